@@ -1,0 +1,35 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build install-data run test bench format clean
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Puts the shipped data (databases, default screens, start lights) into the data folder,
+# only where it is missing there.
+install-data: build
+	$(BUILD)/lapwerk-install-data
+
+run: install-data
+	$(BUILD)/lapwerk
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	for b in $(BUILD)/bench_*; do $$b --benchmark_min_time=0.2; done
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

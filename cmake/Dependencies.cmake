@@ -1,0 +1,25 @@
+# Every library the build uses; scripts/install-deps.sh installs the Debian packages behind them.
+find_package(Qt6 6.4 REQUIRED COMPONENTS
+  Core Gui Widgets Sql Network SerialPort Bluetooth Multimedia TextToSpeech Charts
+  PrintSupport Svg)
+find_package(pugixml REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+find_package(ZLIB REQUIRED)
+
+find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
+find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
+  PATHS /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6 REQUIRED)
+add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
+set_target_properties(QScintilla::QScintilla PROPERTIES
+  IMPORTED_LOCATION ${QSCINTILLA_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${QSCINTILLA_INCLUDE_DIR})
+
+if(LW_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(LW_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
