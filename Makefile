@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build install-data run test bench format clean
+.PHONY: deps configure build install-data run test test-tsan bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,6 +24,13 @@ run: install-data
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# Test suites whose name ends in "Threads" run again under ThreadSanitizer.
+TSAN_BUILD ?= build-tsan
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DLW_SANITIZE=thread -DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads\.'
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b --benchmark_min_time=0.2; done

@@ -81,6 +81,10 @@ function(lw_add_tests)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
     endif()
+    # Fuzz targets and their drivers keep their own CMake file.
+    if(EXISTS ${PROJECT_SOURCE_DIR}/tests/${sub}/fuzz/CMakeLists.txt)
+      add_subdirectory(${PROJECT_SOURCE_DIR}/tests/${sub}/fuzz ${CMAKE_BINARY_DIR}/fuzz_${sub})
+    endif()
   endforeach()
 endfunction()
 
