@@ -1,0 +1,133 @@
+// XML value documents: a root element whose children each hold one text value or group further
+// named children, with attributes on elements. TXMLHelper keeps a small cursor so that repeated
+// elements and sub-elements can be walked in document order (nothing is collapsed into a map).
+//
+// Documents are kept by pugixml, so element and attribute order and comments survive a load and
+// save. A document declared "iso-8859-1" is written in that encoding (an "ä" is the byte 0xE4);
+// characters outside Latin-1 are written as character references so nothing is lost. Any other
+// document is written as UTF-8.
+//
+// Threading: a TXMLHelper is used by one thread at a time; every user creates its own. Read
+// errors are reported through the message interface only on the window thread; on any other
+// thread they go to the system log (never a box from a worker thread). TXMLWriter (see
+// UXMLWriter.h) holds no state and may be used from any thread.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <pugixml.hpp>
+
+// The words of the "FontStyle" text, bold first: "fsBold fsItalic fsUnderline fsStrikeOut".
+QString FontStyleZuText(const QFont& font);
+// Sets bold, italic, underline and strike-out on the font: each when its word occurs anywhere
+// in the text, cleared otherwise.
+void TextZuFontStyle(const QString& text, QFont& font);
+
+// Integer conversion of stored texts: optional leading blanks, optional sign, decimal digits or
+// hex after "$" or "0x"; the whole rest must be the number and fit 32 bits. "12a" is no number.
+bool XMLTextZuInt(const QString& text, int& wert);
+
+class TXMLHelper
+{
+public:
+    TXMLHelper();
+    ~TXMLHelper();
+    TXMLHelper(const TXMLHelper&) = delete;
+    TXMLHelper& operator=(const TXMLHelper&) = delete;
+
+    // A new document: declaration version "1.0", encoding "iso-8859-1", one root element.
+    void NewXML(const QString& rootName);
+    // Loads a document and makes it active. Text that is not well-formed (or a file that cannot
+    // be read) gives false, leaves an empty document (every Get then finds nothing) and keeps
+    // the parser's message in Fehlertext(). Nothing is thrown.
+    bool LoadFromFile(const QString& dateiName);
+    bool LoadXML(const QString& xmlText);
+    // Writes the document in its declared encoding, indented. False (and Fehlertext()) when the
+    // file cannot be written; an existing file is replaced only by a completely written one.
+    bool SaveToFile(const QString& dateiName);
+    // The document's text (declaration included) for XMLData columns and Objects rows. Texts
+    // keep their own line ends, so store GetXMLText(); GetXML() is the same text split at "\n"
+    // and must be joined with "\n" again.
+    QString GetXMLText() const;
+    QStringList GetXML() const;
+    // The document as it is written to a file (declared encoding applied).
+    QByteArray GetXMLBytes() const;
+
+    // Root children. GetValue: the first root child with that name becomes the current element
+    // and the last node (root index set, sub index 0). Missing: false, empty text, cursor kept.
+    bool GetValue(const QString& name, QString& wert);
+    // 0 and false when the element is missing or its text is no number.
+    bool GetValueInt(const QString& name, int& wert);
+    // true only for exactly "true"; false otherwise (also when missing). Returns whether the
+    // element exists.
+    bool GetValueBool(const QString& name, bool& wert);
+    // The next root child with that name after the root index (the position of the current
+    // element; 0 before any element was found).
+    bool GetNextValue(const QString& name, QString& wert);
+
+    // Children of the current element; nothing is found before a GetValue/AddValue found or
+    // added one. GetSubValue takes the first such child and sets the sub index to its position.
+    bool GetSubValue(const QString& name, QString& wert);
+    bool GetSubValueInt(const QString& name, int& wert);
+    bool GetSubValueBool(const QString& name, bool& wert);
+    // The next child with that name after the sub index. GetValue/AddValue reset the sub index
+    // to 0, so walk a group with GetSubValue for the first child and GetNextSubValue for the rest.
+    bool GetNextSubValue(const QString& name, QString& wert);
+    bool GetNextSubValueInt(const QString& name, int& wert);
+
+    // Removes the first root child with that name (the cursor is reset if it pointed into it).
+    void DeleteValue(const QString& name);
+
+    // Appends a root child with that text; it becomes the current element and the last node.
+    void AddValue(const QString& name, const QString& wert);
+    void AddValueInt(const QString& name, int wert);
+    void AddValueBool(const QString& name, bool wert);
+    // Appends a child with that text to the current element; it becomes the last node.
+    void AddSubValue(const QString& name, const QString& wert);
+    void AddSubValueInt(const QString& name, int wert);
+    void AddSubValueBool(const QString& name, bool wert);
+
+    // Attributes of the last node. GetAttribute is true when there is a last node (a missing
+    // attribute gives an empty text and still true).
+    bool GetAttribute(const QString& name, QString& wert);
+    // A text that is no number gives 0 and still true.
+    bool GetAttributeInt(const QString& name, int& wert);
+    bool GetAttributeBool(const QString& name, bool& wert);
+    void SetAttribute(const QString& name, const QString& wert);
+    void SetAttributeInt(const QString& name, int wert);
+    void SetAttributeBool(const QString& name, bool wert);
+
+    // Fonts as a root element with the children "FontName", "FontSize" and "FontStyle".
+    void AddFont(const QString& name, const QFont& font);
+    // Reads the group into the font when the group exists and its "FontName" is not empty;
+    // otherwise the font stays as it is and the result is false.
+    bool GetFont(const QString& name, QFont& font);
+    // The same on the current element's child (for fonts inside groups).
+    void AddSubFont(const QString& name, const QFont& font);
+    bool GetSubFont(const QString& name, QFont& font);
+
+    // The root element's name; empty without a document.
+    QString RootName() const;
+    // The message of the last failed load or save.
+    QString Fehlertext() const { return m_Fehlertext; }
+
+    // Direct access for readers of nested documents (race screens and the like).
+    pugi::xml_document& Dokument();
+
+private:
+    pugi::xml_node Root() const;
+    bool Lade(const QByteArray& daten, bool alsUnicodeText);
+    bool SucheRoot(const QString& name, int abIndex, QString& wert);
+    bool SucheSub(const QString& name, int abIndex, QString& wert);
+    void LeseFontAus(const pugi::xml_node& gruppe, QFont& font, bool& gelesen);
+    void MeldeFehler(const QString& text) const;
+
+    std::unique_ptr<pugi::xml_document> m_Doc;
+    pugi::xml_node m_Current;  // current element (a root child)
+    pugi::xml_node m_LastNode; // element whose attributes Get/SetAttribute use
+    int m_RootIndex = 0;
+    int m_SubIndex = 0;
+    QString m_Fehlertext;
+};

@@ -1,0 +1,239 @@
+#include "core/UXMLHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray LiesDatei(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A document with umlauts, repeated elements, groups, attributes and a comment.
+void BaueBeispiel(TXMLHelper& xml)
+{
+    xml.NewXML(QStringLiteral("items"));
+    xml.AddValue(QStringLiteral("Info"), QString());
+    xml.SetAttribute(QStringLiteral("typ"), QStringLiteral("otSerie"));
+    xml.SetAttributeInt(QStringLiteral("typid"), 2);
+    xml.SetAttribute(QStringLiteral("name"), QStringLiteral("Übersicht Größe"));
+    xml.AddValue(QStringLiteral("Durchgang"), QStringLiteral("erster Lauf äöü"));
+    xml.SetAttribute(QStringLiteral("b"), QStringLiteral("2"));
+    xml.SetAttribute(QStringLiteral("a"), QStringLiteral("1 & <x> \"q\""));
+    xml.AddValue(QStringLiteral("Durchgang"), QStringLiteral("zweiter Lauf ß"));
+    xml.AddValue(QStringLiteral("Gruppe"), QString());
+    xml.AddSubValue(QStringLiteral("Item"), QStringLiteral("eins"));
+    xml.AddSubValue(QStringLiteral("Item"), QStringLiteral("zwei"));
+    xml.SetAttributeBool(QStringLiteral("aktiv"), true);
+    xml.AddSubValue(QStringLiteral("Item"), QStringLiteral("drei"));
+    xml.AddValue(QStringLiteral("Leer"), QStringLiteral(" "));
+    xml.AddValueInt(QStringLiteral("Zahl"), -42);
+    xml.AddValueBool(QStringLiteral("Schalter"), true);
+    xml.AddValue(QStringLiteral("Fremd"), QStringLiteral("Ł€☺"));
+    xml.AddValue(QStringLiteral("Mehrzeilig"), QStringLiteral("Zeile 1\r\nZeile 2"));
+}
+
+} // namespace
+
+TEST(XMLHelper, NewDocumentIsLatin1AndRoundTripsByteIdentical)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("a.xml"));
+    const QString b = dir.filePath(QStringLiteral("b.xml"));
+
+    TXMLHelper xml;
+    BaueBeispiel(xml);
+    ASSERT_TRUE(xml.SaveToFile(a));
+    const QByteArray bytes = LiesDatei(a);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"))
+        << bytes.left(60).constData();
+    // "ä" is one byte; characters outside Latin-1 become references.
+    EXPECT_TRUE(bytes.contains("erster Lauf \xE4\xF6\xFC"));
+    EXPECT_FALSE(bytes.contains("\xC3\xA4"));
+    EXPECT_TRUE(bytes.contains("&#321;&#8364;&#9786;"));
+
+    TXMLHelper wieder;
+    ASSERT_TRUE(wieder.LoadFromFile(a)) << wieder.Fehlertext().toStdString();
+    ASSERT_TRUE(wieder.SaveToFile(b));
+    EXPECT_EQ(LiesDatei(b), bytes);
+
+    // Values read back unchanged, in order.
+    QString text;
+    ASSERT_TRUE(wieder.GetValue(QStringLiteral("Info"), text));
+    ASSERT_TRUE(wieder.GetAttribute(QStringLiteral("name"), text));
+    EXPECT_EQ(text, QStringLiteral("Übersicht Größe"));
+    ASSERT_TRUE(wieder.GetValue(QStringLiteral("Durchgang"), text));
+    EXPECT_EQ(text, QStringLiteral("erster Lauf äöü"));
+    ASSERT_TRUE(wieder.GetAttribute(QStringLiteral("a"), text));
+    EXPECT_EQ(text, QStringLiteral("1 & <x> \"q\""));
+    EXPECT_TRUE(wieder.GetNextValue(QStringLiteral("Durchgang"), text));
+    EXPECT_EQ(text, QStringLiteral("zweiter Lauf ß"));
+    EXPECT_FALSE(wieder.GetNextValue(QStringLiteral("Durchgang"), text));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(wieder.GetValue(QStringLiteral("Leer"), text));
+    EXPECT_EQ(text, QStringLiteral(" "));
+    EXPECT_TRUE(wieder.GetValue(QStringLiteral("Fremd"), text));
+    EXPECT_EQ(text, QStringLiteral("Ł€☺"));
+    EXPECT_TRUE(wieder.GetValue(QStringLiteral("Mehrzeilig"), text));
+    EXPECT_EQ(text, QStringLiteral("Zeile 1\r\nZeile 2"));
+
+    // The text handed to the database loads to the same document.
+    TXMLHelper ausText;
+    ASSERT_TRUE(ausText.LoadXML(wieder.GetXMLText()));
+    EXPECT_EQ(ausText.GetXMLBytes(), bytes);
+}
+
+TEST(XMLHelper, FixtureWithCommentsKeepsOrderAndBytes)
+{
+    const QString pfad = QStringLiteral(LW_TEST_DATA_DIR "/xml/Beispiel-latin1.xml");
+    const QByteArray original = LiesDatei(pfad);
+    ASSERT_FALSE(original.isEmpty());
+    TXMLHelper xml;
+    ASSERT_TRUE(xml.LoadFromFile(pfad)) << xml.Fehlertext().toStdString();
+    EXPECT_EQ(xml.GetXMLBytes(), original);
+    QString text;
+    ASSERT_TRUE(xml.GetValue(QStringLiteral("Fahrer"), text));
+    EXPECT_EQ(text, QStringLiteral("Jürgen Groß"));
+}
+
+TEST(XMLHelper, CursorWalksRepeatedElementsAndSubElements)
+{
+    TXMLHelper xml;
+    BaueBeispiel(xml);
+    ASSERT_TRUE(xml.LoadXML(xml.GetXMLText()));
+
+    QString text;
+    EXPECT_FALSE(xml.GetSubValue(QStringLiteral("Item"), text)) << "nothing current yet";
+
+    ASSERT_TRUE(xml.GetValue(QStringLiteral("Gruppe"), text));
+    QStringList items;
+    for (bool ok = xml.GetSubValue(QStringLiteral("Item"), text); ok;
+         ok = xml.GetNextSubValue(QStringLiteral("Item"), text))
+        items << text;
+    EXPECT_EQ(items, (QStringList{"eins", "zwei", "drei"}));
+
+    // The last node follows sub-elements: the attribute of the second item.
+    ASSERT_TRUE(xml.GetSubValue(QStringLiteral("Item"), text));
+    ASSERT_TRUE(xml.GetNextSubValue(QStringLiteral("Item"), text));
+    bool aktiv = false;
+    EXPECT_TRUE(xml.GetAttributeBool(QStringLiteral("aktiv"), aktiv));
+    EXPECT_TRUE(aktiv);
+
+    // A missing element leaves the cursor where it was.
+    EXPECT_FALSE(xml.GetValue(QStringLiteral("Gibtsnicht"), text));
+    EXPECT_TRUE(xml.GetSubValue(QStringLiteral("Item"), text));
+
+    xml.DeleteValue(QStringLiteral("Durchgang"));
+    ASSERT_TRUE(xml.GetValue(QStringLiteral("Durchgang"), text));
+    EXPECT_EQ(text, QStringLiteral("zweiter Lauf ß"));
+    EXPECT_FALSE(xml.GetNextValue(QStringLiteral("Durchgang"), text));
+}
+
+TEST(XMLHelper, NumbersAndBooleans)
+{
+    TXMLHelper xml;
+    ASSERT_TRUE(xml.LoadXML(QStringLiteral("<items><A>12a</A><B>-17</B><C>True</C><D>true</D><E "
+                                           "a=\"12a\" b=\" 5\" c=\"$1F\"/></items>")));
+    int zahl = 99;
+    EXPECT_FALSE(xml.GetValueInt(QStringLiteral("A"), zahl));
+    EXPECT_EQ(zahl, 0);
+    EXPECT_TRUE(xml.GetValueInt(QStringLiteral("B"), zahl));
+    EXPECT_EQ(zahl, -17);
+    zahl = 99;
+    EXPECT_FALSE(xml.GetValueInt(QStringLiteral("Fehlt"), zahl));
+    EXPECT_EQ(zahl, 0);
+
+    bool b = true;
+    EXPECT_TRUE(xml.GetValueBool(QStringLiteral("C"), b));
+    EXPECT_FALSE(b) << "only exactly \"true\" is true";
+    EXPECT_TRUE(xml.GetValueBool(QStringLiteral("D"), b));
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(xml.GetValueBool(QStringLiteral("Fehlt"), b));
+    EXPECT_FALSE(b);
+
+    QString leer;
+    ASSERT_TRUE(xml.GetValue(QStringLiteral("E"), leer));
+    zahl = 99;
+    EXPECT_TRUE(xml.GetAttributeInt(QStringLiteral("a"), zahl)) << "attribute read, text no number";
+    EXPECT_EQ(zahl, 0);
+    EXPECT_TRUE(xml.GetAttributeInt(QStringLiteral("b"), zahl));
+    EXPECT_EQ(zahl, 5);
+    EXPECT_TRUE(xml.GetAttributeInt(QStringLiteral("c"), zahl));
+    EXPECT_EQ(zahl, 31);
+    QString text = QStringLiteral("x");
+    EXPECT_TRUE(xml.GetAttribute(QStringLiteral("fehlt"), text));
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST(XMLHelper, BrokenTextIsReportedAndLeavesEmptyDocument)
+{
+    TXMLHelper xml;
+    xml.NewXML(QStringLiteral("items"));
+    xml.AddValue(QStringLiteral("A"), QStringLiteral("1"));
+    EXPECT_FALSE(xml.LoadXML(QStringLiteral("<items><A>1</items>")));
+    EXPECT_FALSE(xml.Fehlertext().isEmpty());
+    QString text;
+    EXPECT_FALSE(xml.GetValue(QStringLiteral("A"), text));
+
+    QTemporaryDir dir;
+    EXPECT_FALSE(xml.LoadFromFile(dir.filePath(QStringLiteral("fehlt.xml"))));
+    EXPECT_FALSE(xml.Fehlertext().isEmpty());
+}
+
+TEST(XMLHelper, FontGroupAndStyleWords)
+{
+    struct Fall
+    {
+        const char* name;
+        bool bold, italic, underline, strike;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {"none", false, false, false, false, ""},
+        {"bold", true, false, false, false, "fsBold"},
+        {"italic+strike", false, true, false, true, "fsItalic fsStrikeOut"},
+        {"all", true, true, true, true, "fsBold fsItalic fsUnderline fsStrikeOut"},
+    };
+    for (const Fall& f : faelle) {
+        QFont font(QStringLiteral("Arial"), 11);
+        font.setBold(f.bold);
+        font.setItalic(f.italic);
+        font.setUnderline(f.underline);
+        font.setStrikeOut(f.strike);
+        EXPECT_EQ(FontStyleZuText(font), QString::fromLatin1(f.text)) << f.name;
+
+        TXMLHelper xml;
+        xml.NewXML(QStringLiteral("item"));
+        xml.AddFont(QStringLiteral("FontInGrids"), font);
+        ASSERT_TRUE(xml.LoadXML(xml.GetXMLText()));
+        QFont gelesen(QStringLiteral("Courier"), 7);
+        gelesen.setBold(!f.bold);
+        ASSERT_TRUE(xml.GetFont(QStringLiteral("FontInGrids"), gelesen)) << f.name;
+        EXPECT_EQ(gelesen.family(), QStringLiteral("Arial")) << f.name;
+        EXPECT_EQ(gelesen.pointSize(), 11) << f.name;
+        EXPECT_EQ(gelesen.bold(), f.bold) << f.name;
+        EXPECT_EQ(gelesen.italic(), f.italic) << f.name;
+        EXPECT_EQ(gelesen.underline(), f.underline) << f.name;
+        EXPECT_EQ(gelesen.strikeOut(), f.strike) << f.name;
+    }
+    // A word anywhere in the text sets its style; an empty FontName leaves the font alone.
+    QFont font;
+    TextZuFontStyle(QStringLiteral("xx,fsUnderline;fsBold"), font);
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.underline());
+    EXPECT_FALSE(font.italic());
+
+    TXMLHelper xml;
+    ASSERT_TRUE(xml.LoadXML(
+        QStringLiteral("<item><F><FontName></FontName><FontSize>20</FontSize></F></item>")));
+    QFont unveraendert(QStringLiteral("Courier"), 7);
+    EXPECT_FALSE(xml.GetFont(QStringLiteral("F"), unveraendert));
+    EXPECT_EQ(unveraendert.pointSize(), 7);
+}
