@@ -1,0 +1,55 @@
+// File and folder routines used across the program: copying pictures, deleting add-on
+// folders, listing files.
+//
+// Paths may use "/" or "\" as separator; "\" is taken as "/" wherever a path is opened.
+// Listing and deleting work on absolute paths only and never change the process's current
+// directory, so any thread may call them. Copying may ask the user (Meldungen.h) and must then
+// not be called under the kernel's lock.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The data folder, the only place below which LoescheOrdner deletes anything. Set by the
+// start-up once the data folder is fixed; until then LoescheOrdner refuses every path.
+void SetzeLoeschWurzel(const QString& datenOrdner);
+QString LoeschWurzel();
+
+// Deletes a folder with everything in it, or, when the last part of the path holds "*" or
+// "?", the entries matching that mask. True when everything asked for was deleted. Refuses
+// (false, one line in the system log) an empty path, the data folder itself and anything that
+// does not lie inside the data folder after resolving links. A missing folder gives false and
+// shows nothing.
+bool LoescheOrdner(const QString& ordner);
+inline bool LoescheOrdner2(const QString& ordner)
+{
+    return LoescheOrdner(ordner);
+}
+
+// Deletes the files directly inside the folder (subfolders are neither entered nor deleted);
+// failures are ignored. An empty path does nothing.
+void LoescheDateienImOrdner(const QString& ordner);
+
+// Copies quelle to ziel. A missing source shows "Copy: Source file not found: " + quelle; an
+// existing target is overwritten only after the user said Yes. True when the copy was made.
+bool KopiereDatei(const QString& quelle, const QString& ziel);
+// Copies quelle to ziel, replacing ziel. The target is replaced only once the copy is complete,
+// so a failed copy leaves the old target intact. A missing source shows an error box and gives
+// false; a failed copy gives false silently.
+bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel);
+
+// True when the path names a folder that can be entered.
+bool OrdnerExistiert(const QString& ordner);
+
+// "C:\a\b.c.jpg" -> pfad "C:\a\", name "b.c", erweiterung ".jpg"; "/" works the same.
+void ZerlegeDateiname(const QString& datei, QString& pfad, QString& name, QString& erweiterung);
+
+// Removes one trailing separator. Unchanged: "", a path without trailing separator, a drive
+// root such as "C:\" and the file-system root "/".
+QString OhneBackslash(const QString& pfad);
+
+// Appends the names (not paths) of the folders matching the mask ("folder/*"), without "."
+// and "..", sorted by name without regard to case. "*.*" matches every name.
+void HoleUnterordner(const QString& maske, QStringList& liste);
+// The same for files and folders matching the mask ("folder/*.xml").
+void HoleDateien(const QString& maske, QStringList& liste);

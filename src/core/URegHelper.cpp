@@ -1,0 +1,205 @@
+#include "core/URegHelper.h"
+
+#include "core/UKonvertierung.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+TRegHelper* RegHelper = nullptr;
+
+namespace {
+
+// Raw text of a value, or a null QVariant when it is missing.
+QVariant LeseWert(const QString& datei, const QString& key, const QString& name)
+{
+    QSettings s(datei, QSettings::IniFormat);
+    return s.value(TRegHelper::GruppenPfad(key) + QLatin1Char('/') + TRegHelper::KodiereName(name));
+}
+
+// A hand-edited value with commas comes back from the INI reader as a list.
+bool AlsText(const QVariant& v, QString& text)
+{
+    if (!v.isValid())
+        return false;
+    if (v.typeId() == QMetaType::QStringList) {
+        text = v.toStringList().join(QStringLiteral(", "));
+        return true;
+    }
+    if (!v.canConvert<QString>())
+        return false;
+    text = v.toString();
+    return true;
+}
+
+} // namespace
+
+TRegHelper::TRegHelper(const QString& datei) : m_Datei(datei.isEmpty() ? StandardDatei() : datei) {}
+
+QString TRegHelper::StandardDatei()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Lapwerk-ZT/registry.ini");
+}
+
+QString TRegHelper::GruppenPfad(const QString& key)
+{
+    QString k = key;
+    k.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return k.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+QString TRegHelper::KodiereName(const QString& name)
+{
+    // "%" first, so that a stored name decodes to exactly one original.
+    QString n = name;
+    n.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    n.replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    n.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
+    return n;
+}
+
+bool TRegHelper::ReadString(const QString& key, const QString& name, QString& text) const
+{
+    QString wert;
+    if (!AlsText(LeseWert(m_Datei, key, name), wert) || wert.isEmpty())
+        return false;
+    text = wert;
+    return true;
+}
+
+bool TRegHelper::ReadInteger(const QString& key, const QString& name, int& wert) const
+{
+    QString text;
+    int zahl = 0;
+    if (!AlsText(LeseWert(m_Datei, key, name), text) || !TextZuInt(text.trimmed(), zahl))
+        return false;
+    wert = zahl;
+    return true;
+}
+
+bool TRegHelper::ReadBool(const QString& key, const QString& name, bool& wert) const
+{
+    QString text;
+    if (!AlsText(LeseWert(m_Datei, key, name), text))
+        return false;
+    if (text == QLatin1String("true")) {
+        wert = true;
+        return true;
+    }
+    if (text == QLatin1String("false")) {
+        wert = false;
+        return true;
+    }
+    return false;
+}
+
+bool TRegHelper::WriteString(const QString& key, const QString& name, const QString& text)
+{
+    QSettings s(m_Datei, QSettings::IniFormat);
+    s.setValue(GruppenPfad(key) + QLatin1Char('/') + KodiereName(name), text);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+bool TRegHelper::WriteInteger(const QString& key, const QString& name, int wert)
+{
+    return WriteString(key, name, QString::number(wert));
+}
+
+bool TRegHelper::WriteBool(const QString& key, const QString& name, bool wert)
+{
+    return WriteString(key, name, wert ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+bool TRegHelper::DeleteSubKey(const QString& key, const QString& name)
+{
+    const QString gruppe = GruppenPfad(key);
+    if (gruppe.isEmpty())
+        return false;
+    QSettings s(m_Datei, QSettings::IniFormat);
+    s.beginGroup(gruppe);
+    const QStringList unter = s.childGroups();
+    if (unter.isEmpty() && s.childKeys().isEmpty()) {
+        s.endGroup();
+        return false; // the key does not exist
+    }
+    if (name == QLatin1String("*")) {
+        for (const QString& u : unter)
+            s.remove(u);
+    } else {
+        // Key names compare without regard to case, as users typing them expect.
+        for (const QString& u : unter) {
+            if (u.compare(name, Qt::CaseInsensitive) == 0)
+                s.remove(u);
+        }
+    }
+    const bool leer = s.childGroups().isEmpty();
+    s.endGroup();
+    if (leer)
+        s.remove(gruppe);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+bool TRegHelper::ReadMultiSZ(TRegRoot root, const QString& key, const QString& name,
+                             QStringList& liste, QString* fehler) const
+{
+    liste.clear();
+    if (root != TRegRoot::CurrentUser)
+        return true;
+    QSettings s(m_Datei, QSettings::IniFormat);
+    s.beginGroup(GruppenPfad(key));
+    if (s.childGroups().isEmpty() && s.childKeys().isEmpty())
+        return true; // a key that cannot be opened is no error
+    const QVariant v = s.value(KodiereName(name));
+    if (!v.isValid()) {
+        if (fehler)
+            *fehler =
+                QStringLiteral("Cannot Read MULTI_SZ Value/Kann den MULTI_SZ Wert nicht lesen...");
+        return false;
+    }
+    if (v.typeId() != QMetaType::QStringList) {
+        if (fehler)
+            *fehler = QStringLiteral("Stringlist expected/ String Liste erwartet...");
+        return false;
+    }
+    for (const QString& t : v.toStringList()) {
+        if (t.isEmpty())
+            break;
+        liste.append(t);
+    }
+    return true;
+}
+
+void ErzeugeRegHelper(const QString& datei)
+{
+    if (!RegHelper)
+        RegHelper = new TRegHelper(datei);
+}
+
+void FreigebeRegHelper()
+{
+    delete RegHelper;
+    RegHelper = nullptr;
+}
+
+bool RegSchreibeString(const QString& key, const QString& name, const QString& text)
+{
+    return RegHelper && RegHelper->WriteString(key, name, text);
+}
+
+QString RegLeseString(const QString& key, const QString& name)
+{
+    QString text;
+    if (RegHelper)
+        RegHelper->ReadString(key, name, text);
+    return text;
+}
+
+int RegLeseInteger(const QString& key, const QString& name, int vorgabe)
+{
+    int wert = vorgabe;
+    if (RegHelper)
+        RegHelper->ReadInteger(key, name, wert);
+    return wert;
+}

@@ -1,0 +1,77 @@
+// Settings that belong to the user's PC rather than to the database: window placement,
+// splitters, list columns, the Control Unit port, the speech engine, the skin, device waits.
+//
+// Stored with QSettings in one INI file under the user's config folder. Keys are written as
+// registry-style paths relative to the user's root ("Software\LapwerkV2\Einstellungen", a
+// leading "\" is ignored) and become INI group paths ("Software/LapwerkV2/Einstellungen").
+// Value names may hold "\" and "/"; they are encoded so that they stay one name.
+// Every value is stored as text: integers as decimal digits, booleans as "true"/"false".
+//
+// Reading follows one pattern: the caller puts its default into the variable and calls a Read
+// operation, which changes the variable only when a valid value is stored.
+//
+// Threading: mostly the window thread; device code may read while opening devices. Every call
+// works through its own QSettings object, so calls need no lock of ours.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's settings key.
+inline const QString RegKeyEinstellungen = QStringLiteral("Software\\LapwerkV2\\Einstellungen");
+
+// Root of a key. Only the current user's settings exist here; other roots read as empty.
+enum class TRegRoot { CurrentUser, LocalMachine };
+
+class TRegHelper
+{
+public:
+    // datei: the INI file; empty means StandardDatei().
+    explicit TRegHelper(const QString& datei = QString());
+    // "<user config folder>/Lapwerk-ZT/registry.ini"
+    static QString StandardDatei();
+    QString Datei() const { return m_Datei; }
+
+    // Each returns true when it changed the variable. ReadString keeps the variable for a
+    // missing or empty value; ReadInteger for a missing value or one that is not a 32-bit
+    // decimal integer; ReadBool unless the value is exactly "true" or "false".
+    bool ReadString(const QString& key, const QString& name, QString& text) const;
+    bool ReadInteger(const QString& key, const QString& name, int& wert) const;
+    bool ReadBool(const QString& key, const QString& name, bool& wert) const;
+    // True when the value reached the file.
+    bool WriteString(const QString& key, const QString& name, const QString& text);
+    bool WriteInteger(const QString& key, const QString& name, int wert);
+    bool WriteBool(const QString& key, const QString& name, bool wert);
+
+    // Deletes the subkey name of key, or every subkey when name is "*". When key has no
+    // subkeys left afterwards, key itself goes too, values included. False when key does not
+    // exist or a deletion failed; a name that is not a subkey changes nothing.
+    bool DeleteSubKey(const QString& key, const QString& name);
+
+    // Clears liste and fills it with the strings of a string-list value, up to the first empty
+    // one. A key that does not exist is no error. False with a text in fehler when the value is
+    // missing ("Cannot Read MULTI_SZ Value/Kann den MULTI_SZ Wert nicht lesen...") or not a
+    // string list ("Stringlist expected/ String Liste erwartet...").
+    bool ReadMultiSZ(TRegRoot root, const QString& key, const QString& name, QStringList& liste,
+                     QString* fehler = nullptr) const;
+
+    // The INI group path of a key, and the stored form of a value name.
+    static QString GruppenPfad(const QString& key);
+    static QString KodiereName(const QString& name);
+
+private:
+    QString m_Datei;
+};
+
+// The program-wide instance; nullptr before ErzeugeRegHelper and after FreigebeRegHelper.
+extern TRegHelper* RegHelper;
+void ErzeugeRegHelper(const QString& datei = QString());
+void FreigebeRegHelper();
+
+// Plain routines over RegHelper (they do nothing, or give the empty text or the default,
+// while no instance exists).
+bool RegSchreibeString(const QString& key, const QString& name, const QString& text);
+// The text of the value, empty when it is missing.
+QString RegLeseString(const QString& key, const QString& name);
+// The value as integer; vorgabe when it is missing or not an integer.
+int RegLeseInteger(const QString& key, const QString& name, int vorgabe);
