@@ -1,0 +1,13 @@
+#include "core/LwGlobals.h"
+
+#include "core/ULkData.h"
+
+void ErzeugeGlobals()
+{
+    ErzeugeLkData();
+}
+
+void FreigebeGlobals()
+{
+    FreigebeLkData();
+}
