@@ -1,0 +1,82 @@
+// The box's event records, its timer and the token sequence: pure functions on bytes, no I/O.
+#pragma once
+
+#include "devices/usb/UUSBFehler.h"
+
+#include <cstdint>
+
+// Box timer ticks per second.
+constexpr uint32_t USB_TICKS_PRO_SEKUNDE = 46875;
+// Bytes of one event record in a read-cycle answer.
+constexpr int USB_RECORD_LAENGE = 8;
+
+// One event record as the box sends it (8 bytes, little-endian):
+// token, digital value, port state of inputs 1-8 and 9-16, timer.
+struct tUSBRecord
+{
+    uint8_t TokenID = 0;     // 1..255 counting up per event, wrapping 255 -> 1; 0 = idle record
+    uint8_t DigitalWert = 0; // 0 = plain port state, else channel (high nibble) and id (low)
+    uint8_t Port1 = 0;       // inputs 1..8, bit 0 = input 1
+    uint8_t Port2 = 0;       // inputs 9..16
+    uint32_t Timer = 0;      // box timer ticks
+
+    bool IstLeerlauf() const { return TokenID == 0; }
+};
+
+inline tUSBRecord USB_LeseRecord(const uint8_t* p)
+{
+    tUSBRecord r;
+    r.TokenID = p[0];
+    r.DigitalWert = p[1];
+    r.Port1 = p[2];
+    r.Port2 = p[3];
+    r.Timer = static_cast<uint32_t>(p[4]) | static_cast<uint32_t>(p[5]) << 8 |
+              static_cast<uint32_t>(p[6]) << 16 | static_cast<uint32_t>(p[7]) << 24;
+    return r;
+}
+
+inline void USB_SchreibeRecord(const tUSBRecord& r, uint8_t* p)
+{
+    p[0] = r.TokenID;
+    p[1] = r.DigitalWert;
+    p[2] = r.Port1;
+    p[3] = r.Port2;
+    p[4] = static_cast<uint8_t>(r.Timer);
+    p[5] = static_cast<uint8_t>(r.Timer >> 8);
+    p[6] = static_cast<uint8_t>(r.Timer >> 16);
+    p[7] = static_cast<uint8_t>(r.Timer >> 24);
+}
+
+// Box timer ticks to milliseconds, rounded down. Computed in 64 bits: a 32-bit
+// ticks x 1000 would wrap after 91.6 s of box time. The largest timer gives 91625968 ms.
+constexpr int64_t USB_TimerZuMs(uint32_t timer)
+{
+    return static_cast<int64_t>(timer % USB_TICKS_PRO_SEKUNDE) * 1000 / USB_TICKS_PRO_SEKUNDE +
+           static_cast<int64_t>(timer / USB_TICKS_PRO_SEKUNDE) * 1000;
+}
+
+// The token rule, applied to every record of a box in arrival order. `letzteTokenID` is the
+// box's last token (-1 = none since the ring was reset). An idle record (token 0) passes and
+// leaves it unchanged; the first token after a reset passes; any other token must follow the
+// last one (255 is followed by 1), else USB_ERROR_ID. Every non-idle token becomes the last.
+constexpr int32_t USB_PruefeToken(int32_t& letzteTokenID, uint8_t token)
+{
+    if (token == 0)
+        return USB_OK;
+    if (letzteTokenID == -1) {
+        letzteTokenID = token;
+        return USB_OK;
+    }
+    const int32_t erwartet = (letzteTokenID == 255 ? 0 : letzteTokenID) + 1;
+    letzteTokenID = token;
+    return token == erwartet ? USB_OK : USB_ERROR_ID;
+}
+
+// Number of records in a read-cycle answer of `laenge` bytes (echo byte first), or -1 when
+// the answer is no echo plus whole records.
+constexpr int USB_RecordAnzahl(int laenge)
+{
+    if (laenge < 1 || (laenge - 1) % USB_RECORD_LAENGE != 0)
+        return -1;
+    return (laenge - 1) / USB_RECORD_LAENGE;
+}

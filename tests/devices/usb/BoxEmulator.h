@@ -1,0 +1,371 @@
+// Emulated boxes behind the transport interface: answers every command of the box protocol
+// from the box's side, keeps per box a queue of sensor events with their tokens and a box
+// timer, models the sync wire between the boxes, and has fault switches.
+//
+// Header-only, so that the benchmarks can use it without linking the tests.
+//
+// Threading: every member locks the emulator's mutex, so a test thread may queue events and
+// flip fault switches while the box read-cycle thread exchanges with the boxes.
+#pragma once
+
+#include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UsbTransport.h"
+
+#include <algorithm>
+#include <array>
+#include <libusb.h>
+#include <mutex>
+
+class TBoxEmulator final : public TUsbTransport
+{
+public:
+    static constexpr int MaxBoxen = 8;
+    static constexpr int QueueKapazitaet = 4096;
+
+    enum tFehler : int {
+        efFalschesEcho,        // the answer's first byte is not the command byte
+        efKurzeAntwort,        // the answer lacks its last byte
+        efZeitueberschreitung, // the box does not answer (libusb time-out)
+        efTokenLuecke,         // the next queued event skips one token number (then clears)
+        efBlockiert,           // read cycles get the echo only: no events, no idle time
+        efSyncVerweigert,      // ":" reports 0 (the sync did not arrive)
+        efNichtOeffnen,        // the box cannot be opened
+        AnzahlFehler
+    };
+
+    // Adds a connected box of the device type; returns its number (0, 1, ...), which is also
+    // its place in the search order.
+    int NeueBox(uint8_t deviceType, uint8_t boxnummer = 0)
+    {
+        std::lock_guard lock(m_Mutex);
+        tBox& box = m_Box[static_cast<std::size_t>(m_AnzahlBoxen)];
+        box = tBox{};
+        box.DeviceType = deviceType;
+        box.Eeprom[0] = boxnummer;
+        box.EingangsBytes = (deviceType == 5 || deviceType == 9 || deviceType == 11) ? 2 : 1;
+        return m_AnzahlBoxen++;
+    }
+
+    // Queues one event record at box time `timer` (which also becomes the box's time when
+    // later than it). False when the queue is full.
+    bool Ereignis(int nr, uint32_t timer, uint8_t port1, uint8_t port2 = 0, uint8_t digital = 0)
+    {
+        std::lock_guard lock(m_Mutex);
+        tBox& box = Box(nr);
+        if (box.QueueAnzahl == QueueKapazitaet)
+            return false;
+        if (box.Fehler[efTokenLuecke]) {
+            box.Fehler[efTokenLuecke] = false;
+            box.NaechsterToken = NachToken(box.NaechsterToken);
+        }
+        tUSBRecord r;
+        r.TokenID = box.NaechsterToken;
+        r.DigitalWert = digital;
+        r.Port1 = port1;
+        r.Port2 = port2;
+        r.Timer = timer;
+        box.NaechsterToken = NachToken(box.NaechsterToken);
+        box.Queue[static_cast<std::size_t>((box.QueueKopf + box.QueueAnzahl) % QueueKapazitaet)] =
+            r;
+        ++box.QueueAnzahl;
+        box.Port1 = port1;
+        box.Port2 = port2;
+        box.Timer = std::max(box.Timer, timer);
+        return true;
+    }
+
+    // The box's current time (its idle records carry it).
+    void SetzeZeit(int nr, uint32_t timer)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).Timer = timer;
+    }
+    // Ticks the box's timer advances on every read-cycle request (0 = stands still).
+    void SetzeTakt(int nr, uint32_t ticksProAnfrage)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).TicksProAnfrage = ticksProAnfrage;
+    }
+    uint32_t Zeit(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).Timer;
+    }
+    void SetzeFehler(int nr, tFehler fehler, bool an)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).Fehler[fehler] = an;
+    }
+    void SetzeVersion(int nr, uint8_t haupt, uint8_t neben)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).Version = {haupt, neben};
+    }
+    void SetzeAnalog(int nr, int eingang, uint8_t wert)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).Analog[static_cast<std::size_t>(eingang - 1)] = wert;
+    }
+
+    // Observations.
+    int Anfragen(int nr, uint8_t befehl)
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).Anfragen[befehl];
+    }
+    int LetzteZeitueberschreitung(int nr, uint8_t befehl) // read time-out of the last request
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).LeseZeit[befehl];
+    }
+    std::array<uint8_t, 2> Ausgaenge(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).Ausgaenge;
+    }
+    std::array<uint8_t, 8> Kanaele(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).Kanal;
+    }
+    int WartendeEreignisse(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).QueueAnzahl;
+    }
+    bool SyncMaster(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        return Box(nr).Master;
+    }
+    // Order of the commands all boxes received: (box, command byte), at most 256 kept.
+    std::vector<std::pair<int, uint8_t>> Protokoll()
+    {
+        std::lock_guard lock(m_Mutex);
+        return {m_Protokoll.begin(), m_Protokoll.begin() + m_ProtokollAnzahl};
+    }
+    void LoescheProtokoll()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_ProtokollAnzahl = 0;
+    }
+
+    // --- TUsbTransport ---
+    int32_t FindeBoxen(std::vector<QString>& pfade) override
+    {
+        std::lock_guard lock(m_Mutex);
+        pfade.clear();
+        for (int i = 0; i < m_AnzahlBoxen; ++i)
+            pfade.push_back(QStringLiteral("emu-%1").arg(i));
+        return 0;
+    }
+    int32_t Oeffne(int index, const QString& pfad) override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Slot[static_cast<std::size_t>(index)] = -1;
+        bool ok = false;
+        const int nr = pfad.startsWith(QLatin1String("emu-")) ? pfad.mid(4).toInt(&ok) : -1;
+        if (!ok || nr < 0 || nr >= m_AnzahlBoxen || Box(nr).Fehler[efNichtOeffnen])
+            return USB_LibUsbFehler(LIBUSB_ERROR_NO_DEVICE);
+        m_Slot[static_cast<std::size_t>(index)] = nr;
+        return 0;
+    }
+    void Schliesse(int index) override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Slot[static_cast<std::size_t>(index)] = -1;
+    }
+    bool IstOffen(int index) const override
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Slot[static_cast<std::size_t>(index)] >= 0;
+    }
+    int32_t Austausch(int index, const uint8_t* anfrage, int anfrageLaenge, uint8_t* antwort,
+                      int kapazitaet, int& gelesen, int schreibZeit, int leseZeit) override
+    {
+        std::lock_guard lock(m_Mutex);
+        gelesen = 0;
+        const int nr = m_Slot[static_cast<std::size_t>(index)];
+        if (nr < 0)
+            return USB_ERROR_HANDLE;
+        tBox& box = Box(nr);
+        const uint8_t befehl = anfrage[0];
+        ++box.Anfragen[befehl];
+        box.LeseZeit[befehl] = leseZeit;
+        if (m_ProtokollAnzahl < static_cast<int>(m_Protokoll.size()))
+            m_Protokoll[static_cast<std::size_t>(m_ProtokollAnzahl++)] = {nr, befehl};
+        if (box.Fehler[efZeitueberschreitung])
+            return USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT);
+
+        int n = 1;
+        antwort[0] = befehl;
+        const auto parameter = [&](int i) -> uint8_t { return i < anfrageLaenge ? anfrage[i] : 0; };
+        switch (befehl) {
+        case 'B':
+            antwort[n++] = box.DeviceType;
+            break;
+        case 0x00:
+            antwort[n++] = 0;
+            antwort[n++] = box.Version[1];
+            antwort[n++] = box.Version[0];
+            break;
+        case '1':
+            SetzeAusgaenge(box, anfrage, anfrageLaenge);
+            break;
+        case '2':
+            antwort[n++] = box.Port1;
+            if (box.EingangsBytes > 1)
+                antwort[n++] = box.Port2;
+            break;
+        case 0x40:
+            for (uint8_t wert : box.Analog)
+                antwort[n++] = wert;
+            break;
+        case '?':
+            box.SensorMaske = parameter(1);
+            break;
+        case 'Q':
+            box.Kanal[parameter(1) & 7] = parameter(2);
+            break;
+        case 'S':
+            box.StartWert = parameter(1);
+            break;
+        case '=':
+            box.Master = parameter(1) != 0;
+            break;
+        case '<':
+            antwort[n++] = AndererMaster(nr) ? 1 : 0;
+            break;
+        case '7':
+            box.SyncBereit = true;
+            box.SyncWartet = false;
+            box.SyncOk = false;
+            break;
+        case '9':
+            box.SyncWartet = box.SyncBereit;
+            break;
+        case '8':
+            // The master's start pulse on the sync wire zeroes every waiting box's timer.
+            for (int i = 0; i < m_AnzahlBoxen; ++i) {
+                tBox& b = Box(i);
+                if (i == nr || b.SyncWartet) {
+                    b.Timer = 0;
+                    b.SyncOk = true;
+                    b.SyncWartet = false;
+                }
+            }
+            break;
+        case ':':
+            antwort[n++] = box.SyncOk && !box.Fehler[efSyncVerweigert] ? 1 : 0;
+            break;
+        case '>':
+            SetzeAusgaenge(box, anfrage, anfrageLaenge);
+            box.Timer += box.TicksProAnfrage;
+            [[fallthrough]];
+        case '3':
+            if (!box.Fehler[efBlockiert])
+                n = SchreibeRecords(box, antwort, std::min(kapazitaet, USB_MAX_ANTWORT));
+            break;
+        case 'A':
+            for (int i = 0; i < 16; ++i)
+                antwort[n++] = box.Analog[static_cast<std::size_t>(i)];
+            break;
+        case 'E':
+            antwort[n++] = box.Eeprom[parameter(1)];
+            break;
+        case '4':
+            antwort[n++] = box.Version[1];
+            antwort[n++] = box.Version[0];
+            break;
+        default: // 'C', ';', 'P', 'F': echo only
+            break;
+        }
+        if (box.Fehler[efFalschesEcho])
+            antwort[0] = static_cast<uint8_t>(befehl + 1);
+        if (box.Fehler[efKurzeAntwort])
+            --n;
+        gelesen = n;
+        return 0;
+    }
+
+private:
+    struct tBox
+    {
+        uint8_t DeviceType = 1;
+        int EingangsBytes = 1;
+        std::array<uint8_t, 2> Version{1, 0}; // major, minor
+        std::array<uint8_t, 256> Eeprom{};
+        std::array<uint8_t, 16> Analog{};
+        std::array<uint8_t, 2> Ausgaenge{};
+        std::array<uint8_t, 8> Kanal{};
+        uint8_t SensorMaske = 0;
+        uint8_t StartWert = 0;
+        uint8_t Port1 = 0;
+        uint8_t Port2 = 0;
+        uint32_t Timer = 0;
+        uint32_t TicksProAnfrage = 0;
+        bool Master = false;
+        bool SyncBereit = false;
+        bool SyncWartet = false;
+        bool SyncOk = false;
+        uint8_t NaechsterToken = 1;
+        std::array<tUSBRecord, QueueKapazitaet> Queue{};
+        int QueueKopf = 0;
+        int QueueAnzahl = 0;
+        std::array<bool, AnzahlFehler> Fehler{};
+        std::array<int, 256> Anfragen{};
+        std::array<int, 256> LeseZeit{};
+    };
+
+    static uint8_t NachToken(uint8_t token) { return token == 255 ? 1 : token + 1; }
+
+    tBox& Box(int nr) { return m_Box[static_cast<std::size_t>(nr)]; }
+
+    bool AndererMaster(int nr)
+    {
+        for (int i = 0; i < m_AnzahlBoxen; ++i) {
+            if (i != nr && Box(i).Master)
+                return true;
+        }
+        return false;
+    }
+
+    static void SetzeAusgaenge(tBox& box, const uint8_t* anfrage, int laenge)
+    {
+        for (int i = 1; i < laenge && i <= 2; ++i)
+            box.Ausgaenge[static_cast<std::size_t>(i - 1)] = anfrage[i];
+    }
+
+    // Queued records up to the answer's size; an idle record with the box's time and port
+    // state follows when the queue is empty and there is room for it.
+    static int SchreibeRecords(tBox& box, uint8_t* antwort, int kapazitaet)
+    {
+        int n = 1;
+        while (box.QueueAnzahl > 0 && n + USB_RECORD_LAENGE <= kapazitaet) {
+            USB_SchreibeRecord(box.Queue[static_cast<std::size_t>(box.QueueKopf)], antwort + n);
+            box.QueueKopf = (box.QueueKopf + 1) % QueueKapazitaet;
+            --box.QueueAnzahl;
+            n += USB_RECORD_LAENGE;
+        }
+        if (box.QueueAnzahl == 0 && n + USB_RECORD_LAENGE <= kapazitaet) {
+            tUSBRecord leer;
+            leer.Port1 = box.Port1;
+            leer.Port2 = box.Port2;
+            leer.Timer = box.Timer;
+            USB_SchreibeRecord(leer, antwort + n);
+            n += USB_RECORD_LAENGE;
+        }
+        return n;
+    }
+
+    mutable std::mutex m_Mutex;
+    std::array<tBox, MaxBoxen> m_Box{};
+    int m_AnzahlBoxen = 0;
+    std::array<int, USB_MAX_BOXEN> m_Slot = [] {
+        std::array<int, USB_MAX_BOXEN> s{};
+        s.fill(-1);
+        return s;
+    }();
+    std::array<std::pair<int, uint8_t>, 256> m_Protokoll{};
+    int m_ProtokollAnzahl = 0;
+};

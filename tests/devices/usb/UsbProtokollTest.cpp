@@ -1,0 +1,212 @@
+// Box protocol: the codec on byte tables, the commands against the box emulator.
+#include "UsbTestUmgebung.h"
+#include "devices/usb/UUSBBox.h"
+#include "devices/usb/UUSBCodec.h"
+
+#include <functional>
+#include <vector>
+
+TEST(UsbCodec, TimerToMillisecondsAtItsEdges)
+{
+    struct Fall
+    {
+        const char* Name;
+        uint32_t Timer;
+        int64_t Ms;
+    };
+    const Fall faelle[] = {
+        {"zero", 0, 0},
+        {"one tick short of a second", 46874, 999},
+        {"one second", 46875, 1000},
+        // ticks x 1000 no longer fits in 32 bits from here on
+        {"past the 32-bit product", 4294968, 91625},
+        {"largest timer", 4294967295u, 91625968},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(USB_TimerZuMs(f.Timer), f.Ms) << f.Name;
+}
+
+TEST(UsbCodec, TokenSequenceRules)
+{
+    struct Fall
+    {
+        const char* Name;
+        int32_t Start; // LetzteTokenID before the first token
+        std::vector<uint8_t> Tokens;
+        std::vector<int32_t> Ergebnisse;
+        int32_t Ende; // LetzteTokenID afterwards
+    };
+    const Fall faelle[] = {
+        {"wraps 255 to 1", 253, {254, 255, 1, 2}, {0, 0, 0, 0}, 2},
+        {"gap at the wrap", 253, {254, 255, 2}, {0, 0, USB_ERROR_ID}, 2},
+        {"gap is taken as the new last token", 10, {13, 14}, {USB_ERROR_ID, 0}, 14},
+        {"first token after a reset passes", -1, {77, 78}, {0, 0}, 78},
+        {"idle records leave the sequence alone", 5, {0, 6, 0, 7}, {0, 0, 0, 0}, 7},
+        {"idle record after a reset keeps it open", -1, {0, 200}, {0, 0}, 200},
+        {"a repeated token breaks it", 9, {9}, {USB_ERROR_ID}, 9},
+    };
+    for (const Fall& f : faelle) {
+        int32_t letzte = f.Start;
+        for (std::size_t i = 0; i < f.Tokens.size(); ++i)
+            EXPECT_EQ(USB_PruefeToken(letzte, f.Tokens[i]), f.Ergebnisse[i]) << f.Name << " #" << i;
+        EXPECT_EQ(letzte, f.Ende) << f.Name;
+    }
+}
+
+TEST(UsbCodec, EventRecordIsLittleEndian)
+{
+    const uint8_t bytes[] = {7, 0x35, 0x81, 0x02, 0x78, 0x56, 0x34, 0x12};
+    const tUSBRecord r = USB_LeseRecord(bytes);
+    EXPECT_EQ(r.TokenID, 7);
+    EXPECT_EQ(r.DigitalWert, 0x35);
+    EXPECT_EQ(r.Port1, 0x81);
+    EXPECT_EQ(r.Port2, 0x02);
+    EXPECT_EQ(r.Timer, 0x12345678u);
+    uint8_t zurueck[8] = {};
+    USB_SchreibeRecord(r, zurueck);
+    EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), zurueck));
+    EXPECT_EQ(USB_TokenZeile(bytes),
+              "Read Token ID=7 TimerValue : 305419896 PortStatus : 641 DigitalValue : 53 Kanal: 3 "
+              "ID: 5");
+}
+
+using UsbBefehle = UsbTestUmgebung;
+
+// Every command reaches the box with its byte and its time-outs, and a good answer passes.
+TEST_F(UsbBefehle, EveryCommandWithItsTimeOut)
+{
+    Boxen({dtSensorModul});
+    uint8_t u8 = 0;
+    uint8_t bild[2] = {0x0F, 0};
+    uint8_t ein[2] = {};
+    uint8_t antwort[USB_MAX_ANTWORT];
+    int records = 0;
+    QString text;
+    QStringList zeilen;
+    struct Fall
+    {
+        const char* Name;
+        uint8_t Byte;
+        int Zeit;
+        std::function<int32_t()> Befehl;
+    };
+    const std::vector<Fall> faelle = {
+        {"B", 'B', 5000, [&] { return USB_GetIdentCode(0, u8); }},
+        {"version", 0x00, 5000, [&] { return USB_GetUSBVersion(0, text); }},
+        {"1", '1', 5000, [&] { return USB_SetzeAusgaenge(0, bild, 1); }},
+        {"2", '2', 5000, [&] { return USB_LeseEingaenge(0, ein, 1); }},
+        {"analog", 0x40, 5000, [&] { return USB_LeseAnalog(0, antwort, 8); }},
+        {"?", '?', 5000, [&] { return USB_MeldeSensoren(0, 0x03); }},
+        {"C", 'C', 5000, [&] { return USB_SetzeCodierung(0, 1); }},
+        {";", ';', 5000, [&] { return USB_ZeigeDich(0); }},
+        {"P", 'P', 5000, [&] { return USB_TNTInit(0); }},
+        {"Q", 'Q', 5000, [&] { return USB_TNTSetChannel(0, 2, 99); }},
+        {"S", 'S', 5000, [&] { return USB_Start(0, 1); }},
+        {"=", '=', 5000, [&] { return USB_SetzeSyncMaster(0, true); }},
+        {"<", '<', 5000, [&] { return USB_LeseSyncStatus(0, u8); }},
+        {"7", '7', 5000, [&] { return USB_SyncReset(0); }},
+        {"8", '8', 5000, [&] { return USB_SyncStart(0); }},
+        {"9", '9', 1000, [&] { return USB_Sync(0); }},
+        {":", ':', 5000, [&] { return USB_SyncErgebnis(0, u8); }},
+        {">", '>', 5000, [&] { return USB_ReadZyklus(0, bild, 1, antwort, records); }},
+        {"3", '3', 5000, [&] { return USB_TokenListe(0, zeilen); }},
+        {"A", 'A', 5000, [&] { return USB_KanalZeiten(0, 8, zeilen); }},
+        {"E", 'E', 5000, [&] { return USB_ReadEeprom(0, 0, u8); }},
+        {"F", 'F', 1000, [&] { return USB_Bootloader(0); }},
+        {"4", '4', 5000, [&] { return USB_VersionPaar(0, text); }},
+    };
+    for (const Fall& f : faelle) {
+        const int vorher = Emu->Anfragen(0, f.Byte);
+        EXPECT_EQ(f.Befehl(), USB_OK) << f.Name;
+        EXPECT_EQ(Emu->Anfragen(0, f.Byte), vorher + 1) << f.Name;
+        EXPECT_EQ(Emu->LetzteZeitueberschreitung(0, f.Byte), f.Zeit) << f.Name;
+    }
+    EXPECT_EQ(Emu->Kanaele(0)[1], 99); // "Q" carries channel - 1
+    EXPECT_EQ(Emu->Ausgaenge(0)[0], 0x0F);
+    EXPECT_TRUE(LogZeilen().isEmpty());
+}
+
+TEST_F(UsbBefehle, AnswersAreDecoded)
+{
+    Emu->NeueBox(dtRelaisModul12E4A, 42);
+    Emu->SetzeVersion(0, 1, 3);
+    ASSERT_EQ(USB_Enumeriere(), 1);
+
+    uint8_t typ = 0;
+    ASSERT_EQ(USB_GetIdentCode(0, typ), USB_OK);
+    EXPECT_EQ(typ, dtRelaisModul12E4A);
+    QString version;
+    ASSERT_EQ(USB_GetUSBVersion(0, version), USB_OK);
+    EXPECT_EQ(version, "1.3");
+    ASSERT_EQ(USB_VersionPaar(0, version), USB_OK);
+    EXPECT_EQ(version, "1 - 3");
+    uint8_t nummer = 0;
+    ASSERT_EQ(USB_ReadEeprom(0, 0, nummer), USB_OK);
+    EXPECT_EQ(nummer, 42);
+
+    Emu->Ereignis(0, 1000, 0x05, 0x08);
+    uint8_t eingaenge[2] = {};
+    ASSERT_EQ(USB_LeseEingaenge(0, eingaenge, 2), USB_OK);
+    EXPECT_EQ(eingaenge[0], 0x05);
+    EXPECT_EQ(eingaenge[1], 0x08);
+
+    Emu->SetzeAnalog(0, 3, 200);
+    QStringList zeilen;
+    ASSERT_EQ(USB_KanalZeiten(0, 12, zeilen), USB_OK);
+    EXPECT_EQ(zeilen, QStringList{"Kanal=3  TimeValue=800"});
+}
+
+// Wrong echo, short answer and time-out: each gives its code; only a failed transfer is
+// logged, with the command's number.
+TEST_F(UsbBefehle, FaultyAnswers)
+{
+    Boxen({dtSensorModul});
+    uint8_t typ = 0;
+
+    Emu->SetzeFehler(0, TBoxEmulator::efFalschesEcho, true);
+    EXPECT_EQ(USB_GetIdentCode(0, typ), USB_ERROR_ANSWER);
+    EXPECT_EQ(USB_TNTInit(0), USB_ERROR_ALLGEMEIN);
+    uint8_t antwort[USB_MAX_ANTWORT];
+    int records = -1;
+    const uint8_t bild[1] = {0};
+    EXPECT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_ERROR_ANSWER);
+    EXPECT_EQ(records, 0);
+    EXPECT_TRUE(LogZeilen().isEmpty());
+    Emu->SetzeFehler(0, TBoxEmulator::efFalschesEcho, false);
+
+    Emu->SetzeFehler(0, TBoxEmulator::efKurzeAntwort, true);
+    EXPECT_EQ(USB_GetIdentCode(0, typ), USB_ERROR_RECEIVELENGTH);
+    EXPECT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_ERROR_RECEIVELENGTH);
+    Emu->SetzeFehler(0, TBoxEmulator::efKurzeAntwort, false);
+
+    Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
+    const int32_t zeitFehler = USB_GetIdentCode(0, typ);
+    EXPECT_TRUE(USB_IstLibUsbFehler(zeitFehler));
+    QString paar;
+    EXPECT_EQ(USB_VersionPaar(0, paar), USB_ERROR_ALLGEMEIN);
+    const QStringList log = LogZeilen();
+    ASSERT_EQ(log.size(), 2); // "B" and the 0x10000002 above; "4" logs nothing
+    EXPECT_TRUE(log[0].endsWith("USB-Error Instance: 0 Befehl: 66 USB_ERROR_RECEIVELENGTH"))
+        << log[0].toStdString();
+    EXPECT_TRUE(log[1].contains("USB-Error Instance: 0 Befehl: 66 " + USB_FehlerText(zeitFehler)))
+        << log[1].toStdString();
+}
+
+// A box that cannot be opened takes no slot; a closed slot answers USB_ERROR_HANDLE.
+TEST_F(UsbBefehle, SearchFillsSlotsInOrder)
+{
+    Emu->NeueBox(dtSensorModul);
+    Emu->NeueBox(dtAmpelModul);
+    Emu->NeueBox(dtTNTPlus);
+    Emu->SetzeFehler(1, TBoxEmulator::efNichtOeffnen, true);
+    ASSERT_EQ(USB_Enumeriere(), 2);
+    uint8_t typ = 0;
+    ASSERT_EQ(USB_GetIdentCode(1, typ), USB_OK);
+    EXPECT_EQ(typ, dtTNTPlus);
+    EXPECT_EQ(USB_GetIdentCode(2, typ), USB_ERROR_HANDLE);
+
+    USB_Schliesse(0);
+    EXPECT_EQ(USB_ZeigeDich(0), USB_ERROR_HANDLE);
+    ASSERT_EQ(USB_OeffneErneut(0), USB_OK);
+    EXPECT_EQ(USB_ZeigeDich(0), USB_OK);
+}
