@@ -1,0 +1,332 @@
+#include "core/UObject.h"
+
+#include "core/UDatabase2.h"
+#include "core/ULogFileHelper.h"
+#include "core/UXMLHelper.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+#include <QVariant>
+
+namespace {
+
+const char* const kTypNamen[ObjectTypAnzahl] = {
+    "otRennSession", "otAllgDaten",    "otSerie",      "otTNTKennl",     "otPunkteSerie",
+    "otSerieTSerie", "otFahrzeugFavo", "otTankSimu",   "otTNTFahrzeug",  "otExtendedKonfig",
+    "otCUValues",    "otAudioItems",   "otAllgKonfig", "otCarDataKonfig"};
+
+// Runs a prepared statement with its bound values; false on any error.
+bool Ausfuehren(QSqlQuery& query, const QString& sql, const QVariantMap& parameter)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (auto it = parameter.cbegin(); it != parameter.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query.exec();
+}
+
+// A transaction of its own when the connection has none running; otherwise the statements
+// join the caller's transaction, which commits or rolls them back.
+class TTransaktion
+{
+public:
+    explicit TTransaktion(QSqlDatabase db) : m_Db(std::move(db)), m_Eigene(m_Db.transaction()) {}
+    ~TTransaktion()
+    {
+        if (m_Eigene && !m_Fertig)
+            m_Db.rollback();
+    }
+    bool Commit()
+    {
+        m_Fertig = true;
+        if (!m_Eigene)
+            return true;
+        if (m_Db.commit())
+            return true;
+        m_Db.rollback();
+        return false;
+    }
+    QSqlError Fehler() const { return m_Db.lastError(); }
+
+private:
+    QSqlDatabase m_Db;
+    bool m_Eigene;
+    bool m_Fertig = false;
+};
+
+} // namespace
+
+QString ObjectTypName(int typ)
+{
+    if (typ < 0 || typ >= ObjectTypAnzahl)
+        return {};
+    return QString::fromLatin1(kTypNamen[typ]);
+}
+
+TObjectDB::TObjectDB() : m_Verbindung(DataModul2 ? DataModul2->ZConnection() : QSqlDatabase()) {}
+
+TObjectDB::TObjectDB(const QSqlDatabase& verbindung) : m_Verbindung(verbindung) {}
+
+TObjectDB::~TObjectDB() = default;
+
+QString TObjectDB::GrossName(const QString& name)
+{
+    // Per character, so that a sharp s stays one character as in the single-byte upper case
+    // the stored names were compared with; umlauts and other letters are covered too.
+    QString gross = name;
+    for (QChar& c : gross)
+        c = c.toUpper();
+    return gross;
+}
+
+bool TObjectDB::Fehler(const QString& wo, const QString& text)
+{
+    m_LetzterFehler = text.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : text;
+    LogSystem(QStringLiteral("Objects %1: %2").arg(wo, m_LetzterFehler));
+    return false;
+}
+
+bool TObjectDB::SucheIDs(quint8 typ, const QString& name, TVergleich vergleich, QList<qint32>& ids)
+{
+    ids.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("Suche"), QStringLiteral("Keine Datenbankverbindung"));
+    // The names are compared here rather than with the database's upper(), which knows only
+    // ASCII letters (SQLite) or depends on the collation (MySQL).
+    QSqlQuery q(m_Verbindung);
+    q.setForwardOnly(true);
+    if (!Ausfuehren(q, QStringLiteral("SELECT ID, Name FROM Objects WHERE typ = :Typ ORDER BY ID"),
+                    {{QStringLiteral("Typ"), int(typ)}}))
+        return Fehler(QStringLiteral("Suche"), q.lastError().text());
+    const QString gross = GrossName(name);
+    while (q.next()) {
+        const QString gespeichert = q.value(1).toString();
+        const bool passt =
+            vergleich == TVergleich::Exakt ? gespeichert == name : GrossName(gespeichert) == gross;
+        if (passt)
+            ids.append(q.value(0).toInt());
+    }
+    return true;
+}
+
+bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, const QString& attr2,
+                          const QString& attr1)
+{
+    m_LetzterFehler.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("Speichern"), QStringLiteral("Keine Datenbankverbindung"));
+    TTransaktion transaktion(m_Verbindung);
+    QList<qint32> ids;
+    if (!SucheIDs(typ, name, TVergleich::Gross, ids))
+        return false;
+    QSqlQuery q(m_Verbindung);
+    qint32 id = 0;
+    if (ids.isEmpty()) {
+        if (!Ausfuehren(q, QStringLiteral("INSERT INTO Objects (typ, Name) VALUES (:Typ, :Name)"),
+                        {{QStringLiteral("Typ"), int(typ)}, {QStringLiteral("Name"), name}}))
+            return Fehler(QStringLiteral("Speichern"), q.lastError().text());
+        const QVariant neu = q.lastInsertId();
+        if (!neu.isValid())
+            return Fehler(QStringLiteral("Speichern"),
+                          QStringLiteral("Die neue Zeile hat keine ID erhalten"));
+        id = neu.toInt();
+    } else {
+        id = ids.first();
+    }
+    const QVariantMap werte{
+        {QStringLiteral("Attr1"), attr1},
+        {QStringLiteral("Attr2"), attr2},
+        {QStringLiteral("XMLData"), xml},
+        {QStringLiteral("Datum"), TDataModul2::DatumZuDBText(QDate::currentDate())},
+        {QStringLiteral("Uhrzeit"), TDataModul2::ZeitZuDBText(QTime::currentTime())},
+        {QStringLiteral("ID"), id}};
+    if (!Ausfuehren(q,
+                    QStringLiteral("UPDATE Objects SET Attr1 = :Attr1, Attr2 = :Attr2, "
+                                   "XMLData = :XMLData, Datum = :Datum, Uhrzeit = :Uhrzeit "
+                                   "WHERE ID = :ID"),
+                    werte))
+        return Fehler(QStringLiteral("Speichern"), q.lastError().text());
+    if (q.numRowsAffected() == 0)
+        return Fehler(QStringLiteral("Speichern"),
+                      QStringLiteral("Das Objekt \"%1\" wurde nicht geschrieben").arg(name));
+    if (!transaktion.Commit())
+        return Fehler(QStringLiteral("Speichern"), transaktion.Fehler().text());
+    return true;
+}
+
+bool TObjectDB::SpeichernXML(quint8 typ, const QString& name, const QString& xml)
+{
+    return Speichern(typ, name, xml, QString(), QString());
+}
+
+bool TObjectDB::Laden(quint8 typ, const QString& name, QString& xml)
+{
+    xml.clear();
+    m_LetzterFehler.clear();
+    QList<qint32> ids;
+    if (!SucheIDs(typ, name, TVergleich::Gross, ids) || ids.isEmpty())
+        return false;
+    QSqlQuery q(m_Verbindung);
+    q.setForwardOnly(true);
+    if (!Ausfuehren(q, QStringLiteral("SELECT XMLData FROM Objects WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), ids.first()}}))
+        return Fehler(QStringLiteral("Laden"), q.lastError().text());
+    if (!q.next())
+        return false;
+    xml = q.value(0).toString();
+    return true;
+}
+
+bool TObjectDB::Liste(quint8 typ, int ordnung, const QString& attr1Filter,
+                      QList<tListObject>& liste)
+{
+    m_LetzterFehler.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("Liste"), QStringLiteral("Keine Datenbankverbindung"));
+    QString sql = QStringLiteral("SELECT ID, XMLData, Name, Attr1, Attr2, Datum, Uhrzeit "
+                                 "FROM Objects WHERE typ = :Typ AND Name IS NOT NULL "
+                                 "AND Name <> ''");
+    QVariantMap parameter{{QStringLiteral("Typ"), int(typ)}};
+    if (!attr1Filter.isEmpty()) {
+        sql += QStringLiteral(" AND Attr1 = :Attr1");
+        parameter.insert(QStringLiteral("Attr1"), attr1Filter);
+    }
+    sql += ordnung == 1 ? QStringLiteral(" ORDER BY Datum, Uhrzeit, ID")
+                        : QStringLiteral(" ORDER BY Name, ID");
+    QSqlQuery q(m_Verbindung);
+    q.setForwardOnly(true);
+    if (!Ausfuehren(q, sql, parameter))
+        return Fehler(QStringLiteral("Liste"), q.lastError().text());
+    bool gefunden = false;
+    while (q.next()) {
+        tListObject o;
+        o.ID = q.value(0).toInt();
+        o.XML = q.value(1).toString();
+        o.Name = q.value(2).toString();
+        o.Attr1 = q.value(3).toString();
+        o.Attr2 = q.value(4).toString();
+        o.Datum = q.value(5).toString();
+        o.Uhrzeit = q.value(6).toString();
+        liste.append(o);
+        gefunden = true;
+    }
+    return gefunden;
+}
+
+bool TObjectDB::Loeschen(quint8 typ, const QString& name)
+{
+    m_LetzterFehler.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("Loeschen"), QStringLiteral("Keine Datenbankverbindung"));
+    TTransaktion transaktion(m_Verbindung);
+    QList<qint32> ids;
+    if (!SucheIDs(typ, name, TVergleich::Gross, ids))
+        return false;
+    QSqlQuery q(m_Verbindung);
+    for (qint32 id : std::as_const(ids)) {
+        if (!Ausfuehren(q, QStringLiteral("DELETE FROM Objects WHERE ID = :ID"),
+                        {{QStringLiteral("ID"), id}}))
+            return Fehler(QStringLiteral("Loeschen"), q.lastError().text());
+    }
+    if (!transaktion.Commit())
+        return Fehler(QStringLiteral("Loeschen"), transaktion.Fehler().text());
+    return true;
+}
+
+bool TObjectDB::Umbenennen(quint8 typ, const QString& alterName, const QString& neuerName)
+{
+    m_LetzterFehler.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("Umbenennen"), QStringLiteral("Keine Datenbankverbindung"));
+    TTransaktion transaktion(m_Verbindung);
+    QList<qint32> ids;
+    if (!SucheIDs(typ, alterName, TVergleich::Exakt, ids))
+        return false;
+    QSqlQuery q(m_Verbindung);
+    for (qint32 id : std::as_const(ids)) {
+        if (!Ausfuehren(q, QStringLiteral("UPDATE Objects SET Name = :Name WHERE ID = :ID"),
+                        {{QStringLiteral("Name"), neuerName}, {QStringLiteral("ID"), id}}))
+            return Fehler(QStringLiteral("Umbenennen"), q.lastError().text());
+    }
+    if (!transaktion.Commit())
+        return Fehler(QStringLiteral("Umbenennen"), transaktion.Fehler().text());
+    return true;
+}
+
+bool TObjectDB::SetzeAttribute(quint8 typ, const QString& name, const QString& attr2,
+                               const QString& attr1)
+{
+    m_LetzterFehler.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("SetzeAttribute"),
+                      QStringLiteral("Keine Datenbankverbindung"));
+    TTransaktion transaktion(m_Verbindung);
+    QList<qint32> ids;
+    if (!SucheIDs(typ, name, TVergleich::Gross, ids))
+        return false;
+    QSqlQuery q(m_Verbindung);
+    for (qint32 id : std::as_const(ids)) {
+        if (!Ausfuehren(
+                q,
+                QStringLiteral("UPDATE Objects SET Attr1 = :Attr1, Attr2 = :Attr2 WHERE ID = :ID"),
+                {{QStringLiteral("Attr1"), attr1},
+                 {QStringLiteral("Attr2"), attr2},
+                 {QStringLiteral("ID"), id}}))
+            return Fehler(QStringLiteral("SetzeAttribute"), q.lastError().text());
+    }
+    if (!transaktion.Commit())
+        return Fehler(QStringLiteral("SetzeAttribute"), transaktion.Fehler().text());
+    return true;
+}
+
+bool TObjectDB::Existiert(quint8 typ, const QString& name)
+{
+    m_LetzterFehler.clear();
+    QList<qint32> ids;
+    return SucheIDs(typ, name, TVergleich::Gross, ids) && !ids.isEmpty();
+}
+
+bool TObjectDB::NameVonID(qint32 id, QString& name)
+{
+    name.clear();
+    m_LetzterFehler.clear();
+    if (!m_Verbindung.isOpen())
+        return Fehler(QStringLiteral("NameVonID"), QStringLiteral("Keine Datenbankverbindung"));
+    QSqlQuery q(m_Verbindung);
+    q.setForwardOnly(true);
+    if (!Ausfuehren(q, QStringLiteral("SELECT Name FROM Objects WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), id}}))
+        return Fehler(QStringLiteral("NameVonID"), q.lastError().text());
+    if (!q.next())
+        return false;
+    name = q.value(0).toString();
+    return true;
+}
+
+bool TObjectDB::LoescheSerieVonID(qint32 id)
+{
+    QString name;
+    if (!NameVonID(id, name))
+        return m_LetzterFehler.isEmpty();
+    if (name.isEmpty())
+        return true;
+    // A series and its rounds go together: both deletions or neither.
+    TTransaktion transaktion(m_Verbindung);
+    if (!Loeschen(otSerie, name) || !Loeschen(otSerieTSerie, name))
+        return false;
+    if (!transaktion.Commit())
+        return Fehler(QStringLiteral("LoescheSerieVonID"), transaktion.Fehler().text());
+    return true;
+}
+
+void TObjectDB::NeuesDokument(TXMLHelper& xml, quint8 typ, const QString& name, const QString& root)
+{
+    xml.NewXML(root);
+    xml.AddValue(QStringLiteral("Info"), QString());
+    xml.SetAttribute(QStringLiteral("typ"), ObjectTypName(typ));
+    xml.SetAttributeInt(QStringLiteral("typid"), typ);
+    if (!name.isEmpty())
+        xml.SetAttribute(QStringLiteral("name"), name);
+}
