@@ -1,0 +1,163 @@
+// One device of a track's device list: a USB box, a refuelling power supply, the Control
+// Unit, the lap counter or the sensor rail.
+//
+// Threads and locks (the device list does not change its composition during a race):
+// - Configuration (inputs, rules, refuelling and Control Unit settings, names) is written by
+//   the window thread only while no race runs; everyone may read it during a race.
+// - The kernel writes AusgaengeKernel, Ausgaenge, Pegel, PegelVorher, the inputs' kernel state
+//   and the rules' run-time state inside RealTimeCriticalSection.
+// - Script handler threads write AusgaengeAddOn and BlinkAusgaenge inside the same lock.
+// - The reader thread of the device writes Eingaenge, Analogwerte, EreignisCode and the event
+//   fields just before it enters the lock for the kernel cycle, and reads Ausgaenge for its next
+//   request. Eingaenge and Ausgaenge are atomics so that readers outside the lock (scripts,
+//   the box thread) never see a torn value; relaxed order is enough, the lock orders the rest.
+// - KanalWert and KanalNeu are handed from the refuelling thread to the box read-cycle thread
+//   under the refuelling lock of that thread.
+#pragma once
+
+#include "devices/UDevTypen.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class TDevice
+{
+public:
+    // An empty device of the type: no terminals, no names, USBInstanz -1, UeberUSB true.
+    // SetzeTypVorgaben gives it the type's terminals, names and defaults.
+    explicit TDevice(uint8_t deviceType);
+    ~TDevice();
+    TDevice(const TDevice&) = delete;
+    TDevice& operator=(const TDevice&) = delete;
+
+    // Terminal counts, names, byte counts, box flag, channels and defaults of the type table.
+    // Leaves the device untouched for a type outside 1 to 13.
+    void SetzeTypVorgaben();
+
+    // Device document of the list XML. LeseXML gives false and leaves the device as it was
+    // when the text is no well-formed XML; otherwise both return true. LeseXML applies the
+    // Control Unit defaults (SetzeCUVorgaben) to every device; the list reader then runs
+    // SetzeCUTankOptionen for a Control Unit.
+    bool LeseXML(const QString& text);
+    bool SchreibeXML(QString& text) const;
+
+    // Clears the roles of inputs 1..AnzahlEingaenge (not Invertieren, not NurEinFzDarfTanken)
+    // and every rule of outputs 1..AnzahlAusgaenge.
+    void LeereKonfiguration();
+
+    // Output images. bit 0..15 = output 1..16; other bits are ignored. Caller holds
+    // RealTimeCriticalSection.
+    void SetAusgangKernel(int bit, bool an);
+    void SetAusgangAddOn(int bit, bool an); // taken into Ausgaenge by the next SetAusgangKernel
+    bool GetAusgang(int bit) const;
+    bool GetEingang(int bit) const;
+    uint8_t GetAnalogwert(int eingang) const; // input 1..16; 0 outside
+
+    // Blinking outputs of scripts and add-ons. Caller holds RealTimeCriticalSection.
+    void SetBlinkAusgang(int ausgang, int einZeit, int ausZeit);
+    void LoescheBlinkAusgang(int ausgang);
+    TBlinkAusgang* SucheBlinkAusgang(int ausgang);
+
+    // Before each race: IstSensor of every input, Pegel 1, output images 0, and the table of
+    // active rules (at most MaxSchaltTabelle; more show a message and the first ones stay).
+    // Returns the number of active rules found. Call on the window thread, without the lock.
+    int BaueSchaltTabelle();
+    // Box event ring back to its start (before the box sync and the read-cycle thread).
+    void ResetRing();
+    // Pit entry and exit inputs of a Control Unit from its refuelling and pit-lane options.
+    void SetzeCUTankOptionen();
+    // The Control Unit defaults applied to every device read: one pit-lane way and one
+    // refuelling way are always on.
+    void SetzeCUVorgaben();
+    // Loads the linearisation curve TNTKonfigName from the object store into Kennlinie.
+    // Window or refuelling thread; needs the database. False when there is none.
+    bool LeseKennlinie();
+    // Reads the curve's points from its object-store document; false (and the reason in
+    // `fehler`) when the document is no well-formed XML or has no "kennlinie" element.
+    bool LeseKennlinieXML(const QString& xml, QString* fehler = nullptr);
+
+    // --- configuration ---
+    uint8_t DeviceType = 0;
+    bool Aktiv = true;
+    QString Name;
+    int32_t ListIndex = 0; // position in its list, renewed by the box read-cycle thread
+    bool UeberUSB = true;  // reached through the box protocol
+    std::vector<TBlinkAusgang> BlinkAusgaenge; // in insertion order; keyed by Ausgang
+    TDevFeld<QString, 1, MaxEingaenge> EingangName;
+    TDevFeld<QString, 1, MaxAusgaenge> AusgangName;
+    int32_t AnzahlEingaenge = 0;
+    int32_t AnzahlAusgaenge = 0;
+
+    // --- images ---
+    std::array<std::atomic<uint8_t>, 2> Eingaenge{};
+    std::array<uint8_t, 2> EingaengeGeloggt{};
+    std::array<std::atomic<uint8_t>, 2> Ausgaenge{}; // AusgaengeKernel | AusgaengeAddOn
+    std::array<uint8_t, 2> AusgaengeKernel{};
+    std::array<uint8_t, 2> AusgaengeAddOn{};
+    uint8_t EreignisCode = 0;
+    TDevFeld<uint8_t, 1, MaxEingaenge> Analogwerte;
+
+    tSchaltTabelle SchaltTabelle;
+
+    // --- refuelling channels ---
+    TDevFeld<QString, 1, MaxKanaele> KanalName;
+    int32_t AnzahlKanaele = 0;
+    TDevFeld<uint8_t, 1, MaxKanaele> KanalWert;
+    TDevFeld<bool, 1, MaxKanaele> KanalNeu;
+
+    // --- rules and inputs --- Schaltregel[output 1..16][SlotID 0..8][function 0..35]
+    TDevFeld<tSchaltRegelnAusgang, 1, MaxAusgaenge> Schaltregel;
+    TDevFeld<tEingang, 1, MaxEingaenge> Eingang;
+    TDevFeld<uint8_t, 1, MaxEingaenge> Pegel;
+    TDevFeld<uint8_t, 1, MaxEingaenge> PegelVorher;
+
+    // --- refuelling power supply ---
+    TDevFeld<int32_t, 1, MaxKanaele> TNTMappingSlots; // lane fed by channel n, 0 = off
+    QString TNTKonfigName;
+    int32_t TNTYPSlotSpannung = 0;     // tenths of a volt
+    int32_t TNTYPSlotAbschaltZeit = 0; // ms
+    int32_t TNTYPRampenzeit = 0;       // tenths of a volt
+    int32_t TNTSpgOhneAngabe = 0;      // tenths of a volt
+    TDevFeld<tKennlinienPunkt, 0, AnzahlKennlinienPunkte - 1> Kennlinie;
+
+    // --- Control Unit ---
+    bool CCU_TankInhalt = false;
+    bool CCU_LapwerkTankenPit = false;
+    bool CCU_LapwerkTankenSensoren = false;
+    bool CCU_BoxengassePit = false;
+    bool CCU_BoxengasseSensoren = false;
+    bool CCU_Startampel = false;
+    bool CCU_Postower = false;
+    bool CCU_PostowerRundenzahlRueck = false;
+    bool CCU_PostowerVerbRennzeit = false;
+    bool CCU_ProfileAktiviert = false;
+    bool CCU_GeschwBremswertNichtSetzen = false;
+    bool CCU_GeschwBremswertSofortSetzen = false;
+    bool CCU_BlinkenBeiReserve = false;
+    bool CCU_BlinkenBeiTank0 = false;
+    int32_t CCU_SendNewValue = 0;
+    int32_t CCU_SpeedLimitGeschw = 0;
+    int32_t CCU_SpeedLimitBremse = 0;
+    TDevFeld<tCUSensorGruppe, 1, 3> CCU_SensorGruppe; // only groups 2 and 3 are stored
+
+    QString ComPort;
+    bool ReconnectCOMPort = false;
+
+    // --- box protocol event data ---
+    int32_t EreignisZeit = 0;   // ms of the event being processed
+    uint32_t EreignisTimer = 0; // raw box timer of that event
+    int32_t AnzahlEingangsBytes = 0;
+    int32_t AnzahlAusgangsBytes = 0;
+    int32_t USBInstanz = -1; // opened box in the box access layer, -1 = none
+    int32_t Boxnummer = 0;   // number stored in the box, 0 = none read
+    TDevFeld<tRingEintrag, 1, AnzahlRingEintraege> EreignisRing;
+    int32_t RingSchreibIndex = 1;
+    int32_t RingLeseIndex = 1;
+    int32_t LetzteTokenID = -1;
+    uint32_t LetzteBoxZeit = 0;
+
+private:
+    void SetzeAusgaenge();
+};
