@@ -1,0 +1,112 @@
+// The data module: the program's three database connections and their six shared queries.
+//
+// Master data ("lwv2stamm"), statistics ("lwv2statistik") and the optional user database
+// ("lwanwender", SQLite only). The kind "sqlite" opens the files of "database.sqlite/" in the data
+// folder (never creating one); the kind "mysql" opens the databases of the same names on a
+// MySQL/MariaDB server. The schema is brought up to date at every start (UpdateDatenbank).
+//
+// Threading: TDataModul2 is a main-thread object. Its connections and queries are used only on
+// the thread that created them (QtSql connections are bound to their thread); worker threads
+// that need the database open connections of their own.
+//
+// Every value that comes from the user or from a record goes into a statement as a bound
+// parameter (":Name" in the SQL text, value in TSqlParameter); only numbers the program computes
+// itself (ids, type numbers) may stand in the text.
+#pragma once
+
+#include "core/UDatenPfade.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QTime>
+#include <QVariantMap>
+
+// Bound parameters of one statement: name (with or without the leading ":") -> value.
+// An invalid QVariant binds NULL.
+using TSqlParameter = QVariantMap;
+
+class TDataModul2
+{
+public:
+    TDataModul2();
+    ~TDataModul2();
+    TDataModul2(const TDataModul2&) = delete;
+    TDataModul2& operator=(const TDataModul2&) = delete;
+
+    // Filled by the start-up from "ExtendedKonfig.xml" before Verbinden.
+    TDatenbankEinstellungen Einstellungen;
+    QString DatenPfad; // the data folder, ends with "/"
+
+    // Connects master and statistics database, runs UpdateDatenbank, opens the user database
+    // when its file exists. False (after an error box) when the kind is unknown, a database file
+    // is missing or a connection fails: the program then ends.
+    bool Verbinden();
+    // True when "database.sqlite/lwanwender" exists in the data folder and was connected.
+    bool OeffneAnwenderDB();
+    // The schema steps; each step's error is ignored and ends only that step.
+    void UpdateDatenbank();
+    // Inserts the default refuelling power-supply curve "TNTPlus-V1" when it is missing.
+    void PruefeTNTKennlinie();
+
+    bool IstVerbunden() const;
+    bool IstMySql() const { return Einstellungen.Art == QLatin1String("mysql"); }
+
+    // Statement without result set on ZQuery1 / ZQuery2 (master) or ZQueryStat1 / ZQueryStat2
+    // (statistics). False on error; LetzterFehler() then holds the database's text.
+    bool ExecStamm(const QString& sql, const TSqlParameter& parameter = {});
+    bool ExecStamm2(const QString& sql, const TSqlParameter& parameter = {});
+    bool ExecStat(const QString& sql, const TSqlParameter& parameter = {});
+    bool ExecStat2(const QString& sql, const TSqlParameter& parameter = {});
+    // Result set on the named query, positioned on the first row (isValid() is false when the
+    // result is empty or the statement failed; isActive() is false when it failed). The query
+    // stays valid until the next call that uses the same query.
+    QSqlQuery& OpenStamm(const QString& sql, const TSqlParameter& parameter = {});
+    QSqlQuery& OpenStamm2(const QString& sql, const TSqlParameter& parameter = {});
+    QSqlQuery& OpenStat(const QString& sql, const TSqlParameter& parameter = {});
+    QSqlQuery& OpenStat2(const QString& sql, const TSqlParameter& parameter = {});
+
+    // Text of the last failed statement or connection (empty after success).
+    QString LetzterFehler() const { return m_LetzterFehler; }
+
+    // The connections (invalid QSqlDatabase before Verbinden).
+    QSqlDatabase ZConnection() const;
+    QSqlDatabase ZConnectionStat() const;
+    QSqlDatabase ZConnectionAnw() const;
+
+    // Shared queries; callers may prepare and bind on them directly.
+    QSqlQuery ZQuery1, ZQuery2;
+    QSqlQuery ZQueryStat1, ZQueryStat2;
+    QSqlQuery ZQueryAnw1, ZQueryAnw2;
+
+    // Date and time texts of the database: YYYYMMDD, HHMMSS; shown: DD.MM.YYYY, HH:MM[:SS].
+    static QString DatumZuDBText(const QDate& datum);
+    static QString ZeitZuDBText(const QTime& zeit);
+    // Rearrange characters only; no check of the input.
+    static QString DBDatumZuText(const QString& dbDatum);
+    static QString TextZuDBDatum(const QString& datum);
+    static QString DBZeitZuText(const QString& dbZeit, bool mitSekunden);
+
+    // Full paths of the SQLite files in the data folder.
+    QString StammDatei() const;
+    QString StatistikDatei() const;
+    QString AnwenderDatei() const;
+
+private:
+    bool Oeffne(const QString& verbindung, const QString& datenbank, const QString& sqliteDatei);
+    bool Exec(QSqlQuery& query, const QString& sql, const TSqlParameter& parameter);
+    QSqlQuery& Open(QSqlQuery& query, const QString& sql, const TSqlParameter& parameter);
+    void SchliesseAlles();
+
+    QString m_NameStamm, m_NameStat, m_NameAnw; // connection names, unique per instance
+    QString m_LetzterFehler;
+};
+
+// Its decimal text with a leading "0" below 10.
+QString ZweiStelligDB(int zahl);
+
+// The program-wide data module; created first and freed last by the start-up (main thread).
+extern TDataModul2* DataModul2;
+void ErzeugeDataModul2();
+void FreigebeDataModul2();

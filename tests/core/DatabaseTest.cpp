@@ -1,0 +1,302 @@
+#include "common/TempDataFolder.h"
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UDatabase2Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Columns every table must offer (the program's statements name them).
+const struct
+{
+    bool Stamm;
+    const char* Tabelle;
+    QStringList Spalten;
+} Schema[] = {
+    {true,
+     "DriverItems",
+     {"ID", "Driver", "Shortname", "NameSprachausgabe", "FullName", "Nation", "Activ", "Picture",
+      "XMLData", "sDirID", "DirID"}},
+    {true,
+     "CarItems",
+     {"ID", "Car", "FullName", "Activ", "CarType", "CarID", "TankNT", "Picture", "XMLData",
+      "sDirID", "DirID", "ServiceAktiv", "ServiceAmpel", "ServiceWerte", "Propertys"}},
+    {true,
+     "CourseItems",
+     {"ID", "Course", "Activ", "CountOfSlots", "CourseTyp", "Picture", "FullName", "sDirID",
+      "DirID", "Option1", "XMLData", "XMLDeviceList", "XMLOptionen", "Mode"}},
+    {true, "CarData", {"ID", "CarName", "Property", "Value", "XMLIndex", "CellHeight"}},
+    {true, "Objects", {"ID", "typ", "Name", "Attr1", "Attr2", "XMLData", "Datum", "Uhrzeit"}},
+    {true, "ExplorerItems", {"ID", "Name", "TypID", "LastID", "SortID", "ReserveA"}},
+    {true, "StrafpunkteItems", {"ID", "Name", "Strafpunkte"}},
+    {false,
+     "StRoundtime",
+     {"ID", "Course", "Car", "Driver", "Date", "Roundtime", "Slot", "XMLData"}},
+    {false,
+     "StMoreRecords",
+     {"ID", "Date", "Car", "Driver", "Course", "RecordTime", "Sector", "TopSpeedSector",
+      "TopSpeedValue"}},
+    {false,
+     "StRennCounter",
+     {"ID", "typID", "Name", "totaltime", "totaldistance", "totalround", "XMLData", "LastRunDate"}},
+    {false, "StWinnerItems", {"ID", "TypID", "Name", "AnzahlRennen", "AnzahlSiege"}},
+    {false,
+     "StRennResults",
+     {"ID", "Datum", "Uhrzeit", "Jahr", "Monat", "MasterID", "RennArt", "RennStrecke", "Fahrer",
+      "Fahrzeug", "Runden", "Gesamtzeit", "BesteRunde", "Platz"}},
+    {false, "EinzelRundenDef", {"ID", "Datum", "Uhrzeit", "RennMode", "Course", "AnalogBahn"}},
+    {false, "EinzelRunden", {"ID", "Fahrer", "Rundenzeit", "Runden", "DEF_ID", "XMLData"}},
+};
+
+int Anzahl(TDataModul2& m, const QString& sql, const TSqlParameter& p = {})
+{
+    QSqlQuery& q = m.OpenStamm(sql, p);
+    return q.isValid() ? q.value(0).toInt() : -1;
+}
+
+QStringList Meldungstexte()
+{
+    QStringList texte;
+    for (const auto& m : AufgezeichneteMeldungen())
+        texte << m.Meldung.Text;
+    return texte;
+}
+
+class Database : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ordner.IstBereit()) << ordner.Fehler().toStdString();
+        LoescheAufgezeichneteMeldungen();
+    }
+    TTempDataFolder ordner;
+};
+
+} // namespace
+
+TEST_F(Database, ShippedSchemaHasEveryColumnAndIndex)
+{
+    TDataModul2 m;
+    ASSERT_TRUE(ordner.Verbinde(m));
+    for (const auto& t : Schema) {
+        const QSqlRecord r =
+            (t.Stamm ? m.ZConnection() : m.ZConnectionStat()).record(QLatin1String(t.Tabelle));
+        QStringList spalten;
+        for (int i = 0; i < r.count(); ++i)
+            spalten << r.fieldName(i);
+        EXPECT_EQ(spalten, t.Spalten) << t.Tabelle;
+    }
+    QSqlQuery& q = m.OpenStat(
+        "select count(*) from sqlite_master where type='index' and name not like 'sqlite_%'");
+    EXPECT_EQ(q.value(0).toInt(), 9);
+}
+
+TEST_F(Database, SchemaStepsTwiceChangeNothing)
+{
+    TDataModul2 m;
+    ASSERT_TRUE(ordner.Verbinde(m));
+    // Verbinden ran the steps once; data written now must survive two more runs.
+    ASSERT_TRUE(
+        m.ExecStamm("Insert into DriverItems (Driver, Activ) values (:D, 1)", {{"D", "O'Neill"}}));
+    ASSERT_TRUE(m.ExecStamm("Insert into CarItems (Car, ServiceWerte) values (:C, 'x')",
+                            {{":C", "Ferrari"}}));
+    m.UpdateDatenbank();
+    m.UpdateDatenbank();
+
+    EXPECT_EQ(Anzahl(m, "select count(*) from DriverItems where Driver=:D", {{"D", "O'Neill"}}), 1);
+    EXPECT_EQ(Anzahl(m, "select count(*) from Objects where typ=3 and Name='TNTPlus-V1'"), 1);
+    EXPECT_EQ(Anzahl(m, "select count(*) from sqlite_master where type='index' and name in "
+                        "('IDX_CarItems','IDX_DriverItems')"),
+              2);
+    // The unique indexes are back in force.
+    EXPECT_FALSE(m.ExecStamm("Insert into CarItems (Car) values (:C)", {{"C", "Ferrari"}}));
+    EXPECT_FALSE(m.LetzterFehler().isEmpty());
+    EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+
+    QSqlQuery& kurve = m.OpenStamm("select XMLData, Attr1 from Objects where Name='TNTPlus-V1'");
+    ASSERT_TRUE(kurve.isValid());
+    const QString xml = kurve.value(0).toString();
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\"?><items> <Info typ=\"otTNTKennl\""))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("x0=\"22\"") && xml.contains("x10=\"199\"") &&
+                xml.contains("y10=\"255\""));
+    EXPECT_TRUE(
+        xml.endsWith(">x=Ausgangsspannung in 0,1 Volt y=Digital Wert 0-255</kennlinie></items>"));
+    EXPECT_EQ(kurve.value(1).toString(), "");
+}
+
+TEST_F(Database, RenamedDefaultCurveIsInsertedAgain)
+{
+    TDataModul2 m;
+    ASSERT_TRUE(ordner.Verbinde(m));
+    ASSERT_TRUE(m.ExecStamm("update Objects set Name='Meine Kurve' where Name='TNTPlus-V1'"));
+    m.PruefeTNTKennlinie();
+    EXPECT_EQ(Anzahl(m, "select count(*) from Objects where typ=3"), 2);
+    EXPECT_EQ(Anzahl(m, "select count(*) from Objects where Name='TNTPlus-V1'"), 1);
+}
+
+TEST_F(Database, MissingOrBrokenDatabaseEndsTheStart)
+{
+    const struct
+    {
+        const char* Fall;
+        QString Datei;
+        bool Kaputt;
+    } faelle[] = {
+        {"master missing", ordner.StammDatei(), false},
+        {"statistics missing", ordner.StatistikDatei(), false},
+        {"master is no database", ordner.StammDatei(), true},
+    };
+    for (const auto& f : faelle) {
+        TTempDataFolder eigener;
+        ASSERT_TRUE(eigener.IstBereit());
+        const QString datei = QString(f.Datei).replace(ordner.DatenPfad(), eigener.DatenPfad());
+        ASSERT_TRUE(QFile::remove(datei)) << f.Fall;
+        if (f.Kaputt) {
+            QFile k(datei);
+            ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+            k.write(QByteArray(4096, 'x'));
+        }
+        LoescheAufgezeichneteMeldungen();
+
+        TDataModul2 m;
+        EXPECT_FALSE(eigener.Verbinde(m)) << f.Fall;
+        EXPECT_FALSE(m.IstVerbunden()) << f.Fall;
+        const QStringList texte = Meldungstexte();
+        ASSERT_EQ(texte.size(), 1) << f.Fall;
+        if (f.Kaputt) {
+            EXPECT_TRUE(texte[0].contains("lwv2stamm")) << texte[0].toStdString();
+        } else {
+            EXPECT_EQ(texte[0],
+                      "Ermittelter Pfad zur Datenbank scheint nicht zu stimmen.\n\n" + datei)
+                << f.Fall;
+            EXPECT_FALSE(QFileInfo::exists(datei)) << f.Fall << ": created behind our back";
+        }
+    }
+}
+
+TEST_F(Database, UnknownKindEndsTheStart)
+{
+    for (const char* art : {"SQLite", "oracle", ""}) {
+        LoescheAufgezeichneteMeldungen();
+        TDataModul2 m;
+        m.DatenPfad = ordner.DatenPfad();
+        m.Einstellungen.Art = art;
+        EXPECT_FALSE(m.Verbinden()) << art;
+        EXPECT_EQ(Meldungstexte(),
+                  QStringList{"Keine Datenbank angegeben\nLapwerk-ZT wird wieder beendet !!"})
+            << art;
+    }
+}
+
+TEST_F(Database, ExecAndOpenHelpers)
+{
+    TDataModul2 m;
+    ASSERT_TRUE(ordner.Verbinde(m));
+    EXPECT_FALSE(m.ZConnectionAnw().isOpen());
+
+    ASSERT_TRUE(
+        m.ExecStat("Insert into StWinnerItems (TypID, Name, AnzahlRennen) values (0, :N, 3)",
+                   {{"N", "Anna"}}));
+    ASSERT_TRUE(
+        m.ExecStat2("Insert into StWinnerItems (TypID, Name, AnzahlRennen) values (0, :N, 5)",
+                    {{"N", "Bernd; drop table StWinnerItems"}}));
+    QSqlQuery& q = m.OpenStat("select Name, AnzahlRennen from StWinnerItems order by Name");
+    ASSERT_TRUE(q.isValid());
+    EXPECT_EQ(q.value(0).toString(), "Anna");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Bernd; drop table StWinnerItems");
+
+    QSqlQuery& leer = m.OpenStat2("select * from StWinnerItems where Name=:N", {{"N", "Niemand"}});
+    EXPECT_TRUE(leer.isActive());
+    EXPECT_FALSE(leer.isValid());
+
+    QSqlQuery& falsch = m.OpenStamm2("select * from GibtEsNicht");
+    EXPECT_FALSE(falsch.isActive());
+    EXPECT_FALSE(m.LetzterFehler().isEmpty());
+    EXPECT_TRUE(m.ExecStamm2("delete from StrafpunkteItems"));
+    EXPECT_TRUE(m.LetzterFehler().isEmpty());
+}
+
+TEST_F(Database, UserDatabaseOpensOnlyWhenItsFileExists)
+{
+    {
+        QString fehler;
+        ASSERT_EQ(LegeSqliteDatenbankAn(ordner.DatenPfad() + "database.sqlite/lwanwender",
+                                        SchemaDatei(LW_SHIPPED_DATA_DIR, "lwv2statistik"), &fehler),
+                  TAnlegeErgebnis::Angelegt)
+            << fehler.toStdString();
+    }
+    TDataModul2 m;
+    ASSERT_TRUE(ordner.Verbinde(m));
+    EXPECT_TRUE(m.ZConnectionAnw().isOpen());
+    EXPECT_TRUE(m.ZQueryAnw1.exec("select count(*) from StRoundtime"));
+}
+
+TEST_F(Database, InstallLeavesExistingDatabasesAlone)
+{
+    TDataModul2 m;
+    ASSERT_TRUE(ordner.Verbinde(m));
+    ASSERT_TRUE(m.ExecStamm("Insert into StrafpunkteItems (Name, Strafpunkte) values ('a', 2)"));
+    m.ZConnection().close();
+    const QByteArray vorher = [&] {
+        QFile f(ordner.StammDatei());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QString fehler;
+    EXPECT_EQ(LegeSqliteDatenbankAn(ordner.StammDatei(),
+                                    SchemaDatei(LW_SHIPPED_DATA_DIR, "lwv2stamm"), &fehler),
+              TAnlegeErgebnis::Vorhanden);
+    QFile f(ordner.StammDatei());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), vorher);
+
+    // A schema that fails half-way leaves no file behind.
+    const QString kaputt = ordner.DatenPfad() + "kaputt.sql";
+    QFile k(kaputt);
+    ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+    k.write("create table A (x integer); create tabel B (y integer);");
+    k.close();
+    const QString ziel = ordner.DatenPfad() + "database.sqlite/neu";
+    EXPECT_EQ(LegeSqliteDatenbankAn(ziel, kaputt, &fehler), TAnlegeErgebnis::Fehler);
+    EXPECT_TRUE(fehler.contains("tabel")) << fehler.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ziel));
+    EXPECT_EQ(QDir(ordner.DatenPfad() + "database.sqlite").entryList(QDir::Files).size(), 2);
+}
+
+TEST(DatabaseTexte, DateAndTimeTexts)
+{
+    EXPECT_EQ(TDataModul2::DatumZuDBText(QDate(2024, 3, 5)), "20240305");
+    EXPECT_EQ(TDataModul2::DatumZuDBText(QDate(2024, 12, 31)), "20241231");
+    EXPECT_EQ(TDataModul2::ZeitZuDBText(QTime(7, 5, 9, 999)), "070509");
+    EXPECT_EQ(TDataModul2::ZeitZuDBText(QTime(23, 59, 0)), "235900");
+    EXPECT_EQ(TDataModul2::DBDatumZuText("20240305"), "05.03.2024");
+    EXPECT_EQ(TDataModul2::TextZuDBDatum("05.03.2024"), "20240305");
+    EXPECT_EQ(TDataModul2::DBZeitZuText("071502", true), "07:15:02");
+    EXPECT_EQ(TDataModul2::DBZeitZuText("071502", false), "07:15");
+    EXPECT_EQ(ZweiStelligDB(7), "07");
+    EXPECT_EQ(ZweiStelligDB(10), "10");
+}
+
+TEST(DatabaseSchema, MySqlDialect)
+{
+    const QStringList s = SchemaAnweisungen(
+        "-- Kopf; mit Semikolon\nCREATE TABLE T (\n ID INTEGER PRIMARY KEY AUTOINCREMENT, -- id\n"
+        " N VARCHAR(20) DEFAULT 'a;b'\n);\ncreate index I on T (N);\n",
+        TSqlDialekt::MySql);
+    ASSERT_EQ(s.size(), 2) << s.join('|').toStdString();
+    EXPECT_TRUE(s[0].contains("AUTO_INCREMENT,")) << s[0].toStdString();
+    EXPECT_TRUE(s[0].contains("'a;b'"));
+    EXPECT_TRUE(s[0].endsWith("ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin"));
+    EXPECT_EQ(s[1], "create index I on T (N)");
+    EXPECT_EQ(SchemaAnweisungen("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT)",
+                                TSqlDialekt::Sqlite),
+              QStringList{"CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT)"});
+}

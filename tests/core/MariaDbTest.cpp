@@ -1,0 +1,143 @@
+// The database kind "mysql" against a real MariaDB server started for this suite.
+#include "common/MariaDbServer.h"
+#include "common/TempDataFolder.h"
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UDatabase2Schema.h"
+
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Spalten(const QSqlDatabase& db, const QString& tabelle)
+{
+    const QSqlRecord r = db.record(tabelle);
+    QStringList namen;
+    for (int i = 0; i < r.count(); ++i)
+        namen << r.fieldName(i);
+    return namen;
+}
+
+QStringList Meldungstexte()
+{
+    QStringList texte;
+    for (const auto& m : AufgezeichneteMeldungen())
+        texte << m.Meldung.Text;
+    return texte;
+}
+
+class MariaDb : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QString grund;
+        if (!TMariaDbServer::Verfuegbar(&grund)) {
+            s_Grund = grund;
+            return;
+        }
+        s_Server = new TMariaDbServer;
+        if (!s_Server->Start(&s_Fehler))
+            return;
+        for (const char* name : {"lwv2stamm", "lwv2statistik"}) {
+            QString fehler;
+            if (LegeMySqlDatenbankAn(s_Server->Einstellungen(), QLatin1String(name),
+                                     SchemaDatei(LW_SHIPPED_DATA_DIR, QLatin1String(name)),
+                                     &fehler) != TAnlegeErgebnis::Angelegt)
+                s_Fehler += fehler;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Server;
+        s_Server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_Grund.isEmpty())
+            GTEST_SKIP() << s_Grund.toStdString();
+        ASSERT_TRUE(s_Fehler.isEmpty()) << s_Fehler.toStdString();
+        LoescheAufgezeichneteMeldungen();
+    }
+
+    static inline TMariaDbServer* s_Server = nullptr;
+    static inline QString s_Grund;
+    static inline QString s_Fehler;
+};
+
+} // namespace
+
+TEST_F(MariaDb, SameSchemaAsSqliteAndStepsRunTwice)
+{
+    QString fehler;
+    EXPECT_EQ(LegeMySqlDatenbankAn(s_Server->Einstellungen(), "lwv2stamm",
+                                   SchemaDatei(LW_SHIPPED_DATA_DIR, "lwv2stamm"), &fehler),
+              TAnlegeErgebnis::Vorhanden)
+        << fehler.toStdString();
+
+    TDataModul2 m;
+    m.Einstellungen = s_Server->Einstellungen();
+    ASSERT_TRUE(m.Verbinden()) << Meldungstexte().join('|').toStdString();
+    m.UpdateDatenbank();
+    m.UpdateDatenbank();
+    EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+
+    // Tables and columns are those of the SQLite files made from the same source.
+    TTempDataFolder sqlite;
+    ASSERT_TRUE(sqlite.IstBereit());
+    TDataModul2 lite;
+    ASSERT_TRUE(sqlite.Verbinde(lite));
+    for (bool stamm : {true, false}) {
+        const QSqlDatabase my = stamm ? m.ZConnection() : m.ZConnectionStat();
+        const QSqlDatabase li = stamm ? lite.ZConnection() : lite.ZConnectionStat();
+        QStringList tabellen = li.tables();
+        tabellen.removeAll("sqlite_sequence");
+        QStringList myTabellen = my.tables();
+        tabellen.sort();
+        myTabellen.sort();
+        EXPECT_EQ(myTabellen, tabellen);
+        for (const QString& t : tabellen)
+            EXPECT_EQ(Spalten(my, t), Spalten(li, t)) << t.toStdString();
+    }
+
+    // Index steps dropped and re-created the unique indexes.
+    QSqlQuery& idx = m.OpenStamm("select count(*) from information_schema.statistics where "
+                                 "table_schema='lwv2stamm' and index_name in "
+                                 "('IDX_CarItems','IDX_DriverItems') and non_unique=0");
+    ASSERT_TRUE(idx.isValid()) << m.LetzterFehler().toStdString();
+    EXPECT_EQ(idx.value(0).toInt(), 2);
+    QSqlQuery& kurve = m.OpenStamm("select count(*) from Objects where typ=3 and Name=:N",
+                                   {{"N", "TNTPlus-V1"}});
+    EXPECT_EQ(kurve.value(0).toInt(), 1);
+
+    // Bound values arrive unchanged; names compare as in SQLite (letter case counts).
+    ASSERT_TRUE(m.ExecStamm("Insert into CarItems (Car, FullName) values (:C, :F)",
+                            {{"C", "Ferrari"}, {"F", "O'Neill \"Jürgen\" ß"}}));
+    EXPECT_TRUE(m.ExecStamm("Insert into CarItems (Car) values (:C)", {{"C", "ferrari"}}))
+        << m.LetzterFehler().toStdString();
+    EXPECT_FALSE(m.ExecStamm("Insert into CarItems (Car) values (:C)", {{"C", "Ferrari"}}));
+    QSqlQuery& q = m.OpenStamm("select FullName, ID from CarItems where Car=:C", {{"C", "Ferrari"}});
+    ASSERT_TRUE(q.isValid());
+    EXPECT_EQ(q.value(0).toString(), QString::fromUtf8("O'Neill \"Jürgen\" ß"));
+    EXPECT_GT(q.value(1).toInt(), 0);
+
+    ASSERT_TRUE(m.ExecStat("Insert into StRennCounter (typID, Name, totaltime) values (0, :N, 5)",
+                           {{"N", "Anna"}}));
+    QSqlQuery& stat = m.OpenStat2("select LastRunDate, totaltime from StRennCounter");
+    ASSERT_TRUE(stat.isValid());
+    EXPECT_EQ(stat.value(1).toInt(), 5);
+}
+
+TEST_F(MariaDb, FailedConnectionEndsTheStart)
+{
+    TDataModul2 m;
+    m.Einstellungen = s_Server->Einstellungen();
+    m.Einstellungen.Passwort = "falsch";
+    EXPECT_FALSE(m.Verbinden());
+    EXPECT_FALSE(m.IstVerbunden());
+    const QStringList texte = Meldungstexte();
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].contains("lwv2stamm")) << texte[0].toStdString();
+    EXPECT_FALSE(texte[0].contains("falsch")) << "password shown";
+}
