@@ -71,8 +71,10 @@ public:
     // The Control Unit defaults applied to every device read: one pit-lane way and one
     // refuelling way are always on.
     void SetzeCUVorgaben();
-    // Loads the linearisation curve TNTKonfigName from the object store into Kennlinie.
-    // Window or refuelling thread; needs the database. False when there is none.
+    // Loads the linearisation curve TNTKonfigName from the object store into Kennlinie. False
+    // without a message when no curve is named; a missing, empty or unreadable document shows
+    // an error and gives false. Uses the master database connection, so call it on the thread
+    // that opened it (the window thread), not on the refuelling thread.
     bool LeseKennlinie();
     // Reads the curve's points from its object-store document; false (and the reason in
     // `fehler`) when the document is no well-formed XML or has no "kennlinie" element.

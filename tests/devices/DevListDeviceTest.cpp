@@ -1,6 +1,8 @@
 // Device records: type table and defaults, switching table, output images, blinking outputs,
 // Control Unit pit options and the list's own operations.
+#include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
+#include "core/UObject.h"
 #include "devices/UDevList.h"
 
 #include <gtest/gtest.h>
@@ -350,4 +352,43 @@ TEST_F(DevListDevice, ListRemoveHandsDeviceBackAndSwapKeepsNames)
     EXPECT_EQ(liste.GetDevice(0), cu);
     EXPECT_EQ(liste.GetDevice(3), nullptr);
     EXPECT_EQ(liste.GetDevice(-1), nullptr);
+}
+
+TEST_F(DevListDevice, CurveComesFromTheObjectStore)
+{
+    TTempDataFolder ordner;
+    ASSERT_TRUE(ordner.IstBereit()) << qPrintable(ordner.Fehler());
+    ASSERT_TRUE(ordner.VerbindeDataModul2());
+    TObjectDB store;
+    ASSERT_TRUE(store.SpeichernXML(otTNTKennl, QStringLiteral("Leer"), QString()));
+
+    // The database brings the default curve; a new "TNTPlus" names it.
+    TDevList liste;
+    TDevice* plus = liste.AddDevice(dtTNTPlus, -1);
+    ASSERT_TRUE(plus->LeseKennlinie());
+    EXPECT_EQ(plus->Kennlinie[0].x, 22);
+    EXPECT_EQ(plus->Kennlinie[10].y, 255);
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty());
+
+    struct Fall
+    {
+        const char* name;
+        QString kurve;
+        bool meldung;
+    };
+    for (const Fall& f : {Fall{"kein Name", QString(), false},
+                          Fall{"nicht vorhanden", QStringLiteral("Gibt es nicht"), true},
+                          Fall{"leeres Dokument", QStringLiteral("Leer"), true}}) {
+        LoescheAufgezeichneteMeldungen();
+        plus->TNTKonfigName = f.kurve;
+        EXPECT_FALSE(plus->LeseKennlinie()) << f.name;
+        const auto meldungen = AufgezeichneteMeldungen();
+        ASSERT_EQ(meldungen.size(), f.meldung ? 1u : 0u) << f.name;
+        if (f.meldung) {
+            EXPECT_EQ(meldungen[0].Meldung.Text,
+                      QStringLiteral("TNT Linearisierungskennlinie nicht vorhanden !"))
+                << f.name;
+        }
+    }
+    EXPECT_EQ(plus->Kennlinie[0].x, 22); // failed reads keep the curve
 }
