@@ -1,4 +1,5 @@
 #include "core/UXMLHelper.h"
+#include "core/UXMLWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,4 +237,149 @@ TEST(XMLHelper, FontGroupAndStyleWords)
     QFont unveraendert(QStringLiteral("Courier"), 7);
     EXPECT_FALSE(xml.GetFont(QStringLiteral("F"), unveraendert));
     EXPECT_EQ(unveraendert.pointSize(), 7);
+}
+
+namespace {
+
+QStringList RootNamen(const TXMLHelper& xml)
+{
+    QStringList namen;
+    TXMLHelper kopie;
+    kopie.LoadXML(xml.GetXMLText());
+    for (pugi::xml_node n = kopie.Dokument().document_element().first_child(); n;
+         n = n.next_sibling())
+        namen << QString::fromUtf8(n.name());
+    return namen;
+}
+
+tTankSimuVerbrauch BeispielVerbrauch()
+{
+    tTankSimuVerbrauch v;
+    v.TankenNurBeiReserve = true;
+    v.TankInhaltLaufend = false;
+    v.TankverbrauchFahrzeugAktiv = true;
+    v.Tank100Proz = false;
+    v.TankLeerRz = true;
+    v.edTankZeitMax = 12;
+    v.edTankZeitMax2 = 34;
+    v.edTankWartezeitVorTanken = -5;
+    v.eVerbrauchSchnell = 4.5;
+    v.eVerbrauchLangsam = 2.5;
+    v.eRzSchnell = 6.8;
+    v.eRzLangsam = 11.2;
+    v.ePktX1 = 9.0;
+    v.ePktY1 = 3.5;
+    v.edNameVorlage = QStringLiteral("Langstrecke Süd");
+    return v;
+}
+
+} // namespace
+
+TEST(XMLWriter, RecordsRoundTripInTheirKeyOrder)
+{
+    TXMLHelper xml;
+    xml.NewXML(QStringLiteral("items"));
+    const tTankSimuVerbrauch v = BeispielVerbrauch();
+    TXMLWriter::SchreibeTankSimuVerbrauch(xml, v);
+    EXPECT_EQ(RootNamen(xml),
+              (QStringList{"TankverbrauchFahrzeugAktiv", "eVerbrauchSchnell", "eVerbrauchLangsam",
+                           "eRzSchnell", "eRzLangsam", "ePktX1", "ePktY1", "edNameVorlage",
+                           "Tank100Proz", "TankLeerRz", "TankenNurBeiReserve", "TankInhaltLaufend",
+                           "edTankZeitMax", "edTankZeitMax2", "edTankWartezeitVorTanken"}));
+    QString text;
+    ASSERT_TRUE(xml.GetValue(QStringLiteral("eRzLangsam"), text));
+    EXPECT_EQ(text, QStringLiteral("11,2"));
+    tTankSimuVerbrauch gelesen;
+    TXMLWriter::LeseTankSimuVerbrauch(xml, gelesen);
+    EXPECT_TRUE(gelesen == v);
+
+    tControlCenterCU cu;
+    cu.TankSimuVerbrauch = v;
+    cu.CUWerteSetztLapwerk = true;
+    cu.CUTankInhalt = 7;
+    cu.CUGeschwindigkeit = 12;
+    cu.CUBremse = 3;
+    for (int i = 0; i <= 15; ++i) {
+        cu.CUValuesTabelle.CUGeschwTankTabelle[i] = i + 1;
+        cu.CUValuesTabelle.CUBremsTankTabelle[i] = 15 - i;
+    }
+    cu.CUValuesTabelle.CUGeschwTankTabelleVorlage = QStringLiteral("G");
+    cu.CUValuesTabelle.CUBremsTankTabelleVorlage = QStringLiteral("B");
+    TXMLHelper cuXml;
+    cuXml.NewXML(QStringLiteral("items"));
+    TXMLWriter::SchreibeControlCenterCU(cuXml, cu);
+    const QStringList namen = RootNamen(cuXml);
+    ASSERT_EQ(namen.size(), 4 + 32 + 2 + 7 + 5 + 3);
+    EXPECT_EQ(namen.mid(0, 5), (QStringList{"CUTankInhalt", "CUGeschwindigkeit", "CUBremse",
+                                            "CUWerteSetztLapwerk", "CUGeschwTankTabelle0"}));
+    EXPECT_EQ(namen[20], QStringLiteral("CUBremsTankTabelle0"));
+    EXPECT_EQ(namen.mid(36),
+              (QStringList{"CUGeschwTankTabelleVorlage", "CUBremsTankTabelleVorlage",
+                           "CUsVerbrauchSchnell", "CUsVerbrauchLangsam", "CUsRzSchnell",
+                           "CUsRzLangsam", "CUsPktX1", "CUsPktY1", "CUNameVorlage",
+                           "CUTankverbrauchFahrzeugAktiv", "CUTank100Proz", "CUTankLeerRz",
+                           "CUTankenNurBeiReserve", "CUTankInhaltLaufend", "CUTankZeitMax",
+                           "CUTankZeitMax2", "CUTankWartezeitVorTanken"}));
+    ASSERT_TRUE(cuXml.LoadXML(cuXml.GetXMLText()));
+    tControlCenterCU cuGelesen;
+    TXMLWriter::LeseControlCenterCU(cuXml, cuGelesen);
+    EXPECT_TRUE(cuGelesen == cu);
+}
+
+TEST(XMLWriter, OldConsumptionKeysAreConverted)
+{
+    struct Fall
+    {
+        const char* name;
+        const char* dokument;
+        double schnell, langsam, rzSchnell, rzLangsam, x, y;
+    };
+    // Both document kinds: the plain keys and the Control Unit keys with their prefixes.
+    const Fall faelle[] = {
+        {"old keys",
+         "<stbVerbrauchSchnell>100</stbVerbrauchSchnell><stbVerbrauchLangsam>60"
+         "</stbVerbrauchLangsam><edRzSchnell>8</edRzSchnell><edRzLangsam>12</edRzLangsam>",
+         5.0, 3.0, 8, 12, 10, 4.0},
+        {"no keys: defaults, middle point as read", "<ePktX1>8,5</ePktX1><ePktY1>x</ePktY1>", 5.0,
+         3.0, 7.0, 10.0, 8.5, 0},
+        {"new keys win over old ones",
+         "<eVerbrauchSchnell>4.5</eVerbrauchSchnell><eVerbrauchLangsam>2,5</eVerbrauchLangsam>"
+         "<stbVerbrauchSchnell>100</stbVerbrauchSchnell>",
+         4.5, 2.5, 0, 0, 0, 0},
+        {"middle y from unrounded consumption",
+         "<stbVerbrauchSchnell>101</stbVerbrauchSchnell><stbVerbrauchLangsam>61"
+         "</stbVerbrauchLangsam><edRzSchnell>7</edRzSchnell><edRzLangsam>10</edRzLangsam>",
+         5.1, 3.1, 7, 10, 8.5, 4.05},
+    };
+    for (const Fall& f : faelle) {
+        for (const bool cu : {false, true}) {
+            QString dok = QString::fromUtf8(f.dokument);
+            if (cu) {
+                dok.replace(QStringLiteral("<stb"), QStringLiteral("<CUstb"))
+                    .replace(QStringLiteral("</stb"), QStringLiteral("</CUstb"))
+                    .replace(QStringLiteral("<edRz"), QStringLiteral("<CUedRz"))
+                    .replace(QStringLiteral("</edRz"), QStringLiteral("</CUedRz"))
+                    .replace(QStringLiteral("<e"), QStringLiteral("<CUs"))
+                    .replace(QStringLiteral("</e"), QStringLiteral("</CUs"));
+            }
+            TXMLHelper xml;
+            ASSERT_TRUE(xml.LoadXML(QStringLiteral("<items>") + dok + QStringLiteral("</items>")))
+                << f.name;
+            tTankSimuVerbrauch v;
+            if (cu) {
+                tControlCenterCU c;
+                TXMLWriter::LeseControlCenterCU(xml, c);
+                v = c.TankSimuVerbrauch;
+            } else {
+                TXMLWriter::LeseTankSimuVerbrauch(xml, v);
+            }
+            const std::string fall = std::string(f.name) + (cu ? " (CU)" : "");
+            EXPECT_NEAR(v.eVerbrauchSchnell, f.schnell, 1e-9) << fall;
+            EXPECT_NEAR(v.eVerbrauchLangsam, f.langsam, 1e-9) << fall;
+            EXPECT_DOUBLE_EQ(v.eRzSchnell, f.rzSchnell) << fall;
+            EXPECT_DOUBLE_EQ(v.eRzLangsam, f.rzLangsam) << fall;
+            EXPECT_DOUBLE_EQ(v.ePktX1, f.x) << fall;
+            EXPECT_NEAR(v.ePktY1, f.y, 1e-9) << fall;
+        }
+    }
 }
