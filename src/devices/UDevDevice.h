@@ -80,6 +80,12 @@ public:
     // `fehler`) when the document is no well-formed XML or has no "kennlinie" element.
     bool LeseKennlinieXML(const QString& xml, QString* fehler = nullptr);
 
+    // One exchange with the box USBInstanz outside the read cycle (box diagnosis, window
+    // thread, no race running): reads the inputs into Eingaenge, sends Ausgaenge and, when
+    // asked, reads the analogue values into Analogwerte. A failing read is returned at once;
+    // otherwise the result of the write, or with analogue values the result of that request.
+    int32_t TauscheIO(bool mitAnalog);
+
     // --- configuration ---
     uint8_t DeviceType = 0;
     bool Aktiv = true;
