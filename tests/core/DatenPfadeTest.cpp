@@ -1,8 +1,15 @@
+#include "core/UDatabase2.h"
 #include "core/UDatenPfade.h"
+#include "core/ULkData.h"
+#include "core/ui/Splash.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,4 +141,28 @@ TEST(DatenPfade, CreatesFoldersAndCopiesOnlyMissingFiles)
     EXPECT_EQ(eigen.readAll(), "vom Anwender");
     EXPECT_TRUE(QFileInfo::exists(daten + "RennBildschirm/Lw Defaults/Startampel.xml"));
     EXPECT_EQ(KopiereFehlendeDateien(quelle, daten, &fehler), 0);
+}
+
+TEST(DatenPfade, InfoWindowShowsTheFixedFolders)
+{
+    ErzeugeLkData();
+    ErzeugeDataModul2();
+    GlobalData->ProgrammPfad = "/opt/lapwerk/";
+    GlobalData->TreiberPfad = "/opt/lapwerk/Treiber";
+    GlobalData->DatenPfad = "/srv/rennen/Daten/";
+    DataModul2->Einstellungen.Art = "mysql";
+    DataModul2->Einstellungen.Host = "srv1";
+    {
+        TSplashForm info(false);
+        EXPECT_EQ(info.windowTitle(), "Lapwerk-ZT - Info");
+        EXPECT_EQ(info.lblDatenbank->text(), "Datenbanktyp: mysql srv1");
+        EXPECT_EQ(info.Grid->item(TSplashForm::DatenZeile, 0)->text(), "Datenverzeichnis");
+        EXPECT_EQ(info.Grid->item(TSplashForm::DatenZeile, 1)->text(), "/srv/rennen/Daten/");
+        EXPECT_FALSE(info.btnSchliessen->isHidden());
+        EXPECT_EQ(info.Seiten->currentIndex(), 0);
+        // Info window only shows; the folders stay as they were fixed.
+        EXPECT_EQ(GlobalData->DatenPfad, "/srv/rennen/Daten/");
+    }
+    FreigebeDataModul2();
+    FreigebeLkData();
 }
