@@ -108,12 +108,11 @@ QString TLogFileHelper::VollerName(const QString& datei) const
 bool TLogFileHelper::SchreibeZeile(const QString& datei, const QString& text) noexcept
 {
     try {
-        // Stamp and encode outside the lock: the lock is held only for the file itself.
+        std::lock_guard<std::mutex> sperre(m_Sperre);
+        // Stamped under the lock, so the stamps in a file follow the order of its lines.
         const QString zeile = Zeitstempel() + QLatin1Char(' ') + text;
         QByteArray daten = zeile.toUtf8();
         daten.append("\r\n", 2);
-
-        std::lock_guard<std::mutex> sperre(m_Sperre);
         const QString name = VollerName(datei);
         if (name.isEmpty()) {
             qCInfo(lcLog).noquote() << datei << zeile;

@@ -82,8 +82,9 @@ std::unique_ptr<QMessageBox> TMeldungsBoxen::ErzeugeBox(const TMeldung& m)
         if (QAbstractButton* knopf = box->button(b.Knopf))
             knopf->setText(QString::fromUtf8(b.Text));
     }
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Modality first: QMessageBox resets the window flags when its modality is set.
     box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return box;
 }
 

@@ -1,0 +1,221 @@
+#include "core/URegHelper.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Key = QStringLiteral("Software\\LapwerkV2\\Einstellungen");
+
+class RegEinstellungen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Tmp.isValid());
+        m_Datei = m_Tmp.path() + QStringLiteral("/registry.ini");
+    }
+    // Writes a raw text the way a user editing the file by hand would leave it.
+    void Roh(const QString& gruppe, const QString& name, const QVariant& wert)
+    {
+        QSettings s(m_Datei, QSettings::IniFormat);
+        s.setValue(gruppe + QLatin1Char('/') + name, wert);
+    }
+    QStringList Gruppen(const QString& gruppe)
+    {
+        QSettings s(m_Datei, QSettings::IniFormat);
+        s.beginGroup(gruppe);
+        return s.childGroups();
+    }
+    QStringList Werte(const QString& gruppe)
+    {
+        QSettings s(m_Datei, QSettings::IniFormat);
+        s.beginGroup(gruppe);
+        return s.childKeys();
+    }
+
+    QTemporaryDir m_Tmp;
+    QString m_Datei;
+};
+
+} // namespace
+
+TEST_F(RegEinstellungen, UngueltigeWerteLassenDieVorgabe)
+{
+    const QString g = QStringLiteral("Software/LapwerkV2/Einstellungen");
+    Roh(g, QStringLiteral("Leer"), QString());
+    Roh(g, QStringLiteral("GrossTrue"), QStringLiteral("True"));
+    Roh(g, QStringLiteral("Eins"), QStringLiteral("1"));
+    Roh(g, QStringLiteral("MitBuchstabe"), QStringLiteral("12a"));
+    Roh(g, QStringLiteral("ZuGross"), QStringLiteral("2147483648"));
+    Roh(g, QStringLiteral("Negativ"), QStringLiteral("-5"));
+    Roh(g, QStringLiteral("False"), QStringLiteral("false"));
+    TRegHelper reg(m_Datei);
+
+    struct Fall
+    {
+        const char* name;
+        bool geaendert;
+    };
+    const Fall strings[] = {{"Fehlt", false}, {"Leer", false}, {"GrossTrue", true}};
+    for (const Fall& f : strings) {
+        QString s = QStringLiteral("vorgabe");
+        EXPECT_EQ(reg.ReadString(Key, QString::fromUtf8(f.name), s), f.geaendert) << f.name;
+        EXPECT_EQ(s == QStringLiteral("vorgabe"), !f.geaendert) << f.name;
+    }
+    const Fall bools[] = {{"Fehlt", false}, {"GrossTrue", false}, {"Eins", false}, {"False", true}};
+    for (const Fall& f : bools) {
+        bool b = true;
+        EXPECT_EQ(reg.ReadBool(Key, QString::fromUtf8(f.name), b), f.geaendert) << f.name;
+        EXPECT_EQ(b, !f.geaendert) << f.name;
+    }
+    const Fall ints[] = {{"Fehlt", false},
+                         {"MitBuchstabe", false},
+                         {"ZuGross", false},
+                         {"Leer", false},
+                         {"Negativ", true}};
+    for (const Fall& f : ints) {
+        int i = 77;
+        EXPECT_EQ(reg.ReadInteger(Key, QString::fromUtf8(f.name), i), f.geaendert) << f.name;
+        EXPECT_EQ(i, f.geaendert ? -5 : 77) << f.name;
+    }
+}
+
+TEST_F(RegEinstellungen, WerteUeberlebenDenRundgang)
+{
+    TRegHelper reg(m_Datei);
+    struct Fall
+    {
+        QString name;
+        QString text;
+    };
+    // Names with separators and escapes must stay one value each.
+    const Fall faelle[] = {
+        {QStringLiteral("FormObjectSaveDialogW"), QStringLiteral("640")},
+        {QStringLiteral("a/b"), QStringLiteral("schraeg")},
+        {QStringLiteral("a\\b"), QStringLiteral("rueck")},
+        {QStringLiteral("a%2Fb"), QStringLiteral("prozent")},
+        {QStringLiteral("Umlaut äß"), QStringLiteral("Text, mit Komma; \"Zitat\" und ü")},
+        {QStringLiteral("@start"), QStringLiteral("@Variant(kein)")},
+    };
+    for (const Fall& f : faelle)
+        ASSERT_TRUE(reg.WriteString(Key, f.name, f.text)) << f.name.toStdString();
+    EXPECT_TRUE(reg.WriteInteger(Key, QStringLiteral("Zahl"), -42));
+    EXPECT_TRUE(reg.WriteBool(Key, QStringLiteral("An"), true));
+    EXPECT_TRUE(reg.WriteBool(Key, QStringLiteral("Aus"), false));
+
+    TRegHelper neu(m_Datei);
+    for (const Fall& f : faelle) {
+        QString s;
+        EXPECT_TRUE(neu.ReadString(Key, f.name, s)) << f.name.toStdString();
+        EXPECT_EQ(s, f.text) << f.name.toStdString();
+    }
+    EXPECT_TRUE(Gruppen(QStringLiteral("Software/LapwerkV2/Einstellungen")).isEmpty())
+        << "a name with a separator must not become a subkey";
+
+    int zahl = 0;
+    bool an = false, aus = true;
+    EXPECT_TRUE(neu.ReadInteger(Key, QStringLiteral("Zahl"), zahl));
+    EXPECT_EQ(zahl, -42);
+    EXPECT_TRUE(neu.ReadBool(Key, QStringLiteral("An"), an));
+    EXPECT_TRUE(an);
+    EXPECT_TRUE(neu.ReadBool(Key, QStringLiteral("Aus"), aus));
+    EXPECT_FALSE(aus);
+    QString roh;
+    neu.ReadString(Key, QStringLiteral("An"), roh);
+    EXPECT_EQ(roh, QStringLiteral("true")) << "booleans are stored as lower-case text";
+    neu.ReadString(Key, QStringLiteral("Zahl"), roh);
+    EXPECT_EQ(roh, QStringLiteral("-42"));
+
+    // The key with a leading backslash is the same key; "\" becomes the group separator.
+    QString s;
+    EXPECT_TRUE(neu.ReadString(QStringLiteral("\\Software\\LapwerkV2\\Einstellungen"),
+                               QStringLiteral("a/b"), s));
+    EXPECT_EQ(TRegHelper::GruppenPfad(QStringLiteral("\\Software\\LapwerkV2\\Einstellungen")),
+              QStringLiteral("Software/LapwerkV2/Einstellungen"));
+}
+
+TEST_F(RegEinstellungen, PlainRoutinenUeberDemGlobalenHelfer)
+{
+    ASSERT_EQ(::RegHelper, nullptr);
+    EXPECT_FALSE(RegSchreibeString(Key, QStringLiteral("X"), QStringLiteral("1")));
+    EXPECT_EQ(RegLeseInteger(Key, QStringLiteral("X"), 9), 9);
+
+    ErzeugeRegHelper(m_Datei);
+    EXPECT_TRUE(RegSchreibeString(Key, QStringLiteral("SkinName"), QStringLiteral("Smoky")));
+    RegSchreibeString(Key, QStringLiteral("Leer"), QString());
+    RegSchreibeString(Key, QStringLiteral("SprachEngine"), QStringLiteral("2"));
+    EXPECT_EQ(RegLeseString(Key, QStringLiteral("SkinName")), QStringLiteral("Smoky"));
+    EXPECT_EQ(RegLeseString(Key, QStringLiteral("Fehlt")), QString());
+    EXPECT_EQ(RegLeseString(Key, QStringLiteral("Leer")), QString());
+    EXPECT_EQ(RegLeseInteger(Key, QStringLiteral("SprachEngine"), 0), 2);
+    EXPECT_EQ(RegLeseInteger(Key, QStringLiteral("SkinName"), 5), 5);
+    FreigebeRegHelper();
+    EXPECT_EQ(::RegHelper, nullptr);
+}
+
+TEST_F(RegEinstellungen, DeleteSubKey)
+{
+    TRegHelper reg(m_Datei);
+    const QString rbs = QStringLiteral("Software\\LapwerkV2\\DeAktivRBS");
+    reg.WriteString(rbs, QStringLiteral("Wert"), QStringLiteral("1"));
+    reg.WriteString(rbs + QStringLiteral("\\Eins"), QStringLiteral("a"), QStringLiteral("1"));
+    reg.WriteString(rbs + QStringLiteral("\\Zwei\\Tief"), QStringLiteral("b"), QStringLiteral("2"));
+    reg.WriteString(Key, QStringLiteral("Bleibt"), QStringLiteral("ja"));
+
+    EXPECT_FALSE(
+        reg.DeleteSubKey(QStringLiteral("Software\\LapwerkV2\\Fehlt"), QStringLiteral("*")));
+    EXPECT_TRUE(reg.DeleteSubKey(rbs, QStringLiteral("Unbekannt")));
+    EXPECT_EQ(Gruppen(QStringLiteral("Software/LapwerkV2/DeAktivRBS")).size(), 2);
+
+    // One of two subkeys: the key and its values stay.
+    EXPECT_TRUE(reg.DeleteSubKey(rbs, QStringLiteral("Eins")));
+    EXPECT_EQ(Gruppen(QStringLiteral("Software/LapwerkV2/DeAktivRBS")),
+              QStringList{QStringLiteral("Zwei")});
+    EXPECT_EQ(Werte(QStringLiteral("Software/LapwerkV2/DeAktivRBS")),
+              QStringList{QStringLiteral("Wert")});
+
+    // The last subkey: the key goes with its values.
+    EXPECT_TRUE(reg.DeleteSubKey(rbs, QStringLiteral("Zwei")));
+    EXPECT_FALSE(
+        Gruppen(QStringLiteral("Software/LapwerkV2")).contains(QStringLiteral("DeAktivRBS")));
+
+    const QString addOn = QStringLiteral("Software\\LapwerkV2\\DeAktivAddOn");
+    reg.WriteString(addOn + QStringLiteral("\\P1"), QStringLiteral("a"), QStringLiteral("1"));
+    reg.WriteString(addOn + QStringLiteral("\\P2"), QStringLiteral("a"), QStringLiteral("1"));
+    reg.WriteString(addOn, QStringLiteral("Wert"), QStringLiteral("1"));
+    EXPECT_TRUE(reg.DeleteSubKey(addOn, QStringLiteral("*")));
+    EXPECT_EQ(Gruppen(QStringLiteral("Software/LapwerkV2")),
+              QStringList{QStringLiteral("Einstellungen")});
+    QString s;
+    EXPECT_TRUE(reg.ReadString(Key, QStringLiteral("Bleibt"), s)) << "sibling keys are untouched";
+}
+
+TEST_F(RegEinstellungen, ReadMultiSZ)
+{
+    const QString k = QStringLiteral("Software\\LapwerkV2\\Listen");
+    Roh(QStringLiteral("Software/LapwerkV2/Listen"), QStringLiteral("Liste"),
+        QStringList{QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("c")});
+    Roh(QStringLiteral("Software/LapwerkV2/Listen"), QStringLiteral("Text"), QStringLiteral("x"));
+    TRegHelper reg(m_Datei);
+
+    QStringList l{QStringLiteral("alt")};
+    QString fehler;
+    EXPECT_TRUE(reg.ReadMultiSZ(TRegRoot::CurrentUser, k, QStringLiteral("Liste"), l, &fehler));
+    EXPECT_EQ(l, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    EXPECT_FALSE(reg.ReadMultiSZ(TRegRoot::CurrentUser, k, QStringLiteral("Text"), l, &fehler));
+    EXPECT_EQ(fehler, QStringLiteral("Stringlist expected/ String Liste erwartet..."));
+    EXPECT_TRUE(l.isEmpty());
+    EXPECT_FALSE(reg.ReadMultiSZ(TRegRoot::CurrentUser, k, QStringLiteral("Fehlt"), l, &fehler));
+    EXPECT_EQ(fehler,
+              QStringLiteral("Cannot Read MULTI_SZ Value/Kann den MULTI_SZ Wert nicht lesen..."));
+
+    l = QStringList{QStringLiteral("alt")};
+    EXPECT_TRUE(reg.ReadMultiSZ(TRegRoot::CurrentUser, QStringLiteral("Software\\Fehlt"),
+                                QStringLiteral("Liste"), l));
+    EXPECT_TRUE(l.isEmpty());
+    EXPECT_TRUE(reg.ReadMultiSZ(TRegRoot::LocalMachine, k, QStringLiteral("Liste"), l));
+    EXPECT_TRUE(l.isEmpty());
+}
