@@ -136,7 +136,8 @@ bool LoescheOrdner(const QString& ordner)
         const QString elternOrdner = QFileInfo(ziel.path()).canonicalFilePath();
         if (elternOrdner.isEmpty())
             return false;
-        if (!LiegtIn(elternOrdner, wurzel, true)) {
+        // Strictly below the data folder: a mask in the data folder itself could empty it.
+        if (!LiegtIn(elternOrdner, wurzel, false)) {
             Verweigert(ordner);
             return false;
         }

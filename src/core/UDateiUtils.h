@@ -17,8 +17,9 @@ QString LoeschWurzel();
 
 // Deletes a folder with everything in it, or, when the last part of the path holds "*" or
 // "?", the entries matching that mask. True when everything asked for was deleted. Refuses
-// (false, one line in the system log) an empty path, the data folder itself and anything that
-// does not lie inside the data folder after resolving links. A missing folder gives false and
+// (false, one line in the system log) an empty path, the data folder itself, a mask directly
+// in the data folder and anything that does not lie inside the data folder after resolving
+// links. A missing folder gives false and
 // shows nothing.
 bool LoescheOrdner(const QString& ordner);
 inline bool LoescheOrdner2(const QString& ordner)

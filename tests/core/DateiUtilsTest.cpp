@@ -97,6 +97,7 @@ TEST_F(DateiUtils, LoescheOrdnerNurInnerhalbDesDatenordners)
         {"ausserhalb", m_Aussen},
         {"ueber ..", m_Daten + QStringLiteral("/AddOn/../../aussen")},
         {"Maske ausserhalb", m_Aussen + QStringLiteral("/*.txt")},
+        {"Maske im Datenordner", m_Daten + QStringLiteral("/*")},
         {"gibt es nicht", m_Daten + QStringLiteral("/fehlt")},
     };
     for (const Fall& f : verweigert)
