@@ -1,3 +1,4 @@
+#include "core/Meldungen.h"
 #include "core/UXMLHelper.h"
 #include "core/UXMLWriter.h"
 
@@ -5,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -186,6 +188,26 @@ TEST(XMLHelper, BrokenTextIsReportedAndLeavesEmptyDocument)
     QTemporaryDir dir;
     EXPECT_FALSE(xml.LoadFromFile(dir.filePath(QStringLiteral("fehlt.xml"))));
     EXPECT_FALSE(xml.Fehlertext().isEmpty());
+}
+
+TEST(XMLHelper, MisuseIsReportedAsBoxOnlyOnTheWindowThread)
+{
+    LoescheAufgezeichneteMeldungen();
+    std::thread worker([] {
+        TXMLHelper xml;
+        xml.NewXML(QStringLiteral("items"));
+        xml.SetAttribute(QStringLiteral("a"), QStringLiteral("1")); // no element yet
+        xml.AddSubValue(QStringLiteral("b"), QStringLiteral("2"));  // no current element
+    });
+    worker.join();
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty()) << "a worker thread goes to the log only";
+
+    TXMLHelper xml;
+    xml.NewXML(QStringLiteral("items"));
+    xml.SetAttribute(QStringLiteral("a"), QStringLiteral("1"));
+    ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u);
+    EXPECT_TRUE(AufgezeichneteMeldungen()[0].Meldung.Text.contains(QStringLiteral("\"a\"")));
+    LoescheAufgezeichneteMeldungen();
 }
 
 TEST(XMLHelper, FontGroupAndStyleWords)
