@@ -30,8 +30,9 @@ function(lw_add_engine)
   add_library(lw_engine STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(lw_engine PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(lw_engine PUBLIC LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # lw_script_engine is linked where it is used (test_scripting, benches), so a half-built
+  # script engine does not hold up the other subsystems' test programs.
   target_link_libraries(lw_engine PUBLIC
-    lw_script_engine
     Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Bluetooth
     Qt6::Multimedia Qt6::TextToSpeech Qt6::Svg
     pugixml::pugixml PkgConfig::LIBZIP PkgConfig::QRENCODE PkgConfig::LIBUSB ZLIB::ZLIB)
@@ -75,6 +76,9 @@ function(lw_add_tests)
     if(found)
       add_executable(test_${sub} ${found})
       target_link_libraries(test_${sub} PRIVATE lw_test_common)
+      if(sub STREQUAL "scripting")
+        target_link_libraries(test_${sub} PRIVATE lw_script_engine)
+      endif()
       gtest_discover_tests(test_${sub}
         TEST_PREFIX "${sub}."
         DISCOVERY_MODE PRE_TEST
@@ -93,7 +97,7 @@ function(lw_add_benchmarks)
   foreach(b ${benches})
     get_filename_component(name ${b} NAME_WE)
     add_executable(bench_${name} ${b})
-    target_link_libraries(bench_${name} PRIVATE lw_ui benchmark::benchmark)
+    target_link_libraries(bench_${name} PRIVATE lw_ui lw_script_engine benchmark::benchmark)
     target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   endforeach()
 endfunction()
