@@ -300,3 +300,20 @@ TEST(DatabaseSchema, MySqlDialect)
                                 TSqlDialekt::Sqlite),
               QStringList{"CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT)"});
 }
+
+TEST_F(Database, DataFolderWithBlanksAndUmlauts)
+{
+    // The SQLite files are opened through a file: URI; the folder name must survive encoding.
+    const QString daten = ordner.DatenPfad() + QString::fromUtf8("Rennen ä #1 %20?x/");
+    ASSERT_TRUE(QDir().mkpath(daten + "database.sqlite"));
+    ASSERT_TRUE(QFile::copy(ordner.StammDatei(), daten + "database.sqlite/lwv2stamm"));
+    ASSERT_TRUE(QFile::copy(ordner.StatistikDatei(), daten + "database.sqlite/lwv2statistik"));
+    TDataModul2 m;
+    m.DatenPfad = daten;
+    ASSERT_TRUE(m.Verbinden()) << Meldungstexte().join('|').toStdString();
+    EXPECT_TRUE(m.ExecStamm("Insert into StrafpunkteItems (Name) values ('x')"));
+    // The row went into the copied file, not into a file of some other name.
+    QSqlQuery& q = m.OpenStamm("select count(*) from StrafpunkteItems");
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(QDir(daten + "database.sqlite").entryList(QDir::Files).size(), 2);
+}
