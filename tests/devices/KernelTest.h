@@ -82,6 +82,15 @@ protected:
         GlobalData->Rennbahn.DevList = nullptr;
         FreigebeLkData();
     }
+    // Fresh records, devices and recordings for the next case of a table.
+    void Neu()
+    {
+        TearDown();
+        Liste.Clear();
+        CU = nullptr;
+        Umgebung = TAufzeichnendeUmgebung();
+        SetUp();
+    }
 
     // Track: kind (0 analogue, 1 Control Unit, 2 digital), anzahlSlots, security time, length in cm
     // and scale.
