@@ -107,8 +107,8 @@ TEST_F(MariaDb, SameSchemaAsSqliteAndStepsRunTwice)
                                  "('IDX_CarItems','IDX_DriverItems') and non_unique=0");
     ASSERT_TRUE(idx.isValid()) << m.LetzterFehler().toStdString();
     EXPECT_EQ(idx.value(0).toInt(), 2);
-    QSqlQuery& kurve = m.OpenStamm("select count(*) from Objects where typ=3 and Name=:N",
-                                   {{"N", "TNTPlus-V1"}});
+    QSqlQuery& kurve =
+        m.OpenStamm("select count(*) from Objects where typ=3 and Name=:N", {{"N", "TNTPlus-V1"}});
     EXPECT_EQ(kurve.value(0).toInt(), 1);
 
     // Bound values arrive unchanged; names compare as in SQLite (letter case counts).
@@ -117,7 +117,8 @@ TEST_F(MariaDb, SameSchemaAsSqliteAndStepsRunTwice)
     EXPECT_TRUE(m.ExecStamm("Insert into CarItems (Car) values (:C)", {{"C", "ferrari"}}))
         << m.LetzterFehler().toStdString();
     EXPECT_FALSE(m.ExecStamm("Insert into CarItems (Car) values (:C)", {{"C", "Ferrari"}}));
-    QSqlQuery& q = m.OpenStamm("select FullName, ID from CarItems where Car=:C", {{"C", "Ferrari"}});
+    QSqlQuery& q =
+        m.OpenStamm("select FullName, ID from CarItems where Car=:C", {{"C", "Ferrari"}});
     ASSERT_TRUE(q.isValid());
     EXPECT_EQ(q.value(0).toString(), QString::fromUtf8("O'Neill \"Jürgen\" ß"));
     EXPECT_GT(q.value(1).toInt(), 0);
