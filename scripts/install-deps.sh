@@ -21,6 +21,28 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
 )
 
+# --- USB boxes: udev rule --------------------------------------------------------------------
+# Gives the user access to the boxes (vendor 04d8, product 0f01) without root: installs
+# data/udev/60-lapwerk-boxen.rules into the udev rules folder when it is missing there and
+# reloads udev. Machines without udev (containers, CI) skip this; it never fails the install.
+udev_quelle="$(cd "$(dirname "$0")/.." && pwd)/data/udev/60-lapwerk-boxen.rules"
+udev_ordner="${LW_UDEV_RULES_DIR:-/etc/udev/rules.d}"
+if [ -d "$udev_ordner" ] && [ -f "$udev_quelle" ] && [ ! -e "$udev_ordner/60-lapwerk-boxen.rules" ]; then
+  udev_sudo=""
+  if [ "$(id -u)" -ne 0 ] && [ ! -w "$udev_ordner" ]; then udev_sudo="sudo"; fi
+  if { [ -z "$udev_sudo" ] || command -v sudo >/dev/null 2>&1; } &&
+     $udev_sudo install -m 0644 "$udev_quelle" "$udev_ordner/60-lapwerk-boxen.rules"; then
+    echo "install-deps: udev rule for the USB boxes installed in $udev_ordner"
+    if command -v udevadm >/dev/null 2>&1; then
+      $udev_sudo udevadm control --reload-rules 2>/dev/null || true
+      $udev_sudo udevadm trigger --subsystem-match=usb --attr-match=idVendor=04d8 2>/dev/null || true
+    fi
+  else
+    echo "install-deps: udev rule for the USB boxes not installed (no permission)" >&2
+  fi
+fi
+# --- end of the USB boxes block ---------------------------------------------------------------
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

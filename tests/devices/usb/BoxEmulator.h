@@ -15,6 +15,7 @@
 #include <array>
 #include <libusb.h>
 #include <mutex>
+#include <stdexcept>
 
 class TBoxEmulator final : public TUsbTransport
 {
@@ -30,6 +31,7 @@ public:
         efBlockiert,           // read cycles get the echo only: no events, no idle time
         efSyncVerweigert,      // ":" reports 0 (the sync did not arrive)
         efNichtOeffnen,        // the box cannot be opened
+        efAusnahme,            // the exchange throws (a broken transport)
         AnzahlFehler
     };
 
@@ -194,6 +196,8 @@ public:
         box.LeseZeit[befehl] = leseZeit;
         if (m_ProtokollAnzahl < static_cast<int>(m_Protokoll.size()))
             m_Protokoll[static_cast<std::size_t>(m_ProtokollAnzahl++)] = {nr, befehl};
+        if (box.Fehler[efAusnahme])
+            throw std::runtime_error("Box-Emulator: Ausnahme");
         if (box.Fehler[efZeitueberschreitung])
             return USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT);
 

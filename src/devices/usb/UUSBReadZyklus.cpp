@@ -1,0 +1,527 @@
+#include "devices/usb/UUSBReadZyklus.h"
+
+#include "core/Meldungen.h"
+#include "core/ULkTimerData.h"
+#include "core/ULogFileHelper.h"
+#include "devices/usb/UUSBBox.h"
+#include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UsbSignal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t KeinEreignis = 0xFFFFFFFF;
+
+int NaechsterRingIndex(int index)
+{
+    return index >= AnzahlRingEintraege ? 1 : index + 1;
+}
+
+int RingBelegt(const TDevice& d)
+{
+    return (d.RingSchreibIndex - d.RingLeseIndex + AnzahlRingEintraege) % AnzahlRingEintraege;
+}
+
+// A ring of 100 entries holds 99 events; one more would look empty.
+int RingFrei(const TDevice& d)
+{
+    return AnzahlRingEintraege - 1 - RingBelegt(d);
+}
+
+QString GeraetText(const TDevice& d)
+{
+    return d.Name + QString::number(d.ListIndex);
+}
+
+void Schlafe(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// TimerData's box thread fields are shared with the race window: always under the lock.
+void SetzeFehlerStatus(int32_t status)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    TimerData->USBFehlerStatus = status;
+}
+
+int32_t FehlerStatus()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->USBFehlerStatus;
+}
+
+} // namespace
+
+// --- one pass ---
+
+TUSBReadZyklus::TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
+    : m_Liste(liste), m_Optionen(optionen), m_Kandidat(static_cast<std::size_t>(liste.Count()), 0),
+      m_Angehalten(static_cast<std::size_t>(liste.Count()), 0)
+{
+    for (int i = 0; i < liste.Count(); ++i) {
+        const TDevice* d = liste.GetDevice(i);
+        m_Kandidat[static_cast<std::size_t>(i)] = d && IstKandidat(i, *d) ? 1 : 0;
+    }
+}
+
+bool TUSBReadZyklus::IstKandidat(int index, const TDevice& d) const
+{
+    return (index == 0 || d.DeviceType != dtTNTPlus) && d.UeberUSB && d.AnzahlEingaenge > 0;
+}
+
+int32_t TUSBReadZyklus::Durchlauf()
+{
+    int32_t ergebnis = LeseBoxen();
+    int freigegeben = Mische();
+    if (!m_Gelesen && freigegeben == 0) {
+        // Every box with inputs has a full ring and none of their events could be released:
+        // the box times do not run in step. Nothing would ever change again, so the earliest
+        // event is released out of order rather than the race standing still.
+        bool voll = false;
+        for (uint8_t angehalten : m_Angehalten)
+            voll = voll || angehalten;
+        if (voll) {
+            LogSystem(QStringLiteral("USB-ReadZyklus: Boxzeiten nicht in Folge, Ereignis wird "
+                                     "ohne Abgleich weitergegeben"));
+            int gewaehlt = -1;
+            uint32_t kleinste = KeinEreignis;
+            for (int i = 0; i < m_Liste.Count(); ++i) {
+                TDevice* d = m_Liste.GetDevice(i);
+                if (!m_Kandidat[static_cast<std::size_t>(i)] ||
+                    d->RingLeseIndex == d->RingSchreibIndex)
+                    continue;
+                const uint32_t t = d->EreignisRing[d->RingLeseIndex].Timer;
+                if (gewaehlt < 0 || t < kleinste) {
+                    gewaehlt = i;
+                    kleinste = t;
+                }
+            }
+            if (gewaehlt >= 0)
+                GibFrei(*m_Liste.GetDevice(gewaehlt));
+        }
+    }
+    if (const int32_t tank = SendeTankWerte(); tank != USB_OK)
+        ergebnis = tank;
+    return ergebnis;
+}
+
+int32_t TUSBReadZyklus::LeseBoxen()
+{
+    int32_t ergebnis = USB_OK;
+    m_Gelesen = false;
+    for (int i = 0; i < m_Liste.Count(); ++i) {
+        TDevice* d = m_Liste.GetDevice(i);
+        if (!d)
+            continue;
+        d->ListIndex = i;
+        if (!d->UeberUSB)
+            continue;
+        if (d->DeviceType == dtTNTPlus && i > 0) {
+            // A second power supply only takes its outputs and gives its inputs.
+            uint8_t bild[2] = {d->Ausgaenge[0].load(std::memory_order_relaxed),
+                               d->Ausgaenge[1].load(std::memory_order_relaxed)};
+            int32_t rc = USB_SetzeAusgaenge(d->USBInstanz, bild, d->AnzahlAusgangsBytes);
+            if (rc == USB_OK)
+                rc = USB_LeseEingaenge(d->USBInstanz, bild, d->AnzahlEingangsBytes);
+            if (rc == USB_OK) {
+                d->Eingaenge[0].store(bild[0], std::memory_order_relaxed);
+                d->Eingaenge[1].store(d->AnzahlEingangsBytes > 1 ? bild[1] : 0,
+                                      std::memory_order_relaxed);
+            } else {
+                ergebnis = USB_ERROR_ALLGEMEIN;
+            }
+            continue;
+        }
+        if (d->AnzahlEingaenge > 0 || d->AnzahlAusgaenge > 0) {
+            if (const int32_t rc = LeseBox(*d, m_Kandidat[static_cast<std::size_t>(i)]);
+                rc != USB_OK)
+                ergebnis = rc;
+        }
+    }
+    return ergebnis;
+}
+
+int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
+{
+    uint8_t antwort[USB_MAX_ANTWORT];
+    uint8_t& angehalten = m_Angehalten[static_cast<std::size_t>(d.ListIndex)];
+    for (;;) {
+        if (kandidat) {
+            // The ring keeps what the merge has not released yet. While another box holds the
+            // merge back, stop fetching from this one: its events wait in the box instead of
+            // overwriting unread ones here.
+            const bool voll = RingFrei(d) < USB_MAX_RECORDS_PRO_ANTWORT;
+            if (voll != static_cast<bool>(angehalten)) {
+                angehalten = voll;
+                LogSystem(voll ? QStringLiteral("USB-Device %1: Ereignispuffer voll, Box wird "
+                                                "angehalten")
+                                     .arg(GeraetText(d))
+                               : QStringLiteral("USB-Device %1: Box wird wieder gelesen")
+                                     .arg(GeraetText(d)));
+            }
+            if (voll) {
+                // Its box time runs forward, so the box has already told that it is at least at
+                // the time of its newest stored event: the merge may release up to there. Without
+                // this a full ring whose turn has not yet reached an idle record would wait for
+                // itself.
+                const int neuester =
+                    d.RingSchreibIndex == 1 ? AnzahlRingEintraege : d.RingSchreibIndex - 1;
+                d.LetzteBoxZeit = std::max(d.LetzteBoxZeit, d.EreignisRing[neuester].Timer);
+                return USB_OK;
+            }
+            m_Gelesen = true;
+        }
+        if (GestopptAngefordert())
+            return USB_OK;
+
+        const uint8_t bild[2] = {d.Ausgaenge[0].load(std::memory_order_relaxed),
+                                 d.Ausgaenge[1].load(std::memory_order_relaxed)};
+        int records = 0;
+        if (USB_ReadZyklus(d.USBInstanz, bild, d.AnzahlAusgangsBytes, antwort, records) != USB_OK) {
+            LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device ") + GeraetText(d));
+            Schlafe(m_Optionen.FehlerPauseMs);
+            return USB_ERROR_ALLGEMEIN;
+        }
+        bool leerlauf = records == 0;
+        for (int r = 0; r < records; ++r) {
+            const tUSBRecord record = USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE);
+            if (USB_PruefeToken(d.LetzteTokenID, record.TokenID) != USB_OK) {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                TimerData->USBTokenFehler = 1;
+            }
+            if (kandidat)
+                Speichere(d, record);
+            leerlauf = record.IstLeerlauf();
+        }
+        // A box without inputs only takes its outputs: one request per turn.
+        if (leerlauf || d.AnzahlEingaenge == 0)
+            return USB_OK;
+    }
+}
+
+void TUSBReadZyklus::Speichere(TDevice& d, const tUSBRecord& r)
+{
+    tRingEintrag& e = d.EreignisRing[d.RingSchreibIndex];
+    e.Digital = r.DigitalWert;
+    e.Eingaenge = {r.Port1, r.Port2};
+    e.Timer = r.Timer;
+    if (r.IstLeerlauf())
+        d.LetzteBoxZeit = r.Timer;
+    d.RingSchreibIndex = NaechsterRingIndex(d.RingSchreibIndex);
+}
+
+int TUSBReadZyklus::Mische()
+{
+    int freigegeben = 0;
+    for (;;) {
+        int gewaehlt = -1;
+        uint32_t kleinste = KeinEreignis;
+        uint32_t m = KeinEreignis; // earliest time every box has reported
+        for (int i = 0; i < m_Liste.Count(); ++i) {
+            if (!m_Kandidat[static_cast<std::size_t>(i)])
+                continue;
+            const TDevice* d = m_Liste.GetDevice(i);
+            m = std::min(m, d->LetzteBoxZeit);
+            if (d->RingLeseIndex == d->RingSchreibIndex)
+                continue;
+            const uint32_t t = d->EreignisRing[d->RingLeseIndex].Timer;
+            if (gewaehlt < 0 || t < kleinste) {
+                gewaehlt = i;
+                kleinste = t;
+            }
+        }
+        // Released only once every box has reported a time at least as late as the event:
+        // then no earlier event can still come from another box.
+        if (gewaehlt < 0 || kleinste > m)
+            return freigegeben;
+        GibFrei(*m_Liste.GetDevice(gewaehlt));
+        ++freigegeben;
+    }
+}
+
+void TUSBReadZyklus::GibFrei(TDevice& d)
+{
+    const tRingEintrag e = d.EreignisRing[d.RingLeseIndex];
+    d.RingLeseIndex = NaechsterRingIndex(d.RingLeseIndex);
+    const int32_t ms = static_cast<int32_t>(USB_TimerZuMs(e.Timer));
+
+    if (LogFileHelper && LogFileHelper->USBAn())
+        LogBoxEreignis(d, e);
+
+    try {
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            d.EreignisTimer = e.Timer;
+            d.EreignisZeit = ms;
+            if (m_Optionen.ZeitnahmeTyp == 1) {
+                TimerData->Jetzt = ms;
+                TimerData->EreignisTimerRoh = e.Timer;
+            }
+            d.Eingaenge[0].store(e.Eingaenge[0], std::memory_order_relaxed);
+            d.Eingaenge[1].store(e.Eingaenge[1], std::memory_order_relaxed);
+            d.EreignisCode = e.Digital;
+            m_Optionen.Senke->Zyklus(d, e);
+        }
+        m_Optionen.Senke->NachZyklus();
+    } catch (const std::exception& fehler) {
+        LogSystem(QStringLiteral("Exception im USB-ReadZyklus (Kernel): ") +
+                  QString::fromLocal8Bit(fehler.what()));
+    } catch (...) {
+        LogSystem(QStringLiteral("Exception im USB-ReadZyklus (Kernel)"));
+    }
+}
+
+void TUSBReadZyklus::LogBoxEreignis(TDevice& d, const tRingEintrag& e)
+{
+    if (e.Digital != 0) {
+        LogUSB(QStringLiteral("%1 Digital Eingang: %2  ID: %3 SensorzeitTimerCounter: %4")
+                   .arg(GeraetText(d))
+                   .arg(e.Digital >> 4)
+                   .arg(e.Digital & 0x0F)
+                   .arg(e.Timer));
+        return;
+    }
+    QString zeile;
+    const auto teil = [&](int byte, const char* bereich) {
+        zeile += QStringLiteral("%1%2: %3 SensorzeitTimerCounter: %4")
+                     .arg(GeraetText(d), QLatin1String(bereich))
+                     .arg(e.Eingaenge[static_cast<std::size_t>(byte)], 2, 16, QLatin1Char('0'))
+                     .arg(e.Timer);
+    };
+    if (e.Eingaenge[0] != d.EingaengeGeloggt[0])
+        teil(0, "(E1-E8)");
+    if (d.AnzahlEingaenge > 8 && e.Eingaenge[1] != d.EingaengeGeloggt[1])
+        teil(1, "(E9-E16)");
+    if (!zeile.isEmpty())
+        LogUSB(zeile);
+    d.EingaengeGeloggt = e.Eingaenge;
+}
+
+int32_t TUSBReadZyklus::SendeTankWerte()
+{
+    uint8_t tntVorhanden = 0;
+    int16_t pauseStatus = 0;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        tntVorhanden = TimerData->TNTVorhanden;
+        pauseStatus = TimerData->TNTPauseStatus;
+    }
+    if (!tntVorhanden)
+        return USB_OK;
+
+    int32_t ergebnis = USB_OK;
+    for (int i = 0; i < m_Liste.Count(); ++i) {
+        TDevice* d = m_Liste.GetDevice(i);
+        if (!d || (d->DeviceType != dtTNT && d->DeviceType != dtTNTPlus))
+            continue;
+        for (int k = 1; k <= std::min(d->AnzahlKanaele, MaxKanaele); ++k) {
+            bool neu = false;
+            uint8_t wert = 0;
+            {
+                std::unique_lock<std::recursive_mutex> lock;
+                if (m_Optionen.TankSperre)
+                    lock = std::unique_lock(*m_Optionen.TankSperre);
+                neu = d->KanalNeu[k];
+                if (neu) {
+                    wert = d->KanalWert[k];
+                    d->KanalNeu[k] = false;
+                }
+            }
+            if (!neu)
+                continue;
+            if (const int32_t rc = USB_TNTSetChannel(d->USBInstanz, k, wert); rc != USB_OK) {
+                ergebnis = rc;
+                LogSystem(QStringLiteral("Error USB_TNTSetChannel:  USB-Device ") + GeraetText(*d));
+            }
+        }
+    }
+    if (pauseStatus == 2) {
+        // The refuelling wait is over: the boxes that hold the lanes let them go.
+        for (int i = 0; i < m_Liste.Count(); ++i) {
+            TDevice* d = m_Liste.GetDevice(i);
+            if (d && (d->DeviceType == dtTNTPlus || d->DeviceType == dtRelaisModul12E4A))
+                USB_Start(d->USBInstanz, 1);
+        }
+        std::lock_guard lock(*RealTimeCriticalSection);
+        if (TimerData->TNTPauseStatus == 2)
+            TimerData->TNTPauseStatus = 3;
+    }
+    return ergebnis;
+}
+
+// --- the thread ---
+
+class TMyOwnThread
+{
+public:
+    TMyOwnThread(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
+        : m_Liste(liste), m_Optionen(optionen), m_Zyklus(liste, optionen)
+    {
+        m_Zyklus.SetzeStopFlag(&m_Stop);
+    }
+    ~TMyOwnThread()
+    {
+        FordereStopAn();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+    void Starte()
+    {
+        m_Thread = std::thread([this] { Execute(); });
+    }
+    void FordereStopAn()
+    {
+        m_Stop.store(true);
+        m_Wecker.Setze();
+    }
+
+    TUsbSignal Lapwerk1; // set by the thread as its last act
+    TUsbSignal Lapwerk2; // set when a requested sync is done
+    std::atomic<uint8_t> USBSyncAnforderung{0};
+
+private:
+    void Execute();
+    void ErhoehePrioritaet();
+
+    TDevList& m_Liste;
+    tUSBReadZyklusOptionen m_Optionen;
+    TUSBReadZyklus m_Zyklus;
+    std::atomic<bool> m_Stop{false};
+    TUsbSignal m_Wecker; // wakes the parked thread for a stop
+    std::thread m_Thread;
+};
+
+void TMyOwnThread::ErhoehePrioritaet()
+{
+    // The lowest real-time priority already runs before every normal thread; the thread
+    // blocks in its transfers, so it cannot starve the machine. Refused without the right to
+    // it (no rtprio limit): then it runs at normal priority.
+    sched_param p{};
+    p.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+}
+
+void TMyOwnThread::Execute()
+{
+    if (m_Optionen.HoechstePrioritaet)
+        ErhoehePrioritaet();
+    bool fehlerEnde = false;
+    try {
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            TimerData->USBFehlerInFolge = 0;
+            TimerData->USBFehlerStatus = 0;
+        }
+        for (;;) {
+            int32_t ergebnis = m_Zyklus.Durchlauf();
+
+            if (const uint8_t anforderung = USBSyncAnforderung.load(); anforderung != 0) {
+                if (anforderung == 1) {
+                    int position = 0;
+                    ergebnis = USB_SyncBoxen(m_Liste, position, m_Optionen.SyncWartezeiten);
+                    if (ergebnis != USB_OK)
+                        LogSystem(QStringLiteral("Error tcSYNCRESET: %1").arg(ergebnis));
+                }
+                USBSyncAnforderung.store(0);
+                Lapwerk2.Setze();
+            }
+
+            int32_t inFolge = 0;
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                TimerData->USBFehlerInFolge =
+                    ergebnis != USB_OK ? TimerData->USBFehlerInFolge + 1 : 0;
+                inFolge = TimerData->USBFehlerInFolge;
+            }
+            if (inFolge >= USB_MAX_FEHLER_IN_FOLGE) {
+                LogSystem(QStringLiteral(
+                    "USB-Error: Mehr als 30 USB-Errors aufgetreten -> RBS wird geschlossen"));
+                // Parked until the race window, seeing the state, ends the race and the stop
+                // resets the state.
+                SetzeFehlerStatus(USB_ERROR_ALLGEMEIN);
+                while (FehlerStatus() == USB_ERROR_ALLGEMEIN && !m_Stop.load())
+                    m_Wecker.Warte(500);
+                std::lock_guard lock(*RealTimeCriticalSection);
+                TimerData->USBFehlerInFolge = 0;
+            }
+            SetzeFehlerStatus(USB_OK);
+            if (m_Stop.load())
+                break;
+        }
+    } catch (const std::exception& fehler) {
+        LogSystem(QStringLiteral("Exception im USB-ReadZyklus-Thread: ") +
+                  QString::fromLocal8Bit(fehler.what()));
+        fehlerEnde = true;
+    } catch (...) {
+        LogSystem(QStringLiteral("Exception im USB-ReadZyklus-Thread"));
+        fehlerEnde = true;
+    }
+    // A thread that ends by a fault must not leave the race standing still without a word:
+    // the error state makes the race window end the race with its message.
+    if (fehlerEnde && !m_Stop.load())
+        SetzeFehlerStatus(USB_ERROR_ALLGEMEIN);
+    Lapwerk1.Setze();
+}
+
+// --- program-wide thread ---
+
+namespace {
+
+std::mutex g_ThreadMutex; // guards g_Thread (window thread and tests)
+std::unique_ptr<TMyOwnThread> g_Thread;
+
+} // namespace
+
+int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
+{
+    std::lock_guard lock(g_ThreadMutex);
+    if (g_Thread || !optionen.Senke)
+        return USB_ERROR_ALLGEMEIN;
+    liste.ResetRinge();
+    SetzeFehlerStatus(USB_OK);
+    g_Thread = std::make_unique<TMyOwnThread>(liste, optionen);
+    g_Thread->Starte();
+    return USB_OK;
+}
+
+void USB_BeendeReadZyklusThread()
+{
+    std::unique_ptr<TMyOwnThread> thread;
+    {
+        std::lock_guard lock(g_ThreadMutex);
+        thread = std::move(g_Thread);
+    }
+    if (!thread)
+        return;
+    thread->FordereStopAn();
+    SetzeFehlerStatus(USB_OK); // releases a thread parked in the error state
+    if (!thread->Lapwerk1.Warte(5000))
+        ZeigeFehler(QStringLiteral("Fehler bei USB_BeendeReadZyklusThread aufgetreten !"));
+    thread.reset(); // joins: a box turn ends with its transfer's time-out at the latest
+}
+
+int32_t USB_SyncAnfordern()
+{
+    std::lock_guard lock(g_ThreadMutex);
+    if (!g_Thread)
+        return USB_ERROR_ALLGEMEIN;
+    g_Thread->Lapwerk2.Ruecksetze();
+    g_Thread->USBSyncAnforderung.store(1);
+    return g_Thread->Lapwerk2.Warte(5000) ? USB_OK : USB_ERROR_ALLGEMEIN;
+}
+
+bool USB_ReadZyklusThreadLaeuft()
+{
+    std::lock_guard lock(g_ThreadMutex);
+    return g_Thread != nullptr;
+}

@@ -1,0 +1,107 @@
+// The box read-cycle thread: polls every box of the race's device list without pause, merges
+// the events of all boxes in the order of their box times, hands each event to the kernel
+// inside RealTimeCriticalSection, sends the refuelling channel values and the start signal,
+// and runs the time sync on request.
+//
+// Ownership and threads:
+// - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
+//   the window thread (race start, race end, race window). The thread is the only one that
+//   talks to the boxes while it runs.
+// - The device list must outlive the thread and keep its composition while it runs.
+// - The thread writes a box device's event ring, ListIndex, LetzteTokenID and LetzteBoxZeit
+//   without a lock (nobody else touches them during a race); Eingaenge, EreignisCode, the event
+//   fields and TimerData under RealTimeCriticalSection; KanalWert/KanalNeu under the
+//   refuelling lock.
+#pragma once
+
+#include "devices/UDevList.h"
+#include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UUSBSync.h"
+#include "devices/usb/UsbTransport.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// Receives every event the thread releases. The real-time kernel implements it.
+class TUsbZyklusSenke
+{
+public:
+    virtual ~TUsbZyklusSenke() = default;
+    // Runs one kernel cycle for the event. Called with RealTimeCriticalSection held, after the
+    // device's EreignisTimer, EreignisZeit, Eingaenge and EreignisCode (and, when the boxes
+    // time the race, TimerData->Jetzt and EreignisTimerRoh) have been written. Must not wait,
+    // allocate or do file work.
+    virtual void Zyklus(TDevice& device, const tRingEintrag& ereignis) = 0;
+    // Called once per event after the lock has been left: work the cycle queued for outside the
+    // lock (such as its log lines).
+    virtual void NachZyklus() {}
+};
+
+struct tUSBReadZyklusOptionen
+{
+    TUsbZyklusSenke* Senke = nullptr; // required; not owned
+    // The refuelling thread's lock over KanalWert/KanalNeu; nullptr when no refuelling thread
+    // writes them.
+    std::recursive_mutex* TankSperre = nullptr;
+    // Device type of the track's timing device: with 1 (the boxes) every released event also
+    // sets TimerData->Jetzt and EreignisTimerRoh.
+    int ZeitnahmeTyp = 1;
+    tUSBSyncWartezeiten SyncWartezeiten; // for syncs requested while the thread runs
+    int FehlerPauseMs = 100;             // pause after a failed read-cycle transfer
+    bool HoechstePrioritaet = true;      // ask for real-time scheduling (ignored when refused)
+};
+
+// Boxes that failed this many passes in a row park the thread in the error state.
+constexpr int USB_MAX_FEHLER_IN_FOLGE = 30;
+// Records one read-cycle answer can carry; a ring with less room is not read.
+constexpr int USB_MAX_RECORDS_PRO_ANTWORT = (USB_MAX_ANTWORT - 1) / USB_RECORD_LAENGE;
+
+// One pass over the boxes of a list, without a thread of its own: the thread runs it, tests
+// and benchmarks call it directly. Allocates only in the constructor.
+class TUSBReadZyklus
+{
+public:
+    TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& optionen);
+
+    // Reads every box, merges, sends the refuelling values and the start signal. Returns the
+    // pass result: 0, or the code of the last failure.
+    int32_t Durchlauf();
+    // The read part of a pass: one turn per box.
+    int32_t LeseBoxen();
+    // Releases every event that no box can still precede; returns how many.
+    int Mische();
+    int32_t SendeTankWerte();
+
+    // A stop request cuts a box's turn short (checked between requests).
+    void SetzeStopFlag(const std::atomic<bool>* stop) { m_Stop = stop; }
+
+private:
+    bool IstKandidat(int index, const TDevice& d) const;
+    int32_t LeseBox(TDevice& d, bool kandidat);
+    void Speichere(TDevice& d, const tUSBRecord& r);
+    void GibFrei(TDevice& d);
+    void LogBoxEreignis(TDevice& d, const tRingEintrag& e);
+    bool GestopptAngefordert() const { return m_Stop && m_Stop->load(std::memory_order_relaxed); }
+
+    TDevList& m_Liste;
+    tUSBReadZyklusOptionen m_Optionen;
+    const std::atomic<bool>* m_Stop = nullptr;
+    std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
+    std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
+    bool m_Gelesen = false;            // some merge candidate was read in this pass
+};
+
+// Starts the thread on the list: resets the rings, clears the sync request and the error
+// state, creates the two events and runs the thread. 0, or USB_ERROR_ALLGEMEIN when a thread
+// already runs or no sink was given.
+int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen& optionen);
+// Asks the thread to stop, releases it from the error state and waits up to 5000 ms for it;
+// shows "Fehler bei USB_BeendeReadZyklusThread aufgetreten !" when it does not end in time
+// (and then waits on until it has ended: nothing is cut off from outside).
+void USB_BeendeReadZyklusThread();
+// Asks the running thread for a time sync and waits up to 5000 ms for it: 0 when it was done,
+// USB_ERROR_ALLGEMEIN otherwise (no thread, parked in the error state, too slow).
+int32_t USB_SyncAnfordern();
+bool USB_ReadZyklusThreadLaeuft();

@@ -1,0 +1,261 @@
+// One pass of the read cycle (without the thread): the turn per box, the ring, the merge of
+// several boxes in time order, the refuelling values; and the time sync.
+#include "UsbTestUmgebung.h"
+#include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UUSBGeraete.h"
+
+using UsbMerge = UsbGeraeteUmgebung;
+
+namespace {
+
+// (list position, timer) of each event in the order the kernel saw it.
+std::vector<std::pair<int, uint32_t>> Folge(const std::vector<tGesehenesEreignis>& ereignisse)
+{
+    std::vector<std::pair<int, uint32_t>> r;
+    for (const tGesehenesEreignis& e : ereignisse)
+        r.emplace_back(e.Geraet, e.Timer);
+    return r;
+}
+
+} // namespace
+
+TEST_F(UsbMerge, TwoBoxesInTimeOrder)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    Emu->Ereignis(0, 100, 0x01, 0, 0x11);
+    Emu->SetzeZeit(0, 200);
+    Emu->Ereignis(1, 90, 0x02, 0, 0x12);
+    Emu->SetzeZeit(1, 150);
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    // 90, 100, then box 1's idle time 150; box 0's idle time 200 waits for box 1.
+    const std::vector<std::pair<int, uint32_t>> erwartet = {{1, 90}, {0, 100}, {1, 150}};
+    EXPECT_EQ(Folge(Senke.Ereignisse()), erwartet);
+    const tGesehenesEreignis erstes = Senke.Ereignisse()[0];
+    EXPECT_EQ(erstes.Code, 0x12);
+    EXPECT_EQ(erstes.Port1, 0x02);
+    EXPECT_EQ(erstes.Zeit, 1); // 90 ticks = 1.92 ms
+    EXPECT_EQ(erstes.Jetzt, 1);
+}
+
+// Three boxes: an idle box holds back a later event of another box until its own time has
+// passed it; equal times go to the box earlier in the list; the kernel sees one sequence
+// ordered by box time.
+TEST_F(UsbMerge, ThreeBoxesWithAnIdleBoxHoldingBack)
+{
+    Geraete({dtSensorModul, dtSensorModul, dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    Emu->SetzeZeit(0, 50); // box 0: nothing happens
+    Emu->Ereignis(1, 80, 0x01, 0, 0x21);
+    Emu->SetzeZeit(1, 300);
+    Emu->Ereignis(2, 60, 0x01, 0, 0x31);
+    Emu->Ereignis(2, 80, 0x02, 0, 0x32);
+    Emu->SetzeZeit(2, 300);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Senke.Sensorereignisse().size(), 0u) << "the event at 60 must wait for box 0's 50";
+
+    Emu->SetzeZeit(0, 70);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    ASSERT_EQ(Senke.Sensorereignisse().size(), 1u);
+    EXPECT_EQ(Senke.Sensorereignisse()[0].Code, 0x31);
+
+    Emu->SetzeZeit(0, 400);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    std::vector<uint8_t> codes;
+    for (const tGesehenesEreignis& e : Senke.Sensorereignisse())
+        codes.push_back(e.Code);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0x31, 0x21, 0x32})) << "80 on box 1 before 80 on box 2";
+
+    const std::vector<tGesehenesEreignis> alle = Senke.Ereignisse();
+    for (std::size_t i = 1; i < alle.size(); ++i)
+        EXPECT_LE(alle[i - 1].Timer, alle[i].Timer) << "event " << i;
+    EXPECT_EQ(TokenFehler(), 0);
+}
+
+// A broken token sequence is flagged, and the event still reaches the kernel.
+TEST_F(UsbMerge, TokenGapIsFlaggedAndKept)
+{
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    Emu->Ereignis(0, 10, 0x01, 0, 0x11);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(TokenFehler(), 0);
+    Emu->SetzeFehler(0, TBoxEmulator::efTokenLuecke, true);
+    Emu->Ereignis(0, 20, 0x01, 0, 0x12);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(TokenFehler(), 1);
+    EXPECT_EQ(Senke.Sensorereignisse().size(), 2u);
+}
+
+// More events than one answer carries: the turn asks again until the idle record came.
+TEST_F(UsbMerge, TurnRepeatsUntilTheIdleRecord)
+{
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    for (uint32_t t = 1; t <= 20; ++t)
+        Emu->Ereignis(0, t * 10, 0x01, 0, 0x10);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->Anfragen(0, '>'), 3); // 7 + 7 + 6 and the idle record
+    EXPECT_EQ(Senke.Sensorereignisse().size(), 20u);
+}
+
+// A box that answers badly fails the pass and is logged; a box without inputs takes one
+// request per pass and its output image.
+TEST_F(UsbMerge, FailingTurnAndOutputOnlyBox)
+{
+    Geraete({dtSensorModul, dtAmpelModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    Liste.GetDevice(1)->Ausgaenge[0].store(0x5A);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->Anfragen(1, '>'), 1);
+    EXPECT_EQ(Emu->Ausgaenge(1)[0], 0x5A);
+
+    Emu->SetzeFehler(0, TBoxEmulator::efFalschesEcho, true);
+    EXPECT_EQ(zyklus.Durchlauf(), USB_ERROR_ALLGEMEIN);
+    const QStringList log = LogZeilen();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().endsWith("Error ReadZyklus:  USB-Device SensorModul0"))
+        << log.last().toStdString();
+}
+
+// While one box holds the merge back, the other box's ring fills: that box is no longer read
+// (its events wait in the box) instead of overwriting unread events. Nothing is lost.
+TEST_F(UsbMerge, FullRingStopsReadingInsteadOfOverwriting)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    Emu->SetzeFehler(0, TBoxEmulator::efBlockiert, true);
+    constexpr int anzahl = 300;
+    for (int i = 1; i <= anzahl; ++i)
+        Emu->Ereignis(1, static_cast<uint32_t>(i) * 10, 0x01, 0, 0x20);
+    for (int pass = 0; pass < 60; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_TRUE(Senke.Ereignisse().empty());
+    EXPECT_GT(Emu->WartendeEreignisse(1), 0);
+    EXPECT_TRUE(LogZeilen().join('\n').contains("USB-Device SensorModul1: Ereignispuffer voll"));
+
+    Emu->SetzeFehler(0, TBoxEmulator::efBlockiert, false);
+    Emu->SetzeZeit(0, anzahl * 10 + 100);
+    for (int pass = 0; pass < 100 && Emu->WartendeEreignisse(1) > 0; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    const std::vector<tGesehenesEreignis> gesehen = Senke.Sensorereignisse();
+    ASSERT_EQ(gesehen.size(), static_cast<std::size_t>(anzahl));
+    for (int i = 0; i < anzahl; ++i)
+        EXPECT_EQ(gesehen[static_cast<std::size_t>(i)].Timer, static_cast<uint32_t>(i + 1) * 10u);
+    EXPECT_EQ(TokenFehler(), 0);
+}
+
+// A box whose event times run backwards fills its ring with events the merge can never
+// release in order; they still reach the kernel, earliest first, instead of the race
+// standing still.
+TEST_F(UsbMerge, BoxTimesOutOfStepDoNotFreezeTheRace)
+{
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    constexpr int anzahl = 150;
+    for (int i = 0; i < anzahl; ++i)
+        Emu->Ereignis(0, static_cast<uint32_t>(5000 - i * 10), 0x01, 0, 0x10);
+    for (int pass = 0; pass < 1000 && Senke.Sensorereignisse().size() < anzahl; ++pass)
+        zyklus.Durchlauf();
+    EXPECT_EQ(Senke.Sensorereignisse().size(), static_cast<std::size_t>(anzahl));
+}
+
+// Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait
+// sends the start signal.
+TEST_F(UsbMerge, RefuellingValuesAndStartSignal)
+{
+    Geraete({dtSensorModul, dtTNTPlus});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    TDevice* tnt = Liste.GetDevice(1);
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        TimerData->TNTVorhanden = 1;
+        TimerData->TNTPauseStatus = 2;
+    }
+    tnt->KanalWert[3] = 177;
+    tnt->KanalNeu[3] = true;
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->Anfragen(1, 'Q'), 1);
+    EXPECT_EQ(Emu->Kanaele(1)[2], 177);
+    EXPECT_FALSE(tnt->KanalNeu[3]);
+    EXPECT_EQ(Emu->Anfragen(1, 'S'), 1);
+    EXPECT_EQ(Emu->Anfragen(1, '1'), 2); // a second power supply: outputs and inputs
+    EXPECT_EQ(Emu->Anfragen(1, '>'), 0);
+    std::lock_guard lock(*RealTimeCriticalSection);
+    EXPECT_EQ(TimerData->TNTPauseStatus, 3);
+}
+
+using UsbSync = UsbGeraeteUmgebung;
+
+TEST_F(UsbSync, ThreeBoxes)
+{
+    Geraete({dtSensorModul, dtTNTPlus, dtSensorModul, dtSensorModul});
+    for (int box = 0; box < 4; ++box)
+        Emu->SetzeZeit(box, 5000 + static_cast<uint32_t>(box) * 777);
+    Emu->LoescheProtokoll();
+    int position = -1;
+    ASSERT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_OK);
+    EXPECT_EQ(position, 0);
+    // Reset to all in order, "9" from the last down to the second, the master's start, then
+    // the results of the others; the power supply takes no part.
+    const std::vector<std::pair<int, uint8_t>> erwartet = {{0, '7'}, {2, '7'}, {3, '7'}, {3, '9'},
+                                                           {2, '9'}, {0, '8'}, {2, ':'}, {3, ':'}};
+    EXPECT_EQ(Emu->Protokoll(), erwartet);
+    EXPECT_EQ(Emu->Zeit(0), 0u);
+    EXPECT_EQ(Emu->Zeit(2), 0u);
+    EXPECT_EQ(Emu->Zeit(3), 0u);
+    EXPECT_EQ(Emu->Zeit(1), 5777u);
+}
+
+TEST_F(UsbSync, FailuresAndTheMasterCheck)
+{
+    Geraete({dtSensorModul, dtSensorModul, dtSensorModul});
+    int position = 0;
+
+    Emu->SetzeFehler(2, TBoxEmulator::efSyncVerweigert, true);
+    EXPECT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_ERROR_SYNC);
+    EXPECT_EQ(position, 3);
+    Emu->SetzeFehler(2, TBoxEmulator::efSyncVerweigert, false);
+
+    Emu->SetzeFehler(1, TBoxEmulator::efZeitueberschreitung, true);
+    EXPECT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_ERROR_ALLGEMEIN);
+    Emu->SetzeFehler(1, TBoxEmulator::efZeitueberschreitung, false);
+
+    EXPECT_EQ(USB_SyncMaster(Liste, position), USB_OK);
+    EXPECT_TRUE(Emu->SyncMaster(0));
+    Emu->SetzeFehler(2, TBoxEmulator::efFalschesEcho, true);
+    EXPECT_EQ(USB_SyncMaster(Liste, position), USB_ERROR_ANSWER);
+}
+
+TEST_F(UsbSync, OneBoxDoesNothing)
+{
+    Geraete({dtSensorModul, dtAmpelModul});
+    Emu->LoescheProtokoll();
+    int position = -1;
+    EXPECT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_OK);
+    EXPECT_EQ(position, 0);
+    EXPECT_TRUE(Emu->Protokoll().empty());
+}
+
+// The boxes found become devices of their reported types, in slot order.
+TEST_F(UsbSync, OpenAllBoxesListsTheFoundBoxes)
+{
+    Emu->NeueBox(dtLeistungsModul, 7);
+    Emu->NeueBox(dtSensorModul12E4A, 9);
+    TDevList gefunden;
+    ASSERT_EQ(USB_OpenAllBoxes(gefunden, true), USB_OK);
+    ASSERT_EQ(gefunden.Count(), 2);
+    EXPECT_EQ(gefunden.GetDevice(0)->DeviceType, dtLeistungsModul);
+    EXPECT_EQ(gefunden.GetDevice(1)->USBInstanz, 1);
+    EXPECT_EQ(gefunden.GetDevice(1)->Boxnummer, 9);
+    USB_SchliesseGeraete(gefunden);
+    EXPECT_EQ(gefunden.GetDevice(1)->USBInstanz, -1);
+    EXPECT_FALSE(UsbTransport()->IstOffen(1));
+
+    QStringList zeilen;
+    USB_ListeGeraete(zeilen);
+    EXPECT_EQ(zeilen, (QStringList{"1: LeistungsModul Version: 1.0 Boxnummer: 7",
+                                   "2: SensorModul-12E4A Version: 1.0 Boxnummer: 9"}));
+}

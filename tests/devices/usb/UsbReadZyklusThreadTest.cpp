@@ -1,0 +1,130 @@
+// The box read-cycle thread against emulated boxes: merge while running, the error state,
+// the sync on request, the cooperative stop.
+#include "UsbTestUmgebung.h"
+#include "core/Meldungen.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
+{
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!bedingung()) {
+        if (std::chrono::steady_clock::now() > ende)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+int32_t FehlerStatus()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->USBFehlerStatus;
+}
+
+int32_t FehlerInFolge()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->USBFehlerInFolge;
+}
+
+} // namespace
+
+class UsbReadZyklusThreads : public UsbGeraeteUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        UsbGeraeteUmgebung::SetUp();
+        LoescheAufgezeichneteMeldungen();
+    }
+    // The stop came within its time: no message was shown.
+    void StoppeOhneMeldung()
+    {
+        USB_BeendeReadZyklusThread();
+        EXPECT_FALSE(USB_ReadZyklusThreadLaeuft());
+        EXPECT_TRUE(AufgezeichneteMeldungen().empty());
+    }
+};
+
+TEST_F(UsbReadZyklusThreads, MergesThreeBoxesWhileRunning)
+{
+    Geraete({dtSensorModul, dtSensorModul, dtSensorModul});
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    EXPECT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_ERROR_ALLGEMEIN);
+
+    Emu->Ereignis(2, 50, 0x01, 0, 0x31);
+    Emu->Ereignis(0, 100, 0x01, 0, 0x11);
+    Emu->Ereignis(1, 200, 0x01, 0, 0x21);
+    Emu->Ereignis(2, 300, 0x02, 0, 0x32);
+    Emu->Ereignis(0, 400, 0x02, 0, 0x12);
+    for (int box = 0; box < 3; ++box)
+        Emu->SetzeZeit(box, 1000);
+    ASSERT_TRUE(Senke.WarteAufSensorereignisse(5, 10000));
+    StoppeOhneMeldung();
+
+    std::vector<uint8_t> codes;
+    for (const tGesehenesEreignis& e : Senke.Sensorereignisse())
+        codes.push_back(e.Code);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0x31, 0x11, 0x21, 0x32, 0x12}));
+    const std::vector<tGesehenesEreignis> alle = Senke.Ereignisse();
+    for (std::size_t i = 1; i < alle.size(); ++i)
+        EXPECT_LE(alle[i - 1].Timer, alle[i].Timer) << "event " << i;
+}
+
+// Failing passes count up, a good pass resets the count, the 30th failing pass in a row
+// parks the thread in the error state until the stop releases it.
+TEST_F(UsbReadZyklusThreads, FailingPassesCountResetAndPark)
+{
+    Geraete({dtSensorModul});
+    tUSBReadZyklusOptionen optionen = Optionen();
+    optionen.FehlerPauseMs = 20;
+    Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, optionen), USB_OK);
+    ASSERT_TRUE(WarteBis([] { return FehlerInFolge() >= 3; }));
+    Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, false);
+    ASSERT_TRUE(WarteBis([] { return FehlerInFolge() == 0; }));
+    EXPECT_EQ(FehlerStatus(), 0);
+
+    Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
+    ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+    EXPECT_EQ(FehlerInFolge(), 30);
+    const int anfragen = Emu->Anfragen(0, '>');
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Emu->Anfragen(0, '>'), anfragen) << "a parked thread talks to no box";
+    EXPECT_TRUE(LogZeilen().join('\n').contains(
+        "USB-Error: Mehr als 30 USB-Errors aufgetreten -> RBS wird geschlossen"));
+
+    StoppeOhneMeldung();
+    EXPECT_EQ(FehlerStatus(), 0);
+}
+
+TEST_F(UsbReadZyklusThreads, SyncOnRequest)
+{
+    Geraete({dtSensorModul, dtSensorModul, dtSensorModul});
+    for (int box = 0; box < 3; ++box)
+        Emu->SetzeZeit(box, 9000 + static_cast<uint32_t>(box));
+    EXPECT_EQ(USB_SyncAnfordern(), USB_ERROR_ALLGEMEIN) << "no thread runs";
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    ASSERT_EQ(USB_SyncAnfordern(), USB_OK);
+    for (int box = 0; box < 3; ++box)
+        EXPECT_EQ(Emu->Zeit(box), 0u) << "box " << box;
+    EXPECT_EQ(Emu->Anfragen(0, '8'), 1);
+    StoppeOhneMeldung();
+}
+
+// A thread that ends by a fault (not by a stop) leaves the error state, so the race window
+// ends the race instead of the race standing still.
+TEST_F(UsbReadZyklusThreads, FaultEndingTheThreadSetsTheErrorState)
+{
+    Geraete({dtSensorModul});
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    Emu->SetzeFehler(0, TBoxEmulator::efAusnahme, true);
+    ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+    EXPECT_TRUE(LogZeilen().join('\n').contains("Exception im USB-ReadZyklus-Thread"));
+    StoppeOhneMeldung();
+}
