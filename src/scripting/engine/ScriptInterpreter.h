@@ -1,0 +1,154 @@
+// Walks a resolved program. One interpreter runs one program on one thread; the program is
+// only read, so many interpreters may run the same program at once. The stop flag in
+// RunControl is the only thing another thread touches.
+#pragma once
+
+#include "scripting/engine/ScriptProgram.h"
+
+#include <QVarLengthArray>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+
+namespace lwscript {
+
+class TfsScript;
+
+// Termination from another thread: the flag is checked at loop back-edges and calls, and a
+// script waiting in a sleep is woken.
+class RunControl
+{
+public:
+    void requestStop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_.store(true, std::memory_order_release);
+        }
+        cv_.notify_all();
+    }
+    void reset() { stop_.store(false, std::memory_order_release); }
+    bool stopRequested() const { return stop_.load(std::memory_order_relaxed); }
+    // False when the wait ended because of a stop request.
+    bool sleepFor(int ms);
+
+private:
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+};
+
+struct RunOutcome
+{
+    bool ok = true;
+    bool terminated = false;
+    QString message;
+    QString exceptionClass;
+    SourcePos pos;
+};
+
+class Interpreter
+{
+public:
+    static constexpr int kMaxCallDepth = 1000;
+    static constexpr qint64 kStackLimit = 1024 * 1024;
+    static constexpr qint64 kMaxStringLength = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxArrayLength = 16 * 1024 * 1024;
+    static constexpr int kMaxLiveObjects = 100000;
+
+    Interpreter(const Program& prog, const LinkTable& link, const Registry& reg, RunControl& ctl,
+                TfsScript* host);
+    ~Interpreter();
+
+    RunOutcome run();
+
+    // For call handlers.
+    bool sleep(int ms) { return ctl_.sleepFor(ms); }
+    bool stopRequested() const { return ctl_.stopRequested(); }
+    Value makeObject(QObject* object, const QString& className, bool owned);
+    TfsScript* host() const { return host_; }
+    std::mt19937_64& rng() { return rng_; }
+
+private:
+    enum class Flow { Normal, Break, Continue, Exit };
+    struct Frame
+    {
+        Value* locals = nullptr;
+        Value** refs = nullptr;
+    };
+    struct Raised
+    {
+        ObjectRef exception;
+        SourcePos pos;
+    };
+    struct Terminated
+    {
+    };
+    using Keep = QVarLengthArray<ArrayRef, 4>;
+
+    const Node& node(qint32 i) const { return prog_.nodes[size_t(i)]; }
+    qint32 listItem(const Node& n, int k) const { return prog_.lists[size_t(n.list + k)]; }
+    SourcePos posOf(const Node& n) const { return {n.unit, n.line, n.col}; }
+    void checkStop() const
+    {
+        if (ctl_.stopRequested())
+            throw Terminated{};
+    }
+    [[noreturn]] void raise(const ScriptError& e, const Node& at);
+    [[noreturn]] void fail(const QString& msg, const QString& cls = QStringLiteral("Exception"))
+    {
+        throw ScriptError(msg, cls);
+    }
+
+    Flow exec(qint32 i);
+    Flow execInner(const Node& n);
+    Flow execTryExcept(const Node& n);
+    Flow execFor(const Node& n);
+    Flow execCase(const Node& n);
+    void assign(const Node& n);
+    Value eval(qint32 i);
+    Value evalInner(const Node& n);
+    Value binary(const Node& n);
+    Value callScript(const Node& n);
+    Value callHost(const FunctionDef* f, QObject* instance, const ClassDef* cls, const Node& n,
+                   int firstArg);
+    Value callMethod(const Node& n);
+    Value construct(const Node& n);
+    Value getMember(const Node& n);
+    Value indexGet(const Node& n);
+    Value indexedPropGet(const Node& n);
+    Value indexValue(const Value& base, const Node& n, int first);
+    void indexSet(Value* base, const Node& n, int first, const Value& v, TKind kind);
+    Value intrinsic(const Node& n);
+    bool inSet(const Value& v, qint32 setNode);
+    Value objectValueOf(qint32 ext);
+    Value* lref(qint32 i, Keep& keep);
+    Value initialValue(qint32 type) const;
+    const ObjectCell& liveCell(const Value& v, const QString& member) const;
+    Value makeException(const QString& cls, const QString& message);
+    void setProperty(const Value& obj, const QString& upper, const QVarLengthArray<Value, 4>& idx,
+                     const Value& v);
+    Value getProperty(const ObjectCell& cell, const PropertyDef* p, QVarLengthArray<Value, 4>& idx);
+
+    const Program& prog_;
+    const LinkTable& link_;
+    const Registry& reg_;
+    RunControl& ctl_;
+    TfsScript* host_;
+    std::vector<Value> globals_;
+    std::vector<ObjectRef> objectCells_;
+    Frame frame_;
+    int depth_ = 0;
+    const char* stackBase_ = nullptr;
+    std::vector<ObjectRef> handling_; // exceptions whose handlers run (for "raise;")
+    std::shared_ptr<int> live_;
+    std::mt19937_64 rng_;
+};
+
+// Operators of the language on values; throw ScriptError.
+Value applyBinary(Op op, const Value& a, const Value& b);
+bool valuesEqual(const Value& a, const Value& b);
+
+} // namespace lwscript

@@ -1,0 +1,53 @@
+// Objects the engine itself offers to scripts: exceptions and TStringList. The program may
+// hand a ScriptStringList to scripts for its own TStrings properties (a query's SQL text).
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+namespace lwscript {
+
+class Registry;
+
+// An exception object of the script ("Exception", "EConvertError" ...).
+class ScriptException : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptException(const QString& message = QString()) : message(message) {}
+    QString message;
+};
+
+// TStringList: strings with Text, CommaText, Names and Values in the usual Pascal forms.
+class ScriptStringList : public QObject
+{
+    Q_OBJECT
+public:
+    ScriptStringList() = default;
+    QStringList items;
+    bool sorted = false;
+    bool caseSensitive = false;
+    int duplicates = 0; // 0 accept (dupAccept), 1 ignore (dupIgnore), 2 error (dupError)
+    QChar delimiter = QLatin1Char(',');
+    QChar nameValueSeparator = QLatin1Char('=');
+
+    int add(const QString& s);
+    int indexOf(const QString& s) const;
+    int indexOfName(const QString& name) const;
+    QString text() const;
+    void setText(const QString& text);
+    QString delimitedText(QChar delim) const;
+    void setDelimitedText(const QString& text, QChar delim);
+    QString nameAt(int i) const;
+    QString valueFromIndex(int i) const;
+    QString value(const QString& name) const;
+    void setValue(const QString& name, const QString& value);
+    void sort();
+    // Index check shared by every indexed access; throws a script error out of range.
+    void check(int i) const;
+};
+
+// Registers TObject, Exception and its descendants, TStrings and TStringList.
+void registerStandardClasses(Registry& unit);
+
+} // namespace lwscript
