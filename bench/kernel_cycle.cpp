@@ -1,0 +1,247 @@
+// Cost of one kernel cycle on an analogue box track with 8 slots, 6 devices and 50 active
+// switching rules: an idle cycle (a box's idle record, nothing detected) and a cycle with a
+// start/finish pass that completes a lap and hands its snapshot over.
+//
+// Reported per cycle: p50, p99 and max in microseconds, and the heap allocations counted by a
+// replaced operator new (an idle cycle must not allocate).
+#include "core/ULkData.h"
+#include "devices/UDevList.h"
+#include "devices/URealTimeKernel.h"
+#include "devices/URealTimeStatus.h"
+#include "devices/URealTimeUmgebung.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_Allokationen{0};
+
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    g_Allokationen.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// What a lap snapshot takes from the slot record; kept in a fixed ring.
+struct TSchnappschuss
+{
+    int Slot;
+    qint32 SlotID, Rundenzeit, Runde, Position, GesamtZeit, TankStand1000, SchnellsteRunde;
+    double DurchGeschw;
+    qint32 RennUhr;
+    qint32 Zwischenzeit[8];
+};
+
+class TBenchUmgebung : public TKernelUmgebung
+{
+public:
+    TSchnappschuss Ring[64];
+    int Anzahl = 0;
+
+    void AudioEvent(int event, int slot) override
+    {
+        TimerData->AudioQueue.Schreibe(quint8(event), quint8(slot), 0);
+    }
+    void RundeAbgeschlossen(int slot) override
+    {
+        const tSlotData& s = TimerData->Slot[slot];
+        TSchnappschuss& z = Ring[Anzahl++ % 64];
+        z = {slot,
+             s.SlotID,
+             s.Rundenzeit,
+             s.Runde,
+             s.Position,
+             s.GesamtZeit,
+             s.TankStand1000,
+             s.SchnellsteRunde,
+             s.DurchGeschw,
+             TimerData->RennUhr,
+             {}};
+        for (int i = 0; i < 8; ++i)
+            z.Zwischenzeit[i] = s.Zwischenzeit[i + 1];
+    }
+};
+
+struct TBahn
+{
+    TDevList Liste;
+    TBenchUmgebung Umgebung;
+    TDevice* Zeitnahme = nullptr;
+    qint32 Jetzt = 0;
+
+    TBahn()
+    {
+        ErzeugeLkData();
+        InstalliereKernelUmgebung(&Umgebung);
+        GlobalData->Rennbahn.DevList = &Liste;
+        tTimerData& td = *TimerData;
+        td.CourseTyp = 0;
+        td.CountOfSlots = 8;
+        td.Len = 1500;
+        td.Relation = 32;
+        td.SecurityTime = 1000;
+        td.Bahnrekord = 1; // no lap beats it: no record texts on the measured path
+        for (int s = 1; s <= 8; ++s) {
+            td.Spuren[s] = s;
+            FahrerData[s].FahrerID = s;
+            FahrerData[s].FahrerName = QStringLiteral("Fahrer %1").arg(s);
+            FahrerData[s].InBenutzung = true;
+            FahrzeugData[s].InBenutzung = true;
+        }
+        for (tSlotData& s : td.Slot) {
+            tRundenrekord& r = s.Rekorde;
+            r.PersRundenrekord = r.PersRundenrekordFz = r.FahrzeugRekordAbsolut = 1;
+            r.Slotrekord = r.PersSlotrekord = r.PersSlotrekordFz = 1;
+        }
+
+        // Lap counting on box 1, stations and pit lane on box 2.
+        Zeitnahme = Liste.AddDevice(dtSensorModul, 0);
+        TDevice* stationen = Liste.AddDevice(dtSensorModul, 1);
+        for (int j = 1; j <= 8; ++j) {
+            Zeitnahme->Eingang[j].StartZiel = 1;
+            Zeitnahme->Eingang[j].Slot = j;
+            stationen->Eingang[j].Zwischenzeit = 1;
+            stationen->Eingang[j].Slot = j;
+        }
+        TDevice* leistung = Liste.AddDevice(dtLeistungsModul, 2); // 12 rules by default
+        TDevice* ampel = Liste.AddDevice(dtAmpelModul, 3);        // 7 rules by default
+        TDevice* ausgaenge = Liste.AddDevice(dtSensorModul16A, 4);
+        TDevice* relais = Liste.AddDevice(dtSensorModul12E4A, 5);
+        auto regel = [](TDevice* d, int ausgang, int slotID, int funktion, int ausgZeit = 0) {
+            tSchaltRegel& r = d->Schaltregel[ausgang][slotID][funktion];
+            r.Aktiv = true;
+            r.AusgZeit = ausgZeit;
+        };
+        for (int s = 1; s <= 8; ++s) {
+            regel(ausgaenge, s, s, 20);               // tank empty
+            regel(ausgaenge, s + 8, s, 21);           // reserve
+            regel(relais, 1 + (s - 1) % 4, s, 28, 5); // fastest lap, 0.5 s
+            if (s <= 4)
+                regel(stationen, s, s, 26); // lane cut-off
+        }
+        regel(relais, 1, 0, 14, 10);
+        regel(relais, 2, 0, 11);
+        regel(relais, 3, 0, 8);
+        Q_UNUSED(leistung);
+        Q_UNUSED(ampel);
+        Liste.BaueSchaltTabellen();
+
+        int regeln = 0;
+        for (int i = 0; i < Liste.Count(); ++i)
+            regeln += Liste.GetDevice(i)->SchaltTabelle.Anzahl;
+        if (Liste.Count() != 6 || regeln != 50)
+            std::abort();
+
+        td.RennStatus = rnRennen;
+        td.ZielRunden = 0;
+        InitAlleSlots();
+        td.Jetzt = 0;
+        SetzeRealTimeStatus(rsFreigabe);
+        Ereignis(0);
+    }
+    ~TBahn()
+    {
+        InstalliereKernelUmgebung(nullptr);
+        GlobalData->Rennbahn.DevList = nullptr;
+        FreigebeLkData();
+    }
+
+    void Ereignis(int eingaenge)
+    {
+        TKernelEreignis e;
+        e.Geraet = Zeitnahme;
+        e.MitEingaengen = true;
+        e.Eingaenge = {quint8(eingaenge), 0};
+        e.EreignisZeit = Jetzt;
+        e.EreignisTimer = quint32(qint64(Jetzt) * 46875 / 1000);
+        RTVerarbeiteEreignis(e);
+    }
+};
+
+void Melde(benchmark::State& state, std::vector<double>& dauer, long allokationen, long zyklen)
+{
+    std::sort(dauer.begin(), dauer.end());
+    const auto q = [&](double p) { return dauer[std::size_t(p * double(dauer.size() - 1))]; };
+    state.counters["p50_us"] = q(0.50);
+    state.counters["p99_us"] = q(0.99);
+    state.counters["max_us"] = dauer.back();
+    state.counters["allocs_per_cycle"] = double(allokationen) / double(zyklen);
+}
+
+double Mikrosekunden(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+void BM_IdleCycle(benchmark::State& state)
+{
+    TBahn bahn;
+    std::vector<double> dauer;
+    dauer.reserve(std::size_t(state.max_iterations));
+    long allokationen = 0;
+    for (auto _ : state) {
+        ++bahn.Jetzt;
+        const long vorher = g_Allokationen.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        bahn.Ereignis(0);
+        const auto t1 = std::chrono::steady_clock::now();
+        allokationen += g_Allokationen.load(std::memory_order_relaxed) - vorher;
+        dauer.push_back(Mikrosekunden(t1 - t0));
+    }
+    Melde(state, dauer, allokationen, long(dauer.size()));
+}
+BENCHMARK(BM_IdleCycle)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+
+// Each measured cycle carries one car over the line (8 cars in turn, a lap every 4 s), then an
+// unmeasured idle record lets the barrier go.
+void BM_LapPassCycle(benchmark::State& state)
+{
+    TBahn bahn;
+    std::vector<double> dauer;
+    dauer.reserve(std::size_t(state.max_iterations));
+    long allokationen = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const int slot = n % 8;
+        bahn.Jetzt += 500;
+        const long vorher = g_Allokationen.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        bahn.Ereignis(1 << slot);
+        const auto t1 = std::chrono::steady_clock::now();
+        allokationen += g_Allokationen.load(std::memory_order_relaxed) - vorher;
+        dauer.push_back(Mikrosekunden(t1 - t0));
+        bahn.Jetzt += 1;
+        bahn.Ereignis(0);
+        ++n;
+    }
+    if (bahn.Umgebung.Anzahl < n - 16)
+        state.SkipWithError("passes did not complete laps");
+    state.counters["laps"] = bahn.Umgebung.Anzahl;
+    Melde(state, dauer, allokationen, long(dauer.size()));
+}
+BENCHMARK(BM_LapPassCycle)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
