@@ -5,8 +5,15 @@
 // functions of the unit they need (e.g. ErzeugeLkData) to start from fresh objects.
 //
 // Order of creation (freed in reverse):
-//   1. the shared records of ULkData: GlobalData, FahrerData, FahrzeugData, ExtendedData,
+//   1. the log files, so that everything after may log
+//   2. the settings helper (registry values in the INI file)
+//   3. the shared records of ULkData: GlobalData, FahrerData, FahrzeugData, ExtendedData,
 //      SingleAusgabe, RealTimeCriticalSection, TimerData
+//   4. the XML writer and the extended settings
+//   5. the data module (its connections are opened later by the main window)
+//
+// The objects the main window owns (favourites, series objects, audio event lists, the
+// master-data cache) are created and freed by the main window itself.
 
 void ErzeugeGlobals();
 void FreigebeGlobals();

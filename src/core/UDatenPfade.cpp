@@ -1,6 +1,7 @@
 #include "core/UDatenPfade.h"
 
 #include "core/UDatabase2.h"
+#include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
@@ -208,6 +209,8 @@ void UebernehmeDatenPfade(const TDatenPfade& pfade)
     }
     if (LogFileHelper)
         LogFileHelper->SetzeDatenPfad(pfade.DatenPfad);
+    // Folder deletion is confined to the data folder.
+    SetzeLoeschWurzel(pfade.DatenPfad);
     if (DataModul2) {
         DataModul2->Einstellungen = pfade.Datenbank;
         DataModul2->DatenPfad = pfade.DatenPfad;
