@@ -54,8 +54,8 @@ class Interpreter
 public:
     static constexpr int kMaxCallDepth = 1000;
     static constexpr qint64 kStackLimit = 1024 * 1024;
-    static constexpr qint64 kMaxStringLength = 64 * 1024 * 1024;
-    static constexpr qint64 kMaxArrayLength = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxStringLength = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxArrayLength = 1024 * 1024;
     static constexpr int kMaxLiveObjects = 100000;
 
     Interpreter(const Program& prog, const LinkTable& link, const Registry& reg, RunControl& ctl,

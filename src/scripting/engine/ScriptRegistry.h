@@ -189,7 +189,7 @@ struct TypeDef
 
 // Parses a declaration line into a function entry (without handler); null on error.
 std::shared_ptr<FunctionDef> functionFromDeclaration(const QString& declaration,
-                                                     const class Registry* types,
+                                                     const class Registry* types = nullptr,
                                                      QString* error = nullptr);
 
 class Registry
