@@ -81,33 +81,23 @@ bool TUSBReadZyklus::IstKandidat(int index, const TDevice& d) const
 int32_t TUSBReadZyklus::Durchlauf()
 {
     int32_t ergebnis = LeseBoxen();
-    int freigegeben = Mische();
-    if (!m_Gelesen && freigegeben == 0) {
+    const int freigegeben = Mische();
+    bool angehalten = false;
+    for (uint8_t a : m_Angehalten)
+        angehalten = angehalten || a;
+    if (!m_Gelesen && freigegeben == 0 && angehalten) {
         // Every box with inputs has a full ring and none of their events could be released:
-        // the box times do not run in step. Nothing would ever change again, so the earliest
+        // the box times do not run forward. Nothing would ever change again, so the earliest
         // event is released out of order rather than the race standing still.
-        bool voll = false;
-        for (uint8_t angehalten : m_Angehalten)
-            voll = voll || angehalten;
-        if (voll) {
-            LogSystem(QStringLiteral("USB-ReadZyklus: Boxzeiten nicht in Folge, Ereignis wird "
-                                     "ohne Abgleich weitergegeben"));
-            int gewaehlt = -1;
-            uint32_t kleinste = KeinEreignis;
-            for (int i = 0; i < m_Liste.Count(); ++i) {
-                TDevice* d = m_Liste.GetDevice(i);
-                if (!m_Kandidat[static_cast<std::size_t>(i)] ||
-                    d->RingLeseIndex == d->RingSchreibIndex)
-                    continue;
-                const uint32_t t = d->EreignisRing[d->RingLeseIndex].Timer;
-                if (gewaehlt < 0 || t < kleinste) {
-                    gewaehlt = i;
-                    kleinste = t;
-                }
-            }
-            if (gewaehlt >= 0)
-                GibFrei(*m_Liste.GetDevice(gewaehlt));
-        }
+        if (!m_AusserFolge)
+            LogSystem(QStringLiteral("USB-ReadZyklus: Boxzeiten nicht in Folge, Ereignisse "
+                                     "werden ohne Abgleich weitergegeben"));
+        m_AusserFolge = true;
+        uint32_t timer = 0;
+        if (const int gewaehlt = NaechstesEreignis(timer); gewaehlt >= 0)
+            GibFrei(*m_Liste.GetDevice(gewaehlt));
+    } else if (freigegeben > 0) {
+        m_AusserFolge = false;
     }
     if (const int32_t tank = SendeTankWerte(); tank != USB_OK)
         ergebnis = tank;
@@ -219,29 +209,37 @@ void TUSBReadZyklus::Speichere(TDevice& d, const tUSBRecord& r)
     d.RingSchreibIndex = NaechsterRingIndex(d.RingSchreibIndex);
 }
 
+int TUSBReadZyklus::NaechstesEreignis(uint32_t& timer) const
+{
+    int gewaehlt = -1;
+    for (int i = 0; i < m_Liste.Count(); ++i) {
+        const TDevice* d = m_Liste.GetDevice(i);
+        if (!m_Kandidat[static_cast<std::size_t>(i)] || d->RingLeseIndex == d->RingSchreibIndex)
+            continue;
+        // A later box must be strictly earlier to win: equal times go in list order.
+        const uint32_t t = d->EreignisRing[d->RingLeseIndex].Timer;
+        if (gewaehlt < 0 || t < timer) {
+            gewaehlt = i;
+            timer = t;
+        }
+    }
+    return gewaehlt;
+}
+
 int TUSBReadZyklus::Mische()
 {
     int freigegeben = 0;
     for (;;) {
-        int gewaehlt = -1;
-        uint32_t kleinste = KeinEreignis;
-        uint32_t m = KeinEreignis; // earliest time every box has reported
+        uint32_t m = KeinEreignis; // the earliest time every box has reported
         for (int i = 0; i < m_Liste.Count(); ++i) {
-            if (!m_Kandidat[static_cast<std::size_t>(i)])
-                continue;
-            const TDevice* d = m_Liste.GetDevice(i);
-            m = std::min(m, d->LetzteBoxZeit);
-            if (d->RingLeseIndex == d->RingSchreibIndex)
-                continue;
-            const uint32_t t = d->EreignisRing[d->RingLeseIndex].Timer;
-            if (gewaehlt < 0 || t < kleinste) {
-                gewaehlt = i;
-                kleinste = t;
-            }
+            if (m_Kandidat[static_cast<std::size_t>(i)])
+                m = std::min(m, m_Liste.GetDevice(i)->LetzteBoxZeit);
         }
+        uint32_t timer = 0;
+        const int gewaehlt = NaechstesEreignis(timer);
         // Released only once every box has reported a time at least as late as the event:
         // then no earlier event can still come from another box.
-        if (gewaehlt < 0 || kleinste > m)
+        if (gewaehlt < 0 || timer > m)
             return freigegeben;
         GibFrei(*m_Liste.GetDevice(gewaehlt));
         ++freigegeben;

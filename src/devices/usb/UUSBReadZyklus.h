@@ -48,9 +48,11 @@ struct tUSBReadZyklusOptionen
     // Device type of the track's timing device: with 1 (the boxes) every released event also
     // sets TimerData->Jetzt and EreignisTimerRoh.
     int ZeitnahmeTyp = 1;
-    tUSBSyncWartezeiten SyncWartezeiten; // for syncs requested while the thread runs
-    int FehlerPauseMs = 100;             // pause after a failed read-cycle transfer
-    bool HoechstePrioritaet = true;      // ask for real-time scheduling (ignored when refused)
+    // Waits of the syncs requested while the thread runs; the starter fills them with
+    // USB_LeseSyncWartezeiten() (the thread itself reads no settings file).
+    tUSBSyncWartezeiten SyncWartezeiten;
+    int FehlerPauseMs = 100;        // pause after a failed read-cycle transfer
+    bool HoechstePrioritaet = true; // ask for real-time scheduling (ignored when refused)
 };
 
 // Boxes that failed this many passes in a row park the thread in the error state.
@@ -79,6 +81,9 @@ public:
 
 private:
     bool IstKandidat(int index, const TDevice& d) const;
+    // The merge candidate whose next event is earliest (its timer in `timer`); -1 when no ring
+    // holds an event.
+    int NaechstesEreignis(uint32_t& timer) const;
     int32_t LeseBox(TDevice& d, bool kandidat);
     void Speichere(TDevice& d, const tUSBRecord& r);
     void GibFrei(TDevice& d);
@@ -91,6 +96,7 @@ private:
     std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
     std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
     bool m_Gelesen = false;            // some merge candidate was read in this pass
+    bool m_AusserFolge = false;        // events are being released out of order (logged once)
 };
 
 // Starts the thread on the list: resets the rings, clears the sync request and the error

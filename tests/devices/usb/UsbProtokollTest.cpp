@@ -1,5 +1,6 @@
 // Box protocol: the codec on byte tables, the commands against the box emulator.
 #include "UsbTestUmgebung.h"
+#include "devices/usb/LibUsbTransport.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBCodec.h"
 
@@ -209,4 +210,24 @@ TEST_F(UsbBefehle, SearchFillsSlotsInOrder)
     EXPECT_EQ(USB_ZeigeDich(0), USB_ERROR_HANDLE);
     ASSERT_EQ(USB_OeffneErneut(0), USB_OK);
     EXPECT_EQ(USB_ZeigeDich(0), USB_OK);
+}
+
+// The libusb transport on a machine without boxes: the search finds none, opening a place
+// where no box sits fails with a code of its own range (or the library is unusable), and the
+// slot stays closed.
+TEST(UsbLibUsb, NoBoxAtTheGivenPlace)
+{
+    TLibUsbTransport transport;
+    std::vector<QString> pfade;
+    const int32_t suche = transport.FindeBoxen(pfade);
+    EXPECT_TRUE(suche == USB_OK || suche == USB_ERROR_BIBLIOTHEK);
+    const int32_t ergebnis = transport.Oeffne(3, QStringLiteral("250-9.9.9"));
+    EXPECT_TRUE(USB_IstLibUsbFehler(ergebnis) || ergebnis == USB_ERROR_BIBLIOTHEK) << ergebnis;
+    EXPECT_FALSE(transport.IstOffen(3));
+    const uint8_t anfrage[1] = {'B'};
+    uint8_t antwort[USB_MAX_ANTWORT];
+    int gelesen = -1;
+    EXPECT_EQ(transport.Austausch(3, anfrage, 1, antwort, USB_MAX_ANTWORT, gelesen, 10, 10),
+              USB_ERROR_HANDLE);
+    EXPECT_EQ(gelesen, 0);
 }
