@@ -11,12 +11,12 @@
 class TDevice;
 class TDevList;
 
-// Sensor levels: an input is active when EingangsPegel is 1.
 // The first slot 1..CountOfSlots whose driver's FahrerID equals the code; 0 when none (also
 // for a code below 1).
 int SuchSlotZuID(int code);
 // The input's bit of the device's input image (inputs 1..8 byte 0, 9..16 byte 1), inverted
-// when the input has Invertieren. 0 for an input outside 1..16.
+// when the input has Invertieren. 0 for an input outside 1..16. A sensor input is active
+// (a car on the barrier, a light pulse) at level 1.
 int EingangsPegel(const TDevice& device, int eingang);
 // Key simulation: the slot of `code` (on an analogue track the input's own Slot) is detected
 // at the input at TimerData.Jetzt.

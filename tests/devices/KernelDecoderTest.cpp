@@ -204,3 +204,54 @@ TEST_F(KernelDecoder, GhostCarCountsEveryNthDetection)
     }
     EXPECT_EQ(Slot(1).Rundenzeit, 6000);
 }
+
+// Key simulation: on an analogue track a click detects the input's own lane whatever code is
+// chosen; the next cycle counts it. While paused a click counts nothing.
+TEST_F(KernelDecoder, KeySimulationDetection)
+{
+    BoxBahn(0);
+    TimerData->TastenSimulation = 1;
+    const auto klick = [&](qint32 zeit) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        TimerData->Jetzt = zeit;
+        SetzeErkennung(*Box, 2, 7);
+    };
+    klick(1000);
+    EXPECT_EQ(Slot(2).Sensorzeit, 1000);
+    Ereignis(nullptr, 1000, 0);
+    EXPECT_EQ(Slot(2).Runde, 0);
+    Status(rsPauseNachNachlauf, 2000);
+    klick(3000);
+    Ereignis(nullptr, 3000, 0);
+    Status(rsWeiter, 4000);
+    Ereignis(nullptr, 4000, 0);
+    EXPECT_EQ(Slot(2).Runde, 0);
+    klick(6000);
+    Ereignis(nullptr, 6000, 0);
+    EXPECT_EQ(Slot(2).Runde, 1);
+    EXPECT_EQ(Slot(2).Rundenzeit, 5000) << "the lap clock runs through the pause";
+}
+
+// The sensor rail sets its detections itself; while the race is paused they count nothing
+// either, like every other detection.
+TEST_F(KernelDecoder, RailDetectionDuringPauseCountsNothing)
+{
+    BoxBahn(0);
+    TDevice* schiene = Geraet(dtFunkAnalog);
+    Liste.BaueSchaltTabellen();
+    const auto erkennung = [&](qint32 zeit) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        schiene->Eingang[1].ErkannterSlot = 1;
+        Slot(1).Sensorzeit = zeit;
+        TimerData->Jetzt = zeit;
+        RTVerarbeiteZyklus();
+    };
+    erkennung(1000);
+    EXPECT_EQ(Slot(1).Runde, 0);
+    Status(rsPauseNachNachlauf, 2000);
+    erkennung(5000);
+    EXPECT_EQ(Slot(1).Runde, 0);
+    Status(rsWeiter, 6000);
+    erkennung(9000);
+    EXPECT_EQ(Slot(1).Runde, 1);
+}
