@@ -1,0 +1,279 @@
+#include "screens/URennBildschirmDokument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <string>
+
+namespace {
+
+// Everything is kept as it stands in the file: whitespace between elements (also around the
+// root element, hence the fragment mode, checked after parsing), line ends inside texts (no
+// end-of-line conversion), comments, processing instructions, the declaration and a document
+// type. Line breaks inside attribute values become blanks, as every XML reader sees them.
+constexpr unsigned int kParseFlags =
+    (pugi::parse_full | pugi::parse_ws_pcdata | pugi::parse_fragment) & ~pugi::parse_eol;
+
+bool IstLatin1Name(QString enc)
+{
+    enc = enc.trimmed().toLower();
+    return enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1") ||
+           enc == QLatin1String("latin-1") || enc == QLatin1String("iso8859-1") ||
+           enc == QLatin1String("iso_8859-1") || enc == QLatin1String("windows-1252") ||
+           enc == QLatin1String("cp1252");
+}
+
+// The encoding named in the declaration at the start of the bytes (empty when none).
+QString DeklarierteKodierung(const QByteArray& daten)
+{
+    if (!daten.startsWith("<?xml"))
+        return {};
+    const qsizetype ende = daten.indexOf("?>");
+    if (ende < 0)
+        return {};
+    const QByteArray decl = daten.left(ende);
+    const qsizetype pos = decl.indexOf("encoding");
+    if (pos < 0)
+        return {};
+    qsizetype i = pos + 8;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '=' || decl[i] == '\t'))
+        ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
+        return {};
+    const char quote = decl[i];
+    const qsizetype end = decl.indexOf(quote, i + 1);
+    if (end < 0)
+        return {};
+    return QString::fromLatin1(decl.mid(i + 1, end - i - 1));
+}
+
+struct TPufferSchreiber : pugi::xml_writer
+{
+    std::string text;
+    void write(const void* data, size_t size) override
+    {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
+
+// UTF-8 text to Latin-1 bytes; characters beyond Latin-1 become character references.
+QByteArray ZuLatin1(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t cp = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (cp < 0x100)
+            out.append(static_cast<char>(cp));
+        else
+            out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
+    }
+    return out;
+}
+
+bool ZaehltAlsKnoten(const pugi::xml_node& n)
+{
+    return n.type() != pugi::node_null && !TRennBildschirmDokument::IstLeerraum(n);
+}
+
+} // namespace
+
+bool TRennBildschirmDokument::IstLeerraum(const pugi::xml_node& knoten)
+{
+    if (knoten.type() != pugi::node_pcdata)
+        return false;
+    for (const char* c = knoten.value(); *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n')
+            return false;
+    }
+    return true;
+}
+
+bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
+{
+    m_Doc.reset();
+    m_Fehlertext.clear();
+    m_Latin1 = false;
+    m_Bom = daten.startsWith("\xEF\xBB\xBF");
+
+    pugi::xml_encoding enc = pugi::encoding_auto;
+    if (!m_Bom && IstLatin1Name(DeklarierteKodierung(daten))) {
+        enc = pugi::encoding_latin1;
+        m_Latin1 = true;
+    } else if (m_Bom) {
+        enc = pugi::encoding_utf8;
+    }
+    const pugi::xml_parse_result res =
+        m_Doc.load_buffer(daten.constData(), static_cast<size_t>(daten.size()), kParseFlags, enc);
+    // Parsed as a fragment so that the line breaks between the declaration, comments and the
+    // root element are kept; what a document may not have at its top level is refused here.
+    int elemente = 0;
+    bool fremderText = false;
+    for (pugi::xml_node n = m_Doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element)
+            ++elemente;
+        else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            fremderText = fremderText || !IstLeerraum(n);
+    }
+    if (res && (elemente > 1 || fremderText)) {
+        m_Fehlertext = elemente > 1
+                           ? QStringLiteral("Das XML-Dokument hat mehr als ein Wurzelelement.")
+                           : QStringLiteral("Das XML-Dokument hat Text außerhalb des "
+                                            "Wurzelelements.");
+        m_Doc.reset();
+        return false;
+    }
+    if (!res || !m_Doc.document_element()) {
+        m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
+                           : QStringLiteral("%1 (Position %2)")
+                                 .arg(QString::fromUtf8(res.description()))
+                                 .arg(static_cast<qint64>(res.offset));
+        m_Doc.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TRennBildschirmDokument::LadeDatei(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_Doc.reset();
+        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                           .arg(datei, f.errorString());
+        return false;
+    }
+    return LadeDaten(f.readAll());
+}
+
+QByteArray TRennBildschirmDokument::Daten() const
+{
+    TPufferSchreiber w;
+    // The declaration node of the file (if any) is written as a node; none is added.
+    unsigned int flags = pugi::format_raw | pugi::format_no_declaration;
+    if (m_Bom)
+        flags |= pugi::format_write_bom;
+    m_Doc.save(w, "", flags, pugi::encoding_utf8);
+    if (!m_Latin1)
+        return QByteArray::fromStdString(w.text);
+    return ZuLatin1(QString::fromStdString(w.text));
+}
+
+bool TRennBildschirmDokument::SpeichereDatei(const QString& datei)
+{
+    m_Fehlertext.clear();
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                           .arg(datei, f.errorString());
+        return false;
+    }
+    f.write(Daten());
+    if (!f.commit()) {
+        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                           .arg(datei, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+pugi::xml_node TRennBildschirmDokument::KindAnPosition(const pugi::xml_node& eltern, int position)
+{
+    if (position < 0)
+        return {};
+    int i = 0;
+    for (pugi::xml_node n = eltern.first_child(); n; n = n.next_sibling()) {
+        if (!ZaehltAlsKnoten(n))
+            continue;
+        if (i == position)
+            return n;
+        ++i;
+    }
+    return {};
+}
+
+int TRennBildschirmDokument::PositionVon(const pugi::xml_node& kind)
+{
+    if (!ZaehltAlsKnoten(kind))
+        return -1;
+    int i = 0;
+    for (pugi::xml_node n = kind.parent().first_child(); n; n = n.next_sibling()) {
+        if (n == kind)
+            return i;
+        if (ZaehltAlsKnoten(n))
+            ++i;
+    }
+    return -1;
+}
+
+namespace {
+
+// The blank text right before a node (its line break and indentation), empty when none.
+std::string EinzugVor(const pugi::xml_node& knoten)
+{
+    const pugi::xml_node vor = knoten.previous_sibling();
+    if (vor && TRennBildschirmDokument::IstLeerraum(vor))
+        return vor.value();
+    return {};
+}
+
+std::string NeueZeileMitEinzug(std::string einzug, const std::string& zusatz)
+{
+    // Only the last line of a blank run is the indentation.
+    const size_t nl = einzug.find_last_of('\n');
+    if (nl == std::string::npos)
+        einzug = "\n";
+    else
+        einzug = einzug.substr(nl > 0 && einzug[nl - 1] == '\r' ? nl - 1 : nl);
+    return einzug + zusatz;
+}
+
+} // namespace
+
+pugi::xml_node TRennBildschirmDokument::HaengeElementAn(pugi::xml_node eltern, const char* name)
+{
+    pugi::xml_node letztes;
+    for (pugi::xml_node n = eltern.last_child(); n; n = n.previous_sibling()) {
+        if (n.type() == pugi::node_element) {
+            letztes = n;
+            break;
+        }
+    }
+    if (letztes) {
+        std::string einzug = EinzugVor(letztes);
+        if (einzug.empty())
+            einzug = NeueZeileMitEinzug(EinzugVor(eltern), "  ");
+        else
+            einzug = NeueZeileMitEinzug(einzug, "");
+        pugi::xml_node ws = eltern.insert_child_after(pugi::node_pcdata, letztes);
+        ws.set_value(einzug.c_str());
+        return eltern.insert_child_after(name, ws);
+    }
+    // No element child yet: the closing tag goes on a line of its own below the new child.
+    const std::string elternEinzug = NeueZeileMitEinzug(EinzugVor(eltern), "");
+    bool nurLeerraum = true;
+    for (pugi::xml_node n = eltern.first_child(); n; n = n.next_sibling())
+        nurLeerraum = nurLeerraum && IstLeerraum(n);
+    if (nurLeerraum) {
+        while (eltern.first_child())
+            eltern.remove_child(eltern.first_child());
+    }
+    eltern.append_child(pugi::node_pcdata).set_value((elternEinzug + "  ").c_str());
+    pugi::xml_node neu = eltern.append_child(name);
+    eltern.append_child(pugi::node_pcdata).set_value(elternEinzug.c_str());
+    return neu;
+}
+
+void TRennBildschirmDokument::EntferneElement(pugi::xml_node knoten)
+{
+    pugi::xml_node eltern = knoten.parent();
+    if (!eltern)
+        return;
+    const pugi::xml_node vor = knoten.previous_sibling();
+    if (vor && IstLeerraum(vor))
+        eltern.remove_child(vor);
+    eltern.remove_child(knoten);
+}

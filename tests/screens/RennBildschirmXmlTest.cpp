@@ -1,0 +1,627 @@
+#include "core/Meldungen.h"
+#include "screens/ULwVariablen.h"
+#include "screens/URennBildschirmXml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray LiesDatei(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void SchreibeDatei(const QString& pfad, const QByteArray& daten)
+{
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(daten);
+}
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(LW_TEST_DATA_DIR "/screens/") + QString::fromLatin1(name);
+}
+
+// A copy of a fixture in a temporary folder, so saving does not touch the source.
+QString KopieVon(const QTemporaryDir& dir, const char* name)
+{
+    const QString ziel = dir.filePath(QString::fromLatin1(name));
+    QFile::remove(ziel);
+    EXPECT_TRUE(QFile::copy(Fixture(name), ziel));
+    QFile(ziel).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ziel;
+}
+
+const TRbElement* Finde(const TRennBildschirmXml& s, const char* name, int nummer = 0)
+{
+    for (const TRbElement& e : s.Elemente) {
+        if (e.ElementName == QLatin1String(name) && nummer-- == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+TRennBildschirmXml Lies(const QString& datei, int bahnArt = RbBahnAlle, bool designer = false)
+{
+    TRennBildschirmXml s;
+    TRbLadeOptionen o;
+    o.BahnArt = bahnArt;
+    o.DesignerModus = designer;
+    LeseRennBildschirmXml(datei, o, s);
+    return s;
+}
+
+std::vector<TRbElement*> Zeiger(TRennBildschirmXml& s)
+{
+    std::vector<TRbElement*> z;
+    for (TRbElement& e : s.Elemente)
+        z.push_back(&e);
+    return z;
+}
+
+QList<QByteArray> Zeilen(const QByteArray& daten)
+{
+    return daten.split('\n');
+}
+
+class RennBildschirmXml : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        LoescheAufgezeichneteMeldungen();
+    }
+    QTemporaryDir m_Dir;
+};
+
+} // namespace
+
+TEST_F(RennBildschirmXml, ReadsBaseTextsGraphicsAndSubScreens)
+{
+    const TRennBildschirmXml s = Lies(Fixture("Vollstaendig.xml"));
+    EXPECT_TRUE(s.Meldungen.isEmpty()) << s.Meldungen.join(QLatin1Char('|')).toStdString();
+
+    const TRbBasis& b = s.Basis;
+    EXPECT_EQ(b.DesignBreite, 800);
+    EXPECT_EQ(b.DesignHoehe, 600);
+    EXPECT_TRUE(b.HatHintergrundfarbe);
+    EXPECT_EQ(b.Hintergrundfarbe, 0x00FF00); // trailing "H" dropped
+    EXPECT_EQ(b.Slots, 6);
+    EXPECT_EQ(b.FahrerPosFix, 1);
+    EXPECT_TRUE(b.SortTraining);
+    EXPECT_EQ(b.OhneRahmen, 0); // not a number
+    EXPECT_EQ(b.FontSizeFaktor, QStringLiteral("100"));
+    // "defaults" in "base": an empty "fc" keeps the previous default.
+    EXPECT_EQ(b.DefFh, QStringLiteral("18"));
+    EXPECT_EQ(b.DefFc, QStringLiteral("0"));
+    EXPECT_EQ(b.DefFt, QStringLiteral("Verdana"));
+
+    const TRbElement* t1 = Finde(s, "text", 0);
+    ASSERT_TRUE(t1);
+    EXPECT_EQ(t1->Text, QStringLiteral("Überschrift"));
+    EXPECT_EQ(t1->Left, 10);
+    EXPECT_EQ(t1->FontHoehe, 18);
+    EXPECT_EQ(t1->FontName, QStringLiteral("Verdana"));
+    EXPECT_EQ(t1->FontStil, RbKursivBit); // the section's "defaults"
+    EXPECT_EQ(t1->Farbe, clRed);          // lowest byte red
+    EXPECT_EQ(t1->SektionIndex, 1);       // "defaults" counts, blank text does not
+    const TRbElement* t2 = Finde(s, "text", 1);
+    ASSERT_TRUE(t2);
+    EXPECT_EQ(t2->Text, QStringLiteral("Zeile & mehr"));
+    EXPECT_EQ(t2->Left, 31);        // "x1" comes before "left"
+    EXPECT_EQ(t2->FontStil, 0);     // "fs" present but empty: plain
+    EXPECT_EQ(t2->SektionIndex, 3); // the comment counts
+
+    const TRbElement* linie = Finde(s, "linie");
+    ASSERT_TRUE(linie);
+    EXPECT_EQ(linie->Form, rfLinie);
+    EXPECT_EQ(linie->Width, 100);
+    EXPECT_EQ(linie->Height, 0);
+    EXPECT_TRUE(linie->SlotFarbe);
+    EXPECT_EQ(linie->DefaultFarbe, 0xFF);
+    EXPECT_EQ(linie->StiftBreite, 3);
+    EXPECT_EQ(linie->E, 2);
+    EXPECT_TRUE(linie->NichtMaske);
+    const TRbElement* box = Finde(s, "box");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Left, 50);
+    EXPECT_EQ(box->Width, 70);
+    EXPECT_EQ(box->Farbe, 0); // a character outside 0-9, A-F makes the colour 0
+    const TRbElement* bitmap = Finde(s, "bitmap");
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->TransparentFarbe, RbKeineFarbe);
+    EXPECT_EQ(Finde(s, "roundbox")->Farbe, clWindow);
+
+    ASSERT_EQ(s.SubScreens.size(), 1u);
+    EXPECT_EQ(s.SubScreens[0].Name, QStringLiteral("Sub.xml"));
+    EXPECT_EQ(s.SubScreens[0].Interval, 50);
+    EXPECT_EQ(s.SubScreens[0].Mode, QStringLiteral("rennen"));
+    EXPECT_EQ(s.SubScreens[0].X, -1);
+    EXPECT_EQ(s.SubScreens[0].Y, 20);
+}
+
+TEST_F(RennBildschirmXml, ReadsVariablesBarsPicturesSymbolsAndGrids)
+{
+    const TRennBildschirmXml s = Lies(Fixture("Vollstaendig.xml"));
+
+    const TRbElement* pos = Finde(s, "position");
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->Art, TRbArt::Variable);
+    EXPECT_EQ(pos->Nummer, vnPosition);
+    EXPECT_EQ(pos->Nr, 1);
+    EXPECT_EQ(pos->Len, 2);
+    EXPECT_EQ(pos->Mst, 1);
+    EXPECT_TRUE(pos->SlotFarbeBg);
+    EXPECT_EQ(pos->DefaultFarbe, 0x00FF00);
+    EXPECT_EQ(pos->Prefix, QStringLiteral("P"));
+    EXPECT_EQ(pos->Post, QStringLiteral("."));
+    EXPECT_EQ(pos->Text, QStringLiteral("88"));
+    EXPECT_EQ(pos->FontHoehe, 12);
+    EXPECT_EQ(pos->FontName, QStringLiteral("Verdana"));
+    EXPECT_EQ(pos->FontStil, RbFettBit | RbUnterstrichenBit);
+    EXPECT_EQ(pos->Ausrichtung, raRechts);
+
+    const TRbElement* rz = Finde(s, "rundenzeit");
+    ASSERT_TRUE(rz);
+    EXPECT_EQ(rz->Nks, 3);
+    EXPECT_EQ(rz->Farbe2, 0xFF);
+    EXPECT_EQ(rz->DefaultFarbe, clRed);
+    EXPECT_EQ(rz->FontStil, 0);
+    EXPECT_EQ(rz->Ausrichtung, raZentriert);
+
+    const TRbElement* pb = Finde(s, "progressbar");
+    ASSERT_TRUE(pb);
+    EXPECT_EQ(pb->BalkenArt, rbaRennzeit);
+    EXPECT_FALSE(pb->Horizontal);
+    EXPECT_EQ(pb->Width, 200);
+    EXPECT_EQ(pb->Height, 20);
+    EXPECT_EQ(pb->Nc, 0xFF);
+    EXPECT_EQ(pb->Tc, 0); // missing: "lc" after it stays 0 although present
+    EXPECT_EQ(pb->Lc, 0);
+    EXPECT_EQ(pb->Opt1c, 1);
+    const TRbElement* tb = Finde(s, "tankbar");
+    ASSERT_TRUE(tb);
+    EXPECT_EQ(tb->BalkenArt, rbaTank);
+    EXPECT_TRUE(tb->Horizontal);
+    EXPECT_EQ(tb->Lc, 0x11);
+    EXPECT_EQ(tb->Nc, 0);
+    EXPECT_EQ(tb->Tc, 0);
+    EXPECT_EQ(tb->Opt1c, 0);
+
+    const TRbElement* bild = Finde(s, "bildfahrer");
+    ASSERT_TRUE(bild);
+    EXPECT_EQ(bild->Art, TRbArt::Bild);
+    EXPECT_EQ(bild->Nummer, vnBildfahrer);
+    EXPECT_EQ(bild->Sort, 1);
+    const TRbElement* sym = Finde(s, "symbole_einaus");
+    ASSERT_TRUE(sym);
+    EXPECT_EQ(sym->SymbolName, QStringLiteral("an.png"));
+    EXPECT_EQ(sym->TransColor, 255);
+    EXPECT_EQ(sym->AudioIdEin, 3);
+    EXPECT_EQ(sym->AudioIdAus, 4);
+    const TRbElement* web = Finde(s, "webbrowser");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->HttpLink, QStringLiteral("http://localhost/live"));
+    EXPECT_EQ(web->HideScrollbars, 1);
+    EXPECT_EQ(web->ScrollY, 0); // "scrollx" missing: the rest stays 0
+    EXPECT_FALSE(Finde(s, "unbekanntevariable"));
+
+    ASSERT_EQ(s.Datagrids.size(), 1u);
+    const TRbDatagrid& g = s.Datagrids[0];
+    EXPECT_EQ(g.Nr, 3);
+    EXPECT_EQ(g.Rahmen, QRect(10, 20, 300, 200));
+    EXPECT_EQ(g.BtnX, 5);
+    ASSERT_EQ(g.Eintraege.size(), 3u);
+    EXPECT_EQ(g.Eintraege[0].Caption, QStringLiteral("Runden Slot 3"));
+    EXPECT_EQ(g.Eintraege[1].Variable, QStringLiteral("runde"));
+    EXPECT_EQ(g.Eintraege[1].Breite, 40);
+    EXPECT_EQ(g.Eintraege[2].Breite, 100);
+    EXPECT_EQ(g.Eintraege[2].Mst, 2);
+}
+
+TEST_F(RennBildschirmXml, TrackKindFiltersElementsAndDesignerSkipsGridsAndSubScreens)
+{
+    struct Fall
+    {
+        const char* Name;
+        int BahnArt;
+        bool Designer;
+        bool Analog;  // the text with typ="analog"
+        bool Digital; // the bitmap with typ="digital"
+        size_t Grids;
+        size_t Subs;
+    };
+    const Fall faelle[] = {
+        {"analog", RbBahnAnalog, false, true, false, 1, 1},
+        {"digital", RbBahnDigital, false, false, true, 1, 1},
+        {"alle", RbBahnAlle, false, true, true, 1, 1},
+        {"designer", RbBahnAlle, true, true, true, 0, 0},
+    };
+    for (const Fall& f : faelle) {
+        const TRennBildschirmXml s = Lies(Fixture("Vollstaendig.xml"), f.BahnArt, f.Designer);
+        EXPECT_EQ(Finde(s, "text", 1) != nullptr, f.Analog) << f.Name;
+        EXPECT_EQ(Finde(s, "bitmap") != nullptr, f.Digital) << f.Name;
+        // Bars carry their kind in "typ" and pass every filter.
+        EXPECT_TRUE(Finde(s, "progressbar")) << f.Name;
+        EXPECT_EQ(s.Datagrids.size(), f.Grids) << f.Name;
+        EXPECT_EQ(s.SubScreens.size(), f.Subs) << f.Name;
+    }
+}
+
+TEST_F(RennBildschirmXml, FailuresShowTheirMessages)
+{
+    const QByteArray kopf = "<?xml version=\"1.0\"?>\n<r>\n";
+    QByteArray grid21 = "<variablen>\n";
+    for (int i = 0; i < 21; ++i)
+        grid21 += "<datagrid nr=\"1\" variable=\"runde\"/>\n";
+    grid21 += "<position nr=\"1\"/>\n</variablen>\n";
+
+    struct Fall
+    {
+        const char* Name;
+        QByteArray Inhalt;
+        QString Meldung;       // the message shown ("" = none)
+        const char* Vorhanden; // an element that must have been read
+        const char* Fehlt;     // an element that must not have been read
+    };
+    const Fall faelle[] = {
+        {"load ohne interval",
+         kopf + "<texte><text text=\"a\"/></texte>\n<subscreen><load name=\"s.xml\" "
+                "mode=\"\"/></subscreen>\n<variablen><position/></variablen>\n</r>",
+         QStringLiteral("ULwScreen.LoadScreenXML2\rIm Element \"load\" fehlt das Attribut "
+                        "\"interval\"."),
+         "text", "position"},
+        {"dim ohne bimage",
+         kopf + "<base><dim xmax=\"1\" ymax=\"1\" bcolor=\"\"/></base>\n<variablen><position/>"
+                "</variablen>\n</r>",
+         QStringLiteral("ULwScreen.LoadScreenXML2\rIm Element \"dim\" fehlt das Attribut "
+                        "\"bimage\"."),
+         nullptr, "position"},
+        {"Bild ohne nr", kopf + "<variablen><bildfahrer xpos=\"1\"/><position/></variablen>\n</r>",
+         QStringLiteral("ULwScreen.LoadScreenXML \rIm Element \"bildfahrer\" fehlt das Attribut "
+                        "\"nr\".\rhandleNodeName: bildfahrer"),
+         "position", "bildfahrer"},
+        {"21. Spalte", kopf + grid21 + "</r>",
+         QStringLiteral("ULwScreen.LoadScreenXML \rDie maximal mögliche Anzahl von Spalten im "
+                        "Datagrid wurde überschritten !\rhandleNodeName: datagrid"),
+         "position", nullptr},
+        {"Symbol unvollständig",
+         kopf + "<variablen><symbole_einaus nr=\"1\"/><position/></variablen>\n</r>", QString(),
+         "position", "symbole_einaus"},
+    };
+    for (const Fall& f : faelle) {
+        LoescheAufgezeichneteMeldungen();
+        const QString datei = m_Dir.filePath(QStringLiteral("f.xml"));
+        SchreibeDatei(datei, f.Inhalt);
+        const TRennBildschirmXml s = Lies(datei);
+        if (f.Meldung.isEmpty()) {
+            EXPECT_TRUE(s.Meldungen.isEmpty()) << f.Name;
+        } else {
+            ASSERT_EQ(s.Meldungen.size(), 1) << f.Name;
+            EXPECT_EQ(s.Meldungen[0], f.Meldung) << f.Name;
+            const auto aufgezeichnet = AufgezeichneteMeldungen();
+            ASSERT_EQ(aufgezeichnet.size(), 1u) << f.Name;
+            EXPECT_EQ(aufgezeichnet[0].Meldung.Text, f.Meldung) << f.Name;
+        }
+        if (f.Vorhanden)
+            EXPECT_TRUE(Finde(s, f.Vorhanden)) << f.Name;
+        if (f.Fehlt)
+            EXPECT_FALSE(Finde(s, f.Fehlt)) << f.Name;
+    }
+
+    // The 20th entry of a grid is taken.
+    const QString datei = m_Dir.filePath(QStringLiteral("grid.xml"));
+    SchreibeDatei(datei, kopf + grid21 + "</r>");
+    const TRennBildschirmXml s = Lies(datei);
+    ASSERT_EQ(s.Datagrids.size(), 1u);
+    EXPECT_EQ(s.Datagrids[0].Eintraege.size(), 20u);
+}
+
+TEST_F(RennBildschirmXml, BrokenOrMissingFile)
+{
+    const QString fehlt = m_Dir.filePath(QStringLiteral("gibtesnicht.xml"));
+    TRennBildschirmXml s;
+    EXPECT_FALSE(LeseRennBildschirmXml(fehlt, {}, s));
+    EXPECT_FALSE(s.Gefunden);
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty());
+
+    const QString kaputt = m_Dir.filePath(QStringLiteral("kaputt.xml"));
+    SchreibeDatei(kaputt, "<r><variablen><position></variablen></r>");
+    EXPECT_FALSE(LeseRennBildschirmXml(kaputt, {}, s));
+    ASSERT_EQ(s.Meldungen.size(), 1);
+    EXPECT_TRUE(s.Meldungen[0].startsWith(QStringLiteral("ULwScreen.LoadScreenXML\r")));
+    EXPECT_TRUE(s.Elemente.empty());
+
+    TRbElement e;
+    QString fehler;
+    EXPECT_FALSE(SpeichereGeaenderteRennBildschirmXml(fehlt, {}, {&e}, false, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_FALSE(QFile::exists(fehlt));
+}
+
+TEST_F(RennBildschirmXml, UnchangedScreenIsWrittenBackByteIdentical)
+{
+    const QString datei = KopieVon(m_Dir, "Vollstaendig.xml");
+    const QByteArray vorher = LiesDatei(datei);
+    TRennBildschirmXml s = Lies(datei);
+    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, Zeiger(s), false));
+    EXPECT_EQ(LiesDatei(datei), vorher);
+}
+
+TEST_F(RennBildschirmXml, MovedElementIsTheOnlyChange)
+{
+    struct Fall
+    {
+        const char* Name;
+        const char* Element;
+        QByteArray Zeile; // the element's line after the save
+    };
+    const Fall faelle[] = {
+        {"Variable", "rundenzeit",
+         "    <rundenzeit nr=\"1\" nks=\"3\" fcn=\"FF\" fs=\"\" fa=\"center\" left=\"215\" "
+         "top=\"95\" mst=\"1\" len=\"0\" prefix=\"\" post=\"\" sort=\"0\" go=\"0\" option=\"\" "
+         "addonvariablename=\"\" fh=\"12\" ft=\"Verdana\" fdc=\"000000FF\" "
+         "fc=\"00000000\">00:00,000</rundenzeit>"},
+        // Bars and pictures keep their size: width and height go into "breite" and "hoehe".
+        {"Balken", "progressbar",
+         "    <progressbar nr=\"1\" nc=\"FF\" lc=\"00\" typ=\"rennzeit\" tbtyp=\"v\" left=\"25\" "
+         "top=\"285\" breite=\"200\" hoehe=\"20\" sort=\"0\" tc=\"00000000\" opt1c=\"00000001\" "
+         "option=\"\" addonvariablename=\"\"/>"},
+        {"Grafik", "linie",
+         "    <linie c=\"slotcolor\" dc=\"FF\" nr=\"2\" w=\"3\" e=\"2\" m=\"x\" eigen=\"bleibt\" "
+         "left=\"20\" top=\"-9\" breite=\"100\" hoehe=\"0\" sort=\"0\" addonvariablename=\"\"/>"},
+    };
+    for (const Fall& f : faelle) {
+        const QString datei = KopieVon(m_Dir, "Vollstaendig.xml");
+        const QList<QByteArray> vorher = Zeilen(LiesDatei(datei));
+        TRennBildschirmXml s = Lies(datei);
+        TRbElement* e = const_cast<TRbElement*>(Finde(s, f.Element));
+        ASSERT_TRUE(e) << f.Name;
+        e->Left += 15;
+        e->Top -= 15;
+        e->Geaendert = true;
+        ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, Zeiger(s), false))
+            << f.Name;
+        const QList<QByteArray> nachher = Zeilen(LiesDatei(datei));
+        ASSERT_EQ(nachher.size(), vorher.size()) << f.Name;
+        int unterschiede = 0;
+        for (int i = 0; i < vorher.size(); ++i) {
+            if (vorher[i] == nachher[i])
+                continue;
+            ++unterschiede;
+            EXPECT_EQ(nachher[i], f.Zeile) << f.Name;
+        }
+        EXPECT_EQ(unterschiede, 1) << f.Name;
+        EXPECT_FALSE(e->Geaendert) << f.Name;
+
+        const TRennBildschirmXml neu = Lies(datei);
+        const TRbElement* wieder = Finde(neu, f.Element);
+        ASSERT_TRUE(wieder) << f.Name;
+        EXPECT_EQ(wieder->Left, e->Left) << f.Name;
+        EXPECT_EQ(wieder->Top, e->Top) << f.Name;
+        EXPECT_EQ(wieder->Width, e->Width) << f.Name;
+        EXPECT_EQ(wieder->Height, e->Height) << f.Name;
+        EXPECT_EQ(wieder->SektionIndex, e->SektionIndex) << f.Name;
+    }
+}
+
+TEST_F(RennBildschirmXml, RenameDeleteAndChangeInOneSaveEditTheRightNodes)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("Rennen.xml"));
+    SchreibeDatei(datei, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                         "<r>\n"
+                         "  <variablen>\n"
+                         "    <fahrer left=\"1\" top=\"1\" nr=\"1\">Name</fahrer>\n"
+                         "    <runde left=\"2\" top=\"2\" nr=\"1\">99</runde>\n"
+                         "    <position left=\"3\" top=\"3\" nr=\"1\">8</position>\n"
+                         "    <tankinhalt left=\"4\" top=\"4\" nr=\"1\">100</tankinhalt>\n"
+                         "    <fahrzeug left=\"5\" top=\"5\" nr=\"1\">Auto</fahrzeug>\n"
+                         "  </variablen>\n"
+                         "</r>\n");
+    TRennBildschirmXml s = Lies(datei);
+    ASSERT_EQ(s.Elemente.size(), 5u);
+    // "fahrer" becomes "fahrersn" (renamed in the property editor), "runde" and "tankinhalt"
+    // are deleted, "position" and "fahrzeug" move.
+    s.Elemente[0].ElementName = QStringLiteral("fahrersn");
+    s.Elemente[0].Nummer = vnFahrersn;
+    s.Elemente[0].Geaendert = true;
+    s.Elemente[1].Geloescht = s.Elemente[1].Geaendert = true;
+    s.Elemente[2].Left = 33;
+    s.Elemente[2].Geaendert = true;
+    s.Elemente[3].Geloescht = s.Elemente[3].Geaendert = true;
+    s.Elemente[4].Left = 55;
+    s.Elemente[4].Geaendert = true;
+    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, Zeiger(s), false));
+
+    const TRennBildschirmXml neu = Lies(datei);
+    ASSERT_EQ(neu.Elemente.size(), 3u);
+    EXPECT_EQ(neu.Elemente[0].ElementName, QStringLiteral("position"));
+    EXPECT_EQ(neu.Elemente[0].Left, 33);
+    EXPECT_EQ(neu.Elemente[0].Text, QStringLiteral("8"));
+    EXPECT_EQ(neu.Elemente[1].ElementName, QStringLiteral("fahrzeug"));
+    EXPECT_EQ(neu.Elemente[1].Left, 55);
+    EXPECT_EQ(neu.Elemente[1].Text, QStringLiteral("Auto"));
+    // The renamed element moved to the end of its section, on a line of its own.
+    EXPECT_EQ(neu.Elemente[2].ElementName, QStringLiteral("fahrersn"));
+    EXPECT_EQ(neu.Elemente[2].Text, QStringLiteral("Name"));
+    EXPECT_TRUE(
+        LiesDatei(datei).contains("Auto</fahrzeug>\n    <fahrersn left=\"1\" top=\"1\" nr=\"1\""));
+
+    // The model's positions follow the file, so a second save edits the right nodes again.
+    for (int i : {0, 2, 4})
+        EXPECT_EQ(s.Elemente[i].SektionIndex, neu.Elemente[i == 0 ? 2 : i / 2 - 1].SektionIndex);
+    EXPECT_EQ(s.Elemente[1].SektionIndex, -1);
+    s.Elemente[4].Top = 77;
+    s.Elemente[4].Geaendert = true;
+    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, Zeiger(s), false));
+    const TRennBildschirmXml zwei = Lies(datei);
+    ASSERT_EQ(zwei.Elemente.size(), 3u);
+    EXPECT_EQ(zwei.Elemente[1].ElementName, QStringLiteral("fahrzeug"));
+    EXPECT_EQ(zwei.Elemente[1].Top, 77);
+}
+
+TEST_F(RennBildschirmXml, NewElementsOfEveryKindReadBackAsWritten)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("Neu.xml"));
+    SchreibeDatei(datei, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<r>\n  <base>\n"
+                         "    <dim xmax=\"640\" ymax=\"480\" bcolor=\"\" bimage=\"\"/>\n"
+                         "  </base>\n  <variablen/>\n</r>\n");
+    SchreibeDatei(m_Dir.filePath(QStringLiteral("Logo.BMP")), "BM");
+
+    std::vector<TRbElement> neu(5);
+    TRbElement& var = neu[0];
+    var.Art = TRbArt::Variable;
+    var.ElementName = QStringLiteral("diffletzterunde");
+    var.Nummer = vnDiffletzterunde;
+    var.Left = 10;
+    var.Top = 20;
+    var.Nr = -1;
+    var.Nks = 2;
+    var.Mst = 3;
+    var.Len = 7;
+    var.Farbe2 = 0x123456;
+    var.DefaultFarbe = 0xFF;
+    var.Prefix = QStringLiteral("Δ ä");
+    var.Post = QStringLiteral(" s");
+    var.Option = QStringLiteral("h");
+    var.FontHoehe = 30;
+    var.FontName = QStringLiteral("Liberation Sans");
+    var.FontStil = RbKursivBit | RbDurchgestrichenBit;
+    var.SlotFarbe = true;
+    var.Ausrichtung = raZentriert;
+    var.Text = QStringLiteral("+0,00");
+    TRbElement& text = neu[1];
+    text.Art = TRbArt::Text;
+    text.Sektion = TRbSektion::Texte;
+    text.ElementName = QStringLiteral("text");
+    text.Text = QStringLiteral("Größe <1>");
+    text.Farbe = 0xABCDEF;
+    text.FontStil = 0;
+    TRbElement& bmp = neu[2];
+    bmp.Art = TRbArt::Grafik;
+    bmp.Sektion = TRbSektion::Grafik;
+    bmp.ElementName = QStringLiteral("bitmap");
+    bmp.Form = rfBitmap;
+    bmp.Datei = QStringLiteral("logo.bmp");
+    bmp.TransparentFarbe = 0xFF00FF;
+    bmp.Width = 12;
+    bmp.Height = 13;
+    TRbElement& bar = neu[3];
+    bar.Art = TRbArt::Balken;
+    bar.ElementName = QStringLiteral("progressbar");
+    bar.BalkenArt = rbaStrafe2;
+    bar.Horizontal = false;
+    bar.Left = 3;
+    bar.Top = 4;
+    bar.Width = 100;
+    bar.Height = 30;
+    bar.Nr = 2;
+    bar.Lc = 1;
+    bar.Nc = 2;
+    bar.Tc = 3;
+    bar.Opt1c = 4;
+    TRbElement& sym = neu[4];
+    sym.Art = TRbArt::Symbol;
+    sym.ElementName = QStringLiteral("symbole_einaus");
+    sym.SymbolName = QStringLiteral("an.png");
+    sym.Width = 32;
+    sym.Height = 16;
+    sym.AudioIdEin = 7;
+    sym.AudioIdAus = 8;
+    sym.TransColor = 255;
+    std::vector<TRbElement*> zeiger;
+    for (TRbElement& e : neu) {
+        e.Geaendert = e.Neu = true;
+        zeiger.push_back(&e);
+    }
+    TRennBildschirmXml s = Lies(datei);
+    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, zeiger, false));
+    for (const TRbElement& e : neu)
+        EXPECT_FALSE(e.Neu);
+
+    const TRennBildschirmXml r = Lies(datei);
+    ASSERT_TRUE(r.Meldungen.isEmpty()) << r.Meldungen.join(QLatin1Char('|')).toStdString();
+    const TRbElement* v = Finde(r, "diffletzterunde");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Left, 10);
+    EXPECT_EQ(v->Nr, -1);
+    EXPECT_EQ(v->Nks, 2);
+    EXPECT_EQ(v->Mst, 3);
+    EXPECT_EQ(v->Len, 7);
+    EXPECT_EQ(v->Farbe2, 0x123456);
+    EXPECT_EQ(v->Prefix, var.Prefix);
+    EXPECT_EQ(v->Post, var.Post);
+    EXPECT_EQ(v->Option, var.Option);
+    EXPECT_EQ(v->FontHoehe, 30);
+    EXPECT_EQ(v->FontName, var.FontName);
+    EXPECT_EQ(v->FontStil, var.FontStil);
+    EXPECT_TRUE(v->SlotFarbe);
+    EXPECT_EQ(v->Ausrichtung, raZentriert);
+    EXPECT_EQ(v->Text, var.Text);
+    const TRbElement* t = Finde(r, "text");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Text, text.Text);
+    EXPECT_EQ(t->Farbe, 0xABCDEF);
+    EXPECT_EQ(t->FontStil, 0);
+    // The picture is found without regard to case and written with its real name; its
+    // transparent colour reads back as the same colour.
+    const TRbElement* b = Finde(r, "bitmap");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Datei, QStringLiteral("Logo.BMP"));
+    EXPECT_EQ(b->TransparentFarbe, 0xFF00FF);
+    EXPECT_EQ(b->Width, 12);
+    const TRbElement* p = Finde(r, "progressbar");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->BalkenArt, rbaStrafe2);
+    EXPECT_FALSE(p->Horizontal);
+    EXPECT_EQ(p->Width, 100);
+    EXPECT_EQ(p->Height, 30);
+    EXPECT_EQ(p->Lc, 1);
+    EXPECT_EQ(p->Nc, 2);
+    EXPECT_EQ(p->Tc, 3);
+    EXPECT_EQ(p->Opt1c, 4);
+    const TRbElement* sy = Finde(r, "symbole_einaus");
+    ASSERT_TRUE(sy);
+    EXPECT_EQ(sy->Width, 32);
+    EXPECT_EQ(sy->AudioIdAus, 8);
+    EXPECT_EQ(sy->TransColor, 255);
+
+    // "Δ" is beyond Latin-1 and becomes a character reference; "ä" is one byte.
+    const QByteArray bytes = LiesDatei(datei);
+    EXPECT_TRUE(bytes.contains("prefix=\"&#916; \xE4\"")) << bytes.constData();
+}
+
+TEST_F(RennBildschirmXml, BaseValuesAreWrittenIntoDimAndFramepos)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("Basis.xml"));
+    SchreibeDatei(datei, "<r>\n  <base>\n"
+                         "    <dim xmax=\"800\" ymax=\"600\" bcolor=\"ff\" bimage=\"\"/>\n"
+                         "    <framepos x=\"10\" y=\"20\" w=\"300\" h=\"200\" bcolor=\"ff\" "
+                         "bimage=\"\" fahrerposfix=\"7\"/>\n"
+                         "  </base>\n</r>\n");
+    TRennBildschirmXml s = Lies(datei, RbBahnAlle, true);
+    EXPECT_TRUE(s.Basis.Framepos);
+    EXPECT_EQ(s.Basis.PanelLeft, 0); // designer: the panel stays at 0,0
+    EXPECT_EQ(s.Basis.FrameX, 10);
+    EXPECT_EQ(s.Basis.FahrerPosFix, 0);
+    EXPECT_EQ(s.Basis.DesignBreite, 300);
+    s.Basis.DesignBreite = 320;
+    s.Basis.Slots = 8;
+    s.Basis.HatHintergrundfarbe = false;
+    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, {}, true));
+    EXPECT_EQ(LiesDatei(datei),
+              QByteArray("<r>\n  <base>\n"
+                         "    <dim xmax=\"320\" ymax=\"200\" bcolor=\"\" bimage=\"\" "
+                         "fahrerposfix=\"7\" slots=\"8\"/>\n"
+                         "    <framepos x=\"10\" y=\"20\" w=\"320\" h=\"200\" bcolor=\"\" "
+                         "bimage=\"\" fahrerposfix=\"7\"/>\n"
+                         "  </base>\n</r>\n"));
+}
