@@ -1,0 +1,171 @@
+#include "core/UDBCacheFavoriten.h"
+
+#include "core/ULkData.h"
+#include "core/UObject.h"
+#include "core/UXMLHelper.h"
+
+namespace {
+
+const QString kName = QStringLiteral("FahrzeugFavo");
+
+bool IstLeer(const QString& name)
+{
+    return name.isEmpty() || name == QLatin1String(" ");
+}
+
+} // namespace
+
+void ErzeugeFahrzeugFavoFahrer()
+{
+    FreigebeFahrzeugFavoFahrer();
+    if (GlobalData)
+        GlobalData->FahrzeugFavoFahrer = new TFahrzeugFavoFahrer();
+}
+
+void FreigebeFahrzeugFavoFahrer()
+{
+    if (!GlobalData)
+        return;
+    delete GlobalData->FahrzeugFavoFahrer;
+    GlobalData->FahrzeugFavoFahrer = nullptr;
+}
+
+TFahrzeugFavoFahrer::TFahrzeugFavoFahrer() = default;
+
+TFahrzeugFavoFahrer::~TFahrzeugFavoFahrer() = default;
+
+void TFahrzeugFavoFahrer::Laden()
+{
+    TObjectDB store;
+    Laden(store);
+}
+
+void TFahrzeugFavoFahrer::Laden(TObjectDB& store)
+{
+    m_Liste.clear();
+    QString text;
+    if (!store.Laden(otFahrzeugFavo, kName, text))
+        return;
+    TXMLHelper xml;
+    if (!xml.LoadXML(text))
+        return;
+    QString wert;
+    if (xml.GetValue(QStringLiteral("Settings"), wert)) {
+        int mode = 0;
+        xml.GetAttributeInt(QStringLiteral("FavoMode"), mode);
+        FavoMode = mode;
+    }
+    for (bool da = xml.GetValue(QStringLiteral("FahrerName"), wert); da;
+         da = xml.GetNextValue(QStringLiteral("FahrerName"), wert)) {
+        int version = 0;
+        xml.GetAttributeInt(QStringLiteral("Version"), version);
+        if (version != 1)
+            continue;
+        auto e = std::make_unique<TFavoSet>();
+        e->FahrerName = wert;
+        xml.GetAttribute(QStringLiteral("FahrzeugName"), e->FahrzeugName);
+        int zahl = 0;
+        xml.GetAttributeInt(QStringLiteral("RennbahnTyp"), zahl);
+        e->RennbahnTyp = quint8(qBound(0, zahl, 255));
+        xml.GetAttributeInt(QStringLiteral("Slot"), zahl);
+        e->Slot = zahl;
+        xml.GetAttributeInt(QStringLiteral("Mode"), zahl);
+        e->Mode = zahl;
+        xml.GetAttributeInt(QStringLiteral("Steckplatz"), zahl);
+        e->Steckplatz = zahl;
+        m_Liste.push_back(std::move(e));
+    }
+}
+
+QString TFahrzeugFavoFahrer::ZuXML() const
+{
+    TXMLHelper xml;
+    TObjectDB::NeuesDokument(xml, otFahrzeugFavo, kName);
+    xml.AddValue(QStringLiteral("Settings"), QString());
+    xml.SetAttributeInt(QStringLiteral("FavoMode"), FavoMode);
+    for (const auto& e : m_Liste) {
+        xml.AddValue(QStringLiteral("FahrerName"), e->FahrerName);
+        xml.SetAttribute(QStringLiteral("FahrzeugName"), e->FahrzeugName);
+        xml.SetAttributeInt(QStringLiteral("RennbahnTyp"), e->RennbahnTyp);
+        xml.SetAttributeInt(QStringLiteral("Slot"), e->Slot);
+        xml.SetAttributeInt(QStringLiteral("Mode"), e->Mode);
+        xml.SetAttributeInt(QStringLiteral("Steckplatz"), e->Steckplatz);
+        xml.SetAttributeInt(QStringLiteral("Version"), 1);
+    }
+    return xml.GetXMLText();
+}
+
+bool TFahrzeugFavoFahrer::Speichern()
+{
+    TObjectDB store;
+    return Speichern(store);
+}
+
+bool TFahrzeugFavoFahrer::Speichern(TObjectDB& store)
+{
+    return store.SpeichernXML(otFahrzeugFavo, kName, ZuXML());
+}
+
+TFavoSet* TFahrzeugFavoFahrer::FindeFavorit(const QString& fahrer) const
+{
+    for (const auto& e : m_Liste)
+        if (e->FahrerName == fahrer && e->RennbahnTyp == RennbahnTyp && e->Mode == FavoMode)
+            return e.get();
+    return nullptr;
+}
+
+void TFahrzeugFavoFahrer::SetzeFavorit(const QString& fahrer, const QString& fahrzeug,
+                                       qint32 steckplatz, qint32 slot)
+{
+    if (Gesperrt || IstLeer(fahrer))
+        return;
+    TFavoSet* e = FindeFavorit(fahrer);
+    if (!e) {
+        m_Liste.push_back(std::make_unique<TFavoSet>());
+        e = m_Liste.back().get();
+        e->FahrerName = fahrer;
+    }
+    e->FahrzeugName = fahrzeug;
+    e->RennbahnTyp = RennbahnTyp;
+    e->Slot = slot;
+    e->Steckplatz = steckplatz;
+    e->Mode = FavoMode;
+}
+
+TFavoSet* TFahrzeugFavoFahrer::FindeLetzteEinstellung(qint32 steckplatz) const
+{
+    for (const auto& e : m_Liste)
+        if (e->RennbahnTyp == RennbahnTyp && e->Steckplatz == steckplatz &&
+            e->Mode == ModeLetzteEinstellung)
+            return e.get();
+    return nullptr;
+}
+
+void TFahrzeugFavoFahrer::SetzeLetzteEinstellung(const QString& fahrzeug, qint32 slot,
+                                                 qint32 steckplatz)
+{
+    if (Gesperrt)
+        return;
+    TFavoSet* e = FindeLetzteEinstellung(steckplatz);
+    if ((!IstLeer(fahrzeug) || slot > 0) && slot < 9) {
+        if (!e) {
+            m_Liste.push_back(std::make_unique<TFavoSet>());
+            e = m_Liste.back().get();
+            e->FahrerName = QStringLiteral("LastSetting");
+            e->Mode = ModeLetzteEinstellung;
+            e->Steckplatz = steckplatz;
+        }
+        e->FahrzeugName = fahrzeug;
+        e->Slot = slot;
+        e->RennbahnTyp = RennbahnTyp;
+        return;
+    }
+    if (e) {
+        for (auto it = m_Liste.begin(); it != m_Liste.end(); ++it) {
+            if (it->get() == e) {
+                m_Liste.erase(it);
+                break;
+            }
+        }
+    }
+}

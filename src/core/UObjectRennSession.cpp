@@ -1,0 +1,386 @@
+// TObjRennSession: race sessions (type 0), series settings (type 2) and series rounds (type 5).
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
+#include "core/UObjectSession.h"
+#include "core/UObjectSessionLesen.h"
+#include "core/UXMLHelper.h"
+#include "core/UXMLWriter.h"
+#include "series/UPunkteList.h"
+#include "series/USerie.h"
+#include "series/UTeamMembers.h"
+
+#include <QDir>
+
+using namespace sessionxml;
+
+namespace {
+
+void Protokolliere(const QString& text)
+{
+    if (LogFileHelper)
+        LogFileHelper->LogSystem(text);
+}
+
+} // namespace
+
+TObjRennSession::TObjRennSession() = default;
+
+TObjRennSession::TObjRennSession(const QSqlDatabase& verbindung) : TObjGlobSession(verbindung) {}
+
+bool TObjRennSession::SpeichereAktuelleSession()
+{
+    if (Typ != otRennSession)
+        return false;
+    TXMLHelper xml;
+    Baue(xml);
+    return SpeichernXML(Typ, K(AktuelleSessionName), xml.GetXMLText());
+}
+
+bool TObjRennSession::LadeAktuelleSession()
+{
+    QString text;
+    if (!Laden(Typ, K(AktuelleSessionName), text))
+        return false;
+    if (Typ == otRennSession)
+        Parse(text);
+    return true;
+}
+
+bool TObjRennSession::SpeichereSession(const QString& name, const QString& attr1)
+{
+    TXMLHelper xml;
+    Baue(xml);
+    return Speichern(Typ, name, xml.GetXMLText(), QString(), attr1);
+}
+
+bool TObjRennSession::LadeSession(const QString& name)
+{
+    QString text;
+    Laden(Typ, name, text);
+    Parse(text);
+    return true;
+}
+
+bool TObjRennSession::ListeSessions(int ordnung, const QString& attr1Filter,
+                                    QList<tListObject>& liste)
+{
+    return Liste(Typ, ordnung, attr1Filter, liste);
+}
+
+bool TObjRennSession::LoescheSession(const QString& name)
+{
+    return Loeschen(Typ, name);
+}
+
+bool TObjRennSession::UmbenenneSession(const QString& alterName, const QString& neuerName)
+{
+    return Umbenennen(Typ, alterName, neuerName);
+}
+
+bool TObjRennSession::ExistiertSession(const QString& name)
+{
+    return Existiert(Typ, name);
+}
+
+void TObjRennSession::Baue(TXMLHelper& xml)
+{
+    switch (Typ) {
+    case otSerie:
+        SerieZuXML(xml);
+        break;
+    case otSerieTSerie:
+        SerieRundenZuXML(xml);
+        break;
+    default:
+        SessionZuXML(xml);
+        break;
+    }
+}
+
+void TObjRennSession::Parse(const QString& text)
+{
+    if (Typ == otSerieTSerie) {
+        SerieRundenAusXML(text);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    TXMLHelper xml;
+    if (!xml.LoadXML(text)) {
+        // What was read stays; the document is left as it is in the store.
+        Protokolliere(
+            QStringLiteral("Sitzung vom Typ %1 nicht lesbar: %2").arg(Typ).arg(xml.Fehlertext()));
+        return;
+    }
+    if (Typ == otSerie)
+        SerieAusXML(xml);
+    else
+        SessionAusXML(xml);
+}
+
+void TObjRennSession::SessionZuXML(TXMLHelper& x)
+{
+    NeuesDokument(x, otRennSession, QString());
+    if (!HatZiel())
+        return;
+    const tSession& s = S();
+    x.AddValue(K("RennbahnName"), s.RennbahnName);
+    x.AddValueInt(K("RennZeit"), s.RennZeit);
+    x.AddValueInt(K("RennRunden"), s.RennRunden);
+    x.AddValueInt(K("RennEnde"), s.RennEnde);
+    x.AddValueBool(K("cbSpurwechselEinfachesRennen"), s.cbSpurwechselEinfachesRennen);
+    x.AddValueBool(K("cbQualiTankInhalt"), s.cbQualiTankInhalt);
+    x.AddValueBool(K("cbRennzeitStart"), s.cbRennzeitStart);
+    x.AddValue(K("FavoNameRennen"), s.FavoNameRennen);
+    x.AddValue(K("sCUVersion"), s.sCUVersion);
+    x.AddValue(K("sCUVersionDate"), s.sCUVersionDate);
+    TXMLWriter::SchreibeControlCenterCU(x, s.ControlCenterCU);
+    SchreibeSessionDaten(x);
+    SchreibeOptionen(x, OptionenQuelleSession);
+    const tsessionAuswahlFahrer& f = s.AuswahlFahrer;
+    for (int n = 1; n <= 8; ++n) {
+        x.AddValue(K("Fahrer", n), f.Fahrer[n]);
+        x.AddValue(K("Fahrzeug", n), f.Fahrzeug[n]);
+        x.AddValueInt(K("Slot", n), f.Slot[n]);
+        x.AddValueInt(K("AnzahlGhost", n), f.AnzahlGhost[n]);
+    }
+}
+
+void TObjRennSession::SessionAusXML(TXMLHelper& x)
+{
+    if (!HatZiel())
+        return;
+    tSession& s = S();
+    LeseSessionDaten(x);
+    LeseOptionen(&x, OptionenQuelleSession);
+    LeseText(x, K("RennbahnName"), s.RennbahnName);
+    LeseInt(x, K("RennZeit"), s.RennZeit);
+    LeseInt(x, K("RennRunden"), s.RennRunden);
+    LeseByte(x, K("RennEnde"), s.RennEnde);
+    LeseBool(x, K("cbSpurwechselEinfachesRennen"), s.cbSpurwechselEinfachesRennen);
+    LeseBool(x, K("cbRennzeitStart"), s.cbRennzeitStart);
+    LeseBool(x, K("cbQualiTankInhalt"), s.cbQualiTankInhalt);
+    LeseText(x, K("FavoNameRennen"), s.FavoNameRennen);
+    LeseText(x, K("sCUVersion"), s.sCUVersion);
+    LeseText(x, K("sCUVersionDate"), s.sCUVersionDate);
+    TXMLWriter::LeseControlCenterCU(x, s.ControlCenterCU);
+    s.ControlCenterCU.CUWerteSetztLapwerk = true;
+    tsessionAuswahlFahrer& f = s.AuswahlFahrer;
+    for (int n = 1; n <= 8; ++n) {
+        LeseText(x, K("Fahrer", n), f.Fahrer[n]);
+        LeseText(x, K("Fahrzeug", n), f.Fahrzeug[n]);
+        LeseInt(x, K("Slot", n), f.Slot[n]);
+        LeseInt(x, K("AnzahlGhost", n), f.AnzahlGhost[n]);
+    }
+}
+
+void TObjRennSession::SerieZuXML(TXMLHelper& x)
+{
+    NeuesDokument(x, otSerie, QString());
+    if (!GlobalData)
+        return;
+    const tSerieDaten& sd = GlobalData->SerieDaten;
+    const tAllgemeinDaten& ad = sd.AllgemeinDaten;
+    x.AddValue(K("RennbahnName"), ad.RennbahnName);
+    x.AddValueInt(K("RennbahnTyp"), ad.RennbahnTyp);
+    x.AddValue(K("AktiveSlots"), QString());
+    for (int n = 1; n <= 8; ++n)
+        if (ad.AktiveSlots[n] > 0)
+            x.SetAttributeInt(K("Slot", n), ad.AktiveSlots[n]);
+    if (sd.PunkteList)
+        sd.PunkteList->SchreibeXML(x);
+
+    const tRennDaten& r = sd.RennDaten;
+    x.AddValue(K("Rennen"), QString());
+    x.SetAttributeBool(K("rbRennenZeit"), r.rbRennenZeit);
+    x.SetAttribute(K("ZeitAuswertungedRennRunden"), r.ZeitAuswertung.edRennRunden);
+    x.SetAttribute(K("ZeitAuswertungedRennZeit"), r.ZeitAuswertung.edRennZeit);
+    x.SetAttributeBool(K("ZeitAuswertungrbZeitSek"), r.ZeitAuswertung.rbZeitSek);
+    x.SetAttributeBool(K("ZeitAuswertungrbZeitMin"), r.ZeitAuswertung.rbZeitMin);
+    x.SetAttributeBool(K("ZeitAuswertungcbWennAlleImZielSind"),
+                       r.ZeitAuswertung.cbWennAlleImZielSind);
+    x.SetAttributeBool(K("ZeitAuswertungcbWennSiegerImZielAndereRundeZuEnde"),
+                       r.ZeitAuswertung.cbWennSiegerImZielAndereRundeZuEnde);
+    x.SetAttributeBool(K("rbRennenTeilStrecke"), r.rbRennenTeilStrecke);
+    x.SetAttribute(K("TeilStreckeAuswertungedRennZeit"), r.TeilStreckeAuswertung.edRennZeit);
+    x.SetAttributeBool(K("TeilStreckeAuswertungrbZeitSek"), r.TeilStreckeAuswertung.rbZeitSek);
+    x.SetAttributeBool(K("TeilStreckeAuswertungrbZeitMin"), r.TeilStreckeAuswertung.rbZeitMin);
+    x.SetAttributeBool(K("TeilStreckeAuswertungcbRennStartStartZiel"),
+                       r.TeilStreckeAuswertung.cbRennStartStartZiel);
+    x.SetAttributeBool(K("TeilStreckeAuswertungcbLetzteRundeImLetztenLaufZuEndeFahren"),
+                       r.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren);
+    x.SetAttributeBool(K("AutomatikModus"), r.AutomatikModus);
+    x.SetAttributeInt(K("AutomatikModusPausenzeit"), r.AutomatikModusPausenzeit);
+    x.SetAttributeBool(K("NachJedemEinzelrennenPunkte"), r.NachJedemEinzelrennenPunkte);
+    x.SetAttributeBool(K("TankEinzelRennenSet100"), r.TankEinzelRennenSet100);
+
+    const int anzahl = qBound(0, sd.AnzahlFahrer, int(sd.Fahrer.size()));
+    x.AddValueInt(K("Fahrer"), anzahl);
+    for (int n = 1; n <= anzahl; ++n)
+        x.SetAttribute(K("F", n), sd.Fahrer[n]);
+
+    const TTeamMembers* teams = sd.TeamMembers;
+    const int anzahlTeams = teams ? teams->AnzahlTeams() : 0;
+    x.AddValueInt(K("AnzahlTeams"), anzahlTeams);
+    for (int i = 0; i < anzahlTeams; ++i)
+        x.SetAttribute(K("Team", i), teams->TeamListe()[size_t(i)]->TeamName);
+    for (int i = 0; i < anzahlTeams; ++i) {
+        const TTeamMember& t = *teams->TeamListe()[size_t(i)];
+        x.AddValueInt(K("AnzahlTeamMember", i), t.AnzahlFahrer());
+        for (int j = 0; j < t.AnzahlFahrer(); ++j)
+            x.SetAttribute(K("F", j), t.Fahrer.at(j));
+    }
+
+    SchreibeSessionDaten(x);
+}
+
+void TObjRennSession::SerieAusXML(TXMLHelper& x)
+{
+    if (!GlobalData)
+        return;
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    tAllgemeinDaten& ad = sd.AllgemeinDaten;
+    QString dummy;
+
+    LeseText(x, K("RennbahnName"), ad.RennbahnName);
+    LeseByte(x, K("RennbahnTyp"), ad.RennbahnTyp);
+    const bool mitSlots = x.GetValue(K("AktiveSlots"), dummy);
+    ad.AnzahlAktiveSlots = 0;
+    for (int n = 1; n <= 8; ++n) {
+        ad.AktiveSlots[n] = 0;
+        if (mitSlots)
+            LeseAttrInt(x, K("Slot", n), ad.AktiveSlots[n]);
+        if (ad.AktiveSlots[n] > 0)
+            ++ad.AnzahlAktiveSlots;
+    }
+    if (sd.PunkteList)
+        sd.PunkteList->LeseXML(x);
+
+    if (x.GetValue(K("Rennen"), dummy)) {
+        tRennDaten& r = sd.RennDaten;
+        LeseAttrBool(x, K("rbRennenZeit"), r.rbRennenZeit);
+        LeseAttrText(x, K("ZeitAuswertungedRennRunden"), r.ZeitAuswertung.edRennRunden);
+        LeseAttrText(x, K("ZeitAuswertungedRennZeit"), r.ZeitAuswertung.edRennZeit);
+        LeseAttrBool(x, K("ZeitAuswertungrbZeitSek"), r.ZeitAuswertung.rbZeitSek);
+        LeseAttrBool(x, K("ZeitAuswertungrbZeitMin"), r.ZeitAuswertung.rbZeitMin);
+        LeseAttrBool(x, K("ZeitAuswertungcbWennAlleImZielSind"),
+                     r.ZeitAuswertung.cbWennAlleImZielSind);
+        LeseAttrBool(x, K("ZeitAuswertungcbWennSiegerImZielAndereRundeZuEnde"),
+                     r.ZeitAuswertung.cbWennSiegerImZielAndereRundeZuEnde);
+        LeseAttrBool(x, K("rbRennenTeilStrecke"), r.rbRennenTeilStrecke);
+        LeseAttrText(x, K("TeilStreckeAuswertungedRennZeit"), r.TeilStreckeAuswertung.edRennZeit);
+        LeseAttrBool(x, K("TeilStreckeAuswertungrbZeitSek"), r.TeilStreckeAuswertung.rbZeitSek);
+        LeseAttrBool(x, K("TeilStreckeAuswertungrbZeitMin"), r.TeilStreckeAuswertung.rbZeitMin);
+        LeseAttrBool(x, K("TeilStreckeAuswertungcbRennStartStartZiel"),
+                     r.TeilStreckeAuswertung.cbRennStartStartZiel);
+        LeseAttrBool(x, K("TeilStreckeAuswertungcbLetzteRundeImLetztenLaufZuEndeFahren"),
+                     r.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren);
+        LeseAttrBool(x, K("AutomatikModus"), r.AutomatikModus);
+        LeseAttrInt(x, K("AutomatikModusPausenzeit"), r.AutomatikModusPausenzeit);
+        LeseAttrBool(x, K("NachJedemEinzelrennenPunkte"), r.NachJedemEinzelrennenPunkte);
+        LeseAttrBool(x, K("TankEinzelRennenSet100"), r.TankEinzelRennenSet100);
+    }
+
+    int anzahl = 0;
+    x.GetValueInt(K("Fahrer"), anzahl);
+    sd.AnzahlFahrer = qBound(0, anzahl, int(sd.Fahrer.size()));
+    for (int n = 1; n <= sd.AnzahlFahrer; ++n)
+        LeseAttrText(x, K("F", n), sd.Fahrer[n]);
+
+    // Teams: names first (they are attributes of "AnzahlTeams"), then each team's members.
+    if (TTeamMembers* teams = sd.TeamMembers) {
+        teams->Clear();
+        int anzahlTeams = 0;
+        x.GetValueInt(K("AnzahlTeams"), anzahlTeams);
+        anzahlTeams = qMax(0, anzahlTeams);
+        QStringList namen;
+        if (anzahlTeams > 0 && x.GetValue(K("AnzahlTeams"), dummy)) {
+            for (int i = 0; i < anzahlTeams; ++i) {
+                QString name;
+                LeseAttrText(x, K("Team", i), name);
+                namen << name;
+            }
+        }
+        for (int i = 0; i < namen.size(); ++i) {
+            int mitglieder = 0;
+            if (!x.GetValueInt(K("AnzahlTeamMember", i), mitglieder))
+                continue;
+            for (int j = 0; j < mitglieder; ++j) {
+                QString fahrer;
+                LeseAttrText(x, K("F", j), fahrer);
+                teams->AddFahrer(fahrer, namen.at(i));
+            }
+        }
+        sd.TeamRennen = anzahlTeams > 0 ? 1 : 0;
+    }
+
+    LeseSessionDaten(x);
+}
+
+QString TObjRennSession::SichererDateiname(const QString& name)
+{
+    static const QString verboten = QStringLiteral("/\\:*?\"<>|");
+    QString ergebnis;
+    ergebnis.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            verboten.contains(c))
+            ergebnis += QLatin1Char('_');
+        else
+            ergebnis += c;
+    }
+    ergebnis = ergebnis.trimmed();
+    for (int i = 0; i < ergebnis.size() && ergebnis.at(i) == QLatin1Char('.'); ++i)
+        ergebnis[i] = QLatin1Char('_');
+    if (ergebnis.size() > 200)
+        ergebnis.truncate(200);
+    return ergebnis.isEmpty() ? QStringLiteral("Serie") : ergebnis;
+}
+
+QString TObjRennSession::SerieBackupDatei(const QString& serienName)
+{
+    const QString daten = GlobalData ? GlobalData->DatenPfad : QString();
+    return daten + QStringLiteral("Backup/") + SichererDateiname(serienName) +
+           QStringLiteral("_SerieTSerie.xml");
+}
+
+void TObjRennSession::SerieRundenZuXML(TXMLHelper& x)
+{
+    NeuesDokument(x, otSerieTSerie, QString());
+    if (!GlobalData)
+        return;
+    if (GlobalData->SerieDaten.AktuelleSerie)
+        GlobalData->SerieDaten.AktuelleSerie->SchreibeXML(x);
+
+    // The backup copy is a convenience: a failure to write it is logged and otherwise ignored.
+    if (GlobalData->DatenPfad.isEmpty())
+        return;
+    const QString datei = SerieBackupDatei(GlobalData->SerieDaten.SerieName);
+    QDir().mkpath(GlobalData->DatenPfad + QStringLiteral("Backup"));
+    if (!x.SaveToFile(datei))
+        Protokolliere(QStringLiteral("Sicherung der Serie nicht geschrieben: ") + datei + u' ' +
+                      x.Fehlertext());
+}
+
+void TObjRennSession::SerieRundenAusXML(const QString& text)
+{
+    if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
+        return;
+    TSerie& serie = *GlobalData->SerieDaten.AktuelleSerie;
+    if (text.isEmpty()) {
+        serie.LoescheDurchgaenge();
+        return;
+    }
+    TXMLHelper xml;
+    if (!xml.LoadXML(text)) {
+        // The stored rounds stay untouched in the store; the series in memory keeps its rounds.
+        const QString meldung =
+            QStringLiteral("Die Durchgänge der Serie sind fehlerhaft und werden nicht gelesen: ") +
+            xml.Fehlertext();
+        Protokolliere(meldung);
+        ZeigeFehler(meldung);
+        return;
+    }
+    serie.LeseXML(xml);
+}

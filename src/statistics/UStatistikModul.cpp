@@ -1,0 +1,590 @@
+#include "statistics/UStatistikModul.h"
+
+#include "core/UDBCacheNamen.h"
+#include "core/UDatabase2.h"
+#include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
+#include "core/UXMLHelper.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <cmath>
+#include <mutex>
+
+TStatistikHelper* StatistikHelper = nullptr;
+bool ServiceAmpelGeaendert = false;
+
+void ErzeugeStatistikHelper()
+{
+    delete StatistikHelper;
+    StatistikHelper = new TStatistikHelper();
+}
+
+void FreigebeStatistikHelper()
+{
+    delete StatistikHelper;
+    StatistikHelper = nullptr;
+}
+
+namespace {
+
+// One row of StRoundtime as the record loading uses it.
+struct tRundenZeile
+{
+    bool Gefunden = false;
+    qint32 Zeit = MaxInt;
+    QString Fahrer;
+    QString Fahrzeug;
+    QString Datum; // day.month.year
+    qint32 Slot = 0;
+};
+
+QString Text(const QSqlQuery& q, const char* spalte)
+{
+    return q.value(QString::fromLatin1(spalte)).toString();
+}
+
+qint64 Zahl(const QSqlQuery& q, const char* spalte)
+{
+    return q.value(QString::fromLatin1(spalte)).toLongLong();
+}
+
+QString Bilder()
+{
+    return (GlobalData ? GlobalData->DatenPfad : QString()) + QStringLiteral("Bilder/");
+}
+
+QString BildPfad(const QString& sql, const QString& name, const QString& standard)
+{
+    if (!DataModul2 || name.isEmpty())
+        return {};
+    QSqlQuery& q = DataModul2->OpenStamm2(sql, {{QStringLiteral("Name"), name}});
+    if (!q.isValid())
+        return {};
+    const QString bild = Text(q, "Picture");
+    return Bilder() + (bild.isEmpty() ? standard : bild);
+}
+
+// The values of a car's "ServiceIntervalle" element.
+struct tServiceWerte
+{
+    bool Vorhanden = false;
+    qint64 Strecke = 0;
+    qint64 Fahrzeit = 0;
+    qint64 Runden = 0;
+    QString ServiceTermin;
+    qint64 StreckeService = 0;
+    qint64 FahrzeitService = 0;
+    qint64 RundenService = 0;
+    QString TerminService;
+};
+
+tServiceWerte LeseServiceWerte(const QString& text)
+{
+    tServiceWerte w;
+    TXMLHelper xml;
+    QString dummy;
+    if (text.isEmpty() || !xml.LoadXML(text) ||
+        !xml.GetValue(QStringLiteral("ServiceIntervalle"), dummy))
+        return w;
+    w.Vorhanden = true;
+    auto zahl = [&xml](const char* name) {
+        int wert = 0;
+        xml.GetAttributeInt(QString::fromLatin1(name), wert);
+        return qint64(wert);
+    };
+    w.Strecke = zahl("Strecke");
+    w.Fahrzeit = zahl("Fahrzeit");
+    w.Runden = zahl("Runden");
+    xml.GetAttribute(QStringLiteral("ServiceTermin"), w.ServiceTermin);
+    w.StreckeService = zahl("StreckeService");
+    w.FahrzeitService = zahl("FahrzeitService");
+    w.RundenService = zahl("RundenService");
+    xml.GetAttribute(QStringLiteral("TerminService"), w.TerminService);
+    return w;
+}
+
+QString SchreibeServiceWerte(const tServiceWerte& w)
+{
+    TXMLHelper xml;
+    xml.NewXML(QStringLiteral("items"));
+    xml.AddValue(QStringLiteral("ServiceIntervalle"), QString());
+    auto zahl = [&xml](const char* name, qint64 wert) {
+        xml.SetAttribute(QString::fromLatin1(name), QString::number(wert));
+    };
+    zahl("Strecke", w.Strecke);
+    zahl("Fahrzeit", w.Fahrzeit);
+    zahl("Runden", w.Runden);
+    xml.SetAttribute(QStringLiteral("ServiceTermin"), w.ServiceTermin);
+    zahl("StreckeService", w.StreckeService);
+    zahl("FahrzeitService", w.FahrzeitService);
+    zahl("RundenService", w.RundenService);
+    xml.SetAttribute(QStringLiteral("TerminService"), w.TerminService);
+    return xml.GetXMLText();
+}
+
+} // namespace
+
+TStatistikHelper::TStatistikHelper() = default;
+
+TStatistikHelper::~TStatistikHelper() = default;
+
+bool TStatistikHelper::Fehler(const QString& text)
+{
+    m_LetzterFehler = text;
+    if (LogFileHelper)
+        LogFileHelper->LogSystem(QStringLiteral("Statistik: ") + text);
+    return false;
+}
+
+bool TStatistikHelper::IstPlatzhalterFahrer(const QString& name)
+{
+    return name.left(6).toUpper() == QLatin1String("FAHRER");
+}
+
+bool TStatistikHelper::IstPlatzhalterFahrzeug(const QString& name)
+{
+    return name.left(8).toUpper() == QLatin1String("FAHRZEUG");
+}
+
+QString TStatistikHelper::FahrerBildPfad(const QString& fahrer)
+{
+    return BildPfad(QStringLiteral("Select Picture from DriverItems where Driver=:Name"), fahrer,
+                    QStringLiteral("Designer.Person.png"));
+}
+
+QString TStatistikHelper::FahrzeugBildPfad(const QString& fahrzeug)
+{
+    return BildPfad(QStringLiteral("Select Picture from CarItems where Car=:Name"), fahrzeug,
+                    QStringLiteral("Designer.Car.png"));
+}
+
+tRekordAnfrage TStatistikHelper::AktuelleAnfrage()
+{
+    tRekordAnfrage a;
+    if (!GlobalData || !TimerData)
+        return a;
+    a.Rennbahn = GlobalData->Rennbahn.RennbahnName;
+    {
+        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+        a.CourseTyp = TimerData->CourseTyp;
+        a.AnzahlSlots = qBound(0, int(TimerData->CountOfSlots), 8);
+        a.AnzahlSektoren = qBound(0, int(TimerData->MaxZwischenzeitStation), 8);
+        a.AnzahlTopSpeed = qBound(0, int(TimerData->MaxTopSpeedStation), 4);
+    }
+    // Driver and car records are written on the main thread only, so they are read here as
+    // they stand.
+    for (int s = 1; s <= 8; ++s) {
+        a.Fahrer[s] = FahrerData[s].FahrerName;
+        a.Fahrzeug[s] = FahrzeugData[s].FahrzeugName;
+        a.FahrerID[s] = FahrerData[s].FahrerID;
+    }
+    return a;
+}
+
+bool TStatistikHelper::LadeRekorde()
+{
+    if (!TimerData || !RealTimeCriticalSection)
+        return false;
+    tRekordDaten daten;
+    if (!HoleRekorde(AktuelleAnfrage(), daten))
+        return false;
+    std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+    UebernehmeRekorde(daten);
+    return true;
+}
+
+bool TStatistikHelper::HoleRekorde(const tRekordAnfrage& a, tRekordDaten& d)
+{
+    m_LetzterFehler.clear();
+    if (!DataModul2 || !DataModul2->IstVerbunden())
+        return Fehler(QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
+
+    d = tRekordDaten();
+    d.AnzahlSlots = qBound(0, a.AnzahlSlots, 8);
+    d.AnzahlSektoren = qBound(0, a.AnzahlSektoren, 8);
+    d.AnzahlTopSpeed = qBound(0, a.AnzahlTopSpeed, 4);
+    const QString T = a.Rennbahn;
+    bool ok = true;
+
+    // First row of a StRoundtime query; a failing statement ends the load.
+    auto runde = [&](const QString& sql, const TSqlParameter& p) {
+        tRundenZeile z;
+        if (!ok)
+            return z;
+        QSqlQuery& q = DataModul2->OpenStat(sql, p);
+        if (!q.isActive()) {
+            ok = Fehler(DataModul2->LetzterFehler());
+            return z;
+        }
+        if (!q.isValid())
+            return z;
+        z.Gefunden = true;
+        z.Zeit = qint32(Zahl(q, "Roundtime"));
+        z.Fahrer = Text(q, "Driver");
+        z.Fahrzeug = Text(q, "Car");
+        z.Datum = TDataModul2::DBDatumZuText(Text(q, "Date"));
+        z.Slot = qint32(Zahl(q, "Slot"));
+        return z;
+    };
+
+    // 1. Track record.
+    {
+        const TSqlParameter p{{QStringLiteral("Course"), T}};
+        QSqlQuery& q = DataModul2->OpenStat(
+            QStringLiteral("Select Min(Roundtime) from StRoundtime where Course=:Course"), p);
+        if (!q.isActive())
+            return Fehler(DataModul2->LetzterFehler());
+        if (q.isValid() && !q.value(0).isNull()) {
+            const qint32 m = qint32(q.value(0).toLongLong());
+            const tRundenZeile z =
+                runde(QStringLiteral("Select * from StRoundtime where Course=:Course AND "
+                                     "Roundtime=:Roundtime"),
+                      {{QStringLiteral("Course"), T}, {QStringLiteral("Roundtime"), m}});
+            if (!ok)
+                return false;
+            d.Bahnrekord = m;
+            d.BahnrekordDatum = z.Datum;
+            d.BahnrekordFahrer = z.Fahrer;
+            d.BahnrekordFahrzeug = z.Fahrzeug;
+            d.BahnrekordSlot = z.Slot;
+            d.BahnrekordFahrerBild = FahrerBildPfad(z.Fahrer);
+            d.BahnrekordFahrzeugBild = FahrzeugBildPfad(z.Fahrzeug);
+        }
+    }
+
+    // 2. Per slot.
+    for (int s = 1; s <= d.AnzahlSlots && ok; ++s) {
+        const QString D = a.Fahrer[s];
+        const QString C = a.Fahrzeug[s];
+        const qint32 N = a.CourseTyp == 0 ? a.FahrerID[s] : 0;
+        const bool fahrerPlatzhalter = IstPlatzhalterFahrer(D);
+        const bool fahrzeugPlatzhalter = IstPlatzhalterFahrzeug(C);
+        tRundenrekord& r = d.Rekorde[s];
+        r.Speichern = 0;
+
+        if (fahrerPlatzhalter) {
+            r.PersRundenrekord = 0;
+        } else {
+            const tRundenZeile z = runde(
+                QStringLiteral("Select * from StRoundtime where Course=:Course And Driver=:Driver "
+                               "order by RoundTime asc"),
+                {{QStringLiteral("Course"), T}, {QStringLiteral("Driver"), D}});
+            r.PersRundenrekord = z.Zeit;
+            r.PersRundenrekordDatum = z.Datum;
+        }
+        if (fahrerPlatzhalter || fahrzeugPlatzhalter) {
+            r.PersRundenrekordFz = 0;
+        } else {
+            const tRundenZeile z =
+                runde(QStringLiteral("Select * from StRoundtime where Course=:Course And "
+                                     "Driver=:Driver And Car=:Car order by RoundTime asc"),
+                      {{QStringLiteral("Course"), T},
+                       {QStringLiteral("Driver"), D},
+                       {QStringLiteral("Car"), C}});
+            r.PersRundenrekordFz = z.Zeit;
+            r.PersRundenrekordFzDatum = z.Datum;
+        }
+        {
+            const tRundenZeile z =
+                runde(QStringLiteral("Select * from StRoundtime where Course=:Course And Car=:Car "
+                                     "order by RoundTime asc"),
+                      {{QStringLiteral("Course"), T}, {QStringLiteral("Car"), C}});
+            r.FahrzeugRekordAbsolut = z.Zeit;
+            r.FahrzeugRekordAbsolutFahrer = z.Fahrer;
+        }
+        if (N > 0) {
+            const tRundenZeile z = runde(
+                QStringLiteral("Select * from StRoundtime where Slot=:Slot And Course=:Course "
+                               "order by RoundTime asc"),
+                {{QStringLiteral("Slot"), N}, {QStringLiteral("Course"), T}});
+            r.Slotrekord = z.Zeit;
+            r.SlotrekordFahrer = z.Fahrer;
+            r.SlotrekordFahrzeug = z.Fahrzeug;
+            r.SlotrekordDatum = z.Datum;
+            if (z.Gefunden && ok) {
+                r.SlotrekordFahrerBild = FahrerBildPfad(z.Fahrer);
+                r.SlotrekordFahrzeugBild = FahrzeugBildPfad(z.Fahrzeug);
+            }
+            if (fahrerPlatzhalter) {
+                r.PersSlotrekord = 0;
+            } else {
+                const tRundenZeile p = runde(
+                    QStringLiteral("Select * from StRoundtime where Slot=:Slot And "
+                                   "Course=:Course And Driver=:Driver order by RoundTime asc"),
+                    {{QStringLiteral("Slot"), N},
+                     {QStringLiteral("Course"), T},
+                     {QStringLiteral("Driver"), D}});
+                r.PersSlotrekord = p.Zeit;
+                r.PersSlotrekordDatum = p.Datum;
+            }
+            if (fahrerPlatzhalter || fahrzeugPlatzhalter) {
+                r.PersSlotrekordFz = 0;
+            } else {
+                const tRundenZeile p = runde(
+                    QStringLiteral("Select * from StRoundtime where Slot=:Slot And Course=:Course "
+                                   "And Driver=:Driver And Car=:Car order by RoundTime asc"),
+                    {{QStringLiteral("Slot"), N},
+                     {QStringLiteral("Course"), T},
+                     {QStringLiteral("Driver"), D},
+                     {QStringLiteral("Car"), C}});
+                r.PersSlotrekordFz = p.Zeit;
+                r.PersSlotrekordFzDatum = p.Datum;
+            }
+        } else {
+            r.Slotrekord = 0;
+            r.PersSlotrekord = 0;
+            r.PersSlotrekordFz = 0;
+        }
+    }
+    if (!ok)
+        return false;
+
+    // 3. Sector records of the track.
+    for (int i = 1; i <= d.AnzahlSektoren; ++i) {
+        QSqlQuery& q = DataModul2->OpenStat(
+            QStringLiteral("Select RecordTime,Driver from StMoreRecords where Sector=:Sector And "
+                           "Course=:sCourse order by RecordTime asc"),
+            {{QStringLiteral("Sector"), i}, {QStringLiteral("sCourse"), T}});
+        if (!q.isActive())
+            return Fehler(DataModul2->LetzterFehler());
+        tSektorRekord& sr = d.SektorRekorde[i];
+        sr.Zeit = q.isValid() ? qint32(q.value(0).toLongLong()) : MaxInt;
+        sr.Fahrer = q.isValid() ? q.value(1).toString() : QString();
+        sr.Speichern = 0;
+    }
+
+    // 5./6. Top speeds of the track and of each slot's driver (and car).
+    auto topSpeed = [&](int station, const QString* fahrer, const QString* fahrzeug,
+                        tTopSpeedRekord& ziel) {
+        QString sql = QStringLiteral("Select RecordTime,TopSpeedValue,Driver,Car from "
+                                     "StMoreRecords where TopSpeedSector=:Station And "
+                                     "Course=:Course");
+        TSqlParameter p{{QStringLiteral("Station"), station}, {QStringLiteral("Course"), T}};
+        if (fahrer) {
+            sql += QStringLiteral(" And Driver=:Driver");
+            p.insert(QStringLiteral("Driver"), *fahrer);
+        }
+        if (fahrzeug) {
+            sql += QStringLiteral(" And Car=:Car");
+            p.insert(QStringLiteral("Car"), *fahrzeug);
+        }
+        sql += QStringLiteral(" order by TopSpeedValue desc");
+        QSqlQuery& q = DataModul2->OpenStat(sql, p);
+        if (!q.isActive())
+            return Fehler(DataModul2->LetzterFehler());
+        ziel = tTopSpeedRekord();
+        if (q.isValid()) {
+            ziel.Messzeit = qint32(q.value(0).toLongLong());
+            ziel.Geschw = double(q.value(1).toLongLong()) / 1000.0;
+            ziel.Fahrer = q.value(2).toString();
+            ziel.Fahrzeug = q.value(3).toString();
+        }
+        if (fahrer)
+            ziel.Fahrer = *fahrer;
+        if (fahrzeug)
+            ziel.Fahrzeug = *fahrzeug;
+        return true;
+    };
+    for (int i = 1; i <= d.AnzahlTopSpeed; ++i) {
+        if (!topSpeed(i, nullptr, nullptr, d.TopSpeedRekorde[i]))
+            return false;
+        for (int s = 1; s <= d.AnzahlSlots; ++s) {
+            if (!topSpeed(i, &a.Fahrer[s], nullptr, d.PersTopSpeed[s][i]) ||
+                !topSpeed(i, &a.Fahrer[s], &a.Fahrzeug[s], d.PersTopSpeedFz[s][i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TStatistikHelper::UebernehmeRekorde(const tRekordDaten& d)
+{
+    tTimerData& td = *TimerData;
+    td.Bahnrekord = d.Bahnrekord;
+    td.BahnrekordFahrerID = d.BahnrekordSlot;
+    td.BahnrekordDatum = d.BahnrekordDatum;
+    td.BahnrekordFahrer = d.BahnrekordFahrer;
+    td.BahnrekordFahrzeug = d.BahnrekordFahrzeug;
+    td.BahnrekordFahrerBild = d.BahnrekordFahrerBild;
+    td.BahnrekordFahrzeugBild = d.BahnrekordFahrzeugBild;
+    for (int s = 1; s <= d.AnzahlSlots; ++s) {
+        tSlotData& sl = td.Slot[s];
+        sl.Rekorde = d.Rekorde[s];
+        sl.ZaehlerZeit = 0;
+        sl.ZaehlerRunden = 0;
+        sl.DiffBahnrekord = MaxInt;
+        for (int i = 1; i <= d.AnzahlTopSpeed; ++i) {
+            sl.TopSpeedPersRekorde[i] = d.PersTopSpeed[s][i];
+            sl.TopSpeedPersFzRekorde[i] = d.PersTopSpeedFz[s][i];
+        }
+    }
+    for (int i = 1; i <= d.AnzahlSektoren; ++i) {
+        // The car of a sector record is not stored with the time; it stays as it is.
+        td.SektorRekorde[i].Zeit = d.SektorRekorde[i].Zeit;
+        td.SektorRekorde[i].Fahrer = d.SektorRekorde[i].Fahrer;
+        td.SektorRekorde[i].Speichern = 0;
+        // A sector time is written as a new row when it beats the track's sector record.
+        td.SektorBestzeiten[i] = td.SektorRekorde[i];
+        td.SektorBestzeiten[i].Speichern = 0;
+    }
+    for (int i = 1; i <= d.AnzahlTopSpeed; ++i)
+        td.TopSpeedRekorde[i] = d.TopSpeedRekorde[i];
+}
+
+void TStatistikHelper::SchreibeZaehlerSlot(int slot)
+{
+    if (slot < 1 || slot > 8 || !TimerData || !GlobalData)
+        return;
+    const QString fahrer = FahrerData[slot].FahrerName;
+    if (IstPlatzhalterFahrer(fahrer))
+        return;
+    const QString fahrzeug = FahrzeugData[slot].FahrzeugName;
+
+    // Take the counters and clear them in one step, so that a lap the kernel counts meanwhile
+    // is kept for the next write.
+    qint64 zeit = 0;
+    qint64 runden = 0;
+    qint64 len = 0;
+    {
+        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+        tSlotData& sl = TimerData->Slot[slot];
+        zeit = sl.ZaehlerZeit;
+        runden = sl.ZaehlerRunden;
+        len = TimerData->Len;
+        sl.ZaehlerZeit = 0;
+        sl.ZaehlerRunden = 0;
+    }
+    if (runden <= 0 || fahrer.isEmpty() || fahrer == QLatin1String(" "))
+        return;
+    const qint64 sekunden = zeit / 1000;
+    const qint64 meter = runden * len / 100;
+    SchreibeZaehler(0, fahrer, sekunden, runden, meter);
+    if (!fahrzeug.isEmpty() && fahrzeug != QLatin1String(" "))
+        SchreibeZaehler(1, fahrzeug, sekunden, runden, meter);
+    ServiceNachRennen(fahrzeug, sekunden, meter, runden);
+}
+
+void TStatistikHelper::SchreibeEwigeZaehler()
+{
+    if (!TimerData)
+        return;
+    const int n = qBound(0, int(TimerData->CountOfSlots), 8);
+    for (int s = 1; s <= n; ++s)
+        SchreibeZaehlerSlot(s);
+}
+
+bool TStatistikHelper::SchreibeZaehler(int typid, const QString& name, qint64 sekunden,
+                                       qint64 runden, qint64 meter)
+{
+    if (!DataModul2)
+        return false;
+    const QString heute = TDataModul2::DatumZuDBText(QDate::currentDate());
+    QSqlQuery& q = DataModul2->OpenStat(
+        QStringLiteral("Select ID from StRennCounter where typID=:typID and Name=:Name"),
+        {{QStringLiteral("typID"), typid}, {QStringLiteral("Name"), name}});
+    if (!q.isActive())
+        return Fehler(DataModul2->LetzterFehler());
+    bool ok = false;
+    if (q.isValid()) {
+        const qint64 id = q.value(0).toLongLong();
+        ok = DataModul2->ExecStat(
+            QStringLiteral("Update StRennCounter set totaltime=totaltime+:Zeit, "
+                           "totaldistance=totaldistance+:Strecke, totalround=totalround+:Runden, "
+                           "XMLData='', LastRunDate=:Datum where ID=:ID"),
+            {{QStringLiteral("Zeit"), sekunden},
+             {QStringLiteral("Strecke"), meter},
+             {QStringLiteral("Runden"), runden},
+             {QStringLiteral("Datum"), heute},
+             {QStringLiteral("ID"), id}});
+    } else {
+        ok = DataModul2->ExecStat(
+            QStringLiteral("Insert into StRennCounter (typID,Name,totaltime,totaldistance,"
+                           "totalround,XMLData,LastRunDate) values (:typID,:Name,:Zeit,:Strecke,"
+                           ":Runden,'',:Datum)"),
+            {{QStringLiteral("typID"), typid},
+             {QStringLiteral("Name"), name},
+             {QStringLiteral("Zeit"), sekunden},
+             {QStringLiteral("Strecke"), meter},
+             {QStringLiteral("Runden"), runden},
+             {QStringLiteral("Datum"), heute}});
+    }
+    return ok ? true : Fehler(DataModul2->LetzterFehler());
+}
+
+int TStatistikHelper::BerechneServiceAmpel(qint64 strecke, qint64 streckeService,
+                                           const QString& serviceTermin, qint64 rundenService,
+                                           qint64 runden, qint64 fahrzeitService, qint64 fahrzeit)
+{
+    int gesetzt = 0;
+    int erreicht = 0;
+    auto grenze = [&](bool istGesetzt, bool istErreicht) {
+        if (!istGesetzt)
+            return;
+        ++gesetzt;
+        if (istErreicht)
+            ++erreicht;
+    };
+    grenze(strecke > 0, streckeService >= strecke);
+    grenze(fahrzeit > 0, fahrzeitService >= fahrzeit);
+    grenze(runden > 0, rundenService >= runden);
+    const QDate termin = QDate::fromString(serviceTermin.trimmed(), QStringLiteral("d.M.yyyy"));
+    grenze(termin.isValid(), QDate::currentDate() >= termin);
+    if (gesetzt == 0)
+        return 0;
+    if (erreicht == 0)
+        return 1;
+    return erreicht == gesetzt ? 3 : 2;
+}
+
+void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunden, qint64 meter,
+                                         qint64 runden)
+{
+    if (!DataModul2 || fahrzeug.isEmpty())
+        return;
+    // The car is looked up without regard to letter case by German rules (the database's
+    // UPPER() knows only ASCII).
+    QSqlQuery& q = DataModul2->OpenStamm2(QStringLiteral(
+        "Select ID,Car,ServiceAktiv,ServiceAmpel,ServiceWerte From CarItems order by ID"));
+    if (!q.isActive()) {
+        Fehler(DataModul2->LetzterFehler());
+        return;
+    }
+    const TNamenVergleich vergleich;
+    qint64 id = -1;
+    qint64 aktiv = 0;
+    qint64 ampel = 0;
+    QString werteText;
+    for (bool zeile = q.isValid(); zeile; zeile = q.next()) {
+        if (vergleich.Gleich(Text(q, "Car"), fahrzeug)) {
+            id = Zahl(q, "ID");
+            aktiv = Zahl(q, "ServiceAktiv");
+            ampel = Zahl(q, "ServiceAmpel");
+            werteText = Text(q, "ServiceWerte");
+            break;
+        }
+    }
+    if (id < 0 || aktiv != 1)
+        return;
+    tServiceWerte w = LeseServiceWerte(werteText);
+    // Without readable service values there is nothing to add to; the stored text is left as
+    // it is rather than replaced by a document of zeros.
+    if (!w.Vorhanden)
+        return;
+    w.StreckeService += meter;
+    w.FahrzeitService += sekunden / 60;
+    w.RundenService += runden;
+    const int neu = BerechneServiceAmpel(w.Strecke, w.StreckeService, w.ServiceTermin,
+                                         w.RundenService, w.Runden, w.FahrzeitService, w.Fahrzeit);
+    if (neu != ampel)
+        ServiceAmpelGeaendert = true;
+    if (!DataModul2->ExecStamm2(QStringLiteral("Update CarItems Set ServiceAmpel=:ServiceAmpel, "
+                                               "ServiceWerte=:ServiceWerte where ID=:ID"),
+                                {{QStringLiteral("ServiceAmpel"), neu},
+                                 {QStringLiteral("ServiceWerte"), SchreibeServiceWerte(w)},
+                                 {QStringLiteral("ID"), id}}))
+        Fehler(DataModul2->LetzterFehler());
+}

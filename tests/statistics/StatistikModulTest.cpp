@@ -1,0 +1,106 @@
+#include "core/SessionUmgebung.h"
+
+#include "core/UXMLHelper.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+
+class StatistikModul : public SessionUmgebung
+{
+protected:
+    // totaltime|totaldistance|totalround of a counter row, empty when there is none.
+    static QString Zaehler(int typid, const QString& name)
+    {
+        QSqlQuery q(DataModul2->ZConnectionStat());
+        q.prepare(QStringLiteral("Select totaltime,totaldistance,totalround from StRennCounter "
+                                 "where typID=:t and Name=:n"));
+        q.bindValue(QStringLiteral(":t"), typid);
+        q.bindValue(QStringLiteral(":n"), name);
+        EXPECT_TRUE(q.exec());
+        if (!q.next())
+            return {};
+        return QStringLiteral("%1|%2|%3")
+            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    }
+
+    static void Belege(int slot, const QString& fahrer, const QString& fahrzeug, qint32 zeit,
+                       qint32 runden)
+    {
+        FahrerData[slot].FahrerName = fahrer;
+        FahrzeugData[slot].FahrzeugName = fahrzeug;
+        TimerData->Slot[slot].ZaehlerZeit = zeit;
+        TimerData->Slot[slot].ZaehlerRunden = runden;
+    }
+};
+
+} // namespace
+
+TEST_F(StatistikModul, CountersAndServiceValuesGrowPerSlot)
+{
+    TimerData->Len = 400; // cm
+    TimerData->CountOfSlots = 2;
+    Stamm(QStringLiteral(
+        "Insert into CarItems (Car,Activ,ServiceAktiv,ServiceAmpel,ServiceWerte) values "
+        "('KÄFER',1,1,1,'<items><ServiceIntervalle Strecke=\"100000\" Fahrzeit=\"0\" "
+        "Runden=\"0\" ServiceTermin=\"0\" StreckeService=\"99990\" FahrzeitService=\"7\" "
+        "RundenService=\"3\" TerminService=\"01.01.2024\" /></items>')"));
+
+    Belege(1, QStringLiteral("Anna"), QStringLiteral("käfer"), 65500, 5);
+    Belege(2, QStringLiteral("Fahrer 2"), QStringLiteral("GT3"), 10000, 2);
+    ServiceAmpelGeaendert = false;
+    StatistikHelper->SchreibeEwigeZaehler();
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("65|20|5"));
+    EXPECT_EQ(Zaehler(1, QStringLiteral("käfer")), QStringLiteral("65|20|5"));
+    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 0);
+    // A placeholder driver counts nothing and keeps the slot's counters.
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Fahrer 2")), QString());
+    EXPECT_EQ(TimerData->Slot[2].ZaehlerRunden, 2);
+
+    Belege(1, QStringLiteral("Anna"), QStringLiteral("käfer"), 1999, 1);
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("66|24|6"));
+
+    // The car was found by German case rules; the distance limit is reached now.
+    QSqlQuery& q = DataModul2->OpenStamm(
+        QStringLiteral("Select ServiceAmpel,ServiceWerte from CarItems where Car='KÄFER'"));
+    ASSERT_TRUE(q.isValid());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_TRUE(ServiceAmpelGeaendert);
+    TXMLHelper werte;
+    ASSERT_TRUE(werte.LoadXML(q.value(1).toString()));
+    QString text;
+    ASSERT_TRUE(werte.GetValue(QStringLiteral("ServiceIntervalle"), text));
+    werte.GetAttribute(QStringLiteral("StreckeService"), text);
+    EXPECT_EQ(text, QStringLiteral("100014"));
+    werte.GetAttribute(QStringLiteral("TerminService"), text);
+    EXPECT_EQ(text, QStringLiteral("01.01.2024"));
+}
+
+TEST_F(StatistikModul, ServiceLight)
+{
+    const QString morgen = QDate::currentDate().addDays(1).toString(QStringLiteral("d.M.yyyy"));
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    struct Fall
+    {
+        const char* name;
+        qint64 strecke, streckeService;
+        QString termin;
+        qint64 rundenService, runden, fahrzeitService, fahrzeit;
+        int ampel;
+    };
+    const Fall faelle[] = {
+        {"keine Grenze", 0, 500, QStringLiteral("0"), 10, 0, 10, 0, 0},
+        {"Termin morgen", 0, 0, morgen, 0, 0, 0, 0, 1},
+        {"Termin heute", 0, 0, heute, 0, 0, 0, 0, 3},
+        {"eine von zwei", 1000, 1000, QString(), 5, 10, 0, 0, 2},
+        {"alle erreicht", 1000, 1200, QString(), 0, 0, 61, 60, 3},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TStatistikHelper::BerechneServiceAmpel(f.strecke, f.streckeService, f.termin,
+                                                         f.rundenService, f.runden,
+                                                         f.fahrzeitService, f.fahrzeit),
+                  f.ampel)
+            << f.name;
+}
