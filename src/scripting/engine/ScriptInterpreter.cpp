@@ -265,6 +265,10 @@ const ObjectCell& Interpreter::liveCell(const Value& v, const QString& member) c
         throw ScriptError(QStringLiteral("'%1' ist nur für Objekte verfügbar").arg(member),
                           QStringLiteral("EInvalidCast"));
     const ObjectCell& c = *v.objectValue();
+    if (!c.freed && !c.object)
+        throw ScriptError(
+            QStringLiteral("Objekt ist nicht zugewiesen (Zugriff auf '%1')").arg(member),
+            QStringLiteral("EAccessViolation"));
     if (c.freed)
         throw ScriptError(QStringLiteral("Zugriff auf ein freigegebenes Objekt ('%1')").arg(member),
                           QStringLiteral("EAccessViolation"));
@@ -510,13 +514,13 @@ void Interpreter::assign(const Node& n)
     Value v = eval(n.b);
     switch (t.kind) {
     case NK::LocalGet:
-        frame_.locals[t.a] = coerce(v.cloned(), TKind(t.op));
+        frame_.locals[t.a] = coerceMove(v.isArray() ? v.cloned() : std::move(v), TKind(t.op));
         return;
     case NK::GlobalGet:
-        globals_[size_t(t.a)] = coerce(v.cloned(), TKind(t.op));
+        globals_[size_t(t.a)] = coerceMove(v.isArray() ? v.cloned() : std::move(v), TKind(t.op));
         return;
     case NK::RefGet:
-        *frame_.refs[t.a] = coerce(v.cloned(), TKind(t.op));
+        *frame_.refs[t.a] = coerceMove(v.isArray() ? v.cloned() : std::move(v), TKind(t.op));
         return;
     case NK::Index: {
         Keep keep;
@@ -809,7 +813,7 @@ Value Interpreter::callScript(const Node& n)
         if (pe.mode == ParamMode::Var || pe.mode == ParamMode::Out) {
             refs[pe.slot] = lref(arg, keep);
         } else {
-            locals[pe.slot] = coerce(eval(arg).cloned(), prog_.types[size_t(pe.type)].kind);
+            locals[pe.slot] = coerceMove(eval(arg).cloned(), prog_.types[size_t(pe.type)].kind);
             ++valueParams;
         }
     }
@@ -878,7 +882,7 @@ Value Interpreter::callHost(const FunctionDef* f, QObject* instance, const Class
     }
     if (!f->isFunction)
         return Value();
-    return f->resultKind == TKind::Variant ? result : coerce(result, f->resultKind);
+    return coerceMove(std::move(result), f->resultKind);
 }
 
 Value Interpreter::callMethod(const Node& n)

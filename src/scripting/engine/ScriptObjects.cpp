@@ -8,6 +8,12 @@ namespace lwscript {
 
 QString formatString(const QString& fmt, const Value& args); // ScriptFormat.cpp
 
+void ScriptStringList::checkRoom() const
+{
+    if (items.size() >= kMaxItems)
+        throw ScriptError(QStringLiteral("Stringliste zu groß"), QStringLiteral("EOutOfMemory"));
+}
+
 void ScriptStringList::check(int i) const
 {
     if (i < 0 || i >= items.size())
@@ -26,6 +32,7 @@ int ScriptStringList::indexOf(const QString& s) const
 
 int ScriptStringList::add(const QString& s)
 {
+    checkRoom();
     if (!sorted) {
         items.append(s);
         return int(items.size() - 1);
@@ -252,6 +259,7 @@ void registerStandardClasses(Registry& u)
                     const int i = index(c, 0);
                     if (i < 0 || i > l->items.size())
                         l->check(i);
+                    l->checkRoom();
                     l->items.insert(i, c.argString(1));
                     return Value();
                 });

@@ -45,6 +45,9 @@ public:
     void sort();
     // Index check shared by every indexed access; throws a script error out of range.
     void check(int i) const;
+    // Throws a script error when the list may not grow any more.
+    void checkRoom() const;
+    static constexpr qsizetype kMaxItems = 1024 * 1024;
 };
 
 // Registers TObject, Exception and its descendants, TStrings and TStringList.

@@ -256,6 +256,37 @@ TKind builtinTypeKind(const QString& upper, bool* known = nullptr);
 QString kindName(TKind k);
 // Converts a value for storing in a slot of that kind (wrapping integers to their width).
 Value coerce(const Value& v, TKind kind);
+// coerce() without a copy when the value already fits the kind.
+inline Value coerceMove(Value&& v, TKind kind)
+{
+    switch (kind) {
+    case TKind::Variant:
+        return std::move(v);
+    case TKind::Integer:
+        if (v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
+            return std::move(v);
+        break;
+    case TKind::Int64:
+        if (v.isInt())
+            return std::move(v);
+        break;
+    case TKind::Float:
+        if (v.isFloat())
+            return std::move(v);
+        break;
+    case TKind::String:
+        if (v.isString())
+            return std::move(v);
+        break;
+    case TKind::Boolean:
+        if (v.isBool())
+            return std::move(v);
+        break;
+    default:
+        break;
+    }
+    return coerce(v, kind);
+}
 Value defaultValueOf(TKind kind);
 
 // Filled by the standard unit (ScriptStdUnit.cpp).

@@ -151,7 +151,7 @@ QString floatToStr(double d)
     return neg ? QLatin1Char('-') + result : result;
 }
 
-qint64 Value::toInt64() const
+qint64 Value::toInt64Slow() const
 {
     switch (type()) {
     case VType::Null:
@@ -268,10 +268,8 @@ QObject* Value::toObject() const
     return o->object;
 }
 
-Value Value::cloned() const
+Value Value::clonedArray() const
 {
-    if (!isArray())
-        return *this;
     auto copy = std::make_shared<ArrayData>();
     copy->low = arrayValue()->low;
     copy->items.reserve(arrayValue()->items.size());

@@ -7,7 +7,6 @@
 
 #include <exception>
 #include <memory>
-#include <variant>
 #include <vector>
 
 namespace lwscript {
@@ -56,36 +55,111 @@ private:
 class Value
 {
 public:
-    Value() = default;
-    static Value fromBool(bool b) { return Value(Store(b)); }
-    static Value fromInt(qint64 i) { return Value(Store(i)); }
-    static Value fromFloat(double d) { return Value(Store(d)); }
-    static Value fromString(const QString& s) { return Value(Store(s)); }
-    static Value fromObject(ObjectRef o) { return o ? Value(Store(std::move(o))) : Value(); }
-    static Value fromArray(ArrayRef a) { return Value(Store(std::move(a))); }
+    Value() noexcept { u_.i = 0; }
+    Value(const Value& o) : t_(o.t_)
+    {
+        if (trivial(t_))
+            u_.i = o.u_.i;
+        else
+            copyFrom(o);
+    }
+    Value(Value&& o) noexcept : t_(o.t_) { moveFrom(o); }
+    Value& operator=(const Value& o)
+    {
+        if (this != &o) {
+            if (trivial(t_) && trivial(o.t_)) {
+                t_ = o.t_;
+                u_.i = o.u_.i;
+            } else {
+                Value copy(o);
+                *this = std::move(copy);
+            }
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept
+    {
+        if (this != &o) {
+            destroy();
+            t_ = o.t_;
+            moveFrom(o);
+        }
+        return *this;
+    }
+    ~Value()
+    {
+        if (!trivial(t_))
+            destroy();
+    }
 
-    VType type() const { return static_cast<VType>(v_.index()); }
-    bool isNull() const { return v_.index() == 0; }
-    bool isBool() const { return type() == VType::Bool; }
-    bool isInt() const { return type() == VType::Int; }
-    bool isFloat() const { return type() == VType::Float; }
+    static Value fromBool(bool b)
+    {
+        Value v;
+        v.t_ = VType::Bool;
+        v.u_.i = 0;
+        v.u_.b = b;
+        return v;
+    }
+    static Value fromInt(qint64 i)
+    {
+        Value v;
+        v.t_ = VType::Int;
+        v.u_.i = i;
+        return v;
+    }
+    static Value fromFloat(double d)
+    {
+        Value v;
+        v.t_ = VType::Float;
+        v.u_.d = d;
+        return v;
+    }
+    static Value fromString(const QString& s)
+    {
+        Value v;
+        v.t_ = VType::String;
+        new (&v.u_.s) QString(s);
+        return v;
+    }
+    static Value fromObject(ObjectRef o)
+    {
+        Value v;
+        if (o) {
+            v.t_ = VType::Object;
+            new (&v.u_.o) ObjectRef(std::move(o));
+        }
+        return v;
+    }
+    static Value fromArray(ArrayRef a)
+    {
+        Value v;
+        v.t_ = VType::Array;
+        new (&v.u_.a) ArrayRef(std::move(a));
+        return v;
+    }
+
+    VType type() const { return t_; }
+    bool isNull() const { return t_ == VType::Null; }
+    bool isBool() const { return t_ == VType::Bool; }
+    bool isInt() const { return t_ == VType::Int; }
+    bool isFloat() const { return t_ == VType::Float; }
     bool isNumber() const { return isInt() || isFloat(); }
-    bool isString() const { return type() == VType::String; }
-    bool isObject() const { return type() == VType::Object; }
-    bool isArray() const { return type() == VType::Array; }
+    bool isString() const { return t_ == VType::String; }
+    bool isObject() const { return t_ == VType::Object; }
+    bool isArray() const { return t_ == VType::Array; }
 
     // Direct access; only valid for the matching type.
-    bool boolValue() const { return std::get<bool>(v_); }
-    qint64 intValue() const { return std::get<qint64>(v_); }
-    double floatValue() const { return std::get<double>(v_); }
-    const QString& stringValue() const { return std::get<QString>(v_); }
-    QString& stringRef() { return std::get<QString>(v_); }
-    const ObjectRef& objectValue() const { return std::get<ObjectRef>(v_); }
-    const ArrayRef& arrayValue() const { return std::get<ArrayRef>(v_); }
+    bool boolValue() const { return u_.b; }
+    qint64 intValue() const { return u_.i; }
+    double floatValue() const { return u_.d; }
+    const QString& stringValue() const { return u_.s; }
+    QString& stringRef() { return u_.s; }
+    const ObjectRef& objectValue() const { return u_.o; }
+    const ArrayRef& arrayValue() const { return u_.a; }
 
     // Standard conversions of the language; they throw ScriptError (EConvertError) when the
     // value cannot be converted.
-    qint64 toInt64() const;
+    qint64 toInt64() const { return isInt() ? u_.i : toInt64Slow(); }
     qint32 toInt32() const { return static_cast<qint32>(static_cast<quint32>(toInt64())); }
     double toFloat() const;
     bool toBool() const;
@@ -94,13 +168,77 @@ public:
     QObject* toObject() const;
 
     // A deep copy of an array (arrays are values in the language); other values unchanged.
-    Value cloned() const;
+    Value cloned() const { return isArray() ? clonedArray() : *this; }
     QString typeName() const;
 
 private:
-    using Store = std::variant<std::monostate, bool, qint64, double, QString, ObjectRef, ArrayRef>;
-    explicit Value(Store s) : v_(std::move(s)) {}
-    Store v_;
+    static bool trivial(VType t) { return t <= VType::Float; }
+    qint64 toInt64Slow() const;
+    Value clonedArray() const;
+    void copyFrom(const Value& o)
+    {
+        switch (t_) {
+        case VType::String:
+            new (&u_.s) QString(o.u_.s);
+            break;
+        case VType::Object:
+            new (&u_.o) ObjectRef(o.u_.o);
+            break;
+        case VType::Array:
+            new (&u_.a) ArrayRef(o.u_.a);
+            break;
+        default:
+            u_.i = o.u_.i;
+            break;
+        }
+    }
+    void moveFrom(Value& o) noexcept
+    {
+        switch (t_) {
+        case VType::String:
+            new (&u_.s) QString(std::move(o.u_.s));
+            break;
+        case VType::Object:
+            new (&u_.o) ObjectRef(std::move(o.u_.o));
+            break;
+        case VType::Array:
+            new (&u_.a) ArrayRef(std::move(o.u_.a));
+            break;
+        default:
+            u_.i = o.u_.i;
+            break;
+        }
+    }
+    void destroy() noexcept
+    {
+        switch (t_) {
+        case VType::String:
+            u_.s.~QString();
+            break;
+        case VType::Object:
+            u_.o.~ObjectRef();
+            break;
+        case VType::Array:
+            u_.a.~ArrayRef();
+            break;
+        default:
+            break;
+        }
+        t_ = VType::Null;
+    }
+
+    union Store {
+        Store() : i(0) {}
+        ~Store() {}
+        bool b;
+        qint64 i;
+        double d;
+        QString s;
+        ObjectRef o;
+        ArrayRef a;
+    };
+    VType t_ = VType::Null;
+    Store u_;
 };
 
 // A static or dynamic array: `items[k]` is the element with index `low + k`.
