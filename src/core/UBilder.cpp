@@ -1,0 +1,372 @@
+#include "core/UBilder.h"
+
+#include "core/Meldungen.h"
+#include "core/UKonvertierung.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <algorithm>
+
+const QString BildGroessenWarnung =
+    QStringLiteral("Diese Grafikdatei ist recht groß und kann Performanceprobleme "
+                   "verursachen.\nVerkleinern Sie bitte das Bild entsprechend der notwendigen "
+                   "Größe.");
+
+TGrafikHelper* GrafikHelper = nullptr;
+
+namespace {
+
+bool IstPNGName(const QString& datei)
+{
+    return datei.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
+
+void SetzeFehler(QString* fehler, const QString& text)
+{
+    if (fehler)
+        *fehler = text;
+}
+
+// Reads a picture by its content (the name's extension may lie).
+QImage LeseBild(const QString& datei, QString* fehler = nullptr)
+{
+    QImageReader leser(datei);
+    leser.setDecideFormatFromContent(true);
+    QImage bild = leser.read();
+    if (bild.isNull())
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: %2")
+                                .arg(datei, leser.errorString()));
+    return bild;
+}
+
+// Writes the picture as JPEG of quality 100; the old file is replaced only by a complete one.
+bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler)
+{
+    QSaveFile datei(ziel);
+    if (!datei.open(QIODevice::WriteOnly)) {
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden: %2")
+                                .arg(ziel, datei.errorString()));
+        return false;
+    }
+    if (!bild.save(&datei, "JPEG", 100) || !datei.commit()) {
+        datei.cancelWriting();
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden").arg(ziel));
+        return false;
+    }
+    return true;
+}
+
+// Copies a file byte for byte, replacing the target only by a complete copy.
+bool KopiereUnveraendert(const QString& quelle, const QString& ziel, QString* fehler)
+{
+    const QFileInfo q(quelle), z(ziel);
+    if (!q.isFile()) {
+        SetzeFehler(fehler, QStringLiteral("Bild %1 nicht gefunden").arg(quelle));
+        return false;
+    }
+    if (z.exists() && q.canonicalFilePath() == z.canonicalFilePath())
+        return true;
+    QFile ein(quelle);
+    if (!ein.open(QIODevice::ReadOnly)) {
+        SetzeFehler(
+            fehler,
+            QStringLiteral("Bild %1 kann nicht gelesen werden: %2").arg(quelle, ein.errorString()));
+        return false;
+    }
+    QSaveFile aus(ziel);
+    if (!aus.open(QIODevice::WriteOnly)) {
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden: %2")
+                                .arg(ziel, aus.errorString()));
+        return false;
+    }
+    while (!ein.atEnd()) {
+        const QByteArray block = ein.read(1 << 20);
+        if (block.isEmpty() && ein.error() != QFileDevice::NoError)
+            break;
+        if (aus.write(block) != block.size())
+            break;
+    }
+    if (ein.error() != QFileDevice::NoError || !aus.commit()) {
+        aus.cancelWriting();
+        SetzeFehler(fehler,
+                    QStringLiteral("Bild %1 kann nicht nach %2 kopiert werden").arg(quelle, ziel));
+        return false;
+    }
+    return true;
+}
+
+int Gerundet(double wert)
+{
+    return int(std::clamp<qint64>(Runden(wert), 1, 1 << 30));
+}
+
+// Draws an icon over the square; a missing icon leaves the square black. An icon without
+// alpha channel is transparent where its top-left pixel's colour is.
+void ZeichneSymbol(QPainter& p, const QRect& ziel, const QImage& symbol)
+{
+    if (symbol.isNull()) {
+        p.fillRect(ziel, Qt::black);
+        return;
+    }
+    const QImage bild =
+        symbol.hasAlphaChannel() ? symbol : MacheFarbeTransparent(symbol, symbol.pixelColor(0, 0));
+    p.drawImage(ziel, bild);
+}
+
+QImage StandardSymbol(int n, int groesse)
+{
+    const QString name = QStringLiteral(":/symbole/X%1_%2X%2").arg(n).arg(groesse);
+    if (!QFileInfo::exists(name))
+        return {};
+    return QIcon(name).pixmap(QSize(groesse, groesse)).toImage();
+}
+
+} // namespace
+
+QString BildArt(const QString& datei)
+{
+    const QString art = datei.right(3).toUpper();
+    if (art == QLatin1String("BMP") || art == QLatin1String("JPG") || art == QLatin1String("PNG"))
+        return art;
+    return {};
+}
+
+QString ThumbnailName(const QString& datei)
+{
+    QString pfad = datei;
+    pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int trenner = int(pfad.lastIndexOf(QLatin1Char('/')));
+    return pfad.left(trenner + 1) + QStringLiteral("tn_") + pfad.mid(trenner + 1);
+}
+
+QSize SkalierteGroesse(const QSize& bild, int maxBreite, int maxHoehe)
+{
+    double w = bild.width(), h = bild.height();
+    if (w > maxBreite) {
+        h = Gerundet(maxBreite / w * h);
+        w = maxBreite;
+    }
+    if (h > maxHoehe) {
+        w = Gerundet(maxHoehe / h * w);
+        h = maxHoehe;
+    }
+    return QSize(int(w), int(h));
+}
+
+QSize ThumbnailGroesse(const QSize& bild, int n)
+{
+    const int w = bild.width(), h = bild.height();
+    if (w > h && n < w)
+        return QSize(n, Gerundet(double(n) / w * h));
+    if (w <= h && h > n)
+        return QSize(Gerundet(double(n) / h * w), n);
+    return bild;
+}
+
+QImage MacheFarbeTransparent(const QImage& bild, const QColor& farbe)
+{
+    QImage ergebnis = bild.convertToFormat(QImage::Format_ARGB32);
+    const QRgb schluessel = farbe.rgb() & 0x00ffffff;
+    for (int y = 0; y < ergebnis.height(); ++y) {
+        auto* zeile = reinterpret_cast<QRgb*>(ergebnis.scanLine(y));
+        for (int x = 0; x < ergebnis.width(); ++x) {
+            if ((zeile[x] & 0x00ffffff) == schluessel)
+                zeile[x] = 0;
+        }
+    }
+    return ergebnis;
+}
+
+TGrafikHelper::TGrafikHelper() : SymbolQuelle(&StandardSymbol) {}
+
+bool TGrafikHelper::KopiereBildSkaliert(const QString& quelle, const QString& ziel, int maxBreite,
+                                        int maxHoehe, QString* fehler)
+{
+    if (!IstPNGName(quelle))
+        return SkaliereJPEG(quelle, ziel, maxBreite, maxHoehe, fehler);
+    if (!KopiereUnveraendert(quelle, ziel, fehler))
+        return false;
+    PNGGroessenWarnung(ziel, maxBreite);
+    return true;
+}
+
+bool TGrafikHelper::ErzeugeThumbnail(const QString& quelle, const QString& ziel, int groesse,
+                                     QString* fehler)
+{
+    if (!IstPNGName(quelle))
+        return ErzeugeJPEGThumbnail(quelle, ziel, groesse, fehler);
+    if (!KopiereUnveraendert(quelle, ziel, fehler))
+        return false;
+    PNGGroessenWarnung(ziel, 500);
+    return true;
+}
+
+bool TGrafikHelper::SkaliereJPEG(const QString& quelle, const QString& ziel, int maxBreite,
+                                 int maxHoehe, QString* fehler)
+{
+    if (maxBreite <= 0 || maxHoehe <= 0) {
+        SetzeFehler(fehler,
+                    QStringLiteral("Ungültige Bildgröße %1 x %2").arg(maxBreite).arg(maxHoehe));
+        return false;
+    }
+    const QImage bild = LeseBild(quelle, fehler);
+    if (bild.isNull())
+        return false;
+    const QSize groesse = SkalierteGroesse(bild.size(), maxBreite, maxHoehe);
+    QImage neu(groesse, QImage::Format_RGB32);
+    neu.fill(Qt::white);
+    {
+        QPainter p(&neu);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(neu.rect(), bild);
+    }
+    return SchreibeJPEG(neu, ziel, fehler);
+}
+
+bool TGrafikHelper::ErzeugeJPEGThumbnail(const QString& quelle, const QString& ziel, int groesse,
+                                         QString* fehler)
+{
+    if (groesse <= 0) {
+        SetzeFehler(fehler, QStringLiteral("Ungültige Thumbnailgröße %1").arg(groesse));
+        return false;
+    }
+    const QImage bild = LeseBild(quelle, fehler);
+    if (bild.isNull())
+        return false;
+    const QSize tn = ThumbnailGroesse(bild.size(), groesse);
+    QImage neu(tn, QImage::Format_RGB32);
+    neu.fill(Qt::white);
+    {
+        QPainter p(&neu);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(BerechneZielRect(bild.height(), bild.width(), tn.height(), tn.width()), bild);
+    }
+    return SchreibeJPEG(neu, ziel, fehler);
+}
+
+QImage TGrafikHelper::ErzeugeKachel(int zellBreite, int zellHoehe, const QString& bild,
+                                    const QString& standardBild, int ampel, bool markiert) const
+{
+    const int cw = std::max(1, zellBreite), ch = std::max(1, zellHoehe);
+    QImage weiss(cw, ch, QImage::Format_RGB32);
+    weiss.fill(Qt::white);
+
+    const QString datei = bild.isEmpty() ? standardBild : bild;
+    if (BildArt(datei).isEmpty() || !QFileInfo(datei).isFile())
+        return weiss;
+    // The thumbnail first: large pictures are not decoded for small tiles.
+    QImage quelle = LeseBild(ThumbnailName(datei));
+    if (quelle.isNull())
+        quelle = LeseBild(datei);
+    if (quelle.isNull() && !standardBild.isEmpty())
+        quelle = LeseBild(standardBild);
+    if (quelle.isNull())
+        return weiss;
+
+    QImage kachel(cw, ch, QImage::Format_ARGB32);
+    kachel.fill(KachelHintergrund);
+    QPainter p(&kachel);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(BerechneZielRect(quelle.height(), quelle.width(), ch, cw), quelle);
+    if (markiert)
+        ZeichneSymbol(p, QRect(0, 0, 32, 32), SymbolQuelle ? SymbolQuelle(100, 32) : QImage());
+    if (ampel >= 1 && ampel <= 3)
+        ZeichneSymbol(p, QRect(0, 0, 12, 12),
+                      SymbolQuelle ? SymbolQuelle(142 + ampel, 16) : QImage());
+    return kachel;
+}
+
+int TGrafikHelper::LadeBildInImageList(QList<QImage>& liste, int zellBreite, int zellHoehe,
+                                       const QString& bild, const QString& standardBild, int ampel,
+                                       bool markiert) const
+{
+    const QImage kachel = ErzeugeKachel(zellBreite, zellHoehe, bild, standardBild, ampel, markiert);
+    // A white tile has no background to hide; a picture tile loses its background colour.
+    liste << (kachel.hasAlphaChannel() ? MacheFarbeTransparent(kachel, KachelHintergrund) : kachel);
+    return int(liste.size()) - 1;
+}
+
+QRect TGrafikHelper::BerechneZielRect(int bildHoehe, int bildBreite, int boxHoehe, int boxBreite)
+{
+    if (bildHoehe <= 0 || bildBreite <= 0 || boxHoehe <= 0 || boxBreite <= 0)
+        return QRect(0, 0, bildBreite, bildHoehe);
+    const double r = double(bildBreite) / bildHoehe;
+    int links = 0, oben = 0, breite = 0, hoehe = 0;
+    if (r > 1) {
+        // Landscape: full width, centred vertically; too tall for the box: full height.
+        hoehe = int(Runden(boxBreite / r));
+        oben = (boxHoehe - hoehe) / 2;
+        breite = boxBreite;
+        if (oben < 0) {
+            breite = int(Runden(bildBreite / (double(bildHoehe) / boxHoehe)));
+            links = (boxBreite - breite) / 2;
+            oben = 0;
+            hoehe = boxHoehe;
+        }
+    } else {
+        breite = int(Runden(r * boxHoehe));
+        links = (boxBreite - breite) / 2;
+        if (links < 0) {
+            hoehe = int(Runden(bildHoehe / (double(bildBreite) / boxBreite)));
+            links = 0;
+            oben = (boxHoehe - hoehe) / 2;
+            breite = boxBreite;
+        } else {
+            hoehe = boxHoehe;
+        }
+    }
+    return QRect(links, oben, breite, hoehe);
+}
+
+void TGrafikHelper::HoleBildGroesse(const QString& datei, int& breite, int& hoehe)
+{
+    breite = 0;
+    hoehe = 0;
+    if (BildArt(datei).isEmpty() || !QFileInfo(datei).isFile())
+        return;
+    QImageReader leser(datei);
+    leser.setDecideFormatFromContent(true);
+    QSize groesse = leser.size();
+    if (!groesse.isValid())
+        groesse = leser.read().size();
+    if (groesse.isValid() && !groesse.isEmpty()) {
+        breite = groesse.width();
+        hoehe = groesse.height();
+    }
+}
+
+void TGrafikHelper::PNGGroessenWarnung(const QString& datei, int grenze) const
+{
+    QImageReader leser(datei);
+    leser.setDecideFormatFromContent(true);
+    QSize groesse = leser.size();
+    if (!groesse.isValid())
+        groesse = leser.read().size();
+    if (!groesse.isValid())
+        return;
+    if (groesse.width() > grenze || groesse.height() > grenze)
+        ZeigeWarnung(BildGroessenWarnung);
+}
+
+bool LeseBildGroesse(const QString& datei, int& breite, int& hoehe)
+{
+    TGrafikHelper::HoleBildGroesse(datei, breite, hoehe);
+    return breite > 0 && hoehe > 0;
+}
+
+void ErzeugeGrafikHelper()
+{
+    delete GrafikHelper;
+    GrafikHelper = new TGrafikHelper;
+}
+
+void FreigebeGrafikHelper()
+{
+    delete GrafikHelper;
+    GrafikHelper = nullptr;
+}

@@ -1,0 +1,152 @@
+#include "core/ui/FBase.h"
+
+#include "core/UFensterPlatz.h"
+#include "core/UKonvertierung.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Icon n of the program's 24-pixel set, read from its resource (the same source the icon lists
+// are filled from, so it is there before the lists are loaded); the style's standard icon while
+// the resources are not registered.
+QIcon KnopfSymbol(int index, QStyle::StandardPixmap ersatz, const QStyle* stil)
+{
+    const QString name = QStringLiteral(":/symbole/X%1_24X24").arg(index);
+    return QFileInfo::exists(name) ? QIcon(name) : stil->standardIcon(ersatz);
+}
+
+} // namespace
+
+TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmBase"));
+    setWindowTitle(QStringLiteral("FrmBase"));
+    resize(DesignGroesse());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Inhalt = new QWidget(this);
+    Inhalt->setObjectName(QStringLiteral("Inhalt"));
+    layout->addWidget(Inhalt, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(51);
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(pal);
+    layout->addWidget(Panel1);
+
+    btnSave = new QPushButton(QStringLiteral("Speichern"), Panel1);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(16, 8, 105, 37);
+    btnSave->setIcon(KnopfSymbol(50, QStyle::SP_DialogSaveButton, style()));
+    btnSave->setIconSize(QSize(24, 24));
+    btnSave->setDefault(true);
+
+    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), Panel1);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(144, 8, 105, 37);
+    btnCancel->setIcon(KnopfSymbol(100, QStyle::SP_DialogCancelButton, style()));
+    btnCancel->setIconSize(QSize(24, 24));
+    btnCancel->setAutoDefault(false);
+
+    cbaktiviert = new QCheckBox(QStringLiteral("cbaktiviert"), Panel1);
+    cbaktiviert->setObjectName(QStringLiteral("cbaktiviert"));
+    cbaktiviert->move(264, 16);
+
+    connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrmBase::LadePosition(const QString& name)
+{
+    bool gespeichert = false;
+    const QRect platz = LadeFensterPlatz(name, size(), AktuelleMonitore(), &gespeichert);
+    if (gespeichert)
+        setGeometry(platz);
+    else
+        move(platz.topLeft());
+    return gespeichert;
+}
+
+bool TFrmBase::SpeicherePosition()
+{
+    return SpeichereFensterPlatz(objectName(), geometry());
+}
+
+void TFrmBase::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TFrmBase::FormClose()
+{
+    // Stored once per showing: close() runs closeEvent and then done() through reject().
+    if (!m_Gezeigt)
+        return;
+    m_Gezeigt = false;
+    // A settings write error is not worth keeping the dialog open for; the old values stay.
+    SpeicherePosition();
+}
+
+void TFrmBase::showEvent(QShowEvent* event)
+{
+    // Restoring from minimised is a spontaneous show and keeps the place the user gave it.
+    if (!event->spontaneous()) {
+        m_Gezeigt = true;
+        LadePosition(objectName());
+    }
+    QDialog::showEvent(event);
+}
+
+void TFrmBase::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TFrmBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (btnCancel->isVisibleTo(this) && btnCancel->isEnabled())
+            btnCancel->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<TFensterPosition> LeseFensterPosition(const QString& name)
+{
+    const TFensterPlatzWerte werte = LeseFensterPlatzWerte(name);
+    TFensterPosition p;
+    if (!TextZuInt(werte.W, p.W) || !TextZuInt(werte.H, p.H) || !TextZuInt(werte.T, p.T) ||
+        !TextZuInt(werte.L, p.L))
+        return std::nullopt;
+    return p;
+}
+
+bool SpeicherePosition(const QWidget* fenster, const QString& name)
+{
+    return fenster && SpeichereFensterPlatz(name, fenster->geometry());
+}
+
+QPoint ZentriertePosition(const QSize& form, const QSize& monitor)
+{
+    return QPoint(std::max(0, (monitor.width() - form.width()) / 2),
+                  std::max(0, (monitor.height() - form.height()) / 2));
+}
