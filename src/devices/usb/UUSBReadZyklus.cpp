@@ -483,7 +483,7 @@ std::unique_ptr<TMyOwnThread> g_Thread;
 int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
 {
     std::lock_guard lock(g_ThreadMutex);
-    if (g_Thread || !optionen.Senke)
+    if (g_Thread || !optionen.Senke || !TimerData || !RealTimeCriticalSection)
         return USB_ERROR_ALLGEMEIN;
     liste.ResetRinge();
     SetzeFehlerStatus(USB_OK);

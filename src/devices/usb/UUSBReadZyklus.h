@@ -101,7 +101,7 @@ private:
 
 // Starts the thread on the list: resets the rings, clears the sync request and the error
 // state, creates the two events and runs the thread. 0, or USB_ERROR_ALLGEMEIN when a thread
-// already runs or no sink was given.
+// already runs, no sink was given or the race records do not exist.
 int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen& optionen);
 // Asks the thread to stop, releases it from the error state and waits up to 5000 ms for it;
 // shows "Fehler bei USB_BeendeReadZyklusThread aufgetreten !" when it does not end in time
