@@ -6,6 +6,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/UXMLWriter.h"
+#include "devices/usb/UUSBZugriff.h"
 
 void ErzeugeGlobals()
 {
@@ -15,10 +16,12 @@ void ErzeugeGlobals()
     ErzeugeXMLWriter();
     ErzeugeExtendedKonfig();
     ErzeugeDataModul2();
+    ErzeugeUsbZugriff();
 }
 
 void FreigebeGlobals()
 {
+    FreigebeUsbZugriff();
     FreigebeDataModul2();
     FreigebeExtendedKonfig();
     FreigebeXMLWriter();

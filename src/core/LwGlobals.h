@@ -11,6 +11,7 @@
 //      SingleAusgabe, RealTimeCriticalSection, TimerData
 //   4. the XML writer and the extended settings
 //   5. the data module (its connections are opened later by the main window)
+//   6. the USB box access (libusb), closed before the log files go
 //
 // The objects the main window owns (favourites, series objects, audio event lists, the
 // master-data cache) are created and freed by the main window itself.
