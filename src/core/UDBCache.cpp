@@ -2,6 +2,7 @@
 #include "core/UDBCache.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/UDBCacheKategorie.h"
 #include "core/UDBCacheNamen.h"
 #include "core/UDatabase2.h"
@@ -13,8 +14,6 @@
 #include "sound/UAudioEventItems.h"
 #include "statistics/UStatistikModul.h"
 
-#include <QFileInfo>
-#include <QPainter>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -138,38 +137,6 @@ TDBCache::TDBCache(qint32 bildBreite, qint32 bildHoehe)
 
 TDBCache::~TDBCache() = default;
 
-QImage TDBCache::Kachel(const QString& bild, const QString& standardBild) const
-{
-    const int w = qMax(1, BildBreite);
-    const int h = qMax(1, BildHoehe);
-    QImage kachel(w, h, QImage::Format_RGB32);
-    kachel.fill(Qt::white);
-
-    // A thumbnail "tn_<name>" beside the picture is preferred; a missing picture gives the
-    // default picture, a missing default a white tile (the index stays parallel to the names).
-    auto lade = [](const QString& datei) {
-        QImage img;
-        if (datei.isEmpty())
-            return img;
-        const QFileInfo fi(datei);
-        const QString tn = fi.path() + QStringLiteral("/tn_") + fi.fileName();
-        if (QFileInfo(tn).isFile() && img.load(tn))
-            return img;
-        if (fi.isFile())
-            img.load(datei);
-        return img;
-    };
-    QImage img = lade(bild);
-    if (img.isNull())
-        img = lade(standardBild);
-    if (img.isNull())
-        return kachel;
-    const QImage skaliert = img.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter p(&kachel);
-    p.drawImage((w - skaliert.width()) / 2, (h - skaliert.height()) / 2, skaliert);
-    return kachel;
-}
-
 bool TDBCache::LadeFahrerListe(bool alle)
 {
     FahrerNamen = {QStringLiteral(" ")};
@@ -198,9 +165,13 @@ bool TDBCache::LadeFahrerListe(bool alle)
     Sortiere(zeilen);
 
     const QString standard = BilderPfad() + QStringLiteral("Designer.Person.png");
+    const TGrafikHelper eigener;
+    const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
     for (int n = 0; n < zeilen.size(); ++n) {
         const tListenZeile& z = zeilen.at(n);
-        FahrerBilder << Kachel(z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard);
+        grafik.LadeBildInImageList(FahrerBilder, BildBreite, BildHoehe,
+                                   z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard,
+                                   0, false);
         FahrerNamen << z.Name;
         FahrerIndizes << QString::number(n);
     }
@@ -241,9 +212,13 @@ bool TDBCache::LadeFahrzeugListe()
     Sortiere(zeilen);
 
     const QString standard = BilderPfad() + QStringLiteral("Designer.Car.png");
+    const TGrafikHelper eigener;
+    const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
     for (int n = 0; n < zeilen.size(); ++n) {
         const tListenZeile& z = zeilen.at(n);
-        FahrzeugBilder << Kachel(z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard);
+        grafik.LadeBildInImageList(FahrzeugBilder, BildBreite, BildHoehe,
+                                   z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard,
+                                   0, false);
         FahrzeugNamen << z.Name;
         FahrzeugIndizes << QString::number(n);
         FahrzeugCodes << QString::number(typ == 2 ? z.Code : 0);

@@ -103,9 +103,6 @@ public:
     bool LeseRennbahnOptionen(const QString& xmlData);
     // The same into a header record; false with the reason when the text is not well-formed.
     static bool LeseRennbahnKopf(const QString& xmlData, tRennbahnKopf& kopf, QString& fehler);
-
-private:
-    QImage Kachel(const QString& bild, const QString& standardBild) const;
 };
 
 // The picture size of the cache last created (the general settings "AuswahlBildWidth" and

@@ -1,12 +1,10 @@
 #include "core/UDBCacheKategorie.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace {
 
 const QString kTerm = QStringLiteral(R"(\(\s*sDirID\s+like\s+'%\|(-?\d{1,10})\|%'\s*\))");
-const QString kAltTerm = QStringLiteral(R"(\(*\s*DirID\s*=\s*(-?\d{1,10})\s*\)*)");
 
 bool ParseIDs(const QString& text, const QString& term, QList<qint32>& ids)
 {
@@ -37,27 +35,6 @@ bool ParseIDs(const QString& text, const QString& term, QList<qint32>& ids)
 bool KategorieFilterIDs(const QString& filter, QList<qint32>& ids)
 {
     return ParseIDs(filter, kTerm, ids);
-}
-
-QString KategorieIDsZuDirFilter(const QList<qint32>& ids)
-{
-    QStringList terme;
-    for (qint32 id : ids)
-        terme << QStringLiteral("(sDirID like '%|%1|%')").arg(id);
-    return terme.join(QStringLiteral(" OR "));
-}
-
-bool IstAlteKategorie(const QString& filter)
-{
-    return filter.indexOf(QStringLiteral("DirID="), 1) >= 1;
-}
-
-QString AlteKategorieZuDirFilter(const QString& filter)
-{
-    QList<qint32> ids;
-    if (!ParseIDs(filter, kAltTerm, ids))
-        return {};
-    return KategorieIDsZuDirFilter(ids);
 }
 
 QString KategorieLikeMuster(qint32 id)

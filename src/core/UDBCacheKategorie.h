@@ -13,16 +13,5 @@
 // ids; a text that is not exactly such a condition gives false and no ids.
 bool KategorieFilterIDs(const QString& filter, QList<qint32>& ids);
 
-// The condition for the ids (empty for none).
-QString KategorieIDsZuDirFilter(const QList<qint32>& ids);
-
-// True when the text is of the older stored form (it holds "DirID=" after its first
-// character).
-bool IstAlteKategorie(const QString& filter);
-// Converts the older form: every "DirID=" followed by a whole number gives one id of the new
-// condition. A text with anything else besides such terms, brackets, blanks and "OR" gives the
-// empty condition (no category).
-QString AlteKategorieZuDirFilter(const QString& filter);
-
 // The pattern a bound parameter needs to match one id in sDirID: "%|" id "|%".
 QString KategorieLikeMuster(qint32 id);

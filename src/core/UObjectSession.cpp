@@ -3,9 +3,9 @@
 #include "core/UObjectSession.h"
 
 #include "core/Meldungen.h"
-#include "core/UDBCacheKategorie.h"
 #include "core/ULkData.h"
 #include "core/UObjectSessionLesen.h"
+#include "core/USystemKategorie.h"
 #include "core/UXMLHelper.h"
 #include "core/UXMLWriter.h"
 #include "scripting/UfsAddOnEingabeVariablen.h"
@@ -100,9 +100,11 @@ void LeseScreenAuswahl(TXMLHelper& x, tsessionScreenAuswahl& a)
     }
 }
 
+// A value that holds "DirID=" after its first character is of the older stored form and is
+// turned into the folder condition (a value that is not exactly of that form gives none).
 QString KategorieLesen(const QString& wert)
 {
-    return IstAlteKategorie(wert) ? AlteKategorieZuDirFilter(wert) : wert;
+    return wert.indexOf(QStringLiteral("DirID="), 1) >= 1 ? KategorieZuDirFilter(wert) : wert;
 }
 
 } // namespace
