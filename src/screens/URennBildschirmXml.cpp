@@ -690,3 +690,54 @@ bool LeseRennBildschirmXml(const QString& datei, const TRbLadeOptionen& optionen
     }
     return true;
 }
+
+bool RbNeuesElement(const QString& elementName, TRbElement& e)
+{
+    e = TRbElement{};
+    e.ElementName = elementName;
+    e.Geaendert = true;
+    e.Neu = true;
+    static const struct
+    {
+        const char* Name;
+        int Form;
+    } kFormen[] = {{"linie", rfLinie}, {"rechteck", rfRechteck}, {"roundrechteck", rfRoundRechteck},
+                   {"box", rfBox},     {"roundbox", rfRoundBox}, {"bitmap", rfBitmap}};
+    if (elementName == QLatin1String("text")) {
+        e.Art = TRbArt::Text;
+        e.Sektion = TRbSektion::Texte;
+        return true;
+    }
+    for (const auto& f : kFormen) {
+        if (elementName == QLatin1String(f.Name)) {
+            e.Art = TRbArt::Grafik;
+            e.Sektion = TRbSektion::Grafik;
+            e.Form = f.Form;
+            e.Farbe = clWindow;
+            return true;
+        }
+    }
+    e.Sektion = TRbSektion::Variablen;
+    if ((e.Nummer = SucheTextVariable(elementName)) >= 0) {
+        e.Art = TRbArt::Variable;
+        e.DefaultFarbe = clRed;
+    } else if (elementName == QLatin1String("progressbar") ||
+               elementName == QLatin1String("tankbar")) {
+        const bool tank = elementName == QLatin1String("tankbar");
+        e.Art = TRbArt::Balken;
+        e.BalkenArt = tank ? rbaTank : rbaKeine;
+        e.Opt1c = tank ? 0 : 1;
+    } else if ((e.Nummer = SucheBildVariable(elementName)) >= 0) {
+        e.Art = TRbArt::Bild;
+    } else if (elementName == QLatin1String("symbole_einaus")) {
+        e.Art = TRbArt::Symbol;
+        e.Nummer = vnSymboleEinaus;
+    } else if (elementName == QLatin1String("webbrowser")) {
+        e.Art = TRbArt::WebBrowser;
+        e.Nummer = vnWebbrowser;
+    } else {
+        e = TRbElement{};
+        return false;
+    }
+    return true;
+}

@@ -280,3 +280,7 @@ bool RbTypPasst(const QString& typ, int bahnArt);
 // A file named in a screen, relative to `ordner` (absolute names are taken as they are; "\"
 // counts as "/"), found without regard to the case of its name. Empty when there is none.
 QString RbFindeDatei(const QString& ordner, const QString& name);
+// A new element (marked new and changed) of that element name with the values the reader
+// gives when its attributes are missing, so that what the designer adds reads back as it was
+// made. False for a name that is no element of "texte", "grafik" or "variablen".
+bool RbNeuesElement(const QString& elementName, TRbElement& e);

@@ -625,3 +625,43 @@ TEST_F(RennBildschirmXml, BaseValuesAreWrittenIntoDimAndFramepos)
                          "bimage=\"\" fahrerposfix=\"7\"/>\n"
                          "  </base>\n</r>\n"));
 }
+
+TEST_F(RennBildschirmXml, ElementsMadeForTheDesignerReadBackUnchanged)
+{
+    const char* namen[] = {"text",     "linie",       "roundbox",       "bitmap",
+                           "position", "progressbar", "tankbar",        "bildnation",
+                           "fahrer",   "webbrowser",  "symbole_einaus", "rundenzeitlauf"};
+    const QString datei = m_Dir.filePath(QStringLiteral("Designer.xml"));
+    SchreibeDatei(datei, "<r/>");
+    std::vector<TRbElement> neu(std::size(namen));
+    std::vector<TRbElement*> zeiger;
+    for (size_t i = 0; i < std::size(namen); ++i) {
+        ASSERT_TRUE(RbNeuesElement(QString::fromLatin1(namen[i]), neu[i])) << namen[i];
+        neu[i].Left = int(i) * 10;
+        neu[i].SymbolName = QStringLiteral("s.png"); // a symbol needs its picture to be read
+        zeiger.push_back(&neu[i]);
+    }
+    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, {}, zeiger, true));
+    const TRennBildschirmXml r = Lies(datei, RbBahnAlle, true);
+    ASSERT_EQ(r.Elemente.size(), neu.size());
+    for (const TRbElement& e : neu) {
+        const TRbElement* g = nullptr;
+        for (const TRbElement& x : r.Elemente) {
+            if (x.ElementName == e.ElementName)
+                g = &x;
+        }
+        ASSERT_TRUE(g) << e.ElementName.toStdString();
+        const std::string n = e.ElementName.toStdString();
+        EXPECT_EQ(g->Art, e.Art) << n;
+        EXPECT_EQ(g->Nummer, e.Nummer) << n;
+        EXPECT_EQ(g->Left, e.Left) << n;
+        EXPECT_EQ(g->Farbe, e.Farbe) << n;
+        EXPECT_EQ(g->DefaultFarbe, e.DefaultFarbe) << n;
+        EXPECT_EQ(g->Form, e.Form) << n;
+        EXPECT_EQ(g->BalkenArt, e.BalkenArt) << n;
+        EXPECT_EQ(g->Opt1c, e.Opt1c) << n;
+        EXPECT_EQ(g->TransparentFarbe, e.TransparentFarbe) << n;
+    }
+    TRbElement e;
+    EXPECT_FALSE(RbNeuesElement(QStringLiteral("datagrid"), e));
+}
