@@ -1,6 +1,7 @@
 // The host around the language: compiled form refused when damaged or when the program's
 // functions differ, includes, registrations kept across clear and removed with their
 // module, the item tree.
+#include "PublishedObject.h"
 #include "ScriptTestHost.h"
 
 #include "scripting/engine/ScriptCompiledForm.h"
@@ -219,4 +220,26 @@ TEST(ScriptHost, ItemTreeDescribesUnitsAndScript)
           "Types:Integer", "Variables:Obj: TTestObj", "Variables:Zeit: Extended",
           "Variables:Runden = 5"})
         EXPECT_TRUE(found.contains(QString::fromUtf8(want))) << want;
+}
+
+TEST(ScriptHost, PublishedQtPropertiesBecomeScriptProperties)
+{
+    lwtest::PublishedObject lw;
+    TestHost h;
+    auto cls = h.script.addClass(QStringLiteral("TLapwerk"), QStringLiteral("TObject"));
+    cls->addPublishedProperties(&lwtest::PublishedObject::staticMetaObject);
+    h.script.addObject(QStringLiteral("Lapwerk"), &lw, QStringLiteral("TLapwerk"));
+    h.script.setText(
+        QStringLiteral("begin Print(Lapwerk.FahrerName + ' ' + IntToStr(lapwerk.RUNDE) + ' ' + "
+                       "FloatToStr(Lapwerk.TopSpeed));\n"
+                       "  Lapwerk.Runde := Lapwerk.Runde + 1; Lapwerk.Aktiv := True;\nend."));
+    ASSERT_TRUE(h.script.execute()) << h.script.errorMsg().toStdString();
+    EXPECT_EQ(h.output(), QStringLiteral("Anna 12 3,5"));
+    EXPECT_EQ(lw.runde, 13);
+    EXPECT_TRUE(lw.aktiv);
+    h.script.setText(QStringLiteral("begin\n  Lapwerk.FahrerName := 'x';\nend."));
+    EXPECT_FALSE(h.script.execute());
+    EXPECT_EQ(h.script.errorMsg(),
+              QStringLiteral("Eigenschaft 'FahrerName' kann nicht geschrieben werden"));
+    EXPECT_EQ(h.script.errorPos(), QStringLiteral("2:11"));
 }
