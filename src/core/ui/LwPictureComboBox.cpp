@@ -1,0 +1,114 @@
+#include "core/ui/LwPictureComboBox.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws the drop-down list's entries through the box's own drawing.
+class TEintragDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TEintragDelegate(TLwPictureComboBox* box) : QStyledItemDelegate(box), m_Box(box) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        m_Box->ZeichneEintrag(*p, option.rect, index.row(),
+                              option.state.testFlag(QStyle::State_Selected));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), m_Box->ItemHeight());
+    }
+
+private:
+    TLwPictureComboBox* m_Box;
+};
+
+} // namespace
+
+TLwPictureComboBox::TLwPictureComboBox(QWidget* parent) : QComboBox(parent)
+{
+    m_ItemHeight = fontMetrics().height() + 2;
+    setItemDelegate(new TEintragDelegate(this));
+}
+
+void TLwPictureComboBox::SetzeImageList(const QList<QImage>* liste)
+{
+    if (!liste)
+        return;
+    m_ImageList = liste;
+    const int bildHoehe = liste->isEmpty() ? 0 : liste->first().height();
+    if (fontMetrics().height() < bildHoehe + 4)
+        SetzeItemHeight(bildHoehe + 4);
+    update();
+}
+
+void TLwPictureComboBox::SetzeBackgroundColour(const QColor& farbe)
+{
+    m_BackgroundColour = farbe;
+    update();
+}
+
+void TLwPictureComboBox::SetzeItemHeight(int hoehe)
+{
+    m_ItemHeight = std::max(1, hoehe);
+    updateGeometry();
+    if (view())
+        view()->doItemsLayout();
+}
+
+void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
+                                        bool ausgewaehlt) const
+{
+    p.save();
+    p.fillRect(r, m_BackgroundColour);
+    int textLinks = r.left();
+    if (m_ImageList && index >= 0 && index < ItemsBildIndex.size()) {
+        bool ok = false;
+        const int bild = ItemsBildIndex.at(index).toInt(&ok);
+        if (ok && bild >= 0 && bild < m_ImageList->size()) {
+            const QImage& img = m_ImageList->at(bild);
+            p.drawImage(QPoint(r.left(), r.top() + 2), img);
+            textLinks = r.left() + img.width() + 4;
+        }
+    }
+    const QString text = itemText(index);
+    const QFontMetrics fm(font());
+    const int textOben =
+        r.top() + m_ItemHeight / 2 - fm.boundingRect(QStringLiteral("X")).height() / 2;
+    const int grundlinie = textOben + fm.ascent();
+    p.setFont(font());
+    if (Shadow) {
+        p.setPen(ShadowColour);
+        p.drawText(QPoint(textLinks - 1, grundlinie - 1), text);
+    }
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.drawText(QPoint(textLinks, grundlinie), text);
+    if (ausgewaehlt) {
+        QStyleOptionFocusRect fokus;
+        fokus.rect = r;
+        fokus.palette = palette();
+        fokus.backgroundColor = m_BackgroundColour;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fokus, &p, this);
+    }
+    p.restore();
+}
+
+void TLwPictureComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect feld =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() >= 0)
+        ZeichneEintrag(p, feld, currentIndex(), hasFocus());
+}

@@ -1,0 +1,54 @@
+// TLwPictureComboBox: a combo box that draws a picture of an image list beside each entry,
+// each entry on its own background colour and, if wanted, with a shadowed text. The drop-down
+// list and the box itself draw their entries the same way.
+//
+// The image list is a list of equally sized pictures (such as the master-data cache's driver
+// and car pictures); ItemsBildIndex holds per entry the picture's index as decimal text (same
+// index as the entries). Entries whose index text is no number of 0 or more show text only.
+//
+// Window thread only.
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QImage>
+#include <QList>
+#include <QStringList>
+
+class TLwPictureComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit TLwPictureComboBox(QWidget* parent = nullptr);
+
+    // The pictures (not owned; must outlive the box or be replaced first). nullptr is ignored.
+    // The entry height becomes picture height + 4 when the font is smaller than that.
+    void SetzeImageList(const QList<QImage>* liste);
+    const QList<QImage>* ImageList() const { return m_ImageList; }
+
+    bool Shadow = false;
+    QColor ShadowColour = Qt::black;
+    QColor BackgroundColour() const { return m_BackgroundColour; }
+    void SetzeBackgroundColour(const QColor& farbe);
+
+    // Per entry the picture index as decimal text.
+    QStringList ItemsBildIndex;
+    // Per entry an id text of the owner's (not created here; owned by the owner).
+    QStringList* ItemsCarID = nullptr;
+
+    // Fixed height of every entry in pixels.
+    int ItemHeight() const { return m_ItemHeight; }
+    void SetzeItemHeight(int hoehe);
+
+    // Draws entry index into the rectangle (both the list and the box use this).
+    void ZeichneEintrag(QPainter& p, const QRect& r, int index, bool ausgewaehlt) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QList<QImage>* m_ImageList = nullptr;
+    QColor m_BackgroundColour = Qt::white;
+    int m_ItemHeight = 0;
+};
