@@ -97,6 +97,7 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
     m_Doc.reset();
     m_Fehlertext.clear();
     m_Latin1 = false;
+    m_Kodierung = pugi::encoding_utf8;
     m_Bom = daten.startsWith("\xEF\xBB\xBF");
 
     pugi::xml_encoding enc = pugi::encoding_auto;
@@ -108,6 +109,11 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
     }
     const pugi::xml_parse_result res =
         m_Doc.load_buffer(daten.constData(), static_cast<size_t>(daten.size()), kParseFlags, enc);
+    // A document in UTF-16 or UTF-32 (found by its byte order mark) is written back so.
+    if (res.encoding != pugi::encoding_utf8 && res.encoding != pugi::encoding_latin1) {
+        m_Kodierung = res.encoding;
+        m_Bom = true;
+    }
     // Parsed as a fragment so that the line breaks between the declaration, comments and the
     // root element are kept; what a document may not have at its top level is refused here.
     int elemente = 0;
@@ -156,7 +162,7 @@ QByteArray TRennBildschirmDokument::Daten() const
     unsigned int flags = pugi::format_raw | pugi::format_no_declaration;
     if (m_Bom)
         flags |= pugi::format_write_bom;
-    m_Doc.save(w, "", flags, pugi::encoding_utf8);
+    m_Doc.save(w, "", flags, m_Latin1 ? pugi::encoding_utf8 : m_Kodierung);
     if (!m_Latin1)
         return QByteArray::fromStdString(w.text);
     return ZuLatin1(QString::fromStdString(w.text));
@@ -220,15 +226,19 @@ std::string EinzugVor(const pugi::xml_node& knoten)
     return {};
 }
 
-std::string NeueZeileMitEinzug(std::string einzug, const std::string& zusatz)
+std::string NeueZeileMitEinzug(const std::string& einzug, const std::string& zusatz)
 {
     // Only the last line of a blank run is the indentation.
     const size_t nl = einzug.find_last_of('\n');
-    if (nl == std::string::npos)
-        einzug = "\n";
-    else
-        einzug = einzug.substr(nl > 0 && einzug[nl - 1] == '\r' ? nl - 1 : nl);
-    return einzug + zusatz;
+    std::string ergebnis;
+    if (nl == std::string::npos) {
+        ergebnis.push_back('\n');
+    } else {
+        const size_t von = nl > 0 && einzug[nl - 1] == '\r' ? nl - 1 : nl;
+        ergebnis.append(einzug, von, std::string::npos);
+    }
+    ergebnis.append(zusatz);
+    return ergebnis;
 }
 
 } // namespace

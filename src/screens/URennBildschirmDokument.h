@@ -7,7 +7,8 @@
 //
 // A document declared "iso-8859-1" (or "windows-1252", "latin1") is read and written in that
 // encoding; characters beyond Latin-1 (only possible through new values) become character
-// references. Any other document is UTF-8.
+// references. A document with a UTF-16 or UTF-32 byte order mark keeps its encoding; any other
+// document is UTF-8.
 //
 // Node positions: the position of a node among its parent's children counts element, comment,
 // processing-instruction and non-blank text nodes, not the blank text between elements (those
@@ -52,6 +53,7 @@ public:
 private:
     pugi::xml_document m_Doc;
     bool m_Latin1 = false;
+    pugi::xml_encoding m_Kodierung = pugi::encoding_utf8; // of documents that are not Latin-1
     bool m_Bom = false;
     QString m_Fehlertext;
 };

@@ -311,10 +311,12 @@ TEST_F(RennBildschirmXml, FailuresShowTheirMessages)
             ASSERT_EQ(aufgezeichnet.size(), 1u) << f.Name;
             EXPECT_EQ(aufgezeichnet[0].Meldung.Text, f.Meldung) << f.Name;
         }
-        if (f.Vorhanden)
+        if (f.Vorhanden) {
             EXPECT_TRUE(Finde(s, f.Vorhanden)) << f.Name;
-        if (f.Fehlt)
+        }
+        if (f.Fehlt) {
             EXPECT_FALSE(Finde(s, f.Fehlt)) << f.Name;
+        }
     }
 
     // The 20th entry of a grid is taken.
@@ -349,11 +351,30 @@ TEST_F(RennBildschirmXml, BrokenOrMissingFile)
 
 TEST_F(RennBildschirmXml, UnchangedScreenIsWrittenBackByteIdentical)
 {
-    const QString datei = KopieVon(m_Dir, "Vollstaendig.xml");
-    const QByteArray vorher = LiesDatei(datei);
-    TRennBildschirmXml s = Lies(datei);
-    ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, Zeiger(s), false));
-    EXPECT_EQ(LiesDatei(datei), vorher);
+    const QString utf8 = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- ä -->\r\n<r>\r\n\t<variablen>"
+        "<position nr=\"1\" a=\"&amp;&lt;&quot;\">ö &gt; 1<!-- x --></position>"
+        "<![CDATA[a<b]]></variablen>\r\n</r>\r\n");
+    struct Fall
+    {
+        const char* Name;
+        QByteArray Inhalt;
+    };
+    const Fall faelle[] = {
+        {"Latin-1 mit Kommentaren und fremden Elementen", LiesDatei(Fixture("Vollstaendig.xml"))},
+        {"UTF-8 mit BOM und CRLF", "\xEF\xBB\xBF" + utf8.toUtf8()},
+        {"UTF-16", QByteArray("\xFF\xFE") +
+                       QByteArray(reinterpret_cast<const char*>(utf8.utf16()), utf8.size() * 2)},
+    };
+    for (const Fall& f : faelle) {
+        const QString datei = m_Dir.filePath(QStringLiteral("Rennen.xml"));
+        SchreibeDatei(datei, f.Inhalt);
+        TRennBildschirmXml s = Lies(datei);
+        ASSERT_FALSE(s.Elemente.empty()) << f.Name;
+        ASSERT_TRUE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, Zeiger(s), false))
+            << f.Name;
+        EXPECT_EQ(LiesDatei(datei), f.Inhalt) << f.Name;
+    }
 }
 
 TEST_F(RennBildschirmXml, MovedElementIsTheOnlyChange)
