@@ -205,6 +205,7 @@ void TStartampelAblauf::StarteAmpelAblauf(const QString& datei, int phase, bool 
         return;
     }
     ++m_Ablaufnummer;
+    m_FruehstartManuell = false;
     m_AufrufDatei = datei;
     m_AufrufExplizit = dateiExplizit;
 
@@ -515,10 +516,13 @@ TStartampelAblauf::TWeiter TStartampelAblauf::FuehreAus(const TAmpelItem& item, 
         }
         break;
     }
-    case TAmpelBefehl::ShowAmpel:
+    case TAmpelBefehl::ShowAmpel: {
+        const bool an = item.Wert(u"value") == QLatin1String("on");
         if (m_Ansicht)
-            m_Ansicht->ZeigeRahmen(item.Wert(u"value") == QLatin1String("on"));
+            m_Ansicht->ZeigeRahmen(an);
+        m_Spiegeln = m_Spiegeln || an; // the extra monitors show the frame too
         break;
+    }
     case TAmpelBefehl::Sound: {
         const QString datei = item.Wert(u"filename");
         const QString text = item.Wert(u"sprachtext");
@@ -689,6 +693,10 @@ void TStartampelAblauf::LampeGeschaltet(TAmpelLampe& lampe)
 
 void TStartampelAblauf::FruehstartKnopf()
 {
+    // A press belongs to the running sequence; once it has ended, a press would otherwise wait
+    // and turn the next sequence (pause, end, ...) into a false start.
+    if (!m_Laeuft)
+        return;
     m_FruehstartManuell = true;
     m_WarteCU = 1;
     Umgebung().SetzeCUStartampel(8);

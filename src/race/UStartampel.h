@@ -63,7 +63,8 @@ public:
     // the running wait and the commands up to the next wait.
     void Tick();
 
-    // The button "Frühstart": a false start by the race director.
+    // The button "Frühstart": a false start by the race director, taken on the next tick.
+    // Ignored while no sequence runs.
     void FruehstartKnopf();
 
     // Stops the sequence (the lamps keep their state). The race window's close.

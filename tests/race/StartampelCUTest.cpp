@@ -95,6 +95,13 @@ TEST_F(StartampelCU, ScreenVariantAndTheFalseStartButton)
     EXPECT_EQ(Ablauf->FruehstarterName(), QStringLiteral("Der Chef wieder"));
     Ticks(1);
     EXPECT_EQ(Marken(), std::vector<int>{8});
+
+    // After the sequence ended a press is ignored: the next sequence is no false start.
+    ASSERT_FALSE(Ablauf->Laeuft());
+    Ablauf->FruehstartKnopf();
+    Ablauf->StarteAmpelAblauf(screen, apRennen, false, false, QStringLiteral("pause"));
+    Ticks(1);
+    EXPECT_EQ(Ablauf->Event(), QStringLiteral("pause"));
 }
 
 TEST_F(StartampelCU, FuelAndValueRequests)
