@@ -1,0 +1,324 @@
+#include "core/ui/FMain.h"
+
+#include "core/LwNachrichten.h"
+#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "core/ui/FBase.h"
+#include "core/ui/FMainSkins.h"
+#include "core/ui/FMainSymbole.h"
+#include "core/ui/FoHilfe.h"
+#include "core/ui/Splash.h"
+#include "datacenter/ui/FrControlCenter.h"
+#include "race/ui/FrConfigCenter2.h"
+#include "race/ui/FrStartCenter2.h"
+#include "statistics/ui/FrStatistikCenter2.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+TFormMain* FormMain = nullptr;
+QList<QPointer<QWidget>>* MonitorFenster = nullptr;
+
+namespace {
+
+const QString FormName = QStringLiteral("FormMain");
+
+QPixmap ZeichneLogo()
+{
+    QPixmap bild(520, 180);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient verlauf(0, 0, bild.width(), bild.height());
+    verlauf.setColorAt(0, QColor(0x10, 0x30, 0x60));
+    verlauf.setColorAt(1, QColor(0x20, 0x80, 0x40));
+    p.setBrush(verlauf);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(bild.rect(), 18, 18);
+    // A chequered strip on the left as the program's mark.
+    const int feld = 15;
+    for (int z = 0; z < 12; ++z)
+        for (int s = 0; s < 2; ++s)
+            if ((z + s) % 2 == 0)
+                p.fillRect(20 + s * feld, z * feld, feld, feld, QColor(255, 255, 255, 200));
+    p.setPen(Qt::white);
+    QFont schrift = p.font();
+    schrift.setPointSize(34);
+    schrift.setBold(true);
+    p.setFont(schrift);
+    p.drawText(QRect(70, 20, 440, 90), Qt::AlignCenter, QStringLiteral("Lapwerk-ZT"));
+    schrift.setPointSize(12);
+    schrift.setBold(false);
+    p.setFont(schrift);
+    p.drawText(QRect(70, 105, 440, 50), Qt::AlignCenter,
+               QStringLiteral("Rundenzähler für analoge und digitale Rennbahnen"));
+    return bild;
+}
+
+QToolButton* NeuerKnopf(QWidget* eltern, const char* name, const QString& text)
+{
+    auto* knopf = new QToolButton(eltern);
+    knopf->setObjectName(QLatin1String(name));
+    knopf->setText(text);
+    knopf->setIconSize(QSize(32, 32));
+    knopf->setAutoRaise(true);
+    QFont schrift = knopf->font();
+    schrift.setPointSize(8);
+    knopf->setFont(schrift);
+    return knopf;
+}
+
+} // namespace
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(FormName);
+    setWindowTitle(QString::fromLatin1(AnwendungsTitel));
+    resize(1024, 720);
+    BaueFenster();
+    BaueMenues();
+    FormCreate();
+}
+
+TFormMain::~TFormMain()
+{
+    if (!m_Geschlossen)
+        FreigebeProgrammObjekte();
+    delete m_Skins;
+    FreigebeSymbole();
+    if (FormMain == this)
+        FormMain = nullptr;
+    if (HauptFensterHandle.load() == this)
+        HauptFensterHandle = nullptr;
+}
+
+void TFormMain::BaueFenster()
+{
+    auto* zentral = new QWidget(this);
+    setCentralWidget(zentral);
+
+    sCoolBar1 = new QFrame(zentral);
+    sCoolBar1->setObjectName(QStringLiteral("sCoolBar1"));
+    btnStartCenter = NeuerKnopf(sCoolBar1, "btnStartCenter", QStringLiteral("Start\nCenter"));
+    btnControlCenter = NeuerKnopf(sCoolBar1, "btnControlCenter", QStringLiteral("Data\nCenter"));
+    btnConfigCenter = NeuerKnopf(sCoolBar1, "btnConfigCenter", QStringLiteral("Config\nCenter"));
+    btnStatistikCenter =
+        NeuerKnopf(sCoolBar1, "btnStatistikCenter", QStringLiteral("Statistik\nCenter"));
+    btnInfo = NeuerKnopf(sCoolBar1, "btnInfo", QStringLiteral("Info"));
+    btnExit = NeuerKnopf(sCoolBar1, "btnExit", QStringLiteral("Lapwerk\nbeenden"));
+    for (int i = 0; i < 6; ++i) {
+        sSep[i] = new QWidget(sCoolBar1);
+        sSep[i]->setObjectName(QStringLiteral("sSep%1").arg(i + 1));
+    }
+
+    m_ClientBereich = new QWidget(zentral);
+    m_ClientBereich->setObjectName(QStringLiteral("ClientBereich"));
+    m_Stapel = new QStackedLayout(m_ClientBereich);
+    Logo = new QLabel;
+    Logo->setObjectName(QStringLiteral("Logo"));
+    Logo->setPixmap(ZeichneLogo());
+    Logo->setAlignment(Qt::AlignCenter);
+    m_Stapel->addWidget(Logo);
+
+    connect(btnStartCenter, &QToolButton::clicked, this, &TFormMain::btnStartCenterClick);
+    connect(btnControlCenter, &QToolButton::clicked, this, &TFormMain::btnControlCenterClick);
+    connect(btnConfigCenter, &QToolButton::clicked, this, &TFormMain::btnConfigCenterClick);
+    connect(btnStatistikCenter, &QToolButton::clicked, this, &TFormMain::btnStatistikCenterClick);
+    connect(btnInfo, &QToolButton::clicked, this, &TFormMain::btnInfoClick);
+    connect(btnExit, &QToolButton::clicked, this, &TFormMain::btnExitClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+
+    LegeHauptknoepfeAus(false);
+}
+
+bool TFormMain::HauptmenueRechts() const
+{
+    return m_HauptmenueRechts;
+}
+
+void TFormMain::LegeHauptknoepfeAus(bool rechts)
+{
+    m_HauptmenueRechts = rechts;
+    QWidget* zentral = centralWidget();
+    delete zentral->layout();
+    auto* layout =
+        new QBoxLayout(rechts ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, zentral);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (rechts) {
+        sCoolBar1->setMinimumHeight(0);
+        sCoolBar1->setMaximumHeight(QWIDGETSIZE_MAX);
+        sCoolBar1->setFixedWidth(110);
+        layout->addWidget(m_ClientBereich, 1);
+        layout->addWidget(sCoolBar1);
+    } else {
+        sCoolBar1->setMinimumWidth(0);
+        sCoolBar1->setMaximumWidth(QWIDGETSIZE_MAX);
+        sCoolBar1->setFixedHeight(70);
+        layout->addWidget(sCoolBar1);
+        layout->addWidget(m_ClientBereich, 1);
+    }
+    // Two caption lines beside the 32-pixel icon: the content fits the 58-pixel high buttons of
+    // the top bar as well as the stacked buttons on the right.
+    for (QToolButton* k :
+         {btnStartCenter, btnControlCenter, btnConfigCenter, btnStatistikCenter, btnInfo, btnExit})
+        k->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setMinimumHeight(600);
+    PositioniereHauptknoepfe();
+}
+
+void TFormMain::PositioniereHauptknoepfe()
+{
+    // Separator and button extents along the bar: (start, extent) pairs in order.
+    static const int rechtsMass[12][2] = {{0, 10},   {10, 50},  {60, 10},  {70, 50},
+                                          {120, 10}, {130, 50}, {180, 10}, {190, 50},
+                                          {250, 10}, {260, 50}, {310, 30}, {340, 50}};
+    static const int obenMass[12][2] = {{0, 15},   {15, 100},  {115, 15}, {130, 100},
+                                        {230, 15}, {245, 100}, {345, 15}, {360, 100},
+                                        {460, 15}, {475, 100}, {575, 15}, {590, 100}};
+    QToolButton* knoepfe[6] = {btnStartCenter,     btnControlCenter, btnConfigCenter,
+                               btnStatistikCenter, btnInfo,          btnExit};
+    const int breite = 100;
+    for (int i = 0; i < 6; ++i) {
+        const int* sep = m_HauptmenueRechts ? rechtsMass[2 * i] : obenMass[2 * i];
+        const int* knopf = m_HauptmenueRechts ? rechtsMass[2 * i + 1] : obenMass[2 * i + 1];
+        if (m_HauptmenueRechts) {
+            sSep[i]->setGeometry(5, sep[0], breite, sep[1]);
+            knoepfe[i]->setGeometry(5, knopf[0], breite, knopf[1]);
+        } else {
+            sSep[i]->setGeometry(sep[0], 6, sep[1], 58);
+            int links = knopf[0];
+            if (knoepfe[i] == btnExit) // kept at the right edge
+                links = std::max(knopf[0], width() - knopf[1] - 5);
+            knoepfe[i]->setGeometry(links, 6, knopf[1], 58);
+        }
+    }
+}
+
+void TFormMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    PositioniereHauptknoepfe();
+}
+
+void TFormMain::ZeigeCenter(QWidget* center)
+{
+    if (!center)
+        return;
+    if (m_Stapel->indexOf(center) < 0)
+        m_Stapel->addWidget(center);
+    m_AktuellesCenter = center;
+    m_Stapel->setCurrentWidget(center);
+    const bool einblenden = m_Skins && m_Skins->Aktiv() && m_Skins->FadeDauer() > 0 && GlobalData &&
+                            !GlobalData->ErsteAnzeige;
+    if (!einblenden) {
+        center->update();
+        return;
+    }
+    auto* effekt = new QGraphicsOpacityEffect(center);
+    effekt->setOpacity(0.0);
+    center->setGraphicsEffect(effekt);
+    auto* animation = new QPropertyAnimation(effekt, "opacity", effekt);
+    animation->setDuration(m_Skins->FadeDauer());
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QPropertyAnimation::finished, center,
+            [center] { center->setGraphicsEffect(nullptr); });
+    animation->start();
+}
+
+void TFormMain::btnStartCenterClick()
+{
+    if (!m_StartCenter)
+        return;
+    m_StartCenter->Aktualisiere();
+    m_StartCenter->StartCenterClick();
+    ZeigeCenter(m_StartCenter);
+}
+
+void TFormMain::btnControlCenterClick()
+{
+    if (!m_DataCenter)
+        return;
+    ZeigeCenter(m_DataCenter);
+    m_DataCenter->ZeigeDataCenter();
+}
+
+void TFormMain::btnConfigCenterClick()
+{
+    if (!m_ConfigCenter)
+        return;
+    ZeigeCenter(m_ConfigCenter);
+    m_ConfigCenter->ZeigeConfigCenter();
+    // Not yet present: the Control Unit pre-start link is stopped here once it exists.
+}
+
+void TFormMain::btnStatistikCenterClick()
+{
+    if (!m_StatistikCenter)
+        return;
+    ZeigeCenter(m_StatistikCenter);
+    m_StatistikCenter->ErzeugeBaum();
+    m_StatistikCenter->ZeigeStatistik();
+}
+
+void TFormMain::btnInfoClick()
+{
+    TSplashForm info(false, this);
+    info.exec();
+}
+
+void TFormMain::btnExitClick()
+{
+    close();
+}
+
+void TFormMain::HotKeyF1()
+{
+    if (m_DokumenteOffen)
+        return;
+    m_DokumenteOffen = true;
+    {
+        TFormHilfe hilfe(TFormHilfe::ModusDokumente, this);
+        hilfe.exec();
+    }
+    m_DokumenteOffen = false;
+}
+
+void TFormMain::SpeichereFensterPosition()
+{
+    SpeicherePosition(this, FormName);
+}
+
+void TFormMain::LadeFensterPosition()
+{
+    const QScreen* primaer = QGuiApplication::primaryScreen();
+    const auto pos = LeseFensterPosition(FormName);
+    if (!pos) {
+        if (primaer)
+            move(ZentriertePosition(size(), primaer->geometry().size()));
+        return;
+    }
+    // The stored values are the client rectangle (as SpeicherePosition writes them).
+    TFensterPosition p = *pos;
+    const int titelHoehe = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    if (p.T + titelHoehe / 2 <= 0)
+        p.T = primaer ? primaer->virtualGeometry().top() : 0;
+    setGeometry(p.L, p.T, p.W, p.H);
+}

@@ -1,0 +1,260 @@
+#include "devices/ui/FoInstaller.h"
+
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "devices/usb/UUSBBox.h"
+#include "devices/usb/UUSBZugriff.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString InstallerWert = QStringLiteral("LapwerkInstaller");
+
+const QString PL2303Setup = QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe");
+const QString FTDISetup = QStringLiteral("KabelTreiber/ftdi/CDM20814.exe");
+const QString SprachSetup1 = QStringLiteral("SprachEngine/lhttsged.exe");
+const QString SprachSetup2 = QStringLiteral("SprachEngine/spchapi.exe");
+const QString SensorSetup = QStringLiteral("Sensor-Modul/zadig_2.2.exe");
+
+QString ProgrammPfad()
+{
+    return GlobalData ? GlobalData->ProgrammPfad : QString();
+}
+
+} // namespace
+
+TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FormInstaller"));
+    setWindowTitle(QStringLiteral(
+        "Installation Treiber [Aufruf auch über: ConfigCenter->Basis Einstellungen->Treiber]"));
+    resize(620, 420);
+
+    Seiten = new QTabWidget(Inhalt);
+    auto* layout = new QVBoxLayout(Inhalt);
+    layout->addWidget(Seiten);
+
+    // Page 1: cables and speech engine.
+    auto* seite1 = new QWidget;
+    cbPL2303 = new QCheckBox(
+        QStringLiteral("USB-Kabel Treiber für das Meterware Kabel (PL2303-Chip mit farbigem "
+                       "Stecker) "),
+        seite1);
+    cbFTDI = new QCheckBox(QStringLiteral("USB-Kabel Treiber für das 1,8 Meter Kabel (FTDI-Chip)"),
+                           seite1);
+    const bool imPgm = ProgrammPfad().toUpper().contains(QLatin1String("/PGM/"));
+    cbSprachEngine =
+        new QCheckBox(imPgm ? QStringLiteral("Michrosoft Sprachengine Installieren")
+                            : QStringLiteral("Microsoft Sprachengine erneut installieren"),
+                      seite1);
+    btnInstallation = new QPushButton(QStringLiteral("Installation starten"), seite1);
+    auto* l1 = new QVBoxLayout(seite1);
+    l1->addWidget(cbPL2303);
+    l1->addWidget(cbFTDI);
+    l1->addWidget(cbSprachEngine);
+    l1->addStretch();
+    l1->addWidget(btnInstallation, 0, Qt::AlignLeft);
+    Seiten->addTab(seite1, QStringLiteral("Sprachengine/USB-Kabel"));
+
+    // Page 2: the box driver.
+    auto* seite2 = new QWidget;
+    auto* l2 = new QVBoxLayout(seite2);
+    for (const char* schritt :
+         {"1. Alle Sensor-Module über USB anschließen und einschalten.",
+          "2. \"Starte Sensor-Modul Treiber Installation\" drücken und den Anweisungen folgen.",
+          "3. Die Sensor-Module einmal ausstecken und wieder anstecken.",
+          "4. Mit \"Zeige Anzahl gefundener Sensor-Modul(en)\" prüfen, ob alle erkannt werden."})
+        l2->addWidget(new QLabel(QString::fromUtf8(schritt), seite2));
+    btnSensorTreiber =
+        new QPushButton(QStringLiteral("Starte Sensor-Modul Treiber Installation"), seite2);
+    btnAnzahlBoxen =
+        new QPushButton(QStringLiteral("Zeige Anzahl gefundener Sensor-Modul(en)"), seite2);
+    lblHilfe = new QLabel(QStringLiteral("<a href=\"hilfe\">Ausführliche Hilfe zur Sensor-Modul "
+                                         "Treiber Installation finden Sie hier</a>"),
+                          seite2);
+    l2->addWidget(btnSensorTreiber, 0, Qt::AlignLeft);
+    l2->addWidget(btnAnzahlBoxen, 0, Qt::AlignLeft);
+    l2->addStretch();
+    l2->addWidget(lblHilfe);
+    Seiten->addTab(seite2, QStringLiteral("Sensor-Modul-Treiber"));
+
+    // Page 3: firmware.
+    auto* seite3 = new QWidget;
+    seBoxNummer = new QSpinBox(seite3);
+    seBoxNummer->setRange(1, 255);
+    seBoxNummer->setValue(1);
+    btnBootLoader = new QPushButton(QStringLiteral("BootLoader aktivieren"), seite3);
+    btnFirmwareLoader = new QPushButton(QStringLiteral("Starte FirmwareLoader Programm"), seite3);
+    auto* l3 = new QFormLayout(seite3);
+    l3->addRow(QStringLiteral("Sensor-Modulnummer"), seBoxNummer);
+    l3->addRow(btnBootLoader);
+    l3->addRow(btnFirmwareLoader);
+    Seiten->addTab(seite3, QStringLiteral("Sensor-Modul Firmware"));
+    Seiten->setCurrentIndex(0);
+
+    btnSave->setText(QStringLiteral("Schließen"));
+    cbaktiviert->hide();
+    disconnect(btnSave, nullptr, this, nullptr);
+    connect(btnSave, &QPushButton::clicked, this, &TFormInstaller::Schliessen);
+    connect(btnInstallation, &QPushButton::clicked, this, &TFormInstaller::InstallationStarten);
+    connect(btnSensorTreiber, &QPushButton::clicked, this, &TFormInstaller::SensorTreiberStarten);
+    connect(btnAnzahlBoxen, &QPushButton::clicked, this, &TFormInstaller::ZeigeAnzahlBoxen);
+    connect(btnBootLoader, &QPushButton::clicked, this, &TFormInstaller::BootLoaderAktivieren);
+    connect(btnFirmwareLoader, &QPushButton::clicked, this, &TFormInstaller::FirmwareLoaderStarten);
+    connect(lblHilfe, &QLabel::linkActivated, this, &TFormInstaller::HilfeOeffnen);
+}
+
+bool TFormInstaller::ZeigeBeimStart()
+{
+    cbSprachEngine->setChecked(true);
+    m_BeimStart = true;
+    return RegLeseString(RegKeyEinstellungen, InstallerWert) != QLatin1String("Checked");
+}
+
+QString TFormInstaller::FindeSetup(const QString& relativ)
+{
+    if (!GlobalData)
+        return {};
+    for (const QString& basis : {GlobalData->TreiberPfad + QLatin1Char('/'),
+                                 GlobalData->DatenPfad + QStringLiteral("Treiber/")}) {
+        const QString datei = basis + relativ;
+        if (QFileInfo(datei).isFile())
+            return datei;
+    }
+    return {};
+}
+
+bool TFormInstaller::StarteSetup(const QString& relativ, const QStringList& argumente)
+{
+    const QString datei = FindeSetup(relativ);
+    if (datei.isEmpty()) {
+        ZeigeFehler(relativ + QStringLiteral("\n nicht gefunden !"));
+        return false;
+    }
+    QProcess prozess;
+    prozess.start(datei, argumente);
+    if (!prozess.waitForStarted()) {
+        ZeigeFehler(prozess.errorString());
+        return false;
+    }
+    while (!prozess.waitForFinished(50))
+        QCoreApplication::processEvents();
+    return true;
+}
+
+void TFormInstaller::InstallationStarten()
+{
+    btnSave->setEnabled(false);
+    btnCancel->setEnabled(false);
+    btnInstallation->setText(QStringLiteral("bitte warten..."));
+    const bool etwas = cbPL2303->isChecked() || cbFTDI->isChecked() || cbSprachEngine->isChecked();
+    if (cbPL2303->isChecked())
+        StarteSetup(PL2303Setup, {});
+    if (cbFTDI->isChecked())
+        StarteSetup(FTDISetup, {});
+    if (cbSprachEngine->isChecked()) {
+        StarteSetup(SprachSetup1, {QStringLiteral("/Q")});
+        StarteSetup(SprachSetup2, {});
+    }
+    btnInstallation->setText(QStringLiteral("Installation starten"));
+    btnSave->setEnabled(true);
+    btnCancel->setEnabled(true);
+    if (!etwas)
+        return;
+    ZeigeInfo(QStringLiteral("Die Treiber-Installation ist abgeschlossen"));
+    ZeigeInfo(QStringLiteral("Dieser Dialog wird nun geschlossen und Lapwerk-ZT beendet.\n und "
+                             "dann starten Sie Windows NEU\nTreiberinstallation muss komplett "
+                             "abgeschlossen sein !"));
+    Schliessen();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TFormInstaller::SensorTreiberStarten()
+{
+    // This system is never the old Windows the other driver program was made for.
+    StarteSetup(SensorSetup, {});
+}
+
+void TFormInstaller::ZeigeAnzahlBoxen()
+{
+    const int anzahl = USB_Enumeriere();
+    ZeigeInfo(QString::number(anzahl) + QStringLiteral(" Sensor-Modul(en) gefunden !"));
+}
+
+void TFormInstaller::BootLoaderAktivieren()
+{
+    const int anzahl = USB_Enumeriere();
+    if (anzahl == 0) {
+        ZeigeInfo(QStringLiteral("Keine Sensor-Modul gefunden"));
+        return;
+    }
+    const int gesucht = seBoxNummer->value();
+    if (gesucht > anzahl) {
+        ZeigeInfo(QStringLiteral("Sensor-Modulnummer nicht gefunden "));
+        return;
+    }
+    bool gefunden = false;
+    for (int slot = 0; slot < anzahl; ++slot) {
+        int32_t ergebnis = USB_OeffneErneut(slot);
+        uint8_t nummer = 0;
+        if (ergebnis == USB_OK)
+            ergebnis = USB_ReadEeprom(slot, 0, nummer);
+        if (ergebnis != USB_OK) {
+            USB_Schliesse(slot);
+            ZeigeFehler(QStringLiteral("USB-Error: ") + USB_FehlerText(ergebnis));
+            return;
+        }
+        if (nummer == gesucht) {
+            gefunden = true;
+            USB_Bootloader(slot);
+            ZeigeInfo(QStringLiteral("Bootloader Befehl wurde abgeschickt"));
+        }
+        USB_Schliesse(slot);
+    }
+    if (!gefunden)
+        ZeigeInfo(QStringLiteral("Eingegebene Sensor-Modulnummer nicht gefunden "));
+}
+
+void TFormInstaller::OeffneDatei(const QString& datei)
+{
+    if (!QFileInfo::exists(datei)) {
+        ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+}
+
+void TFormInstaller::FirmwareLoaderStarten()
+{
+    OeffneDatei(ProgrammPfad() + QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe"));
+}
+
+void TFormInstaller::HilfeOeffnen()
+{
+    OeffneDatei(ProgrammPfad() + QStringLiteral("Doku/LwZT-USB-Treiber-Installieren.pdf"));
+}
+
+void TFormInstaller::Schliessen()
+{
+    const bool frage = m_BeimStart;
+    accept();
+    if (!frage)
+        return;
+    const bool nichtMehr = FrageJaNein(QStringLiteral(
+        "Soll dieser Dialog beim nächsten starten von Lapwerk-ZT nicht mehr angezeigt werden ?"));
+    RegSchreibeString(RegKeyEinstellungen, InstallerWert,
+                      nichtMehr ? QStringLiteral("Checked") : QString());
+}

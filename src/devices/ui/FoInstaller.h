@@ -1,0 +1,67 @@
+// The driver installer: installs what the track hardware needs on this computer (the setup
+// programs of the two USB-serial cables, the speech engine, the box driver) and puts a box
+// into its boot loader for the firmware loader.
+//
+// The program start shows it until the user answers, on closing it with "Schließen", that it
+// shall not come again (settings value "LapwerkInstaller" = "Checked"). Setup programs are
+// looked for below the driver folder, then below the data folder's "Treiber"; a missing one is
+// reported and skipped.
+//
+// Main thread only (USB access happens here only while no race runs).
+#pragma once
+
+#include "core/ui/FBase.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+class TFormInstaller : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFormInstaller(QWidget* parent = nullptr);
+
+    // For the program start: ticks the speech engine, remembers that the dialog is shown at
+    // start and tells whether it is to be shown ("LapwerkInstaller" is not "Checked").
+    bool ZeigeBeimStart();
+    bool BeimStartGezeigt() const { return m_BeimStart; }
+
+    // The full path of a setup program given relative to the driver folder
+    // ("KabelTreiber/ftdi/CDM20814.exe"): driver folder first, then the data folder's
+    // "Treiber"; empty when neither holds it.
+    static QString FindeSetup(const QString& relativ);
+    // Runs a setup program and waits for its end while the window stays responsive. A missing
+    // program shows "<relativ>\n nicht gefunden !"; a start failure shows the system's text.
+    // True when it ran.
+    bool StarteSetup(const QString& relativ, const QStringList& argumente);
+
+    // Button handlers.
+    void InstallationStarten();
+    void SensorTreiberStarten();
+    void ZeigeAnzahlBoxen();
+    void BootLoaderAktivieren();
+    void FirmwareLoaderStarten();
+    void HilfeOeffnen();
+    // "Schließen": closes; when shown at start, asks whether it shall come again.
+    void Schliessen();
+
+    QTabWidget* Seiten = nullptr;
+    QCheckBox* cbPL2303 = nullptr;
+    QCheckBox* cbFTDI = nullptr;
+    QCheckBox* cbSprachEngine = nullptr;
+    QPushButton* btnInstallation = nullptr;
+    QPushButton* btnSensorTreiber = nullptr;
+    QPushButton* btnAnzahlBoxen = nullptr;
+    QLabel* lblHilfe = nullptr;
+    QSpinBox* seBoxNummer = nullptr;
+    QPushButton* btnBootLoader = nullptr;
+    QPushButton* btnFirmwareLoader = nullptr;
+
+private:
+    void OeffneDatei(const QString& datei);
+
+    bool m_BeimStart = false;
+};

@@ -1,0 +1,162 @@
+#include "race/ui/FrStartCenter2.h"
+
+#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "core/ui/FMainSymbole.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString SplitterWert = QStringLiteral("StartCenterSplitter");
+const QString TitelEinfach = QStringLiteral("Einfaches Rennen");
+} // namespace
+
+TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
+{
+    setObjectName(QStringLiteral("FrameStartCenter2"));
+
+    auto* titel = new QFrame(this);
+    titel->setObjectName(QStringLiteral("Titel"));
+    btnStartCenter = new QToolButton(titel);
+    btnStartCenter->setObjectName(QStringLiteral("btnStartCenter"));
+    btnStartCenter->setIcon(Symbol(27, 32));
+    btnStartCenter->setIconSize(QSize(32, 32));
+    btnStartCenter->setAutoRaise(true);
+    sLabel1 = new QLabel(QStringLiteral("StartCenter"), titel);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    auto* titelLayout = new QHBoxLayout(titel);
+    titelLayout->setContentsMargins(4, 2, 4, 2);
+    titelLayout->addWidget(btnStartCenter);
+    titelLayout->addWidget(sLabel1);
+    titelLayout->addStretch();
+
+    sPanel1 = new QWidget;
+    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    sFrameBar1 = new QToolBox(sPanel1);
+    sFrameBar1->setObjectName(QStringLiteral("sFrameBar1"));
+    // The items' contents (race list bars and info page) are created by their own frames.
+    sFrameBar1->addItem(new QWidget, Symbol(27, 16), QStringLiteral("Einfaches Rennen"));
+    sFrameBar1->addItem(new QWidget, Symbol(44, 16), QStringLiteral("Serien Rennen"));
+    sFrameBar1->addItem(new QWidget, Symbol(26, 16), QStringLiteral("Infos"));
+    auto* panelLayout = new QVBoxLayout(sPanel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(sFrameBar1);
+
+    pcRennen = new QTabWidget;
+    pcRennen->setObjectName(QStringLiteral("pcRennen"));
+    pcRennen->setDocumentMode(true);
+    tsRennen = new QWidget;
+    tsRennen->setObjectName(QStringLiteral("tsRennen"));
+    tsControlCenterCU = new QWidget;
+    tsControlCenterCU->setObjectName(QStringLiteral("tsControlCenterCU"));
+    tsOptionen = new QWidget;
+    tsOptionen->setObjectName(QStringLiteral("tsOptionen"));
+    pcRennen->addTab(tsRennen, TitelEinfach);
+    pcRennen->addTab(tsControlCenterCU, QStringLiteral("CU-ControlCenter"));
+    pcRennen->addTab(tsOptionen, QStringLiteral("  Optionen  "));
+
+    sSplitter1 = new QSplitter(Qt::Horizontal, this);
+    sSplitter1->setObjectName(QStringLiteral("sSplitter1"));
+    sSplitter1->addWidget(sPanel1);
+    sSplitter1->addWidget(pcRennen);
+    sSplitter1->setStretchFactor(1, 1);
+    int breite = RegLeseInteger(RegKeyEinstellungen, SplitterWert, 0);
+    if (breite <= 0)
+        breite = 200;
+    sSplitter1->setSizes({breite, 800});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(titel);
+    layout->addWidget(sSplitter1, 1);
+
+    connect(pcRennen, &QTabWidget::currentChanged, this, &TFrameStartCenter2::SeiteGewechselt);
+}
+
+TFrameStartCenter2::~TFrameStartCenter2()
+{
+    const QList<int> groessen = sSplitter1->sizes();
+    if (!groessen.isEmpty() && groessen.first() > 0)
+        RegSchreibeString(RegKeyEinstellungen, SplitterWert, QString::number(groessen.first()));
+}
+
+QString TFrameStartCenter2::RennSeitenTitel()
+{
+    if (!GlobalData)
+        return TitelEinfach;
+    if (GlobalData->SerieDaten.SerieAktiv)
+        return QStringLiteral("Serien Rennen");
+    const QString favo = GlobalData->Session.FavoNameRennen;
+    return favo.isEmpty() ? TitelEinfach : favo;
+}
+
+void TFrameStartCenter2::LadeWerte()
+{
+    pcRennen->setTabText(pcRennen->indexOf(tsRennen), RennSeitenTitel());
+    ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
+}
+
+void TFrameStartCenter2::SpeichereWerte()
+{
+    // The pages that hold session values write them back themselves; none is present yet.
+}
+
+void TFrameStartCenter2::Aktualisiere() {}
+
+void TFrameStartCenter2::StartCenterClick() {}
+
+void TFrameStartCenter2::SetzeKodierungen() {}
+
+void TFrameStartCenter2::FrameChange(const QString& name)
+{
+    if (name == QLatin1String("SaveData")) {
+        SpeichereWerte();
+    } else if (name == QLatin1String("FavoChange")) {
+        const QString favo = GlobalData ? GlobalData->Session.FavoNameRennen : QString();
+        pcRennen->setTabText(pcRennen->indexOf(tsRennen), favo.isEmpty() ? TitelEinfach : favo);
+    } else if (name == QLatin1String("RennbahnChange")) {
+        pcRennen->setCurrentWidget(tsRennen);
+        ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
+    }
+}
+
+void TFrameStartCenter2::RennScreenGeschlossen() {}
+
+bool TFrameStartCenter2::StarteEinfachesRennen()
+{
+    SpeichereWerte();
+    return StarteRennScreen();
+}
+
+bool TFrameStartCenter2::StarteSerienRennen()
+{
+    SpeichereWerte();
+    return StarteRennScreen();
+}
+
+bool TFrameStartCenter2::StarteRennScreen()
+{
+    // The race window is not part of this version: no race can be opened.
+    return false;
+}
+
+void TFrameStartCenter2::ZeigeCUSeite(bool sichtbar)
+{
+    m_CUSeiteSichtbar = sichtbar;
+    pcRennen->setTabVisible(pcRennen->indexOf(tsControlCenterCU), sichtbar);
+}
+
+void TFrameStartCenter2::SeiteGewechselt(int index)
+{
+    if (pcRennen->widget(index) == tsRennen) {
+        SpeichereWerte();
+        Aktualisiere();
+    }
+}

@@ -1,0 +1,484 @@
+// The main window over a temporary data folder: start-up, the four centres, messages, the
+// placement round trip, the automatic start, skins, icons and flags, and the shutdown writes.
+#include "core/LwNachrichten.h"
+#include "core/ProgrammUmgebung.h"
+#include "core/ui/FMain.h"
+#include "core/ui/FMainSkins.h"
+#include "core/ui/FMainStart.h"
+#include "core/ui/FMainSymbole.h"
+#include "core/ui/FoHaftung.h"
+#include "core/ui/FoHilfe.h"
+#include "datacenter/ui/FrControlCenter.h"
+#include "race/ui/FrConfigCenter2.h"
+#include "race/ui/FrStartCenter2.h"
+#include "statistics/ui/FrStatistikCenter2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+void Warte(int ms)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QString Reg(const char* name)
+{
+    return RegLeseString(RegKeyEinstellungen, QLatin1String(name));
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(U.IstBereit()) << qPrintable(U.Daten.Fehler()); }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+
+    std::unique_ptr<TFormMain> Starte()
+    {
+        auto f = std::make_unique<TFormMain>();
+        EXPECT_FALSE(f->ErzeugungAbgebrochen());
+        return f;
+    }
+
+    TProgrammUmgebung U{false};
+};
+
+TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
+{
+    auto f = Starte();
+    ASSERT_FALSE(f->ErzeugungAbgebrochen());
+    EXPECT_EQ(FormMain, f.get());
+    EXPECT_EQ(HauptFensterHandle.load(), f.get());
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(HauptFensterTitel));
+
+    const struct
+    {
+        const char* Name;
+        QToolButton* Knopf;
+        QWidget* Center;
+    } faelle[] = {{"Start Center", f->btnStartCenter, f->StartCenter()},
+                  {"Data Center", f->btnControlCenter, f->DataCenter()},
+                  {"Config Center", f->btnConfigCenter, f->ConfigCenter()},
+                  {"Statistik Center", f->btnStatistikCenter, f->StatistikCenter()},
+                  {"Start Center again", f->btnStartCenter, f->StartCenter()}};
+    for (const auto& fall : faelle) {
+        fall.Knopf->click();
+        QApplication::processEvents();
+        EXPECT_EQ(f->AktuellesCenter(), fall.Center) << fall.Name;
+        EXPECT_TRUE(fall.Center->isVisible()) << fall.Name;
+    }
+    EXPECT_EQ(f->ConfigCenter()->sLabel1->text(), QStringLiteral("ConfigCenter"));
+    EXPECT_EQ(f->DataCenter()->objectName(), QStringLiteral("ControlCenter2"));
+
+    f->btnControlCenter->click();
+    QApplication::processEvents();
+    const QString bild = QCoreApplication::applicationDirPath() + QStringLiteral("/MainWindow.png");
+    EXPECT_TRUE(f->grab().save(bild)) << qPrintable(bild);
+
+    f->resize(900, 650);
+    f->move(40, 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Reg("FormMainW"), QStringLiteral("900"));
+    EXPECT_EQ(Reg("FormMainH"), QStringLiteral("650"));
+    EXPECT_EQ(Reg("FormMainT"), QString::number(f->geometry().top()));
+    EXPECT_EQ(Reg("FormMainL"), QString::number(f->geometry().left()));
+    EXPECT_EQ(Reg("SkinName"), QStringLiteral("Smoky"));
+    {
+        QSqlQuery q(DataModul2->ZConnection());
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from Objects where Name = "
+                                          "'AktuelleSession'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1) << "the race session is written at shutdown";
+    }
+    f.reset();
+    EXPECT_EQ(FormMain, nullptr);
+
+    auto zweite = Starte();
+    zweite->show();
+    QApplication::processEvents();
+    EXPECT_EQ(zweite->size(), QSize(900, 650));
+    EXPECT_EQ(QString::number(zweite->geometry().top()), Reg("FormMainT"));
+    EXPECT_EQ(QString::number(zweite->geometry().left()), Reg("FormMainL"));
+    zweite->close();
+}
+
+TEST_F(MainWindow, MissingDatabaseEndsStartWithoutCrashOrWrites)
+{
+    ASSERT_TRUE(QFile::remove(U.Daten.StammDatei()));
+    {
+        TFormMain f;
+        EXPECT_TRUE(f.ErzeugungAbgebrochen());
+        EXPECT_EQ(f.StartCenter(), nullptr);
+        bool gemeldet = false;
+        for (const auto& m : AufgezeichneteMeldungen())
+            gemeldet = gemeldet || m.Meldung.Text.contains(QStringLiteral("Datenbank"));
+        EXPECT_TRUE(gemeldet);
+        f.close();
+    }
+    EXPECT_TRUE(Reg("FormMainW").isEmpty());
+    EXPECT_TRUE(Reg("SkinName").isEmpty());
+}
+
+TEST_F(MainWindow, FrameEventsAndRaceWindowMessages)
+{
+    auto f = Starte();
+    f->show();
+    QApplication::processEvents();
+    QTabWidget* seiten = f->StartCenter()->pcRennen;
+    const int rennSeite = seiten->indexOf(f->StartCenter()->tsRennen);
+
+    GlobalData->Session.FavoNameRennen = QStringLiteral("Mein Favorit");
+    SendFrameChange(QStringLiteral("FavoChange"));
+    EXPECT_EQ(seiten->tabText(rennSeite), QStringLiteral("Mein Favorit"));
+    GlobalData->Session.FavoNameRennen.clear();
+    SendFrameChange(QStringLiteral("FavoChange"));
+    EXPECT_EQ(seiten->tabText(rennSeite), QStringLiteral("Einfaches Rennen"));
+
+    EXPECT_TRUE(Reg("FormMainW").isEmpty());
+    SendFrameChange(QStringLiteral("btnStartClick"));
+    EXPECT_EQ(Reg("FormMainW"), QString::number(f->width())) << "placement stored before a start";
+
+    EXPECT_TRUE(PosteNachricht(f.get(), MinimizeMain));
+    QApplication::processEvents();
+    EXPECT_TRUE(f->windowState() & Qt::WindowMinimized);
+
+    QObject rennFenster;
+    RennScreenHandle = &rennFenster;
+    EXPECT_TRUE(SendeNachricht(f.get(), RennScreenClose));
+    EXPECT_EQ(RennScreenHandle.load(), nullptr);
+    EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
+    f->close();
+}
+
+TEST_F(MainWindow, PlacementRules)
+{
+    auto f = Starte();
+    const QScreen* primaer = QGuiApplication::primaryScreen();
+    ASSERT_NE(primaer, nullptr);
+    const struct
+    {
+        const char* Name;
+        const char *W, *H, *T, *L;
+        bool Zentriert;
+        int ErwartetOben;
+    } faelle[] = {
+        {"stored values", "800", "600", "20", "30", false, 20},
+        {"top above the desktop", "800", "600", "-50", "30", false,
+         primaer->virtualGeometry().top()},
+        {"one value missing", "800", "600", "20", "", true, 0},
+        {"not a number", "800", "abc", "20", "30", true, 0},
+    };
+    for (const auto& fall : faelle) {
+        for (const auto& [name, wert] : {std::pair{"FormMainW", fall.W},
+                                         {"FormMainH", fall.H},
+                                         {"FormMainT", fall.T},
+                                         {"FormMainL", fall.L}})
+            RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
+        f->resize(700, 620);
+        f->LadeFensterPosition();
+        if (fall.Zentriert) {
+            EXPECT_EQ(f->size(), QSize(700, 620)) << fall.Name;
+            EXPECT_EQ(f->x(), std::max(0, (primaer->geometry().width() - 700) / 2)) << fall.Name;
+        } else {
+            EXPECT_EQ(f->size(), QSize(800, 600)) << fall.Name;
+            EXPECT_EQ(f->geometry().top(), fall.ErwartetOben) << fall.Name;
+            EXPECT_EQ(f->geometry().left(), 30) << fall.Name;
+        }
+    }
+}
+
+TEST_F(MainWindow, AutomaticStartPressesTheStartCentreButton)
+{
+    for (const bool autostart : {false, true}) {
+        auto f = Starte();
+        ExtendedKonfig->bAutostart = autostart;
+        f->show();
+        f->move(5000, 5000); // anywhere: the button itself is pressed
+        Warte(800);
+        EXPECT_FALSE(f->Timer1->isActive()) << "autostart " << autostart;
+        EXPECT_EQ(f->AktuellesCenter(), autostart ? f->StartCenter() : nullptr)
+            << "autostart " << autostart;
+        f->close();
+    }
+}
+
+TEST_F(MainWindow, SkinsFromSettingsAndMenu)
+{
+    {
+        auto f = Starte();
+        EXPECT_TRUE(f->Skins()->Aktiv());
+        EXPECT_EQ(f->Skins()->SkinName(), QStringLiteral("Smoky"));
+        EXPECT_FALSE(qApp->styleSheet().isEmpty());
+        int angehakt = 0;
+        for (QAction* a : f->SkinMenueEintraege())
+            if (a->isChecked()) {
+                ++angehakt;
+                EXPECT_EQ(a->text(), QStringLiteral("Smoky"));
+            }
+        EXPECT_EQ(angehakt, 1);
+
+        // An external skin from the data folder.
+        QDir().mkpath(GlobalData->DatenPfad + QStringLiteral("Skins"));
+        QFile skin(GlobalData->DatenPfad + QStringLiteral("Skins/Test.qss"));
+        ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+        skin.write("QWidget { color: #123456; }");
+        skin.close();
+        f->close();
+    }
+    {
+        auto f = Starte();
+        f->WaehleSkin(QStringLiteral("Test"));
+        EXPECT_EQ(f->windowTitle(),
+                  QStringLiteral("Bitte nach Oberflächewechsel Lapwerk beenden und Neu starten !"));
+        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#123456")));
+        for (QAction* a : f->SkinMenueEintraege())
+            EXPECT_EQ(a->isChecked(), a->text() == QStringLiteral("Test")) << qPrintable(a->text());
+        f->close();
+    }
+    EXPECT_EQ(Reg("SkinName"), QStringLiteral("Test"));
+
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("mnSKinsOn"), QStringLiteral("true"));
+    auto aus = Starte();
+    EXPECT_FALSE(aus->Skins()->Aktiv());
+    EXPECT_FALSE(aus->mnSkinsEinAus->isChecked());
+    EXPECT_FALSE(GlobalData->SkinsAktiv);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    aus->mnSkinsEinAus->trigger();
+    EXPECT_TRUE(aus->Skins()->Aktiv());
+    EXPECT_EQ(Reg("mnSKinsOn"), QStringLiteral("false"));
+    aus->close();
+}
+
+TEST_F(MainWindow, F1ShowsTheDocumentsWindowOnlyOnce)
+{
+    auto f = Starte();
+    int offen = -1;
+    QTimer::singleShot(100, [&] {
+        f->HotKeyF1(); // the documents window is open: nothing happens
+        offen = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormHilfe*>(w) && w->isVisible())
+                ++offen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<TFormHilfe*>(w))
+                h->reject();
+    });
+    f->HotKeyF1();
+    EXPECT_EQ(offen, 1);
+    EXPECT_FALSE(f->DokumenteOffen());
+    f->close();
+}
+
+TEST(MainWindowUnits, TrackModeMarkerFiles)
+{
+    const struct
+    {
+        const char* Name;
+        QStringList Marker;
+        bool TabelleFehlt;
+        int Modus;
+        QList<int> BleibendeModi;
+        QStringList BleibendeMarker;
+    } faelle[] = {
+        {"0 and 3: only the 0 marker goes",
+         {"RbahnMode0.txt", "RbahnMode3.txt"},
+         false,
+         0,
+         {1, 2, 4},
+         {"RbahnMode3.txt"}},
+        {"2 and 4: mode 4 applies",
+         {"RbahnMode2.txt", "RbahnMode4.txt"},
+         false,
+         4,
+         {4},
+         {"RbahnMode2.txt"}},
+        {"letter case ignored", {"rbahnmode1.TXT"}, false, 1, {1}, {}},
+        {"no marker", {}, false, -1, {1, 2, 4}, {}},
+        {"failed deletion keeps the marker", {"RbahnMode5.txt"}, true, 5, {}, {"RbahnMode5.txt"}},
+    };
+    for (const auto& fall : faelle) {
+        TProgrammUmgebung u(true);
+        ASSERT_TRUE(DataModul2->IstVerbunden()) << fall.Name;
+        for (int modus : {1, 2, 4})
+            ASSERT_TRUE(DataModul2->ExecStamm(
+                QStringLiteral("insert into CourseItems (Course, Mode) values (:C, :M)"),
+                {{QStringLiteral("C"), QStringLiteral("Bahn %1").arg(modus)},
+                 {QStringLiteral("M"), modus}}));
+        if (fall.TabelleFehlt)
+            ASSERT_TRUE(DataModul2->ExecStamm(
+                QStringLiteral("alter table CourseItems rename to CourseItemsWeg")));
+        for (const QString& m : fall.Marker) {
+            QFile datei(GlobalData->DatenPfad + m);
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly)) << fall.Name;
+        }
+
+        const TBahnModusErgebnis e = WendeBahnModusDateienAn(GlobalData->DatenPfad, *DataModul2);
+        EXPECT_EQ(e.Modus, fall.Modus) << fall.Name;
+        EXPECT_EQ(e.Erfolg, !fall.TabelleFehlt) << fall.Name;
+        if (!fall.TabelleFehlt) {
+            QList<int> modi;
+            QSqlQuery q(DataModul2->ZConnection());
+            ASSERT_TRUE(q.exec(QStringLiteral("select Mode from CourseItems order by Mode")));
+            while (q.next())
+                modi << q.value(0).toInt();
+            EXPECT_EQ(modi, fall.BleibendeModi) << fall.Name;
+            EXPECT_EQ(e.GeloeschteBahnen, 3 - int(fall.BleibendeModi.size())) << fall.Name;
+        }
+        QStringList marker =
+            QDir(GlobalData->DatenPfad)
+                .entryList({QStringLiteral("*.txt"), QStringLiteral("*.TXT")}, QDir::Files);
+        marker.removeIf([](const QString& d) {
+            return !d.startsWith(QLatin1String("Rbahn"), Qt::CaseInsensitive);
+        });
+        EXPECT_EQ(marker, fall.BleibendeMarker) << fall.Name;
+    }
+}
+
+TEST(MainWindowUnits, SpeechEngineSetting)
+{
+    const int faelle[][2] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {7, 0}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(SprachEngineAusWert(f[0]), f[1]) << "SprachEngine " << f[0];
+}
+
+TEST(MainWindowUnits, MessagesAreRegisteredOnceInOrder)
+{
+    RegistriereNachrichten();
+    const QStringList namen = NachrichtenNamen();
+    ASSERT_EQ(namen.size(), 14);
+    EXPECT_EQ(namen.first(), QStringLiteral("PropEditorObjChanged"));
+    EXPECT_EQ(namen.at(12), QStringLiteral("WM_FrameChange"));
+    EXPECT_EQ(namen.last(), QStringLiteral("WM_UserFunktionstaste"));
+    QSet<quint32> nummern;
+    for (const quint32 n :
+         {PropEditorObjChanged, ChaosChanged, StartampelMonitor, HauptMonitorOnTop, CUStartampel,
+          MouseTastenbestrafung, RefreshAllRennScreens, RennScreenPushButton, RennScreenClose,
+          MinimizeMain, WM_RennScreenKeyPress, WM_RennScreenKeyDown, WM_FrameChange,
+          WM_UserFunktionstaste}) {
+        EXPECT_NE(n, 0u);
+        nummern.insert(n);
+    }
+    EXPECT_EQ(nummern.size(), 14);
+    EXPECT_EQ(NachrichtenName(WM_FrameChange), QStringLiteral("WM_FrameChange"));
+    const quint32 vorher = WM_FrameChange;
+    RegistriereNachrichten();
+    EXPECT_EQ(WM_FrameChange, vorher);
+    EXPECT_FALSE(SendeNachricht(nullptr, WM_FrameChange));
+    EXPECT_FALSE(PosteNachricht(qApp, 0));
+}
+
+class Empfaenger : public QObject
+{
+public:
+    std::atomic<int> Anzahl{0};
+    qintptr LetzterW = 0;
+    bool event(QEvent* e) override
+    {
+        if (IstNachricht(e, HauptMonitorOnTop)) {
+            LetzterW = static_cast<TLwNachricht*>(e)->WParam;
+            ++Anzahl;
+            e->accept();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(MainWindowUnits, SendFromAnotherThreadWaitsUntilHandled)
+{
+    RegistriereNachrichten();
+    Empfaenger ziel;
+    std::atomic<bool> fertig{false};
+    int anzahlNachSenden = -1;
+    std::thread sender([&] {
+        SendeNachricht(&ziel, HauptMonitorOnTop, 7, 0);
+        anzahlNachSenden = ziel.Anzahl.load();
+        fertig = true;
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!fertig && uhr.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    sender.join();
+    EXPECT_EQ(anzahlNachSenden, 1) << "the sender returns only after the target handled it";
+    EXPECT_EQ(ziel.LetzterW, 7);
+}
+
+TEST(MainWindowUnits, IconListsAndFlags)
+{
+    LadeSymbole();
+    for (TBildListe* liste : {ImageList16, ImageList24, ImageList32}) {
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(liste->Anzahl(), AnzahlSymbole);
+        EXPECT_FALSE(liste->Bild(27).isNull());
+        EXPECT_EQ(liste->Bild(145).size(), liste->Groesse());
+    }
+    EXPECT_TRUE(Symbol(AnzahlSymbole, 16).isNull());
+    FreigebeSymbole();
+    EXPECT_FALSE(Symbol(50, 24).isNull()) << "icons come straight from the resources without lists";
+
+    QTemporaryDir ordner;
+    QImage gross(60, 45, QImage::Format_RGB32);
+    gross.fill(Qt::red);
+    ASSERT_TRUE(gross.save(ordner.filePath(QStringLiteral("Deutschland.bmp")), "BMP"));
+    QImage klein(40, 30, QImage::Format_RGB32);
+    klein.fill(Qt::blue);
+    ASSERT_TRUE(klein.save(ordner.filePath(QStringLiteral("Austria.BMP")), "BMP"));
+    QFile kaputt(ordner.filePath(QStringLiteral("Kaputt.bmp")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("BM nicht wirklich");
+    kaputt.close();
+    QFile text(ordner.filePath(QStringLiteral("Liesmich.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+
+    ASSERT_TRUE(LadeFlaggen(ordner.path()));
+    EXPECT_EQ(*FlaggenNamen,
+              QStringList({QStringLiteral("Austria"), QStringLiteral("Deutschland")}));
+    ASSERT_EQ(FlaggenBilder->Anzahl(), 2);
+    EXPECT_EQ(FlaggenBilder->Bild(1).size(), QSize(40, 30));
+    EXPECT_EQ(FlaggenBilder->Bild(1).toImage().pixelColor(20, 15), QColor(Qt::red));
+    FreigebeFlaggen();
+    EXPECT_EQ(FlaggenNamen, nullptr);
+}
+
+TEST(MainWindowUnits, DisclaimerShowsAcceptAfterTenSeconds)
+{
+    TFrmHaftung haftung;
+    EXPECT_EQ(haftung.windowTitle(), QStringLiteral("Haftungsausschluß"));
+    EXPECT_TRUE(haftung.btnSave->isHidden());
+    EXPECT_EQ(haftung.lblCountdown->text(), QStringLiteral("10"));
+    for (int i = 0; i < 9; ++i)
+        haftung.Timer1Timer();
+    EXPECT_EQ(haftung.lblCountdown->text(), QStringLiteral("1"));
+    EXPECT_TRUE(haftung.btnSave->isHidden());
+    haftung.Timer1Timer();
+    EXPECT_FALSE(haftung.btnSave->isHidden());
+    EXPECT_TRUE(haftung.lblCountdown->isHidden());
+    EXPECT_EQ(haftung.btnSave->text(), QStringLiteral("Ich akzeptiere"));
+    EXPECT_EQ(haftung.btnCancel->text(), QStringLiteral("Ich akzeptiere nicht"));
+}
+
+} // namespace
