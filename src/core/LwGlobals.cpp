@@ -1,5 +1,6 @@
 #include "core/LwGlobals.h"
 
+#include "core/UBilder.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
@@ -15,6 +16,7 @@ void ErzeugeGlobals()
     ErzeugeLkData();
     ErzeugeXMLWriter();
     ErzeugeExtendedKonfig();
+    ErzeugeGrafikHelper();
     ErzeugeDataModul2();
     ErzeugeUsbZugriff();
 }
@@ -23,6 +25,7 @@ void FreigebeGlobals()
 {
     FreigebeUsbZugriff();
     FreigebeDataModul2();
+    FreigebeGrafikHelper();
     FreigebeExtendedKonfig();
     FreigebeXMLWriter();
     FreigebeLkData();

@@ -9,7 +9,7 @@
 //   2. the settings helper (registry values in the INI file)
 //   3. the shared records of ULkData: GlobalData, FahrerData, FahrzeugData, ExtendedData,
 //      SingleAusgabe, RealTimeCriticalSection, TimerData
-//   4. the XML writer and the extended settings
+//   4. the XML writer, the extended settings and the picture helper
 //   5. the data module (its connections are opened later by the main window)
 //   6. the USB box access (libusb), closed before the log files go
 //

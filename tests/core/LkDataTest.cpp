@@ -77,6 +77,10 @@ TEST_F(LkData, RecreatingStartsFromFreshRecordsAndFreeingClearsTheGlobals)
     EXPECT_EQ(RealTimeCriticalSection, nullptr);
     ErzeugeGlobals();
     EXPECT_NE(GlobalData, nullptr);
+    // Leave only the records behind, as the fixture made them: the service objects that
+    // ErzeugeGlobals also creates must not leak into later tests.
+    FreigebeGlobals();
+    ErzeugeLkData();
 }
 
 TEST_F(LkData, SessionTimesInMilliseconds)
