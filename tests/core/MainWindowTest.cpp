@@ -72,21 +72,24 @@ TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
     QApplication::processEvents();
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(HauptFensterTitel));
 
+    // One screenshot per centre is kept in the build folder to look at.
     const struct
     {
         const char* Name;
         QToolButton* Knopf;
         QWidget* Center;
-    } faelle[] = {{"Start Center", f->btnStartCenter, f->StartCenter()},
-                  {"Data Center", f->btnControlCenter, f->DataCenter()},
-                  {"Config Center", f->btnConfigCenter, f->ConfigCenter()},
-                  {"Statistik Center", f->btnStatistikCenter, f->StatistikCenter()},
-                  {"Start Center again", f->btnStartCenter, f->StartCenter()}};
+    } faelle[] = {{"StartCenter", f->btnStartCenter, f->StartCenter()},
+                  {"DataCenter", f->btnControlCenter, f->DataCenter()},
+                  {"ConfigCenter", f->btnConfigCenter, f->ConfigCenter()},
+                  {"StatistikCenter", f->btnStatistikCenter, f->StatistikCenter()},
+                  {"StartCenter", f->btnStartCenter, f->StartCenter()}};
     for (const auto& fall : faelle) {
         fall.Knopf->click();
         QApplication::processEvents();
         EXPECT_EQ(f->AktuellesCenter(), fall.Center) << fall.Name;
         EXPECT_TRUE(fall.Center->isVisible()) << fall.Name;
+        f->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/MainWindow-") +
+                       QLatin1String(fall.Name) + QStringLiteral(".png"));
     }
     EXPECT_EQ(f->ConfigCenter()->sLabel1->text(), QStringLiteral("ConfigCenter"));
     EXPECT_EQ(f->DataCenter()->objectName(), QStringLiteral("ControlCenter2"));
