@@ -3,6 +3,7 @@
 // RunControl is the only thing another thread touches.
 #pragma once
 
+#include "scripting/engine/ScriptOperators.h"
 #include "scripting/engine/ScriptProgram.h"
 
 #include <QVarLengthArray>
@@ -54,7 +55,7 @@ class Interpreter
 public:
     static constexpr int kMaxCallDepth = 1000;
     static constexpr qint64 kStackLimit = 1024 * 1024;
-    static constexpr qint64 kMaxStringLength = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxStringLength = kMaxScriptString;
     static constexpr qint64 kMaxArrayLength = 1024 * 1024;
     static constexpr int kMaxLiveObjects = 100000;
 
@@ -146,9 +147,5 @@ private:
     std::shared_ptr<int> live_;
     std::mt19937_64 rng_;
 };
-
-// Operators of the language on values; throw ScriptError.
-Value applyBinary(Op op, const Value& a, const Value& b);
-bool valuesEqual(const Value& a, const Value& b);
 
 } // namespace lwscript
