@@ -1,0 +1,128 @@
+// Lap snapshots and lap rows.
+//
+// Every start/finish pass that ends a lap (counted, or with an empty tank not counted) leaves a
+// snapshot of the slot's values (TRoundData). The kernel only queues it (NeueRunde); the race
+// window's 200 ms refresh moves the queued snapshots into per-slot lists, which the race
+// screens, the race control dialog and the gap calculation read, and writes each as one row of
+// "EinzelRunden" under the current session row of "EinzelRundenDef" (SchreibeRunden).
+//
+// Threads and locks:
+// - NeueRunde runs on the reader threads inside RealTimeCriticalSection. It takes only the
+//   queue's own lock, copies one snapshot into storage reserved beforehand and returns: no
+//   allocation in a normal race, no database work.
+// - Everything else runs on the window thread: SchreibeRunden takes the queued snapshots in one
+//   step under the queue's lock and does the database work without any lock held; the per-slot
+//   lists are touched by the window thread only.
+// - The driver and car names are copied into the snapshot inside the kernel's lock, so a lap
+//   driven before a driver change is filed under the driver who drove it.
+#pragma once
+
+#include "core/ULkArray.h"
+#include "core/ULkTimerData.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+// One completed lap of one slot.
+struct TRoundData
+{
+    qint32 Slot = 0; // slot number 1..8
+    qint32 SlotID = 0;
+    qint32 Rundenzeit = 0; // ms
+    qint32 Runde = 0;
+    quint8 RundeTankLeer = 0;
+    qint32 Position = 0;
+    qint32 GesamtZeit = 0;
+    qint32 StartRennzeit = 0;
+    double DurchGeschw = 0.0; // km/h at model scale
+    qint32 TankStand1000 = 0;
+    qint32 BoxenZeit = 0;
+    qint32 AktTankZeit = 0;
+    qint32 SchnellsteRunde = 0;
+    qint32 TankProzent = 0;
+    qint32 PersRundenrekord = MaxInt;
+    qint32 DiffLetzteRunde = 0;
+    qint32 DiffSchnellsteRunde = 0;
+    qint32 DurchschnittRundenzeit = 0;
+    qint32 DiffDurchschnitt = 0;
+    LkArray<tTopSpeedMessung, 1, 4> TopSpeed;
+    LkArray<quint8, 1, 8> StationGefahren;
+    LkArray<qint32, 1, 8> Zwischenzeit;
+    LkArray<qint32, 1, 8> Sektorzeit;
+    qint32 RennUhr = 0; // session clock at the lap
+    QString Fahrer;     // driver who drove the lap
+    QString Fahrzeug;   // car of the lap
+};
+
+// Session kinds of NeueSession (as tTimerData.RennStatus).
+enum : quint8 {
+    rdTraining = 0,
+    rdQualifying = 1,
+    rdRennen = 2,
+};
+
+class TRoundDataHelper
+{
+public:
+    TRoundDataHelper();
+    ~TRoundDataHelper();
+    TRoundDataHelper(const TRoundDataHelper&) = delete;
+    TRoundDataHelper& operator=(const TRoundDataHelper&) = delete;
+
+    // Kernel, RealTimeCriticalSection held: queues a snapshot of the slot (1..8) from its slot
+    // record, the session clock and its driver and car. Nothing when the extended setting
+    // "bRoundDataNichtSchreiben" is on.
+    void NeueRunde(int slot);
+
+    // Window thread: moves the queued snapshots into their slots' lists and writes one
+    // "EinzelRunden" row per snapshot under the current session. Without a session row (none
+    // opened, or its insert failed) the rows are not written: they could never be shown or
+    // pruned. A failed insert is logged; the snapshot stays in its list.
+    void SchreibeRunden();
+    // The row of one snapshot (with the snapshot's own driver and car names). False when the
+    // statistics database refused it.
+    bool SchreibeRunde(int slot, const TRoundData& runde);
+    // The "XMLData" document of a lap row.
+    static QString RundenXML(const TRoundData& runde);
+
+    // Snapshots stored for the slot 1..8 (0 outside); GetRunde: the one at `index` (0-based,
+    // lap order), nullptr outside. The pointer stays valid until the next Leeren.
+    int AnzahlRunden(int slot) const;
+    const TRoundData* GetRunde(int slot, int index) const;
+    // Frees every snapshot, the queued ones too (session start, destruction).
+    void Leeren();
+
+    // Window thread: opens a new session row in "EinzelRundenDef" (today's date and time,
+    // RennMode "t", "q" or "r", the track, "1" for an analogue track) and makes its ID the
+    // session of the following rows. Nothing when "bRoundDataNichtSchreiben" is on. False
+    // when the insert failed (the session is then -1).
+    bool NeueSession(quint8 rennStatus, const QString& rennbahn, bool analog);
+    qint32 SessionID() const { return m_SessionID; }
+
+    // Window thread, program start: keeps the lap rows of the newest
+    // "StatistikAnzahlRenntageEinzelRunden" race days (0 keeps all) and deletes every older
+    // session row with its lap rows, in one transaction. Returns the number of deleted
+    // session rows, -1 when the database refused.
+    int LoescheAlteRenntage();
+
+    // Snapshots queued by the kernel and not yet taken (tests, diagnosis).
+    int AnzahlWartend() const;
+
+private:
+    mutable std::mutex m_WarteSperre;               // guards m_Wartend
+    std::vector<TRoundData> m_Wartend;              // kernel -> window thread, capacity reserved
+    std::vector<TRoundData> m_Uebernahme;           // window thread: swapped with m_Wartend
+    LkArray<std::deque<TRoundData>, 1, 8> m_Runden; // window thread only
+    qint32 m_SessionID = -1;
+};
+
+// The program-wide helper; nullptr before ErzeugeRoundDataHelper and after
+// FreigebeRoundDataHelper. Create it before the first race and free it after the reader
+// threads have stopped (window thread).
+extern TRoundDataHelper* RoundDataHelper;
+void ErzeugeRoundDataHelper();
+void FreigebeRoundDataHelper();
