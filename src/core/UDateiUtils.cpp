@@ -108,6 +108,39 @@ private:
     bool m_Aktiv = false;
 };
 
+// Follows the parts from dir on: each part as written where it exists, else the entry whose
+// name differs from it only in letter case. Every part but the last must be a folder, the last
+// a file.
+QString FindeTeileOhneGrossKlein(QDir dir, const QStringList& teile)
+{
+    for (qsizetype i = 0; i < teile.size(); ++i) {
+        const bool letzter = i == teile.size() - 1;
+        const QString& teil = teile[i];
+        QString gefunden;
+        const QFileInfo genau(dir.filePath(teil));
+        if (teil == QLatin1String(".") || teil == QLatin1String("..") ||
+            (letzter ? genau.isFile() : genau.isDir())) {
+            gefunden = teil;
+        } else {
+            const QStringList eintraege = dir.entryList((letzter ? QDir::Files : QDir::Dirs) |
+                                                        QDir::NoDotAndDotDot | QDir::Hidden);
+            for (const QString& e : eintraege) {
+                if (e.compare(teil, Qt::CaseInsensitive) == 0) {
+                    gefunden = e;
+                    break;
+                }
+            }
+        }
+        if (gefunden.isEmpty())
+            return {};
+        if (letzter)
+            return dir.filePath(gefunden);
+        if (!dir.cd(gefunden))
+            return {};
+    }
+    return {};
+}
+
 } // namespace
 
 void SetzeLoeschWurzel(const QString& datenOrdner)
@@ -234,6 +267,32 @@ bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel)
         }
     }
     return aus.commit();
+}
+
+QString FindeDateiOhneGrossKlein(const QString& pfad)
+{
+    QString p = pfad;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.isEmpty())
+        return {};
+    if (QFileInfo(p).isFile())
+        return p;
+    return FindeTeileOhneGrossKlein(QDir::isAbsolutePath(p) ? QDir(QStringLiteral("/")) : QDir(),
+                                    p.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+}
+
+QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return {};
+    QString rel = name;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(rel))
+        return FindeDateiOhneGrossKlein(rel);
+    const QString voll = QDir(ordner).filePath(rel);
+    if (QFileInfo(voll).isFile())
+        return voll;
+    return FindeTeileOhneGrossKlein(QDir(ordner), rel.split(QLatin1Char('/'), Qt::SkipEmptyParts));
 }
 
 bool OrdnerExistiert(const QString& ordner)

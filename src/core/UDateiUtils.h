@@ -39,6 +39,15 @@ bool KopiereDatei(const QString& quelle, const QString& ziel);
 // false; a failed copy gives false silently.
 bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel);
 
+// The file a path names, found without regard to letter case: names stored by or for Windows
+// ("\" counts as "/") often differ in case from the files on disk. Each part of the path is
+// taken as written where that exists, else the entry whose name differs only in case. Empty
+// when there is no such file (a folder is no match).
+QString FindeDateiOhneGrossKlein(const QString& pfad);
+// The same for a name relative to ordner (an absolute name is taken as it is); ordner itself
+// must exist as written. A blank name gives empty.
+QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name);
+
 // True when the path names a folder that can be entered.
 bool OrdnerExistiert(const QString& ordner);
 

@@ -3,6 +3,7 @@
 #include "core/UObjectSession.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/UObjectSessionLesen.h"
 #include "core/USystemKategorie.h"
@@ -11,29 +12,9 @@
 #include "scripting/UfsAddOnEingabeVariablen.h"
 #include "sound/UAudioEventItems.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 using namespace sessionxml;
 
 namespace {
-
-// The file of that name in the folder, letter case of the name ignored when the exact name is
-// not there (packages come from Windows machines). Empty when there is none.
-QString FindeDatei(const QString& ordner, const QString& name)
-{
-    const QString genau = ordner + QLatin1Char('/') + name;
-    if (QFileInfo(genau).isFile())
-        return genau;
-    const QDir dir(ordner);
-    if (!dir.exists())
-        return {};
-    for (const QString& eintrag : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (eintrag.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(eintrag);
-    }
-    return {};
-}
 
 void SchreibeBestrafung(TXMLHelper& x, const QString& name, const tBestrafung& b,
                         bool mitKeinAbbruch, bool keinAbbruch)
@@ -385,9 +366,9 @@ void TObjGlobSession::LeseOptionen(TXMLHelper* x, int quelle)
 bool TObjGlobSession::LeseAddOnVariablen(const QString& addOnName)
 {
     const QString ordner = AddOnOrdner(addOnName);
-    if (addOnName.isEmpty() || FindeDatei(ordner, K("AddOn.lws.xml")).isEmpty())
+    if (addOnName.isEmpty() || FindeDateiOhneGrossKlein(ordner, K("AddOn.lws.xml")).isEmpty())
         return false;
-    const QString config = FindeDatei(ordner, K("ConfigPackage.xml"));
+    const QString config = FindeDateiOhneGrossKlein(ordner, K("ConfigPackage.xml"));
     if (config.isEmpty())
         return true;
     TXMLHelper xml;

@@ -1,13 +1,13 @@
 #include "race/UStartampel.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/ULkFarbe.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeStatus.h"
 #include "devices/UScriptEventRing.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -34,23 +34,6 @@ const QString PhQuali = QStringLiteral("quali");
 const QString PhRennen = QStringLiteral("rennen");
 
 const QString NichtGefunden = QStringLiteral("Startampel Definitionsdatei nicht gefunden");
-
-// The file as named, or the one entry of its folder whose name differs only in letter case
-// (files written on Windows); empty when neither exists.
-QString FindeDatei(const QString& pfad)
-{
-    const QFileInfo info(pfad);
-    if (info.isFile())
-        return info.filePath();
-    const QDir ordner = info.dir();
-    if (!ordner.exists())
-        return {};
-    const QStringList namen = ordner.entryList(QDir::Files);
-    for (const QString& n : namen)
-        if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return ordner.filePath(n);
-    return {};
-}
 
 QString Pfad(QString text)
 {
@@ -162,9 +145,9 @@ QString TStartampelAblauf::StandardDatei() const
 {
     if (!GlobalData || GlobalData->DatenPfad.isEmpty())
         return {};
-    return FindeDatei(GlobalData->DatenPfad +
-                      QStringLiteral("RennBildschirm/Lw Defaults/Startampel.xml") +
-                      (CUAmpel() ? QStringLiteral(".ccu") : QString()));
+    return FindeDateiOhneGrossKlein(GlobalData->DatenPfad +
+                                    QStringLiteral("RennBildschirm/Lw Defaults/Startampel.xml") +
+                                    (CUAmpel() ? QStringLiteral(".ccu") : QString()));
 }
 
 TStartampelAblauf::TDateiWahl TStartampelAblauf::WaehleDatei(const QString& datei,
@@ -172,7 +155,7 @@ TStartampelAblauf::TDateiWahl TStartampelAblauf::WaehleDatei(const QString& date
 {
     TDateiWahl wahl;
     if (dateiExplizit) {
-        wahl.Datei = FindeDatei(Pfad(datei));
+        wahl.Datei = FindeDateiOhneGrossKlein(Pfad(datei));
         if (wahl.Datei.isEmpty())
             wahl.Fehler = NichtGefunden;
         return wahl;
@@ -181,7 +164,7 @@ TStartampelAblauf::TDateiWahl TStartampelAblauf::WaehleDatei(const QString& date
     QString name = Pfad(datei);
     if (cu && !name.endsWith(QLatin1String(".ccu"), Qt::CaseInsensitive))
         name += QStringLiteral(".ccu");
-    wahl.Datei = FindeDatei(name);
+    wahl.Datei = FindeDateiOhneGrossKlein(name);
     if (wahl.Datei.isEmpty())
         wahl.Datei = StandardDatei();
     if (wahl.Datei.isEmpty())
@@ -328,7 +311,8 @@ void TStartampelAblauf::FuehreBaubefehlAus(const TAmpelItem& item)
     case TAmpelBefehl::LoadPic: {
         auto bild = [&](QStringView name) {
             const QString datei = Pfad(item.Wert(name));
-            return datei.isEmpty() ? QString() : FindeDatei(m_Ordner + QLatin1Char('/') + datei);
+            return datei.isEmpty() ? QString()
+                                   : FindeDateiOhneGrossKlein(m_Ordner + QLatin1Char('/') + datei);
         };
         if (m_Ansicht)
             m_Ansicht->LadeLampenBilder(bild(u"red"), bild(u"yellow"), bild(u"off"),
@@ -670,7 +654,7 @@ void TStartampelAblauf::Rahmen(const TAmpelItem& item)
         hintergrund.Farbe = TColorZuQColor(bgr);
     else if (!bild.isEmpty()) {
         const QString datei = m_Ordner + QLatin1Char('/') + Pfad(bild);
-        const QString gefunden = FindeDatei(datei);
+        const QString gefunden = FindeDateiOhneGrossKlein(datei);
         hintergrund.BildDatei = gefunden.isEmpty() ? datei : gefunden;
     }
     m_Ansicht->PlatziereRahmen(rahmen, hintergrund);

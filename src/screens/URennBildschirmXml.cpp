@@ -1,10 +1,10 @@
 #include "screens/URennBildschirmXml.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "screens/ULwVariablen.h"
 #include "screens/URennBildschirmDokument.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <limits>
 
@@ -616,39 +616,7 @@ bool RbTypPasst(const QString& typ, int bahnArt)
 
 QString RbFindeDatei(const QString& ordner, const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        return {};
-    QString rel = name;
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString voll = QDir::isAbsolutePath(rel) ? rel : QDir(ordner).filePath(rel);
-    if (QFileInfo(voll).isFile())
-        return voll;
-    // Walk the path part by part, matching each name without regard to case.
-    const QStringList teile = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QDir dir(QDir::isAbsolutePath(rel) ? QStringLiteral("/") : ordner);
-    for (int i = 0; i < teile.size(); ++i) {
-        const bool letzter = i == teile.size() - 1;
-        QString gefunden;
-        if (teile[i] == QLatin1String(".") || teile[i] == QLatin1String("..")) {
-            gefunden = teile[i];
-        } else {
-            const QStringList eintraege = dir.entryList((letzter ? QDir::Files : QDir::Dirs) |
-                                                        QDir::NoDotAndDotDot | QDir::Hidden);
-            for (const QString& e : eintraege) {
-                if (e.compare(teile[i], Qt::CaseInsensitive) == 0) {
-                    gefunden = e;
-                    break;
-                }
-            }
-        }
-        if (gefunden.isEmpty())
-            return {};
-        if (letzter)
-            return dir.filePath(gefunden);
-        if (!dir.cd(gefunden))
-            return {};
-    }
-    return {};
+    return FindeDateiOhneGrossKlein(ordner, name);
 }
 
 bool LeseRennBildschirmXml(const QString& datei, const TRbLadeOptionen& optionen,

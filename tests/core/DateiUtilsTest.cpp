@@ -211,3 +211,41 @@ TEST_F(DateiUtils, KopierenFragtUndMeldet)
     EXPECT_FALSE(KopiereDateiUeberschreiben(quelle, m_Daten + QStringLiteral("/fehlt/z.jpg")))
         << "a target folder that does not exist";
 }
+
+TEST_F(DateiUtils, FindeDateiOhneGrossKlein)
+{
+    const QString d = m_Daten + QStringLiteral("/Lw Defaults");
+    Schreibe(d + QStringLiteral("/Startampel.xml"), "");
+    Schreibe(d + QStringLiteral("/Bilder/Rot.PNG"), "");
+    const QString ampel = d + QStringLiteral("/Startampel.xml");
+    const QString rot = d + QStringLiteral("/Bilder/Rot.PNG");
+
+    struct Fall
+    {
+        const char* name;
+        QString ordner; // null: the one-argument form
+        QString pfad;
+        QString erwartet;
+    };
+    const Fall faelle[] = {
+        {"wie geschrieben", {}, ampel, ampel},
+        {"Dateiname anders geschrieben", {}, d + QStringLiteral("/STARTAMPEL.XML"), ampel},
+        {"Ordner und Datei anders, mit \\",
+         {},
+         m_Daten + QStringLiteral("\\lw defaults\\bilder\\rot.png"),
+         rot},
+        {"fehlt", {}, d + QStringLiteral("/Gruen.png"), {}},
+        {"Ordner ist keine Datei", {}, d + QStringLiteral("/bilder"), {}},
+        {"leer", {}, QString(), {}},
+        {"relativ zum Ordner", d, QStringLiteral("BILDER\\rot.png"), rot},
+        {"absolut trotz Ordner", m_Aussen, m_Daten + QStringLiteral("/LW DEFAULTS/startampel.xml"),
+         ampel},
+        {"relativ, fehlt", d, QStringLiteral("Bilder/Blau.png"), {}},
+        {"nur Blanks", d, QStringLiteral("  "), {}},
+    };
+    for (const Fall& f : faelle) {
+        const QString gefunden = f.ordner.isNull() ? FindeDateiOhneGrossKlein(f.pfad)
+                                                   : FindeDateiOhneGrossKlein(f.ordner, f.pfad);
+        EXPECT_EQ(gefunden, f.erwartet) << f.name;
+    }
+}
