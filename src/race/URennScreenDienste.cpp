@@ -1,0 +1,253 @@
+#include "race/URennScreenDienste.h"
+
+#include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
+#include "devices/URealTimeAusgaenge.h"
+#include "devices/URealTimeHelper.h"
+#include "devices/URealTimeStatus.h"
+#include "devices/URealTimeStrafen.h"
+#include "devices/URoundData.h"
+#include "devices/UScriptEventRing.h"
+#include "devices/USymboleEinAus.h"
+#include "screens/UOverlayScreens.h"
+#include "sound/USpeakEngine.h"
+#include "statistics/UStatistikModul.h"
+
+#include <mutex>
+
+namespace {
+
+// The kernel environment the race installs when the program has not installed one that hands
+// completed laps to the lap rows (the sound subsystem's derives from it).
+TRealTimeKernelUmgebung g_RennUmgebung;
+bool g_RennUmgebungInstalliert = false;
+
+void SichereKernelUmgebung()
+{
+    if (dynamic_cast<TRealTimeKernelUmgebung*>(&KernelUmgebung()) == nullptr) {
+        InstalliereKernelUmgebung(&g_RennUmgebung);
+        g_RennUmgebungInstalliert = true;
+    }
+}
+
+void GibKernelUmgebungFrei()
+{
+    if (g_RennUmgebungInstalliert) {
+        InstalliereKernelUmgebung(nullptr);
+        g_RennUmgebungInstalliert = false;
+    }
+}
+
+} // namespace
+
+TRennScreenDienste::~TRennScreenDienste() = default;
+
+void TRennScreenDienste::StoppeVorStart()
+{
+    // The Control Unit pre-start link is not part of this version: no thread to stop.
+}
+
+void TRennScreenDienste::StarteVorStart()
+{
+    // The Control Unit pre-start link is not part of this version: no thread to restart.
+}
+
+void TRennScreenDienste::SetzeMitGeraeten(bool mitGeraeten)
+{
+    if (RealTimeHelper)
+        RealTimeHelper->MitGeraeten = mitGeraeten ? 1 : 0;
+}
+
+void TRennScreenDienste::UebernehmeRennEinstellungen()
+{
+    if (RealTimeHelper)
+        RealTimeHelper->UebernehmeRennEinstellungen();
+}
+
+void TRennScreenDienste::SetzeRennStatus(quint8 rennStatus)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    TimerData->RennStatus = rennStatus;
+}
+
+quint8 TRennScreenDienste::RennStatus()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->RennStatus;
+}
+
+void TRennScreenDienste::SetzeChaosAusgaengeZurueck()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    TimerData->RundenDifferenzenAktiv = 0;
+    SchalteAusgangsFunktion(afChaos, 0, false);
+}
+
+void TRennScreenDienste::LoescheStrafen()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    ::LoescheStrafen(true);
+}
+
+void TRennScreenDienste::UebernehmeTrainingQuali()
+{
+    tSession& s = GlobalData->Session;
+    s.BerechneZeitenMs();
+    std::lock_guard lock(*RealTimeCriticalSection);
+    tTimerData& t = *TimerData;
+    t.TrModus = s.TrModus;
+    t.TrZeitRunden = s.TrZeitRunden;
+    t.TrSlotwechsel = s.TrSlotwechsel ? 1 : 0;
+    t.TrPausenzeit = s.TrPausenzeit;
+    t.TrZeitMs = s.TrZeitMs;
+    t.QualiModus = s.QualiModus;
+    t.QualiZeit = s.QualiZeit;
+    t.QualiRunden = s.QualiRunden;
+    t.QualiAufEinerSpur = s.QualiAufEinerSpur ? 1 : 0;
+    t.QualiAufAllenSpuren = s.QualiAufAllenSpuren ? 1 : 0;
+    t.QualiSpur = s.QualiSpur;
+    // The kernel ends a timed qualifying by this value, so it comes along with the others.
+    t.QualiZeitMs = s.QualiZeitMs;
+}
+
+void TRennScreenDienste::SetzeTastenSimulation(bool an)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    TimerData->TastenSimulation = an ? 1 : 0;
+}
+
+int TRennScreenDienste::StarteRealTime()
+{
+    if (!RealTimeHelper) {
+        LogSystem(QStringLiteral("Rennbildschirm: kein Echtzeit-Helfer vorhanden"));
+        return 0x10000000;
+    }
+    SichereKernelUmgebung();
+    const int rc = RealTimeHelper->StarteRealTime();
+    if (rc != 0)
+        GibKernelUmgebungFrei();
+    return rc;
+}
+
+void TRennScreenDienste::BeendeRealTime()
+{
+    if (RealTimeHelper)
+        RealTimeHelper->BeendeRealTime();
+    // No reader thread runs any more: the environment may be changed.
+    GibKernelUmgebungFrei();
+}
+
+void TRennScreenDienste::SetzeStartZustand()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    SetzeRealTimeStatus(rsBeendet);
+    TimerData->RennUhr = 0;
+}
+
+void TRennScreenDienste::InitRennDaten()
+{
+    if (RealTimeHelper)
+        RealTimeHelper->InitRennDaten();
+}
+
+void TRennScreenDienste::ScriptEvent(quint8 event, qint32 slot, qint32 station, qint32 parameter)
+{
+    AddScriptEvent(event, slot, station, parameter);
+}
+
+void TRennScreenDienste::StartampelAusgaengeAus()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    for (quint8 f = afStartampelRot1; f <= afStartampelGelb; ++f)
+        SchalteAusgangsFunktion(f, 0, false);
+}
+
+void TRennScreenDienste::LoescheStatusSymbole()
+{
+    if (SymboleEinAus)
+        SymboleEinAus->Clear();
+}
+
+void TRennScreenDienste::NeueRundenSession(quint8 rennStatus)
+{
+    if (!RoundDataHelper)
+        return;
+    quint8 kurs = 0;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        kurs = TimerData->CourseTyp;
+    }
+    RoundDataHelper->NeueSession(rennStatus, GlobalData->Rennbahn.RennbahnName, kurs == 0);
+}
+
+void TRennScreenDienste::SchreibeRunden()
+{
+    if (RoundDataHelper)
+        RoundDataHelper->SchreibeRunden();
+}
+
+void TRennScreenDienste::LoescheOffeneResultate()
+{
+    // The result rows of a race are written by the statistics writer, which is not part of
+    // this version: no pending rows can exist.
+}
+
+void TRennScreenDienste::SchreibeEwigeZaehler()
+{
+    if (StatistikHelper)
+        StatistikHelper->SchreibeEwigeZaehler();
+}
+
+void TRennScreenDienste::LoescheSlotwechselRenntag()
+{
+    // The series model's simple race with lane change is not part of this version: there is
+    // no race day "MitSlotwechsel" to remove.
+}
+
+void TRennScreenDienste::BereiteTrainingWechselVor()
+{
+    // The training change dialog of series races and lane-change training belongs to the race
+    // helper dialogs, which are not part of this version.
+}
+
+void TRennScreenDienste::LeereOverlayQueue()
+{
+    ResetOverlayScreens();
+}
+
+void TRennScreenDienste::LeereAudioQueue()
+{
+    if (TimerData)
+        TimerData->AudioQueue.Leere();
+}
+
+void TRennScreenDienste::StoppeSoundsUndSprache()
+{
+    // Sound files are played by the audio tools, which are not part of this version; the speech
+    // output is stopped here.
+    if (SpeakEngine)
+        SpeakEngine->StopSpeech();
+}
+
+void TRennScreenDienste::StarteAddOns()
+{
+    // The add-on runtime (event master thread and handler threads) is not part of this
+    // version: the add-ons do not run during the race.
+    LogAddOn(
+        QStringLiteral("AddOn-Laufzeit nicht vorhanden: AddOns laufen in diesem Rennen nicht"));
+}
+
+void TRennScreenDienste::BeendeAddOns()
+{
+    // See StarteAddOns: no handler thread runs.
+}
+
+void TRennScreenDienste::StarteOnline()
+{
+    // The online link is not part of this version: nothing is sent.
+}
+
+void TRennScreenDienste::BeendeOnline()
+{
+    // See StarteOnline: no send thread runs.
+}
