@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
+#include "core/UXmlKodierung.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,66 +67,6 @@ pugi::xml_node SucheKind(const pugi::xml_node& eltern, const std::string& name, 
         }
     }
     return {};
-}
-
-bool IstLatin1Name(QString enc)
-{
-    enc = enc.trimmed().toLower();
-    return enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1") ||
-           enc == QLatin1String("latin-1") || enc == QLatin1String("iso8859-1") ||
-           enc == QLatin1String("windows-1252") || enc == QLatin1String("cp1252");
-}
-
-// The encoding named in the declaration at the start of a byte buffer (empty when none).
-QString DeklarierteKodierung(const QByteArray& daten)
-{
-    if (!daten.startsWith("<?xml"))
-        return {};
-    const qsizetype ende = daten.indexOf("?>");
-    if (ende < 0)
-        return {};
-    const QByteArray decl = daten.left(ende);
-    const qsizetype pos = decl.indexOf("encoding");
-    if (pos < 0)
-        return {};
-    qsizetype i = pos + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
-        ++i;
-    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
-        return {};
-    const char quote = decl[i];
-    const qsizetype end = decl.indexOf(quote, i + 1);
-    if (end < 0)
-        return {};
-    return QString::fromLatin1(decl.mid(i + 1, end - i - 1));
-}
-
-struct TStringWriter : pugi::xml_writer
-{
-    std::string text;
-    void write(const void* data, size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
-};
-
-// UTF-8 text to Latin-1 bytes; characters beyond Latin-1 become character references.
-QByteArray ZuLatin1(const QString& text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (auto it = text.cbegin(); it != text.cend(); ++it) {
-        char32_t cp = it->unicode();
-        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(*it, *(it + 1));
-            ++it;
-        }
-        if (cp < 0x100)
-            out.append(static_cast<char>(cp));
-        else
-            out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
-    }
-    return out;
 }
 
 } // namespace
@@ -300,7 +241,7 @@ bool TXMLHelper::LoadXML(const QString& xmlText)
 
 QByteArray TXMLHelper::GetXMLBytes() const
 {
-    TStringWriter w;
+    TXmlPufferSchreiber w;
     m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
     bool latin1 = false;
     for (pugi::xml_node n = m_Doc->first_child(); n; n = n.next_sibling()) {
@@ -334,7 +275,7 @@ bool TXMLHelper::SaveToFile(const QString& dateiName)
 
 QString TXMLHelper::GetXMLText() const
 {
-    TStringWriter w;
+    TXmlPufferSchreiber w;
     m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
     QString text = QString::fromStdString(w.text);
     if (text.endsWith(QLatin1Char('\n')))

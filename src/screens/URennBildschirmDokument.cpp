@@ -1,5 +1,7 @@
 #include "screens/URennBildschirmDokument.h"
 
+#include "core/UXmlKodierung.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <string>
@@ -12,67 +14,6 @@ namespace {
 // type. Line breaks inside attribute values become blanks, as every XML reader sees them.
 constexpr unsigned int kParseFlags =
     (pugi::parse_full | pugi::parse_ws_pcdata | pugi::parse_fragment) & ~pugi::parse_eol;
-
-bool IstLatin1Name(QString enc)
-{
-    enc = enc.trimmed().toLower();
-    return enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1") ||
-           enc == QLatin1String("latin-1") || enc == QLatin1String("iso8859-1") ||
-           enc == QLatin1String("iso_8859-1") || enc == QLatin1String("windows-1252") ||
-           enc == QLatin1String("cp1252");
-}
-
-// The encoding named in the declaration at the start of the bytes (empty when none).
-QString DeklarierteKodierung(const QByteArray& daten)
-{
-    if (!daten.startsWith("<?xml"))
-        return {};
-    const qsizetype ende = daten.indexOf("?>");
-    if (ende < 0)
-        return {};
-    const QByteArray decl = daten.left(ende);
-    const qsizetype pos = decl.indexOf("encoding");
-    if (pos < 0)
-        return {};
-    qsizetype i = pos + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '=' || decl[i] == '\t'))
-        ++i;
-    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
-        return {};
-    const char quote = decl[i];
-    const qsizetype end = decl.indexOf(quote, i + 1);
-    if (end < 0)
-        return {};
-    return QString::fromLatin1(decl.mid(i + 1, end - i - 1));
-}
-
-struct TPufferSchreiber : pugi::xml_writer
-{
-    std::string text;
-    void write(const void* data, size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
-};
-
-// UTF-8 text to Latin-1 bytes; characters beyond Latin-1 become character references.
-QByteArray ZuLatin1(const QString& text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (auto it = text.cbegin(); it != text.cend(); ++it) {
-        char32_t cp = it->unicode();
-        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(*it, *(it + 1));
-            ++it;
-        }
-        if (cp < 0x100)
-            out.append(static_cast<char>(cp));
-        else
-            out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
-    }
-    return out;
-}
 
 bool ZaehltAlsKnoten(const pugi::xml_node& n)
 {
@@ -157,7 +98,7 @@ bool TRennBildschirmDokument::LadeDatei(const QString& datei)
 
 QByteArray TRennBildschirmDokument::Daten() const
 {
-    TPufferSchreiber w;
+    TXmlPufferSchreiber w;
     // The declaration node of the file (if any) is written as a node; none is added.
     unsigned int flags = pugi::format_raw | pugi::format_no_declaration;
     if (m_Bom)

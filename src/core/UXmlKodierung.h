@@ -1,0 +1,33 @@
+// Character encodings of the XML files the program reads and writes: files written on Windows
+// declare Latin-1 (or its Windows superset) and are read and written back in it; everything
+// else is UTF-8 or carries a byte order mark. Pure functions, any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <string>
+
+// True for the names by which a declaration asks for Latin-1 ("ISO-8859-1", "latin1",
+// "windows-1252" ...; case and surrounding blanks ignored).
+bool IstLatin1Name(QString kodierung);
+
+// The encoding named in the declaration at the start of the bytes, empty when there is no
+// declaration or it names none.
+QString DeklarierteKodierung(const QByteArray& daten);
+
+// Text (as UTF-16) to Latin-1 bytes; characters beyond Latin-1 become character references
+// ("&#8364;"), so nothing is lost.
+QByteArray ZuLatin1(const QString& text);
+
+// Collects what pugixml writes in one string (UTF-8 unless the save asks otherwise).
+struct TXmlPufferSchreiber : pugi::xml_writer
+{
+    std::string text;
+    void write(const void* data, size_t size) override
+    {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
