@@ -92,7 +92,7 @@ public:
     bool PruefeUSBFehler();
 
     // The race's device list while a race runs (GlobalData->Rennbahn.DevList), else nullptr.
-    TDevList* RennListe() const { return m_RennListe.get(); }
+    TDevList* RennGeraete() const { return m_RennListe.get(); }
 
 private:
     qint32 StarteMitGeraeten(TDevList& liste);

@@ -217,7 +217,7 @@ TEST_F(RealTimeHelperTest, FailedStartsReportAndLeaveNothingRunning)
         EXPECT_FALSE(USB_ReadZyklusThreadLaeuft()) << f.Name;
         EXPECT_FALSE(EineBoxOffen()) << f.Name;
         EXPECT_EQ(RealTimeHelper->USBAktiv, 0) << f.Name;
-        EXPECT_EQ(RealTimeHelper->RennListe(), nullptr) << f.Name;
+        EXPECT_EQ(RealTimeHelper->RennGeraete(), nullptr) << f.Name;
         EXPECT_EQ(GlobalData->Rennbahn.DevList, Bahnliste) << f.Name;
         EXPECT_EQ(Bahnliste->Count(), anzahl) << f.Name;
     }
@@ -234,7 +234,7 @@ TEST_F(RealTimeHelperTest, RaceOverBoxesWritesLapRowsUnderItsSession)
     EXPECT_TRUE(Meldungen().isEmpty());
     EXPECT_EQ(RealTimeHelper->USBAktiv, 1);
     EXPECT_TRUE(USB_ReadZyklusThreadLaeuft());
-    TDevList* rennliste = RealTimeHelper->RennListe();
+    TDevList* rennliste = RealTimeHelper->RennGeraete();
     ASSERT_NE(rennliste, nullptr);
     EXPECT_EQ(GlobalData->Rennbahn.DevList, rennliste);
     EXPECT_EQ(rennliste->Count(), 1) << "only the active devices race";
@@ -298,8 +298,8 @@ TEST_F(RealTimeHelperTest, KeySimulationOpensNoDevice)
     EXPECT_EQ(RealTimeHelper->USBAktiv, 0);
     EXPECT_EQ(GlobalData->Cu30352.CCU_TankInhalt, 0);
     EXPECT_EQ(GlobalData->Cu30352.CCU_Startampel, 1);
-    ASSERT_NE(RealTimeHelper->RennListe(), nullptr);
-    EXPECT_EQ(GlobalData->Rennbahn.DevList, RealTimeHelper->RennListe())
+    ASSERT_NE(RealTimeHelper->RennGeraete(), nullptr);
+    EXPECT_EQ(GlobalData->Rennbahn.DevList, RealTimeHelper->RennGeraete())
         << "the key simulation drives the race's list";
     RealTimeHelper->BeendeRealTime();
     EXPECT_EQ(GlobalData->Rennbahn.DevList, Bahnliste);
@@ -402,4 +402,44 @@ TEST_F(RealTimeHelperTest, DisplayOrderAndPositions)
     EXPECT_EQ(Anzeigereihenfolge[1], 1);
     RealTimeHelper->SetzeSlotReihenfolge(2);
     EXPECT_EQ(Anzeigereihenfolge[1], 3);
+}
+
+TEST_F(RealTimeHelperTest, RaceSettingsGoIntoTheRaceRecords)
+{
+    struct tFall
+    {
+        const char* Name;
+        bool CUBahn;
+        quint8 CourseTyp;
+    };
+    for (const tFall& f : {tFall{"analogue", false, 0}, tFall{"Control Unit", true, 1}}) {
+        tSession& s = GlobalData->Session;
+        s.OptionenRennen.cbTankSimulationEin = false;
+        s.OptionenRennen.TankSimuVerbrauch.TankLeerRz = true;
+        s.OptionenRennen.TankSimuVerbrauch.edTankZeitMax = 1000;
+        s.ControlCenterCU.TankSimuVerbrauch.TankenNurBeiReserve = true;
+        s.ControlCenterCU.TankSimuVerbrauch.edTankZeitMax = 2000;
+        s.OptionenRennen.cbFruehStartKeinAbbruch = true;
+        s.QualiAufEinerSpur = true;
+        GlobalData->RunTime.CUBahn = f.CUBahn;
+        TimerData->CourseTyp = f.CourseTyp;
+        SingleAusgabe->ExtraText[3] = QStringLiteral("alt");
+        TDevice* box = Konfiguriert(dtLeistungsModul);
+        box->SetAusgangAddOn(2, true);
+        box->SetAusgangKernel(0, true);
+
+        RealTimeHelper->UebernehmeRennEinstellungen();
+        const tTimerData& td = *TimerData;
+        EXPECT_EQ(td.TankZeitMax, f.CUBahn ? 2000 : 1000) << f.Name;
+        EXPECT_EQ(td.TankenNurBeiReserve, f.CUBahn ? 1 : 0) << f.Name;
+        EXPECT_EQ(td.TankLeerRz, f.CUBahn ? 0 : 1) << f.Name;
+        EXPECT_EQ(s.OptionenRennen.cbTankSimulationEin, f.CUBahn) << f.Name;
+        EXPECT_EQ(td.FruehstartKeinAbbruch, 1) << f.Name;
+        EXPECT_EQ(s.QualiAufEinerSpur, !f.CUBahn) << "no one-lane qualifying on digital tracks";
+        EXPECT_TRUE(SingleAusgabe->ExtraText[3].isEmpty()) << f.Name;
+        for (int slot = 1; slot <= 8; ++slot)
+            EXPECT_EQ(td.Slot[slot].Gestoppt, 1) << f.Name << " slot " << slot;
+        EXPECT_EQ(box->Ausgaenge[0].load(), 0) << f.Name;
+        EXPECT_EQ(box->AusgaengeAddOn[0], 0) << f.Name;
+    }
 }
