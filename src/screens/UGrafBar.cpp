@@ -232,6 +232,8 @@ void TGrafBar::ZeichneTeil(QPainter& p, const QRect& r, const TTeil& teil)
         m_TeilSchrift = LwSchrift(QStringLiteral("Arial"), qMax(1, haelfte), RbFettBit);
     }
     const QFontMetrics m(m_TeilSchrift);
+    p.save();
+    p.setClipRect(r);
     const int labelBreite = m.horizontalAdvance(teil.Label);
     const QColor linie = TColorZuQColor(Element.Lc);
     p.setPen(linie);
@@ -247,10 +249,12 @@ void TGrafBar::ZeichneTeil(QPainter& p, const QRect& r, const TTeil& teil)
     if (breite > 0)
         p.fillRect(QRect(trenner + 1, r.top() + 1, qMin(breite, innen), haelfte - 1),
                    TColorZuQColor(teil.Farbe));
+    p.setClipRect(r.adjusted(1, 1, -1, -1)); // texts stay inside the frame
     p.setFont(m_TeilSchrift);
     p.setPen(TColorZuQColor(Element.Opt1c));
     p.drawText(r.left() + 1, r.top() + 1 + m.ascent(), teil.Label);
     p.drawText(r.left() + 1, mitte + 1 + m.ascent(), teil.Text);
+    p.restore();
 }
 
 void TGrafBar::ZeichneTeile(TGrafKontext& kontext, const std::array<TTeil, 3>& teile, int anzahl)

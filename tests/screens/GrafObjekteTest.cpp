@@ -1,5 +1,6 @@
 // Screen objects drawn into an offscreen back buffer and checked by pixel probes.
 #include "core/ULkData.h"
+#include "screens/GrafObjekteHilfe.h"
 #include "screens/UGrafVar.h"
 #include "screens/UGrafik.h"
 #include "screens/ULwSchrift.h"
@@ -13,28 +14,6 @@
 namespace {
 
 const QRgb Weiss = qRgb(255, 255, 255);
-
-// Columns of `bild` inside `r` that hold at least one pixel of exactly `farbe`.
-std::pair<int, int> Spalten(const QImage& bild, const QRect& r, QRgb farbe)
-{
-    int links = INT_MAX, rechts = INT_MIN;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if ((bild.pixel(x, y) & 0xFFFFFF) == (farbe & 0xFFFFFF)) {
-                links = qMin(links, x);
-                rechts = qMax(rechts, x);
-            }
-    return {links, rechts};
-}
-
-int Anzahl(const QImage& bild, const QRect& r, QRgb farbe)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += (bild.pixel(x, y) & 0xFFFFFF) == (farbe & 0xFFFFFF);
-    return n;
-}
 
 class GrafObjekte : public ::testing::Test
 {
@@ -128,7 +107,7 @@ TEST_F(GrafObjekte, TextVariableDrawsItsValueInItsColourAndAlignment)
         var.Zeichne(m_Kontext);
         const QRect box = var.Box();
         ASSERT_GT(box.width(), 60) << f.name;
-        const auto [links, rechts] = Spalten(m_Puffer, box, qRgb(255, 0, 0));
+        const auto [links, rechts] = FarbSpalten(m_Puffer, box, qRgb(255, 0, 0));
         ASSERT_NE(links, INT_MAX) << f.name << ": no pixel in the element's colour";
         const int mitte = (links + rechts) / 2 - box.left();
         switch (f.ausrichtung) {
@@ -145,7 +124,8 @@ TEST_F(GrafObjekte, TextVariableDrawsItsValueInItsColourAndAlignment)
             break;
         }
         // Nothing outside the box.
-        EXPECT_EQ(Anzahl(m_Puffer, QRect(0, 0, box.left(), m_Puffer.height()), qRgb(255, 0, 0)), 0)
+        EXPECT_EQ(
+            ZaehleFarbe(m_Puffer, QRect(0, 0, box.left(), m_Puffer.height()), qRgb(255, 0, 0)), 0)
             << f.name;
     }
 }
@@ -162,8 +142,8 @@ TEST_F(GrafObjekte, TextVariableTakesTheSecondOrTheLaneColour)
     schnell.Vorbereiten(m_Kontext);
     schnell.Binde(1, 1);
     schnell.Zeichne(m_Kontext);
-    EXPECT_GT(Anzahl(m_Puffer, schnell.Box(), qRgb(0, 0, 255)), 10);
-    EXPECT_EQ(Anzahl(m_Puffer, schnell.Box(), qRgb(255, 0, 0)), 0);
+    EXPECT_GT(ZaehleFarbe(m_Puffer, schnell.Box(), qRgb(0, 0, 255)), 10);
+    EXPECT_EQ(ZaehleFarbe(m_Puffer, schnell.Box(), qRgb(255, 0, 0)), 0);
 
     // "slotcolor" on an analogue track takes the colour of the driver's lane (FahrerID),
     // the default colour when that lane has none, and "fdc" in the designer.
@@ -189,7 +169,7 @@ TEST_F(GrafObjekte, TextVariableTakesTheSecondOrTheLaneColour)
         var.Vorbereiten(m_Kontext);
         var.Binde(1, f.fahrerNr);
         var.Zeichne(m_Kontext);
-        EXPECT_GT(Anzahl(m_Puffer, var.Box(), f.farbe), 10) << f.name;
+        EXPECT_GT(ZaehleFarbe(m_Puffer, var.Box(), f.farbe), 10) << f.name;
     }
 }
 
@@ -248,7 +228,7 @@ TEST_F(GrafObjekte, SlotWithoutDriverShowsNothingAndTheBoxComesFromTheSampleOrLe
     EXPECT_EQ(var.Height(), m.height());
     var.Binde(0, 0);
     var.Zeichne(m_Kontext);
-    EXPECT_EQ(Anzahl(m_Puffer, var.Box(), qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(ZaehleFarbe(m_Puffer, var.Box(), qRgb(255, 0, 0)), 0);
 
     TRbElement e = Variable(vnRunde, "0000", raLinks);
     e.Len = 6;
@@ -346,7 +326,7 @@ TEST_F(GrafObjekte, FixedTextAndBitmapGraphicTakeTheirOwnSize)
     text.Zeichne(m_Kontext);
     const QFontMetrics m(LwSchrift(QStringLiteral("Arial"), 20, RbFettBit));
     EXPECT_EQ(text.Width(), m.horizontalAdvance(QStringLiteral("Rennen")));
-    EXPECT_GT(Anzahl(m_Puffer, text.Box(), qRgb(255, 0, 0)), 10);
+    EXPECT_GT(ZaehleFarbe(m_Puffer, text.Box(), qRgb(255, 0, 0)), 10);
 
     // A missing file: black 50 x 50 square with a yellow frame.
     e = TRbElement();
