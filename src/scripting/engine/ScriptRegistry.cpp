@@ -14,19 +14,9 @@ bool literalValue(const Ast* a, Value& out)
 {
     if (!a)
         return false;
+    if (literalNodeValue(a, out))
+        return true;
     switch (a->kind) {
-    case AK::IntLit:
-        out = Value::fromInt(a->intValue);
-        return true;
-    case AK::FloatLit:
-        out = Value::fromFloat(a->floatValue);
-        return true;
-    case AK::StrLit:
-        out = Value::fromString(a->text);
-        return true;
-    case AK::NilLit:
-        out = Value();
-        return true;
     case AK::Name: {
         const QString u = a->text.toUpper();
         if (u == QLatin1String("TRUE") || u == QLatin1String("FALSE")) {
@@ -36,16 +26,7 @@ bool literalValue(const Ast* a, Value& out)
         return false;
     }
     case AK::Unary:
-        if (a->op == int(Sym::Minus) && literalValue(a->kids[0].get(), out)) {
-            if (out.isInt())
-                out = Value::fromInt(qint64(0 - quint64(out.intValue())));
-            else if (out.isFloat())
-                out = Value::fromFloat(-out.floatValue());
-            else
-                return false;
-            return true;
-        }
-        return false;
+        return a->op == int(Sym::Minus) && literalValue(a->kids[0].get(), out) && negateNumber(out);
     default:
         return false;
     }
@@ -64,6 +45,37 @@ TKind kindOfSpec(const TypeSpec* t, const Registry* types, QString* className)
 }
 
 } // namespace
+
+bool literalNodeValue(const Ast* a, Value& out)
+{
+    switch (a->kind) {
+    case AK::IntLit:
+        out = Value::fromInt(a->intValue);
+        return true;
+    case AK::FloatLit:
+        out = Value::fromFloat(a->floatValue);
+        return true;
+    case AK::StrLit:
+        out = Value::fromString(a->text);
+        return true;
+    case AK::NilLit:
+        out = Value();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool negateNumber(Value& v)
+{
+    if (v.isInt())
+        v = Value::fromInt(qint64(0 - quint64(v.intValue())));
+    else if (v.isFloat())
+        v = Value::fromFloat(-v.floatValue());
+    else
+        return false;
+    return true;
+}
 
 QString CallContext::className() const
 {

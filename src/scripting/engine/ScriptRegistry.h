@@ -21,6 +21,11 @@ namespace lwscript {
 class Interpreter;
 class TfsScript;
 
+// The value of a literal node (integer, float, string, nil); false for any other node.
+bool literalNodeValue(const Ast* a, Value& out);
+// Negates a number in place as a constant "-x" does (integers wrap); false for anything else.
+bool negateNumber(Value& v);
+
 // Kinds of declared types. Integer-like kinds are stored as 64-bit values and wrapped to
 // their width on assignment.
 enum class TKind : quint8 {

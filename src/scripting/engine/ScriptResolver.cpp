@@ -101,19 +101,9 @@ bool Resolver::fold(const Ast* a, Value& out)
 {
     if (!a)
         return false;
+    if (literalNodeValue(a, out))
+        return true;
     switch (a->kind) {
-    case AK::IntLit:
-        out = Value::fromInt(a->intValue);
-        return true;
-    case AK::FloatLit:
-        out = Value::fromFloat(a->floatValue);
-        return true;
-    case AK::StrLit:
-        out = Value::fromString(a->text);
-        return true;
-    case AK::NilLit:
-        out = Value();
-        return true;
     case AK::Name: {
         const QString u = a->text.toUpper();
         auto lc = localConsts_.constFind(u);
@@ -138,10 +128,8 @@ bool Resolver::fold(const Ast* a, Value& out)
         Value v;
         if (!fold(a->kids[0].get(), v))
             return false;
-        if (a->op == int(Sym::Minus) && v.isInt())
-            out = Value::fromInt(qint64(0 - quint64(v.intValue())));
-        else if (a->op == int(Sym::Minus) && v.isFloat())
-            out = Value::fromFloat(-v.floatValue());
+        if (a->op == int(Sym::Minus) && negateNumber(v))
+            out = v;
         else if (a->op == int(Sym::Plus) && v.isNumber())
             out = v;
         else if (a->op == 100 + int(Kw::Not) && v.isBool())
