@@ -188,8 +188,13 @@ bool TGrafBaseClass::HoleAddonVariable(const TGrafKontext& kontext, const QStrin
     if (name.isEmpty() || !kontext.Werte || !kontext.Werte->Quellen)
         return false;
     const TLwWertQuellen& q = *kontext.Werte->Quellen;
-    static const QString basis = QStringLiteral("GlobalPackageXXX");
-    if (q.SkriptVariable(basis + QString::number(qMax(0, slot)), name, typ, text, ganz, real))
+    static const QString paket0 = QStringLiteral("GlobalPackageXXX0");
+    slot = qMax(0, slot);
+    if (slot != m_AddonPaketSlot) { // the package name is made once per slot, not per refresh
+        m_AddonPaketSlot = slot;
+        m_AddonPaket = QStringLiteral("GlobalPackageXXX") + QString::number(slot);
+    }
+    if (q.SkriptVariable(m_AddonPaket, name, typ, text, ganz, real))
         return true;
-    return slot > 0 && q.SkriptVariable(basis + QLatin1Char('0'), name, typ, text, ganz, real);
+    return slot > 0 && q.SkriptVariable(paket0, name, typ, text, ganz, real);
 }

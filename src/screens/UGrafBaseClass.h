@@ -143,6 +143,9 @@ private:
     QImage m_Hintergrund;
     QRect m_HintergrundRect; // part of the box inside the buffer, in buffer pixels
 
+    mutable QString m_AddonPaket; // "GlobalPackageXXX" + m_AddonPaketSlot
+    mutable int m_AddonPaketSlot = -1;
+
     QFont m_Schrift;
     std::optional<QFontMetrics> m_Metriken;
     QString m_SchriftName;
