@@ -295,6 +295,19 @@ QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name)
     return FindeTeileOhneGrossKlein(QDir(ordner), rel.split(QLatin1Char('/'), Qt::SkipEmptyParts));
 }
 
+bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString& fehlertext)
+{
+    QSaveFile f(datei);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(daten);
+        if (f.commit())
+            return true;
+    }
+    fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                     .arg(datei, f.errorString());
+    return false;
+}
+
 bool OrdnerExistiert(const QString& ordner)
 {
     if (ordner.isEmpty())

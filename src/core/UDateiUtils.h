@@ -48,6 +48,11 @@ QString FindeDateiOhneGrossKlein(const QString& pfad);
 // must exist as written. A blank name gives empty.
 QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name);
 
+// Writes the bytes to the file. An existing file is replaced only once everything is written,
+// so a failed write leaves it intact. On failure fehlertext is set to "Die Datei <datei> kann
+// nicht geschrieben werden: <reason>" and the result is false.
+bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString& fehlertext);
+
 // True when the path names a folder that can be entered.
 bool OrdnerExistiert(const QString& ordner);
 

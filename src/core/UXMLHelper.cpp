@@ -1,12 +1,12 @@
 #include "core/UXMLHelper.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXmlKodierung.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 #include <QtDebug>
 #include <string>
@@ -258,19 +258,7 @@ QByteArray TXMLHelper::GetXMLBytes() const
 bool TXMLHelper::SaveToFile(const QString& dateiName)
 {
     m_Fehlertext.clear();
-    QSaveFile f(dateiName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                           .arg(dateiName, f.errorString());
-        return false;
-    }
-    f.write(GetXMLBytes());
-    if (!f.commit()) {
-        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                           .arg(dateiName, f.errorString());
-        return false;
-    }
-    return true;
+    return SchreibeDateiSicher(dateiName, GetXMLBytes(), m_Fehlertext);
 }
 
 QString TXMLHelper::GetXMLText() const

@@ -1,9 +1,9 @@
 #include "screens/URennBildschirmDokument.h"
 
+#include "core/UDateiUtils.h"
 #include "core/UXmlKodierung.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <string>
 
 namespace {
@@ -112,19 +112,7 @@ QByteArray TRennBildschirmDokument::Daten() const
 bool TRennBildschirmDokument::SpeichereDatei(const QString& datei)
 {
     m_Fehlertext.clear();
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                           .arg(datei, f.errorString());
-        return false;
-    }
-    f.write(Daten());
-    if (!f.commit()) {
-        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                           .arg(datei, f.errorString());
-        return false;
-    }
-    return true;
+    return SchreibeDateiSicher(datei, Daten(), m_Fehlertext);
 }
 
 pugi::xml_node TRennBildschirmDokument::KindAnPosition(const pugi::xml_node& eltern, int position)

@@ -249,3 +249,19 @@ TEST_F(DateiUtils, FindeDateiOhneGrossKlein)
         EXPECT_EQ(gefunden, f.erwartet) << f.name;
     }
 }
+
+TEST_F(DateiUtils, SchreibeDateiSicherErsetztOderMeldet)
+{
+    const QString datei = m_Daten + QStringLiteral("/x.xml");
+    Schreibe(datei, "alt");
+    QString fehler;
+    EXPECT_TRUE(SchreibeDateiSicher(datei, "neu", fehler));
+    EXPECT_EQ(Lies(datei), "neu");
+    EXPECT_TRUE(fehler.isEmpty());
+
+    const QString ohneOrdner = m_Daten + QStringLiteral("/fehlt/x.xml");
+    EXPECT_FALSE(SchreibeDateiSicher(ohneOrdner, "neu", fehler));
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Datei ") + ohneOrdner +
+                                  QStringLiteral(" kann nicht geschrieben werden: ")))
+        << fehler.toStdString();
+}
