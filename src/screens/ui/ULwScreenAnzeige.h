@@ -1,0 +1,52 @@
+// The window part of a race screen: the paint box that shows a TLwScreen (its back buffer,
+// sub-screens, overlay and close mark) and passes the mouse on to it, and the screen's menu
+// ("Bestrafung" during a race, "Mini-SerienRennen" otherwise).
+//
+// The race window and each extra-monitor window put one into their client area; the widget
+// owns its TLwScreen. Repaints copy the back buffer only; drawing the screen is the owner's
+// business (LadeScreen, Zeichne, Aktualisiere on its timer), except that the first paint of
+// a freshly loaded screen draws it in full.
+//
+// Threading: main thread.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class TLwScreen;
+
+class TLwScreenAnzeige : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TLwScreenAnzeige(QWidget* parent = nullptr);
+    ~TLwScreenAnzeige() override;
+
+    TLwScreen* Screen() const { return m_Screen; }
+
+    // Opens the mini-series dialog modally; true when it reports a change. Installed by the
+    // series windows; without it the menu item is shown disabled.
+    static std::function<bool(QWidget*)> MiniSerienDialog;
+
+    // Builds the screen's menu as it would pop up now (tests look at its items).
+    class QMenu* ErzeugeMenue();
+
+signals:
+    // A driver was chosen from "Bestrafung" (also sent to the race window as
+    // "MouseTastenbestrafung" with the FahrerID as wParam).
+    void Tastenbestrafung(int fahrerID);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void StrafeGewaehlt(int fahrerID);
+    void MiniSerieGewaehlt();
+
+    TLwScreen* m_Screen = nullptr; // owned (QObject child)
+    bool m_Zeichnet = false;
+};

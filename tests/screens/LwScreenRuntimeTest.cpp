@@ -1,0 +1,333 @@
+#include "core/ULkData.h"
+#include "screens/UGrafVar.h"
+#include "screens/ULwScreen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LwScreenRuntime : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ErzeugeLkData();
+        ASSERT_TRUE(m_Dir.isValid());
+        GlobalData->DatenPfad = m_Dir.path() + QLatin1Char('/');
+        AutoCloseZaehler = 0;
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreigebeLkData();
+    }
+
+    QString Datei(const QString& name, const QString& inhalt)
+    {
+        const QString pfad = m_Dir.filePath(name);
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt.toUtf8());
+        return pfad;
+    }
+
+    // A screen of that size with the given sections.
+    static QString Screen(int b, int h, const QString& inhalt, const QString& dimExtra = {})
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><base>"
+                              "<dim xmax=\"%1\" ymax=\"%2\" bcolor=\"000000\" bimage=\"\"%3/>"
+                              "<defaults fh=\"20\" fc=\"FFFFFF\"/></base>%4</r>")
+            .arg(b)
+            .arg(h)
+            .arg(dimExtra, inhalt);
+    }
+
+    void Fahrer(int slot, const QString& name)
+    {
+        m_Daten.Renn.Fahrer[slot].FahrerName = name;
+        m_Daten.Renn.Fahrer[slot].FahrerID = slot;
+        m_Daten.Renn.Fahrer[slot].InBenutzung = true;
+    }
+
+    static QString Text(const TLwScreen& s, const char* name, int nr)
+    {
+        auto* var = dynamic_cast<TGrafVar*>(s.SucheObjekt(QLatin1String(name), nr));
+        return var ? var->LetzterText : QStringLiteral("<kein Objekt>");
+    }
+
+    QTemporaryDir m_Dir;
+    TLwScreenDaten m_Daten;
+};
+
+TEST_F(LwScreenRuntime, ElementNumbersResolveBySessionAndScreenRules)
+{
+    for (int slot = 1; slot <= 4; ++slot)
+        Fahrer(slot, QStringLiteral("F%1").arg(slot));
+    m_Daten.Renn.Fahrer[1].FahrerName = QStringLiteral(" "); // a blank is no name
+    m_Daten.Anzeigereihenfolge[2] = 4;
+    m_Daten.Anzeigereihenfolge[3] = 0;
+    m_Daten.SchnellsteRundeSlot = 3;
+
+    struct Fall
+    {
+        const char* name;
+        int rennStatus;
+        TLwSlotRegeln regeln;
+        int nummer, sort;
+        bool ergebnis;
+        int slot;
+    };
+    const Fall faelle[] = {
+        {"0 is no slot", 2, {}, 0, 0, false, 0},
+        {"qualifying: place 2 is the car in second place", 1, {}, 2, 0, true, 4},
+        {"qualifying with fixed slots: slot 2", 1, {true, false, 0}, 2, 0, true, 2},
+        {"race: a place whose entry is 0 stays a slot number", 2, {}, 3, 0, true, 3},
+        {"training: slot numbers", 0, {}, 2, 0, true, 2},
+        {"training with sorttraining: places", 0, {false, true, 0}, 2, 0, true, 4},
+        {"training, element sort 1: places", 0, {}, 2, 1, true, 4},
+        {"fixed slots but sort 1: places", 2, {true, false, 0}, 2, 1, true, 4},
+        {"slot without driver or car", 0, {}, 6, 0, false, 6},
+        {"slot number above 8", 0, {}, 9, 0, false, 9},
+        {"-1 fastest-lap slot", 2, {}, -1, 0, true, 3},
+        {"-2 script slot", 2, {false, false, 5}, -2, 0, true, 5},
+        {"-2 without script slot is 1", 2, {}, -2, 0, true, 1},
+        {"-3 first slot with a name", 2, {}, -3, 0, true, 2},
+        {"-4 is no rule", 2, {}, -4, 0, false, -4},
+    };
+    for (const Fall& f : faelle) {
+        m_Daten.Renn.Timer.RennStatus = quint8(f.rennStatus);
+        int nummer = f.nummer;
+        EXPECT_EQ(ErmittleSlot(m_Daten, f.regeln, nummer, f.sort), f.ergebnis) << f.name;
+        EXPECT_EQ(nummer, f.slot) << f.name;
+    }
+    m_Daten.SchnellsteRundeSlot = 0;
+    int nummer = -1;
+    EXPECT_FALSE(ErmittleSlot(m_Daten, {}, nummer, 0)) << "no fastest lap yet";
+}
+
+TEST_F(LwScreenRuntime, ScreenShowsTheSlotAtThePlaceOrTheFixedSlot)
+{
+    const QString inhalt = QStringLiteral(
+        "<variablen><fahrer xpos=\"10\" ypos=\"10\" nr=\"2\">MMMMMMMM</fahrer></variablen>");
+    for (int slot = 1; slot <= 4; ++slot)
+        Fahrer(slot, QStringLiteral("F%1").arg(slot));
+    m_Daten.Renn.Timer.RennStatus = 1;
+    m_Daten.Anzeigereihenfolge[2] = 4;
+
+    TLwScreen positionen;
+    positionen.SetzeDaten(&m_Daten);
+    positionen.LadeScreen(Datei(QStringLiteral("a.xml"), Screen(200, 50, inhalt)), RbBahnAnalog);
+    positionen.Zeichne();
+    EXPECT_EQ(Text(positionen, "fahrer", 2), QStringLiteral("F4"));
+
+    TLwScreen festeSlots;
+    festeSlots.SetzeDaten(&m_Daten);
+    festeSlots.LadeScreen(Datei(QStringLiteral("b.xml"),
+                                Screen(200, 50, inhalt, QStringLiteral(" fahrerposfix=\"1\""))),
+                          RbBahnAnalog);
+    festeSlots.Zeichne();
+    EXPECT_EQ(Text(festeSlots, "fahrer", 2), QStringLiteral("F2"));
+}
+
+TEST_F(LwScreenRuntime, RefreshRedrawsOnlyTheBoxesWhoseValueChanged)
+{
+    Fahrer(1, QStringLiteral("A"));
+    Fahrer(2, QStringLiteral("B"));
+    m_Daten.Renn.Timer.Slot[1].Runde = 3;
+    m_Daten.Renn.Timer.Slot[2].Runde = 5;
+    TLwScreen screen;
+    screen.SetzeDaten(&m_Daten);
+    screen.SetzeSlotsFix(true);
+    screen.LadeScreen(
+        Datei(QStringLiteral("r.xml"),
+              Screen(300, 100,
+                     QStringLiteral("<variablen>"
+                                    "<runde xpos=\"10\" ypos=\"10\" nr=\"1\">888</runde>"
+                                    "<runde xpos=\"150\" ypos=\"10\" nr=\"2\">888</runde>"
+                                    "</variablen>"))),
+        RbBahnAnalog);
+    QRect geaendert;
+    QObject::connect(&screen, &TLwScreen::Geaendert,
+                     [&geaendert](const QRect& r) { geaendert |= r; });
+    screen.Zeichne();
+    ASSERT_EQ(Text(screen, "runde", 1), QStringLiteral("3"));
+    const QImage vorher = screen.Puffer().copy();
+
+    geaendert = {};
+    screen.Aktualisiere();
+    EXPECT_TRUE(geaendert.isNull()) << "nothing changed, nothing to repaint";
+    EXPECT_EQ(screen.Puffer(), vorher);
+
+    m_Daten.Renn.Timer.Slot[1].Runde = 4;
+    screen.Aktualisiere();
+    const QRect box1 = screen.SucheObjekt(QStringLiteral("runde"), 1)->Box();
+    EXPECT_EQ(geaendert, box1);
+    EXPECT_EQ(Text(screen, "runde", 1), QStringLiteral("4"));
+    EXPECT_EQ(Text(screen, "runde", 2), QStringLiteral("5"));
+    // Pixels outside the first box are as they were.
+    const QImage nachher = screen.Puffer();
+    bool innenGeaendert = false;
+    for (int y = 0; y < nachher.height(); ++y)
+        for (int x = 0; x < nachher.width(); ++x) {
+            const bool gleich = nachher.pixel(x, y) == vorher.pixel(x, y);
+            if (box1.contains(x, y))
+                innenGeaendert |= !gleich;
+            else
+                ASSERT_TRUE(gleich) << x << "," << y;
+        }
+    EXPECT_TRUE(innenGeaendert);
+}
+
+TEST_F(LwScreenRuntime, SubScreensShowAndHideOnTheirPhases)
+{
+    const QString sub = Screen(50, 50, QString());
+    for (const char* n : {"rennen.xml", "rennen2.xml", "immer.xml", "nie.xml", "training.xml"})
+        Datei(QLatin1String(n), sub);
+    const QString haupt =
+        Screen(400, 300,
+               QStringLiteral(
+                   "<subscreen>"
+                   "<load name=\"rennen.xml\" interval=\"50\" mode=\"rennen\" x=\"10\" y=\"20\"/>"
+                   "<load name=\"rennen2.xml\" interval=\"50\" mode=\"rennen\"/>"
+                   "<load name=\"immer.xml\" interval=\"0\" mode=\"\"/>"
+                   "<load name=\"nie.xml\" interval=\"10\" mode=\"\"/>"
+                   "<load name=\"training.xml\" interval=\"50\" mode=\"training\"/>"
+                   "</subscreen>"));
+    qint64 uhr = 0;
+    TLwScreen screen;
+    screen.SetzeDaten(&m_Daten);
+    screen.SetzeUhr([&uhr] { return uhr; });
+    screen.LadeScreen(Datei(QStringLiteral("haupt.xml"), haupt), RbBahnAnalog);
+    screen.Zeichne();
+    const auto& subs = screen.SubScreens();
+    ASSERT_EQ(subs.size(), 5u);
+    auto sichtbar = [&subs](int i) { return subs[size_t(i)].Screen->Sichtbar(); };
+
+    m_Daten.Renn.Timer.RennStatus = 2;
+    screen.Aktualisiere(); // t = 0: the first race sub-screen appears, the second waits
+    EXPECT_TRUE(sichtbar(0));
+    EXPECT_FALSE(sichtbar(1)) << "one sub-screen changes per refresh";
+    EXPECT_EQ(subs[0].Screen->PanelPosition(), QPoint(10, 20));
+    uhr = 200;
+    screen.Aktualisiere();
+    EXPECT_TRUE(sichtbar(1)) << "the second one on the next refresh";
+    // Shown for 5 s, then hidden on the next refresh, for 5 s.
+    for (uhr = 400; uhr < 5000; uhr += 200) {
+        screen.Aktualisiere();
+        ASSERT_TRUE(sichtbar(0)) << uhr;
+    }
+    EXPECT_TRUE(sichtbar(2)) << "empty mode, interval 0: always";
+    EXPECT_FALSE(sichtbar(3)) << "empty mode with an interval: never";
+    EXPECT_FALSE(sichtbar(4)) << "training sub-screen in a race";
+
+    screen.Aktualisiere(); // t = 5000: phase over
+    uhr += 200;
+    screen.Aktualisiere(); // t = 5200: toggles
+    EXPECT_FALSE(sichtbar(0));
+    const qint64 versteckt = uhr;
+    for (uhr += 200; uhr < versteckt + 5000; uhr += 200) {
+        screen.Aktualisiere();
+        ASSERT_FALSE(sichtbar(0)) << uhr;
+    }
+    screen.Aktualisiere();
+    uhr += 200;
+    screen.Aktualisiere();
+    screen.Aktualisiere();
+    EXPECT_TRUE(sichtbar(0)) << "back after its hidden phase";
+
+    m_Daten.Renn.Timer.RennStatus = 0;
+    screen.Aktualisiere();
+    EXPECT_FALSE(sichtbar(0));
+    EXPECT_FALSE(sichtbar(1));
+    EXPECT_TRUE(sichtbar(4));
+}
+
+TEST_F(LwScreenRuntime, OverlayClosesAfterItsAutocloseOrWhenClicked)
+{
+    const QString mitAutoclose = Datei(
+        QStringLiteral("sieger.xml"),
+        Screen(200, 100,
+               QStringLiteral("<variablen><autoclose xpos=\"0\" ypos=\"0\" nr=\"3\">8</autoclose>"
+                              "</variablen>")));
+    const QString ohne = Datei(QStringLiteral("stand.xml"), Screen(200, 100, QString()));
+    TLwScreen screen;
+    screen.SetzeDaten(&m_Daten);
+    screen.LadeScreen(Datei(QStringLiteral("haupt.xml"), Screen(800, 600, QString())),
+                      RbBahnAnalog);
+    screen.Zeichne();
+
+    EXPECT_FALSE(screen.ZeigeOverlay(m_Dir.filePath(QStringLiteral("fehlt.xml"))));
+    EXPECT_FALSE(screen.HatOverlay());
+
+    ASSERT_TRUE(screen.ZeigeOverlay(mitAutoclose));
+    ASSERT_TRUE(screen.HatOverlay());
+    EXPECT_EQ(screen.OverlayKind()->PanelPosition(), QPoint(300, 250)) << "centred";
+    EXPECT_EQ(AutoCloseZaehler, 3);
+    EXPECT_TRUE(screen.OverlayTimerLaeuft());
+    EXPECT_FALSE(screen.ZeigeOverlay(ohne)) << "one overlay at a time";
+    screen.OverlaySekunde();
+    screen.OverlaySekunde();
+    EXPECT_TRUE(screen.HatOverlay()) << "after 2 of 3 seconds";
+    screen.OverlaySekunde();
+    EXPECT_FALSE(screen.HatOverlay()) << "after 3 seconds";
+    EXPECT_FALSE(screen.OverlayTimerLaeuft());
+
+    ASSERT_TRUE(screen.ZeigeOverlay(ohne));
+    screen.OverlaySekunde();
+    EXPECT_FALSE(screen.OverlayTimerLaeuft());
+    EXPECT_TRUE(screen.HatOverlay()) << "without autoclose it stays";
+    // The overlay lies on the screen's picture.
+    const QImage bild = screen.Bild();
+    EXPECT_EQ(bild.size(), QSize(800, 600));
+    QPoint lokal;
+    TLwScreen* ziel = screen.ScreenAn(QPoint(400, 300), lokal);
+    ASSERT_EQ(ziel, screen.OverlayKind());
+    EXPECT_EQ(lokal, QPoint(100, 50));
+    EXPECT_EQ(ziel->MausGedrueckt(lokal, Qt::LeftButton), TLwMausAktion::OverlayGeschlossen);
+    EXPECT_FALSE(screen.HatOverlay());
+}
+
+TEST_F(LwScreenRuntime, DesignerSelectsTheObjectFurthestRightAndSnapsADrag)
+{
+    TLwScreen screen;
+    screen.SetzeDesignerModus(true);
+    screen.BearbeitenErlaubt = true;
+    screen.RasterFangen = true;
+    screen.LadeScreen(
+        Datei(QStringLiteral("d.xml"),
+              Screen(400, 300,
+                     QStringLiteral(
+                         "<grafik>"
+                         "<box xpos=\"10\" ypos=\"10\" breite=\"100\" hoehe=\"100\" c=\"FF\"/>"
+                         "<box xpos=\"50\" ypos=\"50\" breite=\"100\" hoehe=\"100\" c=\"FF00\"/>"
+                         "</grafik>"))),
+        RbBahnAlle);
+    screen.Zeichne();
+    TGrafBaseClass* gewaehlt = nullptr;
+    QObject::connect(&screen, &TLwScreen::ObjektGewaehlt, [&gewaehlt](TGrafBaseClass* o, bool an) {
+        if (an)
+            gewaehlt = o;
+    });
+    screen.MausGedrueckt(QPoint(60, 60), Qt::LeftButton);
+    ASSERT_NE(gewaehlt, nullptr);
+    EXPECT_EQ(gewaehlt->Left(), 50) << "the larger left edge wins";
+    EXPECT_TRUE(gewaehlt->Ausgewaehlt());
+
+    screen.MausBewegt(QPoint(74, 86), Qt::LeftButton); // offset 14, 26
+    screen.MausLosgelassen(QPoint(74, 86), Qt::LeftButton);
+    EXPECT_EQ(gewaehlt->Left(), 60) << "64 snaps to 60";
+    EXPECT_EQ(gewaehlt->Top(), 80) << "76 snaps to 80";
+    EXPECT_TRUE(gewaehlt->Element.Geaendert);
+
+    struct Fall
+    {
+        int wert, erwartet;
+    };
+    for (const Fall f : {Fall{14, 10}, Fall{15, 10}, Fall{16, 20}, Fall{-4, 0}, Fall{-6, -10}})
+        EXPECT_EQ(TLwScreen::AmRaster(f.wert, 10), f.erwartet) << f.wert;
+}
+
+} // namespace
