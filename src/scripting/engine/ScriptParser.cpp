@@ -623,6 +623,18 @@ AstPtr Parser::parseTry()
     return n;
 }
 
+AstPtr Parser::chainLink(AstPtr left, int op, int chain, AstPtr (Parser::*operand)())
+{
+    if (depth_ + chain > kMaxNesting)
+        fail(QStringLiteral("Ausdruck zu tief verschachtelt"));
+    auto n = node(AK::Binary, cur().pos);
+    next();
+    n->op = op;
+    n->kids.push_back(std::move(left));
+    n->kids.push_back((this->*operand)());
+    return n;
+}
+
 AstPtr Parser::parseExpr()
 {
     Depth d(*this);
@@ -649,14 +661,7 @@ AstPtr Parser::parseExpr()
         }
         if (op < 0)
             return left;
-        if (depth_ + chain > kMaxNesting)
-            fail(QStringLiteral("Ausdruck zu tief verschachtelt"));
-        auto n = node(AK::Binary, cur().pos);
-        next();
-        n->op = op;
-        n->kids.push_back(std::move(left));
-        n->kids.push_back(parseSimple());
-        left = std::move(n);
+        left = chainLink(std::move(left), op, chain, &Parser::parseSimple);
     }
 }
 
@@ -672,14 +677,7 @@ AstPtr Parser::parseSimple()
             op = 100 + int(cur().kw);
         if (op < 0)
             return left;
-        if (depth_ + chain > kMaxNesting)
-            fail(QStringLiteral("Ausdruck zu tief verschachtelt"));
-        auto n = node(AK::Binary, cur().pos);
-        next();
-        n->op = op;
-        n->kids.push_back(std::move(left));
-        n->kids.push_back(parseTerm());
-        left = std::move(n);
+        left = chainLink(std::move(left), op, chain, &Parser::parseTerm);
     }
 }
 
@@ -696,14 +694,7 @@ AstPtr Parser::parseTerm()
             op = 100 + int(cur().kw);
         if (op < 0)
             return left;
-        if (depth_ + chain > kMaxNesting)
-            fail(QStringLiteral("Ausdruck zu tief verschachtelt"));
-        auto n = node(AK::Binary, cur().pos);
-        next();
-        n->op = op;
-        n->kids.push_back(std::move(left));
-        n->kids.push_back(parseFactor());
-        left = std::move(n);
+        left = chainLink(std::move(left), op, chain, &Parser::parseFactor);
     }
 }
 

@@ -56,6 +56,9 @@ private:
     AstPtr parseSimple();
     AstPtr parseTerm();
     AstPtr parseFactor();
+    // One link of a left-associative chain: "left <op> operand", the operator being the
+    // current token; chain counts the links so far (a long chain nests as deep as brackets).
+    AstPtr chainLink(AstPtr left, int op, int chain, AstPtr (Parser::*operand)());
     AstPtr parseDesignator();
     AstPtr node(AK kind, SourcePos pos);
 
