@@ -4,10 +4,12 @@
 
 TGrafVar::TGrafVar(const TRbElement& element) : TGrafBaseClass(element)
 {
-    UebernimmElement();
+    UebernimmFormat();
+    Format.Vorbereiten();
+    UebernimmBindung();
 }
 
-void TGrafVar::UebernimmElement()
+void TGrafVar::UebernimmFormat()
 {
     const TRbElement& e = Element;
     Format.Nummer = e.Nummer;
@@ -18,6 +20,11 @@ void TGrafVar::UebernimmElement()
     Format.Option = e.Option;
     Format.Prefix = e.Prefix;
     Format.Post = e.Post;
+}
+
+void TGrafVar::UebernimmBindung()
+{
+    const TRbElement& e = Element;
     Bindung.Nummer = e.Nummer;
     Bindung.Nr = e.Nr;
     Bindung.Mst = e.Mst;
@@ -28,7 +35,7 @@ void TGrafVar::UebernimmElement()
 
 void TGrafVar::Vorbereiten(TGrafKontext& kontext)
 {
-    UebernimmElement();
+    UebernimmFormat();
     Format.Vorbereiten();
     const QFontMetrics& m = Metriken();
     const QString muster = Element.Len > 0
@@ -42,7 +49,7 @@ void TGrafVar::Vorbereiten(TGrafKontext& kontext)
 
 void TGrafVar::Binde(int slot, int fahrerNr)
 {
-    UebernimmElement();
+    UebernimmBindung();
     Slot = slot;
     FahrerNr = fahrerNr;
     Bindung.Slot = slot;

@@ -26,12 +26,14 @@ public:
     int Nummer() const { return Element.Nummer; }
     bool Go() const { return Element.Go == 1; }
 
-    // Sets the time forms and the font, sizes the box to the sample text (or to "A" followed
-    // by len - 1 blanks when "len" is above 0) and keeps the buffer under the new box.
+    // Takes the element's formatting values again, sets the time forms and the font, sizes the box
+    // to the sample text (or to "A" followed by len - 1 blanks when "len" is above 0) and keeps the
+    // buffer under the new box.
     void Vorbereiten(TGrafKontext& kontext);
 
     // The slot the element number resolved to (0: not in use, the element shows nothing) and
-    // that slot's FahrerID. Takes the catalogue's element values into the binding again.
+    // that slot's FahrerID. Takes the element's binding values ("nr", "mst", "option",
+    // "addonvariablename", "sort") into Bindung again; set anything else afterwards.
     void Binde(int slot, int fahrerNr);
 
     // Full drawing: in the designer the sample text, otherwise the value.
@@ -47,6 +49,7 @@ public:
                      bool aktualisieren);
 
 private:
-    void UebernimmElement();
+    void UebernimmFormat();     // the element's formatting values (the designer may change them)
+    void UebernimmBindung();    // the element's binding values; the slot stays
     bool m_NeuZeichnen = false; // the format asked for a redraw on the next refresh
 };
