@@ -746,18 +746,27 @@ Value Interpreter::callHost(const FunctionDef* f, QObject* instance, const Class
     return coerceMove(std::move(result), f->resultKind);
 }
 
-Value Interpreter::callMethod(const Node& n)
+std::optional<Value> Interpreter::builtinMember(const Value& obj, const QString& name)
 {
-    const Value obj = eval(n.a);
-    const QString& name = prog_.strings[size_t(n.b)];
     if (name == QLatin1String("FREE") || name == QLatin1String("DESTROY")) {
         if (obj.isObject())
             obj.objectValue()->release();
         return Value();
     }
-    const ObjectCell& cell = liveCell(obj, name);
-    if (name == QLatin1String("CLASSNAME"))
+    if (name == QLatin1String("CLASSNAME")) {
+        const ObjectCell& cell = liveCell(obj, name);
         return Value::fromString(cell.cls ? cell.cls->name : QStringLiteral("TObject"));
+    }
+    return std::nullopt;
+}
+
+Value Interpreter::callMethod(const Node& n)
+{
+    const Value obj = eval(n.a);
+    const QString& name = prog_.strings[size_t(n.b)];
+    if (std::optional<Value> v = builtinMember(obj, name))
+        return *v;
+    const ObjectCell& cell = liveCell(obj, name);
     const FunctionDef* f = cell.cls ? cell.cls->findMethod(name) : nullptr;
     if (!f) {
         const PropertyDef* p = cell.cls ? cell.cls->findProperty(name) : nullptr;
@@ -788,14 +797,9 @@ Value Interpreter::getMember(const Node& n)
 {
     const Value obj = eval(n.a);
     const QString& name = prog_.strings[size_t(n.b)];
-    if (name == QLatin1String("FREE") || name == QLatin1String("DESTROY")) {
-        if (obj.isObject())
-            obj.objectValue()->release();
-        return Value();
-    }
+    if (std::optional<Value> v = builtinMember(obj, name))
+        return *v;
     const ObjectCell& cell = liveCell(obj, name);
-    if (name == QLatin1String("CLASSNAME"))
-        return Value::fromString(cell.cls ? cell.cls->name : QStringLiteral("TObject"));
     if (const PropertyDef* p = cell.cls ? cell.cls->findProperty(name) : nullptr) {
         if (p->indexCount > 0)
             fail(QStringLiteral("Eigenschaft '%1' braucht einen Index").arg(p->name));

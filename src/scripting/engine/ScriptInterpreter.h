@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace lwscript {
@@ -128,6 +129,9 @@ private:
     Value* lref(qint32 i, Keep& keep);
     Value initialValue(qint32 type) const;
     const ObjectCell& liveCell(const Value& v, const QString& member) const;
+    // The members every object answers: FREE and DESTROY release it (nothing for nil), CLASSNAME
+    // gives its class name. Empty for any other name.
+    std::optional<Value> builtinMember(const Value& obj, const QString& name);
     Value makeException(const QString& cls, const QString& message);
     void setProperty(const Value& obj, const QString& upper, const QVarLengthArray<Value, 4>& idx,
                      const Value& v);
