@@ -504,6 +504,24 @@ AstPtr Parser::parseIf()
     return n;
 }
 
+void Parser::parseRangeList(std::vector<AstPtr>& out)
+{
+    for (;;) {
+        AstPtr e = parseExpr();
+        if (isSym(Sym::DotDot)) {
+            auto r = node(AK::Range, e->pos);
+            next();
+            r->kids.push_back(std::move(e));
+            r->kids.push_back(parseExpr());
+            e = std::move(r);
+        }
+        out.push_back(std::move(e));
+        if (!isSym(Sym::Comma))
+            return;
+        next();
+    }
+}
+
 AstPtr Parser::parseCase()
 {
     auto n = node(AK::Case, cur().pos);
@@ -513,20 +531,7 @@ AstPtr Parser::parseCase()
     while (!isKw(Kw::Else) && !isKw(Kw::End)) {
         Depth d(*this);
         auto arm = node(AK::CaseArm, cur().pos);
-        for (;;) {
-            AstPtr label = parseExpr();
-            if (isSym(Sym::DotDot)) {
-                auto r = node(AK::Range, label->pos);
-                next();
-                r->kids.push_back(std::move(label));
-                r->kids.push_back(parseExpr());
-                label = std::move(r);
-            }
-            arm->kids.push_back(std::move(label));
-            if (!isSym(Sym::Comma))
-                break;
-            next();
-        }
+        parseRangeList(arm->kids);
         expectSym(Sym::Colon);
         arm->kids.push_back(parseStatement());
         n->kids.push_back(std::move(arm));
@@ -767,22 +772,8 @@ AstPtr Parser::parseFactor()
         if (t.sym == Sym::LBracket) {
             auto n = node(AK::SetCtor, pos);
             next();
-            if (!isSym(Sym::RBracket)) {
-                for (;;) {
-                    AstPtr e = parseExpr();
-                    if (isSym(Sym::DotDot)) {
-                        auto r = node(AK::Range, e->pos);
-                        next();
-                        r->kids.push_back(std::move(e));
-                        r->kids.push_back(parseExpr());
-                        e = std::move(r);
-                    }
-                    n->kids.push_back(std::move(e));
-                    if (!isSym(Sym::Comma))
-                        break;
-                    next();
-                }
-            }
+            if (!isSym(Sym::RBracket))
+                parseRangeList(n->kids);
             expectSym(Sym::RBracket);
             return n;
         }

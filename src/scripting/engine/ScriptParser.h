@@ -59,6 +59,8 @@ private:
     // One link of a left-associative chain: "left <op> operand", the operator being the
     // current token; chain counts the links so far (a long chain nests as deep as brackets).
     AstPtr chainLink(AstPtr left, int op, int chain, AstPtr (Parser::*operand)());
+    // "a, b..c, ...": one or more expressions, each may be a range (case labels, set elements).
+    void parseRangeList(std::vector<AstPtr>& out);
     AstPtr parseDesignator();
     AstPtr node(AK kind, SourcePos pos);
 
