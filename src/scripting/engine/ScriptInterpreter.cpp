@@ -354,12 +354,7 @@ Value* Interpreter::lref(qint32 i, Keep& keep)
                          : QStringLiteral("Array erwartet"),
                      QStringLiteral("EInvalidCast"));
             ArrayRef arr = base->arrayValue();
-            const qint64 ix = eval(listItem(n, k)).toInt64();
-            const qint64 off = ix - arr->low;
-            if (off < 0 || off >= qint64(arr->items.size()))
-                fail(QStringLiteral("Index außerhalb des gültigen Bereichs (%1)").arg(ix),
-                     QStringLiteral("ERangeError"));
-            base = &arr->items[size_t(off)];
+            base = &arrayItem(arr, eval(listItem(n, k)).toInt64());
             keep.push_back(std::move(arr));
         }
         return base;
@@ -426,12 +421,7 @@ void Interpreter::indexSet(Value* base, const Node& n, int first, const Value& v
         const bool last = k == n.count - 1;
         if (base->isArray()) {
             ArrayRef arr = base->arrayValue();
-            const qint64 ix = eval(listItem(n, k)).toInt64();
-            const qint64 off = ix - arr->low;
-            if (off < 0 || off >= qint64(arr->items.size()))
-                fail(QStringLiteral("Index außerhalb des gültigen Bereichs (%1)").arg(ix),
-                     QStringLiteral("ERangeError"));
-            base = &arr->items[size_t(off)];
+            base = &arrayItem(arr, eval(listItem(n, k)).toInt64());
             keep.push_back(std::move(arr));
             if (last)
                 *base = coerce(v.cloned(), kind);
@@ -441,8 +431,7 @@ void Interpreter::indexSet(Value* base, const Node& n, int first, const Value& v
             const qint64 ix = eval(listItem(n, k)).toInt64();
             QString& s = base->stringRef();
             if (ix < 1 || ix > s.size())
-                fail(QStringLiteral("Index außerhalb des gültigen Bereichs (%1)").arg(ix),
-                     QStringLiteral("ERangeError"));
+                failIndex(ix);
             const QString c = v.toString();
             if (c.size() != 1)
                 fail(QStringLiteral("Ein einzelnes Zeichen erwartet"),
@@ -746,6 +735,20 @@ Value Interpreter::callHost(const FunctionDef* f, QObject* instance, const Class
     return coerceMove(std::move(result), f->resultKind);
 }
 
+Value& Interpreter::arrayItem(const ArrayRef& arr, qint64 ix)
+{
+    const qint64 off = ix - arr->low;
+    if (off < 0 || off >= qint64(arr->items.size()))
+        failIndex(ix);
+    return arr->items[size_t(off)];
+}
+
+void Interpreter::failIndex(qint64 ix)
+{
+    fail(QStringLiteral("Index außerhalb des gültigen Bereichs (%1)").arg(ix),
+         QStringLiteral("ERangeError"));
+}
+
 std::optional<Value> Interpreter::builtinMember(const Value& obj, const QString& name)
 {
     if (name == QLatin1String("FREE") || name == QLatin1String("DESTROY")) {
@@ -822,18 +825,12 @@ Value Interpreter::indexValue(const Value& baseIn, const Node& n, int first)
     for (int k = first; k < n.count; ++k) {
         if (base.isArray()) {
             const ArrayRef arr = base.arrayValue();
-            const qint64 ix = eval(listItem(n, k)).toInt64();
-            const qint64 off = ix - arr->low;
-            if (off < 0 || off >= qint64(arr->items.size()))
-                fail(QStringLiteral("Index außerhalb des gültigen Bereichs (%1)").arg(ix),
-                     QStringLiteral("ERangeError"));
-            base = arr->items[size_t(off)];
+            base = arrayItem(arr, eval(listItem(n, k)).toInt64());
         } else if (base.isString()) {
             const qint64 ix = eval(listItem(n, k)).toInt64();
             const QString& s = base.stringValue();
             if (ix < 1 || ix > s.size())
-                fail(QStringLiteral("Index außerhalb des gültigen Bereichs (%1)").arg(ix),
-                     QStringLiteral("ERangeError"));
+                failIndex(ix);
             base = Value::fromString(QString(s[qsizetype(ix - 1)]));
         } else {
             const ObjectCell& cell = liveCell(base, QStringLiteral("[]"));

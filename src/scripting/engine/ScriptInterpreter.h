@@ -129,6 +129,9 @@ private:
     Value* lref(qint32 i, Keep& keep);
     Value initialValue(qint32 type) const;
     const ObjectCell& liveCell(const Value& v, const QString& member) const;
+    // The element at a script index (an array starts at its low bound); ERangeError outside.
+    Value& arrayItem(const ArrayRef& arr, qint64 ix);
+    [[noreturn]] void failIndex(qint64 ix);
     // The members every object answers: FREE and DESTROY release it (nothing for nil), CLASSNAME
     // gives its class name. Empty for any other name.
     std::optional<Value> builtinMember(const Value& obj, const QString& name);
