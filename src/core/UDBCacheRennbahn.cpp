@@ -112,23 +112,6 @@ tGeraeteWerte WerteGeraete(const TDevList& liste, const tCu30352& bisher)
     return w;
 }
 
-void SchreibeKopf(tTimerWerte& td, const tRennbahnKopf& k)
-{
-    td.RennbahnID = k.RennbahnID;
-    td.Activ = k.Activ;
-    td.CountOfSlots = k.CountOfSlots;
-    td.CourseTyp = k.CourseTyp;
-    td.Len = k.Len;
-    td.SecurityTime = k.SecurityTime;
-    td.Relation = k.Relation;
-    td.Nachlaufzeit = k.Nachlaufzeit;
-    td.eWartezeitTanken = k.eWartezeitTanken;
-    td.Fahrtrichtung = k.Fahrtrichtung;
-    td.PROXCarreraCodierung = k.PROXCarreraCodierung;
-    td.DigitaleRennbahn143 = k.DigitaleRennbahn143;
-    td.TankReserve = k.TankReserve;
-}
-
 // Header values of XMLData only (not the row fields).
 void SchreibeOptionenKopf(tTimerWerte& td, const tRennbahnKopf& k)
 {
@@ -141,6 +124,15 @@ void SchreibeOptionenKopf(tTimerWerte& td, const tRennbahnKopf& k)
     td.PROXCarreraCodierung = k.PROXCarreraCodierung;
     td.DigitaleRennbahn143 = k.DigitaleRennbahn143;
     td.TankReserve = k.TankReserve;
+}
+
+void SchreibeKopf(tTimerWerte& td, const tRennbahnKopf& k)
+{
+    td.RennbahnID = k.RennbahnID;
+    td.Activ = k.Activ;
+    td.CountOfSlots = k.CountOfSlots;
+    td.CourseTyp = k.CourseTyp;
+    SchreibeOptionenKopf(td, k);
 }
 
 } // namespace
