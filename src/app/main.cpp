@@ -12,6 +12,7 @@
 #include "core/ui/FMain.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
+#include "devices/URoundData.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/usb/UUSBZugriff.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     ErzeugeSpeakEngine();
     ErzeugeStatistikHelper();
     ErzeugeUsbZugriff();
+    ErzeugeRoundDataHelper();
     InstalliereMeldungsBoxen();
 
     int ergebnis = 0;
@@ -86,6 +88,7 @@ int main(int argc, char** argv)
     }
 
     EntferneMeldungsBoxen();
+    FreigebeRoundDataHelper();
     FreigebeUsbZugriff();
     FreigebeStatistikHelper();
     FreigebeSpeakEngine();

@@ -144,6 +144,22 @@ TEST_F(MainWindow, MissingDatabaseEndsStartWithoutCrashOrWrites)
     EXPECT_TRUE(Reg("SkinName").isEmpty());
 }
 
+TEST_F(MainWindow, StartPrunesOldSingleLapRaceDays)
+{
+    ASSERT_TRUE(DataModul2->Verbinden());
+    for (int tag = 1; tag <= 22; ++tag)
+        ASSERT_TRUE(DataModul2->ExecStat(
+            QStringLiteral("insert into EinzelRundenDef (Datum, RennMode) values (:D, 'r')"),
+            {{QStringLiteral("D"), QStringLiteral("202403%1").arg(tag, 2, 10, QLatin1Char('0'))}}));
+    auto f = Starte();
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("select min(Datum), count(*) from EinzelRundenDef")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("20240303")) << "the 20 newest days stay";
+    EXPECT_EQ(q.value(1).toInt(), 20);
+    f->close();
+}
+
 TEST_F(MainWindow, FrameEventsAndRaceWindowMessages)
 {
     auto f = Starte();

@@ -14,6 +14,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/UXMLWriter.h"
+#include "devices/URoundData.h"
 
 #include <QTemporaryDir>
 
@@ -31,6 +32,7 @@ public:
         ErzeugeXMLWriter();
         ErzeugeExtendedKonfig();
         ErzeugeDataModul2();
+        ErzeugeRoundDataHelper();
         UebernehmeDatenPfade(Daten.Pfade());
         RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"), QStringLiteral("2"));
         if (verbinden)
@@ -38,6 +40,7 @@ public:
     }
     ~TProgrammUmgebung()
     {
+        FreigebeRoundDataHelper();
         FreigebeDataModul2();
         FreigebeExtendedKonfig();
         FreigebeXMLWriter();

@@ -17,6 +17,7 @@
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/ui/FrControlCenter.h"
+#include "devices/URoundData.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "series/USerie.h"
@@ -203,7 +204,9 @@ void TFormMain::FormCreate()
     ExtendedKonfig->Laden();
 
     // 22. Not yet present: the placeholder pictures of the screen designer.
-    // 23. Not yet present: pruning old single-lap race days.
+    // 23. Old single-lap race days.
+    if (RoundDataHelper)
+        RoundDataHelper->LoescheAlteRenntage();
     // 24. Not yet present: scanning the add-on folder.
 
     // 25./26. The four centres; the start centre loads its values.
