@@ -215,70 +215,47 @@ bool TObjectDB::Liste(quint8 typ, int ordnung, const QString& attr1Filter,
     return gefunden;
 }
 
-bool TObjectDB::Loeschen(quint8 typ, const QString& name)
+bool TObjectDB::AendereZeilen(const QString& wo, quint8 typ, const QString& name,
+                              TVergleich vergleich, const QString& sql, QVariantMap parameter)
 {
     m_LetzterFehler.clear();
     if (!m_Verbindung.isOpen())
-        return Fehler(QStringLiteral("Loeschen"), QStringLiteral("Keine Datenbankverbindung"));
+        return Fehler(wo, QStringLiteral("Keine Datenbankverbindung"));
     TTransaktion transaktion(m_Verbindung);
     QList<qint32> ids;
-    if (!SucheIDs(typ, name, TVergleich::Gross, ids))
+    if (!SucheIDs(typ, name, vergleich, ids))
         return false;
     QSqlQuery q(m_Verbindung);
     for (qint32 id : std::as_const(ids)) {
-        if (!Ausfuehren(q, QStringLiteral("DELETE FROM Objects WHERE ID = :ID"),
-                        {{QStringLiteral("ID"), id}}))
-            return Fehler(QStringLiteral("Loeschen"), q.lastError().text());
+        parameter.insert(QStringLiteral("ID"), id);
+        if (!Ausfuehren(q, sql, parameter))
+            return Fehler(wo, q.lastError().text());
     }
     if (!transaktion.Commit())
-        return Fehler(QStringLiteral("Loeschen"), transaktion.Fehler().text());
+        return Fehler(wo, transaktion.Fehler().text());
     return true;
+}
+
+bool TObjectDB::Loeschen(quint8 typ, const QString& name)
+{
+    return AendereZeilen(QStringLiteral("Loeschen"), typ, name, TVergleich::Gross,
+                         QStringLiteral("DELETE FROM Objects WHERE ID = :ID"), {});
 }
 
 bool TObjectDB::Umbenennen(quint8 typ, const QString& alterName, const QString& neuerName)
 {
-    m_LetzterFehler.clear();
-    if (!m_Verbindung.isOpen())
-        return Fehler(QStringLiteral("Umbenennen"), QStringLiteral("Keine Datenbankverbindung"));
-    TTransaktion transaktion(m_Verbindung);
-    QList<qint32> ids;
-    if (!SucheIDs(typ, alterName, TVergleich::Exakt, ids))
-        return false;
-    QSqlQuery q(m_Verbindung);
-    for (qint32 id : std::as_const(ids)) {
-        if (!Ausfuehren(q, QStringLiteral("UPDATE Objects SET Name = :Name WHERE ID = :ID"),
-                        {{QStringLiteral("Name"), neuerName}, {QStringLiteral("ID"), id}}))
-            return Fehler(QStringLiteral("Umbenennen"), q.lastError().text());
-    }
-    if (!transaktion.Commit())
-        return Fehler(QStringLiteral("Umbenennen"), transaktion.Fehler().text());
-    return true;
+    return AendereZeilen(QStringLiteral("Umbenennen"), typ, alterName, TVergleich::Exakt,
+                         QStringLiteral("UPDATE Objects SET Name = :Name WHERE ID = :ID"),
+                         {{QStringLiteral("Name"), neuerName}});
 }
 
 bool TObjectDB::SetzeAttribute(quint8 typ, const QString& name, const QString& attr2,
                                const QString& attr1)
 {
-    m_LetzterFehler.clear();
-    if (!m_Verbindung.isOpen())
-        return Fehler(QStringLiteral("SetzeAttribute"),
-                      QStringLiteral("Keine Datenbankverbindung"));
-    TTransaktion transaktion(m_Verbindung);
-    QList<qint32> ids;
-    if (!SucheIDs(typ, name, TVergleich::Gross, ids))
-        return false;
-    QSqlQuery q(m_Verbindung);
-    for (qint32 id : std::as_const(ids)) {
-        if (!Ausfuehren(
-                q,
-                QStringLiteral("UPDATE Objects SET Attr1 = :Attr1, Attr2 = :Attr2 WHERE ID = :ID"),
-                {{QStringLiteral("Attr1"), attr1},
-                 {QStringLiteral("Attr2"), attr2},
-                 {QStringLiteral("ID"), id}}))
-            return Fehler(QStringLiteral("SetzeAttribute"), q.lastError().text());
-    }
-    if (!transaktion.Commit())
-        return Fehler(QStringLiteral("SetzeAttribute"), transaktion.Fehler().text());
-    return true;
+    return AendereZeilen(
+        QStringLiteral("SetzeAttribute"), typ, name, TVergleich::Gross,
+        QStringLiteral("UPDATE Objects SET Attr1 = :Attr1, Attr2 = :Attr2 WHERE ID = :ID"),
+        {{QStringLiteral("Attr1"), attr1}, {QStringLiteral("Attr2"), attr2}});
 }
 
 bool TObjectDB::Existiert(quint8 typ, const QString& name)

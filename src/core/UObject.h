@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 
 class TXMLHelper;
 
@@ -112,6 +113,10 @@ private:
     enum class TVergleich { Gross, Exakt };
     // IDs of the rows of that type whose name matches, lowest first.
     bool SucheIDs(quint8 typ, const QString& name, TVergleich vergleich, QList<qint32>& ids);
+    // Runs sql once for every row of that type and name (":ID" bound to the row, the other
+    // parameters as given), all in one transaction; wo names the operation in an error.
+    bool AendereZeilen(const QString& wo, quint8 typ, const QString& name, TVergleich vergleich,
+                       const QString& sql, QVariantMap parameter);
     bool Fehler(const QString& wo, const QString& text);
 
     QSqlDatabase m_Verbindung;
