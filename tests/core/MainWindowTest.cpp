@@ -11,6 +11,7 @@
 #include "datacenter/ui/FrControlCenter.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
+#include "screens/ULwScreen.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 
 #include <QAction>
@@ -71,6 +72,7 @@ TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
     f->show();
     QApplication::processEvents();
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(HauptFensterTitel));
+    EXPECT_TRUE(DesignerBilder().Person.startsWith(GlobalData->DatenPfad));
 
     // One screenshot per centre is kept in the build folder to look at.
     const struct

@@ -20,6 +20,7 @@
 #include "devices/URoundData.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
+#include "screens/ULwScreen.h"
 #include "series/USerie.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/USpeakEngine.h"
@@ -203,7 +204,8 @@ void TFormMain::FormCreate()
         ErzeugeExtendedKonfig();
     ExtendedKonfig->Laden();
 
-    // 22. Not yet present: the placeholder pictures of the screen designer.
+    // 22. The placeholder pictures of the screen designer.
+    InitDesignerBilder();
     // 23. Old single-lap race days.
     if (RoundDataHelper)
         RoundDataHelper->LoescheAlteRenntage();
