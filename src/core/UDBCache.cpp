@@ -121,6 +121,20 @@ void SkaliereRundenwerte(tTankSimuVerbrauch& v)
     v.ePktX1 *= 1000.0;
 }
 
+// Appends each row's picture tile to bilder, the standard picture (a file in the picture
+// folder) for a row without one or whose picture cannot be read.
+void LadeListenBilder(QList<QImage>& bilder, const QList<tListenZeile>& zeilen, int breite,
+                      int hoehe, const QString& standardName)
+{
+    const QString standard = BilderPfad() + standardName;
+    const TGrafikHelper eigener;
+    const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
+    for (const tListenZeile& z : zeilen)
+        grafik.LadeBildInImageList(bilder, breite, hoehe,
+                                   z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard,
+                                   0, false);
+}
+
 quint8 AktuellerCourseTyp()
 {
     return TimerData ? TimerData->CourseTyp : quint8(0);
@@ -164,14 +178,10 @@ bool TDBCache::LadeFahrerListe(bool alle)
         zeilen.append({q.value(2).toString(), q.value(1).toString(), 0});
     Sortiere(zeilen);
 
-    const QString standard = BilderPfad() + QStringLiteral("Designer.Person.png");
-    const TGrafikHelper eigener;
-    const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
+    LadeListenBilder(FahrerBilder, zeilen, BildBreite, BildHoehe,
+                     QStringLiteral("Designer.Person.png"));
     for (int n = 0; n < zeilen.size(); ++n) {
         const tListenZeile& z = zeilen.at(n);
-        grafik.LadeBildInImageList(FahrerBilder, BildBreite, BildHoehe,
-                                   z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard,
-                                   0, false);
         FahrerNamen << z.Name;
         FahrerIndizes << QString::number(n);
     }
@@ -211,14 +221,10 @@ bool TDBCache::LadeFahrzeugListe()
         zeilen.append({q.value(2).toString(), q.value(1).toString(), q.value(3).toInt()});
     Sortiere(zeilen);
 
-    const QString standard = BilderPfad() + QStringLiteral("Designer.Car.png");
-    const TGrafikHelper eigener;
-    const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
+    LadeListenBilder(FahrzeugBilder, zeilen, BildBreite, BildHoehe,
+                     QStringLiteral("Designer.Car.png"));
     for (int n = 0; n < zeilen.size(); ++n) {
         const tListenZeile& z = zeilen.at(n);
-        grafik.LadeBildInImageList(FahrzeugBilder, BildBreite, BildHoehe,
-                                   z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard,
-                                   0, false);
         FahrzeugNamen << z.Name;
         FahrzeugIndizes << QString::number(n);
         FahrzeugCodes << QString::number(typ == 2 ? z.Code : 0);
