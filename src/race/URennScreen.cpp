@@ -164,3 +164,18 @@ void TRennScreenAblauf::SchliessenEnde()
     if (auto fertig = std::exchange(m_Fertig, nullptr))
         fertig();
 }
+
+void TRennScreenAblauf::SchliesseSofort()
+{
+    if (!m_GeraeteLaufen)
+        return;
+    m_GeraeteLaufen = false;
+    if (m_ZusatzLaeuft) {
+        m_ZusatzLaeuft = false;
+        Schritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
+        Schritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
+    }
+    Schritt("StartampelAusgaengeAus", [this] { m_Dienste.StartampelAusgaengeAus(); });
+    Schritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
+    Schritt("SchreibeRunden", [this] { m_Dienste.SchreibeRunden(); });
+}

@@ -95,6 +95,10 @@ public:
     // frees itself there). Returns at once. A second call while one runs does nothing.
     void Schliesse(std::function<void()> fertig);
 
+    // The window is freed without its close having run: start-light outputs off and the devices
+    // closed at once (no wait), the last lap rows written. Nothing when no device runs.
+    void SchliesseSofort();
+
     bool Startet() const { return m_Startet; }
     bool GeraeteLaufen() const { return m_GeraeteLaufen; }
     bool Schliesst() const { return m_Schliesst; }

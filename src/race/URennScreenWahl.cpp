@@ -1,0 +1,127 @@
+#include "race/URennScreenWahl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+const tsessionScreenAuswahl& AuswahlFuer(const tSession& s, int modus)
+{
+    switch (modus) {
+    case 0:
+        return s.sessionScreenAuswahlT;
+    case 1:
+        return s.sessionScreenAuswahlQ;
+    default:
+        return s.sessionScreenAuswahlR;
+    }
+}
+
+QString Normalisiert(QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    return name;
+}
+
+QString MitSchraegstrich(QString pfad)
+{
+    if (!pfad.endsWith(QLatin1Char('/')))
+        pfad += QLatin1Char('/');
+    return pfad;
+}
+
+} // namespace
+
+tRennBildschirm WaehleHauptRennBildschirm(int modus)
+{
+    tRennBildschirm r;
+    if (!GlobalData)
+        return r;
+    const tSession& s = GlobalData->Session;
+    const tsessionScreenAuswahl& auswahl = AuswahlFuer(s, modus);
+    if (!auswahl.ScreenName[0].trimmed().isEmpty()) {
+        r.Name = auswahl.ScreenName[0];
+        r.FahrerFix = auswahl.FahrerFix[0];
+    } else {
+        r.Name = s.sessionScreenAuswahlR.ScreenName[0];
+        r.FahrerFix = s.sessionScreenAuswahlR.FahrerFix[0];
+    }
+    r.Name = Normalisiert(r.Name.trimmed());
+    r.FunktionsleisteAktiv = s.cbFunkLeisteAktiv;
+    r.Anpassen = s.cbScreenAnpassen;
+    r.OhneRand = s.cbOhneRand;
+    r.StartampelDatei = MitSchraegstrich(GlobalData->DatenPfad) +
+                        QStringLiteral("RennBildschirm/") + r.Name +
+                        QStringLiteral("/Startampel.xml");
+    if (const QScreen* monitor = QGuiApplication::primaryScreen()) {
+        const QRect bereich = monitor->availableGeometry();
+        r.Arbeitsbereich = {bereich.left(), bereich.top(), bereich.left() + bereich.width(),
+                            bereich.top() + bereich.height()};
+        r.Breite = bereich.width();
+        r.Hoehe = bereich.height();
+    }
+    return r;
+}
+
+QString FindePfadOhneGrossKlein(const QString& basis, const QString& relativ)
+{
+    QString pfad = QDir::cleanPath(basis);
+    const QStringList teile = Normalisiert(relativ).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& teil : teile) {
+        const QString genau = pfad + QLatin1Char('/') + teil;
+        if (QFileInfo::exists(genau)) {
+            pfad = genau;
+            continue;
+        }
+        const QStringList eintraege =
+            QDir(pfad).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QString gefunden;
+        for (const QString& e : eintraege)
+            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
+                gefunden = e;
+                break;
+            }
+        if (gefunden.isEmpty())
+            return {};
+        pfad += QLatin1Char('/') + gefunden;
+    }
+    return pfad;
+}
+
+QString RennBildschirmDatei(const QString& datenPfad, const QString& name, bool* standard)
+{
+    const QString basis = MitSchraegstrich(datenPfad) + QStringLiteral("RennBildschirm");
+    const QString datei = QStringLiteral("/Rennen.xml");
+    const QString gewaehlt =
+        name.trimmed().isEmpty() ? QString() : FindePfadOhneGrossKlein(basis, name + datei);
+    if (standard)
+        *standard = gewaehlt.isEmpty();
+    if (!gewaehlt.isEmpty() && QFileInfo(gewaehlt).isFile())
+        return gewaehlt;
+    if (standard)
+        *standard = true;
+    const QString ersatz = FindePfadOhneGrossKlein(basis, RennBildschirmStandard + datei);
+    return ersatz.isEmpty() ? basis + QLatin1Char('/') + RennBildschirmStandard + datei : ersatz;
+}
+
+int SchnellsteRundeSlot(const tTimerWerte& timer)
+{
+    int slot = 0;
+    qint32 beste = 0;
+    for (int s = 1; s <= timer.CountOfSlots && s <= 8; ++s) {
+        const tSlotData& d = timer.Slot[s];
+        if (d.Runde <= 0 || d.SchnellsteRunde <= 0 || d.SchnellsteRunde == MaxInt)
+            continue;
+        if (slot == 0 || d.SchnellsteRunde < beste) {
+            slot = s;
+            beste = d.SchnellsteRunde;
+        }
+    }
+    return slot;
+}

@@ -1,0 +1,145 @@
+// The race window: where a training, qualifying or race is run. It shows the race screen of
+// the main monitor (TLwScreenAnzeige with its TLwScreen), lays the start-light frame over it,
+// carries a row of mode buttons and runs three timers:
+//
+//   RefreshTimer (200 ms)          output helper tick, screen refresh, lap rows, slot order,
+//                                  gaps, positions, sounds
+//   RennScreenAblaufTimer (500 ms) session-end steps, the box error check
+//   SimulationsTimer (100 ms)      key simulation only: one kernel cycle on the window's clock
+//
+// plus the start-light frame's own 100 ms tick for as long as the window exists.
+//
+// The start centre creates the window, calls InitRennScreen and shows it only when that gives
+// true; otherwise it reports, sends "RennScreenClose" and frees the window. Start and close
+// follow TRennScreenAblauf (race/URennScreen.h); closing returns at once, the devices are
+// closed half a second after the start-light outputs went off, then "RennScreenClose" goes to
+// the main window and the window frees itself.
+//
+// The keys, the mode buttons, the mode actions and the window messages are handled by the
+// race window's key and mode-action part, which is not part of this version: here the buttons
+// are laid out and put into the choose-a-mode state, and the abort that ends the start is done.
+//
+// Threading: window thread. Every write into the race records holds RealTimeCriticalSection.
+#pragma once
+
+#include "core/UKonvertierung.h"
+#include "core/ULkData.h"
+#include "race/URennScreen.h"
+#include "race/URennScreenDienste.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class TFrameStartAmpelXML;
+class TLwScreen;
+class TLwScreenAnzeige;
+class TRennScreenAmpelUmgebung;
+
+class TFormRennScreen : public QWidget, private IRennScreenFenster
+{
+    Q_OBJECT
+public:
+    // `dienste`: the services of start and close; nullptr = the program's (owned here).
+    explicit TFormRennScreen(QWidget* parent = nullptr, TRennScreenDienste* dienste = nullptr);
+    ~TFormRennScreen() override;
+
+    // Called once after creation; true when the devices run and the window may be shown.
+    bool InitRennScreen(bool tastenSimulation);
+    // Loads the race screen for the session kind (0 training, 1 qualifying, 2 race) and sizes
+    // the window; with `nurWennGeaendert` nothing happens when that design is loaded already.
+    void LadeRennBildschirm(int modus, bool nurWennGeaendert) override;
+
+    // Form events.
+    void RefreshTimerTimer();
+    void RennScreenAblaufTimerTimer();
+    void SimulationsTimerTimer();
+
+    TLwScreen* Screen() const;
+    TLwScreenAnzeige* Anzeige() const { return m_Anzeige; }
+    TFrameStartAmpelXML* Startampel() const { return m_Startampel; }
+    const tRennBildschirm& RennBildschirm() const { return m_RennBildschirm; }
+    bool TastenSimulation() const { return m_TastenSimulation; }
+    const TRennScreenAblauf& Ablauf() const { return *m_Ablauf; }
+
+    QFrame* pnButtonLeiste = nullptr;
+    QPushButton* btnTraining = nullptr;
+    QPushButton* btnQuali = nullptr;
+    QPushButton* btnSchnellstart = nullptr;
+    QPushButton* btnStartampel = nullptr;
+    QPushButton* btnStopp = nullptr;
+    QLabel* sCUText = nullptr;
+    QPushButton* btnPause = nullptr;
+    QPushButton* btnWeiter = nullptr;
+    QPushButton* btnRCCenter = nullptr;
+    QPushButton* btnWechsel = nullptr;
+    QPushButton* btnEnde = nullptr;
+    QPushButton* btnUser = nullptr;
+
+    QTimer RefreshTimer;
+    QTimer SimulationsTimer;
+    QTimer RennScreenAblaufTimer;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* event) override;
+
+private:
+    // --- IRennScreenFenster ---
+    void ChaosAusUndMerken() override;
+    void BereiteKnoepfeVor(bool tastenSimulation) override;
+    void SetzeChaosZurueck() override;
+    void BindeScreenNeu() override;
+    void LegeStartampelAn() override;
+    void SetzeTitel(bool tastenSimulation) override;
+    void TrageMonitorScreenEin() override;
+    void ModusWaehlen() override;
+    void StarteTimer() override;
+    void FreigebeTastenSimulation() override;
+    void SchliesseMonitore() override;
+    void StoppeAnzeige() override;
+    void SchliessenAbschluss() override;
+    void MeldeGeschlossen() override;
+
+    void ErzeugeKnoepfe();
+    void FormShow();
+    void SpeicherePosition();
+    // The choose-a-mode button set.
+    void KnoepfeModusWaehlen();
+    // The start-light sequence of the event for the current session kind.
+    void StartampelEvent(const QString& event);
+    quint8 RennStatus() const;
+    // Draws every screen in full (after loading or when a screen asks for it).
+    void ZeichneAlleNeu();
+    // The window's size for the loaded design.
+    void PasseGroesseAn();
+
+    std::unique_ptr<TRennScreenDienste> m_EigeneDienste;
+    TRennScreenDienste* m_Dienste = nullptr;
+    std::unique_ptr<TRennScreenAblauf> m_Ablauf;
+    std::unique_ptr<TRennScreenAmpelUmgebung> m_AmpelUmgebung;
+
+    TLwScreenAnzeige* m_Anzeige = nullptr;
+    TFrameStartAmpelXML* m_Startampel = nullptr;
+    QTimer m_AmpelTimer; // the start-light frame's tick
+
+    tRennBildschirm m_RennBildschirm;
+    QString m_ScreenName; // the design loaded; empty = none
+    bool m_TastenSimulation = false;
+    bool m_SimulationGestartet = false;
+    TMsZaehler m_MsZaehler;
+    int m_SchnellsteRundeSlot = 0;
+
+    // Chaos and pause flags of the window (set by the key and mode-action part).
+    bool m_ChaosAktiv = false;
+    bool m_ChaosCU = false;
+    bool m_PauseDurchChaos = false;
+    bool m_RennleitungDurchChaos = false;
+
+    bool m_Geschlossen = false; // the close has run to its end: the close event may pass
+};

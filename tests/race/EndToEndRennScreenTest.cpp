@@ -1,0 +1,135 @@
+// From the sensor to the screen without hardware: an emulated box feeds time-stamped passes
+// through the box read-cycle thread into the kernel while the race window runs offscreen; the
+// window's refresh writes the lap rows and shows the laps, and its close switches the start
+// lights off before the devices close.
+#include "RennScreenTest.h"
+
+#include <QSqlQuery>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using tZeile = std::tuple<QString, int, int>; // Fahrer, Rundenzeit, Runden
+
+class EndToEndRennScreen : public RennScreenTest
+{
+};
+
+} // namespace
+
+TEST_F(EndToEndRennScreen, PassesBecomeLapRowsAndScreenValuesAndTheLampsGoOffBeforeTheBoxCloses)
+{
+    Bahn();
+    Emu->NeueBox(dtSensorModul);
+    Rennbildschirm(QStringLiteral("Test/Zwei Fahrer"));
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test\\Zwei Fahrer");
+
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+    EXPECT_TRUE(USB_ReadZyklusThreadLaeuft());
+    EXPECT_EQ(RennScreenHandle.load(), Fenster.data());
+    EXPECT_TRUE(Fenster->Screen()->Datei().endsWith(QStringLiteral("Test/Zwei Fahrer/Rennen.xml")))
+        << Fenster->Screen()->Datei().toStdString();
+
+    // Training started through the shipped start lights: release after one second, then
+    // three seconds of green.
+    Fenster->Startampel()->StarteAmpelAblauf(Fenster->RennBildschirm().StartampelDatei, 0, false,
+                                             false, QStringLiteral("start"));
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+
+    // Anna at 1, 5, 8.504 and 12.504 s, Bernd at 1.2, 5.6 and 9.8 s (whole box ticks); each
+    // pass covers the light barrier for 100 ms.
+    const std::pair<uint32_t, uint8_t> passe[] = {{1000, 0x01}, {1200, 0x02}, {5000, 0x01},
+                                                  {5600, 0x02}, {8504, 0x01}, {9800, 0x02},
+                                                  {12504, 0x01}};
+    for (const auto& [ms, lane] : passe) {
+        Emu->Ereignis(0, Ticks(ms), lane);
+        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
+    }
+    Emu->SetzeZeit(0, Ticks(14000));
+    Emu->SetzeTakt(0, Ticks(2)); // from here the box clock runs on, as a real box's does
+
+    ASSERT_TRUE(WarteBis([] {
+        return RoundDataHelper->AnzahlRunden(1) == 3 && RoundDataHelper->AnzahlRunden(2) == 2;
+    })) << RoundDataHelper->AnzahlRunden(1)
+        << " " << RoundDataHelper->AnzahlRunden(2);
+    EXPECT_TRUE(WarteBis([this] {
+        return Zeigt(QStringLiteral("runde"), 1) == QStringLiteral("3") &&
+               Zeigt(QStringLiteral("runde"), 2) == QStringLiteral("2");
+    })) << Zeigt(QStringLiteral("runde"), 1).toStdString()
+        << " / " << Zeigt(QStringLiteral("runde"), 2).toStdString();
+    EXPECT_EQ(Zeigt(QStringLiteral("schnellsterunde"), 1), QStringLiteral("3,504"));
+    EXPECT_EQ(Zeigt(QStringLiteral("schnellsterunde"), 2), QStringLiteral("4,200"));
+
+    // Every lap row lies under the session row the window opened at its start.
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("Select ID, RennMode, Course, AnalogBahn from EinzelRundenDef")));
+    ASSERT_TRUE(q.next());
+    const int session = q.value(0).toInt();
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("t"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Teststrecke"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("1"));
+    EXPECT_FALSE(q.next()) << "one session row";
+    ASSERT_TRUE(q.exec(QStringLiteral("Select Fahrer, Rundenzeit, Runden, DEF_ID from EinzelRunden "
+                                      "order by ID")));
+    std::vector<tZeile> zeilen;
+    while (q.next()) {
+        EXPECT_EQ(q.value(3).toInt(), session);
+        zeilen.emplace_back(q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt());
+    }
+    const QString a = QStringLiteral("Anna");
+    const QString b = QStringLiteral("Bernd");
+    const std::vector<tZeile> erwartet = {
+        {a, 4000, 1}, {b, 4400, 1}, {a, 3504, 2}, {b, 4200, 2}, {a, 4000, 3}};
+    EXPECT_EQ(zeilen, erwartet);
+
+    // The green lamp (function 5, output 6) is on at the box.
+    ASSERT_TRUE(WarteBis([this] { return (Emu->Ausgaenge(0)[0] & 0x20) != 0; }))
+        << int(Emu->Ausgaenge(0)[0]);
+
+    Fenster->close();
+    EXPECT_FALSE(Fenster.isNull()) << "the window stays until the devices are closed";
+    EXPECT_EQ(Dienste.GeraeteZuMs, -1) << "closing did not wait on the window thread";
+    EXPECT_GE(Dienste.AmpelAusMs, 0);
+
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    EXPECT_EQ(Dienste.AusgaengeBeimSchliessen[0] & 0x7F, 0)
+        << "start-light outputs at the box when the devices closed: "
+        << int(Dienste.AusgaengeBeimSchliessen[0]);
+    EXPECT_GE(Dienste.GeraeteZuMs - Dienste.AmpelAusMs, TRennScreenAblauf::SchliessenWartezeitMs);
+    EXPECT_EQ(Hauptfenster.Geschlossen, 1);
+    EXPECT_FALSE(Hauptfenster.BoxOffenBeimSchliessen);
+    EXPECT_FALSE(USB_ReadZyklusThreadLaeuft());
+    EXPECT_EQ(GlobalData->Rennbahn.DevList, Bahnliste);
+    EXPECT_EQ(RennScreenHandle.load(), nullptr);
+    EXPECT_EQ(MonitorScreens[0], nullptr);
+}
+
+// The configured box is not connected: the start reports, stops what it started and leaves
+// the window unshown; no session row is opened and no reader thread runs.
+TEST_F(EndToEndRennScreen, DevicesThatCannotBeOpenedLeaveNothingRunning)
+{
+    Bahn();
+    Rennbildschirm(QStringLiteral("Test"));
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    EXPECT_FALSE(Fenster->InitRennScreen(false));
+    EXPECT_FALSE(MeldungsTexte().isEmpty()) << "the failure is reported";
+    EXPECT_FALSE(Fenster->isVisible());
+    EXPECT_FALSE(USB_ReadZyklusThreadLaeuft());
+    EXPECT_FALSE(Fenster->RefreshTimer.isActive());
+    EXPECT_FALSE(Fenster->RennScreenAblaufTimer.isActive());
+    EXPECT_EQ(GlobalData->Rennbahn.DevList, Bahnliste);
+    EXPECT_EQ(Fenster->Screen()->Datei(), QString()) << "no screen loaded";
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select count(*) from EinzelRundenDef")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(Hauptfenster.Geschlossen, 0) << "the caller sends RennScreenClose, not the window";
+}

@@ -1,0 +1,235 @@
+// Fixture of the race window tests: a temporary data folder with both databases, the program's
+// service objects, an analogue two-lane track whose box input 1 and 2 count the laps of lanes 1
+// and 2 and whose outputs 1..7 carry the start lights, race screens in the data folder, the
+// emulated boxes as the USB transport, and a stand-in main window that records
+// "RennScreenClose".
+#pragma once
+
+#include "common/TempDataFolder.h"
+#include "core/LwNachrichten.h"
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UExtendedKonfig.h"
+#include "core/URegHelper.h"
+#include "devices/URealTimeHelper.h"
+#include "devices/URealTimeStatus.h"
+#include "devices/URoundData.h"
+#include "devices/USymboleEinAus.h"
+#include "devices/UTankenBelegt.h"
+#include "devices/usb/UsbTestUmgebung.h"
+#include "race/URennScreenDienste.h"
+#include "race/ui/FoRennScreen.h"
+#include "race/ui/FrStartampelXML.h"
+#include "screens/UGrafVar.h"
+#include "screens/ULwScreen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+
+#include <functional>
+#include <mutex>
+
+// Pumps the window thread's events until the condition holds; false after `ms`.
+inline bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+inline QString MeldungsTexte()
+{
+    QStringList r;
+    for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
+        r << m.Meldung.Text;
+    return r.join(QStringLiteral(" | "));
+}
+
+// Box timer ticks of a time in ms.
+inline uint32_t Ticks(uint32_t ms)
+{
+    return ms * 46875u / 1000u;
+}
+
+// The main window as far as the race window talks to it.
+class THauptfensterAttrappe : public QObject
+{
+public:
+    int Geschlossen = 0;
+    bool BoxOffenBeimSchliessen = false;
+
+    bool event(QEvent* e) override
+    {
+        if (IstNachricht(e, RennScreenClose)) {
+            ++Geschlossen;
+            BoxOffenBeimSchliessen = UsbTransport() && UsbTransport()->IstOffen(0);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// The program's services, watched at the two steps of the close that matter for the boxes.
+class TBeobachteteDienste : public TRennScreenDienste
+{
+public:
+    TBoxEmulator* Emu = nullptr;
+    QElapsedTimer Uhr;
+    qint64 AmpelAusMs = -1;
+    qint64 GeraeteZuMs = -1;
+    std::array<uint8_t, 2> AusgaengeBeimSchliessen{0xFF, 0xFF};
+
+    TBeobachteteDienste() { Uhr.start(); }
+
+    void StartampelAusgaengeAus() override
+    {
+        TRennScreenDienste::StartampelAusgaengeAus();
+        AmpelAusMs = Uhr.elapsed();
+    }
+    void BeendeRealTime() override
+    {
+        GeraeteZuMs = Uhr.elapsed();
+        if (Emu && USB_ReadZyklusThreadLaeuft())
+            AusgaengeBeimSchliessen = Emu->Ausgaenge(0);
+        TRennScreenDienste::BeendeRealTime();
+    }
+};
+
+class RennScreenTest : public UsbTestUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        UsbTestUmgebung::SetUp();
+        ASSERT_TRUE(Ordner.IstBereit()) << Ordner.Fehler().toStdString();
+        RegistriereNachrichten();
+        ErzeugeRegHelper(Ordner.DatenPfad() + QStringLiteral("Einstellungen.ini"));
+        ErzeugeLkData();
+        GlobalData->DatenPfad = Ordner.DatenPfad();
+        ErzeugeExtendedKonfig();
+        ASSERT_TRUE(Ordner.VerbindeDataModul2());
+        ErzeugeRoundDataHelper();
+        ErzeugeTankenBelegtHelper();
+        ErzeugeSymboleEinAus();
+        ErzeugeRealTimeHelper();
+        Dienste.Emu = Emu;
+        Bahnliste = new TDevList;
+        GlobalData->Rennbahn.DevList = Bahnliste;
+        GlobalData->Rennbahn.RennbahnName = QStringLiteral("Teststrecke");
+        HauptFensterHandle = &Hauptfenster;
+        LoescheAufgezeichneteMeldungen();
+        KopiereStandardStartampel();
+    }
+    void TearDown() override
+    {
+        delete Fenster.data();
+        HauptFensterHandle = nullptr;
+        FreigebeRealTimeHelper();
+        GlobalData->Rennbahn.DevList = nullptr;
+        delete Bahnliste;
+        InstalliereKernelUmgebung(nullptr);
+        FreigebeSymboleEinAus();
+        FreigebeTankenBelegtHelper();
+        FreigebeRoundDataHelper();
+        FreigebeExtendedKonfig();
+        FreigebeLkData();
+        FreigebeRegHelper();
+        LoescheAufgezeichneteMeldungen();
+        UsbTestUmgebung::TearDown();
+    }
+
+    // Analogue track, lanes 1 and 2 with drivers; the box's inputs 1 and 2 count their laps,
+    // its outputs 1..7 show the start-light functions 0..6.
+    void Bahn()
+    {
+        tTimerData& td = *TimerData;
+        td.CourseTyp = 0;
+        td.CountOfSlots = 2;
+        td.Spuren[1] = 1;
+        td.Spuren[2] = 2;
+        td.Len = 1000;
+        td.Relation = 32;
+        td.SecurityTime = 1000;
+        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
+        for (int s = 1; s <= 2; ++s) {
+            FahrerData[s].FahrerID = s;
+            FahrerData[s].FahrerName = namen[s];
+            FahrerData[s].InBenutzung = true;
+            FahrzeugData[s].FahrzeugName = namen[s] + QStringLiteral("s Wagen");
+            FahrzeugData[s].InBenutzung = true;
+        }
+        GlobalData->RunTime.ZeitQuelle = 1;
+        TDevice* box = Bahnliste->AddDevice(dtSensorModul, -1);
+        for (int e = 1; e <= 2; ++e) {
+            box->Eingang[e].StartZiel = 1;
+            box->Eingang[e].Slot = e;
+        }
+        for (int f = 0; f <= 6; ++f)
+            box->Schaltregel[f + 1][0][f].Aktiv = true;
+    }
+
+    // A race screen with the laps and the best lap of slots 1 and 2, in the folder `name`
+    // below "RennBildschirm" (file name as given).
+    void Rennbildschirm(const QString& name, const QString& datei = QStringLiteral("Rennen.xml"))
+    {
+        const QString ordner = Ordner.DatenPfad() + QStringLiteral("RennBildschirm/") + name;
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        QFile f(ordner + QLatin1Char('/') + datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                "<rennbildschirm version=\"2\">\n"
+                "  <base><dim xmax=\"640\" ymax=\"400\" bcolor=\"000000H\" bimage=\"\" "
+                "slots=\"2\"/></base>\n"
+                "  <variablen>\n"
+                "    <runde xpos=\"10\" ypos=\"10\" nr=\"1\" fc=\"FFFFFF\">000</runde>\n"
+                "    <schnellsterunde xpos=\"100\" ypos=\"10\" nr=\"1\" nks=\"3\" "
+                "fc=\"FFFFFF\">00,000</schnellsterunde>\n"
+                "    <runde xpos=\"10\" ypos=\"50\" nr=\"2\" fc=\"FFFFFF\">000</runde>\n"
+                "    <schnellsterunde xpos=\"100\" ypos=\"50\" nr=\"2\" nks=\"3\" "
+                "fc=\"FFFFFF\">00,000</schnellsterunde>\n"
+                "  </variablen>\n"
+                "</rennbildschirm>\n");
+    }
+
+    // The text a value object of the race window's screen shows.
+    QString Zeigt(const QString& variable, int nr) const
+    {
+        auto* var = dynamic_cast<TGrafVar*>(Fenster->Screen()->SucheObjekt(variable, nr));
+        return var ? var->LetzterText : QStringLiteral("<fehlt>");
+    }
+
+    quint8 RaceState() const
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->RealTimeStatus;
+    }
+
+    TTempDataFolder Ordner;
+    TDevList* Bahnliste = nullptr;
+    TBeobachteteDienste Dienste;
+    THauptfensterAttrappe Hauptfenster;
+    QPointer<TFormRennScreen> Fenster;
+
+private:
+    // The shipped default start lights, as the installation puts them into the data folder.
+    void KopiereStandardStartampel()
+    {
+        const QString quelle = QStringLiteral(LW_SHIPPED_DATA_DIR) +
+                               QStringLiteral("/Datenordner/RennBildschirm/Lw Defaults");
+        const QString ziel = Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Lw Defaults");
+        ASSERT_TRUE(QDir().mkpath(ziel));
+        for (const QString& datei : QDir(quelle).entryList(QDir::Files))
+            QFile::copy(quelle + QLatin1Char('/') + datei, ziel + QLatin1Char('/') + datei);
+    }
+};
