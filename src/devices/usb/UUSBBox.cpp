@@ -54,6 +54,18 @@ int32_t Sende(int index, std::initializer_list<uint8_t> anfrage, const tBefehl& 
     return Sende(index, anfrage, befehl, antwort, gelesen);
 }
 
+// A request answered by its echo and one value byte; wert is set only on success.
+int32_t SendeUndLiesByte(int index, std::initializer_list<uint8_t> anfrage, const tBefehl& befehl,
+                         uint8_t& wert)
+{
+    uint8_t antwort[USB_MAX_ANTWORT];
+    int gelesen = 0;
+    const int32_t ergebnis = Sende(index, anfrage, befehl, antwort, gelesen);
+    if (ergebnis == USB_OK)
+        wert = antwort[1];
+    return ergebnis;
+}
+
 // Command byte followed by an image of `anzahl` bytes.
 int32_t SendeMitBild(int index, uint8_t befehlsByte, const uint8_t* bild, int anzahl,
                      const tBefehl& befehl, uint8_t* antwort, int& gelesen)
@@ -70,12 +82,7 @@ int32_t SendeMitBild(int index, uint8_t befehlsByte, const uint8_t* bild, int an
 
 int32_t USB_GetIdentCode(int index, uint8_t& deviceType)
 {
-    uint8_t antwort[USB_MAX_ANTWORT];
-    int gelesen = 0;
-    const int32_t ergebnis = Sende(index, {'B'}, {2, USB_ERROR_ANSWER, 66}, antwort, gelesen);
-    if (ergebnis == USB_OK)
-        deviceType = antwort[1];
-    return ergebnis;
+    return SendeUndLiesByte(index, {'B'}, {2, USB_ERROR_ANSWER, 66}, deviceType);
 }
 
 int32_t USB_GetUSBVersion(int index, QString& version)
@@ -167,12 +174,7 @@ int32_t USB_SetzeSyncMaster(int index, bool master)
 
 int32_t USB_LeseSyncStatus(int index, uint8_t& status)
 {
-    uint8_t antwort[USB_MAX_ANTWORT];
-    int gelesen = 0;
-    const int32_t ergebnis = Sende(index, {'<'}, {2, USB_ERROR_ANSWER, 60}, antwort, gelesen);
-    if (ergebnis == USB_OK)
-        status = antwort[1];
-    return ergebnis;
+    return SendeUndLiesByte(index, {'<'}, {2, USB_ERROR_ANSWER, 60}, status);
 }
 
 int32_t USB_SyncReset(int index)
@@ -192,12 +194,7 @@ int32_t USB_Sync(int index)
 
 int32_t USB_SyncErgebnis(int index, uint8_t& ergebnis)
 {
-    uint8_t antwort[USB_MAX_ANTWORT];
-    int gelesen = 0;
-    const int32_t rc = Sende(index, {':'}, {2, USB_ERROR_ANSWER, 58}, antwort, gelesen);
-    if (rc == USB_OK)
-        ergebnis = antwort[1];
-    return rc;
+    return SendeUndLiesByte(index, {':'}, {2, USB_ERROR_ANSWER, 58}, ergebnis);
 }
 
 int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t* antwort,
@@ -260,12 +257,7 @@ int32_t USB_KanalZeiten(int index, int anzahlEingaenge, QStringList& zeilen)
 
 int32_t USB_ReadEeprom(int index, uint8_t adresse, uint8_t& wert)
 {
-    uint8_t antwort[USB_MAX_ANTWORT];
-    int gelesen = 0;
-    const int32_t ergebnis = Sende(index, {'E', adresse}, {2, USB_ERROR_ANSWER}, antwort, gelesen);
-    if (ergebnis == USB_OK)
-        wert = antwort[1];
-    return ergebnis;
+    return SendeUndLiesByte(index, {'E', adresse}, {2, USB_ERROR_ANSWER}, wert);
 }
 
 int32_t USB_Bootloader(int index)
