@@ -49,6 +49,15 @@ bool ZahlenAus(const QString& text, QList<qint32>& ids)
     return true;
 }
 
+// One term per id (the id in place of "%1"), joined by " OR ".
+QString OderTerme(const QList<qint32>& ids, const QString& term)
+{
+    QStringList terme;
+    for (qint32 id : ids)
+        terme << term.arg(id);
+    return terme.join(QStringLiteral(" OR "));
+}
+
 // Reads a condition made of terms "ID=<n>" or "DirID=<n>" joined by "OR", with brackets and
 // blanks anywhere between the tokens (letters compared without case). A hand-made scanner, not a
 // regular expression: it stays linear on long hostile texts.
@@ -158,10 +167,7 @@ QString KategorieZuIDFilter(const QString& liste, bool* gueltig)
     const bool ok = KategorieListeIDs(liste, ids);
     if (gueltig)
         *gueltig = ok;
-    QStringList terme;
-    for (qint32 id : std::as_const(ids))
-        terme << QStringLiteral("(ID=%1)").arg(id);
-    return terme.join(QStringLiteral(" OR "));
+    return OderTerme(ids, QStringLiteral("(ID=%1)"));
 }
 
 QString KategorieZuDirFilter(const QString& idFilter, bool* gueltig)
@@ -170,10 +176,7 @@ QString KategorieZuDirFilter(const QString& idFilter, bool* gueltig)
     const bool ok = IDFilterIDs(idFilter, ids);
     if (gueltig)
         *gueltig = ok;
-    QStringList terme;
-    for (qint32 id : std::as_const(ids))
-        terme << QStringLiteral("(sDirID like '%|%1|%')").arg(id);
-    return terme.join(QStringLiteral(" OR "));
+    return OderTerme(ids, QStringLiteral("(sDirID like '%|%1|%')"));
 }
 
 bool KategorieNamenListe(const QString& liste, QStringList& namen)
