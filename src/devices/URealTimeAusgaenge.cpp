@@ -19,6 +19,18 @@ inline bool GueltigerEintrag(const tSchaltEintrag& e)
            e.Funktion <= MaxAusgangsFunktion;
 }
 
+// Calls f(entry, rule) for every valid entry of the device's switch table with the rule the
+// entry switches. Allocates nothing: the kernel calls it every cycle under its lock.
+template <class F> void FuerSchaltRegeln(TDevice& dev, F&& f)
+{
+    const tSchaltTabelle& t = dev.SchaltTabelle;
+    for (int k = 0; k < t.Anzahl && k < MaxSchaltTabelle; ++k) {
+        const tSchaltEintrag& e = t.Eintrag[std::size_t(k)];
+        if (GueltigerEintrag(e))
+            f(e, dev.Schaltregel[e.Ausgang][e.SlotID][e.Funktion]);
+    }
+}
+
 // Value of a switched rule at `jetzt`: blinking with both times set, steady with none, and 0
 // with only one of them.
 quint8 ZeitAusgang(tSchaltRegel& r, qint32 jetzt)
@@ -71,17 +83,13 @@ void SchalteAusgangsFunktion(quint8 funktion, int slot, bool an)
     if (!liste)
         return;
     for (int i = 0, n = liste->Count(); i < n; ++i) {
-        TDevice& dev = *liste->GetDevice(i);
-        const tSchaltTabelle& t = dev.SchaltTabelle;
-        for (int k = 0; k < t.Anzahl && k < MaxSchaltTabelle; ++k) {
-            const tSchaltEintrag& e = t.Eintrag[std::size_t(k)];
-            if (e.Funktion != funktion || e.SlotID != code || !GueltigerEintrag(e))
-                continue;
-            tSchaltRegel& r = dev.Schaltregel[e.Ausgang][e.SlotID][e.Funktion];
+        FuerSchaltRegeln(*liste->GetDevice(i), [&](const tSchaltEintrag& e, tSchaltRegel& r) {
+            if (e.Funktion != funktion || e.SlotID != code)
+                return;
             r.Angefordert = an;
             if (an || r.AusgZeit < 1)
                 r.Geschaltet = an;
-        }
+        });
     }
 }
 
@@ -96,12 +104,7 @@ void AktualisiereAusgaenge(TDevice& dev)
     const qint32 jetzt = TimerData->Jetzt;
     quint32 an = 0;
     quint32 invertiert = 0;
-    const tSchaltTabelle& t = dev.SchaltTabelle;
-    for (int k = 0; k < t.Anzahl && k < MaxSchaltTabelle; ++k) {
-        const tSchaltEintrag& e = t.Eintrag[std::size_t(k)];
-        if (!GueltigerEintrag(e))
-            continue;
-        tSchaltRegel& r = dev.Schaltregel[e.Ausgang][e.SlotID][e.Funktion];
+    FuerSchaltRegeln(dev, [&](const tSchaltEintrag& e, tSchaltRegel& r) {
         if (r.Geschaltet) {
             if (r.NeuStart) {
                 r.BlinkPhaseEnde = jetzt + r.Ausg1 * 10;
@@ -127,7 +130,7 @@ void AktualisiereAusgaenge(TDevice& dev)
             invertiert |= bit;
         if (r.Wert)
             an |= bit;
-    }
+    });
 
     // The whole kernel image is computed before anything is stored, so a reader never sees
     // one output switched and its neighbour not yet.
@@ -186,16 +189,10 @@ void ArmiereSchaltRegeln(TDevList* liste)
     if (!liste)
         return;
     for (int i = 0, n = liste->Count(); i < n; ++i) {
-        TDevice& dev = *liste->GetDevice(i);
-        const tSchaltTabelle& t = dev.SchaltTabelle;
-        for (int k = 0; k < t.Anzahl && k < MaxSchaltTabelle; ++k) {
-            const tSchaltEintrag& e = t.Eintrag[std::size_t(k)];
-            if (!GueltigerEintrag(e))
-                continue;
-            tSchaltRegel& r = dev.Schaltregel[e.Ausgang][e.SlotID][e.Funktion];
+        FuerSchaltRegeln(*liste->GetDevice(i), [](const tSchaltEintrag&, tSchaltRegel& r) {
             if (!r.Geschaltet)
                 r.NeuStart = 1;
-        }
+        });
     }
 }
 
