@@ -31,9 +31,14 @@ TEST_F(RennScreenFenster, KeySimulationOpensNoDeviceAndRunsTheKernelOnTheWindowC
     Rennbildschirm(QStringLiteral("Test"));
     GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
 
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormRennScreenT"), QStringLiteral("40"));
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormRennScreenL"), QStringLiteral("30"));
+
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     ASSERT_TRUE(Fenster->InitRennScreen(true)) << MeldungsTexte().toStdString();
     Fenster->show();
+    EXPECT_EQ(Fenster->pos(), QPoint(30, 40)) << "the stored place";
+    Fenster->move(50, 60);
     EXPECT_EQ(
         Fenster->windowTitle(),
         QStringLiteral("Lapwerk - TastenSimulation aktiviert  (F2=Hilfe zu den Tastenfunktionen)"));
@@ -62,6 +67,10 @@ TEST_F(RennScreenFenster, KeySimulationOpensNoDeviceAndRunsTheKernelOnTheWindowC
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     EXPECT_EQ(RennScreenHandle.load(), nullptr);
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormRennScreenT")),
+              QStringLiteral("60"));
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormRennScreenL")),
+              QStringLiteral("50"));
 }
 
 TEST_F(RennScreenFenster, ScreenChoiceFallsBackToTheDefaultDesignAndReloadsOnlyOnChange)

@@ -3,8 +3,8 @@
 #include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
 #include "core/UFensterPlatz.h"
-#include "core/ui/FBase.h"
 #include "core/URegHelper.h"
+#include "core/ui/FBase.h"
 #include "devices/UAusgabeHelper.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeHelper.h"
@@ -281,7 +281,14 @@ void TFormRennScreen::PasseGroesseAn()
     QSize groesse(screen->DesignBreite(), screen->DesignHoehe() + leiste);
     if (groesse.width() <= 0 || groesse.height() <= leiste)
         groesse = QSize(800, 600 + leiste); // nothing loaded: the default design's size
-    setWindowFlag(Qt::FramelessWindowHint, m_RennBildschirm.Anpassen && m_RennBildschirm.OhneRand);
+    const bool ohneRand = m_RennBildschirm.Anpassen && m_RennBildschirm.OhneRand;
+    if (ohneRand != windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        // Changing the flags hides a shown window.
+        const bool sichtbar = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, ohneRand);
+        if (sichtbar)
+            show();
+    }
     if (m_RennBildschirm.Anpassen) {
         const int hoehe = m_RennBildschirm.Hoehe > 0 ? m_RennBildschirm.Hoehe : groesse.height();
         setWindowState(Qt::WindowNoState);
