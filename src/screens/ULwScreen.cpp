@@ -4,8 +4,9 @@
 
 #include "core/ULkData.h"
 #include "screens/UGrafBaseClass.h"
+#include "screens/UGrafDatagrid.h"
+#include "screens/UGrafObjekte.h"
 #include "screens/UGrafVar.h"
-#include "screens/ULwScreenObjekte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,8 +153,13 @@ bool TLwScreen::LoadScreenXML(const QString& datei)
     m_Hintergrundbild = LadeHintergrundbild(ordner, m_Basis.Hintergrundbild);
 
     ErzeugeObjekte(xml, ordner);
-    if (!m_DesignerModus)
-        m_Datagrids = xml.Datagrids;
+    if (!m_DesignerModus) {
+        for (const TRbDatagrid& g : xml.Datagrids) {
+            auto grid = std::make_unique<TGrafDatagrid>(g);
+            grid->Spalten();
+            m_Datagrids.push_back(std::move(grid));
+        }
+    }
     if (!m_Datagrids.empty())
         emit DatagridsGeaendert();
 
@@ -187,8 +193,9 @@ void TLwScreen::ErzeugeObjekte(const TRennBildschirmXml& xml, const QString& ord
 {
     m_Objekte.clear();
     m_Objekte.reserve(xml.Elemente.size());
+    const QString datenPfad = GlobalData ? GlobalData->DatenPfad : QString();
     for (const TRbElement& e : xml.Elemente) {
-        std::unique_ptr<TGrafBaseClass> objekt = ErzeugeGrafObjekt(e, ordner);
+        std::unique_ptr<TGrafBaseClass> objekt = ErzeugeGrafObjekt(e, ordner, datenPfad);
         if (objekt)
             m_Objekte.push_back(std::move(objekt));
     }

@@ -35,6 +35,7 @@
 
 class QPainter;
 class TGrafBaseClass;
+class TGrafDatagrid;
 class TGrafVar;
 struct TGrafKontext;
 class TLwScreen;
@@ -177,7 +178,8 @@ public:
     void ZeichneWerte();
     // The periodic refresh: objects whose value changed, script colours, sub-screen phases.
     void Aktualisiere();
-    // Each data grid takes the laps recorded since its last call.
+    // Each data grid takes the newest lap when its slot recorded laps since the last call
+    // (RoundDataHelper's snapshots).
     void AktualisiereDatagrids();
 
     const QImage& Puffer() const { return m_Puffer; }
@@ -208,7 +210,8 @@ public:
     TGrafBaseClass* FuegeObjektHinzu(std::unique_ptr<TGrafBaseClass> objekt);
     // The topmost object of that element name and element number (tests, designer).
     TGrafBaseClass* SucheObjekt(const QString& elementName, int nr) const;
-    const std::vector<TRbDatagrid>& Datagrids() const { return m_Datagrids; }
+    // The data grids (none in designer mode); the window shows each in a frame of its own.
+    const std::vector<std::unique_ptr<TGrafDatagrid>>& Datagrids() const { return m_Datagrids; }
 
     // ---- sub-screens and overlays ------------------------------------------------------
     // A hidden child screen on this screen's parent, loaded with this screen's track kind;
@@ -275,7 +278,7 @@ signals:
     void MausPosition(int x, int y, Qt::MouseButtons knoepfe);
     // A sub-screen is freed (scripts drop it from their list).
     void SubScreenEntfernt(TLwScreen* screen);
-    // The data grids were rebuilt (the window recreates their frames).
+    // The data grids were made or freed (the window recreates their frames).
     void DatagridsGeaendert();
 
 private:
@@ -322,7 +325,7 @@ private:
 
     // objects
     std::vector<std::unique_ptr<TGrafBaseClass>> m_Objekte;
-    std::vector<TRbDatagrid> m_Datagrids;
+    std::vector<std::unique_ptr<TGrafDatagrid>> m_Datagrids;
     std::vector<TGrafSubScreen> m_SubScreens;
     std::vector<TLwScreen*> m_Kinder; // sub-screens (file and scripts) in front-to-back order
     std::vector<TLwSpurwechselEintrag> m_SpurwechselListe;

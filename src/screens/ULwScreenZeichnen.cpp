@@ -2,8 +2,10 @@
 // drawing, the value objects on every refresh, and the picture the window shows.
 #include "screens/ULwScreen.h"
 
+#include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
 #include "screens/UGrafBar.h"
+#include "screens/UGrafDatagrid.h"
 #include "screens/UGrafPic.h"
 #include "screens/UGrafVar.h"
 #include "screens/UGrafWebBrowser.h"
@@ -242,8 +244,10 @@ void TLwScreen::Aktualisiere()
 
 void TLwScreen::AktualisiereDatagrids()
 {
-    // The grids' lap lists are kept by the window's grid frames; they read the lap snapshots
-    // when told (DatagridsGeaendert) and on their own refresh.
+    if (!RoundDataHelper)
+        return;
+    for (const auto& grid : m_Datagrids)
+        grid->FillColumns(*RoundDataHelper);
 }
 
 // ---- what the window shows -------------------------------------------------------------------

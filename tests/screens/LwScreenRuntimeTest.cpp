@@ -1,9 +1,13 @@
 #include "core/ULkData.h"
 #include "screens/UGrafVar.h"
 #include "screens/ULwScreen.h"
+#include "screens/ui/ULwBalkenMenue.h"
+#include "screens/ui/ULwScreenAnzeige.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -328,6 +332,69 @@ TEST_F(LwScreenRuntime, DesignerSelectsTheObjectFurthestRightAndSnapsADrag)
     };
     for (const Fall f : {Fall{14, 10}, Fall{15, 10}, Fall{16, 20}, Fall{-4, 0}, Fall{-6, -10}})
         EXPECT_EQ(TLwScreen::AmRaster(f.wert, 10), f.erwartet) << f.wert;
+}
+
+TEST_F(LwScreenRuntime, WindowShowsTheScreenItsGridsAndThePenaltyMenu)
+{
+    Fahrer(1, QStringLiteral("Anna"));
+    Fahrer(2, QStringLiteral("B&B"));
+    Fahrer(3, QStringLiteral("Carl"));
+    m_Daten.Renn.Fahrer[3].NichtDabei = true;
+    m_Daten.Renn.Fahrer[2].FahrerID = 6;
+    m_Daten.Renn.Timer.RennStatus = 2;
+    m_Daten.Renn.Timer.RealTimeStatus = 1;
+
+    TLwScreenAnzeige anzeige;
+    anzeige.resize(300, 200);
+    anzeige.Screen()->SetzeDaten(&m_Daten);
+    anzeige.Screen()->LadeScreen(
+        Datei(QStringLiteral("w.xml"),
+              Screen(300, 200,
+                     QStringLiteral("<grafik><box xpos=\"0\" ypos=\"0\" breite=\"50\" "
+                                    "hoehe=\"50\" c=\"FF\"/></grafik><variablen>"
+                                    "<datagrid nr=\"1\" x1=\"10\" y1=\"10\" x2=\"210\" "
+                                    "y2=\"150\" btnx=\"220\" btny=\"5\">Runden</datagrid>"
+                                    "<datagrid nr=\"1\" variable=\"runde\">Rd.</datagrid>"
+                                    "</variablen>"))),
+        RbBahnAnalog);
+
+    // The first paint draws the freshly loaded screen.
+    const QImage bild = anzeige.grab().toImage();
+    EXPECT_EQ(QColor(bild.pixel(20, 20)), QColor(Qt::red));
+
+    ASSERT_EQ(anzeige.DatagridRahmen().size(), 1u);
+    QWidget* rahmen = anzeige.DatagridRahmen()[0];
+    EXPECT_TRUE(rahmen->isHidden());
+    EXPECT_EQ(rahmen->geometry(), QRect(10, 10, 200, 140));
+    QPushButton* knopf = anzeige.MaximierenKnopf();
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_EQ(knopf->pos(), QPoint(220, 5));
+    knopf->click();
+    EXPECT_FALSE(rahmen->isHidden());
+    EXPECT_EQ(knopf->text(), QStringLiteral("Minimieren"));
+    knopf->click();
+    EXPECT_EQ(knopf->text(), QStringLiteral("Maximieren"));
+
+    std::unique_ptr<QMenu> menue(anzeige.ErzeugeMenue());
+    auto* balken = qobject_cast<TLwBalkenMenue*>(menue.get());
+    ASSERT_NE(balken, nullptr);
+    EXPECT_EQ(balken->BalkenText(), QStringLiteral("Bestrafung"));
+    const QList<QAction*> aktionen = menue->actions();
+    ASSERT_EQ(aktionen.size(), 3) << "title, Anna, B&B (Carl takes no part)";
+    EXPECT_FALSE(aktionen[0]->isEnabled());
+    EXPECT_EQ(aktionen[0]->text(), QStringLiteral("-- Tastenbestrafung --"));
+    EXPECT_EQ(aktionen[2]->text(), QStringLiteral("B&&B"));
+    int gewaehlt = 0;
+    QObject::connect(&anzeige, &TLwScreenAnzeige::Tastenbestrafung,
+                     [&gewaehlt](int id) { gewaehlt = id; });
+    aktionen[2]->trigger();
+    EXPECT_EQ(gewaehlt, 6) << "the driver's FahrerID";
+
+    m_Daten.Renn.Timer.RealTimeStatus = 4; // ended: no penalties any more
+    menue.reset(anzeige.ErzeugeMenue());
+    ASSERT_EQ(menue->actions().size(), 1);
+    EXPECT_EQ(menue->actions()[0]->text(), QStringLiteral("Mini-SerienRennen"));
+    EXPECT_FALSE(menue->actions()[0]->isEnabled()) << "no mini-series dialog installed";
 }
 
 } // namespace

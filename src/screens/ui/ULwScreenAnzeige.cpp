@@ -2,11 +2,17 @@
 
 #include "core/LwNachrichten.h"
 #include "core/ULkData.h"
+#include "screens/UGrafDatagrid.h"
 #include "screens/ULwScreen.h"
 #include "screens/ui/ULwBalkenMenue.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 std::function<bool(QWidget*)> TLwScreenAnzeige::MiniSerienDialog;
 
@@ -19,13 +25,74 @@ TLwScreenAnzeige::TLwScreenAnzeige(QWidget* parent) : QWidget(parent)
         if (!m_Zeichnet)
             update(bereich);
     });
+    connect(m_Screen, &TLwScreen::DatagridsGeaendert, this, &TLwScreenAnzeige::BaueDatagrids);
     connect(m_Screen, &TLwScreen::SchliessenAngefordert, this, [this] {
         // Closed once the mouse handler has returned.
         QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
     });
 }
 
-TLwScreenAnzeige::~TLwScreenAnzeige() = default;
+TLwScreenAnzeige::~TLwScreenAnzeige()
+{
+    // The frames show the grids' models, which the screen frees.
+    for (QWidget* rahmen : m_Rahmen)
+        delete rahmen;
+    m_Rahmen.clear();
+}
+
+void TLwScreenAnzeige::BaueDatagrids()
+{
+    for (QWidget* rahmen : m_Rahmen)
+        delete rahmen;
+    m_Rahmen.clear();
+    const auto& grids = m_Screen->Datagrids();
+    if (grids.empty()) {
+        if (m_Maximieren)
+            m_Maximieren->hide();
+        return;
+    }
+    for (const auto& grid : grids) {
+        auto* rahmen = new QFrame(this);
+        rahmen->setFrameShape(QFrame::Panel);
+        rahmen->setAutoFillBackground(true);
+        rahmen->setGeometry(grid->Rahmen().normalized());
+        auto* layout = new QVBoxLayout(rahmen);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->addWidget(new QLabel(grid->Caption(), rahmen));
+        auto* tabelle = new QTableView(rahmen);
+        tabelle->setModel(&grid->Modell());
+        tabelle->verticalHeader()->hide();
+        for (int i = 0; i < grid->Modell().columnCount(); ++i)
+            tabelle->setColumnWidth(i, grid->Modell().Breite(i));
+        // The newest lap comes into view.
+        connect(&grid->Modell(), &QAbstractItemModel::rowsInserted, tabelle,
+                &QTableView::scrollToBottom);
+        layout->addWidget(tabelle, 1);
+        rahmen->hide();
+        m_Rahmen.push_back(rahmen);
+    }
+    if (!m_Maximieren) {
+        m_Maximieren = new QPushButton(this);
+        connect(m_Maximieren, &QPushButton::clicked, this, &TLwScreenAnzeige::SchalteDatagrids);
+    }
+    m_Maximieren->setText(QStringLiteral("Maximieren"));
+    m_Maximieren->adjustSize();
+    m_Maximieren->move(grids.back()->ButtonPosition());
+    m_Maximieren->show();
+    m_Maximieren->raise();
+}
+
+void TLwScreenAnzeige::SchalteDatagrids()
+{
+    bool sichtbar = false;
+    for (QWidget* rahmen : m_Rahmen) {
+        rahmen->setHidden(!rahmen->isHidden());
+        rahmen->raise();
+        sichtbar |= !rahmen->isHidden();
+    }
+    m_Maximieren->setText(sichtbar ? QStringLiteral("Minimieren") : QStringLiteral("Maximieren"));
+    m_Maximieren->raise();
+}
 
 void TLwScreenAnzeige::paintEvent(QPaintEvent* event)
 {

@@ -3,7 +3,8 @@
 // ("Bestrafung" during a race, "Mini-SerienRennen" otherwise).
 //
 // The race window and each extra-monitor window put one into their client area; the widget
-// owns its TLwScreen. Repaints copy the back buffer only; drawing the screen is the owner's
+// owns its TLwScreen. The data grids of the screen are shown in frames over it, switched by a
+// "Maximieren" button. Repaints copy the back buffer only; drawing the screen is the owner's
 // business (LadeScreen, Zeichne, Aktualisiere on its timer), except that the first paint of
 // a freshly loaded screen draws it in full.
 //
@@ -12,7 +13,9 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
+class QPushButton;
 class TLwScreen;
 
 class TLwScreenAnzeige : public QWidget
@@ -31,6 +34,11 @@ public:
     // Builds the screen's menu as it would pop up now (tests look at its items).
     class QMenu* ErzeugeMenue();
 
+    // The data grids' frames (hidden until "Maximieren" is clicked) and that button (hidden
+    // when the screen has no grid).
+    const std::vector<QWidget*>& DatagridRahmen() const { return m_Rahmen; }
+    QPushButton* MaximierenKnopf() const { return m_Maximieren; }
+
 signals:
     // A driver was chosen from "Bestrafung" (also sent to the race window as
     // "MouseTastenbestrafung" with the FahrerID as wParam).
@@ -46,7 +54,11 @@ protected:
 private:
     void StrafeGewaehlt(int fahrerID);
     void MiniSerieGewaehlt();
+    void BaueDatagrids();
+    void SchalteDatagrids();
 
     TLwScreen* m_Screen = nullptr; // owned (QObject child)
     bool m_Zeichnet = false;
+    std::vector<QWidget*> m_Rahmen;
+    QPushButton* m_Maximieren = nullptr;
 };
