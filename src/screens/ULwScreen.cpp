@@ -3,6 +3,7 @@
 #include "screens/ULwScreen.h"
 
 #include "core/ULkData.h"
+#include "screens/UGrafBar.h"
 #include "screens/UGrafBaseClass.h"
 #include "screens/UGrafDatagrid.h"
 #include "screens/UGrafObjekte.h"
@@ -61,6 +62,7 @@ void InitDesignerBilder()
     b.Logo = bilder + QStringLiteral("designer.logo.png");
     b.Symbol = bilder + QStringLiteral("designer.symbol.png");
     b.BalkenVorschau = 100;
+    TGrafBar::DesignerWert = b.BalkenVorschau;
 }
 
 // ---- life ------------------------------------------------------------------------------------
@@ -101,7 +103,7 @@ void TLwScreen::EntferneKind(TLwScreen* kind)
             s.Screen = nullptr;
 }
 
-void TLwScreen::Leeren()
+void TLwScreen::LeereInhalt()
 {
     m_Ausgewaehlt = nullptr;
     m_Ziehen = false;
@@ -118,6 +120,11 @@ void TLwScreen::Leeren()
     m_Datagrids.clear();
     if (hatteGrids)
         emit DatagridsGeaendert();
+}
+
+void TLwScreen::Leeren()
+{
+    LeereInhalt();
     m_Sichtbar = false;
     m_Geladen = false;
     m_NeuZeichnen = true;
@@ -136,6 +143,7 @@ void TLwScreen::LadeScreen(const QString& datei, int bahnArt)
 bool TLwScreen::LoadScreenXML(const QString& datei)
 {
     m_Laedt = true;
+    LeereInhalt(); // a file loaded directly replaces what was there
     m_Datei = datei;
     m_Spurwechsel = false;
 

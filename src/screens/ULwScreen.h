@@ -282,6 +282,7 @@ signals:
     void DatagridsGeaendert();
 
 private:
+    void LeereInhalt();
     void LayoutNachLaden();
     void ErzeugeObjekte(const TRennBildschirmXml& xml, const QString& ordner);
     void FuelleKontext(TGrafKontext& kontext, TLwWertKontext& werte);

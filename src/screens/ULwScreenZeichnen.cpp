@@ -209,12 +209,10 @@ void TLwScreen::Aktualisiere()
     TGrafKontext kontext;
     FuelleKontext(kontext, werte);
 
-    // Graphics coloured by a script variable; values on a changing background above them
-    // take that background again.
+    // Graphics coloured by a script variable and animated pictures; values on a changing
+    // background above a graphic that drew take that background again.
     for (const auto& o : m_Objekte) {
-        if (!IstArt(*o, TRbArt::Grafik) || o->Element.AddonVariablenName.isEmpty())
-            continue;
-        if (!o->Aktualisiere(kontext))
+        if (!IstArt(*o, TRbArt::Grafik) || !o->Aktualisiere(kontext))
             continue;
         const QRect r = o->Box();
         for (const auto& v : m_Objekte) {
