@@ -1,8 +1,8 @@
 // Prepares the data folder of the program beside which it is installed: creates the folder and
 // its sub-folders, creates the two databases where they are missing ("database.sqlite/" files
 // for the kind "sqlite", tables in empty server databases for "mysql") and copies the shipped
-// files of data/Datenordner/ where the user has no file of that name. Nothing that exists is
-// changed. Run by `make install-data` and `make run`.
+// files of data/Datenordner/ where the user has no file of that name, and those of
+// data/Programmordner/ (the variable help) beside the program. Nothing that exists is changed. Run by `make install-data` and `make run`.
 //
 //   lapwerk-install-data [--quelle <shipped data folder>] [--programm-pfad <program folder>]
 #include "core/UDatabase2Schema.h"
@@ -82,5 +82,11 @@ int main(int argc, char** argv)
     if (kopiert < 0)
         return Fehler(fehler);
     Ausgabe(QStringLiteral("%1 Dateien kopiert").arg(kopiert));
+
+    const int beimProgramm = KopiereFehlendeDateien(quelle + QStringLiteral("/Programmordner"),
+                                                    pfade.ProgrammPfad, &fehler);
+    if (beimProgramm < 0)
+        return Fehler(fehler);
+    Ausgabe(QStringLiteral("%1 Dateien beim Programm kopiert").arg(beimProgramm));
     return 0;
 }
