@@ -47,6 +47,7 @@ TGrafBar::TGrafBar(const TRbElement& element) : TGrafBaseClass(element) {}
 void TGrafBar::Binde(int slot)
 {
     Slot = slot;
+    m_Gebunden = true;
 }
 
 void TGrafBar::Vorbereiten(TGrafKontext& kontext)
@@ -68,6 +69,10 @@ void TGrafBar::Wert(const TGrafKontext& kontext, int& prozent, TColor& farbe) co
     const bool slotGueltig = renn && Slot >= 1 && Slot <= 8;
     switch (e.BalkenArt) {
     case rbaTank: {
+        // A bar whose element number resolved to no slot in use stays empty; 20/20 is only
+        // the value of a bar that was never bound.
+        if (m_Gebunden && !slotGueltig)
+            return;
         int wert = 20;
         int schwelle = 20;
         if (slotGueltig) {

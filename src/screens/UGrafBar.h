@@ -55,6 +55,7 @@ private:
     bool Zeige(TGrafKontext& kontext, bool aktualisieren);
     void ZeichneTeile(TGrafKontext& kontext, const std::array<TTeil, 3>& teile, int anzahl);
 
+    bool m_Gebunden = false; // Binde ran: an element number without a slot stays empty
     bool m_Gezeichnet = false;
     int m_LetzterWert = 0;
     TColor m_LetzteFarbe = 0;

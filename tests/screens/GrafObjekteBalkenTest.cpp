@@ -108,6 +108,15 @@ TEST_F(GrafObjekteBalken, TankBarBelowAndAboveItsThreshold)
     frei.Vorbereiten(m_Kontext);
     frei.Zeichne(m_Kontext);
     EXPECT_EQ(Zeile(Rot), std::make_pair(11, 29));
+
+    // Bound to an element number that resolved to no slot (a lane not in use): empty.
+    m_Puffer.fill(Weiss);
+    TGrafBar ohneSlot(Balken(rbaTank));
+    ohneSlot.Vorbereiten(m_Kontext);
+    ohneSlot.Binde(0);
+    ohneSlot.Zeichne(m_Kontext);
+    EXPECT_EQ(ZaehleFarbe(m_Puffer, m_Puffer.rect(), Rot), 0);
+    EXPECT_EQ(ZaehleFarbe(m_Puffer, m_Puffer.rect(), Gruen), 0);
 }
 
 TEST_F(GrafObjekteBalken, UnchangedBarIsNotRedrawn)
