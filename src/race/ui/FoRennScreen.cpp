@@ -520,6 +520,9 @@ void TFormRennScreen::SchliesseMonitore()
 
 void TFormRennScreen::StoppeAnzeige()
 {
+    // The screen's symbol objects keep references into the status symbols, which are cleared
+    // next: from here on the screen is neither refreshed nor painted again.
+    m_Anzeige->setUpdatesEnabled(false);
     RefreshTimer.stop();
     m_AmpelTimer.stop();
     m_Startampel->Ablauf().Stoppe();
