@@ -12,14 +12,10 @@
 #include "core/ui/FMain.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
-#include "devices/URoundData.h"
 #include "devices/ui/FoInstaller.h"
-#include "devices/usb/UUSBZugriff.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
 #include "series/USerie.h"
-#include "sound/USpeakEngine.h"
-#include "statistics/UStatistikModul.h"
 #include "statistics/ui/FoExport.h"
 
 #include <QApplication>
@@ -35,10 +31,6 @@ int main(int argc, char** argv)
 
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();
-    ErzeugeSpeakEngine();
-    ErzeugeStatistikHelper();
-    ErzeugeUsbZugriff();
-    ErzeugeRoundDataHelper();
     InstalliereMeldungsBoxen();
 
     int ergebnis = 0;
@@ -88,10 +80,6 @@ int main(int argc, char** argv)
     }
 
     EntferneMeldungsBoxen();
-    FreigebeRoundDataHelper();
-    FreigebeUsbZugriff();
-    FreigebeStatistikHelper();
-    FreigebeSpeakEngine();
     FreigebeGlobals();
     return ergebnis;
 }

@@ -7,7 +7,13 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/UXMLWriter.h"
+#include "devices/URealTimeHelper.h"
+#include "devices/URoundData.h"
+#include "devices/USymboleEinAus.h"
+#include "devices/UTankenBelegt.h"
 #include "devices/usb/UUSBZugriff.h"
+#include "sound/USpeakEngine.h"
+#include "statistics/UStatistikModul.h"
 
 void ErzeugeGlobals()
 {
@@ -19,10 +25,22 @@ void ErzeugeGlobals()
     ErzeugeGrafikHelper();
     ErzeugeDataModul2();
     ErzeugeUsbZugriff();
+    ErzeugeSpeakEngine();
+    ErzeugeStatistikHelper();
+    ErzeugeRoundDataHelper();
+    ErzeugeTankenBelegtHelper();
+    ErzeugeSymboleEinAus();
+    ErzeugeRealTimeHelper();
 }
 
 void FreigebeGlobals()
 {
+    FreigebeRealTimeHelper();
+    FreigebeSymboleEinAus();
+    FreigebeTankenBelegtHelper();
+    FreigebeRoundDataHelper();
+    FreigebeStatistikHelper();
+    FreigebeSpeakEngine();
     FreigebeUsbZugriff();
     FreigebeDataModul2();
     FreigebeGrafikHelper();

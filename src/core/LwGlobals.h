@@ -12,6 +12,9 @@
 //   4. the XML writer, the extended settings and the picture helper
 //   5. the data module (its connections are opened later by the main window)
 //   6. the USB box access (libusb), closed before the log files go
+//   7. the speech engine and the statistics helper
+//   8. the race services: lap rows, fuel-station queue, status symbols, real-time helper
+//      (the real-time helper is freed first, before the USB access it uses)
 //
 // The objects the main window owns (favourites, series objects, audio event lists, the
 // master-data cache) are created and freed by the main window itself.
