@@ -8,9 +8,11 @@
 //   and the rules' run-time state inside RealTimeCriticalSection.
 // - Script handler threads write AusgaengeAddOn and BlinkAusgaenge inside the same lock.
 // - The reader thread of the device writes Eingaenge, Analogwerte, EreignisCode and the event
-//   fields just before it enters the lock for the kernel cycle, and reads Ausgaenge for its next
-//   request. Eingaenge and Ausgaenge are atomics so that readers outside the lock (scripts,
-//   the box thread) never see a torn value; relaxed order is enough, the lock orders the rest.
+//   fields inside the lock, right before the kernel cycle, and takes Ausgaenge for its next
+//   request with RTLeseAusgaenge. Each byte of Eingaenge and Ausgaenge is an atomic, so a
+//   single bit read outside the lock is never torn; the two bytes of an image are only
+//   consistent under the lock (RTLeseAusgaenge). Relaxed order is enough, the lock orders
+//   the rest.
 // - KanalWert and KanalNeu are handed from the refuelling thread to the box read-cycle thread
 //   under the refuelling lock of that thread.
 #pragma once

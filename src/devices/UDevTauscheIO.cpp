@@ -1,6 +1,8 @@
 // One exchange with a box outside the read cycle, for the box diagnosis.
 #include "devices/UDevDevice.h"
 
+#include "devices/URealTimeAusgaenge.h"
+
 #include "devices/usb/UUSBBox.h"
 
 #include <algorithm>
@@ -15,8 +17,7 @@ int32_t TDevice::TauscheIO(bool mitAnalog)
     for (std::size_t i = 0; i < bild.size(); ++i)
         Eingaenge[i].store(bild[i], std::memory_order_relaxed);
 
-    for (std::size_t i = 0; i < bild.size(); ++i)
-        bild[i] = Ausgaenge[i].load(std::memory_order_relaxed);
+    bild = RTLeseAusgaenge(*this);
     ergebnis = USB_SetzeAusgaenge(USBInstanz, bild.data(), std::clamp(AnzahlAusgangsBytes, 0, 2));
 
     if (mitAnalog) {

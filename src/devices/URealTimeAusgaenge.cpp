@@ -198,7 +198,10 @@ void ArmiereSchaltRegeln(TDevList* liste)
 
 std::array<quint8, 2> RTLeseAusgaenge(const TDevice& device)
 {
-    std::lock_guard lock(*RealTimeCriticalSection);
+    // Without the race records (box diagnosis before start-up) no kernel writes the image.
+    std::unique_lock<std::recursive_mutex> lock;
+    if (RealTimeCriticalSection)
+        lock = std::unique_lock(*RealTimeCriticalSection);
     return {device.Ausgaenge[0].load(std::memory_order_relaxed),
             device.Ausgaenge[1].load(std::memory_order_relaxed)};
 }

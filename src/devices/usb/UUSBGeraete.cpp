@@ -1,5 +1,7 @@
 #include "devices/usb/UUSBGeraete.h"
 
+#include "devices/URealTimeAusgaenge.h"
+
 #include "core/ULkTimerData.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBZugriff.h"
@@ -65,9 +67,8 @@ void USB_ListeGeraete(QStringList& zeilen)
 
 int32_t USB_SetzeAusgaenge(TDevice& d)
 {
-    const uint8_t bild[2] = {d.Ausgaenge[0].load(std::memory_order_relaxed),
-                             d.Ausgaenge[1].load(std::memory_order_relaxed)};
-    return USB_SetzeAusgaenge(d.USBInstanz, bild, d.AnzahlAusgangsBytes);
+    const auto bild = RTLeseAusgaenge(d);
+    return USB_SetzeAusgaenge(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes);
 }
 
 int32_t USB_LeseEingaenge(TDevice& d)

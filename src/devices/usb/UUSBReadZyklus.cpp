@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/ULkTimerData.h"
 #include "core/ULogFileHelper.h"
+#include "devices/URealTimeAusgaenge.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBCodec.h"
 #include "devices/usb/UsbSignal.h"
@@ -117,11 +118,11 @@ int32_t TUSBReadZyklus::LeseBoxen()
             continue;
         if (d->DeviceType == dtTNTPlus && i > 0) {
             // A second power supply only takes its outputs and gives its inputs.
-            uint8_t bild[2] = {d->Ausgaenge[0].load(std::memory_order_relaxed),
-                               d->Ausgaenge[1].load(std::memory_order_relaxed)};
-            int32_t rc = USB_SetzeAusgaenge(d->USBInstanz, bild, d->AnzahlAusgangsBytes);
+            // The kernel writes the two bytes apart: take them whole, under its lock.
+            std::array<uint8_t, 2> bild = RTLeseAusgaenge(*d);
+            int32_t rc = USB_SetzeAusgaenge(d->USBInstanz, bild.data(), d->AnzahlAusgangsBytes);
             if (rc == USB_OK)
-                rc = USB_LeseEingaenge(d->USBInstanz, bild, d->AnzahlEingangsBytes);
+                rc = USB_LeseEingaenge(d->USBInstanz, bild.data(), d->AnzahlEingangsBytes);
             if (rc == USB_OK) {
                 d->Eingaenge[0].store(bild[0], std::memory_order_relaxed);
                 d->Eingaenge[1].store(d->AnzahlEingangsBytes > 1 ? bild[1] : 0,
@@ -173,10 +174,10 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         if (GestopptAngefordert())
             return USB_OK;
 
-        const uint8_t bild[2] = {d.Ausgaenge[0].load(std::memory_order_relaxed),
-                                 d.Ausgaenge[1].load(std::memory_order_relaxed)};
+        const std::array<uint8_t, 2> bild = RTLeseAusgaenge(d);
         int records = 0;
-        if (USB_ReadZyklus(d.USBInstanz, bild, d.AnzahlAusgangsBytes, antwort, records) != USB_OK) {
+        if (USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort, records) !=
+            USB_OK) {
             LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device ") + GeraetText(d));
             Schlafe(m_Optionen.FehlerPauseMs);
             return USB_ERROR_ALLGEMEIN;
