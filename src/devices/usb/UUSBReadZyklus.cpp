@@ -488,8 +488,16 @@ int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen
         return USB_ERROR_ALLGEMEIN;
     liste.ResetRinge();
     SetzeFehlerStatus(USB_OK);
-    g_Thread = std::make_unique<TMyOwnThread>(liste, optionen);
-    g_Thread->Starte();
+    try {
+        auto thread = std::make_unique<TMyOwnThread>(liste, optionen);
+        thread->Starte();
+        g_Thread = std::move(thread);
+    } catch (const std::exception& fehler) {
+        // No thread runs: nothing is left behind for USB_BeendeReadZyklusThread to wait for.
+        LogSystem(QStringLiteral("USB-ReadZyklus-Thread nicht gestartet: ") +
+                  QString::fromLocal8Bit(fehler.what()));
+        return USB_ERROR_ALLGEMEIN;
+    }
     return USB_OK;
 }
 
