@@ -133,8 +133,9 @@ bool XMLTextZuInt(const QString& text, int& wert)
         // Hex texts give the 32-bit pattern, as the usual integer conversion does.
         if (summe > qint64(0xFFFFFFFF))
             return false;
-        qint32 bits = static_cast<qint32>(static_cast<quint32>(summe));
-        wert = negativ ? -bits : bits;
+        // Negated in unsigned arithmetic: "-$80000000" must not overflow.
+        const quint32 bits = static_cast<quint32>(summe);
+        wert = static_cast<qint32>(negativ ? 0u - bits : bits);
         return true;
     }
     if (negativ)

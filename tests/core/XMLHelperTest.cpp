@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -143,7 +144,8 @@ TEST(XMLHelper, NumbersAndBooleans)
 {
     TXMLHelper xml;
     ASSERT_TRUE(xml.LoadXML(QStringLiteral("<items><A>12a</A><B>-17</B><C>True</C><D>true</D><E "
-                                           "a=\"12a\" b=\" 5\" c=\"$1F\"/></items>")));
+                                           "a=\"12a\" b=\" 5\" c=\"$1F\" d=\"-$80000000\" "
+                                           "e=\"-$FFFFFFFF\"/></items>")));
     int zahl = 99;
     EXPECT_FALSE(xml.GetValueInt(QStringLiteral("A"), zahl));
     EXPECT_EQ(zahl, 0);
@@ -170,6 +172,10 @@ TEST(XMLHelper, NumbersAndBooleans)
     EXPECT_EQ(zahl, 5);
     EXPECT_TRUE(xml.GetAttributeInt(QStringLiteral("c"), zahl));
     EXPECT_EQ(zahl, 31);
+    EXPECT_TRUE(xml.GetAttributeInt(QStringLiteral("d"), zahl));
+    EXPECT_EQ(zahl, std::numeric_limits<int>::min());
+    EXPECT_TRUE(xml.GetAttributeInt(QStringLiteral("e"), zahl));
+    EXPECT_EQ(zahl, 1);
     QString text = QStringLiteral("x");
     EXPECT_TRUE(xml.GetAttribute(QStringLiteral("fehlt"), text));
     EXPECT_TRUE(text.isEmpty());
