@@ -274,7 +274,7 @@ bool DurchfahrtStartZiel(int s, qint32 boxenAusfahrt, const TDevice& dev)
     const qint64 seitZaehlung = qint64(sl.Sensorzeit) - sl.LetzteZaehlung;
     // A bounce exists only once a pass was counted: a first pass may be stamped at 10 ms or
     // less (the Control Unit stamps its first event at exactly 10).
-    if (!ErstePassageOffen(sl) && quint32(sl.Sensorzeit - sl.LetzteZaehlung) <= PrellZeit)
+    if (!ErstePassageOffen(sl) && quint32(seitZaehlung) <= PrellZeit)
         return false;
     if (td.SecurityTime > 0 && sl.LetzteZaehlung != 0 && seitZaehlung < td.SecurityTime) {
         AddScriptEvent(seStartZielSichTime, s, 0, 0);
