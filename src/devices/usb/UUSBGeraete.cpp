@@ -1,8 +1,7 @@
 #include "devices/usb/UUSBGeraete.h"
 
-#include "devices/URealTimeAusgaenge.h"
-
 #include "core/ULkTimerData.h"
+#include "devices/URealTimeAusgaenge.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBZugriff.h"
 
