@@ -148,9 +148,17 @@ bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, c
                                    "WHERE ID = :ID"),
                     werte))
         return Fehler(QStringLiteral("Speichern"), q.lastError().text());
-    if (q.numRowsAffected() == 0)
-        return Fehler(QStringLiteral("Speichern"),
-                      QStringLiteral("Das Objekt \"%1\" wurde nicht geschrieben").arg(name));
+    // MySQL counts only rows whose values changed: an unchanged save within the same second
+    // reports 0, so the row is looked up before the save is called a failure.
+    if (q.numRowsAffected() == 0) {
+        QSqlQuery pruefen(m_Verbindung);
+        if (!Ausfuehren(pruefen, QStringLiteral("SELECT ID FROM Objects WHERE ID = :ID"),
+                        {{QStringLiteral("ID"), id}}))
+            return Fehler(QStringLiteral("Speichern"), pruefen.lastError().text());
+        if (!pruefen.next())
+            return Fehler(QStringLiteral("Speichern"),
+                          QStringLiteral("Das Objekt \"%1\" wurde nicht geschrieben").arg(name));
+    }
     if (!transaktion.Commit())
         return Fehler(QStringLiteral("Speichern"), transaktion.Fehler().text());
     return true;

@@ -4,6 +4,7 @@
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/UDatabase2Schema.h"
+#include "core/UObject.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -141,4 +142,20 @@ TEST_F(MariaDb, FailedConnectionEndsTheStart)
     ASSERT_EQ(texte.size(), 1);
     EXPECT_TRUE(texte[0].contains("lwv2stamm")) << texte[0].toStdString();
     EXPECT_FALSE(texte[0].contains("falsch")) << "password shown";
+}
+
+// The server counts only rows whose values changed: storing the same document twice within one
+// second changes nothing and must still count as saved.
+TEST_F(MariaDb, SavingAnUnchangedObjectAgainSucceeds)
+{
+    TDataModul2 m;
+    m.Einstellungen = s_Server->Einstellungen();
+    ASSERT_TRUE(m.Verbinden()) << Meldungstexte().join('|').toStdString();
+    TObjectDB store(m.ZConnection());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(store.Speichern(otAllgDaten, "Gleich", "<items/>", "", ""))
+            << i << ": " << store.LetzterFehler().toStdString();
+    QString xml;
+    EXPECT_TRUE(store.Laden(otAllgDaten, "Gleich", xml));
+    EXPECT_EQ(xml, "<items/>");
 }
