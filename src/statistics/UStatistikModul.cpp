@@ -462,7 +462,14 @@ void TStatistikHelper::SchreibeZaehlerSlot(int slot)
         return;
     const qint64 sekunden = zeit / 1000;
     const qint64 meter = runden * len / 100;
-    SchreibeZaehler(0, fahrer, sekunden, runden, meter);
+    if (!SchreibeZaehler(0, fahrer, sekunden, runden, meter)) {
+        // Nothing was written: give the counters back, so the next write takes them along.
+        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+        tSlotData& sl = TimerData->Slot[slot];
+        sl.ZaehlerZeit += zeit;
+        sl.ZaehlerRunden += runden;
+        return;
+    }
     if (!fahrzeug.isEmpty() && fahrzeug != QLatin1String(" "))
         SchreibeZaehler(1, fahrzeug, sekunden, runden, meter);
     ServiceNachRennen(fahrzeug, sekunden, meter, runden);

@@ -104,3 +104,24 @@ TEST_F(StatistikModul, ServiceLight)
                   f.ampel)
             << f.name;
 }
+
+// A counter write that fails keeps the laps in the slot, so the next write takes them along.
+TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
+{
+    TimerData->Len = 400; // cm
+    ASSERT_TRUE(DataModul2->ExecStat(
+        QStringLiteral("Create Trigger voll Before Insert On StRennCounter "
+                       "Begin Select Raise(Abort, 'voll'); End")));
+    Belege(1, QStringLiteral("Anna"), QString(), 30000, 3);
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString());
+    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 3);
+    EXPECT_EQ(TimerData->Slot[1].ZaehlerZeit, 30000);
+
+    ASSERT_TRUE(DataModul2->ExecStat(QStringLiteral("Drop Trigger voll")));
+    TimerData->Slot[1].ZaehlerRunden += 1; // a lap counted meanwhile
+    TimerData->Slot[1].ZaehlerZeit += 10000;
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("40|16|4"));
+    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 0);
+}
