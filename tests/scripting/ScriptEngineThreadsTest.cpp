@@ -30,6 +30,14 @@ std::chrono::milliseconds terminateAfterStart(TestHost& h, bool& ok)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
 }
 
+// ThreadSanitizer slows every step many times over; there the bound only shows that the run
+// ends at all, the plain build checks the 50 ms.
+#if defined(__SANITIZE_THREAD__)
+constexpr int StopGrenzeMs = 1000;
+#else
+constexpr int StopGrenzeMs = 50;
+#endif
+
 } // namespace
 
 TEST(ScriptEngineThreads, TerminateStopsLoopsAndSleepsWithin50ms)
@@ -59,7 +67,7 @@ TEST(ScriptEngineThreads, TerminateStopsLoopsAndSleepsWithin50ms)
         ASSERT_TRUE(h.script.compile()) << h.script.errorMsg().toStdString();
         bool ok = false;
         const auto took = terminateAfterStart(h, ok);
-        EXPECT_LT(took.count(), 50);
+        EXPECT_LT(took.count(), StopGrenzeMs);
         EXPECT_TRUE(ok);
         EXPECT_TRUE(h.script.wasTerminated());
         EXPECT_EQ(h.output(), QString());
