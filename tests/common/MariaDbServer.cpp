@@ -123,7 +123,10 @@ bool TMariaDbServer::Start(QString* fehler)
     QStringList installArgs{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + daten,
                             QStringLiteral("--auth-root-authentication-method=normal"),
                             QStringLiteral("--skip-test-db"),
-                            QStringLiteral("--skip-name-resolve")};
+                            QStringLiteral("--skip-name-resolve"),
+                            // Its own temporary folder: bootstraps of servers started at the
+                            // same time by parallel tests clash over temporary tables in /tmp.
+                            QStringLiteral("--tmpdir=") + m_Dir.path()};
     if (alsRoot)
         installArgs << QStringLiteral("--user=root");
     QProcess install;

@@ -221,7 +221,7 @@ TEST(TimerDataThreads, CopiesTakenUnderTheLockAreConsistent)
         }
         fertig = true;
     });
-    int letzte = 0;
+    int letzte = -1; // a slot starts at lap -1 (not yet over the line)
     bool konsistent = true;
     std::thread bildschirm([&] {
         tRennDatenKopie kopie;
