@@ -246,20 +246,37 @@ constinit const std::array<QStringView, AnzahlTasterFunktionen> TasterFunktionen
     u"Taster: Chaos Fahrer",         // 14
 };
 
-const tShowEvent* FindeShowEvent(int nummer)
+namespace {
+
+// The row of a table of events with the given number or name, nullptr when there is none.
+template <typename Tabelle>
+auto FindeNummer(const Tabelle& tabelle, int nummer) -> const typename Tabelle::value_type*
 {
-    for (const tShowEvent& e : ShowEvents)
+    for (const auto& e : tabelle)
         if (e.Nummer == nummer)
             return &e;
     return nullptr;
 }
 
-const tShowEvent* FindeShowEventName(QStringView name)
+template <typename Tabelle>
+auto FindeName(const Tabelle& tabelle, QStringView name) -> const typename Tabelle::value_type*
 {
-    for (const tShowEvent& e : ShowEvents)
+    for (const auto& e : tabelle)
         if (e.Name == name)
             return &e;
     return nullptr;
+}
+
+} // namespace
+
+const tShowEvent* FindeShowEvent(int nummer)
+{
+    return FindeNummer(ShowEvents, nummer);
+}
+
+const tShowEvent* FindeShowEventName(QStringView name)
+{
+    return FindeName(ShowEvents, name);
 }
 
 QString ScriptEventName(int nummer)
@@ -323,18 +340,12 @@ QList<const tAudioEvent*> AudioEventsDerEbene(tAudioEbene ebene)
 
 const tAudioEvent* FindeAudioEvent(int nummer)
 {
-    for (const tAudioEvent& e : AudioEvents)
-        if (e.Nummer == nummer)
-            return &e;
-    return nullptr;
+    return FindeNummer(AudioEvents, nummer);
 }
 
 const tAudioEvent* FindeAudioEventName(QStringView name)
 {
-    for (const tAudioEvent& e : AudioEvents)
-        if (e.Name == name)
-            return &e;
-    return nullptr;
+    return FindeName(AudioEvents, name);
 }
 
 QString AusgangsFunktionKurz(int nummer)
