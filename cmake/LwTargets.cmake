@@ -4,6 +4,8 @@
 #   src/<subsystem>/ui/     -> lw_ui
 #   src/app/                -> the program lapwerk and its small tools
 #   tests/<subsystem>/      -> test_<subsystem>, CTest names "<subsystem>.Suite.Case"
+#   tests/<subsystem>/emulators/ -> lw_emu_<subsystem>, linked into the tests and the tools
+#   tests/<subsystem>/tools/<name>.cpp -> <name>, a tool for runs by hand (never installed)
 #   bench/<name>.cpp        -> bench_<name>
 
 set(LW_SUBSYSTEMS core devices screens race datacenter series sound scripting statistics online)
@@ -72,10 +74,32 @@ function(lw_add_tests)
   target_link_libraries(lw_test_common PUBLIC lw_ui GTest::gtest GTest::gmock)
   foreach(sub ${LW_SUBSYSTEMS})
     lw_glob(found ${PROJECT_SOURCE_DIR}/tests/${sub}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${sub}/*.h)
-    list(FILTER found EXCLUDE REGEX "/fuzz/")
+    list(FILTER found EXCLUDE REGEX "/fuzz/|/tools/|/emulators/")
+    # Device emulators that tests and hand-run tools share: tests/<sub>/emulators/ -> lw_emu_<sub>
+    lw_glob(emus ${PROJECT_SOURCE_DIR}/tests/${sub}/emulators/*.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/${sub}/emulators/*.h)
+    if(emus)
+      add_library(lw_emu_${sub} STATIC ${emus})
+      target_link_libraries(lw_emu_${sub} PUBLIC lw_engine)
+      target_include_directories(lw_emu_${sub} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+    endif()
+    # Tools for runs by hand, built with the tests and never installed:
+    # tests/<sub>/tools/<name>.cpp -> <name>
+    lw_glob(tools ${PROJECT_SOURCE_DIR}/tests/${sub}/tools/*.cpp)
+    foreach(tool ${tools})
+      get_filename_component(name ${tool} NAME_WE)
+      add_executable(${name} ${tool})
+      target_link_libraries(${name} PRIVATE lw_engine)
+      if(emus)
+        target_link_libraries(${name} PRIVATE lw_emu_${sub})
+      endif()
+    endforeach()
     if(found)
       add_executable(test_${sub} ${found})
       target_link_libraries(test_${sub} PRIVATE lw_test_common)
+      if(emus)
+        target_link_libraries(test_${sub} PRIVATE lw_emu_${sub})
+      endif()
       if(sub STREQUAL "scripting")
         target_link_libraries(test_${sub} PRIVATE lw_script_engine)
       endif()
