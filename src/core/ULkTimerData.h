@@ -252,7 +252,10 @@ struct tSlotData
     quint8 SerieGesperrt = 0;
     quint8 LetzteRundeErlaubt = 0;
     quint8 ErsteRundeAbStart = 0;
-    qint16 StartRunde = 0; // preset lap number for the first pass, 0 = none
+    quint8 TeilstreckeFortsetzen = 0; // the car starts where it stopped in its previous run
+    qint32 TeilstreckePosition = 0;   // that position, 0..99
+    qint32 SeriePosition = 0;         // live place of the slot's driver in the running heat
+    qint16 StartRunde = 0;            // preset lap number for the first pass, 0 = none
     quint8 ZielrundeOffen = 0;
     qint32 GhostZaehler = 10;
     quint8 TrainingOffen = 0;
@@ -334,6 +337,7 @@ struct tTimerWerte
     qint32 NachlaufStart = 0;
     quint8 NachlaufZielStatus = 0;
     quint8 SerienRundenZaehlen = 0;
+    quint8 TeilstreckeStartNichtStartZiel = 0; // partial-distance heat not started at start/finish
     quint8 LetzteRundeZuEnde = 0;
     quint8 AbschaltungImNachlauf = 0;
     LkArray<qint16, 1, 8> Reihenfolge; // slots in running order
