@@ -37,6 +37,7 @@ class TAudioEventItems;
 class TDevList;
 class TFahrzeugFavoFahrer;
 class TPunkteList;
+class TRennList;
 class TSerie;
 class TTeamMembers;
 
@@ -346,11 +347,15 @@ struct tSerieDaten
     tAllgemeinDaten AllgemeinDaten;
     tRennDaten RennDaten;
     tPunkteDaten PunkteDaten;
-    TPunkteList* PunkteList = nullptr;   // not owned
-    LkArray<QString, 1, 250> Fahrer;     // "F" n
-    TTeamMembers* TeamMembers = nullptr; // not owned
-    qint32 AnzahlFahrer = 0;             // "Fahrer"
-    TSerie* AktuelleSerie = nullptr;     // not owned
+    TPunkteList* PunkteList = nullptr;     // not owned
+    LkArray<QString, 1, 250> Fahrer;       // "F" n
+    TTeamMembers* TeamMembers = nullptr;   // not owned
+    qint32 AnzahlFahrer = 0;               // "Fahrer"
+    TSerie* AktuelleSerie = nullptr;       // not owned
+    TRennList* AktuelleRennList = nullptr; // the heat being raced, not owned
+    qint32 LetztesRennen = 0;              // race number given to new team records
+    qint32 LaufendeRennNummer = 0;
+    qint32 NaechstesRennen = 0; // written by the race-list view
     tSerieSiegerurkunde SerieSiegerurkunde;
 };
 
@@ -393,6 +398,7 @@ struct TGlobalData
     TFahrzeugFavoFahrer* FahrzeugFavoFahrer = nullptr; // not owned
     TSerie* Serie2 = nullptr;                          // not owned
     TSerie* Serie3 = nullptr;                          // not owned
+    quint8 RennenMitSpurwechsel = 0;    // the simple race runs as heats with lane change
     bool cbEasyModus = false;           // series easy mode, copied by the series explorer's start
     quint8 EasyModusWeiter = 0;         // next-heat flag of the easy mode
     quint8 PowerOnSlots = 0;            // set by scripts: output function 26 stays off
