@@ -10,6 +10,8 @@
 #include "devices/UScriptEventRing.h"
 #include "devices/USymboleEinAus.h"
 #include "screens/UOverlayScreens.h"
+#include "series/USerie.h"
+#include "series/USerieLock.h"
 #include "sound/USpeakEngine.h"
 #include "statistics/UStatistikModul.h"
 
@@ -200,8 +202,10 @@ void TRennScreenDienste::SchreibeEwigeZaehler()
 
 void TRennScreenDienste::LoescheSlotwechselRenntag()
 {
-    // The series model's simple race with lane change is not part of this version: there is
-    // no race day "MitSlotwechsel" to remove.
+    if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
+        return;
+    TSerieSperre sperre(SerieLock());
+    GlobalData->SerieDaten.AktuelleSerie->LoescheRenntag(RenntagMitSlotwechsel);
 }
 
 void TRennScreenDienste::BereiteTrainingWechselVor()

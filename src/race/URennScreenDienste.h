@@ -62,8 +62,8 @@ public:
     virtual void LoescheOffeneResultate();
     // All-time counters of the drivers and cars of every slot.
     virtual void SchreibeEwigeZaehler();
-    // The series race day "MitSlotwechsel" of a simple race with lane change is removed (the
-    // series model, a later part); errors are ignored.
+    // The series race day "MitSlotwechsel" of a simple race with lane change is removed from
+    // the series in use; without a series there is nothing to remove.
     virtual void LoescheSlotwechselRenntag();
     // Series races and lane-change training prepare the training change dialog (race helper
     // dialogs, a later part).

@@ -1,5 +1,7 @@
 #include "series/UTeamMembers.h"
 
+#include "series/USerienSets.h"
+
 void TTeamMember::Fahrername(int index, QString& name) const
 {
     name = (index >= 0 && index < Fahrer.size()) ? Fahrer.at(index) : QString();
@@ -11,7 +13,7 @@ TTeamMembers::~TTeamMembers() = default;
 
 void TTeamMembers::AddFahrer(const QString& fahrer, const QString& team)
 {
-    if (fahrer.isEmpty() || fahrer == QLatin1String(" ") || fahrer == QLatin1String("---"))
+    if (IstLeererFahrer(fahrer))
         return;
     TTeamMember* t = FindeTeam(team);
     if (!t) {

@@ -19,6 +19,7 @@
 #include "screens/ULwScreenDaten.h"
 #include "screens/UOverlayScreens.h"
 #include "screens/ui/ULwScreenAnzeige.h"
+#include "series/USerieWertQuellen.h"
 #include "sound/USpeakEngine.h"
 
 #include <QCloseEvent>
@@ -92,6 +93,8 @@ TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste)
     connect(&m_AmpelTimer, &QTimer::timeout, m_Startampel, &TFrameStartAmpelXML::Tick);
     m_AmpelTimer.start();
 
+    // The series values of the race screens: standings, series texts, next drivers.
+    ScreenDaten().Quellen = &SerienWertQuellen();
     RennScreenHandle = this;
 }
 
