@@ -1,0 +1,196 @@
+#include "devices/cu/UCUBtle.h"
+
+#include "core/URegHelper.h"
+#include "devices/cu/UCuCodec.h"
+#include "devices/cu/UCuMeldung.h"
+
+namespace {
+
+const QString BTLEAddressName = QStringLiteral("BTLEAddress");
+
+} // namespace
+
+TCUBtle::TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik)
+    : m_Meldung(meldung), m_Fabrik(std::move(fabrik))
+{
+}
+
+TCUBtle::~TCUBtle() = default;
+
+int TCUBtle::Finde()
+{
+    TBTFramework& f = *m_Framework;
+    if (f.DeviceBekannt) {
+        const int i = f.FindDevice(RegLeseString(RegKeyEinstellungen, BTLEAddressName).trimmed());
+        if (i < 0) {
+            f.DeviceBekannt = false;
+            return 3;
+        }
+        f.SelectDevice(i);
+        return 0;
+    }
+    if (!f.GetRadio())
+        return 2;
+    const tBleAntwort a = f.Discover(EntdeckenWarteMs);
+    if (!a.Gestartet || !a.Fertig)
+        return 2;
+    int gefunden = -1;
+    for (std::size_t i = 0; i < f.Devices().size(); ++i)
+        if (f.Devices()[i].Name == CuBtleName)
+            gefunden = static_cast<int>(i);
+    if (gefunden < 0)
+        return 3;
+    f.SelectDevice(gefunden);
+    RegSchreibeString(RegKeyEinstellungen, BTLEAddressName,
+                      f.Devices()[static_cast<std::size_t>(gefunden)].Adresse);
+    f.DeviceBekannt = true;
+    return 0;
+}
+
+int TCUBtle::Oeffne()
+{
+    if (!m_Framework)
+        m_Framework = std::make_unique<TBTFramework>(m_Fabrik, m_Meldung);
+    TBTFramework& f = *m_Framework;
+
+    if (const int r = Finde(); r != 0)
+        return r;
+    m_Adresse = f.Devices()[static_cast<std::size_t>(f.SelectedDevice())].Adresse;
+
+    const tBleAntwort verbunden = f.Connect(VerbindenWarteMs);
+    if (!verbunden.Gestartet)
+        return 5;
+    if (!verbunden.Fertig)
+        return 6;
+    m_VerbindeErgebnis = BLE_CodeText(verbunden.Code);
+    if (verbunden.Code != 0)
+        return 16;
+
+    if (!f.ReadServices(GattWarteMs))
+        return 7;
+    if (f.Services().size() == 3) {
+        if (!f.Services()[2].UUID.startsWith(QLatin1Char('{')))
+            return 8;
+        f.SelectService(2);
+    }
+    if (!f.ReadCharacteristics(GattWarteMs))
+        return 9;
+    if (f.Characteristics().size() != 2)
+        return 10;
+
+    const int benachrichtigend = f.Characteristics()[0].Benachrichtigend ? 0 : 1;
+    f.SelectCharacteristic(benachrichtigend);
+    if (!f.Subscribe(GattWarteMs))
+        return 11;
+    f.SelectCharacteristic(1 - benachrichtigend);
+
+    QByteArray antwort;
+    if (const int r = SendString(QByteArray(1, CU_BEFEHL_VERSION), antwort, VersionWarteMs); r != 0)
+        return r;
+    return 0;
+}
+
+int TCUBtle::Open()
+{
+    m_Meldung.Loesche();
+    const int r = Oeffne();
+    // Nothing stays half open: a sequence that got past the connect and failed disconnects.
+    if (r != 0 && r != 2 && r != 3 && r != 5 && r != 6 && m_Framework)
+        m_Framework->Disconnect();
+    return r;
+}
+
+void TCUBtle::Disconnect()
+{
+    if (m_Framework)
+        m_Framework->Disconnect();
+}
+
+int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs)
+{
+    antwort.clear();
+    if (!m_Framework) {
+        m_Meldung.Fehler(QStringLiteral("TBTFramework.SendString: Select characteristic"));
+        return 12;
+    }
+    m_Framework->WaitForNotification();
+    if (!m_Framework->SendString(CU_BleBefehl(befehl), GattWarteMs))
+        return 12;
+    if (!m_Framework->Wait(warteMs, antwort)) {
+        m_Meldung.Fehler(QStringLiteral("TCUBtle.SendString: Timeout"));
+        return 13;
+    }
+    m_LetzteAntwort = antwort;
+    return 0;
+}
+
+bool TCUBtle::GetVersion(QString& version)
+{
+    QByteArray a;
+    if (SendString(QByteArray(1, CU_BEFEHL_VERSION), a) != 0)
+        return false;
+    if (a.size() < 4) {
+        m_Meldung.Fehler(QStringLiteral("GetVersion lieferte keine 4 Zeichen Ergebnis"));
+        return false;
+    }
+    version = QString::fromLatin1(a.first(4));
+    return true;
+}
+
+bool TCUBtle::Poll(tCuPollAntwort& antwort)
+{
+    antwort = tCuPollAntwort{};
+    QByteArray a;
+    if (SendString(QByteArray(1, CU_BEFEHL_POLL), a) != 0)
+        return false;
+    if (a.size() == CU_EREIGNIS_LAENGE) {
+        antwort.Art = tCuPollAntwort::Ereignis;
+        antwort.Zeichen = a;
+        return true;
+    }
+    if (a.startsWith(CU_STATUS_ART))
+        a.remove(0, 1);
+    antwort.Art = tCuPollAntwort::Status;
+    antwort.Zeichen = a;
+    return true;
+}
+
+bool TCUBtle::SendeDatenwort(int adresse, int befehl, int wert, int n)
+{
+    QByteArray a;
+    const int r = SendString(CU_BEFEHL_DATENWORT + CU_Datenwort(adresse, befehl, wert, n), a);
+    if (r != 0)
+        return false;
+    if (a != QByteArray(1, CU_BEFEHL_DATENWORT)) {
+        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht quittiert"));
+        return false;
+    }
+    return true;
+}
+
+bool TCUBtle::SetRennstart()
+{
+    QByteArray a;
+    const int r = SendString(CU_BEFEHL_RENNSTART + QByteArray(CU_RENNSTART_DATEN), a);
+    if (r != 0 || a != QByteArray(1, CU_BEFEHL_RENNSTART)) {
+        m_Meldung.Fehler(QStringLiteral("SetRennstart wurde nicht quittiert"));
+        return false;
+    }
+    return true;
+}
+
+bool TCUBtle::SetTaste(bool starttaste)
+{
+    QByteArray a;
+    const int r = SendString(
+        CU_BEFEHL_TASTE + QByteArray(starttaste ? CU_STARTTASTE_DATEN : CU_ESCTASTE_DATEN), a);
+    if (r == 12) {
+        m_Meldung.Fehler(QStringLiteral("SetStartatse/ESCTaste SendString Error"));
+        return false;
+    }
+    if (r != 0 || a != QByteArray(1, CU_BEFEHL_TASTE)) {
+        m_Meldung.Fehler(QStringLiteral("SetStartatse/ESCTaste wurde nicht quittiert"));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+// The Control Unit's Bluetooth LE transport (the unit's AppConnect interface, announced as
+// "Control_Unit"): the open sequence with its result codes and the command exchanges, one
+// write and one notification each.
+//
+// Open result codes: 0 success; 2 no discovery completion (or no radio); 3 no "Control_Unit"
+// found, or the remembered address is no longer listed; 5 connect refused; 6 no "Connected"
+// in time; 16 "Connected" reported an error; 7 services not read; 8 the third of three
+// services has no long UUID; 9 characteristics not read or no service selected; 10 not two
+// characteristics; 11 subscription failed; 12 a write failed; 13 no notification in time.
+//
+// The framework and its link thread are made on first use. Threading: see UCuTransport.h.
+#pragma once
+
+#include "devices/cu/UBTFramework.h"
+#include "devices/cu/UCuTransport.h"
+
+class TCuMeldung;
+
+class TCUBtle final : public TCuTransport
+{
+public:
+    TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik);
+    ~TCUBtle() override;
+
+    // The open sequence; 0 or a result code.
+    int Open();
+    void Disconnect();
+    // Writes the command (a leading quotation mark removed) and waits up to AntwortMs for
+    // the next notification: 0 with the answer, 12 when the write failed, 13 on time-out
+    // (last message "TCUBtle.SendString: Timeout").
+    int SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs = AntwortMs);
+
+    bool GetVersion(QString& version) override;
+    bool Poll(tCuPollAntwort& antwort) override;
+    bool SendeDatenwort(int adresse, int befehl, int wert, int n) override;
+    bool SetRennstart() override;
+    bool SetTaste(bool starttaste) override;
+
+    // The framework, nullptr before the first open.
+    TBTFramework* Framework() { return m_Framework.get(); }
+    QString Adresse() const { return m_Adresse; }
+    QString VerbindeErgebnis() const { return m_VerbindeErgebnis; }
+    QByteArray LetzteAntwort() const { return m_LetzteAntwort; }
+
+    static constexpr int EntdeckenWarteMs = 20000;
+    static constexpr int VerbindenWarteMs = 3000;
+    static constexpr int GattWarteMs = 3000;
+    static constexpr int VersionWarteMs = 3000;
+    static constexpr int AntwortMs = 1000;
+
+private:
+    int Oeffne();
+    int Finde();
+
+    TCuMeldung& m_Meldung;
+    tBleKitFabrik m_Fabrik;
+    std::unique_ptr<TBTFramework> m_Framework;
+    QString m_Adresse;
+    QString m_VerbindeErgebnis;
+    QByteArray m_LetzteAntwort;
+};
+
+inline const QString CuBtleName = QStringLiteral("Control_Unit");

@@ -1,0 +1,280 @@
+#include "devices/cu/UCUComPort.h"
+
+#include "core/URegHelper.h"
+#include "devices/cu/UCuCodec.h"
+#include "devices/cu/UCuMeldung.h"
+
+namespace {
+
+const QString CuComPortName = QStringLiteral("CuComPort");
+
+} // namespace
+
+bool CU_IstBtleWert(const QString& wert)
+{
+    return wert.trimmed().compare(CuBtleWert, Qt::CaseInsensitive) == 0;
+}
+
+QString CU_LeseCuComPort()
+{
+    return RegLeseString(RegKeyEinstellungen, CuComPortName).trimmed();
+}
+
+void CU_SchreibeCuComPort(const QString& wert)
+{
+    RegSchreibeString(RegKeyEinstellungen, CuComPortName, wert);
+}
+
+TCUComPort::TCUComPort(TCuMeldung& meldung) : m_Meldung(meldung), m_PortListe(ListeComPorts) {}
+
+bool TCUComPort::OeffneMitEinstellungen(const QString& name)
+{
+    if (!m_Port.Open(name))
+        return false;
+    m_Port.SetParity(0);
+    m_Port.SetBaudRate(Baudrate);
+    m_Port.SetStopBits(1);
+    m_Port.SetByteSize(8);
+    m_Port.SetTimeouts(500);
+    m_Port.ClearBuffer();
+    m_Port.SetBufferSize(100);
+    return true;
+}
+
+bool TCUComPort::Befehl(char befehl)
+{
+    return m_Port.WriteString(CU_SeriellerBefehl(befehl));
+}
+
+QByteArray TCUComPort::Lese(int n)
+{
+    QByteArray puffer(n, '\0');
+    int gelesen = 0;
+    m_Port.ReadBytes(puffer.data(), n, gelesen);
+    puffer.truncate(gelesen);
+    return puffer;
+}
+
+bool TCUComPort::Probe()
+{
+    if (!Befehl(CU_BEFEHL_PROBE))
+        return false;
+    const QByteArray a = Lese(1);
+    return a.size() == 1 && a[0] == CU_PROBE_ANTWORT;
+}
+
+bool TCUComPort::ProbeCU(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    if (m_Port.IstOffen() && m_Port.Name() == name) {
+        m_Port.ClearBuffer();
+        return Probe();
+    }
+    if (!OeffneMitEinstellungen(name)) {
+        m_Meldung.Fehler(
+            QStringLiteral("Die serielle Schnittstelle %1 lässt sich nicht öffnen").arg(name));
+        return false;
+    }
+    if (Probe()) {
+        CU_SchreibeCuComPort(name);
+        return true;
+    }
+    m_Port.Close();
+    m_Meldung.Fehler(
+        QStringLiteral("An der seriellen Schnittstelle %1 antwortet keine Control Unit").arg(name));
+    return false;
+}
+
+bool TCUComPort::ScanComPorts(const QString& ausser)
+{
+    const QStringList ports = m_PortListe ? m_PortListe() : QStringList();
+    for (const QString& port : ports) {
+        if (port == ausser || TComPort::GeraetePfad(port) == TComPort::GeraetePfad(ausser))
+            continue;
+        if (ProbeCU(port))
+            return true;
+    }
+    m_Meldung.Fehler(
+        QStringLiteral("An keiner seriellen Schnittstelle antwortet eine Control Unit"));
+    return false;
+}
+
+bool TCUComPort::OeffneMitScan(const QString& name)
+{
+    return ProbeCU(name) || ScanComPorts(name);
+}
+
+bool TCUComPort::Reopen()
+{
+    m_Port.Close();
+    const QString wert = CU_LeseCuComPort();
+    if (wert.size() <= 3 || CU_IstBtleWert(wert))
+        return false;
+    return OeffneMitEinstellungen(wert);
+}
+
+bool TCUComPort::GetVersion(QString& version)
+{
+    Befehl(CU_BEFEHL_VERSION);
+    const QByteArray a = Lese(CU_VERSION_LAENGE);
+    if (a.size() < CU_VERSION_LAENGE) {
+        m_Meldung.Fehler(QStringLiteral("GetVersion lieferte keine 7 Bytes Ergebnis"));
+        return false;
+    }
+    version = QString::fromLatin1(a.mid(1, 4));
+    return true;
+}
+
+bool TCUComPort::Poll(tCuPollAntwort& antwort)
+{
+    antwort = tCuPollAntwort{};
+    Befehl(CU_BEFEHL_POLL);
+    const QByteArray kopf = Lese(CU_POLL_KOPF_LAENGE);
+    if (kopf.size() < CU_POLL_KOPF_LAENGE) {
+        m_Meldung.Fehler(QStringLiteral("Keine 2 Bytes angekommen"));
+        return false;
+    }
+    const char art = kopf[1];
+    if (art == CU_STATUS_ART) {
+        const QByteArray rest = Lese(CU_STATUS_LAENGE);
+        if (rest.size() < CU_STATUS_LAENGE) {
+            m_Meldung.Fehler(QStringLiteral("Nicht genug Daten angekommen"));
+            return false;
+        }
+        antwort.Art = tCuPollAntwort::Status;
+        antwort.Zeichen = rest;
+        return true;
+    }
+    if (art >= '1' && art <= '8') {
+        const QByteArray rest = Lese(CU_EREIGNIS_REST_LAENGE);
+        if (rest.size() < CU_EREIGNIS_REST_LAENGE) {
+            m_Meldung.Fehler(QStringLiteral("Header<>10 aber nicht genug Daten dann angekommen"));
+            return false;
+        }
+        antwort.Art = tCuPollAntwort::Ereignis;
+        antwort.Zeichen = art + rest;
+        return true;
+    }
+    return true;
+}
+
+bool TCUComPort::SendeDatenwort(int adresse, int befehl, int wert, int n)
+{
+    Befehl(CU_BEFEHL_DATENWORT);
+    if (Lese(1).size() != 1) {
+        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht quittiert"));
+        return false;
+    }
+    // Sent once the unit took the command character; a missing or wrong acknowledgement of
+    // the word is only logged.
+    m_Port.WriteString(CU_Datenwort(adresse, befehl, wert, n));
+    const QByteArray q = Lese(1);
+    if (q.isEmpty())
+        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht quittiert"));
+    else if (q[0] != CU_ENDE)
+        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht mit $ quittiert"));
+    return true;
+}
+
+bool TCUComPort::SetRennstart()
+{
+    Befehl(CU_BEFEHL_RENNSTART);
+    if (Lese(1).size() != 1) {
+        m_Meldung.Fehler(QStringLiteral("RennStart-Befehl wurde nicht mit 1 Byte geantwortet"));
+        return false;
+    }
+    m_Port.WriteString(CU_RENNSTART_DATEN);
+    const QByteArray q = Lese(1);
+    if (q.isEmpty()) {
+        m_Meldung.Fehler(QStringLiteral("Rennstart wurde nicht quittiert"));
+        return false;
+    }
+    if (q[0] != CU_ENDE) {
+        m_Meldung.Fehler(QStringLiteral("RennStart wurde nicht mit $ quittiert"));
+        return false;
+    }
+    return true;
+}
+
+bool TCUComPort::SetTaste(bool starttaste)
+{
+    Befehl(CU_BEFEHL_TASTE);
+    if (Lese(1).size() != 1) {
+        m_Meldung.Fehler(QStringLiteral("SetStart/Esc T-Kommando wurde nicht quittiert"));
+        return false;
+    }
+    m_Port.WriteString(starttaste ? CU_STARTTASTE_DATEN : CU_ESCTASTE_DATEN);
+    const QByteArray q = Lese(1);
+    if (q.isEmpty()) {
+        m_Meldung.Fehler(QStringLiteral("SetStart/Esc wurde nicht quittiert"));
+        return false;
+    }
+    if (q[0] != CU_ENDE) {
+        m_Meldung.Fehler(QStringLiteral("SetStart/Esc wurde nicht mit $ quittiert"));
+        return false;
+    }
+    return true;
+}
+
+bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
+{
+    timer = 0;
+    detektor = 0;
+    Befehl(CU_BEFEHL_POLL);
+    const QByteArray echo = Lese(1);
+    if (echo.size() != 1) {
+        m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: %1 Bytes").arg(echo.size()));
+        return false;
+    }
+    if (echo[0] != CU_BEFEHL_POLL) {
+        m_Meldung.Fehler(QStringLiteral("Senden: ?   Zeichen-Empfangen: %1")
+                             .arg(static_cast<unsigned char>(echo[0])));
+        return false;
+    }
+    const QByteArray art = Lese(1);
+    if (art.size() != 1) {
+        m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: 1 Bytes"));
+        return false;
+    }
+    if (art[0] == CU_PROBE_ANTWORT)
+        return true;
+    const int nummer = CU_NibbleWert(art[0]);
+    const QByteArray daten = Lese(CU_RZ_DATEN_LAENGE);
+    if (daten.size() < CU_RZ_DATEN_LAENGE) {
+        m_Meldung.Fehler(QStringLiteral("Keine 10 Bytes gelesen  ByteRead=%1 Daten: %2 FzID: %3")
+                             .arg(daten.size())
+                             .arg(QString::fromLatin1(daten))
+                             .arg(nummer));
+        return false;
+    }
+    uint32_t t = 0;
+    const tCuDekodiert d = CU_DekodiereRzDaten(nummer, daten, t);
+    if (d != tCuDekodiert::Ok) {
+        m_Meldung.Fehler(QStringLiteral("Prüfsummenfehler aufgetreten"));
+        return true;
+    }
+    timer = t;
+    detektor = nummer;
+    return true;
+}
+
+bool TCUComPort::SetzeRailAusgaenge(int bits)
+{
+    Befehl(CU_BEFEHL_DATENWORT);
+    if (Lese(1).size() != 1) {
+        m_Meldung.Fehler(QStringLiteral("FKAnalog Ausgängesetzen wurde nicht quittiert"));
+        return false;
+    }
+    m_Port.WriteString(CU_RailAusgaenge(bits));
+    const QByteArray q = Lese(1);
+    if (q.isEmpty()) {
+        m_Meldung.Fehler(QStringLiteral("FKAnalog Ausgängesetzen wurde nicht quittiert"));
+        return false;
+    }
+    if (q[0] != CU_ENDE) {
+        m_Meldung.Fehler(QStringLiteral("FKAnalog Ausgängesetzen wurde nicht mit $ quittiert"));
+        return false;
+    }
+    return true;
+}

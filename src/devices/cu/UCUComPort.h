@@ -1,0 +1,73 @@
+// The Control Unit's serial transport: probe, scan and the exchanges of the character
+// protocol over one TComPort at 19200 baud, 8N1. Also the lap counter's and the sensor rail's
+// link, which only exist on a serial port.
+//
+// A successful probe stores the port as the setting "CuComPort". The scan tries the ports of
+// the port list (ListeComPorts unless a test gives its own) in order; it blocks for up to a
+// second per silent port and never touches an event loop, so it belongs on a worker thread.
+//
+// Threading: see UCuTransport.h.
+#pragma once
+
+#include "devices/cu/UComPort.h"
+#include "devices/cu/UCuTransport.h"
+
+#include <functional>
+
+class TCuMeldung;
+
+class TCUComPort final : public TCuTransport
+{
+public:
+    explicit TCUComPort(TCuMeldung& meldung);
+
+    TComPort& Port() { return m_Port; }
+
+    // Probes `name`: on an open port of that name only the probe character; otherwise opens
+    // it with the link's settings first. "#" stores the name as "CuComPort"; anything else
+    // closes the port again.
+    bool ProbeCU(const QString& name);
+    // Probes every listed port but `ausser` in order; the first that answers wins.
+    bool ScanComPorts(const QString& ausser = QString());
+    // Probes `name`, then scans the others.
+    bool OeffneMitScan(const QString& name);
+    // F10: closes the port and opens the stored "CuComPort" again with the link's settings,
+    // without a probe. False for no serial setting or a port that does not open.
+    bool Reopen();
+
+    using tPortListe = std::function<QStringList()>;
+    void SetzePortListe(tPortListe liste) { m_PortListe = std::move(liste); }
+
+    bool GetVersion(QString& version) override;
+    bool Poll(tCuPollAntwort& antwort) override;
+    bool SendeDatenwort(int adresse, int befehl, int wert, int n) override;
+    bool SetRennstart() override;
+    bool SetTaste(bool starttaste) override;
+
+    // Lap counter and sensor rail: one poll. False on a transport failure; otherwise true,
+    // with detektor 0 when no car was detected or the detection was refused (checksum).
+    bool LeseRzTimer(uint32_t& timer, int& detektor);
+    // Sensor rail outputs 1..4 (bit 0 = output 1). False when the rail did not answer.
+    bool SetzeRailAusgaenge(int bits);
+    void Purge() { m_Port.ClearBuffer(); }
+
+    static constexpr int Baudrate = 19200;
+
+private:
+    bool OeffneMitEinstellungen(const QString& name);
+    bool Befehl(char befehl);
+    bool Probe();
+    // Reads n bytes; gelesen is the count.
+    QByteArray Lese(int n);
+
+    TCuMeldung& m_Meldung;
+    TComPort m_Port;
+    tPortListe m_PortListe;
+};
+
+// The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything
+// else names a serial port (a device path or a name below /dev).
+inline const QString CuBtleWert = QStringLiteral("BTLEAPP");
+bool CU_IstBtleWert(const QString& wert);
+QString CU_LeseCuComPort();
+void CU_SchreibeCuComPort(const QString& wert);

@@ -1,0 +1,274 @@
+// The Bluetooth LE side of the Control Unit link through the real link thread, with the fake
+// kit in place of QtBluetooth: the open sequence and its result codes, the command exchanges,
+// the deadlines, and the order in which OpenCU tries the transports.
+#include "CuTestUmgebung.h"
+
+#include "devices/cu/UQtBleKit.h"
+
+class CuBtleThreads : public CuTestUmgebung
+{
+protected:
+    void Einstellen(const std::function<void(tFakeBleEinstellungen&)>& f)
+    {
+        tFakeBleEinstellungen e = Ble->Einstellungen();
+        f(e);
+        Ble->Setze(e);
+    }
+    int Oeffne() { return Cu->OpenBTLE(); }
+};
+
+TEST_F(CuBtleThreads, OpensAndSpeaksEveryCommand)
+{
+    BleEinheit.SetzeVersion("5340");
+    ASSERT_EQ(Oeffne(), 0) << Meldung().toStdString();
+    EXPECT_EQ(Cu->Modus(), tCuModus::Btle);
+    EXPECT_EQ(CuComPort(), QStringLiteral("BTLEAPP"));
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("BTLEAddress")),
+              QStringLiteral("00A0B0C0D0E0"));
+    EXPECT_EQ(Cu->Btle().VerbindeErgebnis(), QStringLiteral("0x00000000"));
+    EXPECT_TRUE(Cu->Btle().Framework()->Verbunden());
+    // The version question of the open sequence went out without the quotation mark.
+    ASSERT_FALSE(Ble->Geschrieben().empty());
+    EXPECT_EQ(Ble->Geschrieben().back(), QByteArray("0"));
+
+    QString version;
+    ASSERT_TRUE(Cu->GetVersion(version));
+    EXPECT_EQ(version, QStringLiteral("5340"));
+
+    BleEinheit.SetzeTankModus(3);
+    tCuAbfrage a;
+    ASSERT_TRUE(Cu->LeseTimerzeit(a));
+    ASSERT_EQ(a.Art, tCuAbfrage::Status);
+    EXPECT_FALSE(a.StatusDaten.TankGueltig);
+    BleEinheit.Ereignis(6, 3, 77777u);
+    ASSERT_TRUE(Cu->LeseTimerzeit(a));
+    ASSERT_EQ(a.Art, tCuAbfrage::Zeitereignis);
+    EXPECT_EQ(a.Ereignis, (tCuZeitEreignis{6, 77777u, 3}));
+
+    EXPECT_TRUE(Cu->SendeDatenwort(5, CU_WORT_BREMS, 4, 2));
+    EXPECT_EQ(BleEinheit.Datenworte(), (std::vector<tCuEmpfangenesWort>{{5, 1, 4, 2}}));
+    EXPECT_TRUE(Cu->SetRennstart());
+    EXPECT_TRUE(Cu->SetStarttaste());
+    EXPECT_TRUE(Cu->SetEsctaste());
+    EXPECT_EQ(Ble->Geschrieben().back(), QByteArray("T11$"));
+    EXPECT_EQ(BleEinheit.Rennstarts(), 1);
+    EXPECT_EQ(BleEinheit.Starttasten(), 1);
+    EXPECT_EQ(BleEinheit.Esctasten(), 1);
+
+    // Serial-only operations fail over Bluetooth LE.
+    uint32_t timer = 0;
+    int detektor = 0;
+    EXPECT_FALSE(Cu->LeseRzTimer(timer, detektor));
+
+    Cu->Close();
+    EXPECT_EQ(Ble->Trennungen(), 1);
+}
+
+TEST_F(CuBtleThreads, WrongAcknowledgementsGiveTheirTexts)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    BleEinheit.SetzeFehler(cfFalscheQuittung, true);
+    EXPECT_FALSE(Cu->SendeDatenwort(0, CU_WORT_TANK, 3, 1));
+    EXPECT_EQ(Meldung(), QStringLiteral("Programmierdatenwort wurde nicht quittiert"));
+    EXPECT_FALSE(Cu->SetRennstart());
+    EXPECT_EQ(Meldung(), QStringLiteral("SetRennstart wurde nicht quittiert"));
+    EXPECT_FALSE(Cu->SetStarttaste());
+    EXPECT_EQ(Meldung(), QStringLiteral("SetStartatse/ESCTaste wurde nicht quittiert"));
+    BleEinheit.SetzeFehler(cfFalscheQuittung, false);
+    BleEinheit.SetzeFehler(cfMuellStatus, true);
+    tCuAbfrage a;
+    ASSERT_TRUE(Cu->LeseTimerzeit(a));
+    EXPECT_EQ(a.Art, tCuAbfrage::Verworfen);
+    Einstellen([](tFakeBleEinstellungen& e) { e.SchreibFehler = 3; });
+    EXPECT_FALSE(Cu->SetEsctaste());
+    EXPECT_EQ(Meldung(), QStringLiteral("SetStartatse/ESCTaste SendString Error"));
+}
+
+TEST_F(CuBtleThreads, SendStringTimesOutAfterOneSecond)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    BleEinheit.SetzeFehler(cfStumm, true);
+    QByteArray antwort;
+    int r = -1;
+    const long long ms = DauerMs([&] { r = Cu->Btle().SendString("\"?", antwort); });
+    EXPECT_EQ(r, 13);
+    EXPECT_EQ(Meldung(), QStringLiteral("TCUBtle.SendString: Timeout"));
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 1500);
+    EXPECT_EQ(Ble->Geschrieben().back(), QByteArray("?"));
+
+    // A late answer of the silent exchange is not taken for the next one.
+    BleEinheit.SetzeFehler(cfStumm, false);
+    tCuAbfrage a;
+    ASSERT_TRUE(Cu->LeseTimerzeit(a));
+    EXPECT_EQ(a.Art, tCuAbfrage::Status);
+}
+
+// One way the open sequence fails, and its result code.
+struct tOeffnenFall
+{
+    const char* Name;
+    std::function<void(tFakeBleEinstellungen&, TCuEinheit&)> Stoerung;
+    int Ergebnis;
+    const char* Text; // start of the last message; nullptr: not checked
+};
+
+class CuBtleOeffnenThreads : public CuBtleThreads,
+                             public ::testing::WithParamInterface<tOeffnenFall>
+{
+};
+
+TEST_P(CuBtleOeffnenThreads, EndsWithItsResultCode)
+{
+    const tOeffnenFall& f = GetParam();
+    tFakeBleEinstellungen e = Ble->Einstellungen();
+    f.Stoerung(e, BleEinheit);
+    Ble->Setze(e);
+    EXPECT_EQ(Oeffne(), f.Ergebnis);
+    EXPECT_EQ(Cu->Modus(), tCuModus::Keiner);
+    EXPECT_NE(CuComPort(), QStringLiteral("BTLEAPP"));
+    if (f.Text)
+        EXPECT_TRUE(Meldung().startsWith(QString::fromUtf8(f.Text))) << Meldung().toStdString();
+    // Past the connect, a failed sequence leaves no connection behind.
+    if (f.Ergebnis >= 7 && f.Ergebnis != 16)
+        EXPECT_EQ(Ble->Trennungen(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, CuBtleOeffnenThreads,
+    ::testing::Values(
+        tOeffnenFall{"NoRadio", [](auto& e, auto&) { e.RadioDa = false; }, 2,
+                     "TBTFramework.GetRadio: ErrorCode: No one Bluetooth Radio found"},
+        tOeffnenFall{"DiscoveryDoesNotStart",
+                     [](auto& e, auto&) { e.EntdeckungStartFehler = 0x1F; }, 2,
+                     "TBTFramework.btnDiscover: Error starting discovering: 0x0000001F"},
+        tOeffnenFall{"NoControlUnit", [](auto& e, auto&) { e.Geraete.pop_back(); }, 3, nullptr},
+        tOeffnenFall{"ConnectRefused", [](auto& e, auto&) { e.VerbindenStartFehler = 5; }, 5,
+                     "TBTFramework.btnConnect Error: 0x00000005"},
+        tOeffnenFall{"NoConnectedEvent", [](auto& e, auto&) { e.KeinVerbundenEreignis = true; }, 6,
+                     nullptr},
+        tOeffnenFall{"ConnectReportsError", [](auto& e, auto&) { e.VerbindenFehler = 0x16; }, 16,
+                     nullptr},
+        tOeffnenFall{"ThirdServiceShort", [](auto& e, auto&) { e.DritterDienstLang = false; }, 8,
+                     nullptr},
+        tOeffnenFall{"OneService", [](auto& e, auto&) { e.Dienste = 1; }, 9,
+                     "TBTFramework.btnGetCharacteristics Error: Select service"},
+        tOeffnenFall{"ThreeCharacteristics", [](auto& e, auto&) { e.Merkmale = 3; }, 10, nullptr},
+        tOeffnenFall{"SubscribeFails", [](auto& e, auto&) { e.AbonnierenFehler = 3; }, 11,
+                     "TBTFramework.btnSubscribeAll: ErrorCode: 0x00000003"},
+        tOeffnenFall{"WriteFails", [](auto& e, auto&) { e.SchreibFehler = 3; }, 12,
+                     "TBTFramework.SendString: WriteCharacteristicValue ErrorCode: 0x00000003"},
+        tOeffnenFall{"NoNotification", [](auto&, TCuEinheit& u) { u.SetzeFehler(cfStumm, true); },
+                     13, "TCUBtle.SendString: Timeout"}),
+    [](const ::testing::TestParamInfo<tOeffnenFall>& info) {
+        return std::string(info.param.Name);
+    });
+
+TEST_F(CuBtleThreads, FirstNotifiableCharacteristicIsSubscribed)
+{
+    Einstellen([](tFakeBleEinstellungen& e) { e.ErstesBenachrichtigend = true; });
+    ASSERT_EQ(Oeffne(), 0) << Meldung().toStdString();
+    EXPECT_EQ(Cu->Btle().Framework()->SelectedCharacteristic(), 1) << "the other one is written";
+}
+
+TEST_F(CuBtleThreads, ReopenUsesTheRememberedAddressWithoutANewDiscovery)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    ASSERT_TRUE(Cu->Reopen());
+    EXPECT_EQ(Ble->Verbindungen(), 2);
+    int entdeckungen = 0;
+    for (const tBleEreignis& e : Cu->Btle().Framework()->Ereignisse())
+        entdeckungen += e.Ereignis == QLatin1String("Discovering started") ? 1 : 0;
+    EXPECT_EQ(entdeckungen, 1);
+    EXPECT_TRUE(CuLog().contains(QStringLiteral("Nach Reopen: 0")));
+    EXPECT_TRUE(
+        SystemLog().contains(QStringLiteral("Event: Connected Param: Error Value: 0x00000000")));
+
+    // An address that is no longer in the list ends with 3 and forgets the discovery.
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("BTLEAddress"),
+                      QStringLiteral("0000000000AA"));
+    EXPECT_EQ(Oeffne(), 3);
+    EXPECT_FALSE(Cu->Btle().Framework()->DeviceBekannt);
+    EXPECT_EQ(Oeffne(), 0);
+}
+
+TEST_F(CuBtleThreads, OpenCUTriesTheTransportsInTheirOrder)
+{
+    TCuPtyEmulator emu;
+    PortListe = {emu.Pfad()};
+
+    // "BTLEAPP" on the first race: Bluetooth LE first, then the serial scan.
+    SetzeCuComPort(CuBtleWert);
+    Einstellen([](tFakeBleEinstellungen& e) { e.RadioDa = false; });
+    ASSERT_TRUE(Cu->OpenCU());
+    EXPECT_EQ(Cu->Modus(), tCuModus::Seriell);
+    EXPECT_EQ(Scans, 1);
+    EXPECT_TRUE(
+        CuLog().contains(QStringLiteral("ControlUnit.OpenBTLE: Res: 2  TBTFramework.GetRadio")));
+
+    // Later races: only Bluetooth LE.
+    CUErsterRennstart = false;
+    TControlUnit spaeter(Ble->Fabrik());
+    spaeter.Seriell().SetzePortListe([this] {
+        ++Scans;
+        return PortListe;
+    });
+    SetzeCuComPort(CuBtleWert);
+    EXPECT_FALSE(spaeter.OpenCU());
+    EXPECT_EQ(Scans, 1);
+
+    // Empty: the scan finds nothing, then Bluetooth LE.
+    PortListe.clear();
+    SetzeCuComPort(QString());
+    Einstellen([](tFakeBleEinstellungen& e) { e.RadioDa = true; });
+    EXPECT_TRUE(spaeter.OpenCU());
+    EXPECT_EQ(spaeter.Modus(), tCuModus::Btle);
+    EXPECT_EQ(Scans, 2);
+    EXPECT_EQ(CuComPort(), QStringLiteral("BTLEAPP"));
+
+    // The pre-start link: "BTLEAPP" opens Bluetooth LE.
+    EXPECT_TRUE(spaeter.OpenCUPort(QStringLiteral("btleapp")));
+}
+
+// The link thread itself: deadlines, late reports, shutdown with an operation open.
+TEST(BleLinkThreads, LateReportsAreDroppedAndTheNextCallGetsItsOwn)
+{
+    TCuEinheit einheit;
+    auto ble = std::make_shared<TFakeBle>(einheit);
+    tFakeBleEinstellungen e;
+    e.VerzoegerungMs = 300;
+    ble->Setze(e);
+    std::vector<tBleEreignis> ereignisse;
+    std::mutex sperre;
+    {
+        TBleLink link(ble->Fabrik(), [&](const tBleEreignis& x) {
+            std::lock_guard lock(sperre);
+            ereignisse.push_back(x);
+        });
+        const tBleAntwort spaet = link.Verbinde(QStringLiteral("00A0B0C0D0E0"), 50);
+        EXPECT_TRUE(spaet.Gestartet);
+        EXPECT_FALSE(spaet.Fertig);
+        std::vector<tBleDienst> dienste;
+        const tBleAntwort a = link.LeseDienste(2000, dienste);
+        EXPECT_TRUE(a.Ok());
+        EXPECT_EQ(dienste.size(), 3u);
+        // Closed with a report still on its way.
+        link.Verbinde(QStringLiteral("00A0B0C0D0E0"), 10);
+    }
+    std::lock_guard lock(sperre);
+    ASSERT_FALSE(ereignisse.empty());
+    EXPECT_EQ(ereignisse.front().Ereignis, QStringLiteral("Connected"));
+    EXPECT_EQ(ereignisse.front().Adresse, QStringLiteral("00A0B0C0D0E0"));
+}
+
+TEST(BleLinkThreads, QtKitRefusesOperationsBeforeAConnect)
+{
+    TBleLink link([] { return std::unique_ptr<TBleKit>(std::make_unique<TQtBleKit>()); });
+    std::vector<tBleMerkmal> merkmale;
+    const tBleAntwort a = link.LeseMerkmale(0, 1000, merkmale);
+    EXPECT_FALSE(a.Gestartet);
+    EXPECT_NE(a.Code, 0u);
+    EXPECT_FALSE(link.Schreibe(0, 0, "?", 1000).Gestartet);
+    QByteArray wert;
+    EXPECT_FALSE(link.WarteAufBenachrichtigung(10, wert));
+}

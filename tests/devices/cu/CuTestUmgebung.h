@@ -1,0 +1,78 @@
+// Test fixture of the Control Unit link: settings and logs in a temporary folder (the Control
+// Unit log switched on), and a TControlUnit whose Bluetooth LE side is the fake kit serving
+// an emulated unit.
+#pragma once
+
+#include "core/ULogFileHelper.h"
+#include "core/URegHelper.h"
+#include "devices/cu/UControlUnit.h"
+#include "devices/emulators/CuPtyEmulator.h"
+#include "devices/emulators/FakeBleKit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+
+class CuTestUmgebung : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Ordner.isValid());
+        ErzeugeLogFileHelper();
+        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
+        TLogSchalter schalter;
+        schalter.CaRzCU = true;
+        LogFileHelper->SetzeSchalter(schalter);
+        ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
+        Ble = std::make_shared<TFakeBle>(BleEinheit);
+        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        // No test scans the machine's own serial ports.
+        Cu->Seriell().SetzePortListe([this] {
+            ++Scans;
+            return PortListe;
+        });
+        CUErsterRennstart = true;
+    }
+    void TearDown() override
+    {
+        Cu.reset();
+        FreigebeRegHelper();
+        FreigebeLogFileHelper();
+    }
+
+    static void SetzeCuComPort(const QString& wert) { CU_SchreibeCuComPort(wert); }
+    static QString CuComPort() { return CU_LeseCuComPort(); }
+    QString Meldung() const { return Cu->LetzteMeldung(); }
+    QString CuLog() const
+    {
+        QFile f(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString SystemLog() const
+    {
+        QFile f(m_Ordner.filePath(QStringLiteral("LogSystem.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    TCuEinheit BleEinheit;
+    std::shared_ptr<TFakeBle> Ble;
+    std::unique_ptr<TControlUnit> Cu;
+    QStringList PortListe;
+    int Scans = 0;
+
+private:
+    QTemporaryDir m_Ordner;
+};
+
+// Milliseconds a call took.
+template <typename F> long long DauerMs(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}

@@ -1,0 +1,74 @@
+#include "CuPtyEmulator.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink) : m_Einheit(art)
+{
+    char name[256] = {};
+    termios roh{};
+    ::cfmakeraw(&roh);
+    if (::openpty(&m_Master, &m_Terminal, name, &roh, nullptr) != 0) {
+        m_Fehler = QString::fromLocal8Bit(std::strerror(errno));
+        m_Master = m_Terminal = -1;
+        return;
+    }
+    ::fcntl(m_Master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_Terminal, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_Master, F_SETFL, ::fcntl(m_Master, F_GETFL) | O_NONBLOCK);
+    m_Pfad = QString::fromLocal8Bit(name);
+    if (!symlink.isEmpty()) {
+        QFile::remove(symlink);
+        if (QFile::link(m_Pfad, symlink))
+            m_Symlink = symlink;
+    }
+    m_Thread = std::thread([this] { Lauf(); });
+}
+
+TCuPtyEmulator::~TCuPtyEmulator()
+{
+    Stop();
+    if (!m_Symlink.isEmpty())
+        QFile::remove(m_Symlink);
+    if (m_Terminal >= 0)
+        ::close(m_Terminal);
+    if (m_Master >= 0)
+        ::close(m_Master);
+}
+
+void TCuPtyEmulator::Stop()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void TCuPtyEmulator::Lauf()
+{
+    char puffer[256];
+    while (!m_Stop.load()) {
+        pollfd p{m_Master, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        const ssize_t n = ::read(m_Master, puffer, sizeof puffer);
+        if (n <= 0)
+            continue;
+        const QByteArray antwort =
+            m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
+        qsizetype geschrieben = 0;
+        while (geschrieben < antwort.size() && !m_Stop.load()) {
+            const ssize_t k = ::write(m_Master, antwort.constData() + geschrieben,
+                                      static_cast<size_t>(antwort.size() - geschrieben));
+            if (k > 0)
+                geschrieben += k;
+            else
+                ::usleep(1000);
+        }
+    }
+}

@@ -1,0 +1,46 @@
+// The Control Unit emulator on a pseudo-terminal: a TCuEinheit answering from the unit's side
+// of an openpty pair. The program opens Pfad() like any serial port.
+//
+// The emulator keeps the terminal side open itself, so the port survives the program closing
+// and reopening it. An optional symlink points at the terminal while the emulator lives.
+//
+// Threading: one reader thread of its own serves the pseudo-terminal; the unit (Einheit())
+// may be changed from any thread meanwhile. Stop() or the destructor ends the thread.
+#pragma once
+
+#include "CuEinheit.h"
+
+#include <QString>
+#include <atomic>
+#include <thread>
+
+class TCuPtyEmulator
+{
+public:
+    explicit TCuPtyEmulator(tCuGeraeteArt art = tCuGeraeteArt::ControlUnit,
+                            const QString& symlink = QString());
+    ~TCuPtyEmulator();
+    TCuPtyEmulator(const TCuPtyEmulator&) = delete;
+    TCuPtyEmulator& operator=(const TCuPtyEmulator&) = delete;
+
+    // False when no pseudo-terminal could be made (Fehler() says why).
+    bool Laeuft() const { return m_Master >= 0; }
+    QString Fehler() const { return m_Fehler; }
+    // The terminal's device path ("/dev/pts/N").
+    QString Pfad() const { return m_Pfad; }
+    QString Symlink() const { return m_Symlink; }
+    TCuEinheit& Einheit() { return m_Einheit; }
+    void Stop();
+
+private:
+    void Lauf();
+
+    TCuEinheit m_Einheit;
+    int m_Master = -1;
+    int m_Terminal = -1;
+    QString m_Pfad;
+    QString m_Symlink;
+    QString m_Fehler;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
