@@ -4,6 +4,7 @@
 #include "core/UDateiUtils.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXmlKodierung.h"
+#include "core/UXmlLeseFehler.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -209,9 +210,7 @@ bool TXMLHelper::Lade(const QByteArray& daten, bool alsUnicodeText)
         m_Doc->load_buffer(daten.constData(), static_cast<size_t>(daten.size()), kParseFlags, enc);
     if (!res || !Root()) {
         m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
-                           : QStringLiteral("%1 (Position %2)")
-                                 .arg(AusUtf8(res.description()))
-                                 .arg(static_cast<qint64>(res.offset));
+                           : XmlLeseFehlerText(res, daten);
         m_Doc = std::make_unique<pugi::xml_document>();
         return false;
     }

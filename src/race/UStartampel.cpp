@@ -236,7 +236,7 @@ void TStartampelAblauf::StarteAmpelAblauf(const QString& datei, int phase, bool 
     m_Datei = wahl.Datei;
     m_Ordner = QFileInfo(wahl.Datei).absolutePath();
     if (!geladen) {
-        ZeigeFehler(grund);
+        MeldeDateiFehler(grund);
         return;
     }
 
@@ -287,9 +287,17 @@ void TStartampelAblauf::StarteAmpelAblauf(const QString& datei, int phase, bool 
 
     // Shown last, while the tick is held off (a box runs its own event loop).
     if (!ladeHinweis.isEmpty())
-        ZeigeFehler(ladeHinweis);
+        MeldeDateiFehler(ladeHinweis);
     if (!fehler.isEmpty())
         ZeigeFehler(QStringLiteral("FrStartampelXML: Parse\r") + fehler.join(QLatin1Char('\n')));
+}
+
+void TStartampelAblauf::MeldeDateiFehler(const QString& text)
+{
+    if (m_GemeldeteDateiFehler.contains(text))
+        return;
+    m_GemeldeteDateiFehler << text;
+    ZeigeFehler(text);
 }
 
 void TStartampelAblauf::SpieleEventAudio()

@@ -20,6 +20,7 @@
 #include "race/UStartampelXml.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -109,6 +110,9 @@ private:
     bool CUAmpel() const;
     bool CUBahn() const;
     void SpieleEventAudio();
+    // A damaged sequence file is read again at every start, but its message is shown only the
+    // first time in this window; a changed text (another file or fault) is shown again.
+    void MeldeDateiFehler(const QString& text);
     void BaueListe(const TStartampelDatei& datei, bool neuePhase, QStringList& fehler);
     void FuehreBaubefehlAus(const TAmpelItem& item);
     bool PruefeFruehstart(); // true when the tick ends here
@@ -155,4 +159,5 @@ private:
     bool m_FensterInit = false;
     int m_Tiefe = 0;            // > 0 while a start or a tick runs (no nested tick)
     quint32 m_Ablaufnummer = 0; // counts StarteAmpelAblauf, to notice a replaced sequence
+    QStringList m_GemeldeteDateiFehler;
 };

@@ -2,6 +2,7 @@
 
 #include "core/UDateiUtils.h"
 #include "core/UXmlKodierung.h"
+#include "core/UXmlLeseFehler.h"
 
 #include <QFile>
 #include <string>
@@ -75,9 +76,7 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
     }
     if (!res || !m_Doc.document_element()) {
         m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
-                           : QStringLiteral("%1 (Position %2)")
-                                 .arg(QString::fromUtf8(res.description()))
-                                 .arg(static_cast<qint64>(res.offset));
+                           : XmlLeseFehlerText(res, daten);
         m_Doc.reset();
         return false;
     }

@@ -473,8 +473,9 @@ void TLeser::LeseVariablen(const pugi::xml_node& sektion, int sektionPos)
                 LeseWebBrowser(n, sektionPos);
             }
         } catch (const TRbLeseFehler& f) {
-            Melde(QStringLiteral("ULwScreen.LoadScreenXML \r") + f.Text +
-                  QStringLiteral("\rhandleNodeName: ") + name);
+            Melde(QStringLiteral("Im Rennbildschirm \"%1\" wird das Element \"%2\" "
+                                 "übersprungen:\n%3")
+                      .arg(m_Ziel.Datei, name, f.Text));
         }
     }
 }
@@ -632,7 +633,8 @@ bool LeseRennBildschirmXml(const QString& datei, const TRbLadeOptionen& optionen
     TLeser leser(optionen, ziel);
     TRennBildschirmDokument doc;
     if (!doc.LadeDatei(datei)) {
-        leser.Melde(QStringLiteral("ULwScreen.LoadScreenXML\r") + doc.Fehlertext());
+        leser.Melde(QStringLiteral("Der Rennbildschirm \"%1\" kann nicht gelesen werden:\n%2")
+                        .arg(datei, doc.Fehlertext()));
         return false;
     }
     try {
@@ -653,7 +655,9 @@ bool LeseRennBildschirmXml(const QString& datei, const TRbLadeOptionen& optionen
                 leser.LeseSubScreens(n);
         }
     } catch (const TRbLeseFehler& f) {
-        leser.Melde(QStringLiteral("ULwScreen.LoadScreenXML2\r") + f.Text);
+        leser.Melde(QStringLiteral("Der Rennbildschirm \"%1\" ist unvollständig und wird nur "
+                                   "bis hierher geladen:\n%2")
+                        .arg(datei, f.Text));
         return false;
     }
     return true;

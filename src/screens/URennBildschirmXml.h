@@ -241,10 +241,11 @@ struct TRennBildschirmXml
 };
 
 // Reads a race-screen file (the reader of TLwScreen.LoadScreenXML). A missing file leaves the
-// model empty without a message. A file that cannot be parsed shows "ULwScreen.LoadScreenXML"
-// and the parser's message; a failure inside one child of "variablen" shows its message and
-// reading goes on with the next child; any other failure (a required attribute missing) shows
-// "ULwScreen.LoadScreenXML2" and the rest of the file is skipped, keeping what was read so far.
+// model empty without a message. A file that cannot be parsed shows a message naming the file
+// and what is wrong in it (with line and column); a failure inside one child of "variablen"
+// shows its message and reading goes on with the next child; any other failure (a required
+// attribute missing) shows its message and the rest of the file is skipped, keeping what was
+// read so far. Every message names the file.
 // Returns false when the file was missing, unreadable or cut short.
 bool LeseRennBildschirmXml(const QString& datei, const TRbLadeOptionen& optionen,
                            TRennBildschirmXml& ziel);

@@ -240,11 +240,20 @@ TEST_F(StartampelAblauf, BadFilesGiveGermanMessagesAndNeverStallTheRace)
         << qPrintable(texte[0]);
     EXPECT_TRUE(texte[0].contains(QLatin1String("k/Startampel.xml"))) << qPrintable(texte[0]);
     EXPECT_TRUE(texte[0].contains(QLatin1String("Standard-Startampel"))) << qPrintable(texte[0]);
+    EXPECT_TRUE(texte[0].contains(QLatin1String("Zeile 1, Spalte 20: Ein End-Tag fehlt")))
+        << qPrintable(texte[0]);
     EXPECT_TRUE(Ablauf->Laeuft());
     EXPECT_TRUE(Ablauf->Datei().endsWith(QLatin1String("Lw Defaults/Startampel.xml")));
-
-    // The same file given explicitly (screen designer): the message, nothing runs.
+    // The window's later starts read the file again but do not repeat the message.
     LoescheAufgezeichneteMeldungen();
+    for (const char* event : {"init", "start", "weiter"})
+        Ablauf->StarteAmpelAblauf(kaputt, apRennen, false, false, QString::fromLatin1(event));
+    EXPECT_TRUE(MeldungsTexte().isEmpty()) << qPrintable(MeldungsTexte().join(u'|'));
+    EXPECT_TRUE(Ablauf->Datei().endsWith(QLatin1String("Lw Defaults/Startampel.xml")));
+
+    // The same file given explicitly (screen designer): the message, nothing runs; once.
+    LoescheAufgezeichneteMeldungen();
+    Ablauf->StarteAmpelAblauf(kaputt, apRennen, true, false, QStringLiteral("start"));
     Ablauf->StarteAmpelAblauf(kaputt, apRennen, true, false, QStringLiteral("start"));
     texte = MeldungsTexte();
     ASSERT_EQ(texte.size(), 1);

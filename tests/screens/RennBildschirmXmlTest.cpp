@@ -268,7 +268,7 @@ TEST_F(RennBildschirmXml, FailuresShowTheirMessages)
     {
         const char* Name;
         QByteArray Inhalt;
-        QString Meldung;       // the message shown ("" = none)
+        QString Meldung;       // the message shown, %1 = the file ("" = none)
         const char* Vorhanden; // an element that must have been read
         const char* Fehlt;     // an element that must not have been read
     };
@@ -276,22 +276,23 @@ TEST_F(RennBildschirmXml, FailuresShowTheirMessages)
         {"load ohne interval",
          kopf + "<texte><text text=\"a\"/></texte>\n<subscreen><load name=\"s.xml\" "
                 "mode=\"\"/></subscreen>\n<variablen><position/></variablen>\n</r>",
-         QStringLiteral("ULwScreen.LoadScreenXML2\rIm Element \"load\" fehlt das Attribut "
-                        "\"interval\"."),
+         QStringLiteral("Der Rennbildschirm \"%1\" ist unvollständig und wird nur bis hierher "
+                        "geladen:\nIm Element \"load\" fehlt das Attribut \"interval\"."),
          "text", "position"},
         {"dim ohne bimage",
          kopf + "<base><dim xmax=\"1\" ymax=\"1\" bcolor=\"\"/></base>\n<variablen><position/>"
                 "</variablen>\n</r>",
-         QStringLiteral("ULwScreen.LoadScreenXML2\rIm Element \"dim\" fehlt das Attribut "
-                        "\"bimage\"."),
+         QStringLiteral("Der Rennbildschirm \"%1\" ist unvollständig und wird nur bis hierher "
+                        "geladen:\nIm Element \"dim\" fehlt das Attribut \"bimage\"."),
          nullptr, "position"},
         {"Bild ohne nr", kopf + "<variablen><bildfahrer xpos=\"1\"/><position/></variablen>\n</r>",
-         QStringLiteral("ULwScreen.LoadScreenXML \rIm Element \"bildfahrer\" fehlt das Attribut "
-                        "\"nr\".\rhandleNodeName: bildfahrer"),
+         QStringLiteral("Im Rennbildschirm \"%1\" wird das Element \"bildfahrer\" übersprungen:\n"
+                        "Im Element \"bildfahrer\" fehlt das Attribut \"nr\"."),
          "position", "bildfahrer"},
         {"21. Spalte", kopf + grid21 + "</r>",
-         QStringLiteral("ULwScreen.LoadScreenXML \rDie maximal mögliche Anzahl von Spalten im "
-                        "Datagrid wurde überschritten !\rhandleNodeName: datagrid"),
+         QStringLiteral("Im Rennbildschirm \"%1\" wird das Element \"datagrid\" übersprungen:\n"
+                        "Die maximal mögliche Anzahl von Spalten im Datagrid wurde "
+                        "überschritten !"),
          "position", nullptr},
         {"Symbol unvollständig",
          kopf + "<variablen><symbole_einaus nr=\"1\"/><position/></variablen>\n</r>", QString(),
@@ -305,11 +306,12 @@ TEST_F(RennBildschirmXml, FailuresShowTheirMessages)
         if (f.Meldung.isEmpty()) {
             EXPECT_TRUE(s.Meldungen.isEmpty()) << f.Name;
         } else {
+            const QString meldung = f.Meldung.arg(datei);
             ASSERT_EQ(s.Meldungen.size(), 1) << f.Name;
-            EXPECT_EQ(s.Meldungen[0], f.Meldung) << f.Name;
+            EXPECT_EQ(s.Meldungen[0], meldung) << f.Name;
             const auto aufgezeichnet = AufgezeichneteMeldungen();
             ASSERT_EQ(aufgezeichnet.size(), 1u) << f.Name;
-            EXPECT_EQ(aufgezeichnet[0].Meldung.Text, f.Meldung) << f.Name;
+            EXPECT_EQ(aufgezeichnet[0].Meldung.Text, meldung) << f.Name;
         }
         if (f.Vorhanden) {
             EXPECT_TRUE(Finde(s, f.Vorhanden)) << f.Name;
@@ -335,11 +337,15 @@ TEST_F(RennBildschirmXml, BrokenOrMissingFile)
     EXPECT_FALSE(s.Gefunden);
     EXPECT_TRUE(AufgezeichneteMeldungen().empty());
 
+    // Not well-formed: the file, what is wrong in German, line and column.
     const QString kaputt = m_Dir.filePath(QStringLiteral("kaputt.xml"));
-    SchreibeDatei(kaputt, "<r><variablen><position></variablen></r>");
+    SchreibeDatei(kaputt, "<r>\n  <variablen>\n    <position>\n  </variablen>\n</r>");
     EXPECT_FALSE(LeseRennBildschirmXml(kaputt, {}, s));
     ASSERT_EQ(s.Meldungen.size(), 1);
-    EXPECT_TRUE(s.Meldungen[0].startsWith(QStringLiteral("ULwScreen.LoadScreenXML\r")));
+    EXPECT_EQ(s.Meldungen[0],
+              QStringLiteral("Der Rennbildschirm \"%1\" kann nicht gelesen werden:\nZeile 4, "
+                             "Spalte 5: Ein End-Tag fehlt oder passt nicht zum Start-Tag.")
+                  .arg(kaputt));
     EXPECT_TRUE(s.Elemente.empty());
 
     TRbElement e;
