@@ -40,7 +40,11 @@ TEST(LwFormat, FormatValueTable)
         {"T Rekord mit Wert", vnRundenrekord, 9001, 3, 0, "", "", "", "9,001"},
         {"T Sektorbestzeit 0", vnBestzeitsektor, 0, 3, 0, "", "", "", "-.-"},
         {"T Sektorsumme unter 1", vnBestzeitsektorsum, 0, 3, 0, "", "", "", ""},
-        {"T ohne Strich-Regel", vnPersslotrekord, MaxInt, 3, 6, "", "", "", "*"},
+        {"T persslotrekord ohne Wert", vnPersslotrekord, MaxInt, 3, 6, "", "", "", "-.-"},
+        {"T persslotrekordfz ohne Wert", vnPersslotrekordfz, MaxInt, 3, 0, "00:00,000", "", "",
+         "-.-"},
+        {"T persslotrekordfz mit Wert", vnPersslotrekordfz, 9001, 3, 0, "", "", "", "9,001"},
+        {"T ohne Strich-Regel", vnRundenzeit, MaxInt, 3, 6, "", "", "", "*"},
         // Hours only for TH with "option" h.
         {"TH Stunden", vnFahrzeit, 3723456, 1, 0, "", "h", "", "01:02:03,4"},
         {"TH ohne Option", vnFahrzeit, 3723456, 0, 0, "00:00", "", "", "62:03"},
