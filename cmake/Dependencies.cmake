@@ -23,3 +23,14 @@ endif()
 if(LW_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The race screens' web element shows pages through QtWebEngine where it is installed; a build
+# without it shows a placeholder there. Linked into lw_ui (defined after this file is read) and
+# announced to its sources as LW_WEBENGINE.
+find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets)
+if(TARGET Qt6::WebEngineWidgets)
+  cmake_language(DEFER CALL target_link_libraries lw_ui PRIVATE Qt6::WebEngineWidgets)
+  cmake_language(DEFER CALL target_compile_definitions lw_ui PRIVATE LW_WEBENGINE)
+else()
+  message(STATUS "QtWebEngine not found: race-screen web elements show a placeholder")
+endif()

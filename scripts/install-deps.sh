@@ -11,7 +11,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-mysql
   qt6-serialport-dev qt6-connectivity-dev qt6-multimedia-dev
   qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
-  qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins
+  qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
   libqscintilla2-qt6-dev
   # libraries
   libpugixml-dev libzip-dev libqrencode-dev libusb-1.0-0-dev zlib1g-dev

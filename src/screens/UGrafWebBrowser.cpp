@@ -9,6 +9,27 @@ const QString TGrafWebBrowser::PlatzhalterText =
 
 TGrafWebBrowser::TGrafWebBrowser(const TRbElement& element) : TGrafBaseClass(element) {}
 
+TGrafWebBrowser::~TGrafWebBrowser() = default;
+
+bool TGrafWebBrowser::ErzeugeAnsicht(const TWebAnsichtFabrik& fabrik)
+{
+    m_Ansicht.reset();
+    if (!fabrik)
+        return false;
+    m_Ansicht = fabrik(QStringLiteral("MyWebBrowser%1").arg(Element.SektionIndex));
+    if (!m_Ansicht)
+        return false;
+    m_Ansicht->Lade(Element.HttpLink, Element.HideScrollbars == 1, Element.ScrollX,
+                    Element.ScrollY);
+    return true;
+}
+
+void TGrafWebBrowser::PlatziereAnsicht(const QPoint& ursprung, bool sichtbar)
+{
+    if (m_Ansicht)
+        m_Ansicht->Platziere(Box().translated(ursprung), sichtbar && !Geloescht());
+}
+
 void TGrafWebBrowser::ZeichneDesigner(TGrafKontext& kontext)
 {
     if (!kontext.Puffer)
@@ -29,7 +50,7 @@ void TGrafWebBrowser::Zeichne(TGrafKontext& kontext)
         ZeichneDesigner(kontext);
         return;
     }
-    if (!kontext.Puffer)
+    if (!kontext.Puffer || m_Ansicht)
         return;
     const QRect box = Box();
     if (box.isEmpty())

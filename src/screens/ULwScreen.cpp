@@ -2,7 +2,9 @@
 // the refresh are in ULwScreenZeichnen.cpp, mouse and designer in ULwScreenMaus.cpp.
 #include "screens/ULwScreen.h"
 
+#include "core/Meldungen.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "screens/UGrafBar.h"
 #include "screens/UGrafBaseClass.h"
 #include "screens/UGrafDatagrid.h"
@@ -41,6 +43,14 @@ QImage LadeHintergrundbild(const QString& ordner, const QString& name)
     if (!bild.load(datei))
         return {};
     return bild;
+}
+
+// One name per file however it is written (links, "..", relative paths).
+QString DateiSchluessel(const QString& datei)
+{
+    const QFileInfo info(datei);
+    const QString echt = info.canonicalFilePath();
+    return echt.isEmpty() ? info.absoluteFilePath() : echt;
 }
 
 } // namespace
@@ -101,6 +111,7 @@ void TLwScreen::EntferneKind(TLwScreen* kind)
     for (TGrafSubScreen& s : m_SubScreens)
         if (s.Screen == kind)
             s.Screen = nullptr;
+    PlatziereWebAnsichten();
 }
 
 void TLwScreen::LeereInhalt()
@@ -176,6 +187,13 @@ bool TLwScreen::LoadScreenXML(const QString& datei)
             QString pfad = RbFindeDatei(ordner, s.Name);
             if (pfad.isEmpty())
                 pfad = QDir(ordner).filePath(s.Name);
+            // A screen that loads itself, directly or through others, would never end loading.
+            const QString hindernis = SubScreenHindernis(pfad);
+            if (!hindernis.isEmpty()) {
+                LogSystem(hindernis);
+                ZeigeFehler(hindernis);
+                continue;
+            }
             TGrafSubScreen eintrag;
             eintrag.X = s.X;
             eintrag.Y = s.Y;
@@ -187,6 +205,8 @@ bool TLwScreen::LoadScreenXML(const QString& datei)
         }
     }
 
+    ErzeugeWebAnsichten();
+
     m_Geladen = xml.Gefunden;
     if (m_IstOverlay && m_Eltern)
         m_Eltern->m_OverlayTimer.start();
@@ -194,6 +214,7 @@ bool TLwScreen::LoadScreenXML(const QString& datei)
     m_NeuZeichnen = true;
     m_NeuBinden = true;
     m_Laedt = false;
+    PlatziereWebAnsichten();
     return vollstaendig;
 }
 
@@ -258,6 +279,7 @@ void TLwScreen::SetzeDesignerModus(bool an)
         return;
     m_DesignerModus = an;
     m_NeuZeichnen = true;
+    PlatziereWebAnsichten();
 }
 
 void TLwScreen::SetzeSeitenModus(bool an, const QSize& seite)
@@ -424,6 +446,77 @@ TLwScreen* TLwScreen::ErzeugeSubScreen(const QString& datei, const QString& name
     return kind;
 }
 
+int TLwScreen::SubScreenTiefe() const
+{
+    int tiefe = 0;
+    for (const TLwScreen* s = m_Eltern; s; s = s->m_Eltern)
+        ++tiefe;
+    return tiefe;
+}
+
+QString TLwScreen::SubScreenHindernis(const QString& datei) const
+{
+    const QString schluessel = DateiSchluessel(datei);
+    for (const TLwScreen* s = this; s; s = s->m_Eltern) {
+        if (!s->m_Datei.isEmpty() && DateiSchluessel(s->m_Datei) == schluessel)
+            return QStringLiteral("Der Rennbildschirm \"%1\" lädt den Unterbildschirm \"%2\", "
+                                  "in dem er selbst schon liegt. Der Unterbildschirm wird "
+                                  "weggelassen, sonst würden die Bildschirme einander ohne Ende "
+                                  "laden.")
+                .arg(m_Datei, datei);
+    }
+    if (SubScreenTiefe() + 1 > MaxSubScreenTiefe)
+        return QStringLiteral("Der Rennbildschirm \"%1\" lädt den Unterbildschirm \"%2\" in "
+                              "der %3. Ebene; Unterbildschirme werden höchstens %4 Ebenen tief "
+                              "geladen. Der Unterbildschirm wird weggelassen.")
+            .arg(m_Datei, datei)
+            .arg(SubScreenTiefe() + 1)
+            .arg(MaxSubScreenTiefe);
+    return {};
+}
+
+const TWebAnsichtFabrik* TLwScreen::WebFabrik() const
+{
+    for (const TLwScreen* s = this; s; s = s->m_Eltern)
+        if (s->m_WebFabrik)
+            return &s->m_WebFabrik;
+    return nullptr;
+}
+
+void TLwScreen::ErzeugeWebAnsichten()
+{
+    const TWebAnsichtFabrik* fabrik = WebFabrik();
+    if (!fabrik || m_DesignerModus)
+        return;
+    for (const auto& o : m_Objekte)
+        if (o->Art() == TRbArt::WebBrowser)
+            static_cast<TGrafWebBrowser&>(*o).ErzeugeAnsicht(*fabrik);
+}
+
+void TLwScreen::PlatziereWebAnsichten()
+{
+    TLwScreen* wurzel = this;
+    while (wurzel->m_Eltern)
+        wurzel = wurzel->m_Eltern;
+    wurzel->PlatziereWebAnsichten(true);
+}
+
+void TLwScreen::PlatziereWebAnsichten(bool zeigen)
+{
+    // A child shows while it and every screen above it are visible. A shown overlay lies over
+    // its screen and that screen's sub-screens: views there would cover it, so they hide.
+    const bool hier = zeigen && (!m_Eltern || m_Sichtbar) && !m_DesignerModus;
+    const bool frei = hier && !(m_OverlayKind && m_OverlayKind->m_Sichtbar);
+    const QPoint ursprung = Ursprung();
+    for (const auto& o : m_Objekte)
+        if (o->Art() == TRbArt::WebBrowser)
+            static_cast<TGrafWebBrowser&>(*o).PlatziereAnsicht(ursprung, frei);
+    for (TLwScreen* kind : m_Kinder)
+        kind->PlatziereWebAnsichten(frei);
+    if (m_OverlayKind)
+        m_OverlayKind->PlatziereWebAnsichten(hier);
+}
+
 bool TLwScreen::ZeigeOverlay(const QString& datei)
 {
     if (m_OverlayKind || !QFileInfo(datei).isFile())
@@ -440,6 +533,7 @@ bool TLwScreen::ZeigeOverlay(const QString& datei)
     kind->LoadScreenXML(datei); // centred in this screen's area; starts the one-second timer
     kind->m_Sichtbar = true;
     m_OverlayOeffnen = false;
+    PlatziereWebAnsichten();
     kind->Zeichne(); // binds "autoclose"
     MeldeGeaendert(QRect(QPoint(0, 0), Flaeche()));
     return true;
@@ -468,6 +562,8 @@ void TLwScreen::SchliesseOverlay()
     m_OverlayKind = nullptr;
     kind->m_Eltern = nullptr;
     kind->m_Sichtbar = false;
+    kind->PlatziereWebAnsichten(false);
+    PlatziereWebAnsichten();
     // The overlay may be the object whose mouse handler asked for this: free it later.
     kind->deleteLater();
     MeldeGeaendert(QRect(QPoint(0, 0), Flaeche()));
@@ -482,6 +578,7 @@ void TLwScreen::SetzePanelPosition(const QPoint& pos)
     m_PanelPos = pos;
     if (m_Sichtbar)
         MeldeGeaendert(QRect(QPoint(0, 0), DesignGroesse()));
+    PlatziereWebAnsichten();
 }
 
 void TLwScreen::SetzeSichtbar(bool sichtbar)
@@ -491,6 +588,7 @@ void TLwScreen::SetzeSichtbar(bool sichtbar)
     m_Sichtbar = sichtbar;
     // The parent repaints the area whether the child appeared or went.
     MeldeAnWurzel(QRect(QPoint(0, 0), DesignGroesse()));
+    PlatziereWebAnsichten();
 }
 
 QPoint TLwScreen::Ursprung() const

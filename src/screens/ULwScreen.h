@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/ULkArray.h"
+#include "screens/UGrafWebBrowser.h"
 #include "screens/ULwScreenDaten.h"
 #include "screens/URennBildschirmXml.h"
 
@@ -161,6 +162,11 @@ public:
     void SetzeUhr(std::function<qint64()> uhr) { m_Uhr = std::move(uhr); }
     qint64 Uhr() const;
 
+    // Views for the web elements, made on the window that shows this screen and its
+    // sub-screens and overlays; set by the window before anything is loaded. Without it web
+    // elements draw a placeholder.
+    void SetzeWebAnsichtFabrik(TWebAnsichtFabrik fabrik) { m_WebFabrik = std::move(fabrik); }
+
     // Size of the area the screen is shown in (the window's client area); overlays and
     // sub-screens of a main screen are centred in it. Default: the design size.
     void SetzeFlaeche(const QSize& groesse);
@@ -217,6 +223,12 @@ public:
     // A hidden child screen on this screen's parent, loaded with this screen's track kind;
     // it takes the designer mode and the name. Owned by this screen (freed by Leeren).
     TLwScreen* ErzeugeSubScreen(const QString& datei, const QString& name);
+    // Sub-screens nest at most this deep below the screen that is not itself a sub-screen.
+    static constexpr int MaxSubScreenTiefe = 8;
+    // Why the "subscreen" file `datei` may not be loaded below this screen (German, for the
+    // user): it is this screen's file or one of the files it lies in, so loading it would
+    // never end, or it would nest too deep. Empty when it may be loaded.
+    QString SubScreenHindernis(const QString& datei) const;
     const std::vector<TGrafSubScreen>& SubScreens() const { return m_SubScreens; }
 
     // Lays the overlay file over this screen; false (and nothing shown) when the file does
@@ -294,6 +306,12 @@ private:
     void MeldeAnWurzel(const QRect& bereichImScreen);
     void EntferneKind(TLwScreen* kind);
     bool SessionPasst(const QString& mode) const;
+    int SubScreenTiefe() const;
+    const TWebAnsichtFabrik* WebFabrik() const;
+    void ErzeugeWebAnsichten();
+    // Places the web views of the whole window (from the root screen down).
+    void PlatziereWebAnsichten();
+    void PlatziereWebAnsichten(bool zeigen);
 
     // file
     QString m_Datei;
@@ -323,6 +341,7 @@ private:
     const TLwScreenDaten* m_Daten = nullptr;
     std::function<qint64()> m_Uhr;
     QSize m_Flaeche;
+    TWebAnsichtFabrik m_WebFabrik;
 
     // objects
     std::vector<std::unique_ptr<TGrafBaseClass>> m_Objekte;

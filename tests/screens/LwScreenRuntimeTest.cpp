@@ -1,70 +1,15 @@
-#include "core/ULkData.h"
-#include "screens/UGrafVar.h"
-#include "screens/ULwScreen.h"
+#include "screens/LwScreenTest.h"
+
+#include "core/Meldungen.h"
+#include "core/ULogFileHelper.h"
+#include "screens/UGrafDatagrid.h"
 #include "screens/ui/ULwBalkenMenue.h"
 #include "screens/ui/ULwScreenAnzeige.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
-
-class LwScreenRuntime : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ErzeugeLkData();
-        ASSERT_TRUE(m_Dir.isValid());
-        GlobalData->DatenPfad = m_Dir.path() + QLatin1Char('/');
-        AutoCloseZaehler = 0;
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreigebeLkData();
-    }
-
-    QString Datei(const QString& name, const QString& inhalt)
-    {
-        const QString pfad = m_Dir.filePath(name);
-        QFile f(pfad);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt.toUtf8());
-        return pfad;
-    }
-
-    // A screen of that size with the given sections.
-    static QString Screen(int b, int h, const QString& inhalt, const QString& dimExtra = {})
-    {
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><base>"
-                              "<dim xmax=\"%1\" ymax=\"%2\" bcolor=\"000000\" bimage=\"\"%3/>"
-                              "<defaults fh=\"20\" fc=\"FFFFFF\"/></base>%4</r>")
-            .arg(b)
-            .arg(h)
-            .arg(dimExtra, inhalt);
-    }
-
-    void Fahrer(int slot, const QString& name)
-    {
-        m_Daten.Renn.Fahrer[slot].FahrerName = name;
-        m_Daten.Renn.Fahrer[slot].FahrerID = slot;
-        m_Daten.Renn.Fahrer[slot].InBenutzung = true;
-    }
-
-    static QString Text(const TLwScreen& s, const char* name, int nr)
-    {
-        auto* var = dynamic_cast<TGrafVar*>(s.SucheObjekt(QLatin1String(name), nr));
-        return var ? var->LetzterText : QStringLiteral("<kein Objekt>");
-    }
-
-    QTemporaryDir m_Dir;
-    TLwScreenDaten m_Daten;
-};
 
 TEST_F(LwScreenRuntime, ElementNumbersResolveBySessionAndScreenRules)
 {
@@ -395,6 +340,128 @@ TEST_F(LwScreenRuntime, WindowShowsTheScreenItsGridsAndThePenaltyMenu)
     ASSERT_EQ(menue->actions().size(), 1);
     EXPECT_EQ(menue->actions()[0]->text(), QStringLiteral("Mini-SerienRennen"));
     EXPECT_FALSE(menue->actions()[0]->isEnabled()) << "no mini-series dialog installed";
+}
+
+// Levels of screens from this one down its first sub-screens.
+int Ebenen(const TLwScreen* screen)
+{
+    int ebenen = 0;
+    for (; screen; ++ebenen)
+        screen = screen->SubScreens().empty() ? nullptr : screen->SubScreens().front().Screen;
+    return ebenen;
+}
+
+TEST_F(LwScreenRuntime, SubScreensThatLoadThemselvesAreLeftOutWithAMessage)
+{
+    const auto laedt = [](std::initializer_list<const char*> namen) {
+        QString loads;
+        for (const char* n : namen)
+            loads += QStringLiteral("<load name=\"%1\" interval=\"0\" mode=\"\"/>")
+                         .arg(QLatin1String(n));
+        return Screen(100, 80, QStringLiteral("<subscreen>%1</subscreen>").arg(loads));
+    };
+    QStringList kette;
+    for (int i = 0; i < 12; ++i)
+        kette << QStringLiteral("k%1.xml").arg(i);
+
+    struct Fall
+    {
+        const char* Name;
+        std::vector<std::pair<QString, QString>> Dateien; // the first is loaded
+        bool AlsOverlay;
+        int Ebenen;    // of the screen loaded (main screen or overlay)
+        QString Datei; // the file the message names as left out; empty: no message
+    };
+    std::vector<Fall> faelle = {
+        {"sich selbst", {{"a.xml", laedt({"a.xml"})}}, false, 1, "a.xml"},
+        {"gegenseitig",
+         {{"a.xml", laedt({"b.xml"})}, {"b.xml", laedt({"a.xml"})}},
+         false,
+         2,
+         "a.xml"},
+        // "A.XML" is found as a.xml.
+        {"im Kreis über drei",
+         {{"a.xml", laedt({"b.xml"})}, {"b.xml", laedt({"c.xml"})}, {"c.xml", laedt({"A.XML"})}},
+         false,
+         3,
+         "a.xml"},
+        {"zweimal dieselbe Datei",
+         {{"a.xml", laedt({"b.xml", "b.xml"})}, {"b.xml", laedt({})}},
+         false,
+         2,
+         QString()},
+        {"Overlay lädt sich selbst", {{"o.xml", laedt({"o.xml"})}}, true, 1, "o.xml"},
+    };
+    Fall tief{"zu tief verschachtelt",
+              {},
+              false,
+              TLwScreen::MaxSubScreenTiefe + 1,
+              kette[TLwScreen::MaxSubScreenTiefe + 1]};
+    for (int i = 0; i < kette.size(); ++i)
+        tief.Dateien.push_back(
+            {kette[i], i + 1 < kette.size() ? laedt({qPrintable(kette[i + 1])}) : laedt({})});
+    faelle.push_back(tief);
+
+    ErzeugeLogFileHelper();
+    LogFileHelper->SetzeDatenPfad(m_Dir.path());
+    for (const Fall& f : faelle) {
+        for (const auto& [name, inhalt] : f.Dateien)
+            Datei(name, inhalt);
+        LoescheAufgezeichneteMeldungen();
+        QFile::remove(m_Dir.filePath(QStringLiteral("LogSystem.txt")));
+
+        TLwScreen screen;
+        screen.SetzeDaten(&m_Daten);
+        const QString erste = m_Dir.filePath(f.Dateien.front().first);
+        const TLwScreen* geladen = &screen;
+        if (f.AlsOverlay) {
+            screen.LadeScreen(Datei(QStringLiteral("haupt.xml"), Screen(400, 300, QString())),
+                              RbBahnAnalog);
+            ASSERT_TRUE(screen.ZeigeOverlay(erste)) << f.Name;
+            geladen = screen.OverlayKind();
+        } else {
+            screen.LadeScreen(erste, RbBahnAnalog);
+        }
+        EXPECT_TRUE(geladen->Geladen()) << f.Name;
+        EXPECT_EQ(Ebenen(geladen), f.Ebenen) << f.Name;
+
+        const auto meldungen = AufgezeichneteMeldungen();
+        ASSERT_EQ(meldungen.size(), f.Datei.isEmpty() ? 0u : 1u) << f.Name;
+        if (f.Datei.isEmpty())
+            continue;
+        const QString text = meldungen.front().Meldung.Text;
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Unterbildschirm \"%1\"").arg(m_Dir.filePath(f.Datei))))
+            << f.Name << ": " << qPrintable(text);
+        EXPECT_TRUE(text.contains(QLatin1String("weggelassen"))) << f.Name;
+        QFile log(m_Dir.filePath(QStringLiteral("LogSystem.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << f.Name;
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QLatin1String("weggelassen")))
+            << f.Name;
+    }
+    FreigebeLogFileHelper();
+}
+
+TEST_F(LwScreenRuntime, WindowFreesItsScreenWhileTheWindowIsWhole)
+{
+    auto* anzeige = new TLwScreenAnzeige;
+    anzeige->Screen()->SetzeDaten(&m_Daten);
+    anzeige->Screen()->LadeScreen(
+        Datei(QStringLiteral("g.xml"),
+              Screen(300, 200,
+                     QStringLiteral("<variablen><datagrid nr=\"1\" x1=\"0\" y1=\"0\" x2=\"100\" "
+                                    "y2=\"100\"/><datagrid nr=\"1\" variable=\"runde\"/>"
+                                    "</variablen>"))),
+        RbBahnAnalog);
+    ASSERT_EQ(anzeige->DatagridRahmen().size(), 1u);
+    // Emptying the screen reports its grids gone; the window must still be itself then, not
+    // a half-destroyed QWidget whose rebuild of the grid frames would run on freed members.
+    bool fensterGanz = false;
+    QObject::connect(anzeige->Screen(), &QObject::destroyed, [&fensterGanz, anzeige] {
+        fensterGanz = qobject_cast<TLwScreenAnzeige*>(static_cast<QObject*>(anzeige)) != nullptr;
+    });
+    delete anzeige;
+    EXPECT_TRUE(fensterGanz);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "screens/UGrafDatagrid.h"
 #include "screens/ULwScreen.h"
 #include "screens/ui/ULwBalkenMenue.h"
+#include "screens/ui/ULwWebAnsicht.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,10 @@ TLwScreenAnzeige::TLwScreenAnzeige(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     m_Screen = new TLwScreen(this);
+    // Web elements of the screen, its sub-screens and overlays show their pages over this
+    // widget.
+    m_Screen->SetzeWebAnsichtFabrik(
+        [this](const QString& name) { return ErzeugeWebAnsicht(this, name); });
     connect(m_Screen, &TLwScreen::Geaendert, this, [this](const QRect& bereich) {
         if (!m_Zeichnet)
             update(bereich);
@@ -34,10 +39,15 @@ TLwScreenAnzeige::TLwScreenAnzeige(QWidget* parent) : QWidget(parent)
 
 TLwScreenAnzeige::~TLwScreenAnzeige()
 {
+    // The screen goes first, while this window is whole: emptying it reports its data grids
+    // and sub-screens as gone, and nothing of this window may answer that any more.
+    disconnect(m_Screen, nullptr, this, nullptr);
     // The frames show the grids' models, which the screen frees.
     for (QWidget* rahmen : m_Rahmen)
         delete rahmen;
     m_Rahmen.clear();
+    delete m_Screen;
+    m_Screen = nullptr;
 }
 
 void TLwScreenAnzeige::BaueDatagrids()

@@ -6,7 +6,8 @@
 // owns its TLwScreen. The data grids of the screen are shown in frames over it, switched by a
 // "Maximieren" button. Repaints copy the back buffer only; drawing the screen is the owner's
 // business (LadeScreen, Zeichne, Aktualisiere on its timer), except that the first paint of
-// a freshly loaded screen draws it in full.
+// a freshly loaded screen draws it in full. Web elements show their pages in views over the
+// widget (ULwWebAnsicht.h), placed and shown by the screen.
 //
 // Threading: main thread.
 #pragma once
