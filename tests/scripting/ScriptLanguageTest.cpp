@@ -135,6 +135,10 @@ const Snippet kSnippets[] = {
      "var a: Integer; b: String;\nbegin a := 1; b := 'x'; GetPair(a, b); Print(IntToStr(a) + b);\n"
      " Print(LWUPPER('abc') + lwlower('DEF') + IntToStr(twice(21))); end.",
      "8xsieben|ABCdef42", "", ""},
+    {"PosOfEmptySubstringIsZero",
+     "begin Print(IntToStr(Pos('', 'abc')) + IntToStr(PosEx('', 'abc', 2)) + IntToStr(Pos('', ''))"
+     " + IntToStr(Pos('c', 'abc'))); end.",
+     "0003", "", ""},
     {"CaseInsensitiveKeywordsAndComments",
      "BEGIN { Klammer } (* Stern *) // Zeile\n  PRINT('a'); print('b') END.", "a|b", "", ""},
     {"GlobalInitialisedVariable",
@@ -163,6 +167,17 @@ const Snippet kSnippets[] = {
      "Variable als Parameter erwartet", "2:15"},
     {"UnknownMember", "begin Print(Obj.Farbe); end.", "", "Unbekannter Bezeichner: 'Farbe'",
      "1:17"},
+    {"AssignToConstParameter", "procedure P(const x: Integer);\nbegin\n  x := 1;\nend;\nbegin end.",
+     "", "Konstanter Parameter 'x' kann nicht verändert werden", "3:3"},
+    {"ConstParameterAsVarArgument",
+     "procedure Q(var v: Integer); begin end;\nprocedure P(const x: Integer);\nbegin\n  Q(x);\n"
+     "end;\nbegin end.",
+     "", "Konstanter Parameter 'x' kann nicht verändert werden", "4:5"},
+    {"IncOfConstParameter", "procedure P(const x: Integer);\nbegin\n  Inc(x);\nend;\nbegin end.",
+     "", "Konstanter Parameter 'x' kann nicht verändert werden", "3:7"},
+    {"CharOfConstStringParameter",
+     "procedure P(const s: String);\nbegin\n  s[1] := 'a';\nend;\nbegin end.", "",
+     "Konstanter Parameter 's' kann nicht verändert werden", "3:3"},
     {"BreakOutsideLoop", "begin\n Break;\nend.", "", "Break außerhalb einer Schleife", "2:2"},
     {"UnterminatedString", "begin Print('abc); end.", "", "String nicht abgeschlossen", "1:13"},
 
@@ -183,6 +198,10 @@ const Snippet kSnippets[] = {
      "Zugriff auf ein freigegebenes Objekt ('ADD')", "3:6"},
     {"NilObjectAccess", "var sl: TStringList;\nbegin\n  Print(IntToStr(sl.Count));\nend.", "",
      "Objekt ist nicht zugewiesen (Zugriff auf 'COUNT')", "3:21"},
+    {"LiveObjectLimitEndsTheRunAtItsStatement",
+     "var a: array of TStringList; i: Integer;\nbegin\n  SetLength(a, 100001);\n"
+     "  for i := 0 to 100000 do\n    a[i] := TStringList.Create;\nend.",
+     "", "Zu viele Objekte", "5:25"},
     {"DeepRecursionIsAnError",
      "function R(n: Integer): Integer; begin Result := R(n + 1); end;\nbegin\n  R(0);\nend.", "",
      "Stapelüberlauf: zu viele verschachtelte Aufrufe", "1:50"},

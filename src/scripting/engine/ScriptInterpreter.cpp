@@ -82,6 +82,15 @@ Value Interpreter::initialValue(qint32 type) const
 
 Value Interpreter::makeObject(QObject* object, const QString& className, bool owned)
 {
+    if (object && owned && *live_ >= kMaxLiveObjects) {
+        delete object;
+        throw ScriptError(QStringLiteral("Zu viele Objekte"), QStringLiteral("EOutOfMemory"));
+    }
+    return wrapObject(object, className, owned);
+}
+
+Value Interpreter::wrapObject(QObject* object, const QString& className, bool owned)
+{
     if (!object)
         return Value();
     auto cell = std::make_shared<ObjectCell>();
@@ -90,11 +99,6 @@ Value Interpreter::makeObject(QObject* object, const QString& className, bool ow
     if (!cell->cls)
         cell->cls = reg_.classDef(QStringLiteral("TOBJECT"));
     if (owned) {
-        if (*live_ >= kMaxLiveObjects) {
-            delete object;
-            cell->object = nullptr;
-            throw ScriptError(QStringLiteral("Zu viele Objekte"), QStringLiteral("EOutOfMemory"));
-        }
         cell->owned = true;
         cell->liveCounter = live_;
         ++*live_;
@@ -107,7 +111,9 @@ Value Interpreter::makeException(const QString& cls, const QString& message)
     QString name = cls;
     if (!reg_.classDef(name.toUpper()))
         name = QStringLiteral("Exception");
-    return makeObject(new ScriptException(message), name, true);
+    // Not held to the object limit: the error of reaching it must still reach the script
+    // with its position. The exception is freed with its last reference.
+    return wrapObject(new ScriptException(message), name, true);
 }
 
 void Interpreter::raise(const ScriptError& e, const Node& at)

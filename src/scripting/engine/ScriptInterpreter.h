@@ -136,6 +136,8 @@ private:
     // gives its class name. Empty for any other name.
     std::optional<Value> builtinMember(const Value& obj, const QString& name);
     Value makeException(const QString& cls, const QString& message);
+    // makeObject without the limit on live objects.
+    Value wrapObject(QObject* object, const QString& className, bool owned);
     void setProperty(const Value& obj, const QString& upper, const QVarLengthArray<Value, 4>& idx,
                      const Value& v);
     Value getProperty(const ObjectCell& cell, const PropertyDef* p, QVarLengthArray<Value, 4>& idx);

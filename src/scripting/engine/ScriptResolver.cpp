@@ -30,6 +30,7 @@ std::shared_ptr<Program> Resolver::run(const ProgramAst& ast)
     curUpper_.clear();
     locals_.clear();
     localConsts_.clear();
+    constParams_.clear();
     std::vector<qint32> items = initStmts_;
     SourcePos mpos = ast.main ? ast.main->pos : SourcePos{0, 1, 1};
     if (ast.main)
@@ -339,12 +340,15 @@ void Resolver::resolveRoutineBody(RoutineInfo& info)
     curUpper_ = r.name.toUpper();
     locals_.clear();
     localConsts_.clear();
+    constParams_.clear();
     for (size_t k = 0; k < r.params.size(); ++k) {
         const ParamEntry& pe = cur_->params[k];
         const QString u = r.params[k].name.toUpper();
         if (locals_.contains(u))
             fail(QStringLiteral("Bezeichner doppelt deklariert: '%1'").arg(r.params[k].name),
                  r.params[k].pos);
+        if (pe.mode == ParamMode::Const)
+            constParams_.insert(pe.slot, r.params[k].name);
         locals_.insert(u,
                        {pe.slot, pe.mode == ParamMode::Var || pe.mode == ParamMode::Out, pe.type});
     }

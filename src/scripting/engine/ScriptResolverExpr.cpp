@@ -3,6 +3,18 @@
 
 namespace lwscript::resolver {
 
+void Resolver::checkWritable(qint32 n, SourcePos pos) const
+{
+    while (p_->nodes[size_t(n)].kind == NK::Index)
+        n = p_->nodes[size_t(n)].a;
+    const Node& base = p_->nodes[size_t(n)];
+    if (base.kind != NK::LocalGet)
+        return;
+    auto it = constParams_.constFind(base.a);
+    if (it != constParams_.constEnd())
+        fail(QStringLiteral("Konstanter Parameter '%1' kann nicht verändert werden").arg(*it), pos);
+}
+
 qint32 Resolver::lvalue(const Ast* a, SType& t)
 {
     if (a->kind == AK::Name) {
@@ -10,10 +22,14 @@ qint32 Resolver::lvalue(const Ast* a, SType& t)
         const NK k = p_->nodes[size_t(n)].kind;
         if (k != NK::LocalGet && k != NK::GlobalGet && k != NK::RefGet)
             fail(QStringLiteral("Der linken Seite kann nichts zugewiesen werden"), a->pos);
+        checkWritable(n, a->pos);
         return n;
     }
-    if (a->kind == AK::Index)
-        return index(a, t);
+    if (a->kind == AK::Index) {
+        const qint32 n = index(a, t);
+        checkWritable(n, a->pos);
+        return n;
+    }
     if (a->kind == AK::Member) {
         const qint32 n = member(a, t);
         if (p_->nodes[size_t(n)].kind != NK::GetMember)
@@ -294,8 +310,7 @@ qint32 Resolver::scriptCall(qint32 routine, const std::vector<const Ast*>& args,
         SType at;
         if (pe.mode == ParamMode::Var || pe.mode == ParamMode::Out) {
             const qint32 n = expr(args[k], at);
-            if (!isLvalueNode(n))
-                fail(QStringLiteral("Variable als Parameter erwartet"), args[k]->pos);
+            requireVariable(n, args[k]->pos);
             items.push_back(n);
         } else {
             items.push_back(expr(args[k], at));
@@ -325,10 +340,8 @@ qint32 Resolver::externCall(const FunctionDef* f, const std::vector<const Ast*>&
         }
         SType at;
         const qint32 n = expr(args[k], at);
-        if ((f->varMask >> k) & 1) {
-            if (!isLvalueNode(n))
-                fail(QStringLiteral("Variable als Parameter erwartet"), args[k]->pos);
-        }
+        if ((f->varMask >> k) & 1)
+            requireVariable(n, args[k]->pos);
         items.push_back(n);
     }
     QString cls;
@@ -361,9 +374,8 @@ qint32 Resolver::intrinsic(Intrinsic which, const QString& nm, const std::vector
         if (k == 0)
             first = at;
         if (k == 0 &&
-            (which == Intrinsic::Inc || which == Intrinsic::Dec || which == Intrinsic::SetLength) &&
-            !isLvalueNode(n))
-            fail(QStringLiteral("Variable als Parameter erwartet"), args[k]->pos);
+            (which == Intrinsic::Inc || which == Intrinsic::Dec || which == Intrinsic::SetLength))
+            requireVariable(n, args[k]->pos);
         items.push_back(n);
     }
     switch (which) {
@@ -600,8 +612,8 @@ qint32 Resolver::call(const Ast* a, SType& t)
         }
         for (size_t k = 0; k < args.size(); ++k) {
             const qint32 n = exprV(args[k]);
-            if (m && ((m->varMask >> k) & 1) && !isLvalueNode(n))
-                fail(QStringLiteral("Variable als Parameter erwartet"), args[k]->pos);
+            if (m && ((m->varMask >> k) & 1))
+                requireVariable(n, args[k]->pos);
             items.push_back(n);
         }
         Node n = mk(NK::CallMethod, obj, str(u));

@@ -198,6 +198,15 @@ private:
         const NK k = p_->nodes[size_t(n)].kind;
         return k == NK::LocalGet || k == NK::GlobalGet || k == NK::RefGet || k == NK::Index;
     }
+    // Fails when the target (or the array or string it indexes) is a const parameter.
+    void checkWritable(qint32 n, SourcePos pos) const;
+    // An argument for a var parameter: a variable that may be changed.
+    void requireVariable(qint32 n, SourcePos pos) const
+    {
+        if (!isLvalueNode(n))
+            fail(QStringLiteral("Variable als Parameter erwartet"), pos);
+        checkWritable(n, pos);
+    }
     bool isClassName(const Ast* a, std::shared_ptr<const ClassDef>* cls);
     void checkMember(const SType& objType, const QString& memberName, SourcePos pos, SType& t,
                      const FunctionDef** method);
@@ -217,6 +226,7 @@ private:
     QString curUpper_;
     QHash<QString, LocalSym> locals_;
     QHash<QString, ConstSym> localConsts_;
+    QHash<qint32, QString> constParams_; // local slot -> name of a const parameter
     int loops_ = 0;
 };
 

@@ -238,12 +238,15 @@ void registerStandardUnit(Registry& u)
     fn("function Copy(s: String; from, count: Integer): String", kString, [](CallContext& c) {
         return Value::fromString(pasCopy(c.argString(0), c.argInt64(1), c.argInt64(2)));
     });
-    fn("function Pos(substr, s: String): Integer", kString,
-       [](CallContext& c) { return Value::fromInt(c.argString(1).indexOf(c.argString(0)) + 1); });
+    // An empty substring is found nowhere (0), as in Pascal; QString would find it at once.
+    fn("function Pos(substr, s: String): Integer", kString, [](CallContext& c) {
+        const QString sub = c.argString(0);
+        return Value::fromInt(sub.isEmpty() ? 0 : c.argString(1).indexOf(sub) + 1);
+    });
     fn("function PosEx(substr, s: String; Offset: Integer = 1): Integer", kString,
        [](CallContext& c) {
            const qint64 off = c.argInt64(2);
-           if (off < 1 || off > c.argString(1).size())
+           if (c.argString(0).isEmpty() || off < 1 || off > c.argString(1).size())
                return Value::fromInt(0);
            return Value::fromInt(c.argString(1).indexOf(c.argString(0), qsizetype(off - 1)) + 1);
        });
