@@ -7,11 +7,13 @@
 // Everything is freed in reverse order after the loop.
 #include "core/LwGlobals.h"
 #include "core/LwNachrichten.h"
+#include "core/UCrashHandler.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/ui/FMain.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
+#include "core/ui/ULwAnwendung.h"
 #include "devices/ui/FoInstaller.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
@@ -25,7 +27,9 @@
 int main(int argc, char** argv)
 {
     // Qt takes its own options (platform, style) from argv; the program reads none of its own.
-    QApplication app(argc, argv);
+    // Every event runs guarded: an exception in a handler is logged and the program runs on.
+    TLwAnwendung app(argc, argv);
+    InstalliereCrashHandler();
     QApplication::setApplicationName(QString::fromLatin1(AnwendungsTitel));
     QApplication::setApplicationDisplayName(QString::fromLatin1(AnwendungsTitel));
 
