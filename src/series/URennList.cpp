@@ -227,13 +227,9 @@ TSerieResultat TRennList::AddTeamFahrerSet(bool vorlaeufig, qint32 slot, const Q
 void TRennList::SchnellsteTeamRunde(const QString& team, qint32 rennen, QString& fahrzeug,
                                     qint32& schnellste, QString& fahrer) const
 {
-    const TTeamFahrerSet* best = nullptr;
-    for (const auto& e : TeamFahrerSets) {
-        const TTeamFahrerSet& t = *e.Objekt;
-        if (t.TeamName == team && t.RennNummer == rennen && t.SchnellsteRunde > 0 &&
-            (!best || t.SchnellsteRunde < best->SchnellsteRunde))
-            best = &t;
-    }
+    const TTeamFahrerSet* best = SchnellsteRundeIn(TeamFahrerSets, [&](const TTeamFahrerSet& t) {
+        return t.TeamName == team && t.RennNummer == rennen;
+    });
     schnellste = best ? best->SchnellsteRunde : -1;
     fahrzeug = best ? best->FahrzeugName : QString();
     fahrer = best ? best->FahrerName : QString();

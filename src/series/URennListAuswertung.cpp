@@ -191,17 +191,7 @@ void TRennList::WerteZusatzpunkteAus(const TPunkteList& punkte)
     }
     const TPunkte zp = punkte.ZpSchnellsteRunde;
 
-    // The start with the smallest fastest lap above 0 among those chosen, the first on ties.
-    auto schnellster = [this](auto waehle) {
-        TRennSet* best = nullptr;
-        for (const auto& e : Starts) {
-            TRennSet& s = *e.Objekt;
-            if (waehle(s) && s.SchnellsteRunde > 0 &&
-                (!best || s.SchnellsteRunde < best->SchnellsteRunde))
-                best = &s;
-        }
-        return best;
-    };
+    auto schnellster = [this](auto waehle) { return SchnellsteRundeIn(Starts, waehle); };
 
     if (!RennDaten.NachJedemEinzelrennenPunkte) {
         const bool alleGefahren =
@@ -397,13 +387,8 @@ bool TRennList::GetErgebnisNachPunkten(int index, QString& fahrer, TPunkte& punk
 
 bool TRennList::SchnellsterFahrerImRennen(qint32 rennen, QString& fahrer) const
 {
-    const TRennSet* best = nullptr;
-    for (const auto& e : Starts) {
-        const TRennSet& s = *e.Objekt;
-        if (s.RennNummer == rennen && s.Gefahren && s.SchnellsteRunde > 0 &&
-            (!best || s.SchnellsteRunde < best->SchnellsteRunde))
-            best = &s;
-    }
+    const TRennSet* best = SchnellsteRundeIn(
+        Starts, [rennen](const TRennSet& s) { return s.RennNummer == rennen && s.Gefahren; });
     fahrer = best ? best->FahrerName : QString();
     return best != nullptr;
 }

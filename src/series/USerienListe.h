@@ -83,3 +83,17 @@ public:
 private:
     std::vector<Eintrag> m_Eintraege;
 };
+
+// The object with the smallest SchnellsteRunde above 0 among those `waehle` picks, the first
+// in list order on equal times; nullptr when none has a lap.
+template <class T, class Waehle> T* SchnellsteRundeIn(const TSerienListe<T>& liste, Waehle waehle)
+{
+    T* best = nullptr;
+    for (const auto& e : liste) {
+        T& o = *e.Objekt;
+        if (waehle(o) && o.SchnellsteRunde > 0 &&
+            (!best || o.SchnellsteRunde < best->SchnellsteRunde))
+            best = &o;
+    }
+    return best;
+}
