@@ -32,6 +32,9 @@ function(lw_add_engine)
   add_library(lw_engine STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(lw_engine PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(lw_engine PUBLIC LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The program's version reaches only the file that needs it, so a new version rebuilds one file.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/USystemVersion.cpp PROPERTIES
+    COMPILE_DEFINITIONS LW_PROGRAMM_VERSION="${PROJECT_VERSION}")
   # lw_script_engine is linked where it is used (test_scripting, benches), so a half-built
   # script engine does not hold up the other subsystems' test programs.
   target_link_libraries(lw_engine PUBLIC

@@ -3,10 +3,18 @@
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TDataModul2* DataModul2 = nullptr;
 
@@ -43,6 +51,21 @@ void SetzeSqliteDatei(QSqlDatabase& db, const QString& datei)
                        QStringLiteral("?mode=rw"));
 }
 
+// errno of reaching the file for reading and writing (0 when it can be): EACCES when the data
+// folder or the file denies access, ENOENT when it is missing.
+int Erreichbar(const QString& datei)
+{
+    const QByteArray name = QFile::encodeName(datei);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return errno;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 void Binde(QSqlQuery& q, const TSqlParameter& parameter)
 {
     for (auto it = parameter.cbegin(); it != parameter.cend(); ++it) {
@@ -52,7 +75,125 @@ void Binde(QSqlQuery& q, const TSqlParameter& parameter)
     }
 }
 
+// The open transaction of each connection (by connection name). A connection is used on one
+// thread only, but different threads use different connections, hence the lock.
+struct TOffeneTransaktion
+{
+    int Tiefe = 0;
+    bool Gescheitert = false; // an inner scope ended without commit
+};
+std::mutex OffeneSperre;
+QHash<QString, TOffeneTransaktion> Offene;
+
 } // namespace
+
+QStringList FehlendeTabellen(const QSqlDatabase& db, const QString& datenbank)
+{
+    // The tables of the shipped schema; CarData is made by the schema steps at every start.
+    static const QStringList stamm{
+        QStringLiteral("DriverItems"),   QStringLiteral("CarItems"),
+        QStringLiteral("CourseItems"),   QStringLiteral("Objects"),
+        QStringLiteral("ExplorerItems"), QStringLiteral("StrafpunkteItems")};
+    static const QStringList statistik{
+        QStringLiteral("StRoundtime"),   QStringLiteral("StMoreRecords"),
+        QStringLiteral("StRennCounter"), QStringLiteral("StWinnerItems"),
+        QStringLiteral("StRennResults"), QStringLiteral("EinzelRundenDef"),
+        QStringLiteral("EinzelRunden")};
+    const QStringList* noetig = datenbank == StammName       ? &stamm
+                                : datenbank == StatistikName ? &statistik
+                                                             : nullptr;
+    if (!noetig)
+        return {};
+    const QStringList vorhanden = db.tables();
+    QStringList fehlend;
+    for (const QString& t : *noetig) {
+        if (!vorhanden.contains(t, Qt::CaseInsensitive))
+            fehlend << t;
+    }
+    return fehlend;
+}
+
+TTransaktion::TTransaktion(const QSqlDatabase& db) : m_Db(db), m_Name(db.connectionName())
+{
+    {
+        std::lock_guard<std::mutex> sperre(OffeneSperre);
+        auto it = Offene.find(m_Name);
+        if (it != Offene.end() && it->Tiefe > 0) {
+            ++it->Tiefe;
+            m_Begonnen = true;
+            return;
+        }
+    }
+    if (!m_Db.transaction()) {
+        // SQLite refuses BEGIN inside a transaction begun on the connection directly: the
+        // statements then run inside that one, as they always did.
+        m_Fehler = m_Db.lastError().text();
+        return;
+    }
+    std::lock_guard<std::mutex> sperre(OffeneSperre);
+    Offene.insert(m_Name, TOffeneTransaktion{1, false});
+    m_Begonnen = true;
+    m_Eigene = true;
+}
+
+TTransaktion::~TTransaktion()
+{
+    if (!m_Fertig)
+        Beende(false);
+}
+
+int TTransaktion::Tiefe(const QString& verbindungsName)
+{
+    std::lock_guard<std::mutex> sperre(OffeneSperre);
+    return Offene.value(verbindungsName).Tiefe;
+}
+
+bool TTransaktion::Commit()
+{
+    if (m_Fertig)
+        return m_Fehler.isEmpty();
+    Beende(true);
+    return m_Fehler.isEmpty();
+}
+
+void TTransaktion::Rollback()
+{
+    if (!m_Fertig)
+        Beende(false);
+}
+
+void TTransaktion::Beende(bool commit)
+{
+    m_Fertig = true;
+    if (!m_Begonnen)
+        return;
+    bool gescheitert = false;
+    {
+        std::lock_guard<std::mutex> sperre(OffeneSperre);
+        auto it = Offene.find(m_Name);
+        if (it == Offene.end())
+            return;
+        if (!m_Eigene) {
+            --it->Tiefe;
+            if (!commit)
+                it->Gescheitert = true;
+            return;
+        }
+        gescheitert = it->Gescheitert;
+        Offene.erase(it);
+    }
+    if (commit && gescheitert) {
+        m_Db.rollback();
+        m_Fehler = QStringLiteral("Ein Teil der Transaktion ist gescheitert; nichts wurde "
+                                  "übernommen");
+        return;
+    }
+    if (commit && m_Db.commit())
+        return;
+    if (commit)
+        m_Fehler = m_Db.lastError().text();
+    m_Db.rollback();
+}
 
 QString ZweiStelligDB(int zahl)
 {
@@ -138,14 +279,21 @@ bool TDataModul2::Oeffne(const QString& verbindung, const QString& datenbank,
         SetzeSqliteDatei(db, sqliteDatei);
     }
     if (db.open()) {
-        if (IstMySql())
-            return true;
-        // SQLite opens any file lazily; read the catalogue so that a damaged or foreign file is
-        // reported here and not by the first statement somewhere in the program.
+        // SQLite opens any file lazily, a 0-byte file included: read the catalogue so that a
+        // damaged, empty or foreign database is reported here and not by the first statement
+        // somewhere in the program (an empty statistics database would lose every lap row).
         QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return true;
-        m_LetzterFehler = probe.lastError().text();
+        if (IstMySql() || probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QStringList fehlend = FehlendeTabellen(db, datenbank);
+            if (fehlend.isEmpty())
+                return true;
+            m_LetzterFehler =
+                QStringLiteral("Die Datenbank ist leer oder unvollständig, es fehlen die "
+                               "Tabellen %1.\nLapwerk-ZT wird wieder beendet !!")
+                    .arg(fehlend.join(QStringLiteral(", ")));
+        } else {
+            m_LetzterFehler = probe.lastError().text();
+        }
         probe = QSqlQuery();
         db.close();
     } else {
@@ -171,6 +319,16 @@ bool TDataModul2::Verbinden()
     if (!IstMySql()) {
         // A missing file is reported, never created empty behind the user's back.
         for (const QString& datei : {StammDatei(), StatistikDatei()}) {
+            const int fehler = Erreichbar(datei);
+            if (fehler == EACCES || fehler == EPERM) {
+                // The file may well be there: the path is right, the rights are not.
+                ZeigeFehler(
+                    QStringLiteral("Auf das Datenverzeichnis \"%1\" kann nicht "
+                                   "zugegriffen werden: Zugriff verweigert (%2).\n"
+                                   "Lapwerk-ZT wird wieder beendet !!")
+                        .arg(QDir::toNativeSeparators(DatenPfad), QDir::toNativeSeparators(datei)));
+                return false;
+            }
             if (!QFileInfo(datei).isFile()) {
                 ZeigeFehler(
                     QStringLiteral("Ermittelter Pfad zur Datenbank scheint nicht zu stimmen.\n\n") +

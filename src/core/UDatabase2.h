@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariantMap>
 
@@ -103,8 +104,57 @@ private:
     QString m_LetzterFehler;
 };
 
+// The tables of the shipped schema that the database lacks ("lwv2stamm" or "lwv2statistik";
+// empty for any other name). A database lacking any is empty or foreign: the start ends.
+QStringList FehlendeTabellen(const QSqlDatabase& db, const QString& datenbank);
+
 // Its decimal text with a leading "0" below 10.
 QString ZweiStelligDB(int zahl);
+
+// A transaction scope on one connection. Scopes nest: the outermost scope on a connection
+// opens the database transaction and commits or rolls it back; every scope opened while it
+// runs joins it. The open transactions are tracked per connection name here rather than asked
+// of the database: on MySQL/MariaDB a second "START TRANSACTION" succeeds and silently commits
+// the running one, so a caller's rollback would undo nothing.
+//
+// An inner scope that ends without Commit (an error on the way) marks the transaction as
+// failed: the outer Commit then rolls everything back and returns false.
+//
+// Open and end scopes on the connection's own thread, innermost first. Transactions begun on
+// the connection directly (QSqlDatabase::transaction()) are not seen on MySQL; use this class.
+class TTransaktion
+{
+public:
+    explicit TTransaktion(const QSqlDatabase& db);
+    // Rolls back (outermost scope) or marks as failed (inner scope) unless committed.
+    ~TTransaktion();
+    TTransaktion(const TTransaktion&) = delete;
+    TTransaktion& operator=(const TTransaktion&) = delete;
+
+    // False when the connection refused to begin the transaction (Fehler() says why).
+    bool Begonnen() const { return m_Begonnen; }
+    // This scope opened the database transaction (the outermost one).
+    bool Eigene() const { return m_Eigene; }
+    // Outermost scope: commits, or rolls back when an inner scope failed or the commit was
+    // refused (false then). Inner scope: hands its statements to the outer scope; true.
+    bool Commit();
+    // Outermost scope: rolls back now. Inner scope: marks the transaction as failed.
+    void Rollback();
+    QString Fehler() const { return m_Fehler; }
+
+    // Scopes running on the named connection (0 when none).
+    static int Tiefe(const QString& verbindungsName);
+
+private:
+    void Beende(bool commit);
+
+    QSqlDatabase m_Db;
+    QString m_Name;
+    bool m_Begonnen = false;
+    bool m_Eigene = false;
+    bool m_Fertig = false;
+    QString m_Fehler;
+};
 
 // The program-wide data module; created first and freed last by the start-up (main thread).
 extern TDataModul2* DataModul2;

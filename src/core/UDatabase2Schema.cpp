@@ -9,6 +9,10 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 QString LeseText(const QString& datei, QString* fehler)
@@ -120,7 +124,11 @@ QString SchemaDatei(const QString& quellOrdner, const QString& datenbank)
 TAnlegeErgebnis LegeSqliteDatenbankAn(const QString& zielDatei, const QString& sqlDatei,
                                       QString* fehler)
 {
-    if (QFileInfo::exists(zielDatei))
+    // A 0-byte file holds no database yet (an interrupted copy, a file made by hand): it gets
+    // the schema like a missing one.
+    const QFileInfo ziel(zielDatei);
+    const bool leer = ziel.isFile() && ziel.size() == 0;
+    if (ziel.exists() && !leer)
         return TAnlegeErgebnis::Vorhanden;
 
     const QString text = LeseText(sqlDatei, fehler);
@@ -147,7 +155,23 @@ TAnlegeErgebnis LegeSqliteDatenbankAn(const QString& zielDatei, const QString& s
         if (ok)
             ok = v.Db().transaction() && FuehreAus(v.Db(), anweisungen, fehler) && v.Db().commit();
     }
-    // rename() never replaces an existing file: one created meanwhile by someone else wins.
+    if (ok && leer) {
+        // POSIX rename() replaces the empty file in one step; one filled meanwhile stays.
+        if (QFileInfo(zielDatei).size() != 0) {
+            QFile::remove(neu);
+            return TAnlegeErgebnis::Vorhanden;
+        }
+        if (std::rename(QFile::encodeName(neu).constData(),
+                        QFile::encodeName(zielDatei).constData()) == 0)
+            return TAnlegeErgebnis::Angelegt;
+        if (fehler)
+            *fehler = QStringLiteral("Die leere Datei \"%1\" kann nicht ersetzt werden: %2")
+                          .arg(zielDatei, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(neu);
+        return TAnlegeErgebnis::Fehler;
+    }
+    // QFile::rename() never replaces an existing file: one created meanwhile by someone else
+    // wins.
     if (!ok || !QFile::rename(neu, zielDatei)) {
         QFile::remove(neu);
         if (!ok)

@@ -25,9 +25,9 @@ QString SchemaDatei(const QString& quellOrdner, const QString& datenbank);
 // Outcome of creating a database where it is missing.
 enum class TAnlegeErgebnis { Vorhanden, Angelegt, Fehler };
 
-// Creates the SQLite file `zielDatei` from the schema file when it does not exist. An existing
-// file is never opened or changed. The file is built under a temporary name and renamed when
-// complete, so a failed run leaves no half-made database behind.
+// Creates the SQLite file `zielDatei` from the schema file when it does not exist or is empty
+// (0 bytes). Any other existing file is never opened or changed. The file is built under a
+// temporary name and renamed when complete, so a failed run leaves no half-made database behind.
 TAnlegeErgebnis LegeSqliteDatenbankAn(const QString& zielDatei, const QString& sqlDatei,
                                       QString* fehler);
 

@@ -1,8 +1,16 @@
 #include "core/UExtendedKonfig.h"
 
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UDateiUtils.h"
+#include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 TExtendedKonfig* ExtendedKonfig = nullptr;
 
@@ -199,10 +207,63 @@ bool TExtendedKonfig::Laden()
 bool TExtendedKonfig::Laden(TObjectDB& store)
 {
     QString xml;
-    if (store.Laden(otExtendedKonfig, kObjektName, xml))
-        AusXML(xml);
+    const bool gefunden = store.Laden(otExtendedKonfig, kObjektName, xml);
+    if (!gefunden && !store.LetzterFehler().isEmpty()) {
+        // The stored object may exist: writing the defaults now could replace it.
+        UebergebeLogSchalter();
+        return false;
+    }
+    if (gefunden && !AusXML(xml)) {
+        // The defaults are about to replace the stored text: keep it for the user first, and
+        // write nothing when it cannot be kept.
+        QString datei, fehler;
+        const bool gesichert = SichereUnlesbarenText(xml, datei, fehler);
+        const QString meldung =
+            gesichert
+                ? QStringLiteral("Die gespeicherten erweiterten Einstellungen sind nicht lesbar "
+                                 "und werden durch die Standardwerte ersetzt.\nDer bisherige "
+                                 "Inhalt wurde in \"%1\" gesichert.")
+                      .arg(QDir::toNativeSeparators(datei))
+                : QStringLiteral("Die gespeicherten erweiterten Einstellungen sind nicht lesbar "
+                                 "und konnten nicht gesichert werden:\n%1\nEs gelten die "
+                                 "Standardwerte; die gespeicherten Einstellungen bleiben "
+                                 "unverändert.")
+                      .arg(fehler);
+        LogSystem(meldung);
+        ZeigeWarnung(meldung);
+        if (!gesichert) {
+            UebergebeLogSchalter();
+            return false;
+        }
+    }
     UebergebeLogSchalter();
     return Speichern(store);
+}
+
+bool TExtendedKonfig::SichereUnlesbarenText(const QString& xml, QString& datei, QString& fehler)
+{
+    QString daten = DataModul2 ? DataModul2->DatenPfad : QString();
+    if (daten.isEmpty() && GlobalData)
+        daten = GlobalData->DatenPfad;
+    if (daten.isEmpty()) {
+        fehler = QStringLiteral("Kein Datenverzeichnis bekannt");
+        return false;
+    }
+    if (!daten.endsWith(QLatin1Char('/')))
+        daten += QLatin1Char('/');
+    const QString ordner = daten + QStringLiteral("Backup");
+    if (!QDir().mkpath(ordner)) {
+        fehler = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.")
+                     .arg(QDir::toNativeSeparators(ordner));
+        return false;
+    }
+    // A name per second: an older backup of the same kind is never replaced.
+    const QString stamm = ordner + QStringLiteral("/Extended-Konfig_unlesbar_") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    datei = stamm + QStringLiteral(".xml");
+    for (int n = 2; QFileInfo::exists(datei); ++n)
+        datei = stamm + QStringLiteral("_%1.xml").arg(n);
+    return SchreibeDateiSicher(datei, xml.toUtf8(), fehler);
 }
 
 bool TExtendedKonfig::Speichern()

@@ -34,6 +34,10 @@ public:
     // hands the log switches to LogFileHelper, then always saves, so that the object exists
     // after the first start. The result is that of the save. The forms without argument use
     // the master connection of DataModul2.
+    // A stored document that cannot be parsed is first copied to "Backup/" of the data folder
+    // and the user is told (a warning box, shown on the window thread); when the copy fails,
+    // nothing is written and the result is false. A database error while reading writes
+    // nothing either (false).
     bool Laden();
     bool Laden(TObjectDB& store);
     // Writes the document into the object store and hands the log switches to LogFileHelper.
@@ -49,6 +53,11 @@ public:
     // Applies a stored document (reading rules of Laden); false when it cannot be parsed, in
     // which case nothing is changed.
     bool AusXML(const QString& xml);
+
+    // Writes an unreadable stored text to a new file "Backup/Extended-Konfig_unlesbar_<date
+    // and time>.xml" in the data folder (the data module's, else GlobalData's). False with the
+    // reason in fehler when it could not be written.
+    static bool SichereUnlesbarenText(const QString& xml, QString& datei, QString& fehler);
 
     // The six log switches as one record.
     TLogSchalter LogSchalter() const;

@@ -27,35 +27,6 @@ bool Ausfuehren(QSqlQuery& query, const QString& sql, const QVariantMap& paramet
     return query.exec();
 }
 
-// A transaction of its own when the connection has none running; otherwise the statements
-// join the caller's transaction, which commits or rolls them back.
-class TTransaktion
-{
-public:
-    explicit TTransaktion(QSqlDatabase db) : m_Db(std::move(db)), m_Eigene(m_Db.transaction()) {}
-    ~TTransaktion()
-    {
-        if (m_Eigene && !m_Fertig)
-            m_Db.rollback();
-    }
-    bool Commit()
-    {
-        m_Fertig = true;
-        if (!m_Eigene)
-            return true;
-        if (m_Db.commit())
-            return true;
-        m_Db.rollback();
-        return false;
-    }
-    QSqlError Fehler() const { return m_Db.lastError(); }
-
-private:
-    QSqlDatabase m_Db;
-    bool m_Eigene;
-    bool m_Fertig = false;
-};
-
 } // namespace
 
 QString ObjectTypName(int typ)
@@ -160,7 +131,7 @@ bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, c
                           QStringLiteral("Das Objekt \"%1\" wurde nicht geschrieben").arg(name));
     }
     if (!transaktion.Commit())
-        return Fehler(QStringLiteral("Speichern"), transaktion.Fehler().text());
+        return Fehler(QStringLiteral("Speichern"), transaktion.Fehler());
     return true;
 }
 
@@ -240,7 +211,7 @@ bool TObjectDB::AendereZeilen(const QString& wo, quint8 typ, const QString& name
             return Fehler(wo, q.lastError().text());
     }
     if (!transaktion.Commit())
-        return Fehler(wo, transaktion.Fehler().text());
+        return Fehler(wo, transaktion.Fehler());
     return true;
 }
 
@@ -302,7 +273,7 @@ bool TObjectDB::LoescheSerieVonID(qint32 id)
     if (!Loeschen(otSerie, name) || !Loeschen(otSerieTSerie, name))
         return false;
     if (!transaktion.Commit())
-        return Fehler(QStringLiteral("LoescheSerieVonID"), transaktion.Fehler().text());
+        return Fehler(QStringLiteral("LoescheSerieVonID"), transaktion.Fehler());
     return true;
 }
 

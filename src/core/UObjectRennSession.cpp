@@ -291,9 +291,21 @@ void TObjRennSession::SerieAusXML(TXMLHelper& x)
     // Teams: names first (they are attributes of "AnzahlTeams"), then each team's members.
     if (TTeamMembers* teams = sd.TeamMembers) {
         teams->Clear();
+        // A team, and the members of a team, are at most the series' drivers: larger counts
+        // come from a damaged document and would only make endless empty entries.
+        const int hoechstens = int(sd.Fahrer.size());
+        const auto begrenzt = [hoechstens](int anzahl, const QString& schluessel) {
+            if (anzahl > hoechstens)
+                Protokolliere(QStringLiteral("Serie: \"%1\" = %2 ist zu groß, es werden "
+                                             "höchstens %3 gelesen")
+                                  .arg(schluessel)
+                                  .arg(anzahl)
+                                  .arg(hoechstens));
+            return qBound(0, anzahl, hoechstens);
+        };
         int anzahlTeams = 0;
         x.GetValueInt(K("AnzahlTeams"), anzahlTeams);
-        anzahlTeams = qMax(0, anzahlTeams);
+        anzahlTeams = begrenzt(anzahlTeams, K("AnzahlTeams"));
         QStringList namen;
         if (anzahlTeams > 0 && x.GetValue(K("AnzahlTeams"), dummy)) {
             for (int i = 0; i < anzahlTeams; ++i) {
@@ -306,6 +318,7 @@ void TObjRennSession::SerieAusXML(TXMLHelper& x)
             int mitglieder = 0;
             if (!x.GetValueInt(K("AnzahlTeamMember", i), mitglieder))
                 continue;
+            mitglieder = begrenzt(mitglieder, K("AnzahlTeamMember", i));
             for (int j = 0; j < mitglieder; ++j) {
                 QString fahrer;
                 LeseAttrText(x, K("F", j), fahrer);

@@ -373,7 +373,7 @@ bool TObjGlobSession::LeseAddOnVariablen(const QString& addOnName)
         return true;
     TXMLHelper xml;
     if (!xml.LoadFromFile(config)) {
-        ZeigeFehler(QStringLiteral("Package: ") + ordner + QStringLiteral("\r") + xml.Fehlertext());
+        ZeigeFehler(QStringLiteral("Package: ") + ordner + QLatin1Char('\n') + xml.Fehlertext());
         return true;
     }
     QString dummy;

@@ -1,6 +1,7 @@
 #include "core/URegHelper.h"
 
 #include "core/UKonvertierung.h"
+#include "core/ULogFileHelper.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -29,6 +30,19 @@ bool AlsText(const QVariant& v, QString& text)
         return false;
     text = v.toString();
     return true;
+}
+
+// The outcome of a write; a refused one (full disk, no access) goes to the system log, since
+// most callers cannot do more than carry on with the old value.
+bool Geschrieben(const QSettings& s, const QString& name)
+{
+    if (s.status() == QSettings::NoError)
+        return true;
+    LogSystem(QStringLiteral("Einstellung \"%1\" nicht gespeichert: %2 (%3)")
+                  .arg(name, s.fileName(),
+                       s.status() == QSettings::AccessError ? QStringLiteral("Zugriffsfehler")
+                                                            : QStringLiteral("Formatfehler")));
+    return false;
 }
 
 } // namespace
@@ -98,7 +112,7 @@ bool TRegHelper::WriteString(const QString& key, const QString& name, const QStr
     QSettings s(m_Datei, QSettings::IniFormat);
     s.setValue(GruppenPfad(key) + QLatin1Char('/') + KodiereName(name), text);
     s.sync();
-    return s.status() == QSettings::NoError;
+    return Geschrieben(s, name);
 }
 
 bool TRegHelper::WriteInteger(const QString& key, const QString& name, int wert)
@@ -138,7 +152,7 @@ bool TRegHelper::DeleteSubKey(const QString& key, const QString& name)
     if (leer)
         s.remove(gruppe);
     s.sync();
-    return s.status() == QSettings::NoError;
+    return Geschrieben(s, name);
 }
 
 bool TRegHelper::ReadMultiSZ(TRegRoot root, const QString& key, const QString& name,

@@ -38,7 +38,8 @@ public:
     bool ReadString(const QString& key, const QString& name, QString& text) const;
     bool ReadInteger(const QString& key, const QString& name, int& wert) const;
     bool ReadBool(const QString& key, const QString& name, bool& wert) const;
-    // True when the value reached the file.
+    // True when the value reached the file; a refused write (full disk, no access) is written
+    // to the system log.
     bool WriteString(const QString& key, const QString& name, const QString& text);
     bool WriteInteger(const QString& key, const QString& name, int wert);
     bool WriteBool(const QString& key, const QString& name, bool wert);

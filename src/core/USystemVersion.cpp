@@ -79,6 +79,20 @@ bool ProgrammVersionAusText(const QString& version, int& build, QString& text)
     return true;
 }
 
+QString ProjektVersion()
+{
+#ifdef LW_PROGRAMM_VERSION
+    return QStringLiteral(LW_PROGRAMM_VERSION);
+#else
+    return QString();
+#endif
+}
+
+void SetzeProgrammVersion()
+{
+    QCoreApplication::setApplicationVersion(ProjektVersion());
+}
+
 void HoleProgrammVersion(int& build, QString& text)
 {
     if (!ProgrammVersionAusText(QCoreApplication::applicationVersion(), build, text))

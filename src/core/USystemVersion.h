@@ -2,7 +2,7 @@
 // the operating system, whether it runs on a 64-bit processor, and the program's own version.
 //
 // The program's version comes from QCoreApplication::applicationVersion(), which the start-up
-// sets to "major.minor.release.build".
+// sets from the project version the build was made with (SetzeProgrammVersion).
 //
 // Threading: any thread (reads only process-wide values).
 #pragma once
@@ -21,6 +21,11 @@ bool HoleWindowsVersion(QString& text);
 // (major, minor, service pack) is at least its version. False with text unchanged below 5.1.
 // A system past "Windows 8.1" that is not at least 10.0 gives "Windows Version unbekannt".
 bool WindowsVersionsText(int major, int minor, int servicePack, QString& text);
+
+// The project version the program was built with ("major.minor.release", from CMake).
+QString ProjektVersion();
+// Makes ProjektVersion() the application's version; called once at start.
+void SetzeProgrammVersion();
 
 // The program's version: text major + "." + minor + "." + release + " (Build " + build + ")"
 // and the build number in build. "NoVersionInfo", with build unchanged, when the program has

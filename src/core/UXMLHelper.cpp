@@ -239,10 +239,8 @@ bool TXMLHelper::LoadXML(const QString& xmlText)
     return Lade(xmlText.toUtf8(), true);
 }
 
-QByteArray TXMLHelper::GetXMLBytes() const
+bool TXMLHelper::Bytes(QByteArray& bytes, QString& fehler) const
 {
-    TXmlPufferSchreiber w;
-    m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
     bool latin1 = false;
     for (pugi::xml_node n = m_Doc->first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_declaration) {
@@ -250,15 +248,29 @@ QByteArray TXMLHelper::GetXMLBytes() const
             break;
         }
     }
-    if (!latin1)
-        return QByteArray::fromStdString(w.text);
-    return ZuLatin1(QString::fromStdString(w.text));
+    if (latin1)
+        return DokumentZuLatin1(*m_Doc, kIndent, pugi::format_indent, bytes, fehler);
+    TXmlPufferSchreiber w;
+    m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
+    bytes = QByteArray::fromStdString(w.text);
+    return true;
+}
+
+QByteArray TXMLHelper::GetXMLBytes() const
+{
+    QByteArray bytes;
+    QString fehler;
+    Bytes(bytes, fehler);
+    return bytes;
 }
 
 bool TXMLHelper::SaveToFile(const QString& dateiName)
 {
     m_Fehlertext.clear();
-    return SchreibeDateiSicher(dateiName, GetXMLBytes(), m_Fehlertext);
+    QByteArray bytes;
+    if (!Bytes(bytes, m_Fehlertext))
+        return false;
+    return SchreibeDateiSicher(dateiName, bytes, m_Fehlertext);
 }
 
 QString TXMLHelper::GetXMLText() const

@@ -45,14 +45,17 @@ public:
     bool LoadFromFile(const QString& dateiName);
     bool LoadXML(const QString& xmlText);
     // Writes the document in its declared encoding, indented. False (and Fehlertext()) when the
-    // file cannot be written; an existing file is replaced only by a completely written one.
+    // file cannot be written, or when the document is declared "iso-8859-1" and an element or
+    // attribute name holds a character beyond Latin-1 (nothing is written then); an existing
+    // file is replaced only by a completely written one.
     bool SaveToFile(const QString& dateiName);
     // The document's text (declaration included) for XMLData columns and Objects rows. Texts
     // keep their own line ends, so store GetXMLText(); GetXML() is the same text split at "\n"
     // and must be joined with "\n" again.
     QString GetXMLText() const;
     QStringList GetXML() const;
-    // The document as it is written to a file (declared encoding applied).
+    // The document as it is written to a file (declared encoding applied); empty when it
+    // cannot be written (see SaveToFile).
     QByteArray GetXMLBytes() const;
 
     // Root children. GetValue: the first root child with that name becomes the current element
@@ -118,6 +121,7 @@ public:
 
 private:
     pugi::xml_node Root() const;
+    bool Bytes(QByteArray& bytes, QString& fehler) const;
     bool Lade(const QByteArray& daten, bool alsUnicodeText);
     bool SucheRoot(const QString& name, int abIndex, QString& wert);
     bool SucheSub(const QString& name, int abIndex, QString& wert);

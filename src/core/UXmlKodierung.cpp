@@ -1,5 +1,7 @@
 #include "core/UXmlKodierung.h"
 
+#include <vector>
+
 bool IstLatin1Name(QString kodierung)
 {
     kodierung = kodierung.trimmed().toLower();
@@ -49,4 +51,75 @@ QByteArray ZuLatin1(const QString& text)
             out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
     }
     return out;
+}
+
+namespace {
+
+bool AusserhalbLatin1(const char* utf8)
+{
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        if (c.unicode() > 0xFF)
+            return true;
+    }
+    return false;
+}
+
+// Checks the names below node and collects the CDATA sections that need escaping.
+bool PruefeKnoten(const pugi::xml_node& knoten, std::vector<pugi::xml_node>& cdata, QString& fehler)
+{
+    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_cdata) {
+            if (AusserhalbLatin1(n.value()))
+                cdata.push_back(n);
+            continue;
+        }
+        if (n.type() != pugi::node_element)
+            continue;
+        if (AusserhalbLatin1(n.name())) {
+            fehler = QStringLiteral("Der Elementname \"%1\" enthält Zeichen, die in "
+                                    "iso-8859-1 nicht geschrieben werden können.")
+                         .arg(QString::fromUtf8(n.name()));
+            return false;
+        }
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            if (AusserhalbLatin1(a.name())) {
+                fehler = QStringLiteral("Der Attributname \"%1\" enthält Zeichen, die in "
+                                        "iso-8859-1 nicht geschrieben werden können.")
+                             .arg(QString::fromUtf8(a.name()));
+                return false;
+            }
+        }
+        if (!PruefeKnoten(n, cdata, fehler))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
+                      QByteArray& bytes, QString& fehler)
+{
+    std::vector<pugi::xml_node> cdata;
+    if (!PruefeKnoten(doc, cdata, fehler))
+        return false;
+    TXmlPufferSchreiber w;
+    if (cdata.empty()) {
+        doc.save(w, indent, flags, pugi::encoding_utf8);
+    } else {
+        // A copy with those sections as plain text; the caller's document stays as it is.
+        pugi::xml_document kopie;
+        kopie.reset(doc);
+        std::vector<pugi::xml_node> inKopie;
+        QString unbenutzt;
+        PruefeKnoten(kopie, inKopie, unbenutzt);
+        for (pugi::xml_node& n : inKopie) {
+            pugi::xml_node eltern = n.parent();
+            eltern.insert_child_before(pugi::node_pcdata, n).set_value(n.value());
+            eltern.remove_child(n);
+        }
+        kopie.save(w, indent, flags, pugi::encoding_utf8);
+    }
+    bytes = ZuLatin1(QString::fromStdString(w.text));
+    return true;
 }

@@ -22,6 +22,15 @@ QString DeklarierteKodierung(const QByteArray& daten);
 // ("&#8364;"), so nothing is lost.
 QByteArray ZuLatin1(const QString& text);
 
+// The document as the Latin-1 bytes of a file declared "iso-8859-1", written with pugixml's
+// indent and format flags. Characters beyond Latin-1 become character references in text and
+// attribute values; a CDATA section holding one is written as escaped text instead (inside
+// CDATA a reference would stay literal text). False, with a German reason in fehler and bytes
+// untouched, when an element or attribute name holds such a character: a name cannot carry a
+// reference, and the file would be unreadable.
+bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
+                      QByteArray& bytes, QString& fehler);
+
 // Collects what pugixml writes in one string (UTF-8 unless the save asks otherwise).
 struct TXmlPufferSchreiber : pugi::xml_writer
 {

@@ -6,8 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +72,35 @@ QStringList Meldungstexte()
         texte << m.Meldung.Text;
     return texte;
 }
+
+// Takes root's right to ignore file permissions from this thread while it lives, so a test
+// run as root sees the permissions a user would.
+class TOhneDateiRechte
+{
+public:
+    TOhneDateiRechte()
+    {
+        if (syscall(SYS_capget, &m_Kopf, m_Vorher) != 0)
+            return;
+        __user_cap_data_struct neu[2];
+        std::memcpy(neu, m_Vorher, sizeof neu);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            neu[cap / 32].effective &= ~(1u << (cap % 32));
+        m_Gesetzt = syscall(SYS_capset, &m_Kopf, neu) == 0;
+    }
+    ~TOhneDateiRechte()
+    {
+        if (m_Gesetzt)
+            syscall(SYS_capset, &m_Kopf, m_Vorher);
+    }
+    TOhneDateiRechte(const TOhneDateiRechte&) = delete;
+    TOhneDateiRechte& operator=(const TOhneDateiRechte&) = delete;
+
+private:
+    __user_cap_header_struct m_Kopf{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_Vorher[2]{};
+    bool m_Gesetzt = false;
+};
 
 class Database : public ::testing::Test
 {
@@ -143,25 +178,40 @@ TEST_F(Database, RenamedDefaultCurveIsInsertedAgain)
 
 TEST_F(Database, MissingOrBrokenDatabaseEndsTheStart)
 {
+    enum TArt { Fehlt, Kaputt, Leer, Fremd };
     const struct
     {
         const char* Fall;
         QString Datei;
-        bool Kaputt;
+        TArt Art;
+        const char* Name;
     } faelle[] = {
-        {"master missing", ordner.StammDatei(), false},
-        {"statistics missing", ordner.StatistikDatei(), false},
-        {"master is no database", ordner.StammDatei(), true},
+        {"master missing", ordner.StammDatei(), Fehlt, "lwv2stamm"},
+        {"statistics missing", ordner.StatistikDatei(), Fehlt, "lwv2statistik"},
+        {"master is no database", ordner.StammDatei(), Kaputt, "lwv2stamm"},
+        {"master is 0 bytes", ordner.StammDatei(), Leer, "lwv2stamm"},
+        {"statistics is 0 bytes", ordner.StatistikDatei(), Leer, "lwv2statistik"},
+        {"statistics without its tables", ordner.StatistikDatei(), Fremd, "lwv2statistik"},
     };
     for (const auto& f : faelle) {
         TTempDataFolder eigener;
         ASSERT_TRUE(eigener.IstBereit());
         const QString datei = QString(f.Datei).replace(ordner.DatenPfad(), eigener.DatenPfad());
         ASSERT_TRUE(QFile::remove(datei)) << f.Fall;
-        if (f.Kaputt) {
+        if (f.Art == Kaputt || f.Art == Leer) {
             QFile k(datei);
             ASSERT_TRUE(k.open(QIODevice::WriteOnly));
-            k.write(QByteArray(4096, 'x'));
+            if (f.Art == Kaputt)
+                k.write(QByteArray(4096, 'x'));
+        } else if (f.Art == Fremd) {
+            QSqlDatabase fremd = QSqlDatabase::addDatabase("QSQLITE", "lw_fremd_test");
+            fremd.setDatabaseName(datei);
+            ASSERT_TRUE(fremd.open());
+            QSqlQuery(fremd).exec("create table Anderes (x integer)");
+            QSqlQuery(fremd).exec("create table EinzelRunden (x integer)");
+            fremd.close();
+            fremd = QSqlDatabase();
+            QSqlDatabase::removeDatabase("lw_fremd_test");
         }
         LoescheAufgezeichneteMeldungen();
 
@@ -170,8 +220,13 @@ TEST_F(Database, MissingOrBrokenDatabaseEndsTheStart)
         EXPECT_FALSE(m.IstVerbunden()) << f.Fall;
         const QStringList texte = Meldungstexte();
         ASSERT_EQ(texte.size(), 1) << f.Fall;
-        if (f.Kaputt) {
-            EXPECT_TRUE(texte[0].contains("lwv2stamm")) << texte[0].toStdString();
+        if (f.Art != Fehlt) {
+            EXPECT_TRUE(texte[0].contains(f.Name)) << texte[0].toStdString();
+            if (f.Art != Kaputt) {
+                EXPECT_TRUE(texte[0].contains("leer oder unvollständig")) << f.Fall;
+                EXPECT_TRUE(texte[0].contains("StRoundtime") || f.Art == Leer) << f.Fall;
+                EXPECT_FALSE(texte[0].contains("EinzelRunden,")) << f.Fall;
+            }
         } else {
             EXPECT_EQ(texte[0],
                       "Ermittelter Pfad zur Datenbank scheint nicht zu stimmen.\n\n" + datei)
@@ -179,6 +234,35 @@ TEST_F(Database, MissingOrBrokenDatabaseEndsTheStart)
             EXPECT_FALSE(QFileInfo::exists(datei)) << f.Fall << ": created behind our back";
         }
     }
+}
+
+// A data folder the program may not enter is named as such, not as a wrong path.
+TEST_F(Database, DataFolderWithoutAccessIsNamed)
+{
+    TTempDataFolder eigener;
+    ASSERT_TRUE(eigener.IstBereit());
+    const QString ordnerPfad = eigener.DatenPfad() + "database.sqlite";
+    const QFileDevice::Permissions vorher = QFile::permissions(ordnerPfad);
+    {
+        TOhneDateiRechte ohne;
+        ASSERT_TRUE(QFile::setPermissions(ordnerPfad, {}));
+        struct stat info;
+        const bool gesperrt =
+            ::stat(QFile::encodeName(eigener.StammDatei()).constData(), &info) != 0;
+        if (gesperrt) {
+            TDataModul2 m;
+            EXPECT_FALSE(eigener.Verbinde(m));
+        }
+        QFile::setPermissions(ordnerPfad, vorher);
+        if (!gesperrt)
+            GTEST_SKIP() << "file permissions do not apply to this process";
+    }
+    const QStringList texte = Meldungstexte();
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].contains(QDir::toNativeSeparators(eigener.DatenPfad())))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains("Zugriff verweigert")) << texte[0].toStdString();
+    EXPECT_FALSE(texte[0].contains("scheint nicht zu stimmen")) << texte[0].toStdString();
 }
 
 TEST_F(Database, UnknownKindEndsTheStart)
@@ -269,6 +353,25 @@ TEST_F(Database, InstallLeavesExistingDatabasesAlone)
     EXPECT_TRUE(fehler.contains("tabel")) << fehler.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ziel));
     EXPECT_EQ(QDir(ordner.DatenPfad() + "database.sqlite").entryList(QDir::Files).size(), 2);
+
+    // A 0-byte file holds no database yet: it gets the schema.
+    const QString leer = ordner.DatenPfad() + "database.sqlite/leer";
+    QFile l(leer);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.close();
+    EXPECT_EQ(
+        LegeSqliteDatenbankAn(leer, SchemaDatei(LW_SHIPPED_DATA_DIR, "lwv2statistik"), &fehler),
+        TAnlegeErgebnis::Angelegt)
+        << fehler.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lw_leer_test");
+        db.setDatabaseName(leer);
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(FehlendeTabellen(db, "lwv2statistik"), QStringList());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("lw_leer_test");
+    EXPECT_EQ(QDir(ordner.DatenPfad() + "database.sqlite").entryList(QDir::Files).size(), 3);
 }
 
 TEST(DatabaseTexte, DateAndTimeTexts)

@@ -1,9 +1,11 @@
 #include "common/TempDataFolder.h"
+#include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObject.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -134,4 +136,43 @@ TEST_F(ExtendedKonfig, UnreadableDocumentKeepsTheValuesAndFailedSaveIsReported)
     TObjectDB ohneVerbindung{QSqlDatabase()};
     EXPECT_FALSE(konfig.Speichern(ohneVerbindung));
     EXPECT_FALSE(konfig.Laden(ohneVerbindung));
+}
+
+// An unreadable stored document is copied to "Backup/" and the user told before the defaults
+// replace it; when no copy can be made, nothing is written.
+TEST_F(ExtendedKonfig, UnreadableStoredDocumentIsBackedUpBeforeTheDefaultsReplaceIt)
+{
+    const QString kaputt = QStringLiteral("<item><Texte><BxText1>Eigener Text</BxText1>");
+    TObjectDB db;
+    ASSERT_TRUE(db.SpeichernXML(otExtendedKonfig, QStringLiteral("Extended-Konfig"), kaputt));
+    LoescheAufgezeichneteMeldungen();
+
+    TExtendedKonfig konfig;
+    EXPECT_TRUE(konfig.Laden());
+    const QString backup = m_Ordner.DatenPfad() + QStringLiteral("Backup");
+    const QStringList dateien =
+        QDir(backup).entryList({QStringLiteral("Extended-Konfig_unlesbar_*.xml")}, QDir::Files);
+    ASSERT_EQ(dateien.size(), 1);
+    QFile kopie(backup + QLatin1Char('/') + dateien.first());
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kopie.readAll()), kaputt);
+    auto meldungen = AufgezeichneteMeldungen();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].Meldung.Text.contains(dateien.first()))
+        << meldungen[0].Meldung.Text.toStdString();
+    EXPECT_EQ(Gespeichert(), konfig.ZuXML());
+
+    // No place for the copy ("Backup" is a file): the stored text stays as it is.
+    ASSERT_TRUE(db.SpeichernXML(otExtendedKonfig, QStringLiteral("Extended-Konfig"), kaputt));
+    ASSERT_TRUE(QDir(backup).removeRecursively());
+    QFile blockiert(backup);
+    ASSERT_TRUE(blockiert.open(QIODevice::WriteOnly));
+    blockiert.close();
+    LoescheAufgezeichneteMeldungen();
+    TExtendedKonfig zweite;
+    EXPECT_FALSE(zweite.Laden());
+    EXPECT_EQ(Gespeichert(), kaputt);
+    meldungen = AufgezeichneteMeldungen();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].Meldung.Text.contains(QStringLiteral("nicht gesichert")));
 }

@@ -193,23 +193,30 @@ TEST_F(MainWindow, FrameEventsAndRaceWindowMessages)
     f->close();
 }
 
+// The main window follows the dialogs' placement rules.
 TEST_F(MainWindow, PlacementRules)
 {
     auto f = Starte();
     const QScreen* primaer = QGuiApplication::primaryScreen();
     ASSERT_NE(primaer, nullptr);
+    const QRect desktop = primaer->virtualGeometry();
+    const QRect monitor = primaer->geometry();
     const struct
     {
         const char* Name;
         const char *W, *H, *T, *L;
-        bool Zentriert;
-        int ErwartetOben;
+        QRect Erwartet;
     } faelle[] = {
-        {"stored values", "800", "600", "20", "30", false, 20},
-        {"top above the desktop", "800", "600", "-50", "30", false,
-         primaer->virtualGeometry().top()},
-        {"one value missing", "800", "600", "20", "", true, 0},
-        {"not a number", "800", "abc", "20", "30", true, 0},
+        {"stored values", "400", "600", "0", "30", QRect(30, 0, 400, 600)},
+        {"top above the desktop", "400", "600", "-50", "30", QRect(30, desktop.top(), 400, 600)},
+        {"on a monitor that is gone", "400", "600", "0", "99999",
+         QRect(desktop.left(), 0, 400, 600)},
+        {"one value missing", "400", "600", "0", "",
+         QRect(monitor.left() + std::max(0, (monitor.width() - 700) / 2),
+               monitor.top() + std::max(0, (monitor.height() - 620) / 2), 700, 620)},
+        {"not a number", "400", "abc", "0", "30",
+         QRect(monitor.left() + std::max(0, (monitor.width() - 700) / 2),
+               monitor.top() + std::max(0, (monitor.height() - 620) / 2), 700, 620)},
     };
     for (const auto& fall : faelle) {
         for (const auto& [name, wert] : {std::pair{"FormMainW", fall.W},
@@ -219,14 +226,7 @@ TEST_F(MainWindow, PlacementRules)
             RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
         f->resize(700, 620);
         f->LadeFensterPosition();
-        if (fall.Zentriert) {
-            EXPECT_EQ(f->size(), QSize(700, 620)) << fall.Name;
-            EXPECT_EQ(f->x(), std::max(0, (primaer->geometry().width() - 700) / 2)) << fall.Name;
-        } else {
-            EXPECT_EQ(f->size(), QSize(800, 600)) << fall.Name;
-            EXPECT_EQ(f->geometry().top(), fall.ErwartetOben) << fall.Name;
-            EXPECT_EQ(f->geometry().left(), 30) << fall.Name;
-        }
+        EXPECT_EQ(f->geometry(), fall.Erwartet) << fall.Name;
     }
 }
 

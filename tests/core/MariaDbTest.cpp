@@ -6,6 +6,7 @@
 #include "core/UDatabase2Schema.h"
 #include "core/UObject.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
@@ -158,4 +159,61 @@ TEST_F(MariaDb, SavingAnUnchangedObjectAgainSucceeds)
     QString xml;
     EXPECT_TRUE(store.Laden(otAllgDaten, "Gleich", xml));
     EXPECT_EQ(xml, "<items/>");
+}
+
+// On the server a second "START TRANSACTION" would commit the caller's transaction: the store
+// joins it instead, so the caller's rollback undoes both deletions of a series.
+TEST_F(MariaDb, CallersRollbackUndoesBothDeletionsOfASeries)
+{
+    TDataModul2 m;
+    m.Einstellungen = s_Server->Einstellungen();
+    ASSERT_TRUE(m.Verbinden()) << Meldungstexte().join('|').toStdString();
+    TObjectDB store(m.ZConnection());
+    ASSERT_TRUE(store.Speichern(otSerie, "Cup", "<items/>", "", ""));
+    ASSERT_TRUE(store.Speichern(otSerieTSerie, "Cup", "<items/>", "", ""));
+    QSqlQuery& q = m.OpenStamm("select ID from Objects where typ=2 and Name=:N", {{"N", "Cup"}});
+    ASSERT_TRUE(q.isValid());
+    const qint32 id = q.value(0).toInt();
+    q.finish();
+
+    {
+        TTransaktion aufrufer(m.ZConnection());
+        ASSERT_TRUE(aufrufer.Eigene()) << aufrufer.Fehler().toStdString();
+        EXPECT_TRUE(store.LoescheSerieVonID(id)) << store.LetzterFehler().toStdString();
+        EXPECT_FALSE(store.Existiert(otSerie, "Cup"));
+        aufrufer.Rollback();
+    }
+    EXPECT_TRUE(store.Existiert(otSerie, "Cup"));
+    EXPECT_TRUE(store.Existiert(otSerieTSerie, "Cup"));
+
+    // Without a caller's transaction both go, together.
+    EXPECT_TRUE(store.LoescheSerieVonID(id)) << store.LetzterFehler().toStdString();
+    EXPECT_FALSE(store.Existiert(otSerie, "Cup"));
+    EXPECT_FALSE(store.Existiert(otSerieTSerie, "Cup"));
+}
+
+// The table check that ends the start on an empty database sees the server's tables.
+TEST_F(MariaDb, MissingTablesAreFoundOnTheServer)
+{
+    QString fehler;
+    ASSERT_TRUE(s_Server->AlsRoot("CREATE DATABASE leer_stamm", &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(s_Server->AlsRoot("GRANT ALL ON leer_stamm.* TO 'lapwerk'@'127.0.0.1'", &fehler))
+        << fehler.toStdString();
+    TDataModul2 m;
+    m.Einstellungen = s_Server->Einstellungen();
+    ASSERT_TRUE(m.Verbinden());
+    EXPECT_EQ(FehlendeTabellen(m.ZConnection(), "lwv2stamm"), QStringList());
+    QSqlDatabase leer = QSqlDatabase::addDatabase("QMYSQL", "lw_leer_test");
+    {
+        leer.setHostName(m.ZConnection().hostName());
+        leer.setPort(m.ZConnection().port());
+        leer.setUserName(m.ZConnection().userName());
+        leer.setPassword(m.ZConnection().password());
+        leer.setDatabaseName("leer_stamm");
+        ASSERT_TRUE(leer.open()) << leer.lastError().text().toStdString();
+        EXPECT_EQ(FehlendeTabellen(leer, "lwv2statistik").size(), 7);
+        leer.close();
+    }
+    leer = QSqlDatabase();
+    QSqlDatabase::removeDatabase("lw_leer_test");
 }

@@ -230,3 +230,34 @@ TEST_F(ObjectDB, NewDocumentCarriesInfo)
     EXPECT_EQ(ObjectTypName(13), QStringLiteral("otCarDataKonfig"));
     EXPECT_TRUE(ObjectTypName(14).isEmpty());
 }
+
+// Scopes on one connection nest: inner ones join the outer transaction, and an inner one that
+// ends without commit makes the outer commit undo everything.
+TEST_F(ObjectDB, NestedScopesJoinTheOuterTransaction)
+{
+    TObjectDB db;
+    const QSqlDatabase v = DataModul2->ZConnection();
+    ASSERT_TRUE(db.SpeichernXML(otSerie, QStringLiteral("Cup"), QStringLiteral("<items/>")));
+    {
+        TTransaktion aussen(v);
+        ASSERT_TRUE(aussen.Eigene());
+        ASSERT_TRUE(db.SpeichernXML(otSerie, QStringLiteral("Neu"), QStringLiteral("<items/>")));
+        EXPECT_TRUE(db.Loeschen(otSerie, QStringLiteral("Cup")));
+        EXPECT_EQ(TTransaktion::Tiefe(v.connectionName()), 1);
+        {
+            TTransaktion innen(v);
+            EXPECT_TRUE(innen.Begonnen());
+            EXPECT_FALSE(innen.Eigene());
+            EXPECT_EQ(TTransaktion::Tiefe(v.connectionName()), 2);
+        }
+        EXPECT_FALSE(aussen.Commit());
+        EXPECT_FALSE(aussen.Fehler().isEmpty());
+    }
+    EXPECT_EQ(TTransaktion::Tiefe(v.connectionName()), 0);
+    EXPECT_FALSE(db.Existiert(otSerie, QStringLiteral("Neu")));
+    EXPECT_TRUE(db.Existiert(otSerie, QStringLiteral("Cup")));
+
+    // The store's own scopes still commit when no caller holds a transaction.
+    EXPECT_TRUE(db.SpeichernXML(otSerie, QStringLiteral("Neu"), QStringLiteral("<items/>")));
+    EXPECT_TRUE(db.Existiert(otSerie, QStringLiteral("Neu")));
+}

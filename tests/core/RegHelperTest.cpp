@@ -1,5 +1,7 @@
+#include "common/LogUmleitung.h"
 #include "core/URegHelper.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -218,4 +220,21 @@ TEST_F(RegEinstellungen, ReadMultiSZ)
     EXPECT_TRUE(l.isEmpty());
     EXPECT_TRUE(reg.ReadMultiSZ(TRegRoot::LocalMachine, k, QStringLiteral("Liste"), l));
     EXPECT_TRUE(l.isEmpty());
+}
+
+// A settings file that cannot be written (here: its folder is a file) reports the failure to
+// the caller and in the system log.
+TEST_F(RegEinstellungen, RefusedWriteIsReportedAndLogged)
+{
+    QFile blockiert(m_Tmp.path() + QStringLiteral("/kein-ordner"));
+    ASSERT_TRUE(blockiert.open(QIODevice::WriteOnly));
+    blockiert.close();
+    TLogUmleitung log(m_Tmp.path());
+
+    TRegHelper reg(blockiert.fileName() + QStringLiteral("/registry.ini"));
+    EXPECT_FALSE(reg.WriteString(Key, QStringLiteral("SkinName"), QStringLiteral("Smoky")));
+    EXPECT_FALSE(reg.WriteInteger(Key, QStringLiteral("SprachEngine"), 1));
+    const QByteArray text = log.SystemLog();
+    EXPECT_TRUE(text.contains("\"SkinName\" nicht gespeichert")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"SprachEngine\" nicht gespeichert")) << text.toStdString();
 }

@@ -369,6 +369,8 @@ TEST_F(Session, AddOnsWithoutScriptAreDroppedButTheirValuesKept)
     ASSERT_EQ(texte.size(), 1);
     EXPECT_TRUE(texte.first().startsWith(QStringLiteral("Package: ")))
         << texte.first().toStdString();
+    EXPECT_FALSE(texte.first().contains(QLatin1Char('\r'))) << "lines run together";
+    EXPECT_TRUE(texte.first().contains(QLatin1Char('\n'))) << texte.first().toStdString();
 }
 
 TEST_F(Session, SeriesSettingsKeepWhatTheyDoNotUnderstand)
@@ -403,6 +405,16 @@ TEST_F(Session, SeriesSettingsKeepWhatTheyDoNotUnderstand)
     serie.SerieAusXML(ohneTeams);
     EXPECT_EQ(sd.TeamMembers->AnzahlTeams(), 0);
     EXPECT_EQ(sd.TeamRennen, 0);
+
+    // Damaged counts are bounded by the series' drivers, so they cannot exhaust memory.
+    TXMLHelper riesig;
+    ASSERT_TRUE(riesig.LoadXML(QStringLiteral(
+        "<items><AnzahlTeams Team0=\"Rot\">2000000000</AnzahlTeams>"
+        "<AnzahlTeamMember0 F0=\"Anna\" F1=\"Ben\">2000000000</AnzahlTeamMember0></items>")));
+    serie.SerieAusXML(riesig);
+    EXPECT_EQ(sd.TeamMembers->AnzahlTeams(), 1);
+    EXPECT_EQ(sd.TeamMembers->AnzahlFahrer(QStringLiteral("Rot")), 2);
+    EXPECT_EQ(sd.TeamRennen, 1);
 }
 
 TEST_F(Session, SeriesRoundsSurviveByteForByteAndTheBackupStaysInItsFolder)

@@ -9,9 +9,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -332,4 +334,28 @@ TEST(System, FensterUndBaum)
     EXPECT_TRUE(fenster.isVisible());
     EXPECT_EQ(fenster.geometry(), QRect(100, 120, 300, 200));
     FensterImmerOben(nullptr);
+}
+
+// The start-up gives the program the version of the build: the one project() in CMakeLists.txt
+// names, never "NoVersionInfo".
+TEST(System, ProgramVersionIsTheProjectVersion)
+{
+    QFile cmake(QStringLiteral(LW_SOURCE_DIR "/CMakeLists.txt"));
+    ASSERT_TRUE(cmake.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch treffer =
+        QRegularExpression(QStringLiteral("project\\(\\w+\\s+VERSION\\s+([0-9.]+)"))
+            .match(QString::fromUtf8(cmake.readAll()));
+    ASSERT_TRUE(treffer.hasMatch());
+    int erwartetBuild = -1;
+    QString erwartet;
+    ASSERT_TRUE(ProgrammVersionAusText(treffer.captured(1), erwartetBuild, erwartet));
+
+    const QString vorher = QCoreApplication::applicationVersion();
+    SetzeProgrammVersion();
+    int build = -1;
+    QString text;
+    HoleProgrammVersion(build, text);
+    EXPECT_EQ(text, erwartet);
+    EXPECT_EQ(build, erwartetBuild);
+    QCoreApplication::setApplicationVersion(vorher);
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -92,6 +93,47 @@ TEST(XMLHelper, NewDocumentIsLatin1AndRoundTripsByteIdentical)
     TXMLHelper ausText;
     ASSERT_TRUE(ausText.LoadXML(wieder.GetXMLText()));
     EXPECT_EQ(ausText.GetXMLBytes(), bytes);
+}
+
+// A Latin-1 document cannot carry a name beyond Latin-1 (a reference in a name makes the file
+// unreadable): saving refuses it and writes nothing. A CDATA value with such a character comes
+// back unchanged; a Latin-1 CDATA section stays CDATA.
+TEST(XMLHelper, Latin1DocumentRefusesUnencodableNamesAndKeepsCdataValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString datei = dir.filePath(QStringLiteral("a.xml"));
+
+    TXMLHelper element;
+    element.NewXML(QStringLiteral("items"));
+    element.AddValue(QStringLiteral("Preis€"), QStringLiteral("5"));
+    TXMLHelper attribut;
+    attribut.NewXML(QStringLiteral("items"));
+    attribut.AddValue(QStringLiteral("Preis"), QStringLiteral("5"));
+    attribut.SetAttribute(QStringLiteral("Währung€"), QStringLiteral("EUR"));
+    for (TXMLHelper* xml : {&element, &attribut}) {
+        EXPECT_FALSE(xml->SaveToFile(datei));
+        EXPECT_TRUE(xml->Fehlertext().contains(QStringLiteral("€")))
+            << xml->Fehlertext().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(datei));
+        EXPECT_TRUE(xml->GetXMLBytes().isEmpty());
+    }
+
+    TXMLHelper cdata;
+    ASSERT_TRUE(cdata.LoadXML(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><items><Preis><![CDATA[5 € <b>]]>"
+        "</Preis><Alt><![CDATA[ä <i>]]></Alt></items>")));
+    ASSERT_TRUE(cdata.SaveToFile(datei)) << cdata.Fehlertext().toStdString();
+    EXPECT_TRUE(LiesDatei(datei).contains("<![CDATA[\xE4 <i>]]>"));
+    TXMLHelper wieder;
+    ASSERT_TRUE(wieder.LoadFromFile(datei)) << wieder.Fehlertext().toStdString();
+    QString wert;
+    ASSERT_TRUE(wieder.GetValue(QStringLiteral("Preis"), wert));
+    EXPECT_EQ(wert, QStringLiteral("5 € <b>"));
+    ASSERT_TRUE(wieder.GetValue(QStringLiteral("Alt"), wert));
+    EXPECT_EQ(wert, QStringLiteral("ä <i>"));
+    // The document itself still holds its CDATA section.
+    EXPECT_TRUE(cdata.GetXMLText().contains(QStringLiteral("<![CDATA[5 € <b>]]>")));
 }
 
 TEST(XMLHelper, FixtureWithCommentsKeepsOrderAndBytes)

@@ -1,8 +1,9 @@
 // Prepares the data folder of the program beside which it is installed: creates the folder and
 // its sub-folders, creates the two databases where they are missing ("database.sqlite/" files
-// for the kind "sqlite", tables in empty server databases for "mysql") and copies the shipped
-// files of data/Datenordner/ where the user has no file of that name, and those of
-// data/Programmordner/ (the variable help) beside the program. Nothing that exists is changed. Run by `make install-data` and `make run`.
+// for the kind "sqlite", the schema in a 0-byte file found there, tables in empty server
+// databases for "mysql") and copies the shipped files of data/Datenordner/ where the user has
+// no file of that name, and those of data/Programmordner/ (the variable help) beside the
+// program. Nothing else that exists is changed. Run by `make install-data` and `make run`.
 //
 //   lapwerk-install-data [--quelle <shipped data folder>] [--programm-pfad <program folder>]
 #include "core/UDatabase2Schema.h"

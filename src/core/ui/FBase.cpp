@@ -73,13 +73,7 @@ TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent)
 
 bool TFrmBase::LadePosition(const QString& name)
 {
-    bool gespeichert = false;
-    const QRect platz = LadeFensterPlatz(name, size(), AktuelleMonitore(), &gespeichert);
-    if (gespeichert)
-        setGeometry(platz);
-    else
-        move(platz.topLeft());
-    return gespeichert;
+    return ::LadePosition(this, name);
 }
 
 bool TFrmBase::SpeicherePosition()
@@ -130,14 +124,17 @@ void TFrmBase::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-std::optional<TFensterPosition> LeseFensterPosition(const QString& name)
+bool LadePosition(QWidget* fenster, const QString& name)
 {
-    const TFensterPlatzWerte werte = LeseFensterPlatzWerte(name);
-    TFensterPosition p;
-    if (!TextZuInt(werte.W, p.W) || !TextZuInt(werte.H, p.H) || !TextZuInt(werte.T, p.T) ||
-        !TextZuInt(werte.L, p.L))
-        return std::nullopt;
-    return p;
+    if (!fenster)
+        return false;
+    bool gespeichert = false;
+    const QRect platz = LadeFensterPlatz(name, fenster->size(), AktuelleMonitore(), &gespeichert);
+    if (gespeichert)
+        fenster->setGeometry(platz);
+    else
+        fenster->move(platz.topLeft());
+    return gespeichert;
 }
 
 bool SpeicherePosition(const QWidget* fenster, const QString& name)

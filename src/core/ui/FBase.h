@@ -19,7 +19,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -63,15 +62,10 @@ private:
     bool m_Gezeigt = false; // shown, placement not yet stored since
 };
 
-// The four stored placement values of a window.
-struct TFensterPosition
-{
-    int W = 0, H = 0, T = 0, L = 0;
-};
-
 // Placement of windows that are no TFrmBase (the main window, the race window) under the same
-// four values. LeseFensterPosition gives nothing when a value is missing or not a number.
-std::optional<TFensterPosition> LeseFensterPosition(const QString& name);
+// four values and the same rules: the stored rectangle pulled back onto the desktop, or the
+// window's current size centred on the primary monitor. True when stored values were used.
+bool LadePosition(QWidget* fenster, const QString& name);
 // Stores the window's current bounds under name; false when the settings could not be written.
 bool SpeicherePosition(const QWidget* fenster, const QString& name);
 // Top-left corner that centres a form of that size on a monitor of that size (monitor

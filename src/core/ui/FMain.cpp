@@ -308,17 +308,7 @@ void TFormMain::SpeichereFensterPosition()
 
 void TFormMain::LadeFensterPosition()
 {
-    const QScreen* primaer = QGuiApplication::primaryScreen();
-    const auto pos = LeseFensterPosition(FormName);
-    if (!pos) {
-        if (primaer)
-            move(ZentriertePosition(size(), primaer->geometry().size()));
-        return;
-    }
-    // The stored values are the client rectangle (as SpeicherePosition writes them).
-    TFensterPosition p = *pos;
-    const int titelHoehe = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    if (p.T + titelHoehe / 2 <= 0)
-        p.T = primaer ? primaer->virtualGeometry().top() : 0;
-    setGeometry(p.L, p.T, p.W, p.H);
+    // The dialogs' rules: a place on a monitor that is gone is pulled back onto the desktop,
+    // and the centred place counts from the primary monitor's own origin.
+    LadePosition(this, FormName);
 }

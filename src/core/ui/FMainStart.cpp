@@ -67,18 +67,16 @@ TBahnModusErgebnis WendeBahnModusDateienAn(const QString& datenPfad, TDataModul2
         if (marker.isEmpty())
             continue;
         e.Modus = n;
-        QSqlDatabase verbindung = db.ZConnection();
-        const bool transaktion = verbindung.isValid() && verbindung.transaction();
-        e.Erfolg = transaktion &&
+        TTransaktion transaktion(db.ZConnection());
+        e.Erfolg = transaktion.Begonnen() &&
                    db.ExecStamm(QStringLiteral("Delete from CourseItems where Mode <> :Mode"),
                                 {{QStringLiteral("Mode"), n}});
         if (e.Erfolg) {
             e.GeloeschteBahnen = std::max(0, db.ZQuery1.numRowsAffected());
-            e.Erfolg = verbindung.commit();
+            e.Erfolg = transaktion.Commit();
         }
         if (!e.Erfolg) {
-            if (transaktion)
-                verbindung.rollback();
+            transaktion.Rollback();
             e.GeloeschteBahnen = 0;
             LogSystem(
                 QStringLiteral("RbahnMode%1.txt: Rennbahnen konnten nicht gelöscht werden: %2")
