@@ -10,6 +10,7 @@
 #include "core/UCrashHandler.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
+#include "core/USystemVersion.h"
 #include "core/ui/FMain.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     InstalliereCrashHandler();
     QApplication::setApplicationName(QString::fromLatin1(AnwendungsTitel));
     QApplication::setApplicationDisplayName(QString::fromLatin1(AnwendungsTitel));
+    SetzeProgrammVersion();
 
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();
