@@ -84,6 +84,9 @@ struct tTankSimuVerbrauch
     double ePktX1 = 0.0;
     double ePktY1 = 0.0;
     QString edNameVorlage;
+    // The car's consumption correction during a race, -3..+3 (race control dialog); not part
+    // of any stored document.
+    qint32 VerbrauchKorrektur = 0;
 
     bool operator==(const tTankSimuVerbrauch&) const = default;
 };

@@ -155,8 +155,9 @@ struct tEingang
     bool NurEinFzDarfTanken = false;
 
     // Kernel state of the current cycle (not stored).
-    uint8_t ErkannterSlot = 0; // slot detected in this cycle, 0 = none
-    uint8_t RundeGezaehlt = 0; // the detection counted a lap
+    uint8_t ErkannterSlot = 0;   // slot detected in this cycle, 0 = none
+    uint8_t RundeGezaehlt = 0;   // the detection counted a lap
+    uint8_t TasterBehandelt = 0; // the key input's level change of this poll was handed out
     tEingangsDekoder Dekoder;
 
     // True when the input has a role; only such inputs are stored in the device list. A

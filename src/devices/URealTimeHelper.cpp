@@ -92,16 +92,20 @@ void KopiereAktiveGeraete(const TDevList& quelle, TDevList& ziel)
 
 void TRealTimeKernelUmgebung::AudioEvent(int event, int slot)
 {
-    if (SymboleEinAus && event > 0 && event <= 255)
-        SymboleEinAus->SchalteEvent(quint8(event), slot);
+    SchalteSymbole(event, slot);
     TKernelUmgebung::AudioEvent(event, slot);
 }
 
 void TRealTimeKernelUmgebung::AudioEventSofort(int event, int slot)
 {
+    SchalteSymbole(event, slot);
+    TKernelUmgebung::AudioEventSofort(event, slot);
+}
+
+void TRealTimeKernelUmgebung::SchalteSymbole(int event, int slot)
+{
     if (SymboleEinAus && event > 0 && event <= 255)
         SymboleEinAus->SchalteEvent(quint8(event), slot);
-    TKernelUmgebung::AudioEventSofort(event, slot);
 }
 
 void TRealTimeKernelUmgebung::TankenAnmelden(int eingang, int fahrerID)

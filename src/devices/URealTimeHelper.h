@@ -122,6 +122,7 @@ class TRealTimeKernelUmgebung : public TKernelUmgebung
 public:
     void AudioEvent(int event, int slot) override;
     void AudioEventSofort(int event, int slot) override;
+    void SchalteSymbole(int event, int slot) override;
     void TankenAnmelden(int eingang, int fahrerID) override;
     void TankenAbmelden(int fahrerID) override;
     bool DarfTanken(int fahrerID) override;

@@ -39,13 +39,6 @@ int AnzahlEingaenge(const TDevice& dev)
     return qBound(0, dev.AnzahlEingaenge, MaxEingaenge);
 }
 
-// The slot has not had its first pass yet: its lap clock is not running.
-bool ErstePassageOffen(const tSlotData& sl)
-{
-    return sl.Runde == KeineZeit ||
-           (TimerData->RennStatus == rnRennen && sl.Runde == 0 && sl.ErsteRundeAbStart);
-}
-
 void Verteile(TDevList* liste)
 {
     tTimerData& td = *TimerData;
@@ -183,6 +176,12 @@ void Schritt100ms()
 
 } // namespace
 
+bool ErstePassageOffen(const tSlotData& sl)
+{
+    return sl.Runde == KeineZeit ||
+           (TimerData->RennStatus == rnRennen && sl.Runde == 0 && sl.ErsteRundeAbStart);
+}
+
 void RTVerarbeiteZyklus()
 {
     tTimerData& td = *TimerData;
@@ -274,7 +273,8 @@ bool DurchfahrtStartZiel(int s, qint32 boxenAusfahrt, const TDevice& dev)
     const qint64 seitZaehlung = qint64(sl.Sensorzeit) - sl.LetzteZaehlung;
     // A bounce exists only once a pass was counted: a first pass may be stamped at 10 ms or
     // less (the Control Unit stamps its first event at exactly 10).
-    if (!ErstePassageOffen(sl) && quint32(seitZaehlung) <= PrellZeit)
+    const bool erstePassage = ErstePassageOffen(sl);
+    if (!erstePassage && quint32(seitZaehlung) <= PrellZeit)
         return false;
     if (td.SecurityTime > 0 && sl.LetzteZaehlung != 0 && seitZaehlung < td.SecurityTime) {
         AddScriptEvent(seStartZielSichTime, s, 0, 0);
@@ -299,7 +299,7 @@ bool DurchfahrtStartZiel(int s, qint32 boxenAusfahrt, const TDevice& dev)
         sl.SlotID <= 6)
         KernelUmgebung().CUStartZielPassiert(sl.SlotID);
 
-    TankSimuLaufend(s, true);
+    TankSimuLaufend(s, true, erstePassage);
     sl.TankverbrauchProRunde = qMax(0, sl.TankAmRundenStart - sl.TankStand1000);
     sl.TankAmRundenStart = sl.TankStand1000;
     sl.ZielrundeOffen = 0;

@@ -18,6 +18,7 @@
 #include <array>
 
 class TDevice;
+struct tSlotData;
 
 // One device event for the kernel.
 struct TKernelEreignis
@@ -54,5 +55,7 @@ void InitAlleSlots();
 bool DurchfahrtStartZiel(int slot, qint32 boxenAusfahrt, const TDevice& device);
 bool RundeTrainingQuali(int slot, qint32 boxenAusfahrt);
 bool RundeRennen(int slot, qint32 boxenAusfahrt);
+// The slot has not had its first pass yet: its lap clock is not running.
+bool ErstePassageOffen(const tSlotData& slot);
 // Lap time, totals, speeds and the evaluation of a completed lap; the pass time is Sensorzeit.
 void ZaehleRunde(int slot);

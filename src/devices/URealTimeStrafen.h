@@ -1,15 +1,21 @@
-// Penalties served by the kernel. Kernel lock held (kernel cycle, or a caller on the main
-// thread that took RealTimeCriticalSection).
+// Penalties imposed on a slot and served by the kernel: penalty laps are not counted, a time
+// penalty stops the car's counting for a while, a pit-lane penalty must be served by standing
+// in the pit lane within a number of laps; false starts impose the "FruehStarter" penalty.
 //
-// Imposing and serving penalties is not built yet: the cycle calls these at their places, and
-// as no penalty can be imposed they change nothing (no pass is swallowed, no slot stopped).
+// Threads: kernel lock held (the kernel cycle, or a caller on the main thread - race window,
+// race control dialog, penalty dialogs - that took RealTimeCriticalSection).
+//
+// A time penalty's release time is a time on the session clock (RennUhr): 0 means imposed but
+// not started yet; it starts at the slot's next counted race pass.
 #pragma once
 
 #include "core/ULkData.h"
 
-// Imposes the penalty on the slot; true when any part applied.
+// Imposes the penalty on the slot; true when any part applied. A driver marked NichtDabei is
+// never penalised.
 bool VerhaengeStrafe(int slot, const tBestrafung& strafe);
-// Clears running penalties (`alle`: also those of a false start).
+// Clears running penalties and their counters. `alle` also clears the penalties of a false
+// start, which otherwise survive the reset before a restarted race.
 void LoescheStrafen(bool alle);
 // A pass of the slot over a start/finish or false-start input (acts in the start phase only).
 void FruehstartErkannt(int slot);

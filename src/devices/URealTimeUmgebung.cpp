@@ -33,6 +33,7 @@ bool TKernelUmgebung::AudioEventHatItems(int, int)
     return true;
 }
 
+void TKernelUmgebung::SchalteSymbole(int, int) {}
 void TKernelUmgebung::CUSetzeSpeedLimit(int, bool) {}
 void TKernelUmgebung::CUStartZielPassiert(int) {}
 void TKernelUmgebung::CUResetAnforderungen() {}
@@ -143,6 +144,15 @@ void KernelLogZeile(TKernelLogZiel ziel, const char* format, ...)
     e.Ziel = ziel;
     std::memcpy(e.Text, text, sizeof text);
     ++q.Anzahl;
+}
+
+bool KernelImBereich(const char* funktion, const char* was, int wert, int von, int bis)
+{
+    if (wert >= von && wert <= bis)
+        return true;
+    KernelLogZeile(klSystem, "%s: %s %d außerhalb %d..%d, übersprungen", funktion, was, wert, von,
+                   bis);
+    return false;
 }
 
 int RTSchreibeLogZeilen()

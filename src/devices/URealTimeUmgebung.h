@@ -33,6 +33,9 @@ public:
     // True when the event has an audio item at the global, driver or car level of the slot.
     // The default answers true, so that a program without sound assignments still announces.
     virtual bool AudioEventHatItems(int event, int slot);
+    // Switches the race screens' on/off status symbols of the event for the slot, without
+    // any sound (clearing penalties hides their symbols). The default does nothing.
+    virtual void SchalteSymbole(int event, int slot);
 
     // Control Unit driver requests (the driver's thread serves them in its next cycle).
     virtual void CUSetzeSpeedLimit(int slot, bool an);
@@ -90,6 +93,11 @@ void KernelLogZeile(TKernelLogZiel ziel, const char* format, ...)
 int RTSchreibeLogZeilen();
 // Lines dropped because the queue was full (since the start of the program).
 uint32_t KernelLogVerworfen();
+
+// True when wert lies in von..bis; otherwise queues a system log line naming the function and
+// the value (the caller then skips the call) and returns false. For slot, station and input
+// numbers that reach the kernel from outside its own loops.
+bool KernelImBereich(const char* funktion, const char* was, int wert, int von, int bis);
 
 constexpr int KernelLogZeilenLaenge = 192;
 constexpr int KernelLogPlaetze = 256;

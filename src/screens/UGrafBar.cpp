@@ -78,8 +78,12 @@ void TGrafBar::Wert(const TGrafKontext& kontext, int& prozent, TColor& farbe) co
         if (slotGueltig) {
             const tSlotData& s = renn->Timer.Slot[Slot];
             if (!s.Gestoppt && s.EsWirdGetankt) {
+                // The kernel's refuelling clock (TankZeit) runs while the car refuels; its
+                // standing time stays 0 meanwhile.
                 const qint32 dauer = renn->Timer.TankDauer;
-                prozent = dauer > 0 ? int((qint64(dauer) - s.StandZeit) * 100 / dauer) : 0;
+                prozent = dauer > 0 ? int(std::clamp<qint64>(
+                                          (qint64(dauer) - s.TankZeit) * 100 / dauer, 0, 100))
+                                    : 0;
                 farbe = e.Opt1c;
                 return;
             }

@@ -7,8 +7,10 @@
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeKernel.h"
 #include "devices/URealTimeStatus.h"
+#include "devices/URealTimeStrafen.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/UScriptEventRing.h"
+#include "devices/UTankenBelegt.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,22 @@ public:
     std::set<int> OhneItems; // audio events without any assigned item
     std::vector<int> CUStartZiel;
     int CUResets = 0;
+    std::vector<Audio> Sofort;  // played at once, bypassing the queue
+    std::vector<Audio> Stopps;  // sounds stopped
+    std::vector<Audio> Symbole; // status symbols switched without a sound
+    TTankenBelegtHelper Tankstelle;
 
     void AudioEvent(int event, int slot) override { Audios.push_back({event, slot}); }
+    void AudioEventSofort(int event, int slot) override { Sofort.push_back({event, slot}); }
+    void AudioStopEvent(int event, int slot) override { Stopps.push_back({event, slot}); }
+    void SchalteSymbole(int event, int slot) override { Symbole.push_back({event, slot}); }
+    void TankenAnmelden(int eingang, int fahrerID) override
+    {
+        Tankstelle.Anmelden(eingang, fahrerID);
+    }
+    void TankenAbmelden(int fahrerID) override { Tankstelle.Abmelden(fahrerID); }
+    bool DarfTanken(int fahrerID) override { return Tankstelle.DarfTanken(fahrerID); }
+    void TankenLeeren() override { Tankstelle.Leeren(); }
     bool AudioEventHatItems(int event, int) override { return !OhneItems.count(event); }
     void CUStartZielPassiert(int fahrzeug) override { CUStartZiel.push_back(fahrzeug); }
     void CUResetAnforderungen() override { ++CUResets; }
@@ -61,6 +77,14 @@ public:
                 r.push_back(a);
         return r;
     }
+    // How often the event was queued for the slot.
+    int AnzahlAudio(int event, int slot) const
+    {
+        int n = 0;
+        for (const Audio& a : Audios)
+            n += a.Event == event && a.Slot == slot ? 1 : 0;
+        return n;
+    }
 };
 
 class KernelTest : public ::testing::Test
@@ -69,9 +93,11 @@ protected:
     TDevList Liste;
     TAufzeichnendeUmgebung Umgebung;
     TDevice* CU = nullptr;
+    qint32 m_Takt = 0; // time of the last cycle of TakteBis / PassNachTakten
 
     void SetUp() override
     {
+        m_Takt = 0;
         ErzeugeLkData();
         InstalliereKernelUmgebung(&Umgebung);
         GlobalData->Rennbahn.DevList = &Liste;
@@ -171,6 +197,29 @@ protected:
     }
     // A Control Unit cycle without a detection.
     void CUTakt(qint32 ms) { Ereignis(CU, ms, 0); }
+
+    // Control Unit cycles every 200 ms from the last one up to `bis`, so that each runs the
+    // kernel's 100 ms step once (refuelling, pit-lane standing, continuous consumption).
+    void TakteBis(qint32 bis)
+    {
+        while (m_Takt + 200 <= bis) {
+            m_Takt += 200;
+            CUTakt(m_Takt);
+        }
+    }
+    // The cycles up to just before `zeit`, then a detection of the car at the unit's input.
+    void PassNachTakten(qint32 zeit, int fahrzeug, int eingang = 1)
+    {
+        TakteBis(zeit - 1);
+        m_Takt = zeit;
+        CUPass(zeit, fahrzeug, eingang);
+    }
+    // Imposes a penalty as the race window does.
+    bool Verhaenge(int slot, const tBestrafung& strafe)
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return VerhaengeStrafe(slot, strafe);
+    }
 
     tSlotData& Slot(int s) { return TimerData->Slot[s]; }
 

@@ -90,7 +90,7 @@ TEST_F(GrafObjekteBalken, TankBarBelowAndAboveItsThreshold)
     tSlotData& s = m_Renn.Timer.Slot[1];
     s.TankProzent = 40;
     s.EsWirdGetankt = 1;
-    s.StandZeit = 2000;
+    s.TankZeit = 2000; // the refuelling clock; the standing time stays 0 while refuelling
     m_Renn.Timer.TankDauer = 4000;
     TGrafBar bar(Balken(rbaTank));
     bar.Vorbereiten(m_Kontext);
