@@ -159,62 +159,56 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
     return true;
 }
 
+TCUComPort::tHandschlag TCUComPort::Handschlag(char befehl, QByteArrayView payload,
+                                               const tHandschlagTexte& texte)
+{
+    Befehl(befehl);
+    if (Lese(1).size() != 1) {
+        m_Meldung.Fehler(texte.OhneAntwort);
+        return tHandschlag::OhneAntwort;
+    }
+    m_Port.WriteString(payload);
+    const QByteArray q = Lese(1);
+    if (q.isEmpty()) {
+        m_Meldung.Fehler(texte.OhneQuittung);
+        return tHandschlag::OhneQuittung;
+    }
+    if (q[0] != CU_ENDE) {
+        m_Meldung.Fehler(texte.FalscheQuittung);
+        return tHandschlag::FalscheQuittung;
+    }
+    return tHandschlag::Ok;
+}
+
 bool TCUComPort::SendeDatenwort(int adresse, int befehl, int wert, int n)
 {
-    Befehl(CU_BEFEHL_DATENWORT);
-    if (Lese(1).size() != 1) {
-        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht quittiert"));
-        return false;
-    }
+    static const tHandschlagTexte texte{
+        QStringLiteral("Programmierdatenwort wurde nicht quittiert"),
+        QStringLiteral("Programmierdatenwort wurde nicht quittiert"),
+        QStringLiteral("Programmierdatenwort wurde nicht mit $ quittiert")};
     // Sent once the unit took the command character; a missing or wrong acknowledgement of
     // the word is only logged.
-    m_Port.WriteString(CU_Datenwort(adresse, befehl, wert, n));
-    const QByteArray q = Lese(1);
-    if (q.isEmpty())
-        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht quittiert"));
-    else if (q[0] != CU_ENDE)
-        m_Meldung.Fehler(QStringLiteral("Programmierdatenwort wurde nicht mit $ quittiert"));
-    return true;
+    return Handschlag(CU_BEFEHL_DATENWORT, CU_Datenwort(adresse, befehl, wert, n), texte) !=
+           tHandschlag::OhneAntwort;
 }
 
 bool TCUComPort::SetRennstart()
 {
-    Befehl(CU_BEFEHL_RENNSTART);
-    if (Lese(1).size() != 1) {
-        m_Meldung.Fehler(QStringLiteral("RennStart-Befehl wurde nicht mit 1 Byte geantwortet"));
-        return false;
-    }
-    m_Port.WriteString(CU_RENNSTART_DATEN);
-    const QByteArray q = Lese(1);
-    if (q.isEmpty()) {
-        m_Meldung.Fehler(QStringLiteral("Rennstart wurde nicht quittiert"));
-        return false;
-    }
-    if (q[0] != CU_ENDE) {
-        m_Meldung.Fehler(QStringLiteral("RennStart wurde nicht mit $ quittiert"));
-        return false;
-    }
-    return true;
+    static const tHandschlagTexte texte{
+        QStringLiteral("RennStart-Befehl wurde nicht mit 1 Byte geantwortet"),
+        QStringLiteral("Rennstart wurde nicht quittiert"),
+        QStringLiteral("RennStart wurde nicht mit $ quittiert")};
+    return Handschlag(CU_BEFEHL_RENNSTART, CU_RENNSTART_DATEN, texte) == tHandschlag::Ok;
 }
 
 bool TCUComPort::SetTaste(bool starttaste)
 {
-    Befehl(CU_BEFEHL_TASTE);
-    if (Lese(1).size() != 1) {
-        m_Meldung.Fehler(QStringLiteral("SetStart/Esc T-Kommando wurde nicht quittiert"));
-        return false;
-    }
-    m_Port.WriteString(starttaste ? CU_STARTTASTE_DATEN : CU_ESCTASTE_DATEN);
-    const QByteArray q = Lese(1);
-    if (q.isEmpty()) {
-        m_Meldung.Fehler(QStringLiteral("SetStart/Esc wurde nicht quittiert"));
-        return false;
-    }
-    if (q[0] != CU_ENDE) {
-        m_Meldung.Fehler(QStringLiteral("SetStart/Esc wurde nicht mit $ quittiert"));
-        return false;
-    }
-    return true;
+    static const tHandschlagTexte texte{
+        QStringLiteral("SetStart/Esc T-Kommando wurde nicht quittiert"),
+        QStringLiteral("SetStart/Esc wurde nicht quittiert"),
+        QStringLiteral("SetStart/Esc wurde nicht mit $ quittiert")};
+    return Handschlag(CU_BEFEHL_TASTE, starttaste ? CU_STARTTASTE_DATEN : CU_ESCTASTE_DATEN,
+                      texte) == tHandschlag::Ok;
 }
 
 bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
@@ -261,20 +255,9 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
 
 bool TCUComPort::SetzeRailAusgaenge(int bits)
 {
-    Befehl(CU_BEFEHL_DATENWORT);
-    if (Lese(1).size() != 1) {
-        m_Meldung.Fehler(QStringLiteral("FKAnalog Ausgängesetzen wurde nicht quittiert"));
-        return false;
-    }
-    m_Port.WriteString(CU_RailAusgaenge(bits));
-    const QByteArray q = Lese(1);
-    if (q.isEmpty()) {
-        m_Meldung.Fehler(QStringLiteral("FKAnalog Ausgängesetzen wurde nicht quittiert"));
-        return false;
-    }
-    if (q[0] != CU_ENDE) {
-        m_Meldung.Fehler(QStringLiteral("FKAnalog Ausgängesetzen wurde nicht mit $ quittiert"));
-        return false;
-    }
-    return true;
+    static const tHandschlagTexte texte{
+        QStringLiteral("FKAnalog Ausgängesetzen wurde nicht quittiert"),
+        QStringLiteral("FKAnalog Ausgängesetzen wurde nicht quittiert"),
+        QStringLiteral("FKAnalog Ausgängesetzen wurde nicht mit $ quittiert")};
+    return Handschlag(CU_BEFEHL_DATENWORT, CU_RailAusgaenge(bits), texte) == tHandschlag::Ok;
 }

@@ -54,6 +54,16 @@ public:
     static constexpr int Baudrate = 19200;
 
 private:
+    // The commands with a payload: the command character, one answer character, then the
+    // payload and one acknowledgement that must be "$". Each failed step leaves its text.
+    enum class tHandschlag { OhneAntwort, OhneQuittung, FalscheQuittung, Ok };
+    struct tHandschlagTexte
+    {
+        QString OhneAntwort;
+        QString OhneQuittung;
+        QString FalscheQuittung;
+    };
+    tHandschlag Handschlag(char befehl, QByteArrayView payload, const tHandschlagTexte& texte);
     bool OeffneMitEinstellungen(const QString& name);
     bool Befehl(char befehl);
     bool Probe();

@@ -239,6 +239,16 @@ QLowEnergyService* TQtBleKit::Dienst(int dienst) const
     return m_Dienste[static_cast<std::size_t>(dienst)].Dienst;
 }
 
+const QLowEnergyCharacteristic* TQtBleKit::Merkmal(int dienst, int merkmal) const
+{
+    if (!Dienst(dienst))
+        return nullptr;
+    const auto& merkmale = m_Dienste[static_cast<std::size_t>(dienst)].Merkmale;
+    if (merkmal < 0 || static_cast<std::size_t>(merkmal) >= merkmale.size())
+        return nullptr;
+    return &merkmale[static_cast<std::size_t>(merkmal)];
+}
+
 void TQtBleKit::MeldeMerkmale(int dienst)
 {
     m_Phase = tPhase::Keine;
@@ -276,13 +286,11 @@ uint32_t TQtBleKit::LeseMerkmale(int dienst)
 uint32_t TQtBleKit::Abonniere(int dienst, int merkmal)
 {
     QLowEnergyService* s = Dienst(dienst);
-    if (!s)
+    const QLowEnergyCharacteristic* c = Merkmal(dienst, merkmal);
+    if (!s || !c)
         return UngueltigeAuswahl;
-    const auto& merkmale = m_Dienste[static_cast<std::size_t>(dienst)].Merkmale;
-    if (merkmal < 0 || static_cast<std::size_t>(merkmal) >= merkmale.size())
-        return UngueltigeAuswahl;
-    const QLowEnergyDescriptor d = merkmale[static_cast<std::size_t>(merkmal)].descriptor(
-        QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
+    const QLowEnergyDescriptor d =
+        c->descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
     if (!d.isValid())
         return KeinDeskriptor;
     m_Phase = tPhase::Abonnieren;
@@ -293,15 +301,12 @@ uint32_t TQtBleKit::Abonniere(int dienst, int merkmal)
 uint32_t TQtBleKit::Schreibe(int dienst, int merkmal, const QByteArray& wert)
 {
     QLowEnergyService* s = Dienst(dienst);
-    if (!s)
+    const QLowEnergyCharacteristic* c = Merkmal(dienst, merkmal);
+    if (!s || !c)
         return UngueltigeAuswahl;
-    const auto& merkmale = m_Dienste[static_cast<std::size_t>(dienst)].Merkmale;
-    if (merkmal < 0 || static_cast<std::size_t>(merkmal) >= merkmale.size())
-        return UngueltigeAuswahl;
-    const QLowEnergyCharacteristic& c = merkmale[static_cast<std::size_t>(merkmal)];
-    const bool ohneAntwort = c.properties().testFlag(QLowEnergyCharacteristic::WriteNoResponse);
+    const bool ohneAntwort = c->properties().testFlag(QLowEnergyCharacteristic::WriteNoResponse);
     m_Phase = tPhase::Schreiben;
-    s->writeCharacteristic(c, wert,
+    s->writeCharacteristic(*c, wert,
                            ohneAntwort ? QLowEnergyService::WriteWithoutResponse
                                        : QLowEnergyService::WriteWithResponse);
     if (ohneAntwort)

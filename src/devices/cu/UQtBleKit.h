@@ -44,6 +44,7 @@ private:
     void MeldeMerkmale(int dienst);
     void DienstFehler(uint32_t code);
     QLowEnergyService* Dienst(int dienst) const;
+    const QLowEnergyCharacteristic* Merkmal(int dienst, int merkmal) const;
 
     QBluetoothDeviceDiscoveryAgent* m_Agent = nullptr;
     std::vector<QBluetoothDeviceInfo> m_Gefunden;

@@ -97,7 +97,7 @@ TEST_F(CuBtleThreads, SendStringTimesOutAfterOneSecond)
     EXPECT_LT(ms, 1500);
     EXPECT_EQ(Ble->Geschrieben().back(), QByteArray("?"));
 
-    // A late answer of the silent exchange is not taken for the next one.
+    // Switched back, the next exchange gets its own answer.
     BleEinheit.SetzeFehler(cfStumm, false);
     tCuAbfrage a;
     ASSERT_TRUE(Cu->LeseTimerzeit(a));
@@ -113,6 +113,11 @@ struct tOeffnenFall
     const char* Text; // start of the last message; nullptr: not checked
 };
 
+void PrintTo(const tOeffnenFall& f, std::ostream* os)
+{
+    *os << f.Name;
+}
+
 class CuBtleOeffnenThreads : public CuBtleThreads,
                              public ::testing::WithParamInterface<tOeffnenFall>
 {
@@ -127,11 +132,11 @@ TEST_P(CuBtleOeffnenThreads, EndsWithItsResultCode)
     EXPECT_EQ(Oeffne(), f.Ergebnis);
     EXPECT_EQ(Cu->Modus(), tCuModus::Keiner);
     EXPECT_NE(CuComPort(), QStringLiteral("BTLEAPP"));
-    if (f.Text)
+    if (f.Text) {
         EXPECT_TRUE(Meldung().startsWith(QString::fromUtf8(f.Text))) << Meldung().toStdString();
-    // Past the connect, a failed sequence leaves no connection behind.
-    if (f.Ergebnis >= 7 && f.Ergebnis != 16)
-        EXPECT_EQ(Ble->Trennungen(), 1);
+    }
+    // A sequence that failed after the connect leaves no connection behind.
+    EXPECT_EQ(Ble->Trennungen(), f.Ergebnis >= 7 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -183,6 +183,11 @@ struct tFehlerFall
     const char* Text;
 };
 
+void PrintTo(const tFehlerFall& f, std::ostream* os)
+{
+    *os << f.Name;
+}
+
 class CuSeriellFehler : public CuSeriell, public ::testing::WithParamInterface<tFehlerFall>
 {
 };
