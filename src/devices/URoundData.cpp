@@ -6,6 +6,7 @@
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
+#include "devices/UAusgabeHelper.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -53,7 +54,12 @@ TRoundDataHelper::TRoundDataHelper()
     m_Uebernahme.reserve(WarteReserve);
 }
 
-TRoundDataHelper::~TRoundDataHelper() = default;
+TRoundDataHelper::~TRoundDataHelper()
+{
+    if (!m_NichtGeschrieben.empty())
+        LogSystem(QStringLiteral("EinzelRunden: %1 zurückgehaltene Runden gehen verloren")
+                      .arg(m_NichtGeschrieben.size()));
+}
 
 void TRoundDataHelper::NeueRunde(int slot)
 {
@@ -102,11 +108,20 @@ void TRoundDataHelper::SchreibeRunden()
         std::lock_guard sperre(m_WarteSperre);
         std::swap(m_Wartend, m_Uebernahme);
     }
+    // Kept rows go first, so the rows of a session stay in lap order.
+    bool frei = SchreibeNichtGeschriebene();
     for (TRoundData& r : m_Uebernahme) {
         std::deque<TRoundData>& liste = m_Runden[r.Slot];
         liste.push_back(std::move(r));
-        SchreibeRunde(liste.back().Slot, liste.back());
+        if (m_SessionID < 0 || !DatenbankBereit())
+            continue;
+        if (frei && FuegeEin(liste.back(), m_SessionID))
+            continue;
+        frei = false;
+        m_NichtGeschrieben.push_back(TOffeneZeile{liste.back(), m_SessionID});
     }
+    if (!frei)
+        MeldeSchreibfehler();
     // Keeps its capacity for the next swap; the snapshots' strings go now.
     m_Uebernahme.clear();
 }
@@ -141,11 +156,48 @@ bool TRoundDataHelper::SchreibeRunde(int, const TRoundData& r)
 {
     if (m_SessionID < 0 || !DatenbankBereit())
         return false;
+    return FuegeEin(r, m_SessionID);
+}
+
+bool TRoundDataHelper::SchreibeNichtGeschriebene()
+{
+    if (m_NichtGeschrieben.empty())
+        return true;
+    if (!DatenbankBereit())
+        return false;
+    while (!m_NichtGeschrieben.empty()) {
+        const TOffeneZeile& z = m_NichtGeschrieben.front();
+        if (!FuegeEin(z.Runde, z.SessionID))
+            return false;
+        m_NichtGeschrieben.pop_front();
+    }
+    if (m_FehlerGemeldet)
+        LogSystem(QStringLiteral("EinzelRunden: zurückgehaltene Runden nachträglich gespeichert"));
+    m_FehlerGemeldet = false;
+    return true;
+}
+
+void TRoundDataHelper::MeldeSchreibfehler()
+{
+    if (m_FehlerGemeldet)
+        return;
+    m_FehlerGemeldet = true;
+    const QString grund = DataModul2 ? DataModul2->LetzterFehler() : QString();
+    LogSystem(QStringLiteral("EinzelRunden: Runden konnten nicht gespeichert werden (%1); sie "
+                             "werden zurückgehalten und beim nächsten Schreiben nachgeholt")
+                  .arg(grund));
+    if (AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(
+            QStringLiteral("Rundenzeiten können nicht gespeichert werden - werden nachgeholt"), 10);
+}
+
+bool TRoundDataHelper::FuegeEin(const TRoundData& r, qint32 sessionID)
+{
     TSqlParameter p;
     p.insert(QStringLiteral("Fahrer"), r.Fahrer);
     p.insert(QStringLiteral("Rundenzeit"), r.Rundenzeit);
     p.insert(QStringLiteral("Runden"), r.Runde);
-    p.insert(QStringLiteral("DEF_ID"), m_SessionID);
+    p.insert(QStringLiteral("DEF_ID"), sessionID);
     p.insert(QStringLiteral("XMLData"), RundenXML(r));
     // The data module logs a refused statement itself.
     return DataModul2->ExecStat(

@@ -81,8 +81,12 @@ public:
     // Window thread: moves the queued snapshots into their slots' lists and writes one
     // "EinzelRunden" row per snapshot under the current session. Without a session row (none
     // opened, or its insert failed) the rows are not written: they could never be shown or
-    // pruned. A failed insert is logged; the snapshot stays in its list.
+    // pruned. A row the database refuses (a full disk) is kept, with its session, and written
+    // first at the next call, so no lap is lost and the order stays; the first refusal of a
+    // run of failures is told once in the status line and the system log.
     void SchreibeRunden();
+    // Rows refused by the database and waiting for the next SchreibeRunden.
+    int AnzahlNichtGeschrieben() const { return int(m_NichtGeschrieben.size()); }
     // The row of one snapshot (with the snapshot's own driver and car names). False when the
     // statistics database refused it.
     bool SchreibeRunde(int slot, const TRoundData& runde);
@@ -113,11 +117,24 @@ public:
     int AnzahlWartend() const;
 
 private:
+    // A refused row: the snapshot and the session it belongs to.
+    struct TOffeneZeile
+    {
+        TRoundData Runde;
+        qint32 SessionID = -1;
+    };
+    bool FuegeEin(const TRoundData& runde, qint32 sessionID);
+    // Writes the kept rows in order; false when one is still refused (it and the rest stay).
+    bool SchreibeNichtGeschriebene();
+    void MeldeSchreibfehler();
+
     mutable std::mutex m_WarteSperre;               // guards m_Wartend
     std::vector<TRoundData> m_Wartend;              // kernel -> window thread, capacity reserved
     std::vector<TRoundData> m_Uebernahme;           // window thread: swapped with m_Wartend
     LkArray<std::deque<TRoundData>, 1, 8> m_Runden; // window thread only
     qint32 m_SessionID = -1;
+    std::deque<TOffeneZeile> m_NichtGeschrieben; // window thread only
+    bool m_FehlerGemeldet = false;               // the current run of failures was told
 };
 
 // The program-wide helper; nullptr before ErzeugeRoundDataHelper and after

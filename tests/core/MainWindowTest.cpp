@@ -101,12 +101,12 @@ TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
     const QString bild = QCoreApplication::applicationDirPath() + QStringLiteral("/MainWindow.png");
     EXPECT_TRUE(f->grab().save(bild)) << qPrintable(bild);
 
-    f->resize(900, 650);
+    f->resize(700, 600); // fits the offscreen desktop, so the restore keeps it
     f->move(40, 30);
     QApplication::processEvents();
     EXPECT_TRUE(f->close());
-    EXPECT_EQ(Reg("FormMainW"), QStringLiteral("900"));
-    EXPECT_EQ(Reg("FormMainH"), QStringLiteral("650"));
+    EXPECT_EQ(Reg("FormMainW"), QStringLiteral("700"));
+    EXPECT_EQ(Reg("FormMainH"), QStringLiteral("600"));
     EXPECT_EQ(Reg("FormMainT"), QString::number(f->geometry().top()));
     EXPECT_EQ(Reg("FormMainL"), QString::number(f->geometry().left()));
     EXPECT_EQ(Reg("SkinName"), QStringLiteral("Smoky"));
@@ -123,7 +123,7 @@ TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
     auto zweite = Starte();
     zweite->show();
     QApplication::processEvents();
-    EXPECT_EQ(zweite->size(), QSize(900, 650));
+    EXPECT_EQ(zweite->size(), QSize(700, 600));
     EXPECT_EQ(QString::number(zweite->geometry().top()), Reg("FormMainT"));
     EXPECT_EQ(QString::number(zweite->geometry().left()), Reg("FormMainL"));
     zweite->close();

@@ -1,10 +1,14 @@
 // Lap snapshots and the lap rows in the statistics database.
+#include "common/LogUmleitung.h"
 #include "common/TempDataFolder.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
 #include "core/UXMLHelper.h"
+#include "devices/UAusgabeHelper.h"
 #include "devices/URoundData.h"
+
+#include <QFile>
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -86,7 +90,6 @@ protected:
         RoundDataHelper->NeueRunde(slot);
     }
 
-private:
     TTempDataFolder m_Ordner;
 };
 
@@ -167,6 +170,43 @@ TEST_F(RoundData, RowsGoUnderTheSessionWithTheNamesOfTheirLap)
 
     RoundDataHelper->Leeren();
     EXPECT_EQ(RoundDataHelper->AnzahlRunden(1), 0);
+}
+
+// A full disk (here: a statistics database that refuses writes) loses no lap: the refused rows
+// wait and go first, in lap order, once the database takes writes again; the user is told once.
+TEST_F(RoundData, RefusedRowsWaitForTheNextWriteAndAreToldOnce)
+{
+    TLogUmleitung log(m_Ordner.DatenPfad());
+    TAusgabeHelper ausgabe;
+    TAusgabeHelper* const vorher = AusgabeHelper;
+    AusgabeHelper = &ausgabe;
+
+    ASSERT_TRUE(RoundDataHelper->NeueSession(rdRennen, QStringLiteral("Bahn"), true));
+    QSqlQuery schalter(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(schalter.exec(QStringLiteral("PRAGMA query_only = ON")));
+    Runde(1, 1, 4000);
+    RoundDataHelper->SchreibeRunden();
+    Runde(1, 2, 4100);
+    RoundDataHelper->SchreibeRunden();
+    EXPECT_EQ(Anzahl(QStringLiteral("EinzelRunden")), 0);
+    EXPECT_EQ(RoundDataHelper->AnzahlNichtGeschrieben(), 2);
+    ausgabe.Aktualisieren();
+    EXPECT_TRUE(SingleAusgabe->StatusText.contains(QStringLiteral("nicht gespeichert")))
+        << SingleAusgabe->StatusText.toStdString();
+    EXPECT_EQ(log.SystemLog().count("Runden konnten nicht gespeichert werden"), 1);
+
+    ASSERT_TRUE(schalter.exec(QStringLiteral("PRAGMA query_only = OFF")));
+    Runde(1, 3, 4200);
+    RoundDataHelper->SchreibeRunden();
+    EXPECT_EQ(RoundDataHelper->AnzahlNichtGeschrieben(), 0);
+    const std::vector<tZeile> zeilen = EinzelRunden();
+    ASSERT_EQ(zeilen.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(zeilen[size_t(i)].Runden, i + 1);
+        EXPECT_EQ(zeilen[size_t(i)].DefID, RoundDataHelper->SessionID());
+    }
+
+    AusgabeHelper = vorher;
 }
 
 TEST_F(RoundData, SwitchedOffWritesNothing)
