@@ -1,6 +1,7 @@
 // Cost of one kernel cycle on an analogue box track with 8 slots, 6 devices and 50 active
-// switching rules: an idle cycle (a box's idle record, nothing detected) and a cycle with a
-// start/finish pass that completes a lap and hands its snapshot over.
+// switching rules: an idle cycle (a box's idle record, nothing detected), a cycle with a
+// start/finish pass that completes a lap and hands its snapshot over, and the same race with
+// the fuel simulation on, a running time penalty and two sector stations per lane.
 //
 // Reported per cycle: p50, p99 and max in microseconds, and the heap allocations counted by a
 // replaced operator new (an idle cycle must not allocate).
@@ -8,6 +9,7 @@
 #include "devices/UDevList.h"
 #include "devices/URealTimeKernel.h"
 #include "devices/URealTimeStatus.h"
+#include "devices/URealTimeStrafen.h"
 #include "devices/URealTimeUmgebung.h"
 
 #include <benchmark/benchmark.h>
@@ -88,9 +90,13 @@ struct TBahn
     TDevList Liste;
     TBenchUmgebung Umgebung;
     TDevice* Zeitnahme = nullptr;
+    TDevice* Station1 = nullptr; // intermediate station 1 of every lane
+    TDevice* Station2 = nullptr; // with mitTankUndSektoren: station 2 of every lane
     qint32 Jetzt = 0;
 
-    TBahn()
+    // mitTankUndSektoren: fuel simulation with a consumption curve, station 2 on the inputs of
+    // the relay box, and slot 8 stopped by a time penalty that runs through the whole run.
+    explicit TBahn(bool mitTankUndSektoren = false)
     {
         ErzeugeLkData();
         InstalliereKernelUmgebung(&Umgebung);
@@ -128,6 +134,25 @@ struct TBahn
         TDevice* ampel = Liste.AddDevice(dtAmpelModul, 3);        // 7 rules by default
         TDevice* ausgaenge = Liste.AddDevice(dtSensorModul16A, 4);
         TDevice* relais = Liste.AddDevice(dtSensorModul12E4A, 5);
+        Station1 = stationen;
+        if (mitTankUndSektoren) {
+            Station2 = relais;
+            for (int j = 1; j <= 8; ++j) {
+                relais->Eingang[j].Zwischenzeit = 2;
+                relais->Eingang[j].Slot = j;
+            }
+            GlobalData->Session.OptionenRennen.cbTankSimulationEin = true;
+            td.TankLeerRz = 1;
+            for (int s = 1; s <= 8; ++s) {
+                tTankSimuVerbrauch& v = FahrzeugData[s].TankSimuVerbrauch;
+                v.eVerbrauchSchnell = 3.0;
+                v.eRzSchnell = 3000.0;
+                v.eVerbrauchLangsam = 1.5;
+                v.eRzLangsam = 6000.0;
+                v.ePktX1 = 4500.0;
+                v.ePktY1 = 2.0;
+            }
+        }
         auto regel = [](TDevice* d, int ausgang, int slotID, int funktion, int ausgZeit = 0) {
             tSchaltRegel& r = d->Schaltregel[ausgang][slotID][funktion];
             r.Aktiv = true;
@@ -159,6 +184,14 @@ struct TBahn
         td.Jetzt = 0;
         SetzeRealTimeStatus(rsFreigabe);
         Ereignis(0);
+        if (mitTankUndSektoren) {
+            tBestrafung strafe;
+            strafe.bRundenStrafe = 0;
+            strafe.bZeitStrafe = 1;
+            strafe.ZeitStrafe = 1000000; // seconds: never ends within a run
+            VerhaengeStrafe(8, strafe);
+            StarteZeitStrafe(8);
+        }
     }
     ~TBahn()
     {
@@ -167,10 +200,11 @@ struct TBahn
         FreigebeLkData();
     }
 
-    void Ereignis(int eingaenge)
+    void Ereignis(int eingaenge) { Ereignis(Zeitnahme, eingaenge); }
+    void Ereignis(TDevice* geraet, int eingaenge)
     {
         TKernelEreignis e;
-        e.Geraet = Zeitnahme;
+        e.Geraet = geraet;
         e.MitEingaengen = true;
         e.Eingaenge = {quint8(eingaenge), 0};
         e.EreignisZeit = Jetzt;
@@ -241,6 +275,48 @@ void BM_LapPassCycle(benchmark::State& state)
     Melde(state, dauer, allokationen, long(dauer.size()));
 }
 BENCHMARK(BM_LapPassCycle)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
+// Each lane in turn passes the line, then station 1, then station 2 (one device each), an event
+// every 170 ms: a lap of 4.08 s per lane with sectors, per-lap fuel and the 100 ms step. Each
+// measured cycle carries one detection; an unmeasured idle record of that device follows.
+// Slot 8 stands under its time penalty. A tank that falls below 10 % is topped up between the
+// measured cycles, so that the run does not end up with empty tanks.
+void BM_FuelPenaltySectorCycle(benchmark::State& state)
+{
+    TBahn bahn(true);
+    TDevice* const geraete[] = {bahn.Zeitnahme, bahn.Station1, bahn.Station2};
+    std::vector<double> dauer;
+    dauer.reserve(std::size_t(state.max_iterations));
+    long allokationen = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const int slot = (n / 3) % 8;
+        TDevice* geraet = geraete[n % 3];
+        bahn.Jetzt += 170;
+        const long vorher = g_Allokationen.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        bahn.Ereignis(geraet, 1 << slot);
+        const auto t1 = std::chrono::steady_clock::now();
+        allokationen += g_Allokationen.load(std::memory_order_relaxed) - vorher;
+        dauer.push_back(Mikrosekunden(t1 - t0));
+        bahn.Jetzt += 1;
+        bahn.Ereignis(geraet, 0);
+        tSlotData& sl = TimerData->Slot[slot + 1];
+        if (sl.TankStand1000 < 10000) {
+            sl.TankStand1000 = 100000;
+            sl.TankProzent = 100;
+        }
+        ++n;
+    }
+    const tSlotData& gestoppt = TimerData->Slot[8];
+    // Slot 8 counts no laps; every other pass of the line completes one.
+    if (!gestoppt.Gestoppt || bahn.Umgebung.Anzahl < n / 3 * 7 / 8 - 16 ||
+        TimerData->Slot[1].Sektorzeit[2] <= 0 || TimerData->Slot[1].TankStopps != 0)
+        state.SkipWithError("laps, sectors or the penalty did not run as set up");
+    state.counters["laps"] = bahn.Umgebung.Anzahl;
+    Melde(state, dauer, allokationen, long(dauer.size()));
+}
+BENCHMARK(BM_FuelPenaltySectorCycle)->Iterations(150000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
