@@ -231,6 +231,7 @@ void TDevice::ResetRing()
     RingLeseIndex = 1;
     LetzteTokenID = -1;
     LetzteBoxZeit = 0;
+    LetzteBoxTicks = -1;
 }
 
 void TDevice::SetzeCUVorgaben()

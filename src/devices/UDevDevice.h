@@ -166,7 +166,8 @@ public:
     int32_t RingSchreibIndex = 1;
     int32_t RingLeseIndex = 1;
     int32_t LetzteTokenID = -1;
-    uint32_t LetzteBoxZeit = 0;
+    uint64_t LetzteBoxZeit = 0;  // extended box time of the last idle record
+    int64_t LetzteBoxTicks = -1; // extended box time of the last record, -1 = none yet
 
 private:
     void SetzeAusgaenge();

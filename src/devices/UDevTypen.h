@@ -218,7 +218,7 @@ struct tRingEintrag
 {
     uint8_t Digital = 0;                // digital value of the event record
     std::array<uint8_t, 2> Eingaenge{}; // input image
-    uint32_t Timer = 0;                 // raw box timer
+    uint64_t Timer = 0;                 // box timer, extended to 64 bits across its wrap
 };
 
 // One point of a refuelling power supply's linearisation curve.

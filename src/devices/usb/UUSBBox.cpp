@@ -202,15 +202,12 @@ int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t*
 {
     anzahlRecords = 0;
     int gelesen = 0;
-    const int32_t ergebnis =
-        SendeMitBild(index, '>', ausgaenge, anzahl, {0, USB_ERROR_ANSWER}, antwort, gelesen);
-    if (ergebnis != USB_OK)
-        return ergebnis;
-    const int records = USB_RecordAnzahl(gelesen);
-    if (records < 0)
-        return USB_ERROR_RECEIVELENGTH;
-    anzahlRecords = records;
-    return USB_OK;
+    // Neither the echo nor the length is checked: boxes that pad their answers (to the 64 bytes
+    // of a USB packet) send bytes after the last whole record, and those are not looked at.
+    const int32_t ergebnis = SendeMitBild(index, '>', ausgaenge, anzahl, {}, antwort, gelesen);
+    if (ergebnis == USB_OK)
+        anzahlRecords = USB_RecordAnzahl(gelesen);
+    return ergebnis;
 }
 
 QString USB_TokenZeile(const uint8_t* record)
@@ -230,12 +227,11 @@ int32_t USB_TokenListe(int index, QStringList& zeilen)
 {
     uint8_t antwort[USB_MAX_ANTWORT];
     int gelesen = 0;
-    const int32_t ergebnis = Sende(index, {'3'}, {0, USB_ERROR_ANSWER, 51}, antwort, gelesen);
+    // Read like a read-cycle answer: no echo check, bytes after the last whole record ignored.
+    const int32_t ergebnis = Sende(index, {'3'}, {0, KeinEchoTest, 51}, antwort, gelesen);
     if (ergebnis != USB_OK)
         return ergebnis;
     const int records = USB_RecordAnzahl(gelesen);
-    if (records < 0)
-        return USB_ERROR_RECEIVELENGTH;
     for (int i = 0; i < records; ++i)
         zeilen << USB_TokenZeile(antwort + 1 + i * USB_RECORD_LAENGE);
     return USB_OK;

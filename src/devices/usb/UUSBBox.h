@@ -5,7 +5,9 @@
 // code (UUSBFehler.h). Commands that carry a log number write
 //   "USB-Error Instance: <index> Befehl: <number> <text>"
 // to the system log when their transfer fails; a wrong echo after a good transfer is returned
-// but not logged. An answer is never used before its echo and length have been checked.
+// but not logged. An answer is never used before its echo and length have been checked, except
+// the event records of ">" and "3": their answers are taken as whole records after the first
+// byte, whatever that byte is and whatever follows the last whole record.
 //
 // Threading: not locked; see UsbTransport.h.
 #pragma once
@@ -51,7 +53,8 @@ int32_t USB_Sync(int index);      // "9", 1000 ms time-outs, answer not checked
 // ":": the sync result, 0 = failed.
 int32_t USB_SyncErgebnis(int index, uint8_t& ergebnis);
 // ">" + the output image: one read-cycle request. On success `antwort` (USB_MAX_ANTWORT
-// bytes) holds the echo and `anzahlRecords` whole event records after it.
+// bytes) holds the echo and `anzahlRecords` whole event records after it, (length - 1) div 8;
+// 0 records (an answer of fewer than 9 bytes) ends the box's turn.
 int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t* antwort,
                        int& anzahlRecords);
 // "3": the box's event records as text lines (diagnosis).

@@ -48,11 +48,29 @@ inline void USB_SchreibeRecord(const tUSBRecord& r, uint8_t* p)
 }
 
 // Box timer ticks to milliseconds, rounded down. Computed in 64 bits: a 32-bit
-// ticks x 1000 would wrap after 91.6 s of box time. The largest timer gives 91625968 ms.
-constexpr int64_t USB_TimerZuMs(uint32_t timer)
+// ticks x 1000 would wrap after 91.6 s of box time. The largest 32-bit timer gives 91625968 ms.
+constexpr int64_t USB_TimerZuMs(uint64_t ticks)
 {
-    return static_cast<int64_t>(timer % USB_TICKS_PRO_SEKUNDE) * 1000 / USB_TICKS_PRO_SEKUNDE +
-           static_cast<int64_t>(timer / USB_TICKS_PRO_SEKUNDE) * 1000;
+    return static_cast<int64_t>(ticks % USB_TICKS_PRO_SEKUNDE) * 1000 / USB_TICKS_PRO_SEKUNDE +
+           static_cast<int64_t>(ticks / USB_TICKS_PRO_SEKUNDE) * 1000;
+}
+
+// Extends a box's 32-bit timer to 64 bits across its wrap (after about 25.4 h of box uptime),
+// so that box times keep counting forward. `letzte` is the box's last extended time (-1 = none
+// since the ring was reset: the timer is taken as it is). The timer is read as a step of less
+// than half the 32-bit range from the last time, forward or back; a step back before 0 starts
+// afresh at the timer.
+constexpr uint64_t USB_ErweitereTimer(int64_t& letzte, uint32_t timer)
+{
+    int64_t neu = timer;
+    if (letzte >= 0) {
+        const int32_t schritt = static_cast<int32_t>(timer - static_cast<uint32_t>(letzte));
+        neu = letzte + schritt;
+        if (neu < 0)
+            neu = timer;
+    }
+    letzte = neu;
+    return static_cast<uint64_t>(neu);
 }
 
 // The token rule, applied to every record of a box in arrival order. `letzteTokenID` is the
@@ -72,11 +90,9 @@ constexpr int32_t USB_PruefeToken(int32_t& letzteTokenID, uint8_t token)
     return token == erwartet ? USB_OK : USB_ERROR_ID;
 }
 
-// Number of records in a read-cycle answer of `laenge` bytes (echo byte first), or -1 when
-// the answer is no echo plus whole records.
+// Number of whole records in a read-cycle or token-list answer of `laenge` bytes (echo byte
+// first); bytes after the last whole record are not looked at.
 constexpr int USB_RecordAnzahl(int laenge)
 {
-    if (laenge < 1 || (laenge - 1) % USB_RECORD_LAENGE != 0)
-        return -1;
-    return (laenge - 1) / USB_RECORD_LAENGE;
+    return laenge < 1 ? 0 : (laenge - 1) / USB_RECORD_LAENGE;
 }

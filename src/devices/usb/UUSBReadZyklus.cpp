@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t KeinEreignis = 0xFFFFFFFF;
+constexpr uint64_t KeinEreignis = UINT64_MAX;
 
 int NaechsterRingIndex(int index)
 {
@@ -94,7 +94,7 @@ int32_t TUSBReadZyklus::Durchlauf()
             LogSystem(QStringLiteral("USB-ReadZyklus: Boxzeiten nicht in Folge, Ereignisse "
                                      "werden ohne Abgleich weitergegeben"));
         m_AusserFolge = true;
-        uint32_t timer = 0;
+        uint64_t timer = 0;
         if (const int gewaehlt = NaechstesEreignis(timer); gewaehlt >= 0)
             GibFrei(*m_Liste.GetDevice(gewaehlt));
     } else if (freigegeben > 0) {
@@ -109,6 +109,7 @@ int32_t TUSBReadZyklus::LeseBoxen()
 {
     int32_t ergebnis = USB_OK;
     m_Gelesen = false;
+    m_NeueEreignisse = false;
     for (int i = 0; i < m_Liste.Count(); ++i) {
         TDevice* d = m_Liste.GetDevice(i);
         if (!d)
@@ -189,9 +190,13 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
                 std::lock_guard lock(*RealTimeCriticalSection);
                 TimerData->USBTokenFehler = 1;
             }
+            // Extended in arrival order, every record of the box included, so that a wrap
+            // between two polls is seen whatever the records carry.
+            const uint64_t ticks = USB_ErweitereTimer(d.LetzteBoxTicks, record.Timer);
             if (kandidat)
-                Speichere(d, record);
+                Speichere(d, record, ticks);
             leerlauf = record.IstLeerlauf();
+            m_NeueEreignisse = m_NeueEreignisse || !leerlauf;
         }
         // A box without inputs only takes its outputs: one request per turn.
         if (leerlauf || d.AnzahlEingaenge == 0)
@@ -199,18 +204,18 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
     }
 }
 
-void TUSBReadZyklus::Speichere(TDevice& d, const tUSBRecord& r)
+void TUSBReadZyklus::Speichere(TDevice& d, const tUSBRecord& r, uint64_t ticks)
 {
     tRingEintrag& e = d.EreignisRing[d.RingSchreibIndex];
     e.Digital = r.DigitalWert;
     e.Eingaenge = {r.Port1, r.Port2};
-    e.Timer = r.Timer;
+    e.Timer = ticks;
     if (r.IstLeerlauf())
-        d.LetzteBoxZeit = r.Timer;
+        d.LetzteBoxZeit = ticks;
     d.RingSchreibIndex = NaechsterRingIndex(d.RingSchreibIndex);
 }
 
-int TUSBReadZyklus::NaechstesEreignis(uint32_t& timer) const
+int TUSBReadZyklus::NaechstesEreignis(uint64_t& timer) const
 {
     int gewaehlt = -1;
     for (int i = 0; i < m_Liste.Count(); ++i) {
@@ -218,7 +223,7 @@ int TUSBReadZyklus::NaechstesEreignis(uint32_t& timer) const
         if (!m_Kandidat[static_cast<std::size_t>(i)] || d->RingLeseIndex == d->RingSchreibIndex)
             continue;
         // A later box must be strictly earlier to win: equal times go in list order.
-        const uint32_t t = d->EreignisRing[d->RingLeseIndex].Timer;
+        const uint64_t t = d->EreignisRing[d->RingLeseIndex].Timer;
         if (gewaehlt < 0 || t < timer) {
             gewaehlt = i;
             timer = t;
@@ -231,12 +236,12 @@ int TUSBReadZyklus::Mische()
 {
     int freigegeben = 0;
     for (;;) {
-        uint32_t m = KeinEreignis; // the earliest time every box has reported
+        uint64_t m = KeinEreignis; // the earliest time every box has reported
         for (int i = 0; i < m_Liste.Count(); ++i) {
             if (m_Kandidat[static_cast<std::size_t>(i)])
                 m = std::min(m, m_Liste.GetDevice(i)->LetzteBoxZeit);
         }
-        uint32_t timer = 0;
+        uint64_t timer = 0;
         const int gewaehlt = NaechstesEreignis(timer);
         // Released only once every box has reported a time at least as late as the event:
         // then no earlier event can still come from another box.
@@ -251,7 +256,10 @@ void TUSBReadZyklus::GibFrei(TDevice& d)
 {
     const tRingEintrag e = d.EreignisRing[d.RingLeseIndex];
     d.RingLeseIndex = NaechsterRingIndex(d.RingLeseIndex);
+    // The race clock is 32-bit ms (it wraps after 24.8 days of box time); the device and the
+    // race records keep the box's own 32-bit timer, whose differences stay right across its wrap.
     const int32_t ms = static_cast<int32_t>(USB_TimerZuMs(e.Timer));
+    const uint32_t roh = static_cast<uint32_t>(e.Timer);
 
     if (LogFileHelper && LogFileHelper->USBAn())
         LogBoxEreignis(d, e);
@@ -259,11 +267,11 @@ void TUSBReadZyklus::GibFrei(TDevice& d)
     try {
         {
             std::lock_guard lock(*RealTimeCriticalSection);
-            d.EreignisTimer = e.Timer;
+            d.EreignisTimer = roh;
             d.EreignisZeit = ms;
             if (m_Optionen.ZeitnahmeTyp == 1) {
                 TimerData->Jetzt = ms;
-                TimerData->EreignisTimerRoh = e.Timer;
+                TimerData->EreignisTimerRoh = roh;
             }
             d.Eingaenge[0].store(e.Eingaenge[0], std::memory_order_relaxed);
             d.Eingaenge[1].store(e.Eingaenge[1], std::memory_order_relaxed);
@@ -286,7 +294,7 @@ void TUSBReadZyklus::LogBoxEreignis(TDevice& d, const tRingEintrag& e)
                    .arg(GeraetText(d))
                    .arg(e.Digital >> 4)
                    .arg(e.Digital & 0x0F)
-                   .arg(e.Timer));
+                   .arg(static_cast<uint32_t>(e.Timer)));
         return;
     }
     QString zeile;
@@ -294,7 +302,7 @@ void TUSBReadZyklus::LogBoxEreignis(TDevice& d, const tRingEintrag& e)
         zeile += QStringLiteral("%1%2: %3 SensorzeitTimerCounter: %4")
                      .arg(GeraetText(d), QLatin1String(bereich))
                      .arg(e.Eingaenge[static_cast<std::size_t>(byte)], 2, 16, QLatin1Char('0'))
-                     .arg(e.Timer);
+                     .arg(static_cast<uint32_t>(e.Timer));
     };
     if (e.Eingaenge[0] != d.EingaengeGeloggt[0])
         teil(0, "(E1-E8)");
@@ -423,6 +431,10 @@ void TMyOwnThread::Execute()
         }
         for (;;) {
             int32_t ergebnis = m_Zyklus.Durchlauf();
+            // A pass without events gives the other threads their turn before the boxes are
+            // asked again.
+            if (!m_Zyklus.BrachteEreignisse())
+                Schlafe(m_Optionen.LeerlaufPauseMs);
 
             if (const uint8_t anforderung = USBSyncAnforderung.load(); anforderung != 0) {
                 if (anforderung == 1) {
@@ -469,6 +481,9 @@ void TMyOwnThread::Execute()
     // the error state makes the race window end the race with its message.
     if (fehlerEnde && !m_Stop.load())
         SetzeFehlerStatus(USB_ERROR_ALLGEMEIN);
+    // A sync request that is still open will not be served: its waiter is released now and,
+    // finding the request not cleared, reports the failure.
+    Lapwerk2.Setze();
     Lapwerk1.Setze();
 }
 
@@ -476,8 +491,10 @@ void TMyOwnThread::Execute()
 
 namespace {
 
-std::mutex g_ThreadMutex; // guards g_Thread (window thread and tests)
-std::unique_ptr<TMyOwnThread> g_Thread;
+// Guards g_Thread (window thread and tests); never held while waiting for the thread. A sync
+// waiter holds its own reference, so the stop cannot free the thread object under it.
+std::mutex g_ThreadMutex;
+std::shared_ptr<TMyOwnThread> g_Thread;
 
 } // namespace
 
@@ -489,7 +506,7 @@ int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen
     liste.ResetRinge();
     SetzeFehlerStatus(USB_OK);
     try {
-        auto thread = std::make_unique<TMyOwnThread>(liste, optionen);
+        auto thread = std::make_shared<TMyOwnThread>(liste, optionen);
         thread->Starte();
         g_Thread = std::move(thread);
     } catch (const std::exception& fehler) {
@@ -503,7 +520,7 @@ int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen
 
 void USB_BeendeReadZyklusThread()
 {
-    std::unique_ptr<TMyOwnThread> thread;
+    std::shared_ptr<TMyOwnThread> thread;
     {
         std::lock_guard lock(g_ThreadMutex);
         thread = std::move(g_Thread);
@@ -514,17 +531,25 @@ void USB_BeendeReadZyklusThread()
     SetzeFehlerStatus(USB_OK); // releases a thread parked in the error state
     if (!thread->Lapwerk1.Warte(5000))
         ZeigeFehler(QStringLiteral("Fehler bei USB_BeendeReadZyklusThread aufgetreten !"));
-    thread.reset(); // joins: a box turn ends with its transfer's time-out at the latest
+    thread.reset(); // joins (unless a sync waiter still holds it): a box turn ends with its
+                    // transfer's time-out at the latest
 }
 
 int32_t USB_SyncAnfordern()
 {
-    std::lock_guard lock(g_ThreadMutex);
-    if (!g_Thread)
+    std::shared_ptr<TMyOwnThread> thread;
+    {
+        std::lock_guard lock(g_ThreadMutex);
+        thread = g_Thread;
+    }
+    if (!thread)
         return USB_ERROR_ALLGEMEIN;
-    g_Thread->Lapwerk2.Ruecksetze();
-    g_Thread->USBSyncAnforderung.store(1);
-    return g_Thread->Lapwerk2.Warte(5000) ? USB_OK : USB_ERROR_ALLGEMEIN;
+    thread->Lapwerk2.Ruecksetze();
+    thread->USBSyncAnforderung.store(1);
+    // The thread clears the request when it has run the sync; an ending thread sets the event
+    // with the request still open.
+    const bool gesetzt = thread->Lapwerk2.Warte(5000);
+    return gesetzt && thread->USBSyncAnforderung.load() == 0 ? USB_OK : USB_ERROR_ALLGEMEIN;
 }
 
 bool USB_ReadZyklusThreadLaeuft()

@@ -1,17 +1,18 @@
-// The box read-cycle thread: polls every box of the race's device list without pause, merges
-// the events of all boxes in the order of their box times, hands each event to the kernel
-// inside RealTimeCriticalSection, sends the refuelling channel values and the start signal,
-// and runs the time sync on request.
+// The box read-cycle thread: polls every box of the race's device list (without pause while
+// events come, at most once a millisecond while none do), extends each box's 32-bit timer
+// across its wrap, merges the events of all boxes in the order of their box times, hands each event
+// to the kernel inside RealTimeCriticalSection, sends the refuelling channel values and the start
+// signal, and runs the time sync on request.
 //
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
 //   the window thread (race start, race end, race window). The thread is the only one that
 //   talks to the boxes while it runs.
 // - The device list must outlive the thread and keep its composition while it runs.
-// - The thread writes a box device's event ring, ListIndex, LetzteTokenID and LetzteBoxZeit
-//   without a lock (nobody else touches them during a race); Eingaenge, EreignisCode, the event
-//   fields and TimerData under RealTimeCriticalSection; KanalWert/KanalNeu under the
-//   refuelling lock.
+// - The thread writes a box device's event ring, ListIndex, LetzteTokenID, LetzteBoxZeit and
+//   LetzteBoxTicks without a lock (nobody else touches them during a race); Eingaenge,
+//   EreignisCode, the event fields and TimerData under RealTimeCriticalSection; KanalWert/KanalNeu
+//   under the refuelling lock.
 #pragma once
 
 #include "devices/UDevList.h"
@@ -51,7 +52,11 @@ struct tUSBReadZyklusOptionen
     // Waits of the syncs requested while the thread runs; the starter fills them with
     // USB_LeseSyncWartezeiten() (the thread itself reads no settings file).
     tUSBSyncWartezeiten SyncWartezeiten;
-    int FehlerPauseMs = 100;        // pause after a failed read-cycle transfer
+    int FehlerPauseMs = 100; // pause after a failed read-cycle transfer
+    // Pause after a pass that read no event (only idle records): a box that answers at once
+    // would otherwise keep the real-time thread busy and starve every other thread on a
+    // machine with one core.
+    int LeerlaufPauseMs = 1;
     bool HoechstePrioritaet = true; // ask for real-time scheduling (ignored when refused)
 };
 
@@ -76,6 +81,10 @@ public:
     int Mische();
     int32_t SendeTankWerte();
 
+    // The last pass's reading brought a record with a token (a sensor event), not only idle
+    // records.
+    bool BrachteEreignisse() const { return m_NeueEreignisse; }
+
     // A stop request cuts a box's turn short (checked between requests).
     void SetzeStopFlag(const std::atomic<bool>* stop) { m_Stop = stop; }
 
@@ -83,9 +92,10 @@ private:
     bool IstKandidat(int index, const TDevice& d) const;
     // The merge candidate whose next event is earliest (its timer in `timer`); -1 when no ring
     // holds an event.
-    int NaechstesEreignis(uint32_t& timer) const;
+    int NaechstesEreignis(uint64_t& timer) const;
     int32_t LeseBox(TDevice& d, bool kandidat);
-    void Speichere(TDevice& d, const tUSBRecord& r);
+    // Stores the record with its timer extended to 64 bits (`ticks`).
+    void Speichere(TDevice& d, const tUSBRecord& r, uint64_t ticks);
     void GibFrei(TDevice& d);
     void LogBoxEreignis(TDevice& d, const tRingEintrag& e);
     bool GestopptAngefordert() const { return m_Stop && m_Stop->load(std::memory_order_relaxed); }
@@ -96,6 +106,7 @@ private:
     std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
     std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
     bool m_Gelesen = false;            // some merge candidate was read in this pass
+    bool m_NeueEreignisse = false;     // some box sent a record with a token in this pass
     bool m_AusserFolge = false;        // events are being released out of order (logged once)
 };
 

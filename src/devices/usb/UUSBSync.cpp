@@ -4,6 +4,7 @@
 #include "devices/UDevList.h"
 #include "devices/usb/UUSBBox.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -60,9 +61,22 @@ tUSBSyncWartezeiten USB_LeseSyncWartezeiten()
 int32_t USB_SyncBoxen(TDevList& liste, int& position, const tUSBSyncWartezeiten& w)
 {
     position = 0;
-    liste.ResetRinge();
     const std::vector<TDevice*> boxen = SyncListe(liste);
-    if (boxen.size() <= 1)
+    // The ring reset also forgets each box's time extended across the timer's wrap. Only the
+    // timers that this sync zeroes start afresh; every other box (all of them when there is
+    // nothing to sync) keeps counting on from its extended time.
+    std::vector<int64_t> ticks;
+    ticks.reserve(static_cast<std::size_t>(liste.Count()));
+    for (int i = 0; i < liste.Count(); ++i)
+        ticks.push_back(liste.GetDevice(i) ? liste.GetDevice(i)->LetzteBoxTicks : -1);
+    liste.ResetRinge();
+    const bool zeitenNeu = boxen.size() > 1;
+    for (int i = 0; i < liste.Count(); ++i) {
+        TDevice* d = liste.GetDevice(i);
+        if (d && !(zeitenNeu && std::find(boxen.begin(), boxen.end(), d) != boxen.end()))
+            d->LetzteBoxTicks = ticks[static_cast<std::size_t>(i)];
+    }
+    if (!zeitenNeu)
         return USB_OK;
 
     for (TDevice* box : boxen) {

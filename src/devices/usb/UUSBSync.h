@@ -25,7 +25,8 @@ tUSBSyncWartezeiten USB_LeseSyncWartezeiten();
 
 // The sync. `position`: 0, or the place (master = 1) of the box that did not confirm it.
 // Returns 0 (also with at most one box), USB_ERROR_ALLGEMEIN when a command failed, or
-// USB_ERROR_SYNC with `position` set. Resets every device's event ring first.
+// USB_ERROR_SYNC with `position` set. Resets every device's event ring first; the extended box
+// time (LetzteBoxTicks) starts afresh only on the boxes whose timers the sync zeroes.
 int32_t USB_SyncBoxen(TDevList& liste, int& position, const tUSBSyncWartezeiten& wartezeiten);
 int32_t USB_SyncBoxen(TDevList& liste, int& position); // waits from the settings
 

@@ -32,6 +32,8 @@ public:
         efSyncVerweigert,      // ":" reports 0 (the sync did not arrive)
         efNichtOeffnen,        // the box cannot be opened
         efAusnahme,            // the exchange throws (a broken transport)
+        efAuffuellen,          // ">" and "3" answers are padded to 64 bytes: idle records up to
+                               // the last whole record, then filler bytes
         AnzahlFehler
     };
 
@@ -49,7 +51,7 @@ public:
     }
 
     // Queues one event record at box time `timer` (which also becomes the box's time when
-    // later than it). False when the queue is full.
+    // later than it, across the timer's wrap). False when the queue is full.
     bool Ereignis(int nr, uint32_t timer, uint8_t port1, uint8_t port2 = 0, uint8_t digital = 0)
     {
         std::lock_guard lock(m_Mutex);
@@ -72,7 +74,8 @@ public:
         ++box.QueueAnzahl;
         box.Port1 = port1;
         box.Port2 = port2;
-        box.Timer = std::max(box.Timer, timer);
+        if (static_cast<int32_t>(timer - box.Timer) > 0)
+            box.Timer = timer;
         return true;
     }
 
@@ -269,6 +272,8 @@ public:
         case '3':
             if (!box.Fehler[efBlockiert])
                 n = SchreibeRecords(box, antwort, std::min(kapazitaet, USB_MAX_ANTWORT));
+            if (box.Fehler[efAuffuellen])
+                n = FuelleAuf(box, antwort, n, std::min(kapazitaet, USB_MAX_ANTWORT));
             break;
         case 'A':
             for (int i = 0; i < 16; ++i)
@@ -351,15 +356,31 @@ private:
             --box.QueueAnzahl;
             n += USB_RECORD_LAENGE;
         }
-        if (box.QueueAnzahl == 0 && n + USB_RECORD_LAENGE <= kapazitaet) {
-            tUSBRecord leer;
-            leer.Port1 = box.Port1;
-            leer.Port2 = box.Port2;
-            leer.Timer = box.Timer;
-            USB_SchreibeRecord(leer, antwort + n);
-            n += USB_RECORD_LAENGE;
-        }
+        if (box.QueueAnzahl == 0 && n + USB_RECORD_LAENGE <= kapazitaet)
+            n = SchreibeLeerlauf(box, antwort, n);
         return n;
+    }
+
+    // The idle record with the box's time and port state at `n`; returns the new length.
+    static int SchreibeLeerlauf(const tBox& box, uint8_t* antwort, int n)
+    {
+        tUSBRecord leer;
+        leer.Port1 = box.Port1;
+        leer.Port2 = box.Port2;
+        leer.Timer = box.Timer;
+        USB_SchreibeRecord(leer, antwort + n);
+        return n + USB_RECORD_LAENGE;
+    }
+
+    // Pads an answer of `n` bytes to `kapazitaet`: more idle records after an answer whose last
+    // record is one, then filler bytes that make no whole record.
+    static int FuelleAuf(const tBox& box, uint8_t* antwort, int n, int kapazitaet)
+    {
+        const bool endetLeer = n > 1 && antwort[n - USB_RECORD_LAENGE] == 0;
+        while (endetLeer && n + USB_RECORD_LAENGE <= kapazitaet)
+            n = SchreibeLeerlauf(box, antwort, n);
+        std::fill(antwort + n, antwort + kapazitaet, uint8_t{0xEE});
+        return kapazitaet;
     }
 
     mutable std::mutex m_Mutex;

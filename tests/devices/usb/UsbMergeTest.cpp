@@ -9,9 +9,9 @@ using UsbMerge = UsbGeraeteUmgebung;
 namespace {
 
 // (list position, timer) of each event in the order the kernel saw it.
-std::vector<std::pair<int, uint32_t>> Folge(const std::vector<tGesehenesEreignis>& ereignisse)
+std::vector<std::pair<int, uint64_t>> Folge(const std::vector<tGesehenesEreignis>& ereignisse)
 {
-    std::vector<std::pair<int, uint32_t>> r;
+    std::vector<std::pair<int, uint64_t>> r;
     for (const tGesehenesEreignis& e : ereignisse)
         r.emplace_back(e.Geraet, e.Timer);
     return r;
@@ -29,7 +29,7 @@ TEST_F(UsbMerge, TwoBoxesInTimeOrder)
     TUSBReadZyklus zyklus(Liste, Optionen());
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     // 90, 100, then box 1's idle time 150; box 0's idle time 200 waits for box 1.
-    const std::vector<std::pair<int, uint32_t>> erwartet = {{1, 90}, {0, 100}, {1, 150}};
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{1, 90}, {0, 100}, {1, 150}};
     EXPECT_EQ(Folge(Senke.Ereignisse()), erwartet);
     const tGesehenesEreignis erstes = Senke.Ereignisse()[0];
     EXPECT_EQ(erstes.Code, 0x12);
@@ -87,16 +87,35 @@ TEST_F(UsbMerge, TokenGapIsFlaggedAndKept)
     EXPECT_EQ(Senke.Sensorereignisse().size(), 2u);
 }
 
-// More events than one answer carries: the turn asks again until the idle record came.
+// More events than one answer carries: the turn asks again until the idle record came, also
+// when the box pads every answer to 64 bytes (the padding's idle records end the turn, its
+// filler bytes are no record).
 TEST_F(UsbMerge, TurnRepeatsUntilTheIdleRecord)
 {
     Geraete({dtSensorModul});
     TUSBReadZyklus zyklus(Liste, Optionen());
-    for (uint32_t t = 1; t <= 20; ++t)
-        Emu->Ereignis(0, t * 10, 0x01, 0, 0x10);
-    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
-    EXPECT_EQ(Emu->Anfragen(0, '>'), 3); // 7 + 7 + 6 and the idle record
-    EXPECT_EQ(Senke.Sensorereignisse().size(), 20u);
+    uint32_t zeit = 0;
+    for (const bool auffuellen : {false, true}) {
+        SCOPED_TRACE(auffuellen ? "padded answers" : "plain answers");
+        Emu->SetzeFehler(0, TBoxEmulator::efAuffuellen, auffuellen);
+        const int anfragen = Emu->Anfragen(0, '>');
+        const std::size_t vorher = Senke.Ereignisse().size();
+        for (int i = 1; i <= 20; ++i)
+            Emu->Ereignis(0, zeit += 10, 0x01, 0, 0x10);
+        Emu->SetzeZeit(0, zeit += 100);
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+        EXPECT_EQ(Emu->Anfragen(0, '>') - anfragen, 3); // 7 + 7 + 6 and the idle record
+        EXPECT_TRUE(zyklus.BrachteEreignisse());
+        const std::vector<tGesehenesEreignis> alle = Senke.Ereignisse();
+        ASSERT_EQ(alle.size() - vorher, 21u);
+        EXPECT_EQ(alle.back().Timer, zeit);
+        EXPECT_EQ(TokenFehler(), 0);
+
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+        EXPECT_FALSE(zyklus.BrachteEreignisse()) << "only idle records";
+        EXPECT_EQ(Senke.Ereignisse().size(), alle.size() + (auffuellen ? 7u : 1u));
+    }
+    EXPECT_EQ(Senke.Sensorereignisse().size(), 40u);
 }
 
 // A box that answers badly fails the pass and is logged; a box without inputs takes one
@@ -110,7 +129,7 @@ TEST_F(UsbMerge, FailingTurnAndOutputOnlyBox)
     EXPECT_EQ(Emu->Anfragen(1, '>'), 1);
     EXPECT_EQ(Emu->Ausgaenge(1)[0], 0x5A);
 
-    Emu->SetzeFehler(0, TBoxEmulator::efFalschesEcho, true);
+    Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
     EXPECT_EQ(zyklus.Durchlauf(), USB_ERROR_ALLGEMEIN);
     const QStringList log = LogZeilen();
     ASSERT_FALSE(log.isEmpty());
@@ -161,6 +180,33 @@ TEST_F(UsbMerge, BoxTimesOutOfStepDoNotFreezeTheRace)
     EXPECT_EQ(Senke.Sensorereignisse().size(), static_cast<std::size_t>(anzahl));
 }
 
+// Two boxes whose 32-bit timers wrap a little apart: the box that has wrapped is later, not
+// earlier, and the race clock runs on past 91625968 ms instead of starting again at 0.
+TEST_F(UsbMerge, TwoBoxesAcrossTheTimerWrap)
+{
+    constexpr uint64_t W = uint64_t{1} << 32;
+    Geraete({dtSensorModul, dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    Emu->Ereignis(0, 0xFFFFFFFFu - 79, 0x01, 0, 0x11);
+    Emu->Ereignis(0, 20, 0x00, 0, 0x12); // box 0 has wrapped
+    Emu->SetzeZeit(0, 60);
+    Emu->Ereignis(1, 0xFFFFFFFFu - 99, 0x01, 0, 0x21);
+    Emu->SetzeZeit(1, 0xFFFFFFFFu - 49); // box 1 has not yet
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeZeit(1, 100);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{1, W - 100}, {0, W - 80}, {1, W - 50},
+                                                            {0, W + 20},  {0, W + 60}, {0, W + 60}};
+    const std::vector<tGesehenesEreignis> gesehen = Senke.Ereignisse();
+    EXPECT_EQ(Folge(gesehen), erwartet);
+    for (const tGesehenesEreignis& e : gesehen) {
+        EXPECT_EQ(e.Zeit, USB_TimerZuMs(e.Timer)) << e.Timer;
+        EXPECT_EQ(e.Jetzt, e.Zeit) << e.Timer;
+    }
+    EXPECT_EQ(Liste.GetDevice(0)->EreignisTimer, 60u) << "the device keeps the box's own timer";
+}
+
 // Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait
 // sends the start signal.
 TEST_F(UsbMerge, RefuellingValuesAndStartSignal)
@@ -207,6 +253,29 @@ TEST_F(UsbSync, ThreeBoxes)
     EXPECT_EQ(Emu->Zeit(2), 0u);
     EXPECT_EQ(Emu->Zeit(3), 0u);
     EXPECT_EQ(Emu->Zeit(1), 5777u);
+}
+
+// The sync zeroes the timers of the boxes it takes part in: their extended times start afresh;
+// a box outside it, or a single box that nothing is synced with, counts on past the wrap.
+TEST_F(UsbSync, ExtendedBoxTimesAfterASync)
+{
+    constexpr int64_t W = int64_t{1} << 32;
+    Geraete({dtTNTPlus, dtSensorModul, dtSensorModul});
+    for (int i = 0; i < 3; ++i)
+        Liste.GetDevice(i)->LetzteBoxTicks = W + 100 + i;
+    int position = -1;
+    ASSERT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_OK);
+    EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, W + 100);
+    EXPECT_EQ(Liste.GetDevice(1)->LetzteBoxTicks, -1);
+    EXPECT_EQ(Liste.GetDevice(2)->LetzteBoxTicks, -1);
+
+    Liste.Clear();
+    ASSERT_NE(Liste.AddDevice(dtSensorModul, 1), nullptr);
+    Liste.GetDevice(0)->LetzteBoxTicks = W + 7;
+    Liste.GetDevice(0)->LetzteTokenID = 9;
+    ASSERT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_OK);
+    EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, W + 7);
+    EXPECT_EQ(Liste.GetDevice(0)->LetzteTokenID, -1) << "the ring was reset all the same";
 }
 
 TEST_F(UsbSync, FailuresAndTheMasterCheck)

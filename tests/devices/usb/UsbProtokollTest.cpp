@@ -4,6 +4,7 @@
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBCodec.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -12,7 +13,7 @@ TEST(UsbCodec, TimerToMillisecondsAtItsEdges)
     struct Fall
     {
         const char* Name;
-        uint32_t Timer;
+        uint64_t Timer;
         int64_t Ms;
     };
     const Fall faelle[] = {
@@ -22,9 +23,55 @@ TEST(UsbCodec, TimerToMillisecondsAtItsEdges)
         // ticks x 1000 no longer fits in 32 bits from here on
         {"past the 32-bit product", 4294968, 91625},
         {"largest timer", 4294967295u, 91625968},
+        {"a second past the timer's wrap", 4294967296u + 46875, 91626968},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(USB_TimerZuMs(f.Timer), f.Ms) << f.Name;
+}
+
+// The box timer extended across its wrap: every timer is read as a step of less than half the
+// 32-bit range from the box's last time.
+TEST(UsbCodec, TimerExtendedAcrossItsWrap)
+{
+    struct Fall
+    {
+        const char* Name;
+        int64_t Start; // the box's last extended time, -1 = none since the ring reset
+        std::vector<uint32_t> Timer;
+        std::vector<uint64_t> Erweitert;
+    };
+    constexpr uint64_t W = uint64_t{1} << 32;
+    const Fall faelle[] = {
+        {"first timer after a reset as it is", -1, {0xFFFFFF00u}, {0xFFFFFF00u}},
+        {"counts on across the wrap",
+         -1,
+         {0xFFFFFF00u, 0x10, 0x1000},
+         {0xFFFFFF00u, W + 0x10, W + 0x1000}},
+        {"second wrap", static_cast<int64_t>(2 * W - 0x10), {0x5}, {2 * W + 5}},
+        {"idle record just before the wrap after an event past it",
+         static_cast<int64_t>(W + 4),
+         {0xFFFFFFFEu},
+         {W - 2}},
+        {"half the range forward in one step", 0, {0x7FFFFFFF}, {0x7FFFFFFF}},
+        {"a sync back to zero in the first half", 3000000, {20}, {20}},
+        {"a step back before zero starts afresh", 5, {0xFFFFFFF0u}, {0xFFFFFFF0u}},
+    };
+    for (const Fall& f : faelle) {
+        int64_t letzte = f.Start;
+        for (std::size_t i = 0; i < f.Timer.size(); ++i)
+            EXPECT_EQ(USB_ErweitereTimer(letzte, f.Timer[i]), f.Erweitert[i])
+                << f.Name << " #" << i;
+        EXPECT_EQ(letzte, static_cast<int64_t>(f.Erweitert.back())) << f.Name;
+    }
+}
+
+// Whole records after the first byte; what follows the last whole record is not looked at.
+TEST(UsbCodec, RecordsInAnAnswer)
+{
+    const std::pair<int, int> faelle[] = {{0, 0},  {1, 0},  {8, 0},  {9, 1},
+                                          {25, 3}, {32, 3}, {57, 7}, {64, 7}};
+    for (const auto& [laenge, records] : faelle)
+        EXPECT_EQ(USB_RecordAnzahl(laenge), records) << laenge << " bytes";
 }
 
 TEST(UsbCodec, TokenSequenceRules)
@@ -167,17 +214,11 @@ TEST_F(UsbBefehle, FaultyAnswers)
     Emu->SetzeFehler(0, TBoxEmulator::efFalschesEcho, true);
     EXPECT_EQ(USB_GetIdentCode(0, typ), USB_ERROR_ANSWER);
     EXPECT_EQ(USB_TNTInit(0), USB_ERROR_ALLGEMEIN);
-    uint8_t antwort[USB_MAX_ANTWORT];
-    int records = -1;
-    const uint8_t bild[1] = {0};
-    EXPECT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_ERROR_ANSWER);
-    EXPECT_EQ(records, 0);
     EXPECT_TRUE(LogZeilen().isEmpty());
     Emu->SetzeFehler(0, TBoxEmulator::efFalschesEcho, false);
 
     Emu->SetzeFehler(0, TBoxEmulator::efKurzeAntwort, true);
     EXPECT_EQ(USB_GetIdentCode(0, typ), USB_ERROR_RECEIVELENGTH);
-    EXPECT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_ERROR_RECEIVELENGTH);
     Emu->SetzeFehler(0, TBoxEmulator::efKurzeAntwort, false);
 
     Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
@@ -191,6 +232,57 @@ TEST_F(UsbBefehle, FaultyAnswers)
         << log[0].toStdString();
     EXPECT_TRUE(log[1].contains("USB-Error Instance: 0 Befehl: 66 " + USB_FehlerText(zeitFehler)))
         << log[1].toStdString();
+}
+
+// The answers of ">" and "3" carry whole records after their first byte, which is not checked;
+// bytes after the last whole record are ignored. Three events and the idle record.
+TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
+{
+    Boxen({dtSensorModul});
+    struct Fall
+    {
+        const char* Name;
+        TBoxEmulator::tFehler Fehler;
+        int Records; // of ">"
+        int Idle;    // of them idle records
+    };
+    const Fall faelle[] = {
+        {"padded to 64 bytes", TBoxEmulator::efAuffuellen, 7, 4},
+        {"wrong first byte", TBoxEmulator::efFalschesEcho, 4, 1},
+        {"last record one byte short", TBoxEmulator::efKurzeAntwort, 3, 0},
+    };
+    const uint8_t bild[1] = {0};
+    uint32_t zeit = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        Emu->SetzeFehler(0, f.Fehler, true);
+        const uint32_t t0 = zeit;
+        for (int i = 0; i < 3; ++i)
+            Emu->Ereignis(0, zeit += 10, 0x01, 0, 0x10);
+        uint8_t antwort[USB_MAX_ANTWORT];
+        int records = -1;
+        ASSERT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_OK);
+        ASSERT_EQ(records, f.Records);
+        int idle = 0;
+        for (int r = 0; r < records; ++r) {
+            const tUSBRecord record = USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE);
+            idle += record.IstLeerlauf() ? 1 : 0;
+            EXPECT_EQ(record.Timer, t0 + 10u * static_cast<uint32_t>(std::min(r + 1, 3)))
+                << "record " << r;
+        }
+        EXPECT_EQ(idle, f.Idle);
+
+        QStringList zeilen;
+        Emu->Ereignis(0, zeit += 10, 0x01, 0, 0x10);
+        ASSERT_EQ(USB_TokenListe(0, zeilen), USB_OK);
+        ASSERT_FALSE(zeilen.isEmpty());
+        EXPECT_TRUE(zeilen[0].contains(QStringLiteral("TimerValue : %1 ").arg(zeit)))
+            << zeilen[0].toStdString();
+        Emu->SetzeFehler(0, f.Fehler, false);
+        while (Emu->WartendeEreignisse(0) > 0)
+            USB_ReadZyklus(0, bild, 1, antwort, records);
+    }
+    EXPECT_TRUE(LogZeilen().isEmpty());
 }
 
 // A box that cannot be opened takes no slot; a closed slot answers USB_ERROR_HANDLE.

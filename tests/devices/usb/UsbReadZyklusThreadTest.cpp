@@ -3,6 +3,7 @@
 #include "UsbTestUmgebung.h"
 #include "core/Meldungen.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -127,4 +128,51 @@ TEST_F(UsbReadZyklusThreads, FaultEndingTheThreadSetsTheErrorState)
     ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
     EXPECT_TRUE(LogZeilen().join('\n').contains("Exception im USB-ReadZyklus-Thread"));
     StoppeOhneMeldung();
+}
+
+// A box that answers every request at once with its idle record: the thread waits at least
+// 1 ms after every pass that brought no event, so it cannot keep a single core to itself;
+// events still go through.
+TEST_F(UsbReadZyklusThreads, PassWithoutEventsWaits)
+{
+    Geraete({dtSensorModul});
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Emu->Ereignis(0, 500, 0x01, 0, 0x11);
+    Emu->SetzeZeit(0, 1000);
+    ASSERT_TRUE(Senke.WarteAufSensorereignisse(1, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    USB_BeendeReadZyklusThread();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    // At most one request per millisecond, and the one pass that brought the event.
+    EXPECT_LE(Emu->Anfragen(0, '>'), ms + 2);
+    EXPECT_GT(Emu->Anfragen(0, '>'), 10) << "the box is still polled";
+}
+
+// A sync request waits for the thread without blocking the others: the window thread can ask
+// whether the thread runs and stop it meanwhile, and the waiter then learns at once that the
+// sync was not done.
+TEST_F(UsbReadZyklusThreads, SyncRequestWaitsWithoutBlockingTheStop)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+
+    std::atomic<int32_t> ergebnis{-1};
+    std::thread anfrage([&] { ergebnis = USB_SyncAnfordern(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(USB_ReadZyklusThreadLaeuft());
+    StoppeOhneMeldung();
+    anfrage.join();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_EQ(ergebnis.load(), USB_ERROR_ALLGEMEIN) << "a parked thread serves no sync";
+    EXPECT_LT(ms, 2500) << "neither the stop nor the waiter sat out the sync's 5 s";
+    EXPECT_EQ(Emu->Anfragen(0, '7'), 0);
 }

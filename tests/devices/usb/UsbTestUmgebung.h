@@ -61,12 +61,12 @@ private:
 // One event as the kernel saw it.
 struct tGesehenesEreignis
 {
-    int Geraet = -1; // list position
-    uint32_t Timer = 0;
-    int32_t Zeit = 0;  // EreignisZeit
-    int32_t Jetzt = 0; // TimerData->Jetzt
-    uint8_t Code = 0;  // EreignisCode
-    uint8_t Port1 = 0; // Eingaenge[0]
+    int Geraet = -1;    // list position
+    uint64_t Timer = 0; // box timer extended across its wrap
+    int32_t Zeit = 0;   // EreignisZeit
+    int32_t Jetzt = 0;  // TimerData->Jetzt
+    uint8_t Code = 0;   // EreignisCode
+    uint8_t Port1 = 0;  // Eingaenge[0]
 
     bool operator==(const tGesehenesEreignis&) const = default;
 };
