@@ -19,6 +19,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
   # fonts that stand in for the Windows fonts of race screens and reports
   fonts-liberation2 fonts-dejavu-core
+  # sound files (GStreamer back end of QtMultimedia) and speech through speech-dispatcher;
+  # PulseAudio gives the sound tests a null sink instead of a sound card
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  qt6-speech-speechd-plugin speech-dispatcher-espeak-ng pulseaudio
 )
 
 # --- USB boxes: udev rule --------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
 #include "devices/usb/UUSBZugriff.h"
+#include "sound/UAudioManager.h"
+#include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
 #include "statistics/UStatistikModul.h"
 
@@ -31,10 +33,14 @@ void ErzeugeGlobals()
     ErzeugeTankenBelegtHelper();
     ErzeugeSymboleEinAus();
     ErzeugeRealTimeHelper();
+    ErzeugeAudioTools();
+    ErzeugeAudioManager();
 }
 
 void FreigebeGlobals()
 {
+    FreigebeAudioManager();
+    FreigebeAudioTools();
     FreigebeRealTimeHelper();
     FreigebeSymboleEinAus();
     FreigebeTankenBelegtHelper();

@@ -12,6 +12,8 @@
 #include "screens/UOverlayScreens.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
+#include "sound/UAudioManager.h"
+#include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
 #include "statistics/UStatistikModul.h"
 
@@ -221,16 +223,20 @@ void TRennScreenDienste::LeereOverlayQueue()
 
 void TRennScreenDienste::LeereAudioQueue()
 {
-    if (TimerData)
+    if (AudioManager)
+        AudioManager->ClearQueue();
+    else if (TimerData)
         TimerData->AudioQueue.Leere();
 }
 
 void TRennScreenDienste::StoppeSoundsUndSprache()
 {
-    // Sound files are played by the audio tools, which are not part of this version; the speech
-    // output is stopped here.
-    if (SpeakEngine)
+    if (AudioTools) {
+        AudioTools->StopAllSounds();
+        AudioTools->StopSpeech();
+    } else if (SpeakEngine) {
         SpeakEngine->StopSpeech();
+    }
 }
 
 void TRennScreenDienste::StarteAddOns()

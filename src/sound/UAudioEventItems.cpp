@@ -1,14 +1,82 @@
 #include "sound/UAudioEventItems.h"
 
 #include "core/ULkData.h"
-#include "core/UXMLHelper.h"
+#include "core/ULkTabellen.h"
 
-#include <pugixml.hpp>
+TAudioItem* TAudioEventItem::Item(int index) const
+{
+    if (index < 0 || index >= int(m_Items.size()))
+        return nullptr;
+    return m_Items[size_t(index)].get();
+}
+
+void TAudioEventItem::Gezaehlt()
+{
+    m_HatItems.store(!m_Items.empty(), std::memory_order_release);
+}
+
+void TAudioEventItem::AddItem(std::unique_ptr<TAudioItem> item)
+{
+    if (!item)
+        return;
+    m_Items.push_back(std::move(item));
+    Gezaehlt();
+}
+
+TAudioItem* TAudioEventItem::NewItem()
+{
+    m_Items.push_back(std::make_unique<TAudioItem>());
+    Gezaehlt();
+    return m_Items.back().get();
+}
+
+void TAudioEventItem::DeleteItem(const TAudioItem* item)
+{
+    for (auto it = m_Items.begin(); it != m_Items.end(); ++it) {
+        if (it->get() == item) {
+            m_Items.erase(it);
+            Gezaehlt();
+            return;
+        }
+    }
+}
+
+void TAudioEventItem::ClearItems()
+{
+    m_Items.clear();
+    Gezaehlt();
+}
+
+void TAudioEventItem::KopiereItemsVon(const TAudioEventItem& andere)
+{
+    if (&andere == this)
+        return;
+    MinTimeRep = andere.MinTimeRep;
+    MaxTimeRep = andere.MaxTimeRep;
+    rbZufall = andere.rbZufall;
+    rbAbwechselnd = andere.rbAbwechselnd;
+    rbReihenfolge = andere.rbReihenfolge;
+    cbVorrang = andere.cbVorrang;
+    m_Items.clear();
+    for (const auto& item : andere.m_Items)
+        m_Items.push_back(std::make_unique<TAudioItem>(*item));
+    Gezaehlt();
+}
+
+void TAudioEventItem::TauscheItems(TAudioEventItem& andere)
+{
+    std::swap(MinTimeRep, andere.MinTimeRep);
+    std::swap(MaxTimeRep, andere.MaxTimeRep);
+    std::swap(rbZufall, andere.rbZufall);
+    std::swap(rbAbwechselnd, andere.rbAbwechselnd);
+    std::swap(rbReihenfolge, andere.rbReihenfolge);
+    std::swap(cbVorrang, andere.cbVorrang);
+    std::swap(m_Items, andere.m_Items);
+    Gezaehlt();
+    andere.Gezaehlt();
+}
 
 namespace {
-
-const char* const kVersion = "AudioEventItemVersion";
-const char* const kEvent = "AudioEventItem";
 
 QString LevelName(const QString& ebene)
 {
@@ -17,67 +85,99 @@ QString LevelName(const QString& ebene)
     return QStringLiteral("Global");
 }
 
+tAudioEbene EbeneAusName(const QString& name)
+{
+    tAudioEbene e = tAudioEbene::Global;
+    AudioEbeneAusName(name, e);
+    return e;
+}
+
 } // namespace
 
-TAudioEventItems::TAudioEventItems(const QString& ebene)
-    : m_Ebene(LevelName(ebene)), m_Elemente(std::make_unique<pugi::xml_document>())
+TAudioEventItems::TAudioEventItems(const QString& ebene) : m_Ebene(LevelName(ebene))
 {
+    CreateEvents();
 }
 
 TAudioEventItems::~TAudioEventItems() = default;
 
-void TAudioEventItems::LoadFromXML(TXMLHelper& xml)
+void TAudioEventItems::CreateEvents()
 {
-    const pugi::xml_node root = xml.Dokument().document_element();
-    if (!root)
-        return;
-    const pugi::xml_node version = root.child(kVersion);
-    if (!version || QString::fromUtf8(version.text().get()).isEmpty())
-        return;
-    m_Elemente->reset();
-    for (pugi::xml_node e = root.child(kEvent); e; e = e.next_sibling(kEvent))
-        m_Elemente->append_copy(e);
-    m_Gelesen = true;
+    const tAudioEbene ebene = EbeneAusName(m_Ebene);
+    for (const tAudioEvent& zeile : AudioEvents) {
+        if (!AudioEventInEbene(zeile, ebene))
+            continue;
+        auto e = std::make_unique<TAudioEventItem>();
+        e->AudioID = zeile.Nummer;
+        e->Gruppe = zeile.Gruppe;
+        e->Name = zeile.Name.toString();
+        e->Beschreibung = zeile.Beschreibung.toString();
+        e->OhneBedingung = zeile.OhneBedingung;
+        e->SpurBezogen = quint8(zeile.SpurBezogen);
+        if (ebene == tAudioEbene::Global)
+            e->SetDefaults();
+        if (!m_NachNummer[zeile.Nummer])
+            m_NachNummer[zeile.Nummer] = e.get();
+        m_Events.push_back(std::move(e));
+    }
 }
 
-void TAudioEventItems::SaveToXML(TXMLHelper& xml) const
+TAudioEventItem* TAudioEventItems::FindByNumber(int nummer) const
 {
-    if (!m_Gelesen)
-        return;
-    pugi::xml_node root = xml.Dokument().document_element();
-    if (!root)
-        return;
-    root.append_child(kVersion).text().set("V1");
-    for (pugi::xml_node e = m_Elemente->first_child(); e; e = e.next_sibling())
-        root.append_copy(e);
+    if (nummer < 0 || nummer >= int(m_NachNummer.size()))
+        return nullptr;
+    return m_NachNummer[size_t(nummer)];
+}
+
+TAudioEventItem* TAudioEventItems::FindByName(const QString& name) const
+{
+    for (const auto& e : m_Events)
+        if (e->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return e.get();
+    return nullptr;
+}
+
+bool TAudioEventItems::HatItems(int nummer) const
+{
+    const TAudioEventItem* e = FindByNumber(nummer);
+    return e && e->HatItems();
 }
 
 int TAudioEventItems::AnzahlEvents() const
 {
     int n = 0;
-    for (pugi::xml_node e = m_Elemente->first_child(); e; e = e.next_sibling())
-        ++n;
+    for (const auto& e : m_Events)
+        if (e->ItemCount() > 0)
+            ++n;
     return n;
 }
 
 void TAudioEventItems::Clear()
 {
-    m_Elemente->reset();
-    m_Gelesen = false;
+    for (const auto& e : m_Events)
+        e->ClearItems();
 }
 
 void TAudioEventItems::KopiereVon(const TAudioEventItems& andere)
 {
     if (&andere == this)
         return;
-    m_Elemente->reset(*andere.m_Elemente);
-    m_Gelesen = andere.m_Gelesen;
+    for (const auto& e : m_Events) {
+        if (const TAudioEventItem* q = andere.FindByNumber(e->AudioID))
+            e->KopiereItemsVon(*q);
+        else
+            e->ClearItems();
+    }
 }
 
 void TAudioEventItems::Tausche(TAudioEventItems& andere)
 {
-    std::swap(m_Elemente, andere.m_Elemente);
-    std::swap(m_Gelesen, andere.m_Gelesen);
+    if (&andere == this)
+        return;
+    for (const auto& e : m_Events) {
+        if (TAudioEventItem* q = andere.FindByNumber(e->AudioID))
+            e->TauscheItems(*q);
+    }
 }
 
 TAudioEventItems* AudioEventItems = nullptr;

@@ -20,6 +20,8 @@
 #include "screens/UOverlayScreens.h"
 #include "screens/ui/ULwScreenAnzeige.h"
 #include "series/USerieWertQuellen.h"
+#include "sound/UAudioManager.h"
+#include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
 
 #include <QCloseEvent>
@@ -40,15 +42,24 @@ const QString PositionLinks = QStringLiteral("FormRennScreenL");
 
 } // namespace
 
-// The start-light services of the race window: speech through the speech engine; everything
-// else as the sequencer's defaults (audio events through the kernel's environment, Control Unit
-// requests into the request block, "CUStartampel" posted to this window).
+// The start-light services of the race window: sounds and speech through the sound tools;
+// everything else as the sequencer's defaults (audio events through the kernel's environment,
+// Control Unit requests into the request block, "CUStartampel" posted to this window).
 class TRennScreenAmpelUmgebung : public TStartampelUmgebung
 {
 public:
+    void SpieleSound(const QString& datei, int lautstaerke) override
+    {
+        if (AudioTools)
+            AudioTools->PlaySound(datei, lautstaerke);
+        else
+            TStartampelUmgebung::SpieleSound(datei, lautstaerke);
+    }
     void SprichText(const QString& text) override
     {
-        if (SpeakEngine && SpeakEngine->IstAktiv())
+        if (AudioTools && SpeakEngine && SpeakEngine->IstAktiv())
+            AudioTools->SpeakText(text);
+        else if (SpeakEngine && SpeakEngine->IstAktiv())
             SpeakEngine->SpeakText(text);
         else
             TStartampelUmgebung::SprichText(text);
@@ -464,8 +475,10 @@ void TFormRennScreen::RefreshTimerTimer()
         }
     }
 
-    // The race-end announcements and the audio queue are played by the audio manager, which is
-    // not part of this version; the queue keeps at most its last 41 entries meanwhile.
+    if (AudioManager) {
+        AudioManager->CheckRennende();
+        AudioManager->ProcessQueue(btnPause && btnPause->isEnabled());
+    }
 
     // Log lines of the key-simulation cycles (the reader threads write their own).
     RTSchreibeLogZeilen();

@@ -1,0 +1,3 @@
+#include "sound/UPlayer.h"
+
+TPlayer::~TPlayer() = default;

@@ -1,0 +1,3 @@
+#include "sound/USprachAusgabe.h"
+
+TSprachAusgabe::~TSprachAusgabe() = default;

@@ -1,0 +1,175 @@
+// The real player and the real speech engine, played into a PulseAudio null sink that the
+// fixture starts, so no sound card is needed. Skipped where PulseAudio, the media back end or
+// the flite engine is missing.
+#include "core/ULkData.h"
+#include "sound/UAudioTools.h"
+#include "sound/UMediaPlayer.h"
+#include "sound/USpeakEngine.h"
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextToSpeech>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+bool WarteBis(const std::function<bool()>& bedingung, int ms)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A mono 16-bit WAV of `ms` milliseconds of a 440 Hz tone.
+QByteArray Wav(int ms)
+{
+    const int rate = 8000;
+    const int samples = rate * ms / 1000;
+    QByteArray daten;
+    QDataStream out(&daten, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2)
+        << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    return daten;
+}
+
+class EchteAusgabe : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Ordner = new QTemporaryDir;
+        const QString programm = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (programm.isEmpty() || !s_Ordner->isValid())
+            return;
+        const QString socket = s_Ordner->path() + QStringLiteral("/native");
+        s_Server = new QProcess;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("HOME"), s_Ordner->path());
+        umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), s_Ordner->path());
+        s_Server->setProcessEnvironment(umgebung);
+        s_Server->start(
+            programm,
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+             QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
+             QStringLiteral("module-null-sink sink_name=lw_null"), QStringLiteral("-L"),
+             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        if (!s_Server->waitForStarted(5000) ||
+            !WarteBis([&] { return QFile::exists(socket); }, 5000))
+            return;
+        // Before anything of QtMultimedia connects.
+        qputenv("PULSE_SERVER", QByteArray("unix:") + socket.toLocal8Bit());
+        s_Bereit = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_Server) {
+            s_Server->kill();
+            s_Server->waitForFinished(5000);
+        }
+        delete s_Server;
+        s_Server = nullptr;
+        delete s_Ordner;
+        s_Ordner = nullptr;
+        s_Bereit = false;
+    }
+
+    void SetUp() override
+    {
+        if (!s_Bereit)
+            GTEST_SKIP() << "PulseAudio null sink not available";
+    }
+
+    static inline QTemporaryDir* s_Ordner = nullptr;
+    static inline QProcess* s_Server = nullptr;
+    static inline bool s_Bereit = false;
+};
+
+} // namespace
+
+TEST_F(EchteAusgabe, WavPlaysToItsEndThroughTheSoundTools)
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "no audio output device";
+    QTemporaryDir daten;
+    ASSERT_TRUE(daten.isValid());
+    ErzeugeLkData();
+    GlobalData->DatenPfad = daten.path() + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(daten.path() + QStringLiteral("/Sounds")));
+    QFile f(daten.path() + QStringLiteral("/Sounds/Ton.wav"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Wav(400));
+    f.close();
+
+    {
+        TAudioTools tools; // the real player
+        QElapsedTimer uhr;
+        uhr.start();
+        tools.PlaySound(QStringLiteral("Ton.wav"), 500);
+        EXPECT_TRUE(tools.IsSoundPlaying(QStringLiteral("Ton.wav"))) << "playing while it loads";
+        EXPECT_TRUE(
+            WarteBis([&] { return !tools.IsSoundPlaying(QStringLiteral("Ton.wav")); }, 10000));
+        EXPECT_GE(uhr.elapsed(), 300) << "ended before the sound could have been played";
+        tools.FreeFinishedSounds();
+        EXPECT_EQ(tools.AnzahlSounds(), 0);
+    }
+
+    // A file the back end cannot read ends as "not playing" instead of hanging.
+    QFile kaputt(daten.path() + QStringLiteral("/Sounds/Kaputt.wav"));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("kein Ton");
+    kaputt.close();
+    TMediaPlayer player;
+    ASSERT_TRUE(player.Open(kaputt.fileName()));
+    player.Play();
+    EXPECT_TRUE(WarteBis([&] { return !player.IsPlaying(); }, 10000));
+    FreigebeLkData();
+}
+
+TEST_F(EchteAusgabe, FliteSpeaksAText)
+{
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("flite")))
+        GTEST_SKIP() << "flite engine not installed";
+    TSpeakEngine engine;
+    ASSERT_TRUE(engine.Init(1));
+    EXPECT_EQ(engine.EngineName(), QStringLiteral("flite"));
+    EXPECT_FALSE(engine.Stimmen().isEmpty());
+    bool sprach = false;
+    engine.SpeakText(QStringLiteral("Hallo"));
+    EXPECT_TRUE(engine.IsSpeaking());
+    ASSERT_TRUE(WarteBis(
+        [&] {
+            sprach = sprach || engine.Zustand() == QTextToSpeech::Speaking;
+            return sprach && engine.Zustand() == QTextToSpeech::Ready;
+        },
+        20000))
+        << "state " << engine.Zustand();
+    EXPECT_FALSE(engine.IsSpeaking());
+}
