@@ -1,17 +1,25 @@
 // Entry point of every test program: an offscreen application in Qt's test mode, so
-// that no test reads or writes the user's settings or data folder.
-#include <QApplication>
+// that no test reads or writes the user's settings or data folder. Test programs built
+// without widgets (the thread suites under ThreadSanitizer) get a QGuiApplication.
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#ifdef LW_TEST_WITHOUT_WIDGETS
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QApplication>
+using TestApplication = QApplication;
+#endif
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lapwerk-ZT-Test"));
-    QApplication::setOrganizationName(QStringLiteral("LapwerkV2-Test"));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Lapwerk-ZT-Test"));
+    TestApplication::setOrganizationName(QStringLiteral("LapwerkV2-Test"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
