@@ -36,7 +36,7 @@ SAN_FLAGS = -G Ninja -DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # of Qt's own code are suppressed in .ci/ubsan.supp and .ci/lsan.supp (a reason for each line).
 ASAN_BUILD ?= build-asan
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
+	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
 	cmake --build $(ASAN_BUILD) --target lw_tests -j $(JOBS)
 	UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(CURDIR)/.ci/ubsan.supp" \
 	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp" \
@@ -46,7 +46,7 @@ test-asan: deps
 # only the files that hold them, without widgets.
 TSAN_BUILD ?= build-tsan
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON
+	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON
 	cmake --build $(TSAN_BUILD) --target lw_tests -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads\.'
 
