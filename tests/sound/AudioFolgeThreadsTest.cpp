@@ -102,7 +102,9 @@ TEST_F(AudioFolgeThreads, QueueAndItemQueriesFromOtherThreads)
             }
         });
     }
-    for (int i = 0; i < 200; ++i) {
+    // At least 200 drains, and on until the readers have asked often enough (a loaded machine
+    // starts threads late).
+    for (int i = 0; i < 200 || gefragt < 100; ++i) {
         AudioEventItems->Tausche(andere);
         Manager->ProcessQueue(false);
         QCoreApplication::processEvents();
