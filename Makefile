@@ -43,12 +43,13 @@ test-asan: deps
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # Test suites whose name ends in "Threads" run again under ThreadSanitizer; this tree builds
-# only the files that hold them, without widgets.
+# only the files that hold them, without widgets. Reports that come from Qt's uninstrumented
+# queued calls are suppressed in .ci/tsan.supp (a reason for each line).
 TSAN_BUILD ?= build-tsan
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON
 	cmake --build $(TSAN_BUILD) --target lw_tests -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads\.'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads\.'
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b --benchmark_min_time=0.2; done
