@@ -152,6 +152,11 @@ TEST_F(WebElement, LocalPageIsDrawnInTheWindow)
 {
     if (!WebAnsichtVerfuegbar())
         GTEST_SKIP() << "built without QtWebEngine: the element shows its placeholder";
+#if defined(__SANITIZE_ADDRESS__)
+    // Chromium inside QtWebEngine frees objects with a mismatched size in its own code, which
+    // AddressSanitizer reports when the page closes; the engine is not built for the sanitizer.
+    GTEST_SKIP() << "QtWebEngine does not run under AddressSanitizer";
+#endif
     // Chromium refuses to run as root inside its sandbox.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
