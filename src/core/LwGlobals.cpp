@@ -11,6 +11,9 @@
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraRz.h"
+#include "devices/cu/UControlUnit.h"
 #include "devices/usb/UUSBZugriff.h"
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
@@ -27,6 +30,9 @@ void ErzeugeGlobals()
     ErzeugeGrafikHelper();
     ErzeugeDataModul2();
     ErzeugeUsbZugriff();
+    ErzeugeControlUnit();
+    ErzeugeCarreraCu();
+    ErzeugeCarreraRz();
     ErzeugeSpeakEngine();
     ErzeugeStatistikHelper();
     ErzeugeRoundDataHelper();
@@ -47,6 +53,9 @@ void FreigebeGlobals()
     FreigebeRoundDataHelper();
     FreigebeStatistikHelper();
     FreigebeSpeakEngine();
+    FreigebeCarreraRz();
+    FreigebeCarreraCu();
+    FreigebeControlUnit();
     FreigebeUsbZugriff();
     FreigebeDataModul2();
     FreigebeGrafikHelper();

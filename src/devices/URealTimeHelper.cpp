@@ -12,6 +12,8 @@
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraRz.h"
 #include "devices/usb/UUSBFehler.h"
 #include "devices/usb/UUSBGeraete.h"
 #include "devices/usb/UUSBReadZyklus.h"
@@ -387,6 +389,8 @@ qint32 TRealTimeHelper::StarteRealTime()
             }
             USBAktiv = 1;
         }
+        if (MitGeraeten)
+            StarteNichtUSBThread();
         return 0;
     } catch (const std::exception& e) {
         BeendeRealTime();
@@ -411,11 +415,15 @@ qint32 TRealTimeHelper::StarteMitGeraeten(TDevList& liste)
     if (static_cast<int>(nichtUsb.size()) > RT_MAX_NICHT_USB_GERAETE)
         return Fehler(QStringLiteral("Anzahl maximaler Nicht USB-Geräte wurde überschritten."),
                       USB_ERROR_ALLGEMEIN);
+    if (!nichtUsb.empty() && CarreraCu)
+        CarreraCu->ResetAnforderungen();
     for (TDevice* d : nichtUsb) {
         const qint32 ergebnis = OeffneNichtUSBGeraet(*d);
         if (ergebnis != 0)
             return ergebnis;
     }
+    if (!nichtUsb.empty())
+        CUErsterRennstart = false;
     if (!boxen)
         return 0;
     return StarteBoxen(liste);
@@ -423,27 +431,83 @@ qint32 TRealTimeHelper::StarteMitGeraeten(TDevList& liste)
 
 qint32 TRealTimeHelper::OeffneNichtUSBGeraet(TDevice& device)
 {
-    // The Control Unit, the lap counter and the sensor rail have their own drivers and reader
-    // threads, which open the port and are started here once they exist. Until then a track
-    // with such a device cannot start with devices (key simulation still runs).
+    if (!CarreraCu || !CarreraRz)
+        return Fehler(QStringLiteral("Der Treiber der Carrera CU ist nicht angelegt."),
+                      USB_ERROR_ALLGEMEIN);
+    TControlUnit& link = CarreraCu->Link();
+    const QString port = device.ComPort.trimmed();
+    const bool suchen =
+        port.isEmpty() || port.compare(QStringLiteral("Suchen"), Qt::CaseInsensitive) == 0;
+    // The lap counter and the rail answer the unit's probe on a serial port: a configured
+    // port is tried alone, "Suchen" starts at "CuComPort" and scans the others.
+    auto oeffneSeriell = [&] {
+        return suchen ? link.OeffneSeriell(CU_LeseCuComPort(), true)
+                      : link.OeffneSeriell(port, false);
+    };
+    QString version;
     switch (device.DeviceType) {
     case dtCRz30342:
-        return Fehler(QStringLiteral("Der C-Rundenzähler 30342 wird von dieser Programmversion "
-                                     "noch nicht unterstützt."),
-                      USB_ERROR_ALLGEMEIN);
+        if (!oeffneSeriell())
+            return Fehler(QStringLiteral("Der C-Rundenzähler 30342 wurde auf keiner "
+                                         "COM-Schnittstelle gefunden."),
+                          USB_ERROR_ALLGEMEIN);
+        link.GetVersion(version);
+        if (!version.startsWith(QLatin1Char('3')))
+            return Fehler(QStringLiteral("Versionsnummer vom C-Rundenzähler 30342 ist falsch. "
+                                         "Gefundene Version: ") +
+                              version,
+                          USB_ERROR_ALLGEMEIN);
+        if (!m_RzGeraet)
+            m_RzGeraet = &device;
+        return 0;
     case dtCCU30352:
-        return Fehler(QStringLiteral("Die Carrera CU 30352 wird von dieser Programmversion noch "
-                                     "nicht unterstützt."),
-                      USB_ERROR_ALLGEMEIN);
+        if (!CarreraCu->OpenCU(&device))
+            return Fehler(CU_LeseCuComPort().isEmpty()
+                              ? QStringLiteral("Die Carrera CU 30352 wurde auf COM und "
+                                               "BT-AppConnect nicht gefunden.")
+                              : QStringLiteral("Die Carrera CU 30352 wurde nicht gefunden."),
+                          USB_ERROR_ALLGEMEIN);
+        CarreraCu->GetVersion(version);
+        m_CuGeraet = &device;
+        return 0;
     case dtFunkAnalog:
-        return Fehler(QStringLiteral("Die FunkAnalog-Schiene wird von dieser Programmversion "
-                                     "noch nicht unterstützt."),
-                      USB_ERROR_ALLGEMEIN);
+        if (!oeffneSeriell())
+            return Fehler(suchen ? QStringLiteral("Die FunkAnalog-Schiene wurde auf keiner "
+                                                  "COM-Schnittstelle gefunden.")
+                                 : QStringLiteral("Die FunkAnalog-Schiene wurde auf %1 nicht "
+                                                  "gefunden.")
+                                       .arg(port),
+                          USB_ERROR_ALLGEMEIN);
+        link.GetVersion(version);
+        if (!m_RzGeraet)
+            m_RzGeraet = &device;
+        return 0;
     default:
         return Fehler(
             QStringLiteral("Unbekanntes Gerät \"%1\" in der Geräteliste.").arg(device.Name),
             USB_ERROR_ALLGEMEIN);
     }
+}
+
+void TRealTimeHelper::StarteNichtUSBThread()
+{
+    if (m_CuGeraet && CarreraCu)
+        CarreraCu->StartThread();
+    else if (m_RzGeraet && CarreraRz)
+        CarreraRz->Starte(*m_RzGeraet);
+}
+
+void TRealTimeHelper::BeendeNichtUSBGeraete()
+{
+    if (CarreraRz)
+        CarreraRz->Beende();
+    if (CarreraCu) {
+        CarreraCu->BeendeThread();
+        if (m_CuGeraet || m_RzGeraet)
+            CarreraCu->SchliesseLink();
+    }
+    m_CuGeraet = nullptr;
+    m_RzGeraet = nullptr;
 }
 
 qint32 TRealTimeHelper::StarteBoxen(TDevList& liste)
@@ -547,6 +611,8 @@ void TRealTimeHelper::StoppeTNT()
 void TRealTimeHelper::BeendeRealTime()
 {
     try {
+        // The reader threads go before the list their devices live in.
+        BeendeNichtUSBGeraete();
         StoppeTNT();
         if (USBAktiv || USB_ReadZyklusThreadLaeuft())
             USB_BeendeReadZyklusThread();

@@ -97,7 +97,11 @@ public:
 private:
     qint32 StarteMitGeraeten(TDevList& liste);
     qint32 StarteBoxen(TDevList& liste);
+    // Opens the Control Unit, lap counter or sensor rail; its thread starts last
+    // (StarteNichtUSBThread), after every check and after the boxes' thread.
     qint32 OeffneNichtUSBGeraet(TDevice& device);
+    void StarteNichtUSBThread();
+    void BeendeNichtUSBGeraete();
     void SchliesseBoxen(TDevList& liste);
     void InstalliereRennListe();
     void StoppeTNT();
@@ -110,6 +114,8 @@ private:
     TDevList* m_BahnListe = nullptr;         // the track's list while the copy is installed
     bool m_TNTLaeuft = false;
     bool m_BoxenOffen = false;
+    TDevice* m_CuGeraet = nullptr; // the opened Control Unit of the race's list
+    TDevice* m_RzGeraet = nullptr; // the opened lap counter or rail (no Control Unit)
 };
 
 // The kernel's environment of the running program as far as the device subsystem provides

@@ -2,6 +2,7 @@
 
 #include "core/ULkTimerData.h"
 #include "core/ULogFileHelper.h"
+#include "devices/cu/UCarreraCu.h"
 
 #include <QDate>
 
@@ -34,9 +35,25 @@ bool TKernelUmgebung::AudioEventHatItems(int, int)
 }
 
 void TKernelUmgebung::SchalteSymbole(int, int) {}
-void TKernelUmgebung::CUSetzeSpeedLimit(int, bool) {}
-void TKernelUmgebung::CUStartZielPassiert(int) {}
-void TKernelUmgebung::CUResetAnforderungen() {}
+// The driver's requests are single atomics: safe under the kernel's lock.
+void TKernelUmgebung::CUSetzeSpeedLimit(int slot, bool an)
+{
+    if (CarreraCu)
+        CarreraCu->SetzeSpeedLimit(slot, an);
+}
+
+void TKernelUmgebung::CUStartZielPassiert(int fahrzeug)
+{
+    if (CarreraCu)
+        CarreraCu->StartZielPassiert(fahrzeug);
+}
+
+void TKernelUmgebung::CUResetAnforderungen()
+{
+    if (CarreraCu)
+        CarreraCu->ResetAnforderungen();
+}
+
 void TKernelUmgebung::TankenAnmelden(int, int) {}
 void TKernelUmgebung::TankenAbmelden(int) {}
 bool TKernelUmgebung::DarfTanken(int)

@@ -8,18 +8,6 @@
 
 #include <mutex>
 
-tStartampelCUBlock StartampelCUBlock;
-
-void tStartampelCUBlock::Leere()
-{
-    Startampel = 0;
-    StarttasteAnfordern = 0;
-    EsctasteAnfordern = 0;
-    TankAnfordern = 0;
-    WerteAnfordern = 0;
-    TankstoppsResetAnfordern = 0;
-}
-
 void TStartampelUmgebung::AudioEventSofort(int event, int slot)
 {
     // The kernel's environment expects its calls inside the kernel's lock.

@@ -6,12 +6,12 @@
 // RealTimeCriticalSection; everything here is called on the main thread without that lock.
 #pragma once
 
+#include "devices/cu/UCuAnforderungsBlock.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
 #include <QString>
-
-#include <atomic>
 
 // --- the frame ---
 
@@ -61,28 +61,6 @@ public:
     // The button "Frühstart".
     virtual void ZeigeFruehstartKnopf(bool sichtbar) = 0;
 };
-
-// --- Control Unit requests ---
-
-// The start-light state of the Control Unit and the requests the sequencer leaves for the
-// Control Unit thread, which serves them in its next cycle. One program-wide block
-// (StartampelCUBlock).
-//
-// Threads: the Control Unit thread writes Startampel from each status answer and clears each
-// request flag when it has served it; the main thread (sequencer, "Frühstart" button) sets the
-// flags and may overwrite Startampel (0 or 8). Plain atomics, no lock.
-struct tStartampelCUBlock
-{
-    std::atomic<qint32> Startampel{0};               // the unit's start-light state
-    std::atomic<quint8> StarttasteAnfordern{0};      // press the start key
-    std::atomic<quint8> EsctasteAnfordern{0};        // press the escape key
-    std::atomic<quint8> TankAnfordern{0};            // send all fuel amounts
-    std::atomic<quint8> WerteAnfordern{0};           // send all speed and brake values again
-    std::atomic<quint8> TankstoppsResetAnfordern{0}; // reset the pit-stop counters
-
-    void Leere();
-};
-extern tStartampelCUBlock StartampelCUBlock;
 
 // --- services ---
 

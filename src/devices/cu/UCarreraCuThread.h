@@ -1,0 +1,151 @@
+// The Control Unit thread: about every 50 ms one poll of the unit, turned into kernel events
+// on the race clock; status answers become fuel levels, pit-lane events and refuelling
+// announcements; the cars' speed, brake and fuel values, the position tower and the blinking
+// are sent from here. While it runs it is the only user of the link.
+//
+// The race clock follows the unit's timer, so that lap times are the unit's own time
+// differences; between events (and when the unit's timer went back) it runs on the PC's
+// millisecond counter.
+//
+// Threads and locks: TCarreraCuZyklus belongs to the thread that runs it (the Control Unit
+// thread, or a test calling Schritt directly). Slot records, FahrerData and FahrzeugData are
+// read and written inside RealTimeCriticalSection; every command to the unit and every log
+// line happens outside it. Kernel events go through RTVerarbeiteEreignisse.
+#pragma once
+
+#include "devices/cu/UControlUnit.h"
+#include "devices/usb/UsbSignal.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+class TCarreraCu;
+class TDevice;
+
+struct tCarreraCuZyklusOptionen
+{
+    // The PC's millisecond counter (monotonic); empty = steady clock.
+    std::function<int64_t()> Uhr;
+    // Pauses of the cycle; empty = sleep (cut short by a stop request).
+    std::function<void(int ms)> Schlafe;
+    int PauseMs = 50;        // before each poll
+    int FehlerPauseMs = 100; // after a failed serial poll
+};
+
+// Event codes handed to the kernel in the device's EreignisCode: high nibble the unit's
+// input, low nibble the car.
+constexpr int CU_CODE_STARTZIEL = 16;
+constexpr int CU_CODE_BOXEN_EIN = 96;
+constexpr int CU_CODE_BOXEN_AUS = 112;
+// Codes a status answer may queue for the next kernel cycles; more are logged and dropped.
+constexpr int CU_MAX_CODES = 12;
+// Failed Bluetooth LE polls in a row after which the thread stops polling until F10.
+constexpr int CU_BLE_MAX_FEHLER = 25;
+
+inline const QString CU_TextUnterbrochen =
+    QStringLiteral("Kommunikation zur CU unterbrochen (F10=Reopen COM Port)");
+inline const QString CU_TextBleVerloren =
+    QStringLiteral("Mit F10: Verbindung mit AppConnect wieder herstellen");
+
+// One cycle of the Control Unit thread without the thread: the thread calls Start once and
+// Schritt until it is stopped; tests do the same with their own clock.
+class TCarreraCuZyklus
+{
+public:
+    TCarreraCuZyklus(TCarreraCu& cu, TDevice& device, const tCarreraCuZyklusOptionen& optionen);
+
+    // The start steps: version, up to three polls, tower reset, race start twice, value
+    // records reset.
+    void Start();
+    void Schritt();
+
+    // Thread-owned state, for tests and diagnosis.
+    int32_t Zeit() const { return m_Zeit; }
+    int TowerRunde() const { return m_TowerRunde; }
+    int Tank(int fahrzeug) const { return m_Tank[static_cast<std::size_t>(fahrzeug)]; }
+    bool TankGueltig() const { return m_TankGueltig; }
+    int AnzahlCodes() const { return m_AnzahlCodes; }
+    int64_t Zyklen() const { return m_Zyklen; }
+
+private:
+    int64_t MsZaehler() const;
+    void RestartMsZaehler();
+    void Schlafe(int ms);
+    void BedieneAnforderungen();
+    bool Poll(tCuAbfrage& abfrage);
+    void Zeitstempel(const tCuAbfrage& abfrage, int64_t d);
+    void Verteile(const tCuZeitEreignis& e);
+    void Status(const tCuStatus& status);
+    void StatusTank();
+    void QueueCode(int code);
+    void Kernel();
+    void Werte();
+    void SendeTankMengen();
+    void Tower();
+    void Blinken();
+    bool ToggleGesetzt() const;
+
+    TCarreraCu& m_Cu;
+    TDevice& m_Device;
+    tCarreraCuZyklusOptionen m_Optionen;
+    int m_ZeitnahmeTyp = 7;
+    bool m_Seriell = true;
+
+    // Clock (Zeit, last event time, base, unit start) in ms on the race clock.
+    int64_t m_ZaehlerStart = 0;
+    int32_t m_Zeit = 0;
+    int32_t m_LetzteEreigniszeit = 0;
+    int32_t m_Basis = 0;
+    uint32_t m_EinheitStart = 0;
+    bool m_ErsterStart = true;
+    int32_t m_AutoBlinkZuletzt = 0;
+    int m_BleFehler = 0;
+    int64_t m_Zyklen = 0;
+
+    // This cycle.
+    bool m_AlleWerteJetzt = false;
+    uint8_t m_EreignisCode = 0;
+    std::array<int, CU_MAX_CODES> m_Codes{};
+    int m_AnzahlCodes = 0;
+
+    // From the status answers.
+    std::array<int, 9> m_Tank{};
+    std::array<int, 9> m_TankVorher{};
+    bool m_TankGueltig = false;
+    QString m_LetzterStatusText;
+    std::array<uint8_t, 9> m_ReserveGemeldet{};
+    std::array<uint8_t, 9> m_LeerGemeldet{};
+    std::array<int32_t, 9> m_LeerGemeldetZeit{};
+    // Top-speed / pit-lane pair toggles of sensor groups 2 and 3 per car 1..8.
+    std::array<std::array<uint8_t, 9>, 4> m_Toggle{};
+
+    // Position tower.
+    int m_TowerRunde = -1;
+    int m_TowerZeit = -1;
+    std::array<int, 9> m_TowerFahrzeug{};
+};
+
+// The thread around TCarreraCuZyklus. Made by TCarreraCu::StartThread; Stop asks it to end
+// and waits for its last act ("TCarreraCu1").
+class TCarreraCuThread
+{
+public:
+    TCarreraCuThread(TCarreraCu& cu, TDevice& device, const tCarreraCuZyklusOptionen& optionen);
+    ~TCarreraCuThread();
+    // True when the thread ended within `ms`; the thread is joined either way.
+    bool Stop(int ms);
+    int64_t Zyklen() const { return m_Zyklen.load(); }
+
+private:
+    void Lauf();
+
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int64_t> m_Zyklen{0};
+    TUsbSignal m_Wecker; // cuts a pause short for a stop
+    TUsbSignal m_Ende;   // "TCarreraCu1": set as the thread's last act
+    TCarreraCuZyklus m_Zyklus;
+    std::thread m_Thread;
+};

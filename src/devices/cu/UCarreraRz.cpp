@@ -1,0 +1,242 @@
+#include "devices/cu/UCarreraRz.h"
+
+#include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "core/ULogFileHelper.h"
+#include "devices/UAusgabeHelper.h"
+#include "devices/UDevDevice.h"
+#include "devices/URealTimeDecoder.h"
+#include "devices/URealTimeKernel.h"
+#include "devices/URealTimeUmgebung.h"
+#include "devices/cu/UCarreraCu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+TCarreraRz* CarreraRz = nullptr;
+
+namespace {
+
+constexpr int RzCodeStartZiel = 16;
+constexpr int RailAusgaengeAnzahl = 4;
+
+int32_t AufInt32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
+                                   const tCarreraRzZyklusOptionen& optionen)
+    : m_Cu(cu), m_Device(device), m_Optionen(optionen)
+{
+    if (!m_Optionen.Uhr)
+        m_Optionen.Uhr = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    m_Schiene = device.DeviceType == dtFunkAnalog;
+    m_MaxDetektor = m_Schiene ? 10 : 8;
+    if (GlobalData)
+        m_ZeitnahmeTyp = GlobalData->RunTime.ZeitQuelle;
+    m_ZaehlerStart = m_Optionen.Uhr();
+}
+
+int64_t TCarreraRzZyklus::MsZaehler() const
+{
+    return m_Optionen.Uhr() - m_ZaehlerStart;
+}
+
+void TCarreraRzZyklus::Schlafe(int ms)
+{
+    if (m_Optionen.Schlafe)
+        m_Optionen.Schlafe(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void TCarreraRzZyklus::Start()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    m_Device.Eingaenge[0].store(0, std::memory_order_relaxed);
+    m_Device.Eingaenge[1].store(0, std::memory_order_relaxed);
+    m_ZaehlerStart = m_Optionen.Uhr();
+}
+
+int TCarreraRzZyklus::RailAusgaenge() const
+{
+    // An output counts when one of its active rules belongs to a car (SlotID 1..4); its state
+    // is the one the kernel's output switching last set.
+    const int ausgaenge = qMin(RailAusgaengeAnzahl, m_Device.AnzahlAusgaenge);
+    int bits = 0;
+    const tSchaltTabelle& t = m_Device.SchaltTabelle;
+    for (int i = 0; i < t.Anzahl && i < MaxSchaltTabelle; ++i) {
+        const tSchaltEintrag& e = t.Eintrag[static_cast<std::size_t>(i)];
+        if (e.Ausgang < 1 || e.Ausgang > ausgaenge || e.SlotID < 1 || e.SlotID > 4)
+            continue;
+        if (m_Device.GetAusgang(e.Ausgang - 1))
+            bits |= 1 << (e.Ausgang - 1);
+    }
+    return bits;
+}
+
+void TCarreraRzZyklus::Schritt()
+{
+    ++m_Zyklen;
+    const int64_t d = MsZaehler();
+    Schlafe(m_Optionen.PauseMs);
+    uint32_t timer = 0;
+    int detektor = 0;
+    const bool ok = m_Cu.LeseRzTimer(timer, detektor);
+    if (!ok) {
+        if (AusgabeHelper)
+            AusgabeHelper->ZeigeStatusText(QStringLiteral("Bluetooth Kommunikation gestört"), 3);
+        m_Cu.Link().Purge();
+    }
+    // A detector outside the device's range is no detection: it must not index anything.
+    const bool erkannt = ok && detektor >= 1 && detektor <= m_MaxDetektor;
+    m_Zeit = AufInt32(d + m_LetzteEreigniszeit);
+    if (erkannt) {
+        m_ZaehlerStart = m_Optionen.Uhr();
+        if (m_ErsteErkennung) {
+            m_Zeit = AufInt32(int64_t(m_Zeit) + 10);
+            m_ErsteErkennung = false;
+        } else if (timer > m_LetzterTimer) {
+            m_Zeit = AufInt32(int64_t(m_LetzteEreigniszeit) + (timer - m_LetzterTimer));
+        }
+        m_LetzterTimer = timer;
+        m_LetzteEreigniszeit = m_Zeit;
+    }
+
+    TKernelEreignis ereignis;
+    ereignis.Geraet = &m_Device;
+    ereignis.EreignisZeit = m_Zeit;
+    ereignis.EreignisTimer = static_cast<uint32_t>(m_Zeit);
+    ereignis.SetztJetzt = m_ZeitnahmeTyp != 1;
+    ereignis.EreignisCode = erkannt && !m_Schiene ? uint8_t(RzCodeStartZiel + detektor) : 0;
+    int senden = -1;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        if (erkannt && m_Schiene) {
+            if (ereignis.SetztJetzt)
+                TimerData->Jetzt = m_Zeit;
+            SetzeErkennung(m_Device, detektor, 0);
+        }
+        RTVerarbeiteEreignisGesperrt(ereignis);
+        if (m_Schiene) {
+            const int bits = RailAusgaenge();
+            if (m_ErsterRailZyklus || bits != m_RailBits)
+                senden = bits;
+        }
+    }
+    RTSchreibeLogZeilen();
+    if (senden >= 0) {
+        m_ErsterRailZyklus = false;
+        m_RailBits = senden;
+        ++m_RailBefehle;
+        m_Cu.Link().SetzeRailAusgaenge(senden);
+    }
+}
+
+// ---- thread -----------------------------------------------------------------------------------
+
+class TCarreraRzThread
+{
+public:
+    TCarreraRzThread(TCarreraCu& cu, TDevice& device, const tCarreraRzZyklusOptionen& optionen)
+        : m_Zyklus(cu, device, [&] {
+              tCarreraRzZyklusOptionen o = optionen;
+              if (!o.Schlafe)
+                  o.Schlafe = [this](int ms) { m_Wecker.Warte(ms); };
+              return o;
+          }())
+    {
+        m_Thread = std::thread([this] { Lauf(); });
+    }
+    ~TCarreraRzThread() { Stop(TCarreraRz::BeendeWarteMs); }
+
+    bool Stop(int ms)
+    {
+        m_Stop = true;
+        m_Wecker.Setze();
+        const bool rechtzeitig = m_Ende.Warte(ms);
+        if (m_Thread.joinable())
+            m_Thread.join();
+        return rechtzeitig;
+    }
+    int64_t Zyklen() const { return m_Zyklen.load(); }
+
+private:
+    void Lauf()
+    {
+        try {
+            m_Zyklus.Start();
+            while (!m_Stop.load()) {
+                m_Zyklus.Schritt();
+                m_Zyklen = m_Zyklus.Zyklen();
+            }
+        } catch (const std::exception& fehler) {
+            LogSystem(QStringLiteral("Exception im Rundenzähler-Thread: ") +
+                      QString::fromLocal8Bit(fehler.what()));
+        } catch (...) {
+            LogSystem(QStringLiteral("Exception im Rundenzähler-Thread"));
+        }
+        m_Ende.Setze(); // "TCarreraRz1"
+    }
+
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int64_t> m_Zyklen{0};
+    TUsbSignal m_Wecker;
+    TUsbSignal m_Ende;
+    TCarreraRzZyklus m_Zyklus;
+    std::thread m_Thread;
+};
+
+TCarreraRz::TCarreraRz(TCarreraCu& cu) : m_Cu(cu) {}
+
+TCarreraRz::~TCarreraRz()
+{
+    Beende();
+}
+
+void TCarreraRz::Starte(TDevice& device)
+{
+    Starte(device, tCarreraRzZyklusOptionen{});
+}
+
+void TCarreraRz::Starte(TDevice& device, const tCarreraRzZyklusOptionen& optionen)
+{
+    Beende();
+    m_Thread = std::make_unique<TCarreraRzThread>(m_Cu, device, optionen);
+}
+
+void TCarreraRz::Beende()
+{
+    if (!m_Thread)
+        return;
+    if (!m_Thread->Stop(BeendeWarteMs))
+        LogSystem(QStringLiteral("Fehler bei TCarreraRz.Beende aufgetreten"));
+    m_Thread.reset();
+}
+
+int64_t TCarreraRz::Zyklen() const
+{
+    return m_Thread ? m_Thread->Zyklen() : 0;
+}
+
+void ErzeugeCarreraRz()
+{
+    FreigebeCarreraRz();
+    if (!CarreraCu)
+        ErzeugeCarreraCu();
+    CarreraRz = new TCarreraRz(*CarreraCu);
+}
+
+void FreigebeCarreraRz()
+{
+    delete CarreraRz;
+    CarreraRz = nullptr;
+}

@@ -1,0 +1,99 @@
+// The lap counter 30342 and the Bluetooth sensor rail: TCarreraRz (one program-wide instance,
+// CarreraRz) runs the thread that polls the device every 20 ms over the Control Unit's serial
+// link, stamps each detection on the race clock (which follows the device's own timer as the
+// Control Unit thread's does), runs one kernel cycle per poll and, for the rail, sends the
+// rail's outputs back when they change.
+//
+// Threads and locks: TCarreraRzZyklus belongs to the thread that runs it (or a test calling
+// Schritt). The detection hand-over, the kernel cycle and the reading of the rail's outputs
+// happen inside RealTimeCriticalSection; the rail command is sent after the lock is left.
+// Starte and Beende run on the window thread.
+#pragma once
+
+#include "devices/usb/UsbSignal.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class TCarreraCu;
+class TDevice;
+
+struct tCarreraRzZyklusOptionen
+{
+    std::function<int64_t()> Uhr;        // the PC's millisecond counter; empty = steady clock
+    std::function<void(int ms)> Schlafe; // empty = sleep (cut short by a stop request)
+    int PauseMs = 20;
+};
+
+class TCarreraRzZyklus
+{
+public:
+    TCarreraRzZyklus(TCarreraCu& cu, TDevice& device, const tCarreraRzZyklusOptionen& optionen);
+
+    // Clears the device's inputs; a new zyklus starts its clock with its first Schritt.
+    void Start();
+    void Schritt();
+
+    int32_t Zeit() const { return m_Zeit; }
+    int MaxDetektor() const { return m_MaxDetektor; }
+    // Rail output commands sent (the last bits in RailBits).
+    int RailBefehle() const { return m_RailBefehle; }
+    int RailBits() const { return m_RailBits; }
+    int64_t Zyklen() const { return m_Zyklen; }
+
+private:
+    int64_t MsZaehler() const;
+    void Schlafe(int ms);
+    int RailAusgaenge() const; // caller holds RealTimeCriticalSection
+
+    TCarreraCu& m_Cu;
+    TDevice& m_Device;
+    tCarreraRzZyklusOptionen m_Optionen;
+    bool m_Schiene = false;
+    int m_MaxDetektor = 8;
+    int m_ZeitnahmeTyp = 4;
+
+    int64_t m_ZaehlerStart = 0;
+    int32_t m_Zeit = 0;
+    int32_t m_LetzteEreigniszeit = 0;
+    uint32_t m_LetzterTimer = 0;
+    bool m_ErsteErkennung = true;
+    bool m_ErsterRailZyklus = true;
+    int m_RailBits = -1;
+    int m_RailBefehle = 0;
+    int64_t m_Zyklen = 0;
+};
+
+class TCarreraRzThread;
+
+class TCarreraRz
+{
+public:
+    explicit TCarreraRz(TCarreraCu& cu);
+    ~TCarreraRz();
+
+    // Starts the thread for the lap counter or rail (device of the race's list, not owned).
+    void Starte(TDevice& device);
+    void Starte(TDevice& device, const tCarreraRzZyklusOptionen& optionen);
+    // Stops it; waits up to 2000 ms for its last act ("TCarreraRz1"), then logs
+    // "Fehler bei TCarreraRz.Beende aufgetreten" and waits on.
+    void Beende();
+    bool Laeuft() const { return m_Thread != nullptr; }
+    int64_t Zyklen() const;
+
+    static constexpr int BeendeWarteMs = 2000;
+
+private:
+    TCarreraCu& m_Cu;
+    std::unique_ptr<TCarreraRzThread> m_Thread;
+};
+
+// The program-wide instance over CarreraCu; nullptr outside ErzeugeCarreraRz ..
+// FreigebeCarreraRz (which stops a running thread).
+extern TCarreraRz* CarreraRz;
+void ErzeugeCarreraRz();
+void FreigebeCarreraRz();
