@@ -24,6 +24,7 @@ quint32 WM_UserFunktionstaste = 0;
 
 std::atomic<QObject*> HauptFensterHandle{nullptr};
 std::atomic<QObject*> RennScreenHandle{nullptr};
+std::atomic<QObject*> WechselDialogHandle{nullptr};
 std::atomic<bool> HauptFensterErzeugen{false};
 std::atomic<bool> CUErsterStart{false};
 

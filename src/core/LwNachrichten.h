@@ -68,6 +68,9 @@ bool PosteNachricht(QObject* ziel, quint32 nachricht, qintptr wParam = 0, qintpt
 // window (nullptr when none).
 extern std::atomic<QObject*> HauptFensterHandle;
 extern std::atomic<QObject*> RennScreenHandle;
+// The open lane-change, driver-change or after-race dialog (target of ChaosChanged); nullptr
+// when none is open. Set and cleared by that dialog on the main thread.
+extern std::atomic<QObject*> WechselDialogHandle;
 // True while the main window's creation runs (the Control Unit pre-start link waits for it).
 extern std::atomic<bool> HauptFensterErzeugen;
 // True from the main window's creation until the first race start: the first Bluetooth LE

@@ -2,6 +2,7 @@
 
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
+#include "devices/UAusgabeHelper.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeHelper.h"
 #include "devices/URealTimeStatus.h"
@@ -9,6 +10,9 @@
 #include "devices/URoundData.h"
 #include "devices/UScriptEventRing.h"
 #include "devices/USymboleEinAus.h"
+#include "devices/cu/UCUComPort.h"
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCuAnforderungsBlock.h"
 #include "screens/UOverlayScreens.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
@@ -166,6 +170,48 @@ void TRennScreenDienste::StartampelAusgaengeAus()
         SchalteAusgangsFunktion(f, 0, false);
 }
 
+qint32 TRennScreenDienste::StarteUSBSync()
+{
+    return RealTimeHelper ? RealTimeHelper->StarteUSBSync() : 0;
+}
+
+int TRennScreenDienste::CUStartampelZustand()
+{
+    return StartampelCUBlock.Startampel.load();
+}
+
+bool TRennScreenDienste::SendeCUFahrparameter()
+{
+    if (!CarreraCu || !CarreraCu->ThreadLaeuft())
+        return false;
+    CarreraCu->AnfordernGeschwBremswerte();
+    return true;
+}
+
+bool TRennScreenDienste::CUReopen()
+{
+    if (!CarreraCu || !CarreraCu->ThreadLaeuft())
+        return false;
+    CarreraCu->Reopen();
+    return true;
+}
+
+bool TRennScreenDienste::CUReopenLaeuft()
+{
+    return CarreraCu && CarreraCu->ReopenAngefordert();
+}
+
+bool TRennScreenDienste::CUUeberBle()
+{
+    return CU_LeseCuComPort() == CuBtleWert;
+}
+
+void TRennScreenDienste::ZeigeStatusText(const QString& text, qint32 sekunden)
+{
+    if (AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(text, sekunden);
+}
+
 void TRennScreenDienste::LoescheStatusSymbole()
 {
     if (SymboleEinAus)
@@ -214,6 +260,42 @@ void TRennScreenDienste::BereiteTrainingWechselVor()
 {
     // The training change dialog of series races and lane-change training belongs to the race
     // helper dialogs, which are not part of this version.
+}
+
+bool TRennScreenDienste::FrageSpeichereResultate()
+{
+    // The result rows are written by the statistics writer, which is not part of this version.
+    LogSystem(QStringLiteral("Rennbildschirm: Resultate nicht gespeichert (Statistik-Schreiber "
+                             "nicht vorhanden)"));
+    return false;
+}
+
+bool TRennScreenDienste::MerkeResultate()
+{
+    // See FrageSpeichereResultate: nothing is noted.
+    return false;
+}
+
+bool TRennScreenDienste::SpeichereRennende()
+{
+    // See FrageSpeichereResultate.
+    LogSystem(QStringLiteral("Rennbildschirm: Rennergebnis nicht gespeichert (Statistik-"
+                             "Schreiber nicht vorhanden)"));
+    return false;
+}
+
+bool TRennScreenDienste::SpeichereResultate()
+{
+    // See FrageSpeichereResultate.
+    LogSystem(QStringLiteral("Rennbildschirm: Resultate nicht gespeichert (Statistik-Schreiber "
+                             "nicht vorhanden)"));
+    return false;
+}
+
+bool TRennScreenDienste::SchreibeRekorde()
+{
+    // See FrageSpeichereResultate: the flagged records stay flagged.
+    return false;
 }
 
 void TRennScreenDienste::LeereOverlayQueue()

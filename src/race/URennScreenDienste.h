@@ -51,6 +51,24 @@ public:
     virtual void ScriptEvent(quint8 event, qint32 slot, qint32 station, qint32 parameter);
     // Output functions 0 to 6 (the start-light lamps, green and yellow) off.
     virtual void StartampelAusgaengeAus();
+    // The multi-box time sync before a race; 0 on success.
+    virtual qint32 StarteUSBSync();
+
+    // --- Control Unit (requests to the Control Unit thread) ---
+    // The unit's start-light state of its latest status answer.
+    virtual int CUStartampelZustand();
+    // F9: the speed and brake values are sent again; false when no Control Unit thread runs.
+    virtual bool SendeCUFahrparameter();
+    // F10: the thread reopens the link in its next cycle; false when no thread runs.
+    virtual bool CUReopen();
+    // A reopen asked for is still waiting for the thread.
+    virtual bool CUReopenLaeuft();
+    // The link is Bluetooth LE ("CuComPort" = "BTLEAPP").
+    virtual bool CUUeberBle();
+
+    // The status line (output helper): `sekunden` -1 until the next text, 0 with an empty text
+    // clears it.
+    virtual void ZeigeStatusText(const QString& text, qint32 sekunden);
 
     // --- status symbols, lap rows, statistics ---
     virtual void LoescheStatusSymbole();
@@ -68,6 +86,23 @@ public:
     // Series races and lane-change training prepare the training change dialog (race helper
     // dialogs, a later part).
     virtual void BereiteTrainingWechselVor();
+
+    // --- results (statistics writer) ---
+    // Each returns true only when the rows were written; false when nothing was written (the
+    // statistics writer is missing or failed), so that no caller reports a store that did not
+    // happen.
+    // F3: writes the pending rows of the current session kind and asks whether all results
+    // gathered so far shall be stored.
+    virtual bool FrageSpeichereResultate();
+    // Before every mode change: the pending results of the current training or qualifying.
+    virtual bool MerkeResultate();
+    // End of a plain single race: the results, then a race for every driver and a win for the
+    // winner.
+    virtual bool SpeichereRennende();
+    // End of a series race: the pending rows of the current session kind, committed.
+    virtual bool SpeichereResultate();
+    // The records flagged during the race (best laps, sectors, top speeds); every sequence tick.
+    virtual bool SchreibeRekorde();
 
     // --- overlays, sound, add-ons, online link ---
     // The overlay queue of the race screens.

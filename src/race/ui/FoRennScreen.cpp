@@ -3,6 +3,7 @@
 #include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
 #include "core/UFensterPlatz.h"
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FBase.h"
 #include "devices/UAusgabeHelper.h"
@@ -13,7 +14,9 @@
 #include "devices/URealTimeStrafen.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/UScriptEventRing.h"
+#include "race/URennScreenSerie.h"
 #include "race/URennScreenWahl.h"
+#include "race/UTastenCodes.h"
 #include "race/ui/FrStartampelXML.h"
 #include "screens/ULwScreen.h"
 #include "screens/ULwScreenDaten.h"
@@ -66,7 +69,8 @@ public:
     }
 };
 
-TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste)
+TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste,
+                                 IRennScreenSerie* serie)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormRennScreen"));
@@ -78,6 +82,13 @@ TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste)
     m_Dienste = dienste;
     m_Ablauf =
         std::make_unique<TRennScreenAblauf>(static_cast<IRennScreenFenster&>(*this), *m_Dienste);
+    if (!serie) {
+        m_EigeneSerie = std::make_unique<TRennScreenSerie>();
+        serie = m_EigeneSerie.get();
+    }
+    m_Steuerung = std::make_unique<TRennScreenSteuerung>(static_cast<IRennScreenBedienung&>(*this),
+                                                         *m_Dienste, *serie);
+    setFocusPolicy(Qt::StrongFocus);
 
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
@@ -132,41 +143,81 @@ void TFormRennScreen::ErzeugeKnoepfe()
     pnButtonLeiste->setObjectName(QStringLiteral("pnButtonLeiste"));
     auto* reihe = new QHBoxLayout(pnButtonLeiste);
     reihe->setContentsMargins(4, 4, 4, 4);
-    const auto knopf = [&](const char* name, const QString& text) {
+    const auto knopf = [&](const char* name, const QString& text, TKnopf art) {
         auto* b = new QPushButton(text, pnButtonLeiste);
         b->setObjectName(QLatin1String(name));
         b->installEventFilter(this);
         reihe->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, art] { m_Steuerung->Klick(art); });
         return b;
     };
-    btnTraining = knopf("btnTraining", QStringLiteral("&T-raining"));
-    btnQuali = knopf("btnQuali", QStringLiteral("&Q-ualifying"));
-    btnSchnellstart = knopf("btnSchnellstart", QStringLiteral("&S-chnellstart"));
-    btnStartampel = knopf("btnStartampel", QStringLiteral("Start-&a-mpel"));
-    btnStopp = knopf("btnStopp", QStringLiteral("Abbruch ESC"));
+    btnTraining = knopf("btnTraining", QStringLiteral("&T-raining"), TKnopf::Training);
+    btnQuali = knopf("btnQuali", QStringLiteral("&Q-ualifying"), TKnopf::Quali);
+    btnSchnellstart =
+        knopf("btnSchnellstart", QStringLiteral("&S-chnellstart"), TKnopf::Schnellstart);
+    btnStartampel = knopf("btnStartampel", QStringLiteral("Start-&a-mpel"), TKnopf::Startampel);
+    btnStopp = knopf("btnStopp", QStringLiteral("Abbruch ESC"), TKnopf::Stopp);
     sCUText = new QLabel(QStringLiteral("Leertaste Chaos"), pnButtonLeiste);
     sCUText->setObjectName(QStringLiteral("sCUText"));
     sCUText->hide();
     reihe->addWidget(sCUText);
-    btnPause = knopf("btnPause", QStringLiteral("Pause F5"));
-    btnWeiter = knopf("btnWeiter", QStringLiteral("Weiter F6"));
-    btnRCCenter = knopf("btnRCCenter", QStringLiteral("R-C-Center"));
-    btnWechsel = knopf("btnWechsel", QStringLiteral("W-echsel"));
-    btnEnde = knopf("btnEnde", QStringLiteral("Ende"));
-    btnUser = knopf("btnUser", QStringLiteral("USER"));
+    btnPause = knopf("btnPause", QStringLiteral("Pause F5"), TKnopf::Pause);
+    btnWeiter = knopf("btnWeiter", QStringLiteral("Weiter F6"), TKnopf::Weiter);
+    btnRCCenter = knopf("btnRCCenter", QStringLiteral("R-C-Center"), TKnopf::RCCenter);
+    btnWechsel = knopf("btnWechsel", QStringLiteral("W-echsel"), TKnopf::Wechsel);
+    btnEnde = knopf("btnEnde", QStringLiteral("Ende"), TKnopf::Ende);
+    btnUser = knopf("btnUser", QStringLiteral("USER"), TKnopf::User);
     btnUser->hide();
     reihe->addStretch(1);
 }
 
 bool TFormRennScreen::eventFilter(QObject* objekt, QEvent* event)
 {
-    // A button with the focus must not take Space (chaos / pause) or Enter for itself.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(objekt)) {
-        const int taste = static_cast<QKeyEvent*>(event)->key();
-        if (taste == Qt::Key_Space || taste == Qt::Key_Return || taste == Qt::Key_Enter)
+    // A button with the focus must not take Space (chaos / pause) or Enter for itself: the
+    // window's keys get them.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        qobject_cast<QPushButton*>(objekt)) {
+        auto* taste = static_cast<QKeyEvent*>(event);
+        const int k = taste->key();
+        if (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyPress)
+                keyPressEvent(taste);
             return true;
+        }
     }
     return QWidget::eventFilter(objekt, event);
+}
+
+bool TFormRennScreen::event(QEvent* event)
+{
+    if (const auto* n = dynamic_cast<const TLwNachricht*>(event))
+        if (m_Steuerung->Nachricht(n->Nachricht(), n->WParam, n->LParam))
+            return true;
+    return QWidget::event(event);
+}
+
+void TFormRennScreen::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers();
+    int umschalt = 0;
+    if (m & Qt::ShiftModifier)
+        umschalt |= tsShift;
+    if (m & Qt::ControlModifier)
+        umschalt |= tsCtrl;
+    if (m & Qt::AltModifier)
+        umschalt |= tsAlt;
+    m_Steuerung->TasteGedrueckt(VirtuelleTaste(event->key()), umschalt);
+
+    // The typed character, as Windows gives it: none with Ctrl or Alt alone (both together are
+    // AltGr there). Shifted digits come as what the layout typed.
+    const bool ctrl = umschalt & tsCtrl;
+    const bool alt = umschalt & tsAlt;
+    QString text = event->text();
+    if (text.isEmpty() && event->key() == Qt::Key_Escape)
+        text = QString(QChar(char16_t(vkEscape)));
+    if (!text.isEmpty() && ctrl == alt && !m_Geschlossen)
+        m_Steuerung->ZeichenGetippt(text.at(0));
+    event->accept();
 }
 
 TLwScreen* TFormRennScreen::Screen() const
@@ -189,8 +240,6 @@ bool TFormRennScreen::InitRennScreen(bool tastenSimulation)
 
 void TFormRennScreen::ChaosAusUndMerken()
 {
-    m_ChaosAktiv = false;
-    m_ChaosCU = false;
     RennScreenHandle = this;
     // While the window starts, the start lights drop their sound commands.
     m_Startampel->Ablauf().SetzeFensterInitialisierung(true);
@@ -198,10 +247,6 @@ void TFormRennScreen::ChaosAusUndMerken()
 
 void TFormRennScreen::BereiteKnoepfeVor(bool tastenSimulation)
 {
-    const bool serie = GlobalData->SerieDaten.SerieAktiv != 0;
-    const bool team = GlobalData->SerieDaten.TeamRennen != 0;
-    btnWechsel->setVisible(!serie || team);
-    btnWechsel->setEnabled(!team);
     m_ScreenName.clear();
     m_TastenSimulation = tastenSimulation;
     m_SimulationGestartet = false;
@@ -210,12 +255,8 @@ void TFormRennScreen::BereiteKnoepfeVor(bool tastenSimulation)
 
 void TFormRennScreen::SetzeChaosZurueck()
 {
-    m_ChaosAktiv = false;
-    m_ChaosCU = false;
-    m_PauseDurchChaos = false;
-    m_RennleitungDurchChaos = false;
-    // The chaos state goes to an open driver/car change dialog; those dialogs are not part of
-    // this version, so none can be open.
+    // After the race settings: the buttons depend on the track's Control Unit.
+    m_Steuerung->Initialisiere(m_TastenSimulation);
 }
 
 void TFormRennScreen::BindeScreenNeu()
@@ -320,36 +361,32 @@ void TFormRennScreen::ModusWaehlen()
     if (AusgabeHelper)
         AusgabeHelper->ZeigeStatusText(QStringLiteral("RennModus wählen"), -1);
 
-    // The abort action as the typed '}' runs it at the start: penalties cleared, the
-    // choose-a-mode buttons, race state 9, output 7 on, the start lights' "abbruch". The
-    // abort's series and qualifying parts have nothing to do before the first mode ran.
-    {
-        std::lock_guard lock(*RealTimeCriticalSection);
-        LoescheStrafen(true);
-        SetzeRealTimeStatus(rsAbbruch);
-        SchalteAusgangsFunktion(afAbbruch, 0, true);
-    }
-    KnoepfeModusWaehlen();
-    btnRCCenter->setEnabled(true);
-    Screen()->SetzeNeuZeichnen(true);
-    StartampelEvent(QStringLiteral("abbruch"));
-    if (SingleAusgabe)
-        SingleAusgabe->RennModusText = QStringLiteral("Bitte Modus wählen");
-    if (AusgabeHelper)
-        AusgabeHelper->ZeigeStatusText(QString(), 0);
+    // The abort as the typed '}' runs it: the choose-a-mode state.
+    m_Steuerung->ZeichenGetippt(QLatin1Char('}'));
 }
 
-void TFormRennScreen::KnoepfeModusWaehlen()
+void TFormRennScreen::ZeigeKnoepfe()
 {
-    const bool serie = GlobalData->SerieDaten.SerieAktiv != 0;
-    const bool team = GlobalData->SerieDaten.TeamRennen != 0;
-    btnWeiter->setEnabled(false);
-    btnPause->setEnabled(false);
-    btnTraining->setEnabled(!m_ChaosAktiv);
-    btnQuali->setEnabled(!m_ChaosAktiv);
-    btnStartampel->setEnabled(!m_ChaosAktiv);
-    btnSchnellstart->setEnabled(!m_ChaosAktiv && !serie);
-    btnWechsel->setEnabled(!m_ChaosAktiv && !team);
+    const std::pair<QPushButton*, TKnopf> knoepfe[] = {{btnTraining, TKnopf::Training},
+                                                       {btnQuali, TKnopf::Quali},
+                                                       {btnSchnellstart, TKnopf::Schnellstart},
+                                                       {btnStartampel, TKnopf::Startampel},
+                                                       {btnStopp, TKnopf::Stopp},
+                                                       {btnPause, TKnopf::Pause},
+                                                       {btnWeiter, TKnopf::Weiter},
+                                                       {btnRCCenter, TKnopf::RCCenter},
+                                                       {btnWechsel, TKnopf::Wechsel},
+                                                       {btnEnde, TKnopf::Ende},
+                                                       {btnUser, TKnopf::User}};
+    for (const auto& [b, art] : knoepfe) {
+        const tKnopfZustand& z = m_Steuerung->Knopf(art);
+        b->setEnabled(z.Aktiv);
+        // setVisible(true) on a child of a hidden window would show nothing yet, but keeps
+        // the button hidden once the window is shown when it is not asked for.
+        b->setVisible(z.Sichtbar);
+    }
+    btnUser->setText(m_Steuerung->UserText());
+    sCUText->setVisible(m_Steuerung->CUTextSichtbar());
 }
 
 void TFormRennScreen::StarteTimer()
@@ -367,6 +404,8 @@ void TFormRennScreen::FreigebeTastenSimulation()
 
 void TFormRennScreen::StartampelEvent(const QString& event)
 {
+    // A new sequence replaces the running one; starting it inside the sequencer's own tick
+    // (a start-light command that led here) is refused by the sequencer itself.
     m_Startampel->StarteAmpelAblauf(m_RennBildschirm.StartampelDatei, RennStatus(), false, false,
                                     event);
 }
@@ -431,8 +470,8 @@ void TFormRennScreen::RefreshTimerTimer()
         m_SimulationGestartet = true;
         SimulationsTimer.start();
     }
-    // The device keys and chaos inputs are read by the key and mode-action part, which is not
-    // part of this version.
+    if (!m_TastenSimulation)
+        m_Steuerung->PruefeGeraeteTasten();
 
     if (AusgabeHelper)
         AusgabeHelper->Aktualisieren();
@@ -486,11 +525,10 @@ void TFormRennScreen::RefreshTimerTimer()
 
 void TFormRennScreen::RennScreenAblaufTimerTimer()
 {
-    // The session-end, training-end, qualifying and race-end steps belong to the key and
-    // mode-action part, and the records are written by the statistics writer; neither is part
-    // of this version.
-
     RennScreenAblaufTimer.stop();
+    m_Steuerung->AblaufSchritt();
+    if (m_Ablauf->Schliesst())
+        return;
     const bool schliessen = RealTimeHelper && RealTimeHelper->PruefeUSBFehler();
     if (schliessen)
         close();
@@ -561,4 +599,61 @@ void TFormRennScreen::SchliessenAbschluss()
 void TFormRennScreen::MeldeGeschlossen()
 {
     SendeNachricht(HauptFensterHandle.load(), RennScreenClose, 0, 0);
+}
+
+// ---- the window's part of the keys and mode actions ---------------------------------------
+
+void TFormRennScreen::ZeichneNeu(bool alleMonitore)
+{
+    // Extra-monitor windows are not part of this version: only this screen is redrawn.
+    Q_UNUSED(alleMonitore);
+    ZeichneAlleNeu();
+}
+
+void TFormRennScreen::ZeigeRennleitung(int slot, const QString& seite)
+{
+    // The race control dialog is not part of this version.
+    LogSystem(QStringLiteral("Rennbildschirm: Rennleitung (Slot %1, Seite \"%2\") nicht vorhanden")
+                  .arg(slot)
+                  .arg(seite));
+}
+
+void TFormRennScreen::RennleitungSpeichern()
+{
+    // See ZeigeRennleitung: no dialog is open.
+}
+
+bool TFormRennScreen::ZeigeWechselDialog()
+{
+    // The driver/car change dialog is not part of this version.
+    LogSystem(QStringLiteral("Rennbildschirm: Fahrer/Fahrzeugwechsel Dialog nicht vorhanden"));
+    return false;
+}
+
+void TFormRennScreen::ZeigeTastenHilfe()
+{
+    // The key help dialog is not part of this version.
+    LogSystem(QStringLiteral("Rennbildschirm: Hilfe zu den Tastenfunktionen nicht vorhanden"));
+}
+
+void TFormRennScreen::NachVorne()
+{
+    raise();
+    setFocus();
+}
+
+void TFormRennScreen::ZeigeSiegerOverlay()
+{
+    AddOverlayScreen(Screen(), oaSiegerEinfachesRennen, m_RennBildschirm.Name);
+}
+
+void TFormRennScreen::SetzeSlotReihenfolge()
+{
+    if (RealTimeHelper)
+        RealTimeHelper->SetzeSlotReihenfolge(Screen()->Slots());
+}
+
+void TFormRennScreen::Schliesse()
+{
+    close();
 }

@@ -15,9 +15,10 @@
 // closed half a second after the start-light outputs went off, then "RennScreenClose" goes to
 // the main window and the window frees itself.
 //
-// The keys, the mode buttons, the mode actions and the window messages are handled by the
-// race window's key and mode-action part, which is not part of this version: here the buttons
-// are laid out and put into the choose-a-mode state, and the abort that ends the start is done.
+// The keys, the mode buttons, the device keys, the mode actions, the window messages and the
+// session-end steps are decided by TRennScreenSteuerung (race/URennScreenSteuerung.h); the
+// window turns Qt's keys into virtual-key numbers and typed characters, mirrors the button
+// states and gives the steps their window part.
 //
 // Threading: window thread. Every write into the race records holds RealTimeCriticalSection.
 #pragma once
@@ -26,6 +27,7 @@
 #include "core/ULkData.h"
 #include "race/URennScreen.h"
 #include "race/URennScreenDienste.h"
+#include "race/URennScreenSteuerung.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -39,13 +41,16 @@ class TFrameStartAmpelXML;
 class TLwScreen;
 class TLwScreenAnzeige;
 class TRennScreenAmpelUmgebung;
+class IRennScreenSerie;
 
-class TFormRennScreen : public QWidget, private IRennScreenFenster
+class TFormRennScreen : public QWidget, private IRennScreenFenster, private IRennScreenBedienung
 {
     Q_OBJECT
 public:
-    // `dienste`: the services of start and close; nullptr = the program's (owned here).
-    explicit TFormRennScreen(QWidget* parent = nullptr, TRennScreenDienste* dienste = nullptr);
+    // `dienste`: the services of start and close; `serie`: the series races. nullptr = the
+    // program's (owned here).
+    explicit TFormRennScreen(QWidget* parent = nullptr, TRennScreenDienste* dienste = nullptr,
+                             IRennScreenSerie* serie = nullptr);
     ~TFormRennScreen() override;
 
     // Called once after creation; true when the devices run and the window may be shown.
@@ -65,6 +70,7 @@ public:
     const tRennBildschirm& RennBildschirm() const { return m_RennBildschirm; }
     bool TastenSimulation() const { return m_TastenSimulation; }
     const TRennScreenAblauf& Ablauf() const { return *m_Ablauf; }
+    TRennScreenSteuerung& Steuerung() { return *m_Steuerung; }
 
     QFrame* pnButtonLeiste = nullptr;
     QPushButton* btnTraining = nullptr;
@@ -88,6 +94,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // --- IRennScreenFenster ---
@@ -106,13 +114,22 @@ private:
     void SchliessenAbschluss() override;
     void MeldeGeschlossen() override;
 
+    // --- IRennScreenBedienung ---
+    void ZeigeKnoepfe() override;
+    void StartampelEvent(const QString& event) override;
+    void ZeichneNeu(bool alleMonitore) override;
+    void ZeigeRennleitung(int slot, const QString& seite) override;
+    void RennleitungSpeichern() override;
+    bool ZeigeWechselDialog() override;
+    void ZeigeTastenHilfe() override;
+    void NachVorne() override;
+    void ZeigeSiegerOverlay() override;
+    void SetzeSlotReihenfolge() override;
+    void Schliesse() override;
+
     void ErzeugeKnoepfe();
     void FormShow();
     void SpeicherePosition();
-    // The choose-a-mode button set.
-    void KnoepfeModusWaehlen();
-    // The start-light sequence of the event for the current session kind.
-    void StartampelEvent(const QString& event);
     quint8 RennStatus() const;
     // Draws every screen in full (after loading or when a screen asks for it).
     void ZeichneAlleNeu();
@@ -122,6 +139,8 @@ private:
     std::unique_ptr<TRennScreenDienste> m_EigeneDienste;
     TRennScreenDienste* m_Dienste = nullptr;
     std::unique_ptr<TRennScreenAblauf> m_Ablauf;
+    std::unique_ptr<IRennScreenSerie> m_EigeneSerie;
+    std::unique_ptr<TRennScreenSteuerung> m_Steuerung;
     std::unique_ptr<TRennScreenAmpelUmgebung> m_AmpelUmgebung;
 
     TLwScreenAnzeige* m_Anzeige = nullptr;
@@ -134,12 +153,6 @@ private:
     bool m_SimulationGestartet = false;
     TMsZaehler m_MsZaehler;
     int m_SchnellsteRundeSlot = 0;
-
-    // Chaos and pause flags of the window (set by the key and mode-action part).
-    bool m_ChaosAktiv = false;
-    bool m_ChaosCU = false;
-    bool m_PauseDurchChaos = false;
-    bool m_RennleitungDurchChaos = false;
 
     bool m_Geschlossen = false; // the close has run to its end: the close event may pass
 };

@@ -1,0 +1,1021 @@
+#include "race/URennScreenSteuerung.h"
+
+#include "core/LwNachrichten.h"
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
+#include "devices/URealTimeAusgaenge.h"
+#include "devices/URealTimeKernel.h"
+#include "devices/URealTimeStatus.h"
+#include "devices/URealTimeStrafen.h"
+#include "devices/URealTimeTanken.h"
+#include "devices/URealTimeTaster.h"
+#include "devices/UScriptEventRing.h"
+#include "devices/USymboleEinAus.h"
+#include "race/URennScreenDienste.h"
+#include "race/URennScreenSerie.h"
+#include "race/UTastenCodes.h"
+
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+const QString SchnellstartNichtBereit =
+    QStringLiteral("Schnellstart nur möglich wenn CU auf \"Start\"(mittlere LED leuchtet) steht");
+
+// Status symbol events switched when a slot's penalties are cleared.
+constexpr quint8 SymbolRundenstrafeEnde = 84;
+constexpr quint8 SymbolZeitstrafeEnde = 85;
+constexpr quint8 SymbolBoxenstrafeEnde = 35;
+
+// Key-down parameter bits of script event 14.
+constexpr qint32 KeyDownShift = 65536;
+constexpr qint32 KeyDownCtrl = 131072;
+constexpr qint32 KeyDownPause = 116;
+constexpr qint32 KeyDownWeiter = 117;
+constexpr qint32 KeyDownUser = 1;
+
+// A device key poll hands out at most this many edges; more inputs than that changing within one
+// 200 ms tick are taken at the next tick.
+constexpr int MaxTastenProTick = 32;
+
+QString ModusWort(quint8 rennStatus)
+{
+    switch (rennStatus) {
+    case rnTraining:
+        return QStringLiteral("Training");
+    case rnQualifying:
+        return QStringLiteral("Quali");
+    default:
+        return QStringLiteral("Rennen");
+    }
+}
+
+bool Pausiert(quint8 status)
+{
+    return status == rsPause || status == rsPauseNachNachlauf;
+}
+
+bool Laeuft(quint8 status)
+{
+    return status == rsLaeuft || status == rsSiegerImZiel;
+}
+
+} // namespace
+
+struct TRennScreenSteuerung::tFahrerSicherung
+{
+    LkArray<tFahrerData, 1, 8> Fahrer;
+    LkArray<tFahrzeugData, 1, 8> Fahrzeug;
+};
+
+TRennScreenSteuerung::TRennScreenSteuerung(IRennScreenBedienung& fenster,
+                                           TRennScreenDienste& dienste, IRennScreenSerie& serie)
+    : m_Fenster(fenster), m_Dienste(dienste), m_Serie(serie)
+{
+    m_Knoepfe[size_t(TKnopf::Stopp)].Erlaubt = true;
+    m_Knoepfe[size_t(TKnopf::Ende)].Erlaubt = true;
+    m_Knoepfe[size_t(TKnopf::User)].Erlaubt = true;
+    m_Knoepfe[size_t(TKnopf::User)].Sichtbar = false;
+}
+
+TRennScreenSteuerung::~TRennScreenSteuerung() = default;
+
+// ---- kernel and track ---------------------------------------------------------------------
+
+bool TRennScreenSteuerung::CUBahn() const
+{
+    return GlobalData && GlobalData->RunTime.CUBahn;
+}
+
+bool TRennScreenSteuerung::CUAmpel() const
+{
+    return CUBahn() && GlobalData->Cu30352.CCU_Startampel != 0;
+}
+
+// The unit stands in its "Start" state (the middle LED): it waits for the start key.
+bool TRennScreenSteuerung::CUBereit() const
+{
+    return m_Dienste.CUStartampelZustand() == 1;
+}
+
+// The unit stopped the cars itself: its start light left the racing state 0 (1 "Start", 2..7
+// the lights counting down to the restart). 8 and 9 are its false-start states, which the
+// start lights take.
+bool TRennScreenSteuerung::CUStopp() const
+{
+    const int s = m_Dienste.CUStartampelZustand();
+    return s >= 1 && s <= 7;
+}
+
+quint8 TRennScreenSteuerung::RennStatus() const
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->RennStatus;
+}
+
+quint8 TRennScreenSteuerung::RealTimeStatus() const
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->RealTimeStatus;
+}
+
+void TRennScreenSteuerung::SetzeStatus(quint8 code)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    SetzeRealTimeStatus(code);
+}
+
+void TRennScreenSteuerung::Ausgang(quint8 funktion, bool an)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    SchalteAusgangsFunktion(funktion, 0, an);
+}
+
+void TRennScreenSteuerung::Status(const QString& text, qint32 sekunden)
+{
+    m_Dienste.ZeigeStatusText(text, sekunden);
+}
+
+// ---- buttons ------------------------------------------------------------------------------
+
+void TRennScreenSteuerung::Initialisiere(bool tastenSimulation)
+{
+    m_TastenSimulation = tastenSimulation;
+    m_ChaosAktiv = m_ChaosSchalter = m_ChaosCU = m_LeertasteChaos = false;
+    m_PauseDurchChaos = m_RennleitungDurchChaos = false;
+    m_QualiGelaufen = false;
+    m_EndeGemeldet = m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
+    m_Sicherung.reset();
+    SendeChaos(false);
+
+    // The Control Unit runs pause and resume with its own keys; Space switches chaos.
+    const bool cuTasten = CUAmpel() && !tastenSimulation;
+    m_Knoepfe[size_t(TKnopf::Pause)].Sichtbar = !cuTasten;
+    m_Knoepfe[size_t(TKnopf::Weiter)].Sichtbar = !cuTasten;
+    m_CUTextSichtbar = cuTasten;
+    m_Knoepfe[size_t(TKnopf::Wechsel)].Sichtbar = !m_Serie.SerienRennen() || m_Serie.TeamModus();
+    SetzeKnoepfe(TSatz::ModusWaehlen);
+}
+
+void TRennScreenSteuerung::SetzeKnoepfe(TSatz satz)
+{
+    const bool serie = m_Serie.SerienRennen();
+    const bool team = m_Serie.TeamModus();
+    const bool waehlen = satz == TSatz::ModusWaehlen;
+    SetzeErlaubt(TKnopf::Weiter, satz == TSatz::Pausiert);
+    SetzeErlaubt(TKnopf::Pause, satz == TSatz::Laufend);
+    SetzeErlaubt(TKnopf::Training, waehlen);
+    SetzeErlaubt(TKnopf::Quali, waehlen);
+    SetzeErlaubt(TKnopf::Startampel, waehlen);
+    SetzeErlaubt(TKnopf::Schnellstart, waehlen && !serie);
+    bool wechsel = false;
+    switch (satz) {
+    case TSatz::ModusWaehlen:
+        wechsel = !team;
+        break;
+    case TSatz::Laufend:
+        wechsel = team;
+        break;
+    case TSatz::Pausiert:
+        wechsel = team || RennStatus() == rnTraining;
+        break;
+    }
+    SetzeErlaubt(TKnopf::Wechsel, wechsel);
+    AktualisiereKnoepfe();
+}
+
+void TRennScreenSteuerung::AktualisiereKnoepfe()
+{
+    for (int i = 0; i < KnopfAnzahl; ++i) {
+        const auto knopf = TKnopf(i);
+        const bool modusKnopf =
+            knopf != TKnopf::RCCenter && knopf != TKnopf::Ende && knopf != TKnopf::User;
+        tKnopfZustand& z = m_Knoepfe[size_t(i)];
+        z.Aktiv = z.Erlaubt && !(modusKnopf && m_ChaosAktiv);
+    }
+    m_Fenster.ZeigeKnoepfe();
+}
+
+void TRennScreenSteuerung::Klick(TKnopf knopf)
+{
+    if (!Aktiv(knopf))
+        return;
+    switch (knopf) {
+    case TKnopf::Training:
+        RennModusAktion(maTraining);
+        break;
+    case TKnopf::Quali:
+        RennModusAktion(maQualifying);
+        break;
+    case TKnopf::Schnellstart:
+        RennModusAktion(maSchnellstart);
+        break;
+    case TKnopf::Startampel:
+        RennModusAktion(maStartampel);
+        break;
+    case TKnopf::Stopp:
+        RennModusAktion(maAbbruch);
+        break;
+    case TKnopf::Pause:
+        m_Dienste.ScriptEvent(seKeyDown, 1, 1, KeyDownPause);
+        RennModusAktion(maPause);
+        break;
+    case TKnopf::Weiter:
+        m_Dienste.ScriptEvent(seKeyDown, 1, 1, KeyDownWeiter);
+        RennModusAktion(maWeiter);
+        break;
+    case TKnopf::RCCenter:
+        m_Fenster.ZeigeRennleitung(0, QString());
+        break;
+    case TKnopf::Wechsel:
+        if (!Knopf(knopf).Sichtbar)
+            return;
+        if (!m_Serie.Wechsel() && m_Fenster.ZeigeWechselDialog())
+            m_Fenster.ZeichneNeu(false);
+        break;
+    case TKnopf::Ende:
+        SetzeStatus(rsBeendet);
+        break;
+    case TKnopf::User:
+        m_Dienste.ScriptEvent(seKeyDown, 1, 1, KeyDownUser);
+        break;
+    }
+}
+
+void TRennScreenSteuerung::PushButtonAktion(int nummer)
+{
+    static constexpr TKnopf Knoepfe[] = {TKnopf::Startampel,   TKnopf::Stopp,    TKnopf::Pause,
+                                         TKnopf::Weiter,       TKnopf::Training, TKnopf::Quali,
+                                         TKnopf::Schnellstart, TKnopf::RCCenter, TKnopf::Wechsel,
+                                         TKnopf::Ende};
+    if (nummer < 1 || nummer > int(std::size(Knoepfe))) {
+        LogSystem(
+            QStringLiteral("Rennbildschirm: unbekannte Knopfnummer %1 ignoriert").arg(nummer));
+        return;
+    }
+    Klick(Knoepfe[nummer - 1]);
+}
+
+// ---- typed characters and keys ------------------------------------------------------------
+
+void TRennScreenSteuerung::ZeichenGetippt(QChar zeichen)
+{
+    const char16_t c = zeichen.toLower().unicode();
+    switch (c) {
+    case u'}':
+        RennModusAktion(maAbbruch);
+        if (SingleAusgabe)
+            SingleAusgabe->RennModusText = QStringLiteral("Bitte Modus wählen");
+        Status(QString(), 0);
+        return;
+    case u't':
+        Klick(TKnopf::Training);
+        return;
+    case u'q':
+        Klick(TKnopf::Quali);
+        return;
+    case u's':
+        Klick(TKnopf::Schnellstart);
+        return;
+    case u'a':
+        Klick(TKnopf::Startampel);
+        return;
+    case vkEscape:
+        Klick(TKnopf::Stopp);
+        return;
+    case u'c':
+        Klick(TKnopf::RCCenter);
+        return;
+    case u'w':
+        Klick(TKnopf::Wechsel);
+        return;
+    case u' ':
+        Leertaste();
+        return;
+    default:
+        break;
+    }
+    if (c >= u'1' && c <= u'8') {
+        ZifferGetippt(c - u'0');
+        return;
+    }
+    if (const int slot = SlotVonUmschaltZiffer(zeichen); slot > 0 && RennStatus() == rnRennen)
+        LoescheSlotStrafen(slot);
+}
+
+void TRennScreenSteuerung::TasteGedrueckt(int vk, int umschalt)
+{
+    if (vk <= 0 || IstUmschalttaste(vk))
+        return;
+    qint32 parameter = vk;
+    if (umschalt & tsShift)
+        parameter += KeyDownShift;
+    if (umschalt & tsCtrl)
+        parameter += KeyDownCtrl;
+    m_Dienste.ScriptEvent(seKeyDown, 1, 1, parameter);
+
+    if (vk >= '1' && vk <= '8' && (umschalt & (tsCtrl | tsAlt))) {
+        KorrigiereRunde(vk - '0', (umschalt & tsCtrl) ? 1 : -1);
+        return;
+    }
+    switch (vk) {
+    case vkF2:
+        m_Fenster.ZeigeTastenHilfe();
+        break;
+    case vkF3:
+        m_Dienste.FrageSpeichereResultate();
+        break;
+    case vkF5:
+        Klick(TKnopf::Pause);
+        break;
+    case vkF6:
+        Klick(TKnopf::Weiter);
+        break;
+    case vkF9:
+        if (CUBahn() && m_Dienste.SendeCUFahrparameter())
+            Status(QStringLiteral("Fahrparameter wurde an die CU gesendet"), 5);
+        break;
+    case vkF10:
+        if (!CUBahn() || m_F10Laeuft || m_Dienste.CUReopenLaeuft())
+            break;
+        m_F10Laeuft = true;
+        if (m_Dienste.CUReopen() && m_Dienste.CUUeberBle())
+            Status(QStringLiteral("Verbinden mit AppConnect..."), -1);
+        m_F10Laeuft = false;
+        break;
+    default:
+        break;
+    }
+}
+
+int TRennScreenSteuerung::SlotVonFahrerID(qint32 fahrerId) const
+{
+    int slot = 0;
+    std::lock_guard lock(*RealTimeCriticalSection);
+    for (int s = 1; s <= TimerData->CountOfSlots && s <= 8; ++s)
+        if (FahrerData[s].FahrerID == fahrerId)
+            slot = s; // the later slot wins when two drivers carry the id
+    return slot;
+}
+
+void TRennScreenSteuerung::KorrigiereRunde(int fahrerId, int delta)
+{
+    const int slot = SlotVonFahrerID(fahrerId);
+    if (slot == 0)
+        return;
+    std::lock_guard lock(*RealTimeCriticalSection);
+    qint32& runde = TimerData->Slot[slot].Runde;
+    if (delta > 0)
+        runde += 1;
+    else if (runde > 0)
+        runde -= 1;
+}
+
+void TRennScreenSteuerung::TastenStrafe(int slot)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    if (slot < 1 || slot > TimerData->CountOfSlots)
+        return;
+    VerhaengeStrafe(slot, GlobalData->Session.OptionenRennen.TastenBestrafung);
+}
+
+void TRennScreenSteuerung::ZifferGetippt(int slot)
+{
+    const quint8 rennStatus = RennStatus();
+    if (rennStatus == rnRennen) {
+        TastenStrafe(slot);
+    } else if (rennStatus == rnTraining) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        if (slot <= TimerData->CountOfSlots)
+            InitSlotDaten(slot);
+    }
+}
+
+void TRennScreenSteuerung::LoescheSlotStrafen(int slot)
+{
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        if (slot > TimerData->CountOfSlots)
+            return;
+        tBoxenStrafe& bxg = TimerData->BoxenStrafe[slot];
+        if (bxg.Aktiv && !bxg.Disqualifiziert) {
+            bxg = tBoxenStrafe{};
+            SchalteAusgangsFunktion(afBoxengasseStrafzeit, slot, false);
+        }
+        // A car held by a running time penalty would otherwise stay stopped: nothing releases
+        // it once the penalty is gone.
+        tZeitStrafe& zeit = TimerData->ZeitStrafe[slot];
+        if (zeit.Aktiv && zeit.Freigabezeit != 0)
+            TimerData->Slot[slot].Gestoppt = 0;
+        zeit = tZeitStrafe{};
+        TimerData->RundenStrafe[slot] = tRundenStrafe{};
+    }
+    if (SingleAusgabe)
+        SingleAusgabe->StrafText[slot].clear();
+    m_Dienste.ScriptEvent(seBestrafung, slot, 1, 0);
+    if (SymboleEinAus) {
+        SymboleEinAus->SchalteEvent(SymbolRundenstrafeEnde, slot);
+        SymboleEinAus->SchalteEvent(SymbolZeitstrafeEnde, slot);
+        SymboleEinAus->SchalteEvent(SymbolBoxenstrafeEnde, slot);
+    }
+}
+
+void TRennScreenSteuerung::Leertaste()
+{
+    if (CUAmpel() && !m_TastenSimulation) {
+        // Taken by the next refresh tick's Control Unit chaos check.
+        m_LeertasteChaos = !m_LeertasteChaos;
+        return;
+    }
+    if (Aktiv(TKnopf::Pause))
+        RennModusAktion(maPause);
+    else if (Aktiv(TKnopf::Weiter))
+        RennModusAktion(maWeiter);
+}
+
+// ---- messages -----------------------------------------------------------------------------
+
+bool TRennScreenSteuerung::Nachricht(quint32 nachricht, qintptr wParam, qintptr lParam)
+{
+    if (nachricht == 0)
+        return false;
+    if (nachricht == HauptMonitorOnTop) {
+        m_Fenster.NachVorne();
+    } else if (nachricht == CUStartampel) {
+        if (wParam == 1) {
+            SetzeKnoepfe(TSatz::ModusWaehlen);
+        } else if (wParam == 3) {
+            m_ChaosCU = false;
+            SetzeKnoepfe(TSatz::Laufend);
+            m_Fenster.StartampelEvent(RealTimeStatus() == rsAbbruch ? QStringLiteral("start")
+                                                                    : QStringLiteral("weiter"));
+        } else {
+            LogSystem(QStringLiteral("Rennbildschirm: CUStartampel %1 ignoriert").arg(wParam));
+        }
+    } else if (nachricht == MouseTastenbestrafung) {
+        const int slot = SlotVonFahrerID(qint32(wParam));
+        if (slot == 0)
+            LogSystem(QStringLiteral("Rennbildschirm: Tastenbestrafung für unbekannte FahrerID "
+                                     "%1 ignoriert")
+                          .arg(wParam));
+        else if (RennStatus() == rnRennen)
+            TastenStrafe(slot);
+    } else if (nachricht == RefreshAllRennScreens) {
+        m_Fenster.ZeichneNeu(true);
+    } else if (nachricht == RennScreenPushButton) {
+        PushButtonAktion(int(wParam));
+    } else if (nachricht == WM_RennScreenKeyPress) {
+        ZeichenGetippt(QChar(char16_t(wParam)));
+    } else if (nachricht == WM_RennScreenKeyDown) {
+        // lParam: 1 Shift, 2 Ctrl, 3 both; anything else carries no shift state.
+        const int umschalt = (lParam >= 0 && lParam <= 3) ? int(lParam) : 0;
+        TasteGedrueckt(int(wParam), umschalt);
+    } else if (nachricht == WM_UserFunktionstaste) {
+        if (wParam != 1 && wParam != 2) {
+            LogSystem(
+                QStringLiteral("Rennbildschirm: WM_UserFunktionstaste %1 ignoriert").arg(wParam));
+            return true;
+        }
+        m_Knoepfe[size_t(TKnopf::User)].Sichtbar = wParam == 1;
+        m_Fenster.ZeigeKnoepfe();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---- mode actions -------------------------------------------------------------------------
+
+void TRennScreenSteuerung::RennModusAktion(int aktion)
+{
+    m_Dienste.MerkeResultate();
+    if (aktion >= maTraining && aktion <= maStartampel && m_ChaosAktiv)
+        return;
+    switch (aktion) {
+    case maTraining:
+        Training();
+        break;
+    case maQualifying:
+        Qualifying();
+        break;
+    case maSchnellstart:
+        Rennstart(false);
+        break;
+    case maStartampel:
+        Rennstart(true);
+        break;
+    case maAbbruch:
+        Abbruch();
+        break;
+    case maPause:
+        Pause();
+        break;
+    case maWeiter:
+        Weiter();
+        break;
+    case maEnde:
+        SetzeKnoepfe(TSatz::ModusWaehlen);
+        SetzeErlaubt(TKnopf::RCCenter, true);
+        AktualisiereKnoepfe();
+        break;
+    default:
+        LogSystem(
+            QStringLiteral("Rennbildschirm: unbekannte Modusaktion %1 ignoriert").arg(aktion));
+        break;
+    }
+}
+
+void TRennScreenSteuerung::ScreenUndSession(quint8 rennStatus)
+{
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        TimerData->RennStatus = rennStatus;
+    }
+    m_Fenster.LadeRennBildschirm(rennStatus, true);
+    m_Dienste.NeueRundenSession(rennStatus);
+    NeuerLauf();
+}
+
+void TRennScreenSteuerung::NeuerLauf()
+{
+    // A state "ended" left from the session before is no end of this one: the latch opens
+    // when the state has left it.
+    m_EndeGemeldet = RealTimeStatus() == rsBeendet;
+    m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
+    m_LeertasteChaos = false;
+}
+
+void TRennScreenSteuerung::Training()
+{
+    SetzeKnoepfe(TSatz::Laufend);
+    ScreenUndSession(rnTraining);
+    m_Dienste.InitRennDaten();
+    if (m_Serie.TrainingMitWechsel() && m_Serie.TrainingWechselDialog() == sdAbbruch) {
+        RennModusAktion(maAbbruch);
+        return;
+    }
+    m_Fenster.ZeichneNeu(false);
+    Status(QString(), 0);
+    SetzeErlaubt(TKnopf::RCCenter, false);
+    AktualisiereKnoepfe();
+    m_Fenster.StartampelEvent(QStringLiteral("start"));
+}
+
+void TRennScreenSteuerung::Qualifying()
+{
+    SetzeKnoepfe(TSatz::Laufend);
+    ScreenUndSession(rnQualifying);
+    m_Dienste.InitRennDaten();
+    bool start = true;
+    if (m_Serie.QualiMitListe()) {
+        SichereFahrer();
+        m_Fenster.StartampelEvent(QStringLiteral("pause"));
+        start = m_Serie.StarteQuali();
+    }
+    if (!start) {
+        RennModusAktion(maAbbruch);
+        return;
+    }
+    m_Fenster.ZeichneNeu(false);
+    Status(QString(), 0);
+    SetzeErlaubt(TKnopf::RCCenter, false);
+    AktualisiereKnoepfe();
+    m_Fenster.StartampelEvent(QStringLiteral("start"));
+    m_QualiGelaufen = true;
+}
+
+void TRennScreenSteuerung::Rennstart(bool mitStartampel)
+{
+    if (!mitStartampel && CUAmpel() && !CUBereit()) {
+        ZeigeInfo(SchnellstartNichtBereit);
+        return;
+    }
+    SetzeKnoepfe(TSatz::Laufend);
+    if (m_QualiGelaufen && GlobalData->Session.cbQualiTankInhalt && !m_Serie.SerienRennen()) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        BehalteTankstand();
+    }
+    if (!m_Serie.BereiteRennenVor()) {
+        RennModusAktion(maAbbruch);
+        return;
+    }
+    ScreenUndSession(rnRennen);
+    m_Dienste.StarteUSBSync();
+    m_Dienste.InitRennDaten();
+    if (mitStartampel)
+        SetzeStatus(rsStartphase);
+    m_Fenster.ZeichneNeu(false);
+    if (mitStartampel)
+        Status(QString(), 0);
+    else
+        Status(QStringLiteral("Rennen wurde gestartet"), 5);
+    SetzeErlaubt(TKnopf::RCCenter, false);
+    AktualisiereKnoepfe();
+    m_Fenster.StartampelEvent(mitStartampel ? QStringLiteral("start")
+                                            : QStringLiteral("schnellstart"));
+}
+
+void TRennScreenSteuerung::Abbruch()
+{
+    const quint8 statusVorher = RealTimeStatus();
+    const quint8 rennStatus = RennStatus();
+    if (CUAmpel()) {
+        m_ChaosCU = m_LeertasteChaos = false;
+        if (m_ChaosAktiv) {
+            // The chaos ends with the session; its output and the dialogs follow.
+            m_ChaosAktiv = m_ChaosSchalter = m_PauseDurchChaos = false;
+            Ausgang(afChaos, false);
+            SendeChaos(false);
+        }
+    }
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        LoescheStrafen(true);
+    }
+    SetzeKnoepfe(TSatz::ModusWaehlen);
+    StelleFahrerWiederHer();
+    Status(QStringLiteral("Laufende Aktion wurde abgebrochen"), 5);
+    SetzeStatus(rsAbbruch);
+    m_Fenster.ZeichneNeu(false);
+    Ausgang(afAbbruch, true);
+    SetzeErlaubt(TKnopf::RCCenter, true);
+    AktualisiereKnoepfe();
+    m_Serie.UebernehmeTrainingErgebnis();
+    m_Fenster.StartampelEvent(QStringLiteral("abbruch"));
+
+    if (m_Serie.SerienRennen() && Laeuft(statusVorher) && rennStatus != rnTraining &&
+        m_Serie.AbbruchErgebnisseBehalten(rennStatus)) {
+        // The sequence timer takes the results as at a normal end.
+        m_RennEndeOffen = rennStatus == rnRennen;
+        m_QualiEndeOffen = rennStatus == rnQualifying;
+    }
+}
+
+void TRennScreenSteuerung::Pause()
+{
+    const quint8 status = RealTimeStatus();
+    const quint8 rennStatus = RennStatus();
+    if (status == rsStartphase && rennStatus == rnRennen) {
+        Abbruch();
+        return;
+    }
+    if (!Aktiv(TKnopf::Pause))
+        return;
+    Status(ModusWort(rennStatus) + QStringLiteral(" wurde unterbrochen (Pause)"), -1);
+    SetzeKnoepfe(TSatz::Pausiert);
+    if (!Pausiert(status))
+        SetzeStatus(rsPauseNachNachlauf);
+    Ausgang(afPause, true);
+    SetzeErlaubt(TKnopf::RCCenter, true);
+    AktualisiereKnoepfe();
+    qint32 pauseSpannung = 0;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        pauseSpannung = TimerData->TNTYPSlotSpannung;
+    }
+    m_Fenster.StartampelEvent(pauseSpannung > 0 ? QStringLiteral("yellowphase")
+                                                : QStringLiteral("pause"));
+    if (rennStatus == rnRennen && GlobalData->Session.OptionenRennen.cbBestDialog)
+        m_Fenster.ZeigeRennleitung(0, QStringLiteral("Bestrafung"));
+}
+
+void TRennScreenSteuerung::Weiter()
+{
+    Status(ModusWort(RennStatus()) + QStringLiteral(" wird fortgesetzt (Weiter)"), 5);
+    SetzeKnoepfe(TSatz::Laufend);
+    m_Fenster.StartampelEvent(CUAmpel() && CUBereit() ? QStringLiteral("sofortweiter")
+                                                      : QStringLiteral("weiter"));
+    SetzeErlaubt(TKnopf::RCCenter, false);
+    AktualisiereKnoepfe();
+}
+
+void TRennScreenSteuerung::SichereFahrer()
+{
+    if (!m_Sicherung)
+        m_Sicherung = std::make_unique<tFahrerSicherung>();
+    for (int s = 1; s <= 8; ++s) {
+        m_Sicherung->Fahrer[s] = FahrerData[s];
+        m_Sicherung->Fahrzeug[s] = FahrzeugData[s];
+    }
+}
+
+void TRennScreenSteuerung::StelleFahrerWiederHer()
+{
+    if (!m_Sicherung)
+        return;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= 8; ++s) {
+            FahrerData[s] = m_Sicherung->Fahrer[s];
+            FahrzeugData[s] = m_Sicherung->Fahrzeug[s];
+        }
+    }
+    m_Sicherung.reset();
+}
+
+// ---- chaos and device keys ----------------------------------------------------------------
+
+void TRennScreenSteuerung::SendeChaos(bool an)
+{
+    if (QObject* dialog = WechselDialogHandle.load())
+        SendeNachricht(dialog, ChaosChanged, an ? 1 : 0, 0);
+}
+
+void TRennScreenSteuerung::PruefeCUChaos()
+{
+    if (!CUAmpel())
+        return;
+    const bool haelt = m_LeertasteChaos || CUStopp();
+    const quint8 status = RealTimeStatus();
+    if (!m_ChaosAktiv && haelt && Laeuft(status)) {
+        m_ChaosCU = true;
+        ChaosEin(tiTasterChaos, 0);
+    } else if (m_ChaosAktiv && m_ChaosCU && !haelt && Pausiert(status)) {
+        m_ChaosCU = false;
+        ChaosAus();
+    }
+}
+
+void TRennScreenSteuerung::PruefeGeraeteTasten()
+{
+    if (m_TastenSimulation)
+        return;
+    PruefeCUChaos();
+
+    TChaosSchalter chaos;
+    std::array<TTasterFunktion, MaxTastenProTick> tasten;
+    int anzahl = 0;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        AktualisiereTasterEingaenge();
+        chaos = PruefeChaosSchalter();
+        // Every edge of this poll: two keys pressed within one tick are both taken.
+        while (anzahl < MaxTastenProTick) {
+            const TTasterFunktion t = HoleTasterFunktion();
+            if (t.Funktion == 0)
+                break;
+            tasten[size_t(anzahl++)] = t;
+        }
+    }
+
+    switch (chaos.Funktion) {
+    case 0:
+        if (m_ChaosSchalter && m_ChaosAktiv) {
+            m_ChaosSchalter = false;
+            ChaosAus();
+        }
+        m_ChaosSchalter = false;
+        break;
+    case tiSchalterChaos:
+    case tiSchalterChaosFahrer:
+        if (!m_ChaosSchalter) {
+            m_ChaosSchalter = true;
+            ChaosEin(chaos.Funktion, chaos.Slot);
+        }
+        break;
+    case tiTasterChaos:
+    case tiTasterChaosFahrer:
+        if (chaos.Geaendert && chaos.Aktiv) {
+            if (m_ChaosAktiv)
+                ChaosAus();
+            else
+                ChaosEin(chaos.Funktion, chaos.Slot);
+        }
+        break;
+    default:
+        break;
+    }
+
+    for (int i = 0; i < anzahl; ++i) {
+        const TTasterFunktion& t = tasten[size_t(i)];
+        if (t.Flanke != tfGefallen)
+            continue;
+        switch (t.Funktion) {
+        case tiAbbruch:
+            Klick(TKnopf::Stopp);
+            break;
+        case tiPause:
+            Klick(TKnopf::Pause);
+            break;
+        case tiWeiter:
+            Klick(TKnopf::Weiter);
+            break;
+        case tiSchnellstart:
+            Klick(TKnopf::Schnellstart);
+            break;
+        case tiStartMitStartampel:
+            Klick(TKnopf::Startampel);
+            break;
+        case tiTraining:
+            Klick(TKnopf::Training);
+            break;
+        case tiQuali:
+            Klick(TKnopf::Quali);
+            break;
+        case tiBoxengasseStrafe:
+            if (t.Slot >= 1 && t.Slot <= 8)
+                ZeichenGetippt(QChar(char16_t(u'0' + t.Slot)));
+            else
+                LogSystem(QStringLiteral("Rennbildschirm: Taster Boxengasse-Strafe ohne gültigen "
+                                         "Slot (%1)")
+                              .arg(t.Slot));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TRennScreenSteuerung::ChaosEin(int funktion, int slot)
+{
+    if (m_ChaosAktiv) {
+        Ausgang(afChaos, true);
+        Status(QStringLiteral("Chaos aktiviert"), -1);
+        return;
+    }
+    SendeChaos(true);
+    const quint8 status = RealTimeStatus();
+    if (status == rsStartphase) {
+        RennModusAktion(maAbbruch);
+    } else if (Aktiv(TKnopf::Pause)) {
+        // Paused before the chaos flag disables the pause button.
+        RennModusAktion(maPause);
+        m_PauseDurchChaos = true;
+    }
+    m_ChaosAktiv = true;
+    AktualisiereKnoepfe();
+    // After the pause and abort texts, which it replaces.
+    Ausgang(afChaos, true);
+    Status(QStringLiteral("Chaos aktiviert"), -1);
+
+    bool nachlauf = false;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        nachlauf = TimerData->NachlaufAktiv != 0;
+    }
+    const bool fahrer = funktion == tiSchalterChaosFahrer || funktion == tiTasterChaosFahrer;
+    if (fahrer && RennStatus() == rnRennen && (Pausiert(RealTimeStatus()) || nachlauf)) {
+        m_RennleitungDurchChaos = true;
+        m_Fenster.ZeigeRennleitung(slot, QString());
+    }
+}
+
+void TRennScreenSteuerung::ChaosAus()
+{
+    Status(QString(), 0);
+    Ausgang(afChaos, false);
+    if (m_RennleitungDurchChaos) {
+        m_RennleitungDurchChaos = false;
+        m_Fenster.RennleitungSpeichern();
+    }
+    SendeChaos(false);
+    m_ChaosAktiv = false;
+    AktualisiereKnoepfe();
+    if (!m_PauseDurchChaos)
+        return;
+    m_PauseDurchChaos = false;
+    bool nachlauf = false;
+    bool tntPause = false;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        nachlauf = TimerData->NachlaufAktiv != 0;
+        tntPause = TimerData->TNTPauseStatus != 0;
+    }
+    if (Pausiert(RealTimeStatus()) || nachlauf || tntPause)
+        RennModusAktion(maWeiter);
+}
+
+// ---- sequence steps -----------------------------------------------------------------------
+
+void TRennScreenSteuerung::AblaufSchritt()
+{
+    // A dialog of a step runs its own event loop; the timer must not enter the steps again.
+    if (m_InAblauf)
+        return;
+    m_InAblauf = true;
+    const auto schritt = [](const char* name, auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& ex) {
+            LogSystem(QStringLiteral("Exception in Routine: %1 aufgetreten: %2")
+                          .arg(QLatin1String(name), QString::fromLocal8Bit(ex.what())));
+        } catch (...) {
+            LogSystem(
+                QStringLiteral("Exception in Routine: %1 aufgetreten").arg(QLatin1String(name)));
+        }
+    };
+    schritt("SessionEnde", [this] { SessionEnde(); });
+    schritt("TrainingEnde", [this] {
+        if (!std::exchange(m_TrainingEndeOffen, false))
+            return;
+        m_Serie.UebernehmeTrainingErgebnis();
+        if (m_Serie.TrainingEnde() == sdStart) {
+            SetzeStatus(rsBeendet);
+            Training();
+        } else {
+            RennModusAktion(maAbbruch);
+        }
+    });
+    schritt("AblaufSteuerungQuali", [this] {
+        if (!std::exchange(m_QualiEndeOffen, false))
+            return;
+        switch (m_Serie.QualiLaufEnde()) {
+        case sdStart:
+            m_Dienste.InitRennDaten();
+            NeuerLauf();
+            m_Fenster.StartampelEvent(QStringLiteral("start"));
+            m_Fenster.ZeichneNeu(false);
+            SetzeKnoepfe(TSatz::Laufend);
+            break;
+        case sdAbbruch:
+            RennModusAktion(maAbbruch);
+            break;
+        default:
+            break;
+        }
+    });
+    schritt("RennEnde", [this] {
+        if (std::exchange(m_RennEndeOffen, false))
+            RennEnde();
+    });
+    schritt("SchreibeRekorde", [this] { m_Dienste.SchreibeRekorde(); });
+    m_InAblauf = false;
+}
+
+void TRennScreenSteuerung::SessionEnde()
+{
+    if (RealTimeStatus() != rsBeendet) {
+        m_EndeGemeldet = false;
+        return;
+    }
+    if (m_EndeGemeldet)
+        return;
+    m_EndeGemeldet = true;
+    const quint8 rennStatus = RennStatus();
+    if (rennStatus == rnTraining && m_Serie.TrainingMitWechsel()) {
+        m_TrainingEndeOffen = true;
+        return;
+    }
+    if (SingleAusgabe)
+        SingleAusgabe->RennModusText = ModusWort(rennStatus) + QStringLiteral(" beendet");
+    m_Fenster.StartampelEvent(QStringLiteral("ende"));
+    RennModusAktion(maEnde);
+    m_QualiEndeOffen = rennStatus == rnQualifying;
+    m_RennEndeOffen = rennStatus == rnRennen;
+}
+
+void TRennScreenSteuerung::RennEnde()
+{
+    if (!m_Serie.RennenMitListe()) {
+        EinfachesRennenEnde();
+        return;
+    }
+    switch (m_Serie.RennEnde()) {
+    case sdSchliessen:
+        ZeigeInfo(QStringLiteral(
+            "Alle Rennen von diesem Durchgang gefahren. Rennbildschirm wird geschlossen."));
+        m_Fenster.Schliesse();
+        break;
+    case sdStart:
+        SetzeKnoepfe(TSatz::Laufend);
+        m_Dienste.InitRennDaten();
+        SetzeStatus(rsStartphase);
+        NeuerLauf();
+        m_Fenster.ZeichneNeu(false);
+        m_Fenster.StartampelEvent(QStringLiteral("start"));
+        break;
+    default:
+        RennModusAktion(maAbbruch);
+        break;
+    }
+}
+
+void TRennScreenSteuerung::EinfachesRennenEnde()
+{
+    SetzeKnoepfe(TSatz::ModusWaehlen);
+    m_Fenster.SetzeSlotReihenfolge();
+    m_Dienste.SpeichereRennende();
+    m_Fenster.ZeigeSiegerOverlay();
+    if (m_Serie.SerienRennen())
+        return;
+    struct tErgebnis
+    {
+        qint32 Runden;
+        qint32 Zeit;
+    };
+    std::array<tErgebnis, 9> ergebnis{};
+    int anzahl = 0;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        anzahl = qMin<int>(TimerData->CountOfSlots, 8);
+        for (int s = 1; s <= anzahl; ++s)
+            ergebnis[size_t(s)] = {TimerData->Slot[s].Runde, TimerData->Slot[s].GesamtZeit};
+    }
+    for (int s = 1; s <= anzahl; ++s)
+        if (ergebnis[size_t(s)].Runden > 0)
+            m_Serie.MiniSerieErgebnis(FahrerData[s].FahrerName, ergebnis[size_t(s)].Runden,
+                                      ergebnis[size_t(s)].Zeit);
+}
