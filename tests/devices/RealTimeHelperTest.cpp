@@ -5,11 +5,15 @@
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
+#include "core/URegHelper.h"
 #include "devices/URealTimeHelper.h"
 #include "devices/URealTimeStatus.h"
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraRz.h"
+#include "devices/cu/UControlUnit.h"
 #include "usb/UsbTestUmgebung.h"
 
 #include <QSqlQuery>
@@ -69,6 +73,14 @@ protected:
         ErzeugeTankenBelegtHelper();
         ErzeugeSymboleEinAus();
         ErzeugeRealTimeHelper();
+        // The Control Unit's port is configured but not there; no other port is scanned and
+        // Bluetooth LE is not tried.
+        ErzeugeRegHelper(m_Ordner.DatenPfad() + QStringLiteral("Einstellungen.ini"));
+        ErzeugeControlUnit();
+        ControlUnit->Seriell().SetzePortListe([] { return QStringList(); });
+        CUErsterRennstart = false;
+        CU_SchreibeCuComPort(QStringLiteral("/dev/lapwerk-gibt-es-nicht"));
+        ErzeugeCarreraRz();
         InstalliereKernelUmgebung(&m_Umgebung);
         Bahnliste = new TDevList;
         GlobalData->Rennbahn.DevList = Bahnliste;
@@ -77,6 +89,10 @@ protected:
     void TearDown() override
     {
         FreigebeRealTimeHelper(); // stops what still runs and puts the track's list back
+        FreigebeCarreraRz();
+        FreigebeCarreraCu();
+        FreigebeControlUnit();
+        FreigebeRegHelper();
         EXPECT_EQ(GlobalData->Rennbahn.DevList, Bahnliste);
         GlobalData->Rennbahn.DevList = nullptr;
         delete Bahnliste;
@@ -158,8 +174,7 @@ TEST_F(RealTimeHelperTest, FailedStartsReportAndLeaveNothingRunning)
          {dtSensorModul},
          nullptr,
          0x10000000,
-         QStringLiteral("Die Carrera CU 30352 wird von dieser Programmversion noch nicht "
-                        "unterstützt.")},
+         QStringLiteral("Die Carrera CU 30352 wurde nicht gefunden.")},
         {"boxes in another order",
          {dtSensorModul, dtLeistungsModul},
          {dtLeistungsModul, dtSensorModul},

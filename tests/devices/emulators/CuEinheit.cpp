@@ -81,6 +81,39 @@ void TCuEinheit::SetzeStartampel(int zustand)
 {
     std::lock_guard lock(m_Sperre);
     m_Startampel = zustand & 0x0F;
+    m_AmpelLaeuft = false;
+}
+
+int TCuEinheit::Startampel() const
+{
+    std::lock_guard lock(m_Sperre);
+    return AmpelOhneSperre();
+}
+
+int TCuEinheit::AmpelOhneSperre() const
+{
+    if (!m_AmpelLaeuft)
+        return m_Startampel;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - m_AmpelStart)
+                        .count();
+    const long long schritt = 2 + ms / AmpelSchrittMs;
+    return schritt > 7 ? 0 : static_cast<int>(schritt);
+}
+
+void TCuEinheit::Starttaste()
+{
+    ++m_Starttasten;
+    const int zustand = AmpelOhneSperre();
+    m_AmpelLaeuft = false;
+    if (zustand == 0) {
+        m_Startampel = 1;
+    } else if (zustand == 1) {
+        m_AmpelLaeuft = true;
+        m_AmpelStart = std::chrono::steady_clock::now();
+    } else {
+        m_Startampel = zustand;
+    }
 }
 
 void TCuEinheit::SetzeBoxengasse(int fahrzeug, bool drin)
@@ -144,7 +177,7 @@ QByteArray TCuEinheit::StatusZeichen() const
     QByteArray s;
     for (int t : m_Tank)
         s.append(CU_NibbleZeichen(t));
-    s.append(CU_NibbleZeichen(m_Startampel));
+    s.append(CU_NibbleZeichen(AmpelOhneSperre()));
     s.append(CU_NibbleZeichen(m_TankModus));
     s.append(CU_NibbleZeichen(m_Pit1));
     s.append(CU_NibbleZeichen(m_Pit2));
@@ -262,7 +295,7 @@ QByteArray TCuEinheit::SeriellEmpfange(QByteArrayView bytes)
             ok = m_Payload == CU_RENNSTART_DATEN;
             m_Rennstarts += ok ? 1 : 0;
         } else if (m_Payload == CU_STARTTASTE_DATEN) {
-            ++m_Starttasten;
+            Starttaste();
         } else if (m_Payload == CU_ESCTASTE_DATEN) {
             ++m_Esctasten;
         } else {
@@ -297,7 +330,7 @@ std::optional<QByteArray> TCuEinheit::BleBefehl(QByteArrayView befehl)
         return quittung;
     case CU_BEFEHL_TASTE:
         if (payload == QByteArrayView(CU_STARTTASTE_DATEN))
-            ++m_Starttasten;
+            Starttaste();
         else if (payload == QByteArrayView(CU_ESCTASTE_DATEN))
             ++m_Esctasten;
         else

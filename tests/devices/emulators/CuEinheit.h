@@ -7,6 +7,10 @@
 // Timer events are queued with a timer value, or stamped by the unit's own clock (ms since
 // the unit was made, see SetzeUhr). A poll answers the oldest queued event, else the status.
 //
+// The start lights follow the start key as on the unit: the first press shows state 1, the
+// second runs the lights 2..7 (AmpelSchrittMs each), after which the lights go out (state 0,
+// the race runs).
+//
 // Fault switches: cfStumm (no answer at all), cfKurzerRahmen (multi-character answers lose
 // their last character), cfFalschePruefsumme (timer events carry a wrong checksum),
 // cfFalscheQuittung (the probe is answered "!", payload acknowledgements "#", Bluetooth LE
@@ -69,6 +73,7 @@ public:
     void SetzeTank(int fahrzeug, int wert); // 0..15, cars 1..8
     void SetzeTankModus(int modus);
     void SetzeStartampel(int zustand);
+    int Startampel() const;
     void SetzeBoxengasse(int fahrzeug, bool drin); // cars 1..6
 
     // What the unit received.
@@ -78,6 +83,8 @@ public:
     int Esctasten() const;
     int RailAusgaenge() const; // last rail output bits, -1 before any
     int Polls() const;
+
+    static constexpr int AmpelSchrittMs = 400;
 
     // Serial: the bytes the host wrote; returns the bytes to answer.
     QByteArray SeriellEmpfange(QByteArrayView bytes);
@@ -92,6 +99,8 @@ private:
     bool NimmWort(QByteArrayView wort);
     int PayloadLaenge(char befehl) const;
     uint32_t UhrOhneSperre() const;
+    int AmpelOhneSperre() const;
+    void Starttaste();
 
     mutable std::mutex m_Sperre;
     tCuGeraeteArt m_Art;
@@ -109,6 +118,8 @@ private:
     std::array<int, 8> m_Tank{15, 15, 15, 15, 15, 15, 15, 15};
     int m_TankModus = 7;
     int m_Startampel = 0;
+    bool m_AmpelLaeuft = false; // the lights 2..7 run since m_AmpelStart
+    std::chrono::steady_clock::time_point m_AmpelStart;
     int m_Pit1 = 0;
     int m_Pit2 = 0;
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -59,12 +60,21 @@ void TCuPtyEmulator::Lauf()
         const ssize_t n = ::read(m_Master, puffer, sizeof puffer);
         if (n <= 0)
             continue;
+        const int baud = m_Baud.load();
+        const auto byteZeit = std::chrono::microseconds(baud > 0 ? 10'000'000 / baud : 0);
+        auto takt = std::chrono::steady_clock::now();
+        if (baud > 0)
+            std::this_thread::sleep_until(takt += byteZeit * n);
         const QByteArray antwort =
             m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
         qsizetype geschrieben = 0;
         while (geschrieben < antwort.size() && !m_Stop.load()) {
-            const ssize_t k = ::write(m_Master, antwort.constData() + geschrieben,
-                                      static_cast<size_t>(antwort.size() - geschrieben));
+            // Paced: one byte per byte time; otherwise the whole answer at once.
+            const qsizetype stueck = baud > 0 ? 1 : antwort.size() - geschrieben;
+            if (baud > 0)
+                std::this_thread::sleep_until(takt += byteZeit);
+            const ssize_t k =
+                ::write(m_Master, antwort.constData() + geschrieben, static_cast<size_t>(stueck));
             if (k > 0)
                 geschrieben += k;
             else

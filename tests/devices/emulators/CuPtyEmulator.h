@@ -30,6 +30,10 @@ public:
     QString Pfad() const { return m_Pfad; }
     QString Symlink() const { return m_Symlink; }
     TCuEinheit& Einheit() { return m_Einheit; }
+    // Paces the line as a real serial line at this rate (8N1: ten bits a byte): the unit
+    // answers when the host's bytes would have arrived, and its answer takes its wire time.
+    // 0 (the default) answers at once.
+    void SetzeBaudrate(int baud) { m_Baud = baud; }
     void Stop();
 
 private:
@@ -42,5 +46,6 @@ private:
     QString m_Symlink;
     QString m_Fehler;
     std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_Baud{0};
     std::thread m_Thread;
 };

@@ -7,10 +7,11 @@
 //   box <car> 0|1               pit lane
 //   fehler <name> an|aus        fault switch: stumm, kurz, pruefsumme, quittung, zurueck, muell
 //   zeige                       what the unit has received
-//   ende                        (or end of input, or Ctrl-C)
+//   ende                        (or Ctrl-C; end of input too unless cars drive by themselves)
 //
 // Options: --link <path> (default /tmp/lapwerk-cu), --art cu|rz|schiene, --version <4 chars>,
-// --autos <n> with --runde <ms>: cars 1..n pass start/finish on their own.
+// --autos <n> with --rundenzeit <ms> (or --runde): cars 1..n pass start/finish on their own;
+// --baud <rate>: answers take their time on a serial line of that rate (0 = at once).
 #include "devices/emulators/CuPtyEmulator.h"
 
 #include <QString>
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     QByteArray version;
     int autos = 0;
     int runde = 4000;
+    int baud = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         const char* wert = argv[i + 1];
@@ -105,9 +107,11 @@ int main(int argc, char** argv)
                                                       : tCuGeraeteArt::ControlUnit;
         else if (opt == "--version")
             version = QByteArray(wert);
+        else if (opt == "--baud")
+            baud = std::max(0, std::atoi(wert));
         else if (opt == "--autos")
             autos = std::atoi(wert);
-        else if (opt == "--runde")
+        else if (opt == "--runde" || opt == "--rundenzeit")
             runde = std::max(100, std::atoi(wert));
         else {
             std::cerr << "Unbekannte Option: " << opt << std::endl;
@@ -122,6 +126,7 @@ int main(int argc, char** argv)
     }
     if (!version.isEmpty())
         emu.Einheit().SetzeVersion(version);
+    emu.SetzeBaudrate(baud);
     std::cout << "Control-Unit-Emulator auf " << emu.Pfad().toStdString();
     if (!emu.Symlink().isEmpty())
         std::cout << " (Symlink " << emu.Symlink().toStdString() << ")";
@@ -134,13 +139,21 @@ int main(int argc, char** argv)
     for (int i = 0; i < autos; ++i)
         naechste.push_back(Uhr::now() + std::chrono::milliseconds(runde + 137 * i));
     std::string puffer;
+    bool eingabe = true;
     while (!Ende.load()) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) {
+        if (!eingabe) {
+            ::poll(nullptr, 0, 20);
+        } else if (::poll(&p, 1, 20) > 0) {
             char c[256];
             const ssize_t n = ::read(STDIN_FILENO, c, sizeof c);
-            if (n <= 0)
-                break;
+            if (n <= 0) {
+                // Without input (started in the background) the cars keep driving.
+                if (autos == 0)
+                    break;
+                eingabe = false;
+                continue;
+            }
             puffer.append(c, static_cast<std::size_t>(n));
             std::size_t ende;
             while ((ende = puffer.find('\n')) != std::string::npos) {

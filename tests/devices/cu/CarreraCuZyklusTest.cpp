@@ -1,0 +1,227 @@
+// The Control Unit and lap-counter cycles against the emulated devices on a pseudo-terminal,
+// one cycle at a time on the test's own clock: the race clock that follows the device's
+// timer, the status answers, the car values, the tower, the rail outputs and a silent unit.
+#include "CarreraCuTest.h"
+
+#include "devices/UAusgabeHelper.h"
+#include "devices/URealTimeAusgaenge.h"
+
+#include <functional>
+
+namespace {
+
+struct tFall
+{
+    const char* Name;
+    tCuGeraeteArt Art;
+    std::function<void()> Pruefe;
+};
+
+} // namespace
+
+TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
+{
+    TCuEinheit* unit = nullptr;
+    auto start = [&] {
+        unit = &Emu->Einheit();
+        Zyklus().Start();
+        Ms = 1000; // one second after the thread started
+    };
+    const tFall faelle[] = {
+        {"FirstEventIsStampedTenMsAfterTheElapsedTime", tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->Ereignis(1, 1, 50000);
+             Zyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 1010);
+             EXPECT_EQ(Slot(1).LetzteDurchfahrt, 1010);
+             EXPECT_TRUE(CuLog().contains(QStringLiteral("FirstStart: LastTime: 0 NewTime: 1010")));
+         }},
+        {"LapTimesAreTheUnitsTimeDifferencesAndATimerGoingBackKeepsThePcClock",
+         tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->Ereignis(1, 1, 50000);
+             Zyklus().Schritt(); // 1010, clock restarted after the 50 ms pause
+             Ms += 2000;
+             unit->Ereignis(1, 1, 54321);
+             Zyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 1010 + 4321) << "the unit's difference, not the PC's 2050 ms";
+             EXPECT_EQ(Slot(1).Rundenzeit, 4321);
+             Ms += 1500;
+             unit->Ereignis(1, 1, 100); // switched off and on
+             Zyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 5331 + 1500);
+             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
+             Ms += 10;
+             unit->Ereignis(1, 1, 4100);
+             Zyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 6831 + 4000) << "the new timer is followed from there on";
+         }},
+        {"TheSamePitBitsTwiceQueueNothing", tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->SetzeBoxengasse(2, true);
+             Zyklus().Schritt();
+             EXPECT_EQ(Zyklus().AnzahlCodes(), 1);
+             EXPECT_TRUE(Treiber->InBoxengasse(2));
+             EXPECT_EQ(Slot(2).ImBoxenbereich, 1) << "the pit entry reached the kernel";
+             Zyklus().Schritt();
+             EXPECT_EQ(Zyklus().AnzahlCodes(), 0);
+             unit->SetzeBoxengasse(2, false);
+             Zyklus().Schritt();
+             EXPECT_EQ(Zyklus().AnzahlCodes(), 1);
+             EXPECT_EQ(Slot(2).ImBoxenbereich, 0);
+         }},
+        {"FuelModeFourOrLessMakesEveryCarFullWithoutAnnouncement", tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->SetzeBoxengasse(1, true);
+             unit->SetzeTank(1, 3);
+             Zyklus().Schritt();
+             Zyklus().Schritt();
+             unit->SetzeTank(1, 5);
+             Zyklus().Schritt();
+             EXPECT_EQ(Umgebung.AnzahlAudio(31, 1), 1) << "refuelling is announced while valid";
+             EXPECT_EQ(Slot(1).TankProzent, 33);
+             unit->SetzeTankModus(4);
+             Zyklus().Schritt();
+             EXPECT_FALSE(Zyklus().TankGueltig());
+             EXPECT_EQ(Slot(1).TankProzent, 100);
+             EXPECT_EQ(Slot(1).CUTankWert, 15);
+             EXPECT_EQ(Umgebung.AnzahlAudio(30, 1), 0) << "no full tank announced";
+             EXPECT_EQ(Umgebung.AnzahlAudio(31, 1), 1);
+         }},
+        {"PostowerOptionSendsNoTowerCommand", tCuGeraeteArt::ControlUnit,
+         [&] {
+             Dev->CCU_Postower = true;
+             start();
+             for (int i = 0; i < 3; ++i) {
+                 unit->Ereignis(1, 1, 50000 + 4000 * i);
+                 unit->Ereignis(2, 1, 50100 + 4000 * i);
+                 Zyklus().Schritt();
+                 Zyklus().Schritt();
+             }
+             ASSERT_EQ(Slot(1).Runde, 2) << "a leader exists";
+             EXPECT_EQ(Worte(CU_WORT_POSITION), 0);
+             EXPECT_EQ(Worte(CU_WORT_TOWER_HOCH), 0);
+             EXPECT_EQ(Worte(CU_WORT_TOWER_TIEF), 0);
+         }},
+        {"TheTowerShowsTheLeadersLapsAndThePlacesOtherwise", tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             EXPECT_EQ(Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE), 1) << "blanked at start";
+             {
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 TimerData->RennStatus = rnRennen;
+             }
+             for (int i = 0; i < 3; ++i) {
+                 unit->Ereignis(2, 1, 50000 + 4000 * i);
+                 Zyklus().Schritt();
+             }
+             Zyklus().Schritt();
+             EXPECT_EQ(Zyklus().TowerRunde(), 2);
+             EXPECT_GE(Worte(CU_WORT_POSITION, 1), 1) << "car 2 got a place";
+         }},
+        {"CarsSevenAndEightGetNoValues", tCuGeraeteArt::ControlUnit,
+         [&] {
+             Fahrer(3, 7, QStringLiteral("Geist"));
+             Fahrer(4, 8, QStringLiteral("Tempo"));
+             for (int s = 1; s <= 4; ++s)
+                 Werte(s, 10, 4);
+             Dev->CCU_BlinkenBeiTank0 = true;
+             start();
+             unit->SetzeTank(7, 0);
+             unit->SetzeTank(8, 0);
+             Treiber->AnfordernGeschwBremswerte();
+             Treiber->AnfordernTankMenge();
+             Treiber->SetBlinkenFahrzeug(7, 100);
+             Treiber->SetCUGeschwWertFast(8, 3);
+             for (int i = 0; i < 4; ++i) {
+                 unit->Ereignis(7, 1, 50000 + 4000 * i);
+                 unit->Ereignis(8, 1, 50100 + 4000 * i);
+                 Ms += 600;
+                 Zyklus().Schritt();
+                 Zyklus().Schritt();
+             }
+             EXPECT_GE(Worte(CU_WORT_GESCHW, 0), 1) << "car 1 gets its values";
+             EXPECT_GE(Worte(CU_WORT_TANK, 0), 1);
+             EXPECT_EQ(Slot(3).Runde, 3) << "car 7 is timed all the same";
+             for (int adresse : {6, 7})
+                 for (int befehl : {CU_WORT_GESCHW, CU_WORT_BREMS, CU_WORT_TANK, CU_WORT_BLINKEN,
+                                    CU_WORT_POSITION})
+                     EXPECT_EQ(Worte(befehl, adresse), 0)
+                         << "car " << adresse + 1 << " command " << befehl;
+             EXPECT_EQ(Treiber->GetCUGeschwWert(7), -1);
+         }},
+        {"DetectorNineOnALapCounterIsNoDetection", tCuGeraeteArt::Rundenzaehler,
+         [&] {
+             unit = &Emu->Einheit();
+             RzZyklus().Start();
+             Ms = 500;
+             unit->Ereignis(1, 1, 20000);
+             RzZyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 510);
+             EXPECT_EQ(Slot(1).Runde, 0);
+             Ms += 300;
+             unit->Ereignis(9, 1, 23000);
+             RzZyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 510 + 300) << "the PC's counter, not the detection's timer";
+             EXPECT_EQ(Slot(1).Runde, 0);
+             Ms += 100;
+             RzZyklus().Schritt(); // "?#": nothing detected
+             EXPECT_EQ(Jetzt(), 510 + 300 + 20 + 100) << "the PC's counter runs on";
+             unit->Ereignis(1, 1, 24000);
+             RzZyklus().Schritt();
+             EXPECT_EQ(Slot(1).Rundenzeit, 4000);
+         }},
+        {"TheRailSendsItsOutputsOnceOverTwoUnchangedCycles", tCuGeraeteArt::Sensorschiene,
+         [&] {
+             unit = &Emu->Einheit();
+             Dev->Schaltregel[3][1][afTankReserve].Aktiv = true;
+             Liste.BaueSchaltTabellen();
+             RzZyklus().Start();
+             RzZyklus().Schritt();
+             RzZyklus().Schritt();
+             EXPECT_EQ(RzZyklus().RailBefehle(), 1);
+             EXPECT_EQ(unit->RailAusgaenge(), RzZyklus().RailBits());
+             Slot(1).TankProzent = 10; // on reserve: output 3 goes on with the next 100 ms step
+             Ms += 200;
+             RzZyklus().Schritt();
+             RzZyklus().Schritt();
+             EXPECT_EQ(RzZyklus().RailBefehle(), 2) << "a changed output is sent once";
+             EXPECT_EQ(RzZyklus().RailBits() & 0x04, 0x04);
+             EXPECT_EQ(unit->RailAusgaenge(), RzZyklus().RailBits());
+             Ms += 1000;
+             unit->Ereignis(2, 1, 7000);
+             RzZyklus().Schritt();
+             EXPECT_EQ(Slot(2).Runde, 0) << "a rail detection counts for its input's lane";
+         }},
+        {"ASilentUnitIsShownAndRecoversAfterF10", tCuGeraeteArt::ControlUnit,
+         [&] {
+             TAusgabeHelper hilfe;
+             AusgabeHelper = &hilfe;
+             start();
+             unit->SetzeFehler(cfStumm, true);
+             Zyklus().Schritt();
+             hilfe.Aktualisieren();
+             EXPECT_EQ(SingleAusgabe->StatusText, CU_TextUnterbrochen);
+             unit->SetzeFehler(cfStumm, false);
+             Treiber->Reopen();
+             unit->Ereignis(1, 1, 50000);
+             Zyklus().Schritt();
+             EXPECT_FALSE(Treiber->ReopenAngefordert());
+             EXPECT_EQ(Slot(1).Runde, 0) << "polled again after the reopen";
+             AusgabeHelper = nullptr;
+         }},
+    };
+    for (const tFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        Neu();
+        Aufbau(fall.Art);
+        if (HasFatalFailure())
+            return;
+        fall.Pruefe();
+        Abbau();
+    }
+}
