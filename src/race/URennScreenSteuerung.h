@@ -138,6 +138,8 @@ public:
 
 private:
     enum class TSatz { ModusWaehlen, Laufend, Pausiert };
+    static bool Pausiert(quint8 status); // race states 6 and 7
+    static bool Laeuft(quint8 status);   // race states 1 and 3
     void SetzeKnoepfe(TSatz satz);
     // Enables every button whose tag is set, unless chaos disables it.
     void AktualisiereKnoepfe();

@@ -103,6 +103,11 @@ class TSerieAufnahme : public IRennScreenSerie
 public:
     bool Serie = false;
     bool Team = false;
+    bool Liste = false; // a qualifying with a list
+    bool QualiStart = true;
+    int QualiAntwort = sdNichts;
+    int RennEndeAntwort = sdAbbruch;
+    QStringList Log;
     std::vector<QString> MiniSerie;
     bool SerienRennen() const override { return Serie; }
     bool TeamModus() const override { return Team; }
@@ -110,15 +115,27 @@ public:
     bool TrainingMitWechsel() const override { return false; }
     bool RennenMitListe() const override { return Serie; }
     int TrainingWechselDialog() override { return sdStart; }
-    bool QualiMitListe() const override { return false; }
-    bool StarteQuali() override { return true; }
+    bool QualiMitListe() const override { return Liste; }
+    bool StarteQuali() override
+    {
+        Log << QStringLiteral("starte quali");
+        return QualiStart;
+    }
     bool BereiteRennenVor() override { return true; }
     bool AbbruchErgebnisseBehalten(quint8) override { return false; }
     void UebernehmeTrainingErgebnis() override {}
     bool Wechsel() override { return false; }
     int TrainingEnde() override { return sdAbbruch; }
-    int QualiLaufEnde() override { return sdNichts; }
-    int RennEnde() override { return sdAbbruch; }
+    int QualiLaufEnde() override
+    {
+        Log << QStringLiteral("quali ende");
+        return QualiAntwort;
+    }
+    int RennEnde() override
+    {
+        Log << QStringLiteral("rennen ende");
+        return RennEndeAntwort;
+    }
     void MiniSerieErgebnis(const QString& fahrer, qint32 runden, qint32) override
     {
         MiniSerie.push_back(fahrer + QStringLiteral(":%1").arg(runden));
@@ -358,7 +375,7 @@ TEST_F(RennScreenSteuerung, ChaosSwitchPausesAndResumesAndAChaosKeyToggles)
     EXPECT_EQ(Fenster.Log, QStringList({"ampel:pause", "ampel:weiter"}));
 }
 
-TEST_F(RennScreenSteuerung, ChaosInTheStartPhaseAbortsAndPauseThereAbortsToo)
+TEST_F(RennScreenSteuerung, PauseInTheStartPhaseAborts)
 {
     Steuerung.ZeichenGetippt(QLatin1Char('a'));
     ASSERT_EQ(Zustand(), rsStartphase);
@@ -436,6 +453,64 @@ TEST_F(RennScreenSteuerung, SessionEndIsHandledOncePerEnd)
     Steuerung.AblaufSchritt();
     EXPECT_EQ(SingleAusgabe->RennModusText, QStringLiteral("Training beendet"));
     EXPECT_EQ(Fenster.Log.filter("sieger").size(), 0);
+}
+
+TEST_F(RennScreenSteuerung, SeriesAndQualifyingStepsFollowTheAnswersOfTheSeries)
+{
+    // A qualifying with a list: the start lights pause while the series decides; refused, it
+    // aborts.
+    Serie.Liste = true;
+    Serie.QualiStart = false;
+    Steuerung.ZeichenGetippt(QLatin1Char('q'));
+    EXPECT_EQ(Zustand(), rsAbbruch);
+    EXPECT_TRUE(Fenster.Log.contains(QStringLiteral("ampel:pause")));
+    EXPECT_EQ(Serie.Log, QStringList({"starte quali"}));
+
+    // Accepted: a run ends, the series asks for the next one.
+    Serie.QualiStart = true;
+    Serie.QualiAntwort = sdStart;
+    Steuerung.ZeichenGetippt(QLatin1Char('q'));
+    EXPECT_TRUE(Steuerung.QualiGelaufen());
+    FahrerData[1].FahrerName = QStringLiteral("geändert");
+    SetzeZustand(rsLaeuft);
+    Steuerung.AblaufSchritt();
+    SetzeZustand(rsBeendet);
+    Fenster.Log.clear();
+    Steuerung.AblaufSchritt();
+    EXPECT_EQ(SingleAusgabe->RennModusText, QStringLiteral("Quali beendet"));
+    EXPECT_EQ(Fenster.Log, QStringList({"ampel:ende", "ampel:start"}));
+    EXPECT_TRUE(Aktiv(TKnopf::Pause));
+    // Its abort restores the drivers saved before it.
+    Steuerung.ZeichenGetippt(QLatin1Char('}'));
+    EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Fahrer1"));
+
+    // A series race: the series takes the end; all races driven closes the window.
+    struct Fall
+    {
+        const char* Name;
+        int Antwort;
+        quint8 Zustand;
+        const char* Fenster;
+    };
+    const Fall faelle[] = {{"next race", sdStart, rsStartphase, "ampel:start"},
+                           {"done", sdAbbruch, rsAbbruch, "ampel:abbruch"},
+                           {"heat driven", sdSchliessen, rsBeendet, "schliessen"}};
+    Serie.Serie = true;
+    for (const Fall& f : faelle) {
+        Serie.RennEndeAntwort = f.Antwort;
+        Steuerung.ZeichenGetippt(QLatin1Char('}'));
+        Steuerung.ZeichenGetippt(QLatin1Char('a'));
+        SetzeZustand(rsLaeuft);
+        Steuerung.AblaufSchritt();
+        SetzeZustand(rsBeendet);
+        Fenster.Log.clear();
+        Serie.Log.clear();
+        Steuerung.AblaufSchritt();
+        EXPECT_EQ(Serie.Log, QStringList({"rennen ende"})) << f.Name;
+        EXPECT_EQ(Fenster.Log.last(), QLatin1String(f.Fenster)) << f.Name;
+        EXPECT_EQ(Zustand(), f.Zustand) << f.Name;
+        EXPECT_FALSE(Fenster.Log.contains(QStringLiteral("sieger"))) << f.Name;
+    }
 }
 
 TEST_F(RennScreenSteuerung, ControlUnitStartLights)
