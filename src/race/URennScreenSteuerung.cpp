@@ -199,22 +199,15 @@ void TRennScreenSteuerung::Klick(TKnopf knopf)
 {
     if (!Aktiv(knopf))
         return;
+    // The buttons in TKnopf's order up to Stopp are one mode action each.
+    static_assert(int(TKnopf::Training) == 0 && int(TKnopf::Stopp) == 4);
+    static constexpr int Aktionen[] = {maTraining, maQualifying, maSchnellstart, maStartampel,
+                                       maAbbruch};
+    if (int(knopf) <= int(TKnopf::Stopp)) {
+        RennModusAktion(Aktionen[int(knopf)]);
+        return;
+    }
     switch (knopf) {
-    case TKnopf::Training:
-        RennModusAktion(maTraining);
-        break;
-    case TKnopf::Quali:
-        RennModusAktion(maQualifying);
-        break;
-    case TKnopf::Schnellstart:
-        RennModusAktion(maSchnellstart);
-        break;
-    case TKnopf::Startampel:
-        RennModusAktion(maStartampel);
-        break;
-    case TKnopf::Stopp:
-        RennModusAktion(maAbbruch);
-        break;
     case TKnopf::Pause:
         m_Dienste.ScriptEvent(seKeyDown, 1, 1, KeyDownPause);
         RennModusAktion(maPause);
@@ -237,6 +230,8 @@ void TRennScreenSteuerung::Klick(TKnopf knopf)
         break;
     case TKnopf::User:
         m_Dienste.ScriptEvent(seKeyDown, 1, 1, KeyDownUser);
+        break;
+    default: // the mode buttons above
         break;
     }
 }
@@ -464,11 +459,17 @@ bool TRennScreenSteuerung::Nachricht(quint32 nachricht, qintptr wParam, qintptr 
     } else if (nachricht == RennScreenPushButton) {
         PushButtonAktion(int(wParam));
     } else if (nachricht == WM_RennScreenKeyPress) {
-        ZeichenGetippt(QChar(char16_t(wParam)));
+        if (wParam <= 0 || wParam > 0xFFFF)
+            LogSystem(QStringLiteral("Rennbildschirm: Zeichen %1 ignoriert").arg(wParam));
+        else
+            ZeichenGetippt(QChar(char16_t(wParam)));
     } else if (nachricht == WM_RennScreenKeyDown) {
         // lParam: 1 Shift, 2 Ctrl, 3 both; anything else carries no shift state.
         const int umschalt = (lParam >= 0 && lParam <= 3) ? int(lParam) : 0;
-        TasteGedrueckt(int(wParam), umschalt);
+        if (wParam <= 0 || wParam > 0xFF)
+            LogSystem(QStringLiteral("Rennbildschirm: Taste %1 ignoriert").arg(wParam));
+        else
+            TasteGedrueckt(int(wParam), umschalt);
     } else if (nachricht == WM_UserFunktionstaste) {
         if (wParam != 1 && wParam != 2) {
             LogSystem(
