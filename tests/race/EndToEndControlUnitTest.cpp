@@ -1,0 +1,147 @@
+// From the Control Unit to the screen without hardware: the emulated unit on a
+// pseudo-terminal is found through "CuComPort", the race window starts the Control Unit
+// thread, the unit's start lights follow the start-light sequence's key requests, and the
+// passes of the cars become laps with the unit's own time differences; the pit lane reaches
+// the kernel, and closing the window stops the thread and frees the port.
+#include "RennScreenTest.h"
+
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraRz.h"
+#include "devices/cu/UControlUnit.h"
+#include "devices/emulators/CuPtyEmulator.h"
+
+#include <QSqlQuery>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class EndToEndControlUnit : public RennScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        ErzeugeControlUnit();
+        ControlUnit->Seriell().SetzePortListe([] { return QStringList(); });
+        ErzeugeCarreraCu();
+        ErzeugeCarreraRz();
+        Emu = std::make_unique<TCuPtyEmulator>();
+        ASSERT_TRUE(Emu->Laeuft()) << Emu->Fehler().toStdString();
+        CU_SchreibeCuComPort(Emu->Pfad());
+    }
+    void TearDown() override
+    {
+        RennScreenTest::TearDown();
+        FreigebeCarreraRz();
+        FreigebeCarreraCu();
+        FreigebeControlUnit();
+        Emu.reset();
+    }
+
+    // A Control Unit track: cars 1 and 2 with Anna and Bernd, timed by the unit, which also
+    // runs the start lights and reports the pit lane.
+    void CUBahn()
+    {
+        tTimerData& td = *TimerData;
+        td.CourseTyp = 1;
+        td.CountOfSlots = 2;
+        td.Len = 1000;
+        td.Relation = 32;
+        td.SecurityTime = 1000;
+        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
+        for (int s = 1; s <= 2; ++s) {
+            FahrerData[s].FahrerID = s;
+            FahrerData[s].FahrerName = namen[s];
+            FahrerData[s].InBenutzung = true;
+            FahrzeugData[s].FahrzeugName = namen[s] + QStringLiteral("s Wagen");
+            FahrzeugData[s].InBenutzung = true;
+        }
+        GlobalData->RunTime.CUBahn = true;
+        GlobalData->RunTime.ZeitQuelle = dtCCU30352;
+        TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);
+        cu->SetzeCUTankOptionen();
+        tCu30352& o = GlobalData->Cu30352;
+        o.CCU_Startampel = cu->CCU_Startampel;
+        o.CCU_TankInhalt = cu->CCU_TankInhalt;
+        o.CCU_BoxengassePit = cu->CCU_BoxengassePit;
+    }
+
+    tSlotData Slot(int s) const
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->Slot[s];
+    }
+
+    std::unique_ptr<TCuPtyEmulator> Emu;
+};
+
+} // namespace
+
+TEST_F(EndToEndControlUnit, UnitPassesBecomeLapsAndPitEventsAndClosingFreesThePort)
+{
+    CUBahn();
+    Rennbildschirm(QStringLiteral("Test/Zwei Fahrer"));
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test\\Zwei Fahrer");
+    TCuEinheit& unit = Emu->Einheit();
+
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+    ASSERT_TRUE(CarreraCu->ThreadLaeuft());
+    ASSERT_TRUE(WarteBis([&] { return unit.Rennstarts() == 2; }));
+
+    // The Control Unit start lights: the sequence presses the unit's start key twice and
+    // follows the unit's lights to green.
+    Fenster->Startampel()->StarteAmpelAblauf(Fenster->RennBildschirm().StartampelDatei, 0, false,
+                                             false, QStringLiteral("start"));
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }, 20000))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    EXPECT_EQ(unit.Starttasten(), 2);
+
+    // Anna laps in 4.000 and 3.850 s, Bernd in 4.500 s on the unit's timer.
+    const uint32_t t0 = unit.Uhr();
+    const std::vector<std::pair<int, uint32_t>> passe = {
+        {1, 0}, {2, 200}, {1, 4000}, {2, 4700}, {1, 7850}};
+    for (const auto& [auto_, ms] : passe)
+        unit.Ereignis(auto_, 1, t0 + ms);
+    ASSERT_TRUE(WarteBis([] {
+        return RoundDataHelper->AnzahlRunden(1) == 2 && RoundDataHelper->AnzahlRunden(2) == 1;
+    })) << RoundDataHelper->AnzahlRunden(1)
+        << " " << RoundDataHelper->AnzahlRunden(2);
+    EXPECT_TRUE(WarteBis([this] {
+        return Zeigt(QStringLiteral("schnellsterunde"), 1) == QStringLiteral("3,850") &&
+               Zeigt(QStringLiteral("schnellsterunde"), 2) == QStringLiteral("4,500");
+    })) << Zeigt(QStringLiteral("schnellsterunde"), 1).toStdString()
+        << " / " << Zeigt(QStringLiteral("schnellsterunde"), 2).toStdString();
+
+    // The pit lane of the unit's status answers.
+    unit.SetzeBoxengasse(2, true);
+    EXPECT_TRUE(WarteBis([this] { return Slot(2).ImBoxenbereich == 1; })) << "BoxenEinfahrt";
+    unit.SetzeBoxengasse(2, false);
+    EXPECT_TRUE(WarteBis([this] { return Slot(2).ImBoxenbereich == 0; })) << "BoxenAusfahrt";
+
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    EXPECT_FALSE(CarreraCu->ThreadLaeuft());
+    EXPECT_FALSE(ControlUnit->Seriell().Port().IstOffen());
+    // Freed: the port was held exclusively, now another program can open it.
+    const int fd = ::open(Emu->Pfad().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_EQ(Hauptfenster.Geschlossen, 1);
+
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select Fahrer, Rundenzeit from EinzelRunden order by ID")));
+    std::vector<std::pair<QString, int>> zeilen;
+    while (q.next())
+        zeilen.emplace_back(q.value(0).toString(), q.value(1).toInt());
+    const std::vector<std::pair<QString, int>> erwartet = {{QStringLiteral("Anna"), 4000},
+                                                           {QStringLiteral("Bernd"), 4500},
+                                                           {QStringLiteral("Anna"), 3850}};
+    EXPECT_EQ(zeilen, erwartet);
+}
