@@ -3,29 +3,12 @@
 #include "core/ULogFileHelper.h"
 #include "devices/UScriptEventRing.h"
 #include "race/URennScreenDienste.h"
+#include "race/URennScreenSchritt.h"
 
 #include <QTimer>
 
 #include <exception>
 #include <utility>
-
-namespace {
-
-// Runs one close step; a failing step is logged and the close goes on, so that the devices are
-// closed and the main window learns of the close whatever a service does.
-template <typename F> void Schritt(const char* name, F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        LogSystem(QStringLiteral("Exception in Routine: %1 aufgetreten: %2")
-                      .arg(QLatin1String(name), QString::fromLocal8Bit(ex.what())));
-    } catch (...) {
-        LogSystem(QStringLiteral("Exception in Routine: %1 aufgetreten").arg(QLatin1String(name)));
-    }
-}
-
-} // namespace
 
 TRennScreenAblauf::TRennScreenAblauf(IRennScreenFenster& fenster, TRennScreenDienste& dienste,
                                      QObject* parent)
@@ -44,7 +27,7 @@ bool TRennScreenAblauf::InitRennScreen(bool tastenSimulation)
         LogSystem(QStringLiteral("Exception in Routine: InitRennScreen aufgetreten"));
     }
     // The window will not be shown: nothing that was started may keep running behind it.
-    Schritt("InitRennScreen", [this] { StartAufgeben(); });
+    RennScreenSchritt("InitRennScreen", [this] { StartAufgeben(); });
     return false;
 }
 
@@ -108,30 +91,31 @@ void TRennScreenAblauf::StartAufgeben()
 {
     if (m_ZusatzLaeuft) {
         m_ZusatzLaeuft = false;
-        Schritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
-        Schritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
+        RennScreenSchritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
+        RennScreenSchritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
     }
     if (m_GeraeteLaufen) {
         m_GeraeteLaufen = false;
-        Schritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
+        RennScreenSchritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
     }
-    Schritt("FreigebeTastenSimulation", [this] { m_Fenster.FreigebeTastenSimulation(); });
+    RennScreenSchritt("FreigebeTastenSimulation", [this] { m_Fenster.FreigebeTastenSimulation(); });
     m_Startet = false;
-    Schritt("StartVorStart", [this] { m_Dienste.StarteVorStart(); });
+    RennScreenSchritt("StartVorStart", [this] { m_Dienste.StarteVorStart(); });
 }
 
 void TRennScreenAblauf::SchliessenAnfrage()
 {
     // Sounds stop before the add-ons' close handlers run, which may announce something
     // themselves.
-    Schritt("StopAllSounds", [this] { m_Dienste.StoppeSoundsUndSprache(); });
+    RennScreenSchritt("StopAllSounds", [this] { m_Dienste.StoppeSoundsUndSprache(); });
     if (m_ZusatzLaeuft) {
         m_ZusatzLaeuft = false;
-        Schritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
-        Schritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
+        RennScreenSchritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
+        RennScreenSchritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
     }
-    Schritt("LoescheSlotwechselRenntag", [this] { m_Dienste.LoescheSlotwechselRenntag(); });
-    Schritt("SchliesseMonitore", [this] { m_Fenster.SchliesseMonitore(); });
+    RennScreenSchritt("LoescheSlotwechselRenntag",
+                      [this] { m_Dienste.LoescheSlotwechselRenntag(); });
+    RennScreenSchritt("SchliesseMonitore", [this] { m_Fenster.SchliesseMonitore(); });
 }
 
 void TRennScreenAblauf::Schliesse(std::function<void()> fertig)
@@ -141,10 +125,10 @@ void TRennScreenAblauf::Schliesse(std::function<void()> fertig)
     m_Schliesst = true;
     m_Fertig = std::move(fertig);
 
-    Schritt("StoppeAnzeige", [this] { m_Fenster.StoppeAnzeige(); });
-    Schritt("LoescheStatusSymbole", [this] { m_Dienste.LoescheStatusSymbole(); });
-    Schritt("SchreibeEwigeZaehler", [this] { m_Dienste.SchreibeEwigeZaehler(); });
-    Schritt("StartampelAusgaengeAus", [this] { m_Dienste.StartampelAusgaengeAus(); });
+    RennScreenSchritt("StoppeAnzeige", [this] { m_Fenster.StoppeAnzeige(); });
+    RennScreenSchritt("LoescheStatusSymbole", [this] { m_Dienste.LoescheStatusSymbole(); });
+    RennScreenSchritt("SchreibeEwigeZaehler", [this] { m_Dienste.SchreibeEwigeZaehler(); });
+    RennScreenSchritt("StartampelAusgaengeAus", [this] { m_Dienste.StartampelAusgaengeAus(); });
 
     // The reader threads keep running meanwhile and send the switched-off outputs.
     QTimer::singleShot(SchliessenWartezeitMs, Qt::PreciseTimer, this,
@@ -155,12 +139,12 @@ void TRennScreenAblauf::SchliessenEnde()
 {
     if (m_GeraeteLaufen) {
         m_GeraeteLaufen = false;
-        Schritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
+        RennScreenSchritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
     }
     // Laps that arrived after the last refresh are still written.
-    Schritt("SchreibeRunden", [this] { m_Dienste.SchreibeRunden(); });
-    Schritt("SchliessenAbschluss", [this] { m_Fenster.SchliessenAbschluss(); });
-    Schritt("RennScreenClose", [this] { m_Fenster.MeldeGeschlossen(); });
+    RennScreenSchritt("SchreibeRunden", [this] { m_Dienste.SchreibeRunden(); });
+    RennScreenSchritt("SchliessenAbschluss", [this] { m_Fenster.SchliessenAbschluss(); });
+    RennScreenSchritt("RennScreenClose", [this] { m_Fenster.MeldeGeschlossen(); });
     if (auto fertig = std::exchange(m_Fertig, nullptr))
         fertig();
 }
@@ -172,10 +156,10 @@ void TRennScreenAblauf::SchliesseSofort()
     m_GeraeteLaufen = false;
     if (m_ZusatzLaeuft) {
         m_ZusatzLaeuft = false;
-        Schritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
-        Schritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
+        RennScreenSchritt("BeendeAddOns", [this] { m_Dienste.BeendeAddOns(); });
+        RennScreenSchritt("BeendeOnline", [this] { m_Dienste.BeendeOnline(); });
     }
-    Schritt("StartampelAusgaengeAus", [this] { m_Dienste.StartampelAusgaengeAus(); });
-    Schritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
-    Schritt("SchreibeRunden", [this] { m_Dienste.SchreibeRunden(); });
+    RennScreenSchritt("StartampelAusgaengeAus", [this] { m_Dienste.StartampelAusgaengeAus(); });
+    RennScreenSchritt("BeendeRealTime", [this] { m_Dienste.BeendeRealTime(); });
+    RennScreenSchritt("SchreibeRunden", [this] { m_Dienste.SchreibeRunden(); });
 }

@@ -13,10 +13,10 @@
 #include "devices/UScriptEventRing.h"
 #include "devices/USymboleEinAus.h"
 #include "race/URennScreenDienste.h"
+#include "race/URennScreenSchritt.h"
 #include "race/URennScreenSerie.h"
 #include "race/UTastenCodes.h"
 
-#include <exception>
 #include <mutex>
 #include <utility>
 
@@ -262,32 +262,22 @@ void TRennScreenSteuerung::ZeichenGetippt(QChar zeichen)
             SingleAusgabe->RennModusText = QStringLiteral("Bitte Modus wählen");
         Status(QString(), 0);
         return;
-    case u't':
-        Klick(TKnopf::Training);
-        return;
-    case u'q':
-        Klick(TKnopf::Quali);
-        return;
-    case u's':
-        Klick(TKnopf::Schnellstart);
-        return;
-    case u'a':
-        Klick(TKnopf::Startampel);
-        return;
-    case vkEscape:
-        Klick(TKnopf::Stopp);
-        return;
-    case u'c':
-        Klick(TKnopf::RCCenter);
-        return;
-    case u'w':
-        Klick(TKnopf::Wechsel);
-        return;
     case u' ':
         Leertaste();
         return;
     default:
         break;
+    }
+    // Each mode key acts only when its button is enabled.
+    static constexpr std::pair<char16_t, TKnopf> Knopftasten[] = {
+        {u't', TKnopf::Training},   {u'q', TKnopf::Quali},     {u's', TKnopf::Schnellstart},
+        {u'a', TKnopf::Startampel}, {vkEscape, TKnopf::Stopp}, {u'c', TKnopf::RCCenter},
+        {u'w', TKnopf::Wechsel}};
+    for (const auto& [taste, knopf] : Knopftasten) {
+        if (c == taste) {
+            Klick(knopf);
+            return;
+        }
     }
     if (c >= u'1' && c <= u'8') {
         ZifferGetippt(c - u'0');
@@ -721,19 +711,8 @@ void TRennScreenSteuerung::AblaufSchritt()
     if (m_InAblauf)
         return;
     m_InAblauf = true;
-    const auto schritt = [](const char* name, auto&& f) {
-        try {
-            f();
-        } catch (const std::exception& ex) {
-            LogSystem(QStringLiteral("Exception in Routine: %1 aufgetreten: %2")
-                          .arg(QLatin1String(name), QString::fromLocal8Bit(ex.what())));
-        } catch (...) {
-            LogSystem(
-                QStringLiteral("Exception in Routine: %1 aufgetreten").arg(QLatin1String(name)));
-        }
-    };
-    schritt("SessionEnde", [this] { SessionEnde(); });
-    schritt("TrainingEnde", [this] {
+    RennScreenSchritt("SessionEnde", [this] { SessionEnde(); });
+    RennScreenSchritt("TrainingEnde", [this] {
         if (!std::exchange(m_TrainingEndeOffen, false))
             return;
         m_Serie.UebernehmeTrainingErgebnis();
@@ -744,7 +723,7 @@ void TRennScreenSteuerung::AblaufSchritt()
             RennModusAktion(maAbbruch);
         }
     });
-    schritt("AblaufSteuerungQuali", [this] {
+    RennScreenSchritt("AblaufSteuerungQuali", [this] {
         if (!std::exchange(m_QualiEndeOffen, false))
             return;
         switch (m_Serie.QualiLaufEnde()) {
@@ -762,11 +741,11 @@ void TRennScreenSteuerung::AblaufSchritt()
             break;
         }
     });
-    schritt("RennEnde", [this] {
+    RennScreenSchritt("RennEnde", [this] {
         if (std::exchange(m_RennEndeOffen, false))
             RennEnde();
     });
-    schritt("SchreibeRekorde", [this] { m_Dienste.SchreibeRekorde(); });
+    RennScreenSchritt("SchreibeRekorde", [this] { m_Dienste.SchreibeRekorde(); });
     m_InAblauf = false;
 }
 
