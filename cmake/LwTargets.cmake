@@ -40,9 +40,8 @@ function(lw_add_engine)
   # The program's version reaches only the file that needs it, so a new version rebuilds one file.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/USystemVersion.cpp PROPERTIES
     COMPILE_DEFINITIONS LW_PROGRAMM_VERSION="${PROJECT_VERSION}")
-  # lw_script_engine is linked where it is used (test_scripting, benches), so a half-built
-  # script engine does not hold up the other subsystems' test programs.
-  target_link_libraries(lw_engine PUBLIC
+  # The program's script host and modules (src/scripting) build on the script engine.
+  target_link_libraries(lw_engine PUBLIC lw_script_engine
     Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Bluetooth
     Qt6::Multimedia Qt6::TextToSpeech Qt6::Svg
     pugixml::pugixml PkgConfig::LIBZIP PkgConfig::QRENCODE PkgConfig::LIBUSB ZLIB::ZLIB)

@@ -2,6 +2,7 @@
 
 #include "core/UDatabase2.h"
 #include "core/UDatabase2Schema.h"
+#include "scripting/UScriptKatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,13 @@ TTempDataFolder::TTempDataFolder()
     konfig.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<items>\n  <AppDataPath>../Daten"
                  "</AppDataPath>\n  <database>sqlite</database>\n</items>\n");
     konfig.close();
+    // The installer puts the script API catalogue beside the program.
+    const QString katalog = QLatin1String(ScriptKatalogDateiName);
+    if (!QFile::copy(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner/") + katalog,
+                     ProgrammPfad() + katalog)) {
+        m_Fehler = QStringLiteral("Katalog der Script-Funktionen nicht kopiert");
+        return;
+    }
 
     if (!LegeDatenOrdnerAn(DatenPfad(), &m_Fehler))
         return;

@@ -1,6 +1,7 @@
 // Test fixture: a temporary program folder and data folder, as on a freshly installed machine.
 //
 //   <tmp>/Programm/ExtendedKonfig.xml   names the data folder ("AppDataPath" = <tmp>/Daten)
+//   <tmp>/Programm/LapwerkScriptKatalog.txt   the shipped script API catalogue
 //   <tmp>/Daten/                       the data folder with its sub-folders
 //   <tmp>/Daten/database.sqlite/lwv2stamm, lwv2statistik   made from the shipped schema
 //

@@ -1,28 +1,31 @@
-// The program's script API declarations (data/api-declarations.txt) as the modules hand
-// them to the engine: every line parses, registers (a line standing twice included), and
-// calls reach one dispatcher by upper-cased name with arguments by position and `var`
-// parameters written back.
+// The program's script API catalogue (data/Programmordner/LapwerkScriptKatalog.txt) as the
+// engine takes it: every declaration line parses and registers (a line standing twice
+// included), and calls reach one dispatcher by upper-cased name with arguments by position
+// and `var` parameters written back.
+#include "scripting/UScriptKatalog.h"
 #include "scripting/engine/TfsScript.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace lwscript;
 
 namespace {
 
+// The declaration lines of the shipped catalogue (codes 1 to 7 and the object methods).
 QStringList declarations()
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__))
-                .dir()
-                .filePath(QStringLiteral("data/api-declarations.txt")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString& l : lines)
-        l = l.trimmed();
+    TScriptKatalog katalog;
+    QString fehler;
+    EXPECT_TRUE(LeseScriptKatalog(QStringLiteral(LW_SHIPPED_DATA_DIR) +
+                                      QStringLiteral("/Programmordner/") +
+                                      QLatin1String(ScriptKatalogDateiName),
+                                  katalog, &fehler))
+        << fehler.toStdString();
+    QStringList lines;
+    for (const TScriptKatalogEintrag& e : katalog)
+        if (e.Zeile.startsWith(QLatin1String("procedure ")) ||
+            e.Zeile.startsWith(QLatin1String("function ")))
+            lines << e.Zeile;
     return lines;
 }
 

@@ -21,6 +21,7 @@
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "screens/ULwScreen.h"
+#include "scripting/UScriptKatalog.h"
 #include "series/USerie.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/USpeakEngine.h"
@@ -212,7 +213,15 @@ void TFormMain::FormCreate()
     // 25./26. The four centres; the start centre loads its values.
     ErzeugeCenter();
 
-    // 27. Not yet present: the catalogue of the script API.
+    // 27. The catalogue of the script API; without it no script can run, so the start ends.
+    QString katalogFehler;
+    if (!InitScriptKatalog(&katalogFehler)) {
+        ZeigeFehler(katalogFehler);
+        m_Abgebrochen = true;
+        HauptFensterErzeugen = false;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
 
     // 28. Key simulation off.
     GlobalData->TastenSimulationAktiv = false;
@@ -357,6 +366,7 @@ void TFormMain::FreigebeProgrammObjekte()
         GlobalData->Session.OptionenRennen.AktiveAddOns.clear();
     }
     FreigebeFlaggen();
+    FreigebeScriptKatalog();
     delete MonitorFenster;
     MonitorFenster = nullptr;
     // The icon lists stay until the window goes: the frames still show them.
