@@ -86,7 +86,7 @@ struct tTopSpeedRekord
 // and whenever drivers or cars are assigned. Times in ms, MaxInt = none.
 struct tRundenrekord
 {
-    quint8 Speichern = 0;         // a new track record was driven ...
+    quint8 Speichern = 0;         // a lap record was driven ...
     qint32 SpeicherZeit = MaxInt; // ... with this lap time
     qint32 Slotrekord = MaxInt;   // best lap ever on this slot
     QString SlotrekordFahrer;

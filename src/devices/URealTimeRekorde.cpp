@@ -62,6 +62,12 @@ bool PruefeRekorde(int s)
     const tFahrzeugData& fahrzeug = FahrzeugData[s];
     tRundenrekord& r = sl.Rekorde;
     TRekordAudio audio{s};
+    // The statistics helper writes the marked lap as a record row. The car's absolute record
+    // alone sets no mark: such a lap beats the driver's record with that car as well.
+    auto markiere = [&r, rz] {
+        r.Speichern = 1;
+        r.SpeicherZeit = rz;
+    };
 
     if (rz < td.Bahnrekord) {
         td.Bahnrekord = rz;
@@ -71,14 +77,14 @@ bool PruefeRekorde(int s)
         td.BahnrekordFahrerBild = fahrer.Bild;
         td.BahnrekordFahrzeugBild = fahrzeug.Bild;
         td.BahnrekordFahrerID = fahrer.FahrerID;
-        r.Speichern = 1;
-        r.SpeicherZeit = rz;
+        markiere();
         AddScriptEvent(seBahnrekord, s, 0, 0);
         audio.Melde(auNeuerBahnrekord);
     }
     if (rz < r.PersRundenrekord) {
         r.PersRundenrekord = rz;
         r.PersRundenrekordDatum = KernelUmgebung().HeuteText();
+        markiere();
         PulseAusgangsFunktion(afNeuerRundenrekord, s);
         audio.Melde(auPersRundenrekord);
         AddScriptEvent(seRundenrekord, s, 0, 0);
@@ -91,6 +97,7 @@ bool PruefeRekorde(int s)
     if (rz < r.PersRundenrekordFz) {
         r.PersRundenrekordFz = rz;
         r.PersRundenrekordFzDatum = KernelUmgebung().HeuteText();
+        markiere();
         audio.Melde(auPersRundenrekordFz);
     }
     if (td.CourseTyp == 0) {
@@ -101,17 +108,20 @@ bool PruefeRekorde(int s)
             r.SlotrekordFahrerBild = fahrer.Bild;
             r.SlotrekordFahrzeugBild = fahrzeug.Bild;
             r.SlotrekordDatum = KernelUmgebung().HeuteText();
+            markiere();
             AddScriptEvent(seSlotrekord, s, 0, 0);
             audio.Melde(auSlotrekord);
         }
         if (rz < r.PersSlotrekord) {
             r.PersSlotrekord = rz;
             r.PersSlotrekordDatum = KernelUmgebung().HeuteText();
+            markiere();
             audio.Melde(auPersSlotrekord);
         }
         if (rz < r.PersSlotrekordFz) {
             r.PersSlotrekordFz = rz;
             r.PersSlotrekordFzDatum = KernelUmgebung().HeuteText();
+            markiere();
             audio.Melde(auPersSlotrekordFz);
         }
     }

@@ -5,8 +5,11 @@
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
+#include "devices/UAusgabeHelper.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -130,7 +133,14 @@ QString SchreibeServiceWerte(const tServiceWerte& w)
 
 TStatistikHelper::TStatistikHelper() = default;
 
-TStatistikHelper::~TStatistikHelper() = default;
+TStatistikHelper::~TStatistikHelper()
+{
+    if (m_OffenesSpeichern)
+        LogSystem(QStringLiteral("Statistik: offene Resultate wurden nicht gespeichert"));
+    if (!m_OffeneRekorde.empty())
+        LogSystem(QStringLiteral("Statistik: %1 zurückgehaltene Rekorde gehen verloren")
+                      .arg(m_OffeneRekorde.size()));
+}
 
 bool TStatistikHelper::Fehler(const QString& text)
 {
@@ -138,6 +148,30 @@ bool TStatistikHelper::Fehler(const QString& text)
     if (LogFileHelper)
         LogFileHelper->LogSystem(QStringLiteral("Statistik: ") + text);
     return false;
+}
+
+bool TStatistikHelper::SchreibFehler(const QString& was)
+{
+    m_LetzterFehler = DataModul2 ? DataModul2->LetzterFehler() : QString();
+    if (m_LetzterFehler.isEmpty())
+        m_LetzterFehler = QStringLiteral("Keine Verbindung zur Statistik-Datenbank.");
+    LogSystem(QStringLiteral("Statistik: %1 nicht gespeichert (%2); wird beim nächsten "
+                             "Schreiben nachgeholt")
+                  .arg(was, m_LetzterFehler));
+    if (!m_FehlerGemeldet && AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(
+            QStringLiteral("Statistik kann nicht gespeichert werden - wird nachgeholt"), 10);
+    m_FehlerGemeldet = true;
+    return false;
+}
+
+void TStatistikHelper::SchreibErfolg()
+{
+    if (m_OffenesSpeichern || !m_OffeneRekorde.empty())
+        return;
+    if (m_FehlerGemeldet)
+        LogSystem(QStringLiteral("Statistik: zurückgehaltene Werte nachträglich gespeichert"));
+    m_FehlerGemeldet = false;
 }
 
 bool TStatistikHelper::IstPlatzhalterFahrer(const QString& name)
@@ -594,4 +628,40 @@ void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunde
                                  {QStringLiteral("ServiceWerte"), SchreibeServiceWerte(w)},
                                  {QStringLiteral("ID"), id}}))
         Fehler(DataModul2->LetzterFehler());
+}
+
+bool TStatistikHelper::AktualisiereServiceAmpeln()
+{
+    m_LetzterFehler.clear();
+    if (!DataModul2 || !DataModul2->IstVerbunden())
+        return Fehler(QStringLiteral("Keine Verbindung zur Datenbank."));
+    QList<QPair<qint64, int>> neu;
+    {
+        QSqlQuery& q = DataModul2->OpenStamm2(QStringLiteral(
+            "Select ID,ServiceAmpel,ServiceWerte From CarItems where ServiceAktiv=1"));
+        if (!q.isActive())
+            return Fehler(DataModul2->LetzterFehler());
+        for (bool zeile = q.isValid(); zeile; zeile = q.next()) {
+            // An unreadable document counts as no limits.
+            const tServiceWerte w = LeseServiceWerte(Text(q, "ServiceWerte"));
+            const int ampel =
+                BerechneServiceAmpel(w.Strecke, w.StreckeService, w.ServiceTermin, w.RundenService,
+                                     w.Runden, w.FahrzeitService, w.Fahrzeit);
+            if (ampel != Zahl(q, "ServiceAmpel"))
+                neu.append({Zahl(q, "ID"), ampel});
+        }
+        q.finish();
+    }
+    if (neu.isEmpty())
+        return true;
+    TTransaktion t(DataModul2->ZConnection());
+    bool ok = t.Begonnen();
+    for (qsizetype i = 0; ok && i < neu.size(); ++i)
+        ok = DataModul2->ExecStamm2(
+            QStringLiteral("Update CarItems set ServiceAmpel=:ServiceAmpel where ID=:Id"),
+            {{QStringLiteral("ServiceAmpel"), neu[i].second},
+             {QStringLiteral("Id"), neu[i].first}});
+    if (!ok || !t.Commit())
+        return Fehler(DataModul2->LetzterFehler());
+    return true;
 }

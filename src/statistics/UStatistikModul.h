@@ -1,6 +1,8 @@
-// The statistics helper: loads the records of the active track into the race records and adds
-// the driven time, laps and distance of a slot to the all-time counters of its driver and car
-// and to the car's service values.
+// The statistics helper: loads the records of the active track into the race records, writes
+// the records the kernel marks, remembers and saves the results of training, qualifying and
+// race, counts races and wins, adds the driven time, laps and distance of a slot to the
+// all-time counters of its driver and car and to the car's service values, keeps the cars'
+// service lights and carries renamed tracks, drivers and cars through the statistics.
 //
 // Threading: main thread only (it uses the data module's queries). The kernel reads and changes
 // the same race-record fields on the reader threads, so the helper touches them only while
@@ -8,14 +10,34 @@
 // runs after the lock is released, on copies.
 //
 // Errors: a database error while loading records ends the load without changing the race
-// records; the text is in LetzterFehler() and in the system log. Counter and service writes
-// ignore a failing statement (the slot's counters are cleared all the same).
+// records; the text is in LetzterFehler() and in the system log. Every writer call runs in one
+// transaction of its own: a refused write leaves the database as it was and keeps what it was
+// to write (pending results stay pending and are saved by a later save, refused record rows and
+// a refused save are tried again first at the next call); the first refusal of a run is told
+// once in the status line, every one in the system log.
 #pragma once
 
 #include "core/ULkArray.h"
 #include "core/ULkTimerData.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Modes of SchreibeRennResultate; 2..4 are also the RennArt of the result rows.
+enum : int {
+    srOffeneLoeschen = 0, // delete the pending rows
+    srSpeichern = 1,      // save (commit) the pending rows under a new master row
+    srTraining = 2,
+    srQualifying = 3,
+    srRennen = 4,
+};
+
+// The date that marks a pending result row (never a YYYYMMDD date).
+inline constexpr const char* OffenesResultatDatum = "1.1.1990";
 
 // What the record loading needs to know of the track and the slots.
 struct tRekordAnfrage
@@ -95,11 +117,96 @@ public:
     static bool IstPlatzhalterFahrer(const QString& name);
     static bool IstPlatzhalterFahrzeug(const QString& name);
 
+    // Refreshes the stored service light of every car with service intervals (program start).
+    // False on a database error.
+    bool AktualisiereServiceAmpeln();
+
+    // --- results (all on the main thread) ---
+    // RennArt of the current session: RennStatus 0 -> 2, 1 -> 3, 2 -> 4, anything else 2.
+    static int RennArt();
+    // Mode 0 deletes the pending rows, mode 1 saves them at `zeit` (now when invalid) under a
+    // master row of `rennbahn`, modes 2..4 write the results of the slots that take part and have
+    // not been written since their last lap, by their place in TimerData.Reihenfolge. An empty
+    // `rennbahn` is the active track. False when the database refused (see LetzterFehler()).
+    bool SchreibeRennResultate(int modus, const QString& rennbahn = {}, const QDateTime& zeit = {});
+    // One pending row: training adds to the driver's pending training row, qualifying and race
+    // replace the driver's pending row of their kind. No transaction of its own.
+    bool SchreibeResultatZeile(int modus, const QString& rennbahn, int platz, qint32 besteRunde,
+                               qint32 gesamtZeit, qint32 runden, const QString& fahrer,
+                               const QString& fahrzeug);
+    // Race window start: the pending rows of an earlier session go (unless a refused save of
+    // theirs is still waiting; it is tried first).
+    bool LoescheOffeneResultate();
+    // Every mode action of the race window, before the state changes: outside a race the
+    // results of the ending training or qualifying become pending rows.
+    bool MerkeResultate();
+    // After a series race: the results, then a save now.
+    bool SpeichereResultate();
+    // At the end of a simple race: SpeichereResultate, then the races and wins.
+    bool SpeichereRennende();
+    // Key F3: the results become pending rows; asks through Frage (FrageJaNein when unset)
+    // whether to save them at the time shown; on yes saves.
+    bool FrageSpeichereResultate();
+    // A race for every slot that takes part, a win for the slot at place 1.
+    bool SchreibeSiege();
+    // The question of FrageSpeichereResultate; true on yes. Tests and callers without a window
+    // may set it.
+    std::function<bool(const QString&)> Frage;
+
+    // --- records ---
+    // Writes the lap, sector and top-speed records the kernel marked and clears the marks
+    // (race window, every 500 ms). Rows the database refuses are kept and tried again first at
+    // the next call; without marks and kept rows no statement runs.
+    void SchreibeRekorde();
+    // One record row each; nothing (true) for an empty, blank or placeholder driver, and for a
+    // sector time of 0. No transaction of their own.
+    bool SchreibeRundenrekord(const QString& rennbahn, const QString& fahrzeug, qint32 slot,
+                              qint32 zeit, const QString& fahrer);
+    bool SchreibeSektorRekord(const QString& rennbahn, const QString& fahrzeug, int sektor,
+                              qint32 zeit, const QString& fahrer);
+    bool SchreibeTopSpeedRekord(const QString& rennbahn, const QString& fahrzeug, int station,
+                                qint32 messzeit, double geschw, const QString& fahrer);
+    // km/h x 1000 rounded to the nearest integer, halves to even (98.7654 -> 98765,
+    // 1.0625 -> 1062).
+    static qint64 TopSpeedWert(double geschw);
+    // Record rows refused by the database and waiting for the next SchreibeRekorde.
+    int AnzahlOffeneRekorde() const { return int(m_OffeneRekorde.size()); }
+
+    // --- renames (editors; exact, case-sensitive matches) ---
+    // Track in the statistics, the lap sessions and the stored race sessions and series.
+    bool RennbahnUmbenennen(const QString& alt, const QString& neu);
+    bool FahrerUmbenennen(const QString& alt, const QString& neu);
+    // Car in the statistics and in the lap rows' XML.
+    bool FahrzeugUmbenennen(const QString& alt, const QString& neu);
+
     QString LetzterFehler() const { return m_LetzterFehler; }
 
 private:
+    // A record row waiting to be written: sector 0 and station 0 is a lap record.
+    struct tRekordZeile
+    {
+        QString Rennbahn, Fahrzeug, Fahrer, Datum;
+        qint32 Zeit = 0;
+        qint32 Slot = 0;
+        int Sektor = 0;
+        int Station = 0;
+        qint64 TopSpeedWert = 0;
+    };
     bool Fehler(const QString& text);
+    // Logs a refused write with the database's text and tells it once per run in the status line.
+    bool SchreibFehler(const QString& was);
+    void SchreibErfolg();
+    bool SchreibeOffeneResultate(int modus, const QString& rennbahn);
+    bool Speichere(const QString& rennbahn, const QDateTime& zeit);
+    // Tries a save the database refused earlier; true when none is waiting or it went through.
+    bool HoleSpeichernNach();
+    bool FuegeRekordEin(const tRekordZeile& z);
+
     QString m_LetzterFehler;
+    bool m_FehlerGemeldet = false;
+    // A refused save: its track and time, tried again first at the next writer call.
+    std::optional<std::pair<QString, QDateTime>> m_OffenesSpeichern;
+    std::vector<tRekordZeile> m_OffeneRekorde;
 };
 
 // Set when a race changed a car's stored service light; the data centre reloads its list and

@@ -25,6 +25,7 @@
 #include "series/USerie.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/USpeakEngine.h"
+#include "statistics/UStatistikModul.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 
 #include <QApplication>
@@ -306,7 +307,9 @@ void TFormMain::FormShow()
     m_ConfigCenter->LadeEinstellungen(1);
     // 8. Caption.
     setWindowTitle(QString::fromUtf8(HauptFensterTitel));
-    // 9. Not yet present: the statistics helper's refresh of the cars' service lights.
+    // 9. The cars' service lights.
+    if (StatistikHelper)
+        StatistikHelper->AktualisiereServiceAmpeln();
     GlobalData->ErsteAnzeige = false;
 }
 
