@@ -1,14 +1,19 @@
 #include "race/URennScreenSerie.h"
 
+#include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 
 namespace {
 
+// The user learns why the mode did not start; the log keeps the step.
 void NichtVorhanden(const char* schritt)
 {
     LogSystem(QStringLiteral("Rennbildschirm: %1 - Dialoge der Serienrennen nicht vorhanden, "
                              "Ablauf wird abgebrochen")
+                  .arg(QLatin1String(schritt)));
+    ZeigeInfo(QStringLiteral("%1: Serienrennen, Qualifikationslisten und Spurwechsel sind in "
+                             "dieser Version noch nicht verfügbar. Die Aktion wird abgebrochen.")
                   .arg(QLatin1String(schritt)));
 }
 
