@@ -11,6 +11,7 @@
 #include "devices/UScriptEventRing.h"
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCuAnforderungsBlock.h"
+#include "devices/cu/UCuThreadHilfe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,11 +47,6 @@ void ZeigeStatus(const QString& text, int sekunden)
 std::size_t Idx(int i)
 {
     return static_cast<std::size_t>(i);
-}
-
-int32_t AufInt32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 int AnzahlSlots()
@@ -95,11 +91,7 @@ TCarreraCuZyklus::TCarreraCuZyklus(TCarreraCu& cu, TDevice& device,
     : m_Cu(cu), m_Device(device), m_Optionen(optionen)
 {
     if (!m_Optionen.Uhr)
-        m_Optionen.Uhr = [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
+        m_Optionen.Uhr = CU_SteadyMs;
     if (GlobalData)
         m_ZeitnahmeTyp = GlobalData->RunTime.ZeitQuelle;
     m_Tank.fill(15);
@@ -282,17 +274,17 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
 {
     const int32_t vorher = m_Zeit;
-    m_Zeit = AufInt32(d + m_LetzteEreigniszeit);
+    m_Zeit = CU_AufInt32(d + m_LetzteEreigniszeit);
     if (abfrage.Art != tCuAbfrage::Zeitereignis || abfrage.Ereignis.Fahrzeug <= 0)
         return;
     const tCuZeitEreignis& e = abfrage.Ereignis;
     const char* art;
     if (m_ErsterStart) {
-        m_Zeit = AufInt32(int64_t(m_Zeit) + 10);
+        m_Zeit = CU_AufInt32(int64_t(m_Zeit) + 10);
         m_ErsterStart = false;
         art = "FirstStart: ";
     } else if (e.Timer > m_EinheitStart) {
-        m_Zeit = AufInt32(int64_t(m_Basis) + (e.Timer - m_EinheitStart));
+        m_Zeit = CU_AufInt32(int64_t(m_Basis) + (e.Timer - m_EinheitStart));
         art = "Sync: ";
     } else {
         // The unit's timer went back (switched off and on): the PC's counter carries on.
@@ -805,6 +797,7 @@ bool TCarreraCuThread::Stop(int ms)
 
 void TCarreraCuThread::Lauf()
 {
+    CU_ErhoehePrioritaet();
     try {
         m_Zyklus.Start();
         while (!m_Stop.load()) {

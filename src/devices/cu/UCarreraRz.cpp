@@ -9,6 +9,7 @@
 #include "devices/URealTimeKernel.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCuThreadHilfe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,11 +22,6 @@ namespace {
 constexpr int RzCodeStartZiel = 16;
 constexpr int RailAusgaengeAnzahl = 4;
 
-int32_t AufInt32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 } // namespace
 
 TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
@@ -33,11 +29,7 @@ TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
     : m_Cu(cu), m_Device(device), m_Optionen(optionen)
 {
     if (!m_Optionen.Uhr)
-        m_Optionen.Uhr = [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
+        m_Optionen.Uhr = CU_SteadyMs;
     m_Schiene = device.DeviceType == dtFunkAnalog;
     m_MaxDetektor = m_Schiene ? 10 : 8;
     if (GlobalData)
@@ -98,14 +90,14 @@ void TCarreraRzZyklus::Schritt()
     }
     // A detector outside the device's range is no detection: it must not index anything.
     const bool erkannt = ok && detektor >= 1 && detektor <= m_MaxDetektor;
-    m_Zeit = AufInt32(d + m_LetzteEreigniszeit);
+    m_Zeit = CU_AufInt32(d + m_LetzteEreigniszeit);
     if (erkannt) {
         m_ZaehlerStart = m_Optionen.Uhr();
         if (m_ErsteErkennung) {
-            m_Zeit = AufInt32(int64_t(m_Zeit) + 10);
+            m_Zeit = CU_AufInt32(int64_t(m_Zeit) + 10);
             m_ErsteErkennung = false;
         } else if (timer > m_LetzterTimer) {
-            m_Zeit = AufInt32(int64_t(m_LetzteEreigniszeit) + (timer - m_LetzterTimer));
+            m_Zeit = CU_AufInt32(int64_t(m_LetzteEreigniszeit) + (timer - m_LetzterTimer));
         }
         m_LetzterTimer = timer;
         m_LetzteEreigniszeit = m_Zeit;
@@ -172,6 +164,7 @@ public:
 private:
     void Lauf()
     {
+        CU_ErhoehePrioritaet();
         try {
             m_Zyklus.Start();
             while (!m_Stop.load()) {

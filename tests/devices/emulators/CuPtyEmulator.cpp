@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,6 +55,7 @@ void TCuPtyEmulator::Stop()
 void TCuPtyEmulator::Lauf()
 {
     char puffer[256];
+    bool echtzeit = false;
     while (!m_Stop.load()) {
         pollfd p{m_Master, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
@@ -61,18 +64,26 @@ void TCuPtyEmulator::Lauf()
         if (n <= 0)
             continue;
         const int baud = m_Baud.load();
+        if (baud > 0 && !echtzeit) {
+            // A paced line stands in for hardware, which answers without a scheduler's delay:
+            // ask for the lowest real-time priority (ignored without the right to it).
+            sched_param prio{};
+            prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
+            pthread_setschedparam(pthread_self(), SCHED_FIFO, &prio);
+            echtzeit = true;
+        }
         const auto byteZeit = std::chrono::microseconds(baud > 0 ? 10'000'000 / baud : 0);
-        auto takt = std::chrono::steady_clock::now();
-        if (baud > 0)
-            std::this_thread::sleep_until(takt += byteZeit * n);
+        const auto empfangen = std::chrono::steady_clock::now();
         const QByteArray antwort =
             m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
+        // Paced: the answer is there when the host's bytes and the answer's bytes would have
+        // crossed the line. It goes out in one piece, so the pseudo-terminal's own hand-over
+        // delay counts once and not once per byte.
+        if (baud > 0)
+            std::this_thread::sleep_until(empfangen + byteZeit * (n + antwort.size()));
         qsizetype geschrieben = 0;
         while (geschrieben < antwort.size() && !m_Stop.load()) {
-            // Paced: one byte per byte time; otherwise the whole answer at once.
-            const qsizetype stueck = baud > 0 ? 1 : antwort.size() - geschrieben;
-            if (baud > 0)
-                std::this_thread::sleep_until(takt += byteZeit);
+            const qsizetype stueck = antwort.size() - geschrieben;
             const ssize_t k =
                 ::write(m_Master, antwort.constData() + geschrieben, static_cast<size_t>(stueck));
             if (k > 0)
