@@ -557,28 +557,22 @@ void TCarreraCuZyklus::Werte()
             sendeGeschw(true);
             sendeBrems(true);
         }
-        if (g.OffsetNeu.exchange(0))
-            sendeGeschw(true);
-        if (g.FastSetzen.exchange(0)) {
-            sendeGeschw(true);
-            g.Script = 1;
-        }
-        if (g.FastReset.exchange(0)) {
-            g.Wert = w.Geschw;
-            sendeGeschw(true);
-            g.Script = 0;
-        }
-        if (b.OffsetNeu.exchange(0))
-            sendeBrems(true);
-        if (b.FastSetzen.exchange(0)) {
-            sendeBrems(true);
-            b.Script = 1;
-        }
-        if (b.FastReset.exchange(0)) {
-            b.Wert = w.Brems;
-            sendeBrems(true);
-            b.Script = 0;
-        }
+        // Offsets and script values asked for at once, speed before brake.
+        auto sofort = [](tCuWertAnforderung& a, int wagenWert, const auto& sende) {
+            if (a.OffsetNeu.exchange(0))
+                sende(true);
+            if (a.FastSetzen.exchange(0)) {
+                sende(true);
+                a.Script = 1;
+            }
+            if (a.FastReset.exchange(0)) {
+                a.Wert = wagenWert;
+                sende(true);
+                a.Script = 0;
+            }
+        };
+        sofort(g, w.Geschw, sendeGeschw);
+        sofort(b, w.Brems, sendeBrems);
         if (m_Cu.m_StartZielPassiert[Idx(c)].exchange(0)) {
             if (!g.Script.load())
                 g.Wert = w.Geschw;
@@ -770,46 +764,19 @@ void TCarreraCuZyklus::Blinken()
 
 TCarreraCuThread::TCarreraCuThread(TCarreraCu& cu, TDevice& device,
                                    const tCarreraCuZyklusOptionen& optionen)
-    : m_Zyklus(cu, device, [&] {
+    : m_Lauf(
+          QStringLiteral("CU-Thread"), [this] { m_Zyklus.Start(); },
+          [this] {
+              m_Zyklus.Schritt();
+              m_Zyklen = m_Zyklus.Zyklen();
+          },
+          [] { LogCaRzCu(QStringLiteral("Thread CaCU terminated")); }),
+      m_Zyklus(cu, device, [&] {
           tCarreraCuZyklusOptionen o = optionen;
           if (!o.Schlafe)
-              o.Schlafe = [this](int ms) { m_Wecker.Warte(ms); };
+              o.Schlafe = [this](int ms) { m_Lauf.Schlafe(ms); };
           return o;
       }())
 {
-    m_Thread = std::thread([this] { Lauf(); });
-}
-
-TCarreraCuThread::~TCarreraCuThread()
-{
-    Stop(TCarreraCu::BeendeWarteMs);
-}
-
-bool TCarreraCuThread::Stop(int ms)
-{
-    m_Stop = true;
-    m_Wecker.Setze();
-    const bool rechtzeitig = m_Ende.Warte(ms);
-    if (m_Thread.joinable())
-        m_Thread.join();
-    return rechtzeitig;
-}
-
-void TCarreraCuThread::Lauf()
-{
-    CU_ErhoehePrioritaet();
-    try {
-        m_Zyklus.Start();
-        while (!m_Stop.load()) {
-            m_Zyklus.Schritt();
-            m_Zyklen = m_Zyklus.Zyklen();
-        }
-    } catch (const std::exception& fehler) {
-        LogSystem(QStringLiteral("Exception im CU-Thread: ") +
-                  QString::fromLocal8Bit(fehler.what()));
-    } catch (...) {
-        LogSystem(QStringLiteral("Exception im CU-Thread"));
-    }
-    LogCaRzCu(QStringLiteral("Thread CaCU terminated"));
-    m_Ende.Setze();
+    m_Lauf.Starte();
 }

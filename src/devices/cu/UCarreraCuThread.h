@@ -14,7 +14,7 @@
 #pragma once
 
 #include "devices/cu/UControlUnit.h"
-#include "devices/usb/UsbSignal.h"
+#include "devices/cu/UCuThreadHilfe.h"
 
 #include <array>
 #include <atomic>
@@ -134,18 +134,14 @@ class TCarreraCuThread
 {
 public:
     TCarreraCuThread(TCarreraCu& cu, TDevice& device, const tCarreraCuZyklusOptionen& optionen);
-    ~TCarreraCuThread();
+    // Stops the thread before the cycle it runs goes.
+    ~TCarreraCuThread() { m_Lauf.Stop(0); }
     // True when the thread ended within `ms`; the thread is joined either way.
-    bool Stop(int ms);
+    bool Stop(int ms) { return m_Lauf.Stop(ms); }
     int64_t Zyklen() const { return m_Zyklen.load(); }
 
 private:
-    void Lauf();
-
-    std::atomic<bool> m_Stop{false};
     std::atomic<int64_t> m_Zyklen{0};
-    TUsbSignal m_Wecker; // cuts a pause short for a stop
-    TUsbSignal m_Ende;   // "TCarreraCu1": set as the thread's last act
+    TCuZyklusThread m_Lauf; // before the cycle, whose pauses it cuts short
     TCarreraCuZyklus m_Zyklus;
-    std::thread m_Thread;
 };

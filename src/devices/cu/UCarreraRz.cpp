@@ -139,53 +139,29 @@ class TCarreraRzThread
 {
 public:
     TCarreraRzThread(TCarreraCu& cu, TDevice& device, const tCarreraRzZyklusOptionen& optionen)
-        : m_Zyklus(cu, device, [&] {
+        : m_Lauf(
+              QStringLiteral("Rundenzähler-Thread"), [this] { m_Zyklus.Start(); },
+              [this] {
+                  m_Zyklus.Schritt();
+                  m_Zyklen = m_Zyklus.Zyklen();
+              }),
+          m_Zyklus(cu, device, [&] {
               tCarreraRzZyklusOptionen o = optionen;
               if (!o.Schlafe)
-                  o.Schlafe = [this](int ms) { m_Wecker.Warte(ms); };
+                  o.Schlafe = [this](int ms) { m_Lauf.Schlafe(ms); };
               return o;
           }())
     {
-        m_Thread = std::thread([this] { Lauf(); });
+        m_Lauf.Starte();
     }
-    ~TCarreraRzThread() { Stop(TCarreraRz::BeendeWarteMs); }
-
-    bool Stop(int ms)
-    {
-        m_Stop = true;
-        m_Wecker.Setze();
-        const bool rechtzeitig = m_Ende.Warte(ms);
-        if (m_Thread.joinable())
-            m_Thread.join();
-        return rechtzeitig;
-    }
+    ~TCarreraRzThread() { m_Lauf.Stop(0); }
+    bool Stop(int ms) { return m_Lauf.Stop(ms); }
     int64_t Zyklen() const { return m_Zyklen.load(); }
 
 private:
-    void Lauf()
-    {
-        CU_ErhoehePrioritaet();
-        try {
-            m_Zyklus.Start();
-            while (!m_Stop.load()) {
-                m_Zyklus.Schritt();
-                m_Zyklen = m_Zyklus.Zyklen();
-            }
-        } catch (const std::exception& fehler) {
-            LogSystem(QStringLiteral("Exception im Rundenzähler-Thread: ") +
-                      QString::fromLocal8Bit(fehler.what()));
-        } catch (...) {
-            LogSystem(QStringLiteral("Exception im Rundenzähler-Thread"));
-        }
-        m_Ende.Setze(); // "TCarreraRz1"
-    }
-
-    std::atomic<bool> m_Stop{false};
     std::atomic<int64_t> m_Zyklen{0};
-    TUsbSignal m_Wecker;
-    TUsbSignal m_Ende;
+    TCuZyklusThread m_Lauf; // before the cycle, whose pauses it cuts short; "TCarreraRz1"
     TCarreraRzZyklus m_Zyklus;
-    std::thread m_Thread;
 };
 
 TCarreraRz::TCarreraRz(TCarreraCu& cu) : m_Cu(cu) {}

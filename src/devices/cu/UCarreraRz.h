@@ -10,14 +10,11 @@
 // Starte and Beende run on the window thread.
 #pragma once
 
-#include "devices/usb/UsbSignal.h"
-
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class TCarreraCu;
 class TDevice;

@@ -1,5 +1,7 @@
 #include "devices/cu/UCuThreadHilfe.h"
 
+#include "core/ULogFileHelper.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -23,4 +25,49 @@ void CU_ErhoehePrioritaet()
     sched_param p{};
     p.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+}
+
+TCuZyklusThread::TCuZyklusThread(QString name, std::function<void()> start,
+                                 std::function<void()> schritt, std::function<void()> ende)
+    : m_Name(std::move(name)), m_Start(std::move(start)), m_Schritt(std::move(schritt)),
+      m_Ende(std::move(ende))
+{
+}
+
+TCuZyklusThread::~TCuZyklusThread()
+{
+    Stop(0);
+}
+
+void TCuZyklusThread::Starte()
+{
+    m_Thread = std::thread([this] { Lauf(); });
+}
+
+bool TCuZyklusThread::Stop(int ms)
+{
+    m_Stop = true;
+    m_Wecker.Setze();
+    const bool rechtzeitig = !m_Thread.joinable() || m_EndeSignal.Warte(ms);
+    if (m_Thread.joinable())
+        m_Thread.join();
+    return rechtzeitig;
+}
+
+void TCuZyklusThread::Lauf()
+{
+    CU_ErhoehePrioritaet();
+    try {
+        m_Start();
+        while (!m_Stop.load())
+            m_Schritt();
+    } catch (const std::exception& fehler) {
+        LogSystem(QStringLiteral("Exception im %1: ").arg(m_Name) +
+                  QString::fromLocal8Bit(fehler.what()));
+    } catch (...) {
+        LogSystem(QStringLiteral("Exception im %1").arg(m_Name));
+    }
+    if (m_Ende)
+        m_Ende();
+    m_EndeSignal.Setze();
 }

@@ -2,7 +2,13 @@
 // the race clock's 32-bit range and the scheduling of a thread that times the race.
 #pragma once
 
+#include "devices/usb/UsbSignal.h"
+
+#include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <thread>
 
 // Milliseconds of the monotonic clock.
 int64_t CU_SteadyMs();
@@ -12,3 +18,36 @@ int32_t CU_AufInt32(int64_t ms);
 // thread does: it runs before every normal thread and blocks in its pauses and reads, so it
 // cannot starve the machine. Without the right to it the thread runs at normal priority.
 void CU_ErhoehePrioritaet();
+
+// The thread of a cycle (Control Unit or lap counter): Starte runs `start` once and then
+// `schritt` until Stop, at the lowest real-time priority; an exception is logged to
+// "LogSystem.txt" with `name`; `ende` runs after the loop, and the end event (the
+// "TCarreraCu1" / "TCarreraRz1" of the cycle) is set as the thread's last act.
+class TCuZyklusThread
+{
+public:
+    TCuZyklusThread(QString name, std::function<void()> start, std::function<void()> schritt,
+                    std::function<void()> ende = {});
+    ~TCuZyklusThread();
+    TCuZyklusThread(const TCuZyklusThread&) = delete;
+    TCuZyklusThread& operator=(const TCuZyklusThread&) = delete;
+
+    void Starte();
+    // True when the thread ended within `ms`; it is joined either way, so nothing it uses is
+    // freed under it.
+    bool Stop(int ms);
+    // A pause of the cycle that a stop cuts short.
+    void Schlafe(int ms) { m_Wecker.Warte(ms); }
+
+private:
+    void Lauf();
+
+    QString m_Name;
+    std::function<void()> m_Start;
+    std::function<void()> m_Schritt;
+    std::function<void()> m_Ende;
+    std::atomic<bool> m_Stop{false};
+    TUsbSignal m_Wecker;
+    TUsbSignal m_EndeSignal;
+    std::thread m_Thread;
+};
