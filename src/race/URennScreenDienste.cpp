@@ -238,8 +238,8 @@ void TRennScreenDienste::SchreibeRunden()
 
 void TRennScreenDienste::LoescheOffeneResultate()
 {
-    // The result rows of a race are written by the statistics writer, which is not part of
-    // this version: no pending rows can exist.
+    if (StatistikHelper)
+        StatistikHelper->LoescheOffeneResultate();
 }
 
 void TRennScreenDienste::SchreibeEwigeZaehler()
@@ -264,38 +264,30 @@ void TRennScreenDienste::BereiteTrainingWechselVor()
 
 bool TRennScreenDienste::FrageSpeichereResultate()
 {
-    // The result rows are written by the statistics writer, which is not part of this version.
-    LogSystem(QStringLiteral("Rennbildschirm: Resultate nicht gespeichert (Statistik-Schreiber "
-                             "nicht vorhanden)"));
-    return false;
+    return StatistikHelper && StatistikHelper->FrageSpeichereResultate();
 }
 
 bool TRennScreenDienste::MerkeResultate()
 {
-    // See FrageSpeichereResultate: nothing is noted.
-    return false;
+    return StatistikHelper && StatistikHelper->MerkeResultate();
 }
 
 bool TRennScreenDienste::SpeichereRennende()
 {
-    // See FrageSpeichereResultate.
-    LogSystem(QStringLiteral("Rennbildschirm: Rennergebnis nicht gespeichert (Statistik-"
-                             "Schreiber nicht vorhanden)"));
-    return false;
+    return StatistikHelper && StatistikHelper->SpeichereRennende();
 }
 
 bool TRennScreenDienste::SpeichereResultate()
 {
-    // See FrageSpeichereResultate.
-    LogSystem(QStringLiteral("Rennbildschirm: Resultate nicht gespeichert (Statistik-Schreiber "
-                             "nicht vorhanden)"));
-    return false;
+    return StatistikHelper && StatistikHelper->SpeichereResultate();
 }
 
 bool TRennScreenDienste::SchreibeRekorde()
 {
-    // See FrageSpeichereResultate: the flagged records stay flagged.
-    return false;
+    if (!StatistikHelper)
+        return false;
+    StatistikHelper->SchreibeRekorde();
+    return StatistikHelper->AnzahlOffeneRekorde() == 0;
 }
 
 void TRennScreenDienste::LeereOverlayQueue()

@@ -76,7 +76,7 @@ public:
     virtual void NeueRundenSession(quint8 rennStatus);
     // Writes the lap snapshots the kernel queued.
     virtual void SchreibeRunden();
-    // Pending result rows of an earlier race are dropped (statistics writer, a later part).
+    // Pending result rows of an earlier race window are dropped.
     virtual void LoescheOffeneResultate();
     // All-time counters of the drivers and cars of every slot.
     virtual void SchreibeEwigeZaehler();
@@ -88,9 +88,9 @@ public:
     virtual void BereiteTrainingWechselVor();
 
     // --- results (statistics writer) ---
-    // Each returns true only when the rows were written; false when nothing was written (the
-    // statistics writer is missing or failed), so that no caller reports a store that did not
-    // happen.
+    // Each returns true only when the rows were written; false when nothing was written (no
+    // statistics helper, or the database refused: the helper keeps the rows and tells the
+    // user), so that no caller reports a store that did not happen.
     // F3: writes the pending rows of the current session kind and asks whether all results
     // gathered so far shall be stored.
     virtual bool FrageSpeichereResultate();
