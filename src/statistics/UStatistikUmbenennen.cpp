@@ -51,6 +51,34 @@ QString LikeWoertlich(const QString& text)
     return e;
 }
 
+// Replaces every `vorher` by `nachher` in the documents of the open query's rows (ID, XMLData)
+// and writes the changed ones back to `tabelle` through `exec`. The query is read to its end
+// before the first write. False when a statement failed.
+bool ErsetzeInDokumenten(QSqlQuery& q, const QString& vorher, const QString& nachher,
+                         bool (TDataModul2::*exec)(const QString&, const TSqlParameter&),
+                         const char* tabelle)
+{
+    if (!q.isActive())
+        return false;
+    QList<QPair<qint64, QString>> geaendert;
+    for (bool da = q.isValid(); da; da = q.next()) {
+        QString xml = q.value(1).toString();
+        // The row may have matched a search that ignores letter case: only exact text changes.
+        if (!xml.contains(vorher))
+            continue;
+        xml.replace(vorher, nachher);
+        geaendert.append({q.value(0).toLongLong(), xml});
+    }
+    q.finish();
+    const QString sql =
+        QStringLiteral("Update %1 Set XMLData=:XMLData where ID=:ID").arg(QLatin1String(tabelle));
+    for (const auto& [id, xml] : geaendert)
+        if (!(DataModul2->*exec)(sql,
+                                 {{QStringLiteral("XMLData"), xml}, {QStringLiteral("ID"), id}}))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool TStatistikHelper::RennbahnUmbenennen(const QString& alt, const QString& neu)
@@ -85,28 +113,13 @@ bool TStatistikHelper::RennbahnUmbenennen(const QString& alt, const QString& neu
         QStringLiteral("<RennbahnName>") + XmlForm(alt, false) + QStringLiteral("</RennbahnName>");
     const QString nachher =
         QStringLiteral("<RennbahnName>") + XmlForm(neu, false) + QStringLiteral("</RennbahnName>");
-    QList<QPair<qint64, QString>> geaendert;
-    {
-        QSqlQuery& q = DataModul2->OpenStamm(
-            QStringLiteral("Select ID,XMLData from Objects where typ=0 or typ=2"));
-        if (!q.isActive())
-            return Fehler(DataModul2->LetzterFehler());
-        for (bool da = q.isValid(); da; da = q.next()) {
-            QString xml = q.value(1).toString();
-            if (!xml.contains(vorher))
-                continue;
-            xml.replace(vorher, nachher);
-            geaendert.append({q.value(0).toLongLong(), xml});
-        }
-        q.finish();
-    }
     TTransaktion t(DataModul2->ZConnection());
     bool ok = t.Begonnen();
-    for (qsizetype i = 0; ok && i < geaendert.size(); ++i)
-        ok = DataModul2->ExecStamm(
-            QStringLiteral("Update Objects Set XMLData=:XMLData where ID=:ID"),
-            {{QStringLiteral("XMLData"), geaendert[i].second},
-             {QStringLiteral("ID"), geaendert[i].first}});
+    if (ok) {
+        QSqlQuery& q = DataModul2->OpenStamm(
+            QStringLiteral("Select ID,XMLData from Objects where typ=0 or typ=2"));
+        ok = ErsetzeInDokumenten(q, vorher, nachher, &TDataModul2::ExecStamm, "Objects");
+    }
     if (!ok || !t.Commit())
         return Fehler(DataModul2->LetzterFehler());
     return true;
@@ -168,30 +181,12 @@ bool TStatistikHelper::FahrzeugUmbenennen(const QString& alt, const QString& neu
     // The car attribute of the lap rows' documents, followed by a further attribute.
     const QString vorher = QStringLiteral("Fahrzeug=\"") + XmlForm(alt, true) + QLatin1Char('"');
     const QString nachher = QStringLiteral("Fahrzeug=\"") + XmlForm(neu, true) + QLatin1Char('"');
-    QList<QPair<qint64, QString>> geaendert;
-    {
-        QSqlQuery& q = DataModul2->OpenStat(
-            QStringLiteral("Select ID,XMLData from EinzelRunden where XMLData like :XMLData "
-                           "escape '!'"),
-            {{QStringLiteral("XMLData"),
-              QLatin1Char('%') + LikeWoertlich(vorher) + QStringLiteral(" %")}});
-        if (!q.isActive())
-            return Fehler(DataModul2->LetzterFehler());
-        // LIKE may ignore letter case; only exact matches change.
-        for (bool da = q.isValid(); da; da = q.next()) {
-            QString xml = q.value(1).toString();
-            if (!xml.contains(vorher))
-                continue;
-            xml.replace(vorher, nachher);
-            geaendert.append({q.value(0).toLongLong(), xml});
-        }
-        q.finish();
-    }
-    for (qsizetype i = 0; ok && i < geaendert.size(); ++i)
-        ok = DataModul2->ExecStat(
-            QStringLiteral("Update EinzelRunden Set XMLData=:XMLData where ID=:ID"),
-            {{QStringLiteral("XMLData"), geaendert[i].second},
-             {QStringLiteral("ID"), geaendert[i].first}});
+    QSqlQuery& q = DataModul2->OpenStat(
+        QStringLiteral("Select ID,XMLData from EinzelRunden where XMLData like :XMLData "
+                       "escape '!'"),
+        {{QStringLiteral("XMLData"),
+          QLatin1Char('%') + LikeWoertlich(vorher) + QStringLiteral(" %")}});
+    ok = ErsetzeInDokumenten(q, vorher, nachher, &TDataModul2::ExecStat, "EinzelRunden");
     ok = ok && t.Commit();
     return ok ? true : Fehler(DataModul2->LetzterFehler());
 }

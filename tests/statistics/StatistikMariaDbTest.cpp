@@ -5,11 +5,11 @@
 #include "core/UDatabase2Schema.h"
 #include "core/ULkData.h"
 #include "devices/URoundData.h"
+#include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikModul.h"
 
 #include <QDate>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,19 +63,7 @@ protected:
         LoescheAufgezeichneteMeldungen();
     }
 
-    static QStringList Zeilen(const QString& sql)
-    {
-        QSqlQuery q(DataModul2->ZConnectionStat());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList zeilen;
-        while (q.next()) {
-            QStringList werte;
-            for (int i = 0; i < q.record().count(); ++i)
-                werte << q.value(i).toString();
-            zeilen << werte.join(QLatin1Char('|'));
-        }
-        return zeilen;
-    }
+    static QStringList Zeilen(const QString& sql) { return StatistikZeilen(sql); }
 
     QTemporaryDir m_Ordner;
     static inline TMariaDbServer* s_Server = nullptr;
@@ -103,7 +91,8 @@ TEST_F(StatistikMariaDb, ResultsRecordsWinsAndRenames)
         }
     };
     fahre(10, 8100);
-    ASSERT_TRUE(StatistikHelper->MerkeResultate()) << StatistikHelper->LetzterFehler().toStdString();
+    ASSERT_TRUE(StatistikHelper->MerkeResultate())
+        << StatistikHelper->LetzterFehler().toStdString();
     fahre(12, 7950);
     ASSERT_TRUE(StatistikHelper->MerkeResultate());
     TimerData->RennStatus = 2;
@@ -141,8 +130,8 @@ TEST_F(StatistikMariaDb, ResultsRecordsWinsAndRenames)
             QStringLiteral("Insert into EinzelRunden (Fahrer,XMLData) values ('Anna',:X)"),
             {{QStringLiteral("X"), TRoundDataHelper::RundenXML(r)}}));
     }
-    ASSERT_TRUE(StatistikHelper->FahrzeugUmbenennen(QStringLiteral("Käfer_%"),
-                                                    QStringLiteral("Bus")));
+    ASSERT_TRUE(
+        StatistikHelper->FahrzeugUmbenennen(QStringLiteral("Käfer_%"), QStringLiteral("Bus")));
     ASSERT_TRUE(StatistikHelper->FahrerUmbenennen(QStringLiteral("Anna"), QStringLiteral("Anja")));
     const QStringList runden = Zeilen("Select Fahrer,XMLData from EinzelRunden order by ID");
     ASSERT_EQ(runden.size(), 2);

@@ -5,10 +5,10 @@
 #include "core/UXMLHelper.h"
 #include "devices/URealTimeRekorde.h"
 #include "devices/URoundData.h"
+#include "statistics/StatistikZeilen.h"
 
 #include <QDate>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -37,19 +37,7 @@ protected:
     }
 
     // The rows of a query as "a|b|c" lines.
-    static QStringList Zeilen(const QString& sql)
-    {
-        QSqlQuery q(DataModul2->ZConnectionStat());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList zeilen;
-        while (q.next()) {
-            QStringList werte;
-            for (int i = 0; i < q.record().count(); ++i)
-                werte << q.value(i).toString();
-            zeilen << werte.join(QLatin1Char('|'));
-        }
-        return zeilen;
-    }
+    static QStringList Zeilen(const QString& sql) { return StatistikZeilen(sql); }
 
     static QString Heute() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 };
