@@ -52,14 +52,7 @@ protected:
         td.Len = 1000;
         td.Relation = 32;
         td.SecurityTime = 1000;
-        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
-        for (int s = 1; s <= 2; ++s) {
-            FahrerData[s].FahrerID = s;
-            FahrerData[s].FahrerName = namen[s];
-            FahrerData[s].InBenutzung = true;
-            FahrzeugData[s].FahrzeugName = namen[s] + QStringLiteral("s Wagen");
-            FahrzeugData[s].InBenutzung = true;
-        }
+        AnnaUndBernd();
         GlobalData->RunTime.CUBahn = true;
         GlobalData->RunTime.ZeitQuelle = dtCCU30352;
         TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);

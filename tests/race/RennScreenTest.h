@@ -161,14 +161,7 @@ protected:
         td.Len = 1000;
         td.Relation = 32;
         td.SecurityTime = 1000;
-        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
-        for (int s = 1; s <= 2; ++s) {
-            FahrerData[s].FahrerID = s;
-            FahrerData[s].FahrerName = namen[s];
-            FahrerData[s].InBenutzung = true;
-            FahrzeugData[s].FahrzeugName = namen[s] + QStringLiteral("s Wagen");
-            FahrzeugData[s].InBenutzung = true;
-        }
+        AnnaUndBernd();
         GlobalData->RunTime.ZeitQuelle = 1;
         TDevice* box = Bahnliste->AddDevice(dtSensorModul, -1);
         for (int e = 1; e <= 2; ++e) {
@@ -177,6 +170,19 @@ protected:
         }
         for (int f = 0; f <= 6; ++f)
             box->Schaltregel[f + 1][0][f].Aktiv = true;
+    }
+
+    // Anna drives on slot 1 and Bernd on slot 2, with the codes (lanes or cars) 1 and 2.
+    static void AnnaUndBernd()
+    {
+        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
+        for (int s = 1; s <= 2; ++s) {
+            FahrerData[s].FahrerID = s;
+            FahrerData[s].FahrerName = namen[s];
+            FahrerData[s].InBenutzung = true;
+            FahrzeugData[s].FahrzeugName = namen[s] + QStringLiteral("s Wagen");
+            FahrzeugData[s].InBenutzung = true;
+        }
     }
 
     // A race screen with the laps and the best lap of slots 1 and 2, in the folder `name`
