@@ -1,8 +1,9 @@
 // The script host with the program's modules: what the catalogue registers and where,
 // dispatch by upper-cased name, the unknown-identifier error with unit and position, and a
-// saved, prepared and loaded script doing what the direct run does.
+// saved, prepared and loaded script doing what the direct run does, the add-on state reset.
 #include "ScriptApiUmgebung.h"
 
+#include "screens/ULwScreen.h"
 #include "scripting/UfsLapwerk.h"
 #include "scripting/UfsScriptHelper.h"
 #include "scripting/UfsUtils.h"
@@ -170,4 +171,25 @@ TEST(ScriptHelper, ModulesTakeTestModeAndAddOnFolderWhenAttached)
     QTimer::singleShot(0, [&] { zeitgeber = true; });
     ASSERT_TRUE(h.execute());
     EXPECT_TRUE(zeitgeber);
+}
+
+TEST(ScriptHelper, ResetAddOnStateEmptiesScreensAndRefuellingValuesButKeepsAddedOffset)
+{
+    TScriptApiUmgebung u;
+    auto* bildschirm = reinterpret_cast<TLwScreen*>(&u); // only compared, never used
+    for (int i = 0; i <= 8; ++i)
+        MonitorScreens[i] = bildschirm;
+    for (int slot = 1; slot <= 8; ++slot) {
+        GlobalData->TNTOffset[slot] = 100 + slot;
+        GlobalData->TNTFestwert[slot] = 200 + slot;
+        GlobalData->TNTAddOffset[slot] = 300 + slot;
+    }
+    ResetAddOnZustand();
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(MonitorScreens[i], nullptr) << i;
+    for (int slot = 1; slot <= 8; ++slot) {
+        EXPECT_EQ(GlobalData->TNTOffset[slot], 0);
+        EXPECT_EQ(GlobalData->TNTFestwert[slot], 0);
+        EXPECT_EQ(GlobalData->TNTAddOffset[slot], 300 + slot);
+    }
 }
