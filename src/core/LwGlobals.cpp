@@ -15,6 +15,10 @@
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/usb/UUSBZugriff.h"
+#include "scripting/UAddOnRBSManager.h"
+#include "scripting/UfsAddOnEingabeVariablen.h"
+#include "scripting/UfsConfigManager.h"
+#include "scripting/UfsVariablenManager.h"
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
@@ -41,10 +45,18 @@ void ErzeugeGlobals()
     ErzeugeRealTimeHelper();
     ErzeugeAudioTools();
     ErzeugeAudioManager();
+    ErzeugefsVariablenManager();
+    ErzeugefsAddOnEingabeVariablen();
+    ErzeugefsConfigManager();
+    ErzeugeAddOnRBSManager();
 }
 
 void FreigebeGlobals()
 {
+    FreigebeAddOnRBSManager();
+    FreigebefsConfigManager();
+    FreigebefsAddOnEingabeVariablen();
+    FreigebefsVariablenManager();
     FreigebeAudioManager();
     FreigebeAudioTools();
     FreigebeRealTimeHelper();

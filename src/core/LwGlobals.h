@@ -15,6 +15,8 @@
 //   7. the speech engine and the statistics helper
 //   8. the race services: lap rows, fuel-station queue, status symbols, real-time helper
 //      (the real-time helper is freed first, before the USB access it uses)
+//   9. the scripting services: script variables, add-on input variables, IO configuration
+//      and named locks, add-on catalogue
 //
 // The objects the main window owns (favourites, series objects, audio event lists, the
 // master-data cache) are created and freed by the main window itself.

@@ -9,6 +9,7 @@
 #include "core/USystemKategorie.h"
 #include "core/UXMLHelper.h"
 #include "core/UXMLWriter.h"
+#include "scripting/UAddOnRBSManager.h"
 #include "scripting/UfsAddOnEingabeVariablen.h"
 #include "sound/UAudioEventItems.h"
 
@@ -368,29 +369,9 @@ bool TObjGlobSession::LeseAddOnVariablen(const QString& addOnName)
     const QString ordner = AddOnOrdner(addOnName);
     if (addOnName.isEmpty() || FindeDateiOhneGrossKlein(ordner, K("AddOn.lws.xml")).isEmpty())
         return false;
-    const QString config = FindeDateiOhneGrossKlein(ordner, K("ConfigPackage.xml"));
-    if (config.isEmpty())
-        return true;
-    TXMLHelper xml;
-    if (!xml.LoadFromFile(config)) {
-        ZeigeFehler(QStringLiteral("Package: ") + ordner + QLatin1Char('\n') + xml.Fehlertext());
-        return true;
-    }
-    QString dummy;
-    if (!xml.GetValue(K("Variables"), dummy) || !m_Ziel.AddOnVariablen)
-        return true;
-    for (bool da = xml.GetSubValue(K("Variable"), dummy); da;
-         da = xml.GetNextSubValue(K("Variable"), dummy)) {
-        QString name, datatyp, wert, index, beschreibung, set;
-        xml.GetAttribute(K("name"), name);
-        xml.GetAttribute(K("datatyp"), datatyp);
-        xml.GetAttribute(K("value"), wert);
-        xml.GetAttribute(K("xmlindex"), index);
-        xml.GetAttribute(K("beschreibung"), beschreibung);
-        if (datatyp.toUpper() == QLatin1String("COMBO"))
-            xml.GetAttribute(K("set"), set);
-        m_Ziel.AddOnVariablen->AddVariable(ordner, addOnName, index, wert, name, datatyp,
-                                           beschreibung, set);
-    }
+    QString fehler;
+    if (m_Ziel.AddOnVariablen &&
+        !LeseConfigPackageVariablen(ordner, addOnName, *m_Ziel.AddOnVariablen, fehler))
+        ZeigeFehler(QStringLiteral("Package: ") + ordner + QLatin1Char('\n') + fehler);
     return true;
 }

@@ -112,7 +112,8 @@ void TGrafBar::Wert(const TGrafKontext& kontext, int& prozent, TColor& farbe) co
         QString text;
         qint64 ganz = 0;
         double real = 0;
-        if (!HoleAddonVariable(kontext, e.AddonVariablenName, Slot, typ, text, ganz, real))
+        // A colour scripts gave the variable replaces "nc".
+        if (!HoleAddonVariable(kontext, e.AddonVariablenName, Slot, typ, text, ganz, real, &farbe))
             return;
         if (typ == TLwSkriptTyp::Integer)
             prozent = BegrenzeInt32(ganz);

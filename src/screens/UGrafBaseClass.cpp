@@ -182,8 +182,8 @@ const QFontMetrics& TGrafBaseClass::Metriken()
 }
 
 bool TGrafBaseClass::HoleAddonVariable(const TGrafKontext& kontext, const QString& name, int slot,
-                                       TLwSkriptTyp& typ, QString& text, qint64& ganz,
-                                       double& real) const
+                                       TLwSkriptTyp& typ, QString& text, qint64& ganz, double& real,
+                                       TColor* barFarbe) const
 {
     if (name.isEmpty() || !kontext.Werte || !kontext.Werte->Quellen)
         return false;
@@ -194,7 +194,12 @@ bool TGrafBaseClass::HoleAddonVariable(const TGrafKontext& kontext, const QStrin
         m_AddonPaketSlot = slot;
         m_AddonPaket = QStringLiteral("GlobalPackageXXX") + QString::number(slot);
     }
+    const QString* paket = nullptr;
     if (q.SkriptVariable(m_AddonPaket, name, typ, text, ganz, real))
-        return true;
-    return slot > 0 && q.SkriptVariable(paket0, name, typ, text, ganz, real);
+        paket = &m_AddonPaket;
+    else if (slot > 0 && q.SkriptVariable(paket0, name, typ, text, ganz, real))
+        paket = &paket0;
+    if (paket && barFarbe)
+        q.SkriptBarFarbe(*paket, name, *barFarbe);
+    return paket != nullptr;
 }

@@ -135,9 +135,11 @@ protected:
     const QFontMetrics& Metriken();
 
     // A script variable "name" of the package "GlobalPackageXXX" + slot, else
-    // "GlobalPackageXXX0". False when there is none (or no provider).
+    // "GlobalPackageXXX0". False when there is none (or no provider). With `barFarbe` the
+    // bar colour scripts gave the variable found is put there (untouched when it has none).
     bool HoleAddonVariable(const TGrafKontext& kontext, const QString& name, int slot,
-                           TLwSkriptTyp& typ, QString& text, qint64& ganz, double& real) const;
+                           TLwSkriptTyp& typ, QString& text, qint64& ganz, double& real,
+                           TColor* barFarbe = nullptr) const;
 
 private:
     QImage m_Hintergrund;

@@ -70,6 +70,11 @@ public:
     {
         return false;
     }
+    // The bar colour scripts gave a script variable of a package; false when it has none.
+    virtual bool SkriptBarFarbe(const QString& paket, const QString& name, TColor& farbe) const
+    {
+        return false;
+    }
     // The numbered global script variable ("GlobalPackageXXX").
     virtual bool GlobaleSkriptVariable(int nummer, TLwSkriptTyp& typ, QString& text, qint64& ganz,
                                        double& real) const

@@ -21,6 +21,7 @@
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "screens/ULwScreen.h"
+#include "scripting/UAddOnRBSManager.h"
 #include "scripting/UScriptKatalog.h"
 #include "series/USerie.h"
 #include "sound/UAudioEventItems.h"
@@ -209,7 +210,9 @@ void TFormMain::FormCreate()
     // 23. Old single-lap race days.
     if (RoundDataHelper)
         RoundDataHelper->LoescheAlteRenntage();
-    // 24. Not yet present: scanning the add-on folder.
+    // 24. The add-on catalogue.
+    if (AddOnRBSManager)
+        AddOnRBSManager->ScanAddOns();
 
     // 25./26. The four centres; the start centre loads its values.
     ErzeugeCenter();

@@ -22,7 +22,7 @@
 #include "screens/ULwScreenDaten.h"
 #include "screens/UOverlayScreens.h"
 #include "screens/ui/ULwScreenAnzeige.h"
-#include "series/USerieWertQuellen.h"
+#include "scripting/UfsWertQuellen.h"
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
@@ -115,8 +115,8 @@ TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste,
     connect(&m_AmpelTimer, &QTimer::timeout, m_Startampel, &TFrameStartAmpelXML::Tick);
     m_AmpelTimer.start();
 
-    // The series values of the race screens: standings, series texts, next drivers.
-    ScreenDaten().Quellen = &SerienWertQuellen();
+    // The series values and script variables of the race screens.
+    ScreenDaten().Quellen = &ProgrammWertQuellen();
     RennScreenHandle = this;
 }
 

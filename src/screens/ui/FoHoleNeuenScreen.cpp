@@ -4,6 +4,7 @@
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "scripting/UAddOnRBSManager.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -139,9 +140,8 @@ void TFormHoleNeuenScreen::KategorieGeklickt(QTreeWidgetItem* item)
         QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& design : designs) {
         const QString pfad = ordner + QLatin1Char('/') + design;
-        if (!IstDesign(pfad))
+        if (!IstDesign(pfad) || IstRBSDeAktiv(pfad))
             continue;
-        // Not yet present: designs switched off by the user ("DeAktivRBS") are left out here.
         auto* eintrag = new QListWidgetItem(
             QIcon(QPixmap::fromImage(ErzeugeVorschau(pfad + QStringLiteral("/Vorschau.jpg")))),
             design);
