@@ -85,6 +85,12 @@ bool TObjectDB::SucheIDs(quint8 typ, const QString& name, TVergleich vergleich, 
 bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, const QString& attr2,
                           const QString& attr1)
 {
+    return Schreibe(typ, name, xml, true, attr2, attr1);
+}
+
+bool TObjectDB::Schreibe(quint8 typ, const QString& name, const QString& xml, bool mitAttributen,
+                         const QString& attr2, const QString& attr1)
+{
     m_LetzterFehler.clear();
     if (!m_Verbindung.isOpen())
         return Fehler(QStringLiteral("Speichern"), QStringLiteral("Keine Datenbankverbindung"));
@@ -95,8 +101,13 @@ bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, c
     QSqlQuery q(m_Verbindung);
     qint32 id = 0;
     if (ids.isEmpty()) {
-        if (!Ausfuehren(q, QStringLiteral("INSERT INTO Objects (typ, Name) VALUES (:Typ, :Name)"),
-                        {{QStringLiteral("Typ"), int(typ)}, {QStringLiteral("Name"), name}}))
+        if (!Ausfuehren(q,
+                        QStringLiteral("INSERT INTO Objects (typ, Name, Attr1, Attr2) "
+                                       "VALUES (:Typ, :Name, :Attr1, :Attr2)"),
+                        {{QStringLiteral("Typ"), int(typ)},
+                         {QStringLiteral("Name"), name},
+                         {QStringLiteral("Attr1"), attr1},
+                         {QStringLiteral("Attr2"), attr2}}))
             return Fehler(QStringLiteral("Speichern"), q.lastError().text());
         const QVariant neu = q.lastInsertId();
         if (!neu.isValid())
@@ -106,18 +117,20 @@ bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, c
     } else {
         id = ids.first();
     }
-    const QVariantMap werte{
-        {QStringLiteral("Attr1"), attr1},
-        {QStringLiteral("Attr2"), attr2},
-        {QStringLiteral("XMLData"), xml},
-        {QStringLiteral("Datum"), TDataModul2::DatumZuDBText(QDate::currentDate())},
-        {QStringLiteral("Uhrzeit"), TDataModul2::ZeitZuDBText(QTime::currentTime())},
-        {QStringLiteral("ID"), id}};
-    if (!Ausfuehren(q,
-                    QStringLiteral("UPDATE Objects SET Attr1 = :Attr1, Attr2 = :Attr2, "
-                                   "XMLData = :XMLData, Datum = :Datum, Uhrzeit = :Uhrzeit "
-                                   "WHERE ID = :ID"),
-                    werte))
+    QVariantMap werte{{QStringLiteral("XMLData"), xml},
+                      {QStringLiteral("Datum"), TDataModul2::DatumZuDBText(QDate::currentDate())},
+                      {QStringLiteral("Uhrzeit"), TDataModul2::ZeitZuDBText(QTime::currentTime())},
+                      {QStringLiteral("ID"), id}};
+    QString sql = QStringLiteral("UPDATE Objects SET XMLData = :XMLData, Datum = :Datum, "
+                                 "Uhrzeit = :Uhrzeit");
+    if (mitAttributen) {
+        // Only a save that names the attributes writes them: a series' list folder lives in
+        // Attr1 and must survive the saves of its documents.
+        sql += QStringLiteral(", Attr1 = :Attr1, Attr2 = :Attr2");
+        werte.insert(QStringLiteral("Attr1"), attr1);
+        werte.insert(QStringLiteral("Attr2"), attr2);
+    }
+    if (!Ausfuehren(q, sql + QStringLiteral(" WHERE ID = :ID"), werte))
         return Fehler(QStringLiteral("Speichern"), q.lastError().text());
     // MySQL counts only rows whose values changed: an unchanged save within the same second
     // reports 0, so the row is looked up before the save is called a failure.
@@ -137,7 +150,7 @@ bool TObjectDB::Speichern(quint8 typ, const QString& name, const QString& xml, c
 
 bool TObjectDB::SpeichernXML(quint8 typ, const QString& name, const QString& xml)
 {
-    return Speichern(typ, name, xml, QString(), QString());
+    return Schreibe(typ, name, xml, false, QString(), QString());
 }
 
 bool TObjectDB::Laden(quint8 typ, const QString& name, QString& xml)

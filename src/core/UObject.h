@@ -71,7 +71,8 @@ public:
     // Uhrzeit get today's date and the time now. False when the database refused the write.
     bool Speichern(quint8 typ, const QString& name, const QString& xml, const QString& attr2,
                    const QString& attr1);
-    // The same with empty Attr1 and Attr2.
+    // The same without the attributes: a new row gets empty Attr1 and Attr2, an existing row
+    // keeps its own.
     bool SpeichernXML(quint8 typ, const QString& name, const QString& xml);
     // The document of the object of that type whose upper-case name matches. False with an empty
     // text when there is none (or the database failed; see LetzterFehler()).
@@ -113,6 +114,10 @@ private:
     enum class TVergleich { Gross, Exakt };
     // IDs of the rows of that type whose name matches, lowest first.
     bool SucheIDs(quint8 typ, const QString& name, TVergleich vergleich, QList<qint32>& ids);
+    // Speichern and SpeichernXML: the attributes are written when mitAttributen is set, and
+    // into a new row always.
+    bool Schreibe(quint8 typ, const QString& name, const QString& xml, bool mitAttributen,
+                  const QString& attr2, const QString& attr1);
     // Runs sql once for every row of that type and name (":ID" bound to the row, the other
     // parameters as given), all in one transaction; wo names the operation in an error.
     bool AendereZeilen(const QString& wo, quint8 typ, const QString& name, TVergleich vergleich,

@@ -7,7 +7,9 @@
 #include "core/UXMLHelper.h"
 #include "core/UXMLWriter.h"
 #include "series/UPunkteList.h"
+#include "series/URennDatenXml.h"
 #include "series/USerie.h"
+#include "series/USerieLock.h"
 #include "series/UTeamMembers.h"
 
 #include <QDir>
@@ -101,7 +103,9 @@ void TObjRennSession::Baue(TXMLHelper& xml)
 void TObjRennSession::Parse(const QString& text)
 {
     if (Typ == otSerieTSerie) {
-        SerieRundenAusXML(text);
+        QString fehler;
+        if (!SerieRundenAusXML(text, &fehler))
+            ZeigeFehler(fehler);
         return;
     }
     if (text.isEmpty())
@@ -191,29 +195,8 @@ void TObjRennSession::SerieZuXML(TXMLHelper& x)
     if (sd.PunkteList)
         sd.PunkteList->SchreibeXML(x);
 
-    const tRennDaten& r = sd.RennDaten;
     x.AddValue(K("Rennen"), QString());
-    x.SetAttributeBool(K("rbRennenZeit"), r.rbRennenZeit);
-    x.SetAttribute(K("ZeitAuswertungedRennRunden"), r.ZeitAuswertung.edRennRunden);
-    x.SetAttribute(K("ZeitAuswertungedRennZeit"), r.ZeitAuswertung.edRennZeit);
-    x.SetAttributeBool(K("ZeitAuswertungrbZeitSek"), r.ZeitAuswertung.rbZeitSek);
-    x.SetAttributeBool(K("ZeitAuswertungrbZeitMin"), r.ZeitAuswertung.rbZeitMin);
-    x.SetAttributeBool(K("ZeitAuswertungcbWennAlleImZielSind"),
-                       r.ZeitAuswertung.cbWennAlleImZielSind);
-    x.SetAttributeBool(K("ZeitAuswertungcbWennSiegerImZielAndereRundeZuEnde"),
-                       r.ZeitAuswertung.cbWennSiegerImZielAndereRundeZuEnde);
-    x.SetAttributeBool(K("rbRennenTeilStrecke"), r.rbRennenTeilStrecke);
-    x.SetAttribute(K("TeilStreckeAuswertungedRennZeit"), r.TeilStreckeAuswertung.edRennZeit);
-    x.SetAttributeBool(K("TeilStreckeAuswertungrbZeitSek"), r.TeilStreckeAuswertung.rbZeitSek);
-    x.SetAttributeBool(K("TeilStreckeAuswertungrbZeitMin"), r.TeilStreckeAuswertung.rbZeitMin);
-    x.SetAttributeBool(K("TeilStreckeAuswertungcbRennStartStartZiel"),
-                       r.TeilStreckeAuswertung.cbRennStartStartZiel);
-    x.SetAttributeBool(K("TeilStreckeAuswertungcbLetzteRundeImLetztenLaufZuEndeFahren"),
-                       r.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren);
-    x.SetAttributeBool(K("AutomatikModus"), r.AutomatikModus);
-    x.SetAttributeInt(K("AutomatikModusPausenzeit"), r.AutomatikModusPausenzeit);
-    x.SetAttributeBool(K("NachJedemEinzelrennenPunkte"), r.NachJedemEinzelrennenPunkte);
-    x.SetAttributeBool(K("TankEinzelRennenSet100"), r.TankEinzelRennenSet100);
+    SchreibeRennDaten(x.Dokument().document_element().last_child(), sd.RennDaten);
 
     const int anzahl = qBound(0, sd.AnzahlFahrer, int(sd.Fahrer.size()));
     x.AddValueInt(K("Fahrer"), anzahl);
@@ -257,30 +240,8 @@ void TObjRennSession::SerieAusXML(TXMLHelper& x)
     if (sd.PunkteList)
         sd.PunkteList->LeseXML(x);
 
-    if (x.GetValue(K("Rennen"), dummy)) {
-        tRennDaten& r = sd.RennDaten;
-        LeseAttrBool(x, K("rbRennenZeit"), r.rbRennenZeit);
-        LeseAttrText(x, K("ZeitAuswertungedRennRunden"), r.ZeitAuswertung.edRennRunden);
-        LeseAttrText(x, K("ZeitAuswertungedRennZeit"), r.ZeitAuswertung.edRennZeit);
-        LeseAttrBool(x, K("ZeitAuswertungrbZeitSek"), r.ZeitAuswertung.rbZeitSek);
-        LeseAttrBool(x, K("ZeitAuswertungrbZeitMin"), r.ZeitAuswertung.rbZeitMin);
-        LeseAttrBool(x, K("ZeitAuswertungcbWennAlleImZielSind"),
-                     r.ZeitAuswertung.cbWennAlleImZielSind);
-        LeseAttrBool(x, K("ZeitAuswertungcbWennSiegerImZielAndereRundeZuEnde"),
-                     r.ZeitAuswertung.cbWennSiegerImZielAndereRundeZuEnde);
-        LeseAttrBool(x, K("rbRennenTeilStrecke"), r.rbRennenTeilStrecke);
-        LeseAttrText(x, K("TeilStreckeAuswertungedRennZeit"), r.TeilStreckeAuswertung.edRennZeit);
-        LeseAttrBool(x, K("TeilStreckeAuswertungrbZeitSek"), r.TeilStreckeAuswertung.rbZeitSek);
-        LeseAttrBool(x, K("TeilStreckeAuswertungrbZeitMin"), r.TeilStreckeAuswertung.rbZeitMin);
-        LeseAttrBool(x, K("TeilStreckeAuswertungcbRennStartStartZiel"),
-                     r.TeilStreckeAuswertung.cbRennStartStartZiel);
-        LeseAttrBool(x, K("TeilStreckeAuswertungcbLetzteRundeImLetztenLaufZuEndeFahren"),
-                     r.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren);
-        LeseAttrBool(x, K("AutomatikModus"), r.AutomatikModus);
-        LeseAttrInt(x, K("AutomatikModusPausenzeit"), r.AutomatikModusPausenzeit);
-        LeseAttrBool(x, K("NachJedemEinzelrennenPunkte"), r.NachJedemEinzelrennenPunkte);
-        LeseAttrBool(x, K("TankEinzelRennenSet100"), r.TankEinzelRennenSet100);
-    }
+    if (const pugi::xml_node rennen = x.Dokument().document_element().child("Rennen"))
+        LeseRennDaten(rennen, sd.RennDaten);
 
     int anzahl = 0;
     x.GetValueInt(K("Fahrer"), anzahl);
@@ -363,8 +324,10 @@ void TObjRennSession::SerieRundenZuXML(TXMLHelper& x)
     NeuesDokument(x, otSerieTSerie, QString());
     if (!GlobalData)
         return;
-    if (GlobalData->SerieDaten.AktuelleSerie)
+    if (GlobalData->SerieDaten.AktuelleSerie) {
+        TSerieSperre sperre(SerieLock());
         GlobalData->SerieDaten.AktuelleSerie->SchreibeXML(x);
+    }
 
     // The backup copy is a convenience: a failure to write it is logged and otherwise ignored.
     if (GlobalData->DatenPfad.isEmpty())
@@ -376,14 +339,17 @@ void TObjRennSession::SerieRundenZuXML(TXMLHelper& x)
                       x.Fehlertext());
 }
 
-void TObjRennSession::SerieRundenAusXML(const QString& text)
+bool TObjRennSession::SerieRundenAusXML(const QString& text, QString* fehler)
 {
+    if (fehler)
+        fehler->clear();
     if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
-        return;
+        return true;
     TSerie& serie = *GlobalData->SerieDaten.AktuelleSerie;
+    TSerieSperre sperre(SerieLock());
     if (text.isEmpty()) {
         serie.LoescheDurchgaenge();
-        return;
+        return true;
     }
     TXMLHelper xml;
     if (!xml.LoadXML(text)) {
@@ -392,8 +358,10 @@ void TObjRennSession::SerieRundenAusXML(const QString& text)
             QStringLiteral("Die Durchgänge der Serie sind fehlerhaft und werden nicht gelesen: ") +
             xml.Fehlertext();
         Protokolliere(meldung);
-        ZeigeFehler(meldung);
-        return;
+        if (fehler)
+            *fehler = meldung;
+        return false;
     }
     serie.LeseXML(xml);
+    return true;
 }

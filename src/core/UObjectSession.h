@@ -136,8 +136,10 @@ public:
     void SerieZuXML(TXMLHelper& xml);
     void SerieAusXML(TXMLHelper& xml);
     void SerieRundenZuXML(TXMLHelper& xml);
-    // Frees the rounds of the series in use for an empty text, otherwise reads them.
-    void SerieRundenAusXML(const QString& text);
+    // Frees the rounds of the series in use for an empty text, otherwise reads them. A text
+    // that does not parse changes nothing and gives false with the German message in `fehler`
+    // (also logged); the caller shows it.
+    bool SerieRundenAusXML(const QString& text, QString* fehler = nullptr);
 
     // The backup file of the series rounds: the data folder's "Backup/" and the series name,
     // made a safe file name, followed by "_SerieTSerie.xml".

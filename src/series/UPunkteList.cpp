@@ -3,39 +3,47 @@
 #include "core/UKonvertierung.h"
 #include "core/ULkData.h"
 #include "core/UXMLHelper.h"
-
-#include <pugixml.hpp>
+#include "series/USerieXmlWerte.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+using namespace seriexml;
+
 namespace {
 
-bool IstPunkteElement(const pugi::xml_node& e)
+bool IstBekanntesKind(const pugi::xml_node& k)
 {
-    static const char* const namen[] = {"PunkteTabelle", "Punkteberechnung", "ZpSchnellsteRunde",
+    static const char* const namen[] = {"Platz", "Punkteberechnung", "ZpSchnellsteRunde",
                                         "ZpPoleQuali"};
+    if (k.type() != pugi::node_element)
+        return false;
     for (const char* n : namen)
-        if (std::strcmp(e.name(), n) == 0)
+        if (std::strcmp(k.name(), n) == 0)
             return true;
     return false;
 }
 
 } // namespace
 
-TPunkteList::TPunkteList() : m_Elemente(std::make_unique<pugi::xml_document>()) {}
-
-TPunkteList::~TPunkteList() = default;
-
 void TPunkteList::LeseXML(TXMLHelper& xml)
 {
-    m_Elemente->reset();
-    const pugi::xml_node root = xml.Dokument().document_element();
-    for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling())
-        if (e.type() == pugi::node_element && IstPunkteElement(e))
-            m_Elemente->append_copy(e);
+    Clear();
+    const pugi::xml_node tabelle = xml.Dokument().document_element().child("PunkteTabelle");
+    if (!tabelle)
+        return;
+    for (const pugi::xml_attribute& a : tabelle.attributes())
+        m_XmlRest.MerkeAttribut(a);
+    for (const pugi::xml_node& k : tabelle.children())
+        if (!IstBekanntesKind(k))
+            m_XmlRest.MerkeKnoten(k);
+    for (pugi::xml_node p = tabelle.child("Platz"); p; p = p.next_sibling("Platz"))
+        AddPunkte(LiesPunkte(p, "Punkte"));
+    Punkteberechnung = quint8(ElementInt(tabelle.child("Punkteberechnung")) & 0xFF);
+    ZpSchnellsteRunde = ElementInt(tabelle.child("ZpSchnellsteRunde"));
+    ZpPoleQuali = ElementInt(tabelle.child("ZpPoleQuali"));
 }
 
 void TPunkteList::SchreibeXML(TXMLHelper& xml) const
@@ -43,18 +51,22 @@ void TPunkteList::SchreibeXML(TXMLHelper& xml) const
     pugi::xml_node root = xml.Dokument().document_element();
     if (!root)
         return;
-    for (pugi::xml_node e = m_Elemente->first_child(); e; e = e.next_sibling())
-        root.append_copy(e);
-}
-
-bool TPunkteList::IstLeer() const
-{
-    return !m_Elemente->first_child();
+    pugi::xml_node tabelle = root.append_child("PunkteTabelle");
+    m_XmlRest.SchreibeAttribute(tabelle);
+    for (int platz = 1; platz <= AnzahlPlaetze(); ++platz) {
+        pugi::xml_node p = tabelle.append_child("Platz");
+        SetzeElementInt(p, platz);
+        SetzePunkte(p, "Punkte", GetPunkte(platz));
+    }
+    SetzeElementInt(tabelle.append_child("Punkteberechnung"), Punkteberechnung);
+    SetzeElementInt(tabelle.append_child("ZpSchnellsteRunde"), ZpSchnellsteRunde);
+    SetzeElementInt(tabelle.append_child("ZpPoleQuali"), ZpPoleQuali);
+    m_XmlRest.SchreibeKnoten(tabelle);
 }
 
 void TPunkteList::Clear()
 {
-    m_Elemente->reset();
+    m_XmlRest.Leere();
     Punkte.clear();
     Punkteberechnung = 0;
     ZpSchnellsteRunde = 0;

@@ -1,44 +1,34 @@
-// The points table of a series (points per place and extra points). It is stored inside the
-// series settings document as the root element "PunkteTabelle" with its children.
-//
-// The table is kept as the stored elements themselves: LeseXML takes copies of the root's
-// "PunkteTabelle" element (and of "Punkteberechnung", "ZpSchnellsteRunde" and "ZpPoleQuali"
-// where a document holds them at the root), SchreibeXML writes those copies back unchanged, so
-// nothing of a stored table is lost. A table that never read a document writes nothing.
-//
-// Beside them the table holds the points model the evaluation uses: points per place as text
-// with one decimal, the scheme (table or formula) and the extra points.
+// The points table of a series (points per place and extra points). It is stored as the root
+// element "PunkteTabelle": one "Platz" child per place (text: the place, attribute "Punkte":
+// the points x 10), then "Punkteberechnung", "ZpSchnellsteRunde" and "ZpPoleQuali". The series
+// settings document carries it after "AktiveSlots", a points-scheme document on its own.
+// Unknown attributes and children of "PunkteTabelle" are kept and written back after the
+// known ones.
 //
 // Threading: guarded by SerieLock (USerieLock.h).
 #pragma once
 
+#include "series/USerieXmlRest.h"
 #include "series/USerienSets.h"
 
 #include <QStringList>
-#include <memory>
 
 class TXMLHelper;
-
-namespace pugi {
-class xml_document;
-}
 
 class TPunkteList
 {
 public:
-    TPunkteList();
-    ~TPunkteList();
+    TPunkteList() = default;
     TPunkteList(const TPunkteList&) = delete;
     TPunkteList& operator=(const TPunkteList&) = delete;
 
-    // Replaces the held elements by the document's points elements, in document order. A
-    // document without them leaves the table empty.
+    // Empties the table, then reads the root's "PunkteTabelle": places in document order (the
+    // place numbers in the texts are not used). Without it the table stays empty.
     void LeseXML(TXMLHelper& xml);
-    // Appends the held elements to the document's root.
+    // Appends "PunkteTabelle" to the document's root.
     void SchreibeXML(TXMLHelper& xml) const;
 
-    bool IstLeer() const;
-    // Empties the stored elements and the points model.
+    // Empties the table, the extra points and what was kept of a document.
     void Clear();
 
     // ---- points model ----
@@ -57,7 +47,7 @@ public:
     TPunkte PlatzPunkte(int platz, int anzahl) const;
 
 private:
-    std::unique_ptr<pugi::xml_document> m_Elemente;
+    TXmlRest m_XmlRest; // unknown attributes and children of "PunkteTabelle"
 };
 
 // Points as stored: times 10, the fraction cut off. 1e-6 is added toward the sign first, so a

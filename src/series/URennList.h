@@ -16,12 +16,24 @@
 #include "core/ULkArray.h"
 #include "core/ULkData.h"
 #include "series/USerieResultat.h"
+#include "series/USerieXmlRest.h"
 #include "series/USerienListe.h"
 #include "series/USerienSets.h"
 
 #include <QStringList>
 
 class TPunkteList;
+namespace pugi {
+class xml_node;
+}
+namespace seriexml {
+class TKindSuche;
+}
+
+// Bounds of a heat. A plan never makes more races; values read from a document are held to
+// them, so a damaged document cannot send the loops over races and groups on endlessly.
+inline constexpr qint32 MaxRennenImDurchgang = 10000;
+inline constexpr qint32 MaxGruppenNummer = 250;
 
 // The qualifying settings of the session as a heat keeps them.
 struct tQualiEinstellungen
@@ -188,8 +200,25 @@ public:
     bool NochKeinStartGefahren(const QString& fahrer) const;
     bool LetzterOffenerStart(const QString& fahrer) const;
 
+    // ---- storage (URennListXml.cpp) ----
+    // Appends the heat's "Durchgang" element to the document's root: attributes, lanes,
+    // qualifying settings, race rules, qualifying entries and runs, starts, results, training,
+    // team records and add-on points, then what the heat kept from the document it was read
+    // from.
+    void SchreibeXML(pugi::xml_node root) const;
+    // Reads a "Durchgang" element into this heat, which holds the race day, AnzahlRennen,
+    // lanes and CourseTyp the series read from it. The search starts after `nach` (the
+    // "AktiveSlots" child; an empty node: the first child) and each group follows the one
+    // before as the writer writes them. Values outside the heat's bounds are left out or held
+    // to them, with a line in the system log.
+    void LeseXML(const pugi::xml_node& durchgang, const pugi::xml_node& nach);
+
 private:
     TSerieResultat PruefeRennen(qint32 rennen) const;
+    void LeseStarts(seriexml::TKindSuche& suche);
+    void Protokolliere(const QString& text) const;
+
+    TXmlRest m_XmlRest; // unknown attributes and children of the "Durchgang" element
 };
 
 // Place points of a live position among that many participants.

@@ -1,12 +1,11 @@
 #include "series/USerie.h"
 
 #include "core/ULkData.h"
-#include "core/UXMLHelper.h"
 #include "series/UPunkteList.h"
 #include "series/USerieLock.h"
 #include "series/UTeamMembers.h"
 
-#include <pugixml.hpp>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -53,7 +52,10 @@ void NachPunktenPlatzieren(TErgebnisListe& liste)
 
 } // namespace
 
-TSerie::TSerie() : m_Durchgaenge(std::make_unique<pugi::xml_document>()) {}
+TSerie::TSerie()
+{
+    SetzeZufall({});
+}
 
 TSerie::~TSerie() = default;
 
@@ -234,42 +236,26 @@ TSerieResultat TSerie::GetRennErgebnisseSumme(const QString& renntag, int durchg
     return GetRennErgebnisseSumme(renntag, durchgang, liste, AktuellePunkteList());
 }
 
-void TSerie::LeseXML(TXMLHelper& xml)
-{
-    LoescheDurchgaenge();
-    const pugi::xml_node root = xml.Dokument().document_element();
-    for (pugi::xml_node e = root.child("Durchgang"); e; e = e.next_sibling("Durchgang"))
-        m_Durchgaenge->append_copy(e);
-}
-
-void TSerie::SchreibeXML(TXMLHelper& xml) const
-{
-    pugi::xml_node root = xml.Dokument().document_element();
-    if (!root)
-        return;
-    for (pugi::xml_node e = m_Durchgaenge->first_child(); e; e = e.next_sibling())
-        root.append_copy(e);
-}
-
 void TSerie::LoescheDurchgaenge()
 {
     for (const auto& e : Durchgaenge)
         VergissDurchgang(e.Objekt.get());
     Durchgaenge.Clear();
-    m_Durchgaenge->reset();
+    m_XmlRest.Leere();
 }
 
-int TSerie::AnzahlGespeicherteDurchgaenge() const
+void TSerie::SetzeZufall(std::function<int(int von, int bis)> zufall)
 {
-    int n = 0;
-    for (pugi::xml_node e = m_Durchgaenge->first_child(); e; e = e.next_sibling())
-        ++n;
-    return n;
+    if (!zufall)
+        zufall = [](int von, int bis) {
+            return int(QRandomGenerator::global()->bounded(von, bis + 1));
+        };
+    m_Zufall = std::move(zufall);
 }
 
-int TSerie::AnzahlDurchgaengeGesamt() const
+int TSerie::Zufall(int von, int bis)
 {
-    return Durchgaenge.Count() + AnzahlGespeicherteDurchgaenge();
+    return std::clamp(m_Zufall(von, bis), von, bis);
 }
 
 void ErzeugeSerienObjekte()

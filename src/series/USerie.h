@@ -1,10 +1,6 @@
 // The series model: one series race with its driver groups and its heats ("Durchgang"),
-// filed under race days ("Renntag").
-//
-// Heats read from storage are still kept as the stored elements themselves: LeseXML takes
-// copies of the document's root "Durchgang" elements and SchreibeXML writes them back
-// unchanged, so a series read and stored again loses nothing. They count among the heats of
-// AnzahlDurchgaengeGesamt; the heats of the model (Durchgaenge) are built by the series pages.
+// filed under race days ("Renntag"), and the lane plans that turn the groups into the starts
+// of a heat.
 //
 // Threading: the window thread and script handler threads under SerieLock (USerieLock.h).
 #pragma once
@@ -15,7 +11,9 @@
 #include "series/USerienListe.h"
 
 #include <QLatin1String>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TPunkteList;
@@ -23,10 +21,6 @@ class TPunkteList;
 // The race day holding the heats of a simple race with lane change.
 inline constexpr QLatin1String RenntagMitSlotwechsel("MitSlotwechsel");
 class TXMLHelper;
-
-namespace pugi {
-class xml_document;
-}
 
 class TSerie
 {
@@ -64,7 +58,7 @@ public:
     // ---- heats ----
     // Every operation that frees a heat first clears SerieDaten.AktuelleRennList when it
     // points at that heat.
-    // Frees every heat, those held as stored elements too.
+    // Frees every heat (and what the heat document held beyond them).
     void LoescheDurchgaenge();
     // Frees every heat whose race day is exactly that name.
     void LoescheRenntag(const QString& renntag);
@@ -78,8 +72,8 @@ public:
     TRennList* GetDurchgang(const QString& renntag, int n) const;
     void NummeriereDurchgaenge(const QString& renntag);
     TRennList* GetDurchgangByIndex(int index) const { return Durchgaenge.At(index); }
-    // Number of heats over all race days, stored ones included.
-    int AnzahlDurchgaengeGesamt() const;
+    // Number of heats over all race days.
+    int AnzahlDurchgaengeGesamt() const { return Durchgaenge.Count(); }
 
     // ---- standings ----
     // Standings as copies of the result records: the whole series (empty race day, heat 0),
@@ -90,15 +84,51 @@ public:
     TSerieResultat GetRennErgebnisseSumme(const QString& renntag, int durchgang,
                                           TErgebnisListe& liste);
 
-    // ---- storage ----
+    // ---- race lists and lane plans (USpurplan.cpp, URennListenBau.cpp, UJederGegenJeden.cpp)
+    // Plans are written in lane positions 1..AnzahlSlots; position p drives on lane
+    // AktiveSlots[p]. A plan entry is a driver number d, the driver Fahrer[Reihenfolge[d]].
+
+    // Rebuilds every start (and participant) of the heat from the groups, Wiederholungen times,
+    // group after group from the last or with the groups alternating, and sets the heat's
+    // AnzahlRennen. With `umsortieren` 1 the drivers of a group with more drivers than lanes
+    // are first put in start order (changeReihenfolgeFahrer). A group that cannot be planned
+    // adds no races; the result then says why in German, one line per reason.
+    TSerieResultat ErzeugeRennListen(TRennList& durchgang, quint8 umsortieren);
+    // Plans the group by the flags and track kind of the series; the number of races is also
+    // stored in the group's AnzahlRennen and in AnzahlRennenPlan. No active lane, a round robin
+    // on one lane or too many drivers give 0 races and a line in `fehler`.
+    qint32 ErzeugeSpurplan(TFahrerGruppe& gruppe, QStringList* fehler = nullptr);
+    // The analogue planner (track kind 0: every driver once on every lane) and the digital one
+    // (any other kind: races filled in driver order). `fahrer` at most 250, `spuren` 1..8.
+    qint32 ErzeugeSpurplanNormal(TFahrerGruppe& gruppe, int fahrer, int spuren, quint8 bahnTyp);
+    // Shuffles the group's start order (Reihenfolge) with the random source.
+    void MischeFahrer(TFahrerGruppe& gruppe);
+    // Reorders the group's drivers so that the first race of its plan has the first drivers on
+    // lane positions 1, 2, 3 ... The group keeps its drivers when its plan does not fit them.
+    TSerieResultat changeReihenfolgeFahrer(TFahrerGruppe& gruppe);
+    // The driver of the group's race on that lane by the plan; false with an empty name when
+    // the group or race does not exist, the lane is not active or its position is free.
+    bool GetFahrerFuerSpur(qint32 gruppe, qint32 rennen, QString& fahrer, qint32 spur) const;
+    // The random source of MischeFahrer: a whole number in von..bis. An empty function puts
+    // the program's generator back.
+    void SetzeZufall(std::function<int(int von, int bis)> zufall);
+
+    // ---- storage (USerieXml.cpp) ----
+    // Frees all heats, then reads every "Durchgang" element of the heat document's root. The
+    // series keeps the lanes and track kind of the last heat read. Other root elements (not
+    // "Info") are kept and written back after the heats.
     void LeseXML(TXMLHelper& xml);
+    // Appends one "Durchgang" element per heat to the root, then the kept elements.
     void SchreibeXML(TXMLHelper& xml) const;
 
 private:
-    int AnzahlGespeicherteDurchgaenge() const;
     void VergissDurchgang(const TRennList* durchgang) const;
+    qint32 ErzeugeJederGegenJeden(TFahrerGruppe& gruppe, int fahrer, int spuren,
+                                  bool ohneWiederholung, QStringList* fehler);
+    int Zufall(int von, int bis);
 
-    std::unique_ptr<pugi::xml_document> m_Durchgaenge;
+    TXmlRest m_XmlRest; // root elements of the heat document other than "Info" and the heats
+    std::function<int(int, int)> m_Zufall;
 };
 
 // The program-wide series objects of GlobalData: the points table, the series in use

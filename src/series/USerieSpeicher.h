@@ -1,0 +1,24 @@
+// Loading and storing the heats of the series in use (SerieDaten.AktuelleSerie) as the object
+// of type 5 ("otSerieTSerie") named after the series.
+//
+// Threading: main thread (object store); the series is changed under SerieLock.
+#pragma once
+
+#include "series/USerieResultat.h"
+
+class QSqlDatabase;
+class QString;
+
+// Reads the heats stored under the series name into the series in use and records the name as
+// the current series name; an object without a document frees the heats. An empty name does
+// nothing. A document that does not parse, or a database that cannot be read, changes nothing
+// in memory (the current name included) and gives the German reason (also in the system log).
+TSerieResultat LadeSerieTSerie(const QString& serienName);
+TSerieResultat LadeSerieTSerie(const QString& serienName, const QSqlDatabase& verbindung);
+
+// Stores the heats of the series in use under the current series name, writing the backup file
+// "Backup/<name>_SerieTSerie.xml" on the way (a failure there is logged and the database write
+// goes on). Nothing is stored during a simple race with lane change, which uses the series only
+// as scratch. A series without a name, or a write the database refuses, gives the German reason.
+TSerieResultat SpeichereSerieTSerie();
+TSerieResultat SpeichereSerieTSerie(const QSqlDatabase& verbindung);

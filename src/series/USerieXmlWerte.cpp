@@ -1,0 +1,88 @@
+#include "series/USerieXmlWerte.h"
+
+#include "core/UXMLHelper.h"
+#include "series/UPunkteList.h"
+
+#include <cstring>
+
+namespace seriexml {
+
+void SetzeText(pugi::xml_node e, const char* name, const QString& wert)
+{
+    e.append_attribute(name).set_value(wert.toUtf8().constData());
+}
+
+void SetzeInt(pugi::xml_node e, const char* name, qint64 wert)
+{
+    e.append_attribute(name).set_value(QByteArray::number(wert).constData());
+}
+
+void SetzeBool(pugi::xml_node e, const char* name, bool wert)
+{
+    e.append_attribute(name).set_value(wert ? "true" : "false");
+}
+
+void SetzePunkte(pugi::xml_node e, const char* name, TPunkte wert)
+{
+    SetzeInt(e, name, PunkteAlsZehntel(wert));
+}
+
+void SetzeElementText(pugi::xml_node e, const QString& wert)
+{
+    e.text().set(wert.toUtf8().constData());
+}
+
+void SetzeElementInt(pugi::xml_node e, qint64 wert)
+{
+    e.text().set(QByteArray::number(wert).constData());
+}
+
+QString LiesText(const pugi::xml_node& e, const char* name)
+{
+    return QString::fromUtf8(e.attribute(name).value());
+}
+
+namespace {
+
+qint32 AlsInt(const char* text)
+{
+    int wert = 0;
+    return XMLTextZuInt(QString::fromUtf8(text), wert) ? wert : 0;
+}
+
+} // namespace
+
+qint32 LiesInt(const pugi::xml_node& e, const char* name)
+{
+    return AlsInt(e.attribute(name).value());
+}
+
+bool LiesBool(const pugi::xml_node& e, const char* name)
+{
+    return std::strcmp(e.attribute(name).value(), "true") == 0;
+}
+
+TPunkte LiesPunkte(const pugi::xml_node& e, const char* name)
+{
+    return TPunkte(LiesInt(e, name)) / 10;
+}
+
+QString ElementText(const pugi::xml_node& e)
+{
+    return QString::fromUtf8(e.text().get());
+}
+
+qint32 ElementInt(const pugi::xml_node& e)
+{
+    return AlsInt(e.text().get());
+}
+
+pugi::xml_node TKindSuche::Naechstes(const char* name)
+{
+    pugi::xml_node k = m_Letzter ? m_Letzter.next_sibling(name) : m_Eltern.child(name);
+    if (k)
+        m_Letzter = k;
+    return k;
+}
+
+} // namespace seriexml
