@@ -1,8 +1,7 @@
 // The statistics writer's statements on a real MariaDB server (the database kind "mysql").
-#include "common/MariaDbServer.h"
+#include "common/MariaDbSuite.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
-#include "core/UDatabase2Schema.h"
 #include "core/ULkData.h"
 #include "devices/URoundData.h"
 #include "statistics/StatistikZeilen.h"
@@ -15,37 +14,14 @@
 
 namespace {
 
-class StatistikMariaDb : public ::testing::Test
+class StatistikMariaDb : public MariaDbSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        QString grund;
-        if (!TMariaDbServer::Verfuegbar(&grund)) {
-            s_Grund = grund;
-            return;
-        }
-        s_Server = new TMariaDbServer;
-        if (!s_Server->Start(&s_Fehler))
-            return;
-        for (const char* name : {"lwv2stamm", "lwv2statistik"}) {
-            QString fehler;
-            if (LegeMySqlDatenbankAn(s_Server->Einstellungen(), QLatin1String(name),
-                                     SchemaDatei(LW_SHIPPED_DATA_DIR, QLatin1String(name)),
-                                     &fehler) != TAnlegeErgebnis::Angelegt)
-                s_Fehler += fehler;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Server;
-        s_Server = nullptr;
-    }
     void SetUp() override
     {
-        if (!s_Grund.isEmpty())
-            GTEST_SKIP() << s_Grund.toStdString();
-        ASSERT_TRUE(s_Fehler.isEmpty()) << s_Fehler.toStdString();
+        MariaDbSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ErzeugeDataModul2();
         DataModul2->Einstellungen = s_Server->Einstellungen();
         DataModul2->DatenPfad = m_Ordner.path() + QStringLiteral("/");
@@ -66,9 +42,6 @@ protected:
     static QStringList Zeilen(const QString& sql) { return StatistikZeilen(sql); }
 
     QTemporaryDir m_Ordner;
-    static inline TMariaDbServer* s_Server = nullptr;
-    static inline QString s_Grund;
-    static inline QString s_Fehler;
 };
 
 } // namespace
