@@ -1,6 +1,8 @@
 // The race list of a heat: the plans of all groups written into the heat as starts.
 #include "series/USerie.h"
 
+#include "series/USerieLock.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,6 +25,7 @@ private:
 
 TSerieResultat TSerie::ErzeugeRennListen(TRennList& durchgang, quint8 umsortieren)
 {
+    TSerieSperre sperre(SerieLock());
     durchgang.LoescheStarts();
     durchgang.Teilnehmer.Clear();
     TBahnTypZurueck zurueck(CourseTyp);
