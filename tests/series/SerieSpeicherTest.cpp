@@ -1,11 +1,10 @@
 // Storing and loading the heats of the series in use in the object store, on SQLite and on a
 // MariaDB server started for this suite.
 #include "common/LogUmleitung.h"
-#include "common/MariaDbServer.h"
+#include "common/MariaDbSuite.h"
 #include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
-#include "core/UDatabase2Schema.h"
 #include "core/ULkData.h"
 #include "core/UObjectSession.h"
 #include "core/UXMLHelper.h"
@@ -19,95 +18,109 @@ namespace {
 
 const QString kName = QStringLiteral("Meisterschaft");
 
-class SerieSpeicher : public ::testing::Test
+// Fresh program-wide records and series objects over a temporary data folder.
+struct TSerieUmgebung
 {
-protected:
-    void SetUp() override
+    TSerieUmgebung()
     {
-        ASSERT_TRUE(m_Ordner.IstBereit()) << m_Ordner.Fehler().toStdString();
         ErzeugeLkData();
-        GlobalData->DatenPfad = m_Ordner.DatenPfad();
+        GlobalData->DatenPfad = Ordner.DatenPfad();
         ErzeugeSerienObjekte();
         LoescheAufgezeichneteMeldungen();
     }
-    void TearDown() override
+    ~TSerieUmgebung()
     {
         FreigebeSerienObjekte();
         FreigebeLkData();
         LoescheAufgezeichneteMeldungen();
     }
+    TSerieUmgebung(const TSerieUmgebung&) = delete;
+    TSerieUmgebung& operator=(const TSerieUmgebung&) = delete;
 
-    static TSerie& Serie() { return *GlobalData->SerieDaten.AktuelleSerie; }
+    TTempDataFolder Ordner;
+};
 
-    // The series in use holds the golden two-heat document.
-    static void LadeGolden()
+TSerie& Serie()
+{
+    return *GlobalData->SerieDaten.AktuelleSerie;
+}
+
+// The series in use holds the golden two-heat document.
+void LadeGolden()
+{
+    TXMLHelper xml;
+    ASSERT_TRUE(xml.LoadFromFile(
+        QStringLiteral(LW_TEST_DATA_DIR "/../series/golden/Serie-Zwei-Durchgaenge.xml")));
+    Serie().LeseXML(xml);
+    ASSERT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
+}
+
+QString Gespeichert(const QSqlDatabase& v, quint8 typ = otSerieTSerie)
+{
+    QString text;
+    TObjectDB(v).Laden(typ, kName, text);
+    return text;
+}
+
+// Store, load into an emptied series, store again: the same document both times; a series
+// stored twice keeps the list folder of its rows.
+void SpeichernLadenSpeichern(const QSqlDatabase& v)
+{
+    TObjRennSession einstellungen(v);
+    einstellungen.Typ = otSerie;
+    ASSERT_TRUE(einstellungen.SpeichereSession(kName, QStringLiteral("Ordner A")));
+    TObjRennSession runden(v);
+    runden.Typ = otSerieTSerie;
+    GlobalData->SerieDaten.SerieName = kName;
+    ASSERT_TRUE(runden.SpeichereSession(kName, QStringLiteral("Ordner A")));
+
+    LadeGolden();
+    const TSerieResultat erst = SpeichereSerieTSerie(v);
+    ASSERT_TRUE(erst.Ok()) << erst.Fehler.toStdString();
+    const QString text = Gespeichert(v);
+    EXPECT_TRUE(text.contains(QStringLiteral("Łukasz")));
+
+    Serie().LoescheDurchgaenge();
+    GlobalData->SerieDaten.SerieName.clear();
+    const TSerieResultat geladen = LadeSerieTSerie(QStringLiteral("MEISTERSCHAFT"), v);
+    ASSERT_TRUE(geladen.Ok()) << geladen.Fehler.toStdString();
+    EXPECT_EQ(GlobalData->SerieDaten.SerieName, QStringLiteral("MEISTERSCHAFT"));
+    EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
+    ASSERT_TRUE(SpeichereSerieTSerie(v).Ok());
+    EXPECT_EQ(Gespeichert(v), text);
+
+    for (quint8 typ : {quint8(otSerie), quint8(otSerieTSerie)}) {
+        QList<tListObject> liste;
+        EXPECT_TRUE(TObjectDB(v).Liste(typ, 0, QStringLiteral("Ordner A"), liste)) << typ;
+        EXPECT_EQ(liste.size(), 1) << typ;
+    }
+}
+
+class SerieSpeicher : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        TXMLHelper xml;
-        ASSERT_TRUE(xml.LoadFromFile(
-            QStringLiteral(LW_TEST_DATA_DIR "/../series/golden/Serie-Zwei-Durchgaenge.xml")));
-        Serie().LeseXML(xml);
-        ASSERT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
+        ASSERT_TRUE(m_Umgebung.Ordner.IstBereit()) << m_Umgebung.Ordner.Fehler().toStdString();
+        ASSERT_TRUE(m_Umgebung.Ordner.VerbindeDataModul2());
     }
 
-    static QString Gespeichert(const QSqlDatabase& v, quint8 typ = otSerieTSerie)
-    {
-        QString text;
-        TObjectDB(v).Laden(typ, kName, text);
-        return text;
-    }
-
-    // Store, load into an emptied series, store again: the same document both times; a series
-    // stored twice keeps the list folder of its rows.
-    void SpeichernLadenSpeichern(const QSqlDatabase& v)
-    {
-        TObjRennSession einstellungen(v);
-        einstellungen.Typ = otSerie;
-        ASSERT_TRUE(einstellungen.SpeichereSession(kName, QStringLiteral("Ordner A")));
-        TObjRennSession runden(v);
-        runden.Typ = otSerieTSerie;
-        GlobalData->SerieDaten.SerieName = kName;
-        ASSERT_TRUE(runden.SpeichereSession(kName, QStringLiteral("Ordner A")));
-
-        LadeGolden();
-        const TSerieResultat erst = SpeichereSerieTSerie(v);
-        ASSERT_TRUE(erst.Ok()) << erst.Fehler.toStdString();
-        const QString text = Gespeichert(v);
-        EXPECT_TRUE(text.contains(QStringLiteral("Łukasz")));
-
-        Serie().LoescheDurchgaenge();
-        GlobalData->SerieDaten.SerieName.clear();
-        const TSerieResultat geladen = LadeSerieTSerie(QStringLiteral("MEISTERSCHAFT"), v);
-        ASSERT_TRUE(geladen.Ok()) << geladen.Fehler.toStdString();
-        EXPECT_EQ(GlobalData->SerieDaten.SerieName, QStringLiteral("MEISTERSCHAFT"));
-        EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
-        ASSERT_TRUE(SpeichereSerieTSerie(v).Ok());
-        EXPECT_EQ(Gespeichert(v), text);
-
-        for (quint8 typ : {quint8(otSerie), quint8(otSerieTSerie)}) {
-            QList<tListObject> liste;
-            EXPECT_TRUE(TObjectDB(v).Liste(typ, 0, QStringLiteral("Ordner A"), liste)) << typ;
-            EXPECT_EQ(liste.size(), 1) << typ;
-        }
-    }
-
-    TTempDataFolder m_Ordner;
+    TSerieUmgebung m_Umgebung;
 };
 
 } // namespace
 
 TEST_F(SerieSpeicher, StoreLoadStoreGivesTheSameDocumentOnSqlite)
 {
-    ASSERT_TRUE(m_Ordner.VerbindeDataModul2());
     SpeichernLadenSpeichern(DataModul2->ZConnection());
 }
 
 TEST_F(SerieSpeicher, BackupFailureIsLoggedAndTheDatabaseWriteGoesOn)
 {
-    ASSERT_TRUE(m_Ordner.VerbindeDataModul2());
-    TLogUmleitung log(m_Ordner.DatenPfad());
+    TLogUmleitung log(m_Umgebung.Ordner.DatenPfad());
     // A file where the backup folder belongs: the backup cannot be written.
-    QFile sperre(m_Ordner.DatenPfad() + QStringLiteral("Backup"));
-    QDir(m_Ordner.DatenPfad() + QStringLiteral("Backup")).removeRecursively();
+    QFile sperre(m_Umgebung.Ordner.DatenPfad() + QStringLiteral("Backup"));
+    QDir(m_Umgebung.Ordner.DatenPfad() + QStringLiteral("Backup")).removeRecursively();
     ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
     sperre.close();
 
@@ -120,7 +133,6 @@ TEST_F(SerieSpeicher, BackupFailureIsLoggedAndTheDatabaseWriteGoesOn)
 
 TEST_F(SerieSpeicher, NothingIsStoredDuringASimpleRaceWithLaneChangeOrWithoutAName)
 {
-    ASSERT_TRUE(m_Ordner.VerbindeDataModul2());
     LadeGolden();
     GlobalData->SerieDaten.SerieName = kName;
     GlobalData->RennenMitSpurwechsel = 1;
@@ -137,7 +149,6 @@ TEST_F(SerieSpeicher, NothingIsStoredDuringASimpleRaceWithLaneChangeOrWithoutANa
 
 TEST_F(SerieSpeicher, UnreadableHeatsLeaveTheSeriesInMemoryAsItWas)
 {
-    ASSERT_TRUE(m_Ordner.VerbindeDataModul2());
     LadeGolden();
     GlobalData->SerieDaten.SerieName = QStringLiteral("Alt");
     ASSERT_TRUE(TObjectDB().SpeichernXML(otSerieTSerie, kName, QStringLiteral("<items><Durch")));
@@ -161,43 +172,10 @@ TEST_F(SerieSpeicher, UnreadableHeatsLeaveTheSeriesInMemoryAsItWas)
 
 namespace {
 
-class SerieSpeicherMariaDb : public SerieSpeicher
+class SerieSpeicherMariaDb : public MariaDbSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        QString grund;
-        if (!TMariaDbServer::Verfuegbar(&grund)) {
-            s_Grund = grund;
-            return;
-        }
-        s_Server = new TMariaDbServer;
-        if (!s_Server->Start(&s_Fehler))
-            return;
-        for (const char* name : {"lwv2stamm", "lwv2statistik"}) {
-            QString fehler;
-            if (LegeMySqlDatenbankAn(s_Server->Einstellungen(), QLatin1String(name),
-                                     SchemaDatei(LW_SHIPPED_DATA_DIR, QLatin1String(name)),
-                                     &fehler) != TAnlegeErgebnis::Angelegt)
-                s_Fehler += fehler;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Server;
-        s_Server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_Grund.isEmpty())
-            GTEST_SKIP() << s_Grund.toStdString();
-        ASSERT_TRUE(s_Fehler.isEmpty()) << s_Fehler.toStdString();
-        SerieSpeicher::SetUp();
-    }
-
-    static inline TMariaDbServer* s_Server = nullptr;
-    static inline QString s_Grund;
-    static inline QString s_Fehler;
+    TSerieUmgebung m_Umgebung;
 };
 
 } // namespace
