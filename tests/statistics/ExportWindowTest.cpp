@@ -1,12 +1,16 @@
 // The export window over a list view, and the statistics centre's track chooser.
+#include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
+#include "core/URegHelper.h"
 #include "statistics/ui/FoExport.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -16,45 +20,78 @@ namespace {
 QTreeWidget* Liste(QWidget* eltern)
 {
     auto* liste = new QTreeWidget(eltern);
+    liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     liste->setHeaderLabels(
-        {QStringLiteral("Platz "), QStringLiteral("Fahrer"), QStringLiteral("Strafpunkte")});
-    liste->addTopLevelItem(new QTreeWidgetItem(
-        {QStringLiteral("1"), QStringLiteral("Müller; Hans"), QStringLiteral("3")}));
-    liste->addTopLevelItem(new QTreeWidgetItem(
-        {QStringLiteral("2"), QStringLiteral("\"Flitzer\"\tB"), QStringLiteral("0")}));
+        {QStringLiteral("Fahrer"), QStringLiteral("Runden"), QStringLiteral("Preis")});
+    for (const char* zeile : {"Anna|12|5 €", "Bernhard|7|", "Carla|9|"})
+        liste->addTopLevelItem(new QTreeWidgetItem(QString::fromUtf8(zeile).split(u'|')));
     return liste;
 }
 
-TEST(ExportWindow, WritesTheTickedColumnsAsCsvOrText)
+QByteArray Lies(const QString& datei)
 {
-    TFormExport fenster;
-    QTreeWidget* liste = Liste(&fenster);
-    fenster.Prepare(QStringLiteral("Strafpunkte"), liste);
-    EXPECT_EQ(fenster.lbSpalten->count(), 3);
-    EXPECT_TRUE(fenster.edDatei->text().endsWith(QStringLiteral("Strafpunkte.csv")));
-
-    EXPECT_EQ(fenster.ErzeugeZeilen(TFormExport::fmCSV),
-              QStringList({QStringLiteral("Platz;Fahrer;Strafpunkte"),
-                           QStringLiteral("1;\"Müller; Hans\";3"),
-                           QStringLiteral("2;\"\"\"Flitzer\"\"\tB\";0")}));
-    fenster.lbSpalten->item(2)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(fenster.ErzeugeZeilen(TFormExport::fmText),
-              QStringList({QStringLiteral("Platz\tFahrer"), QStringLiteral("1\tMüller; Hans"),
-                           QStringLiteral("2\t\"Flitzer\" B")}));
-
-    QTemporaryDir ordner;
-    const QString datei = ordner.filePath(QStringLiteral("liste.csv"));
-    QString fehler;
-    ASSERT_TRUE(fenster.Exportiere(TFormExport::fmCSV, datei, &fehler)) << qPrintable(fehler);
     QFile f(datei);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              QStringLiteral("Platz;Fahrer\n1;\"Müller; Hans\"\n2;\"\"\"Flitzer\"\"\tB\"\n"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
-    const QString unmoeglich = ordner.filePath(QStringLiteral("fehlt/liste.csv"));
-    EXPECT_FALSE(fenster.Exportiere(TFormExport::fmCSV, unmoeglich, &fehler));
-    EXPECT_EQ(fehler, QStringLiteral("Datei: %1 konnte nicht geschrieben werden").arg(unmoeglich));
-    EXPECT_FALSE(QFile::exists(unmoeglich));
+TEST(ExportWindow, ExportsChosenRowsAndColumnsAndKeepsTheChoices)
+{
+    TProgrammUmgebung u(false);
+    QTemporaryDir ordner;
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("ExportWas"), QStringLiteral("2"));
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("ExportAuto"), QStringLiteral("1"));
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("ExportPfad"),
+                      ordner.filePath(QStringLiteral("alt.TXT")));
+
+    TFormExport fenster;
+    fenster.Jetzt = [] { return QDateTime(QDate(2026, 12, 13), QTime(20, 1, 37)); };
+    QTreeWidget* liste = Liste(&fenster);
+    liste->topLevelItem(2)->setSelected(true);
+    fenster.Prepare(QStringLiteral("Statistik"), liste);
+    EXPECT_TRUE(fenster.rbWahlAlles->isChecked());
+    EXPECT_EQ(fenster.GroupBox1->title(), QStringLiteral("Was soll exportiert werden (3 Zeilen)"));
+    EXPECT_EQ(fenster.edPfad->text(),
+              ordner.filePath(QStringLiteral("13122026_200137_Statistik.TXT")));
+    fenster.rbCSVFormat->setChecked(true);
+    EXPECT_EQ(fenster.edPfad->text(),
+              ordner.filePath(QStringLiteral("13122026_200137_Statistik.CSV")));
+
+    fenster.rbWahlAus->setChecked(true);
+    EXPECT_EQ(fenster.GroupBox1->title(), QStringLiteral("Was soll exportiert werden (1 Zeilen)"));
+    fenster.rbWahlAlles->setChecked(true);
+    fenster.lv->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    LoescheAufgezeichneteMeldungen();
+    fenster.Starte();
+    EXPECT_EQ(Lies(fenster.edPfad->text()),
+              QByteArray("Fahrer;Preis;\r\nAnna;5 \x80;\r\nBernhard;;\r\nCarla;;\r\n\r\n"));
+    ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u);
+    EXPECT_EQ(AufgezeichneteMeldungen()[0].Meldung.Text,
+              QStringLiteral("Exportdatei angelegt: ") + fenster.edPfad->text());
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("ExportFormat")),
+              QStringLiteral("2"));
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("ExportPfad")),
+              fenster.edPfad->text());
+}
+
+TEST(ExportWindow, NoPathOrAnUnwritableOneIsToldAndWritesNothing)
+{
+    TProgrammUmgebung u(false);
+    TFormExport fenster;
+    fenster.Prepare(QStringLiteral("Strafpunkte"), Liste(&fenster));
+    EXPECT_TRUE(fenster.edPfad->text().isEmpty());
+    EXPECT_EQ(fenster.edUeberschrift->text(), QStringLiteral("Strafpunkte"));
+    QTemporaryDir ordner;
+    const QString fehlt = ordner.filePath(QStringLiteral("fehlt/liste.TXT"));
+    for (const QString& pfad : {QString(), fehlt}) {
+        LoescheAufgezeichneteMeldungen();
+        fenster.edPfad->setText(pfad);
+        fenster.Starte();
+        ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u) << qPrintable(pfad);
+        EXPECT_EQ(AufgezeichneteMeldungen()[0].Meldung.Art, maFehler) << qPrintable(pfad);
+    }
+    EXPECT_EQ(AufgezeichneteMeldungen()[0].Meldung.Text.left(15),
+              QStringLiteral("Die Exportdatei"));
+    EXPECT_FALSE(QFile::exists(fehlt));
 }
 
 TEST(StatistikCenter, TrackChooserKeepsTheLastChoice)

@@ -1,256 +1,301 @@
 #include "statistics/ui/FoExport.h"
 
 #include "core/Meldungen.h"
-#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "core/ui/MeldungsBoxen.h"
+#include "core/ui/USystemFenster.h"
+#include "statistics/ui/FoReport.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QFile>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
-#include <QTextDocument>
-#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <set>
 
 TFormExport* FormExport = nullptr;
 
 namespace {
 
-QString CsvFeld(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString t = text;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
-QString TextFeld(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    t.remove(QLatin1Char('\r'));
-    return t;
-}
-
-// A proposal that is one file name whatever the title holds.
-QString DateinameAusTitel(const QString& titel)
-{
-    QString name;
-    for (const QChar c : titel)
-        name += c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
-                    ? c
-                    : QLatin1Char('_');
-    return name.isEmpty() ? QStringLiteral("Export") : name;
-}
+const QString WertWas = QStringLiteral("ExportWas");
+const QString WertFormat = QStringLiteral("ExportFormat");
+const QString WertAuto = QStringLiteral("ExportAuto");
+const QString WertPfad = QStringLiteral("ExportPfad");
 
 } // namespace
 
 TFormExport::TFormExport(QWidget* parent) : TFrmBase(parent)
 {
     setObjectName(QStringLiteral("FormExport"));
-    setWindowTitle(QStringLiteral("Export"));
-    resize(460, 420);
+    setWindowTitle(QStringLiteral("Daten Exportieren"));
 
-    lblTitel = new QLabel(Inhalt);
-    QFont f = lblTitel->font();
-    f.setBold(true);
-    lblTitel->setFont(f);
-    lbSpalten = new QListWidget(Inhalt);
-    rbText = new QRadioButton(QStringLiteral("Textdatei (Tabulator getrennt)"), Inhalt);
-    rbCSV = new QRadioButton(QStringLiteral("CSV-Datei (Semikolon getrennt)"), Inhalt);
-    rbDrucken = new QRadioButton(QStringLiteral("Drucken"), Inhalt);
-    rbCSV->setChecked(true);
-    edDatei = new QLineEdit(Inhalt);
-    auto* btnDatei = new QToolButton(Inhalt);
-    btnDatei->setText(QStringLiteral("..."));
+    GroupBox1 = new QGroupBox(QStringLiteral("Was soll exportiert werden"), Inhalt);
+    rbWahlAus = new QRadioButton(QStringLiteral("Nur die ausgewählten Zeilen"), GroupBox1);
+    rbWahlAlles = new QRadioButton(QStringLiteral("Alles"), GroupBox1);
+    rbWahlAus->setChecked(true);
+    auto* wasLayout = new QVBoxLayout(GroupBox1);
+    wasLayout->addWidget(rbWahlAus);
+    wasLayout->addWidget(rbWahlAlles);
 
-    auto* layout = new QVBoxLayout(Inhalt);
-    layout->addWidget(lblTitel);
-    layout->addWidget(new QLabel(QStringLiteral("Spalten"), Inhalt));
-    layout->addWidget(lbSpalten, 1);
-    layout->addWidget(rbText);
-    layout->addWidget(rbCSV);
-    layout->addWidget(rbDrucken);
-    auto* dateiZeile = new QHBoxLayout;
-    dateiZeile->addWidget(new QLabel(QStringLiteral("Datei"), Inhalt));
-    dateiZeile->addWidget(edDatei, 1);
-    dateiZeile->addWidget(btnDatei);
-    layout->addLayout(dateiZeile);
+    auto* formatGruppe =
+        new QGroupBox(QStringLiteral("In welches Format soll exportiert werden"), Inhalt);
+    rbTextFormat = new QRadioButton(QStringLiteral("Text-Format "), formatGruppe);
+    rbCSVFormat = new QRadioButton(QStringLiteral("CSV-Format"), formatGruppe);
+    rbExcelFormat = new QRadioButton(QStringLiteral("XML-Format"), formatGruppe);
+    rbHtmlFormat = new QRadioButton(QStringLiteral("HTML-Format"), formatGruppe);
+    rbExcelFormat->setEnabled(false);
+    rbHtmlFormat->setEnabled(false);
+    rbTextFormat->setChecked(true);
+    auto* formatLayout = new QVBoxLayout(formatGruppe);
+    for (QRadioButton* rb : {rbTextFormat, rbCSVFormat, rbExcelFormat, rbHtmlFormat})
+        formatLayout->addWidget(rb);
 
-    btnSave->setText(QStringLiteral("Export"));
-    btnCancel->setText(QStringLiteral("Schließen"));
+    auto* spaltenGruppe =
+        new QGroupBox(QStringLiteral("Welche Spalten sollen exportiert werden"), Inhalt);
+    lv = new QTreeWidget(spaltenGruppe);
+    lv->setHeaderLabels({QStringLiteral("Auswahl")});
+    lv->setColumnWidth(0, 150);
+    lv->setRootIsDecorated(false);
+    auto* spaltenLayout = new QVBoxLayout(spaltenGruppe);
+    spaltenLayout->addWidget(lv);
+
+    btnPfad = new QPushButton(QStringLiteral("Wohin soll exportiert werden"), Inhalt);
+    edPfad = new QLineEdit(Inhalt);
+    edPfad->setReadOnly(true);
+    edUeberschrift = new QLineEdit(Inhalt);
+    cbAutoName = new QCheckBox(QStringLiteral("Dateiname wird automatisch erzeugt"), Inhalt);
+    btnStart = new QPushButton(QStringLiteral("Export starten"), Inhalt);
+    btnReport = new QPushButton(QStringLiteral("Drucken"), Inhalt);
+
+    auto* raster = new QGridLayout(Inhalt);
+    raster->addWidget(GroupBox1, 0, 0);
+    raster->addWidget(formatGruppe, 1, 0);
+    raster->addWidget(spaltenGruppe, 0, 1, 2, 1);
+    auto* pfadZeile = new QHBoxLayout;
+    pfadZeile->addWidget(btnPfad);
+    pfadZeile->addWidget(edPfad, 1);
+    raster->addLayout(pfadZeile, 2, 0, 1, 2);
+    auto* titelZeile = new QHBoxLayout;
+    titelZeile->addWidget(new QLabel(QStringLiteral("Überschrft"), Inhalt));
+    titelZeile->addWidget(edUeberschrift, 1);
+    titelZeile->addWidget(cbAutoName);
+    raster->addLayout(titelZeile, 3, 0, 1, 2);
+    auto* knopfZeile = new QHBoxLayout;
+    knopfZeile->addStretch(1);
+    knopfZeile->addWidget(btnReport);
+    knopfZeile->addWidget(btnStart);
+    raster->addLayout(knopfZeile, 4, 0, 1, 2);
+
+    // The base bar: its first button closes, the rest is not used here.
+    btnSave->setText(QStringLiteral("Schließen"));
+    btnSave->setDefault(false);
+    btnSave->setAutoDefault(false);
+    btnStart->setDefault(true);
+    btnCancel->hide();
     cbaktiviert->hide();
     disconnect(btnSave, nullptr, this, nullptr);
-    connect(btnSave, &QPushButton::clicked, this, &TFormExport::ExportKlick);
-    connect(btnDatei, &QToolButton::clicked, this, &TFormExport::WaehleDatei);
-    for (QRadioButton* rb : {rbText, rbCSV, rbDrucken})
-        connect(rb, &QRadioButton::toggled, this, &TFormExport::FormatGewechselt);
+    connect(btnSave, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(btnStart, &QPushButton::clicked, this, &TFormExport::Starte);
+    connect(btnReport, &QPushButton::clicked, this, &TFormExport::Drucke);
+    connect(btnPfad, &QPushButton::clicked, this, &TFormExport::WaehlePfad);
+    connect(rbWahlAus, &QRadioButton::toggled, this, &TFormExport::ZeigeZeilenAnzahl);
+    connect(rbTextFormat, &QRadioButton::toggled, this, &TFormExport::FormatGewechselt);
+    connect(cbAutoName, &QCheckBox::clicked, this, &TFormExport::AutoNameGewechselt);
+    connect(edUeberschrift, &QLineEdit::textChanged, this, &TFormExport::AutoNameGewechselt);
 }
 
 void TFormExport::Prepare(const QString& titel, QAbstractItemView* liste)
 {
-    m_Titel = titel;
     m_Liste = liste;
-    lblTitel->setText(titel);
-    setWindowTitle(QStringLiteral("Export ") + titel);
-    lbSpalten->clear();
+    LadeEinstellungen();
+    if (cbAutoName->isChecked() && !edPfad->text().isEmpty())
+        edPfad->setText(AutoPfad(ExportOrdner(edPfad->text())));
+    if (edUeberschrift->text().isEmpty())
+        edUeberschrift->setText(titel);
+    lv->clear();
     if (const QAbstractItemModel* m = liste ? liste->model() : nullptr) {
         for (int s = 0; s < m->columnCount(); ++s) {
-            auto* item = new QListWidgetItem(m->headerData(s, Qt::Horizontal).toString().trimmed());
+            auto* item = new QTreeWidgetItem(lv, {m->headerData(s, Qt::Horizontal).toString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Checked);
-            item->setData(Qt::UserRole, s);
-            lbSpalten->addItem(item);
+            item->setCheckState(0, Qt::Checked);
         }
     }
-    rbCSV->setChecked(true);
-    const QString ordner = GlobalData ? GlobalData->DatenPfad : QString();
-    edDatei->setText(ordner + DateinameAusTitel(titel) + QStringLiteral(".csv"));
+    ZeigeZeilenAnzahl();
+    FormatGewechselt();
 }
 
 void TFormExport::BringToTop()
 {
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    raise();
+    FensterNachVorne(this);
+}
+
+TExportFormat TFormExport::Format() const
+{
+    return rbCSVFormat->isChecked() ? TExportFormat::CSV : TExportFormat::Text;
+}
+
+QList<int> TFormExport::GewaehlteZeilen() const
+{
+    QList<int> zeilen;
+    const QAbstractItemModel* m = m_Liste ? m_Liste->model() : nullptr;
+    if (!m)
+        return zeilen;
+    if (rbWahlAlles->isChecked()) {
+        for (int z = 0; z < m->rowCount(); ++z)
+            zeilen << z;
+        return zeilen;
+    }
+    std::set<int> gewaehlt; // list order, each row once whatever cells are selected
+    if (const QItemSelectionModel* auswahl = m_Liste->selectionModel())
+        for (const QModelIndex& i : auswahl->selectedIndexes())
+            if (!i.parent().isValid())
+                gewaehlt.insert(i.row());
+    zeilen = QList<int>(gewaehlt.begin(), gewaehlt.end());
+    return zeilen;
 }
 
 QList<int> TFormExport::GewaehlteSpalten() const
 {
     QList<int> spalten;
-    for (int i = 0; i < lbSpalten->count(); ++i)
-        if (lbSpalten->item(i)->checkState() == Qt::Checked)
-            spalten << lbSpalten->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
+            spalten << i;
     return spalten;
 }
 
-TFormExport::TFormat TFormExport::Format() const
+QString TFormExport::ExportText(TExportFormat format) const
 {
-    if (rbText->isChecked())
-        return fmText;
-    if (rbDrucken->isChecked())
-        return fmDrucken;
-    return fmCSV;
-}
-
-QStringList TFormExport::ErzeugeZeilen(TFormat format) const
-{
-    QStringList zeilen;
     const QAbstractItemModel* m = m_Liste ? m_Liste->model() : nullptr;
-    if (!m)
-        return zeilen;
-    const QList<int> spalten = GewaehlteSpalten();
-    const QString trenner = format == fmCSV ? QStringLiteral(";") : QStringLiteral("\t");
-    auto feld = [format](const QString& t) { return format == fmCSV ? CsvFeld(t) : TextFeld(t); };
-    QStringList kopf;
-    for (int s : spalten)
-        kopf << feld(m->headerData(s, Qt::Horizontal).toString().trimmed());
-    zeilen << kopf.join(trenner);
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList felder;
-        for (int s : spalten)
-            felder << feld(m->index(r, s).data(Qt::DisplayRole).toString());
-        zeilen << felder.join(trenner);
-    }
-    return zeilen;
+    return m ? ErzeugeExportText(*m, GewaehlteZeilen(), GewaehlteSpalten(), format) : QString();
 }
 
-bool TFormExport::Exportiere(TFormat format, const QString& datei, QString* fehler) const
+void TFormExport::Starte()
 {
-    if (!m_Liste || !m_Liste->model()) {
-        if (fehler)
-            *fehler = QStringLiteral("Keine Liste zum Exportieren vorhanden");
-        return false;
-    }
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (fehler)
-            *fehler = QStringLiteral("Datei: %1 konnte nicht geschrieben werden").arg(datei);
-        return false;
-    }
-    f.write(ErzeugeZeilen(format).join(QLatin1Char('\n')).toUtf8());
-    f.write("\n");
-    if (!f.commit()) {
-        if (fehler)
-            *fehler = QStringLiteral("Datei: %1 konnte nicht geschrieben werden").arg(datei);
-        return false;
-    }
-    return true;
-}
-
-void TFormExport::ExportKlick()
-{
-    if (Format() == fmDrucken) {
-        Drucke();
+    const QString pfad = edPfad->text();
+    if (pfad.isEmpty()) {
+        ZeigeFehler(QStringLiteral("Bitte noch einen Dateinamen angeben !"));
         return;
     }
+    int ersetzt = 0;
+    const QByteArray bytes = KodiereAnsi(ExportText(Format()), &ersetzt);
     QString fehler;
-    if (!Exportiere(Format(), edDatei->text(), &fehler))
+    if (!SchreibeExportDatei(pfad, bytes, &fehler)) {
         ZeigeFehler(fehler);
-    else
-        ZeigeInfo(QStringLiteral("Export nach %1 abgeschlossen").arg(edDatei->text()));
+        return;
+    }
+    if (ersetzt > 0)
+        ZeigeWarnung(QStringLiteral("%1 Zeichen gibt es im Windows-Zeichensatz nicht; sie stehen "
+                                    "in der Exportdatei als \"?\".")
+                         .arg(ersetzt));
+    ZeigeInfo(QStringLiteral("Exportdatei angelegt: ") + pfad);
+    accept();
 }
 
-void TFormExport::WaehleDatei()
+void TFormExport::Drucke()
 {
-    const bool csv = Format() == fmCSV;
-    const QString datei = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export"), edDatei->text(),
-        csv ? QStringLiteral("CSV-Datei (*.csv)") : QStringLiteral("Textdatei (*.txt)"));
-    if (!datei.isEmpty())
-        edDatei->setText(datei);
+    TFormReport report;
+    report.Report.Titel = edUeberschrift->text();
+    report.Report.FussLinks.clear();
+    report.Caption = QStringLiteral("Report ") + edUeberschrift->text();
+    report.Report.Zeilen = ExportText(TExportFormat::Text).split(QStringLiteral("\r\n"));
+    report.Report.Zeilen.removeLast(); // after the last line's end
+    report.ZeigeVorschau(this);
+}
+
+void TFormExport::done(int r)
+{
+    TFrmBase::done(r);
+    SpeichereEinstellungen();
+}
+
+void TFormExport::closeEvent(QCloseEvent* event)
+{
+    TFrmBase::closeEvent(event);
+    SpeichereEinstellungen();
+}
+
+void TFormExport::ZeigeZeilenAnzahl()
+{
+    GroupBox1->setTitle(
+        QStringLiteral("Was soll exportiert werden (%1 Zeilen)").arg(GewaehlteZeilen().size()));
 }
 
 void TFormExport::FormatGewechselt()
 {
-    const TFormat format = Format();
-    edDatei->setEnabled(format != fmDrucken);
-    QFileInfo info(edDatei->text());
-    if (format == fmDrucken || info.fileName().isEmpty())
-        return;
-    const QString endung = format == fmCSV ? QStringLiteral(".csv") : QStringLiteral(".txt");
-    edDatei->setText(info.path() + QLatin1Char('/') + info.completeBaseName() + endung);
+    const bool csv = Format() == TExportFormat::CSV;
+    m_Filter = csv ? QStringLiteral("files (*.csv *.CSV)") : QStringLiteral("files (*.txt *.TXT)");
+    m_Endung = csv ? QStringLiteral("CSV") : QStringLiteral("TXT");
+    if (cbAutoName->isChecked() && !edPfad->text().isEmpty())
+        edPfad->setText(AutoPfad(ExportOrdner(edPfad->text())));
 }
 
-void TFormExport::Drucke() const
+void TFormExport::AutoNameGewechselt()
 {
-    const QAbstractItemModel* m = m_Liste ? m_Liste->model() : nullptr;
-    if (!m)
+    if (!cbAutoName->isChecked())
+        edPfad->clear();
+    else if (!edPfad->text().isEmpty())
+        edPfad->setText(AutoPfad(ExportOrdner(edPfad->text())));
+    else
+        edPfad->setText(AutoPfad(QDir::homePath()));
+}
+
+void TFormExport::WaehlePfad()
+{
+    if (cbAutoName->isChecked()) {
+        QString ordner = ExportOrdner(edPfad->text());
+        if (WaehleOrdner(QStringLiteral("Verzeichnis wählen"), ordner))
+            edPfad->setText(AutoPfad(ordner));
         return;
-    QString html = QStringLiteral("<h3>%1</h3><table border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"3\"><tr>")
-                       .arg(m_Titel.toHtmlEscaped());
-    const QList<int> spalten = GewaehlteSpalten();
-    for (int s : spalten)
-        html += QStringLiteral("<th>%1</th>")
-                    .arg(m->headerData(s, Qt::Horizontal).toString().toHtmlEscaped());
-    html += QStringLiteral("</tr>");
-    for (int r = 0; r < m->rowCount(); ++r) {
-        html += QStringLiteral("<tr>");
-        for (int s : spalten)
-            html += QStringLiteral("<td>%1</td>")
-                        .arg(m->index(r, s).data(Qt::DisplayRole).toString().toHtmlEscaped());
-        html += QStringLiteral("</tr>");
     }
-    html += QStringLiteral("</table>");
-    QPrinter drucker;
-    QPrintDialog dialog(&drucker, const_cast<TFormExport*>(this));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QTextDocument dokument;
-    dokument.setHtml(html);
-    dokument.print(&drucker);
+    QFileDialog dialog(this, QString(), edPfad->text(), m_Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(m_Endung);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        edPfad->setText(dialog.selectedFiles().constFirst());
+}
+
+void TFormExport::LadeEinstellungen()
+{
+    const QString was = RegLeseString(RegKeyEinstellungen, WertWas);
+    if (was == QLatin1String("1") || was == QLatin1String("2"))
+        (was == QLatin1String("1") ? rbWahlAus : rbWahlAlles)->setChecked(true);
+    const QString format = RegLeseString(RegKeyEinstellungen, WertFormat);
+    if (format == QLatin1String("1") || format == QLatin1String("2"))
+        (format == QLatin1String("1") ? rbTextFormat : rbCSVFormat)->setChecked(true);
+    cbAutoName->setChecked(RegLeseString(RegKeyEinstellungen, WertAuto) == QLatin1String("1"));
+    const QString pfad = RegLeseString(RegKeyEinstellungen, WertPfad);
+    if (!pfad.isEmpty())
+        edPfad->setText(pfad);
+}
+
+void TFormExport::SpeichereEinstellungen()
+{
+    RegSchreibeString(RegKeyEinstellungen, WertWas,
+                      rbWahlAlles->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
+    RegSchreibeString(RegKeyEinstellungen, WertFormat,
+                      Format() == TExportFormat::CSV ? QStringLiteral("2") : QStringLiteral("1"));
+    RegSchreibeString(RegKeyEinstellungen, WertAuto,
+                      cbAutoName->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    RegSchreibeString(RegKeyEinstellungen, WertPfad, edPfad->text());
+}
+
+QString TFormExport::AutoPfad(const QString& ordner) const
+{
+    return ordner + QLatin1Char('/') +
+           AutoExportDateiname(Jetzt(), edUeberschrift->text(), Format());
 }

@@ -1,61 +1,89 @@
-// The export window for lists: the rows of a list view go into a text file (columns separated
-// by tabs), a CSV file (separated by ";", fields quoted where needed) or onto the printer. One
+// The export window for lists ("Daten Exportieren"): the selected or all rows and the ticked
+// columns of a list view go into a fixed-width text file or a ";"-terminated CSV file
+// (windows-1252, CR LF; statistics/UListExport.h), or are printed as a text report. One
 // instance, FormExport, lives from the program start to its end; a caller prepares it for its
-// list (Prepare) and shows it modally.
+// list (Prepare), brings it to the top and shows it modally. The choices are kept under
+// "ExportWas", "ExportFormat", "ExportAuto" and "ExportPfad" and written whenever it closes.
 //
 // Main thread only.
 #pragma once
 
 #include "core/ui/FBase.h"
+#include "statistics/UListExport.h"
 
+#include <QDateTime>
 #include <QPointer>
-#include <QStringList>
+
+#include <functional>
 
 class QAbstractItemView;
-class QLabel;
+class QCloseEvent;
+class QGroupBox;
 class QLineEdit;
-class QListWidget;
+class QPushButton;
 class QRadioButton;
+class QCheckBox;
+class QTreeWidget;
 
 class TFormExport : public TFrmBase
 {
     Q_OBJECT
 public:
-    enum TFormat { fmText = 0, fmCSV = 1, fmDrucken = 2 };
-
     explicit TFormExport(QWidget* parent = nullptr);
 
-    // Prepares the export of the rows of `liste` under `titel`: lists its columns (all ticked),
-    // proposes a file name in the data folder and selects CSV.
+    // Takes the list of `liste`, restores the settings, sets the automatic path, takes the title
+    // when the title field is empty, lists the columns (all ticked), shows the row count and
+    // applies the chosen format.
     void Prepare(const QString& titel, QAbstractItemView* liste);
-    // Places the window at the top without activating it (the caller then shows it modally).
+    // Places the window at the top without moving or activating it.
     void BringToTop();
 
-    QString Titel() const { return m_Titel; }
-    // The ticked columns (model column numbers, in order).
+    TExportFormat Format() const;
+    // The rows that take part (model rows in list order) and the ticked columns.
+    QList<int> GewaehlteZeilen() const;
     QList<int> GewaehlteSpalten() const;
-    // The text of the ticked columns: a header line, then one line per row.
-    QStringList ErzeugeZeilen(TFormat format) const;
-    // Writes the file (text or CSV, UTF-8). False with a German message in `fehler` when there
-    // is no list or the file cannot be written.
-    bool Exportiere(TFormat format, const QString& datei, QString* fehler) const;
-    TFormat Format() const;
+    // The export text of the current choices in the given format (header, rows; CR LF).
+    QString ExportText(TExportFormat format) const;
+    // "Export starten": writes the file, tells the user and closes; an error keeps it open.
+    void Starte();
+    // "Drucken": the text layout of the current choices as a text report in the print preview.
+    void Drucke();
 
-    QLabel* lblTitel = nullptr;
-    QListWidget* lbSpalten = nullptr;
-    QRadioButton* rbText = nullptr;
-    QRadioButton* rbCSV = nullptr;
-    QRadioButton* rbDrucken = nullptr;
-    QLineEdit* edDatei = nullptr;
+    // The clock of the automatic file name (tests set their own).
+    std::function<QDateTime()> Jetzt = [] { return QDateTime::currentDateTime(); };
+
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* rbWahlAus = nullptr;
+    QRadioButton* rbWahlAlles = nullptr;
+    QRadioButton* rbTextFormat = nullptr;
+    QRadioButton* rbCSVFormat = nullptr;
+    QRadioButton* rbExcelFormat = nullptr;
+    QRadioButton* rbHtmlFormat = nullptr;
+    QTreeWidget* lv = nullptr;
+    QPushButton* btnPfad = nullptr;
+    QLineEdit* edPfad = nullptr;
+    QLineEdit* edUeberschrift = nullptr;
+    QCheckBox* cbAutoName = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnReport = nullptr;
+
+    void done(int r) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ExportKlick();
-    void WaehleDatei();
+    void ZeigeZeilenAnzahl();
     void FormatGewechselt();
-    void Drucke() const;
+    void AutoNameGewechselt();
+    void WaehlePfad();
+    void LadeEinstellungen();
+    void SpeichereEinstellungen();
+    QString AutoPfad(const QString& ordner) const;
 
-    QString m_Titel;
     QPointer<QAbstractItemView> m_Liste;
+    QString m_Filter;
+    QString m_Endung;
 };
 
 // The program-wide export window; created and freed by the program's entry point.
