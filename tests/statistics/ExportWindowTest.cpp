@@ -1,8 +1,11 @@
-// The export window over a list view, and the statistics centre's track chooser.
+// The export window over a list view, the data grid frame, and the statistics centre's track
+// chooser.
 #include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/URegHelper.h"
+#include "screens/UGrafDatagrid.h"
 #include "statistics/ui/FoExport.h"
+#include "statistics/ui/FrDataGrid.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 
 #include <QComboBox>
@@ -10,8 +13,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -92,6 +98,36 @@ TEST(ExportWindow, NoPathOrAnUnwritableOneIsToldAndWritesNothing)
     EXPECT_EQ(AufgezeichneteMeldungen()[0].Meldung.Text.left(15),
               QStringLiteral("Die Exportdatei"));
     EXPECT_FALSE(QFile::exists(fehlt));
+}
+
+TEST(DataGridFrame, ExportsItsRowsInTheShownOrderAndEmptiesItsGrid)
+{
+    TProgrammUmgebung u(false);
+    TGrafDatagridModell modell;
+    modell.SetzeSpalten({QStringLiteral("Rd."), QStringLiteral("Zeit")}, {30, 60});
+    for (const char* zeile : {"1|5,210", "2|4,987", "3|5,003"})
+        modell.NeueZeile(QString::fromLatin1(zeile).split(u'|'));
+    TFrameDataGrid rahmen(QStringLiteral("Runden"), modell);
+    rahmen.lv->sortByColumn(1, Qt::AscendingOrder);
+
+    TFormExport fenster;
+    FormExport = &fenster;
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("grid.TXT"));
+    QTimer::singleShot(0, &fenster, [&] {
+        EXPECT_EQ(fenster.edUeberschrift->text(), QStringLiteral("Statistik RennSchirm"));
+        fenster.rbWahlAlles->setChecked(true);
+        fenster.edPfad->setText(datei);
+        fenster.Starte();
+    });
+    rahmen.btnExport->click();
+    FormExport = nullptr;
+    EXPECT_EQ(Lies(datei), QByteArray("Rd.  Zeit   \r\n------------\r\n2    4,987  \r\n"
+                                      "3    5,003  \r\n1    5,210  \r\n\r\n"));
+
+    rahmen.btnLeeren->click();
+    EXPECT_EQ(rahmen.lv->model()->rowCount(), 0);
+    EXPECT_EQ(modell.columnCount(), 2);
 }
 
 TEST(StatistikCenter, TrackChooserKeepsTheLastChoice)

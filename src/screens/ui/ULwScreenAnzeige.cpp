@@ -6,14 +6,11 @@
 #include "screens/ULwScreen.h"
 #include "screens/ui/ULwBalkenMenue.h"
 #include "screens/ui/ULwWebAnsicht.h"
+#include "statistics/ui/FrDataGrid.h"
 
-#include <QHeaderView>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 std::function<bool(QWidget*)> TLwScreenAnzeige::MiniSerienDialog;
 
@@ -62,22 +59,8 @@ void TLwScreenAnzeige::BaueDatagrids()
         return;
     }
     for (const auto& grid : grids) {
-        auto* rahmen = new QFrame(this);
-        rahmen->setFrameShape(QFrame::Panel);
-        rahmen->setAutoFillBackground(true);
+        auto* rahmen = new TFrameDataGrid(grid->Caption(), grid->Modell(), this);
         rahmen->setGeometry(grid->Rahmen().normalized());
-        auto* layout = new QVBoxLayout(rahmen);
-        layout->setContentsMargins(2, 2, 2, 2);
-        layout->addWidget(new QLabel(grid->Caption(), rahmen));
-        auto* tabelle = new QTableView(rahmen);
-        tabelle->setModel(&grid->Modell());
-        tabelle->verticalHeader()->hide();
-        for (int i = 0; i < grid->Modell().columnCount(); ++i)
-            tabelle->setColumnWidth(i, grid->Modell().Breite(i));
-        // The newest lap comes into view.
-        connect(&grid->Modell(), &QAbstractItemModel::rowsInserted, tabelle,
-                &QTableView::scrollToBottom);
-        layout->addWidget(tabelle, 1);
         rahmen->hide();
         m_Rahmen.push_back(rahmen);
     }
