@@ -82,9 +82,10 @@ TEST(ExportWindow, ExportsChosenRowsAndColumnsAndKeepsTheChoices)
 TEST(ExportWindow, NoPathOrAnUnwritableOneIsToldAndWritesNothing)
 {
     TProgrammUmgebung u(false);
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("ExportPfad"), QStringLiteral("/x.TXT"));
     TFormExport fenster;
     fenster.Prepare(QStringLiteral("Strafpunkte"), Liste(&fenster));
-    EXPECT_TRUE(fenster.edPfad->text().isEmpty());
+    EXPECT_EQ(fenster.edPfad->text(), QStringLiteral("/x.TXT"));
     EXPECT_EQ(fenster.edUeberschrift->text(), QStringLiteral("Strafpunkte"));
     QTemporaryDir ordner;
     const QString fehlt = ordner.filePath(QStringLiteral("fehlt/liste.TXT"));

@@ -5,6 +5,8 @@
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 TEST(TextReport, MarksAnywhereInALine)
@@ -36,7 +38,12 @@ TEST(TextReport, MarksAnywhereInALine)
 int Seiten(const QByteArray& pdf)
 {
     const qsizetype i = pdf.indexOf("/Count ");
-    return i < 0 ? -1 : pdf.mid(i + 7, 6).split('\n').first().trimmed().toInt();
+    if (i < 0)
+        return -1;
+    qsizetype ende = i + 7;
+    while (ende < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[ende])))
+        ++ende;
+    return pdf.mid(i + 7, ende - i - 7).toInt();
 }
 
 QByteArray Pdf(const TTextReport& report, int* seiten)

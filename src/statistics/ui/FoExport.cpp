@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -125,8 +126,12 @@ void TFormExport::Prepare(const QString& titel, QAbstractItemView* liste)
     LadeEinstellungen();
     if (cbAutoName->isChecked() && !edPfad->text().isEmpty())
         edPfad->setText(AutoPfad(ExportOrdner(edPfad->text())));
-    if (edUeberschrift->text().isEmpty())
+    if (edUeberschrift->text().isEmpty()) {
+        // Not as a change by the user: that would empty a kept path chosen by hand. An automatic
+        // path takes the title when the format is applied below.
+        const QSignalBlocker still(edUeberschrift);
         edUeberschrift->setText(titel);
+    }
     lv->clear();
     if (const QAbstractItemModel* m = liste ? liste->model() : nullptr) {
         for (int s = 0; s < m->columnCount(); ++s) {
