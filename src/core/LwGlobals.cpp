@@ -12,6 +12,7 @@
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
 #include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraCuVorStart.h"
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/usb/UUSBZugriff.h"
@@ -37,6 +38,7 @@ void ErzeugeGlobals()
     ErzeugeControlUnit();
     ErzeugeCarreraCu();
     ErzeugeCarreraRz();
+    ErzeugeCarreraCuVorStart();
     ErzeugeSpeakEngine();
     ErzeugeStatistikHelper();
     ErzeugeRoundDataHelper();
@@ -65,6 +67,7 @@ void FreigebeGlobals()
     FreigebeRoundDataHelper();
     FreigebeStatistikHelper();
     FreigebeSpeakEngine();
+    FreigebeCarreraCuVorStart();
     FreigebeCarreraRz();
     FreigebeCarreraCu();
     FreigebeControlUnit();

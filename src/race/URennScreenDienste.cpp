@@ -12,6 +12,7 @@
 #include "devices/USymboleEinAus.h"
 #include "devices/cu/UCUComPort.h"
 #include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraCuVorStart.h"
 #include "devices/cu/UCuAnforderungsBlock.h"
 #include "screens/UOverlayScreens.h"
 #include "series/USerie.h"
@@ -52,12 +53,14 @@ TRennScreenDienste::~TRennScreenDienste() = default;
 
 void TRennScreenDienste::StoppeVorStart()
 {
-    // The Control Unit pre-start link is not part of this version: no thread to stop.
+    if (CarreraCuVorStart)
+        CarreraCuVorStart->StopVorStart();
 }
 
 void TRennScreenDienste::StarteVorStart()
 {
-    // The Control Unit pre-start link is not part of this version: no thread to restart.
+    if (CarreraCuVorStart)
+        CarreraCuVorStart->StartVorStart();
 }
 
 void TRennScreenDienste::SetzeMitGeraeten(bool mitGeraeten)

@@ -21,8 +21,8 @@ public:
     virtual ~TRennScreenDienste();
 
     // --- Control Unit pre-start link ---
-    // The pre-start thread keeps the Control Unit link open between races; it belongs to the
-    // Control Unit pre-start link, which is not part of this version: nothing runs to stop.
+    // The pre-start thread keeps the Control Unit link open between races: stopped before the
+    // devices open, started again when they could not be opened.
     virtual void StoppeVorStart();
     virtual void StarteVorStart();
 

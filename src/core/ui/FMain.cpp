@@ -9,6 +9,7 @@
 #include "core/ui/FoHilfe.h"
 #include "core/ui/Splash.h"
 #include "datacenter/ui/FrControlCenter.h"
+#include "devices/cu/UCarreraCuVorStart.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "statistics/ui/FrStatistikCenter2.h"
@@ -266,7 +267,8 @@ void TFormMain::btnConfigCenterClick()
         return;
     ZeigeCenter(m_ConfigCenter);
     m_ConfigCenter->ZeigeConfigCenter();
-    // Not yet present: the Control Unit pre-start link is stopped here once it exists.
+    if (CarreraCuVorStart)
+        CarreraCuVorStart->StopVorStart();
 }
 
 void TFormMain::btnStatistikCenterClick()

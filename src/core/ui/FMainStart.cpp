@@ -18,6 +18,7 @@
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "devices/URoundData.h"
+#include "devices/cu/UCarreraCuVorStart.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "screens/ULwScreen.h"
@@ -343,7 +344,9 @@ void TFormMain::FormClose()
     m_StartCenter->SpeichereWerte();
     m_DataCenter->Schliesse();
     m_ConfigCenter->Schliesse();
-    // 3. Not yet present: stopping the Control Unit pre-start link.
+    // 3. The Control Unit pre-start link.
+    if (CarreraCuVorStart)
+        CarreraCuVorStart->StopVorStart();
     // 4. Race session and favourites.
     if (!TObjRennSession().SpeichereAktuelleSession())
         LogSystem(QStringLiteral("Die aktuelle Session konnte nicht gespeichert werden"));
