@@ -1,0 +1,153 @@
+#include "race/UAuswahlFahrer.h"
+
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "core/URegHelper.h"
+#include "devices/URealTimeStrafen.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace {
+
+bool Digital(int kurs)
+{
+    return kurs != 0;
+}
+
+int AnzahlSpuren()
+{
+    return TimerData ? std::min<int>(TimerData->CountOfSlots, 8) : 0;
+}
+
+} // namespace
+
+QStringList AuswahlKodierListe(int kurs, int spur)
+{
+    if (!Digital(kurs))
+        return {QStringLiteral("   ") + QString::number(spur)};
+    QStringList liste{QStringLiteral(" ")};
+    for (int n = 1; n <= 8; ++n) {
+        if (kurs == 1 && n == AuswahlKodeGhost)
+            liste << QStringLiteral("Ghost");
+        else if (kurs == 1 && n == AuswahlKodePace)
+            liste << QStringLiteral("Pace");
+        else
+            liste << QStringLiteral(" ") + QString::number(n);
+    }
+    return liste;
+}
+
+int AuswahlStartIndex(int kurs, int spur)
+{
+    if (!Digital(kurs))
+        return 0;
+    return kurs == 2 ? 0 : std::clamp(spur, 0, 8);
+}
+
+int AuswahlKodeAusText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("Ghost"))
+        return AuswahlKodeGhost;
+    if (t == QLatin1String("Pace"))
+        return AuswahlKodePace;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString AuswahlSlotKopf(int kurs)
+{
+    if (!Digital(kurs))
+        return QStringLiteral("Spur");
+    return kurs == 1 ? QStringLiteral("Regler") : QStringLiteral("Kod.");
+}
+
+QString AuswahlBindungsText(int kurs, int modus)
+{
+    if (modus == fbFahrerBinden)
+        return Digital(kurs) ? QStringLiteral("Fahrer an Regler binden")
+                             : QStringLiteral("Fahrzeug an Fahrer binden");
+    if (modus == fbSlotBinden)
+        return Digital(kurs) ? QStringLiteral("Fahrer an Fahrzeug binden")
+                             : QStringLiteral("Fahrzeug an Spur binden");
+    return QStringLiteral("Keine Bindung");
+}
+
+static QString BindungsName(int kurs)
+{
+    return Digital(kurs) ? QStringLiteral("FahrzeugBindungDigital")
+                         : QStringLiteral("FahrzeugBindungAnalog");
+}
+
+int LeseFahrzeugBindung(int kurs)
+{
+    const int modus = RegLeseInteger(RegKeyEinstellungen, BindungsName(kurs), 0);
+    return modus >= fbKeine && modus <= fbSlotBinden ? modus : fbUnveraendert;
+}
+
+void SchreibeFahrzeugBindung(int kurs, int modus)
+{
+    if (RegHelper)
+        RegHelper->WriteInteger(RegKeyEinstellungen, BindungsName(kurs), modus);
+}
+
+bool PruefeKodierung()
+{
+    if (!TimerData || !Digital(TimerData->CourseTyp))
+        return true;
+    std::set<int> kodes;
+    bool doppelt = false;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= AnzahlSpuren() && !doppelt; ++s) {
+            if (FahrerData[s].FahrerName.isEmpty())
+                continue;
+            doppelt = !kodes.insert(FahrerData[s].FahrerID).second;
+        }
+    }
+    // The message is shown after the lock is left.
+    if (doppelt)
+        ZeigeFehler(AuswahlTextGleicheKodierung);
+    return !doppelt;
+}
+
+void VergibSlotKodierungen(const std::array<int, 9>& spurEintrag)
+{
+    // Every lane's own entry is taken before any free number is handed out, so a lane without
+    // an entry never gets the number a later lane holds.
+    std::array<bool, 9> belegt{};
+    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+        const int eintrag = spurEintrag[static_cast<std::size_t>(s)];
+        if (eintrag > 0 && eintrag <= 8)
+            belegt[static_cast<std::size_t>(eintrag)] = true;
+    }
+    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+        if (spurEintrag[static_cast<std::size_t>(s)] > 0) {
+            TimerData->Slot[s].SlotID = FahrerData[s].FahrerID;
+            continue;
+        }
+        int frei = 1;
+        while (frei <= 8 && belegt[static_cast<std::size_t>(frei)])
+            ++frei;
+        if (frei > 8)
+            frei = 1;
+        belegt[static_cast<std::size_t>(frei)] = true;
+        TimerData->Slot[s].SlotID = frei;
+        FahrerData[s].FahrerID = frei;
+    }
+}
+
+void MarkiereLeereSpuren(const std::array<QString, 9>& fahrerTexte)
+{
+    if (!TimerData)
+        return;
+    std::lock_guard lock(*RealTimeCriticalSection);
+    LoescheStrafen(true);
+    for (int s = 1; s <= 8; ++s)
+        TimerData->Slot[s].Gestoppt =
+            fahrerTexte[static_cast<std::size_t>(s)].trimmed().isEmpty() ? 1 : 0;
+}

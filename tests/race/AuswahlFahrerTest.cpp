@@ -1,0 +1,145 @@
+// The driver selection's rules: code lists per track kind, the stored binding modes, the code
+// check before a start, the codes of lanes without an entry and the stopping of empty lanes.
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "core/URegHelper.h"
+#include "race/UAuswahlFahrer.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AuswahlFahrer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Ordner.isValid());
+        ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
+        ErzeugeLkData();
+        LoescheAufgezeichneteMeldungen();
+    }
+    void TearDown() override
+    {
+        FreigebeLkData();
+        FreigebeRegHelper();
+    }
+    // A track of that kind with lanes whose drivers have these codes (0 = no driver).
+    void Bahn(int kurs, const std::vector<int>& kodes)
+    {
+        TimerData->CourseTyp = quint8(kurs);
+        TimerData->CountOfSlots = quint8(kodes.size());
+        for (int s = 1; s <= int(kodes.size()); ++s) {
+            const int k = kodes[std::size_t(s - 1)];
+            FahrerData[s].FahrerName = k ? QStringLiteral("Fahrer %1").arg(s) : QString();
+            FahrerData[s].FahrerID = k;
+        }
+    }
+
+private:
+    QTemporaryDir m_Ordner;
+};
+
+} // namespace
+
+TEST_F(AuswahlFahrer, CodeListsFollowTheTrackKind)
+{
+    const QStringList cu{" ", " 1", " 2", " 3", " 4", " 5", " 6", "Ghost", "Pace"};
+    const QStringList acht{" ", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8"};
+    struct Fall
+    {
+        const char* Name;
+        int Kurs;
+        QStringList Liste;
+        int Start;
+        const char* Kopf;
+    };
+    const Fall faelle[] = {
+        {"Control Unit", 1, cu, 3, "Regler"},
+        {"PRO-X starts blank", 2, acht, 0, "Kod."},
+        {"other digital", 5, acht, 3, "Kod."},
+        {"analogue shows the lane", 0, {"   3"}, 0, "Spur"},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(AuswahlKodierListe(f.Kurs, 3), f.Liste) << f.Name;
+        EXPECT_EQ(AuswahlStartIndex(f.Kurs, 3), f.Start) << f.Name;
+        EXPECT_EQ(AuswahlSlotKopf(f.Kurs), QString::fromUtf8(f.Kopf)) << f.Name;
+    }
+    EXPECT_EQ(AuswahlKodeAusText("Ghost"), 7);
+    EXPECT_EQ(AuswahlKodeAusText("Pace"), 8);
+    EXPECT_EQ(AuswahlKodeAusText(" 4"), 4);
+    EXPECT_EQ(AuswahlKodeAusText(" "), 0);
+    EXPECT_EQ(AuswahlBindungsText(0, fbFahrerBinden), "Fahrzeug an Fahrer binden");
+    EXPECT_EQ(AuswahlBindungsText(1, fbFahrerBinden), "Fahrer an Regler binden");
+    EXPECT_EQ(AuswahlBindungsText(0, fbSlotBinden), "Fahrzeug an Spur binden");
+    EXPECT_EQ(AuswahlBindungsText(1, fbSlotBinden), "Fahrer an Fahrzeug binden");
+}
+
+TEST_F(AuswahlFahrer, BindingModesAreStoredPerTrackKind)
+{
+    EXPECT_EQ(LeseFahrzeugBindung(0), fbUnveraendert) << "missing leaves the buttons";
+    for (int modus = fbKeine; modus <= fbSlotBinden; ++modus) {
+        SchreibeFahrzeugBindung(1, modus);
+        EXPECT_EQ(LeseFahrzeugBindung(1), modus);
+        EXPECT_EQ(LeseFahrzeugBindung(0), fbUnveraendert) << "the analogue value is apart";
+    }
+    EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, "FahrzeugBindungDigital", -1), fbSlotBinden);
+    SchreibeFahrzeugBindung(0, 0);
+    EXPECT_EQ(LeseFahrzeugBindung(0), fbUnveraendert);
+    SchreibeFahrzeugBindung(0, 7);
+    EXPECT_EQ(LeseFahrzeugBindung(0), fbUnveraendert);
+}
+
+TEST_F(AuswahlFahrer, DuplicateCodesStopADigitalStartOnly)
+{
+    struct Fall
+    {
+        const char* Name;
+        int Kurs;
+        std::vector<int> Kodes;
+        bool Gut;
+    };
+    const Fall faelle[] = {
+        {"two lanes with code 3", 1, {3, 1, 3}, false},
+        {"distinct codes", 1, {3, 1, 2}, true},
+        {"a duplicate past empty lanes", 5, {3, 0, 0, 3}, false},
+        {"analogue always passes", 0, {3, 3}, true},
+    };
+    for (const Fall& f : faelle) {
+        LoescheAufgezeichneteMeldungen();
+        Bahn(f.Kurs, f.Kodes);
+        const bool gut = f.Gut;
+        EXPECT_EQ(PruefeKodierung(), gut) << f.Name;
+        const auto meldungen = AufgezeichneteMeldungen();
+        ASSERT_EQ(meldungen.size(), gut ? 0u : 1u) << f.Name;
+        if (!gut)
+            EXPECT_EQ(meldungen[0].Meldung.Text, AuswahlTextGleicheKodierung);
+    }
+}
+
+TEST_F(AuswahlFahrer, LanesWithoutEntryGetTheSmallestFreeCode)
+{
+    Bahn(1, {4, 0, 1, 0});
+    const std::array<int, 9> eintrag{0, 4, 0, 1, 0, 0, 0, 0, 0};
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        VergibSlotKodierungen(eintrag);
+    }
+    // Lane 2 may not take the 1 that lane 3 holds.
+    const int erwartet[] = {0, 4, 2, 1, 3};
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(TimerData->Slot[s].SlotID, erwartet[s]) << "lane " << s;
+        EXPECT_EQ(FahrerData[s].FahrerID, erwartet[s]) << "lane " << s;
+    }
+}
+
+TEST_F(AuswahlFahrer, EmptyAndBlankRowsStopTheirLanes)
+{
+    Bahn(0, {1, 2, 3, 4});
+    MarkiereLeereSpuren({QString(), "Anna", " ", QString(), "Bert"});
+    const int erwartet[] = {0, 0, 1, 1, 0, 1, 1, 1, 1};
+    for (int s = 1; s <= 8; ++s)
+        EXPECT_EQ(TimerData->Slot[s].Gestoppt, erwartet[s]) << "lane " << s;
+}
