@@ -95,23 +95,30 @@ bool TRennBildschirmDokument::LadeDatei(const QString& datei)
     return LadeDaten(f.readAll());
 }
 
-QByteArray TRennBildschirmDokument::Daten() const
+bool TRennBildschirmDokument::Daten(QByteArray& bytes, QString& fehler) const
 {
-    TXmlPufferSchreiber w;
     // The declaration node of the file (if any) is written as a node; none is added.
     unsigned int flags = pugi::format_raw | pugi::format_no_declaration;
+    if (m_Latin1)
+        return DokumentZuLatin1(m_Doc, "", flags, bytes, fehler);
     if (m_Bom)
         flags |= pugi::format_write_bom;
-    m_Doc.save(w, "", flags, m_Latin1 ? pugi::encoding_utf8 : m_Kodierung);
-    if (!m_Latin1)
-        return QByteArray::fromStdString(w.text);
-    return ZuLatin1(QString::fromStdString(w.text));
+    TXmlPufferSchreiber w;
+    m_Doc.save(w, "", flags, m_Kodierung);
+    bytes = QByteArray::fromStdString(w.text);
+    return true;
 }
 
 bool TRennBildschirmDokument::SpeichereDatei(const QString& datei)
 {
     m_Fehlertext.clear();
-    return SchreibeDateiSicher(datei, Daten(), m_Fehlertext);
+    QByteArray bytes;
+    if (!Daten(bytes, m_Fehlertext)) {
+        m_Fehlertext =
+            QStringLiteral("Die Datei %1 wurde nicht gespeichert: %2").arg(datei, m_Fehlertext);
+        return false;
+    }
+    return SchreibeDateiSicher(datei, bytes, m_Fehlertext);
 }
 
 pugi::xml_node TRennBildschirmDokument::KindAnPosition(const pugi::xml_node& eltern, int position)

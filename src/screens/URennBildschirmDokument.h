@@ -29,8 +29,10 @@ public:
     bool LadeDaten(const QByteArray& daten);
     // Reads and parses a file. False when it cannot be read or parsed.
     bool LadeDatei(const QString& datei);
-    // The document as bytes, in its declared encoding.
-    QByteArray Daten() const;
+    // The document as bytes, in its declared encoding. False, with a German reason, when a
+    // Latin-1 document has an element or attribute name outside Latin-1 (it would be
+    // unreadable); a CDATA value with such characters is written as escaped text.
+    bool Daten(QByteArray& bytes, QString& fehler) const;
     // Writes the bytes so that an existing file is replaced only by a complete one.
     bool SpeichereDatei(const QString& datei);
 

@@ -1,5 +1,6 @@
 #include "core/Meldungen.h"
 #include "screens/ULwVariablen.h"
+#include "screens/URennBildschirmDokument.h"
 #include "screens/URennBildschirmXml.h"
 
 #include <QDir>
@@ -691,4 +692,32 @@ TEST_F(RennBildschirmXml, ElementsMadeForTheDesignerReadBackUnchanged)
     }
     TRbElement e;
     EXPECT_FALSE(RbNeuesElement(QStringLiteral("datagrid"), e));
+}
+
+// A Latin-1 screen edited with characters beyond Latin-1: a CDATA value stays readable text, a
+// name that cannot be encoded refuses the save and leaves the file as it was.
+TEST(RennBildschirmDokument, Latin1SaveEscapesCdataAndRefusesNamesItCannotEncode)
+{
+    QTemporaryDir dir;
+    const QString datei = dir.filePath(QStringLiteral("latin1.xml"));
+    const QByteArray original =
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<screen><t/></screen>";
+    SchreibeDatei(datei, original);
+
+    TRennBildschirmDokument doc;
+    ASSERT_TRUE(doc.LadeDatei(datei));
+    doc.Wurzel().child("t").append_child(pugi::node_cdata).set_value("5 \xE2\x82\xAC");
+    ASSERT_TRUE(doc.SpeichereDatei(datei)) << doc.Fehlertext().toStdString();
+    const QByteArray gespeichert = LiesDatei(datei);
+    EXPECT_TRUE(gespeichert.contains("<t>5 &#8364;</t>")) << gespeichert.toStdString();
+
+    TRennBildschirmDokument wieder;
+    ASSERT_TRUE(wieder.LadeDatei(datei));
+    EXPECT_STREQ(wieder.Wurzel().child("t").text().get(), "5 \xE2\x82\xAC");
+
+    wieder.Wurzel().append_child("pr\xE2\x82\xAC"
+                                 "is");
+    EXPECT_FALSE(wieder.SpeichereDatei(datei));
+    EXPECT_TRUE(wieder.Fehlertext().contains(QStringLiteral("iso-8859-1")));
+    EXPECT_EQ(LiesDatei(datei), gespeichert);
 }

@@ -9,6 +9,15 @@
 #include <list>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Chromium inside QtWebEngine (not built for the sanitizer) deletes some of its objects with a
+// mismatched size when a page closes; only that check is off, and only in this test program.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 namespace {
 
 // A view that records what the screen asks of it.
@@ -152,11 +161,6 @@ TEST_F(WebElement, LocalPageIsDrawnInTheWindow)
 {
     if (!WebAnsichtVerfuegbar())
         GTEST_SKIP() << "built without QtWebEngine: the element shows its placeholder";
-#if defined(__SANITIZE_ADDRESS__)
-    // Chromium inside QtWebEngine frees objects with a mismatched size in its own code, which
-    // AddressSanitizer reports when the page closes; the engine is not built for the sanitizer.
-    GTEST_SKIP() << "QtWebEngine does not run under AddressSanitizer";
-#endif
     // Chromium refuses to run as root inside its sandbox.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
