@@ -5,6 +5,13 @@
 #include "core/ULkTimerData.h"
 #include "core/URegHelper.h"
 #include "race/UAuswahlFahrer.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -142,4 +149,34 @@ TEST_F(AuswahlFahrer, EmptyAndBlankRowsStopTheirLanes)
     const int erwartet[] = {0, 0, 1, 1, 0, 1, 1, 1, 1};
     for (int s = 1; s <= 8; ++s)
         EXPECT_EQ(TimerData->Slot[s].Gestoppt, erwartet[s]) << "lane " << s;
+}
+
+TEST_F(AuswahlFahrer, GridShowsCodesGhostCountAndDuplicates)
+{
+    Bahn(1, {1, 2, 3});
+    SchreibeFahrzeugBindung(1, fbSlotBinden);
+    TFrameAuswahlFahrer grid;
+    grid.SpurEintrag = {0, 1, 2, 3, 0, 0, 0, 0, 0};
+    grid.InitZeilen();
+    EXPECT_TRUE(grid.cbFahrzeugSlotBinden->isChecked());
+    EXPECT_EQ(grid.cbFahrzeugSlotBinden->text(), "Fahrer an Fahrzeug binden");
+    EXPECT_EQ(grid.panelSlot->text(), "Regler");
+    EXPECT_FALSE(grid.Zeilen[4]->isVisibleTo(&grid));
+    TFrameAuswahlOneFahrer& zeile = *grid.Zeilen[2];
+    EXPECT_EQ(zeile.Kode(), 2);
+
+    zeile.SetzeSpur(AuswahlKodeGhost);
+    EXPECT_TRUE(zeile.seAnzahlGhost->isVisibleTo(&zeile)) << "Ghost shows the ghost count";
+    zeile.SetzeSpur(3);
+    EXPECT_FALSE(zeile.seAnzahlGhost->isVisibleTo(&zeile));
+    EXPECT_FALSE(grid.PruefeDoppelteKodes()) << "rows 2 and 3 both hold code 3";
+
+    grid.SpeichereWerte();
+    EXPECT_EQ(GlobalData->Session.AuswahlFahrer.Slot[2], 3);
+    EXPECT_EQ(GlobalData->Session.AuswahlFahrer.Fahrer[2], " ");
+
+    // A stored 0 leaves the buttons as they are.
+    SchreibeFahrzeugBindung(1, 0);
+    grid.InitZeilen();
+    EXPECT_TRUE(grid.cbFahrzeugSlotBinden->isChecked());
 }

@@ -1,0 +1,141 @@
+#include "race/ui/FrAuswahlFahrer.h"
+
+#include "core/UDBCacheFavoriten.h"
+#include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "core/ui/USystemFenster.h"
+#include "race/UAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+
+TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TFrameAuswahlFahrer"));
+    auto* layout = new QGridLayout(this);
+    cbKeineBindung = new QRadioButton(QStringLiteral("Keine Bindung"), this);
+    cbFahrzeugFahrerBinden = new QRadioButton(this);
+    cbFahrzeugSlotBinden = new QRadioButton(this);
+    // The three buttons are handled together: they lie in one parent and exclude each other.
+    layout->addWidget(cbKeineBindung, 0, 0);
+    layout->addWidget(cbFahrzeugSlotBinden, 0, 1);
+    layout->addWidget(cbFahrzeugFahrerBinden, 0, 2);
+    PanelFahrer = new QLabel(QStringLiteral("Fahrer"), this);
+    panelFahrzeug = new QLabel(QStringLiteral("Fahrzeug"), this);
+    panelSlot = new QLabel(QStringLiteral("Spur"), this);
+    layout->addWidget(PanelFahrer, 1, 0);
+    layout->addWidget(panelFahrzeug, 1, 1);
+    layout->addWidget(panelSlot, 1, 2);
+    for (int n = 1; n <= 8; ++n) {
+        auto* zeile = new TFrameAuswahlOneFahrer(n, this);
+        zeile->hide();
+        zeile->KodeGeaendert = [this] { PruefeDoppelteKodes(); };
+        Zeilen[static_cast<std::size_t>(n)] = zeile;
+        layout->addWidget(zeile, n + 1, 0, 1, 3);
+        SpurEintrag[static_cast<std::size_t>(n)] = n;
+    }
+    for (QRadioButton* b : {cbKeineBindung, cbFahrzeugFahrerBinden, cbFahrzeugSlotBinden})
+        connect(b, &QRadioButton::clicked, this, &TFrameAuswahlFahrer::BindungClick);
+}
+
+int TFrameAuswahlFahrer::Kurs() const
+{
+    return TimerData ? TimerData->CourseTyp : 0;
+}
+
+int TFrameAuswahlFahrer::Bindung() const
+{
+    if (cbFahrzeugSlotBinden->isChecked())
+        return fbSlotBinden;
+    if (cbFahrzeugFahrerBinden->isChecked())
+        return fbFahrerBinden;
+    return fbKeine;
+}
+
+void TFrameAuswahlFahrer::InitZeilen()
+{
+    const int kurs = Kurs();
+    const bool digital = kurs != 0;
+    switch (LeseFahrzeugBindung(kurs)) {
+    case fbKeine:
+        cbKeineBindung->setChecked(true);
+        break;
+    case fbFahrerBinden:
+        cbFahrzeugFahrerBinden->setChecked(true);
+        break;
+    case fbSlotBinden:
+        cbFahrzeugSlotBinden->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    if (GlobalData && GlobalData->FahrzeugFavoFahrer) {
+        GlobalData->FahrzeugFavoFahrer->FavoMode = Bindung();
+        GlobalData->FahrzeugFavoFahrer->RennbahnTyp = quint8(kurs);
+    }
+    cbKeineBindung->setVisible(digital);
+    cbFahrzeugFahrerBinden->setText(AuswahlBindungsText(kurs, fbFahrerBinden));
+    cbFahrzeugSlotBinden->setText(AuswahlBindungsText(kurs, fbSlotBinden));
+    panelSlot->setText(AuswahlSlotKopf(kurs));
+    for (int n = 1; n <= 8; ++n) {
+        const int spur = SpurEintrag[static_cast<std::size_t>(n)];
+        TFrameAuswahlOneFahrer* zeile = Zeilen[static_cast<std::size_t>(n)];
+        zeile->setVisible(spur > 0);
+        if (spur > 0)
+            zeile->InitZeile(kurs, spur, Serie);
+    }
+}
+
+void TFrameAuswahlFahrer::BindungClick()
+{
+    const int modus = Bindung();
+    SchreibeFahrzeugBindung(Kurs(), modus);
+    TFahrzeugFavoFahrer* favo = GlobalData ? GlobalData->FahrzeugFavoFahrer : nullptr;
+    if (!favo)
+        return;
+    favo->FavoMode = modus;
+    for (int n = 1; n <= 8; ++n) {
+        const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(n)];
+        favo->SetzeFavorit(z->FahrerText(), z->FahrzeugText(), n, z->Kode());
+    }
+}
+
+bool TFrameAuswahlFahrer::PruefeDoppelteKodes()
+{
+    std::array<QWidget*, 8> spuren{};
+    for (int n = 1; n <= 8; ++n)
+        spuren[static_cast<std::size_t>(n - 1)] = Zeilen[static_cast<std::size_t>(n)]->cbSlot;
+    return PruefeDoppelteAuswahl(spuren);
+}
+
+void TFrameAuswahlFahrer::LadeWerte()
+{
+    if (!GlobalData)
+        return;
+    const tsessionAuswahlFahrer& a = GlobalData->Session.AuswahlFahrer;
+    for (int n = 1; n <= 8; ++n) {
+        TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(n)];
+        z->SetzeFahrer(a.Fahrer[n]);
+        z->SetzeFahrzeug(a.Fahrzeug[n]);
+        z->SetzeSpur(a.Slot[n]);
+        z->seAnzahlGhost->setValue(std::max(1, a.AnzahlGhost[n]));
+    }
+}
+
+void TFrameAuswahlFahrer::SpeichereWerte()
+{
+    if (!GlobalData)
+        return;
+    tsessionAuswahlFahrer& a = GlobalData->Session.AuswahlFahrer;
+    for (int n = 1; n <= 8; ++n) {
+        const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(n)];
+        a.Fahrer[n] = z->FahrerText();
+        a.Fahrzeug[n] = z->FahrzeugText();
+        a.Slot[n] = AuswahlKodeAusText(z->cbSlot->currentText());
+        a.AnzahlGhost[n] = z->seAnzahlGhost->value();
+    }
+}

@@ -1,0 +1,48 @@
+// TFrameAuswahlFahrer: the driver selection grid of up to eight rows (row n = controller
+// socket n), the binding radio buttons with their stored mode per track kind, the column
+// heads, the duplicate-code marking and the session's stored selection.
+//
+// Threading: main thread.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QRadioButton;
+class TFrameAuswahlOneFahrer;
+
+class TFrameAuswahlFahrer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrameAuswahlFahrer(QWidget* parent = nullptr);
+
+    // Binding mode from "FahrzeugBindungAnalog" / "FahrzeugBindungDigital" (0 leaves the
+    // buttons), captions, the third column head and every row (shown when its lane entry is
+    // above 0).
+    void InitZeilen();
+    // Rows from / into the session's stored selection.
+    void LadeWerte();
+    void SpeichereWerte();
+    // Marks rows with the same code red on digital tracks; true when there are none.
+    bool PruefeDoppelteKodes();
+    // The current binding mode (1..3).
+    int Bindung() const;
+
+    // Lane entry per row 1..8; 0 or less hides the row.
+    std::array<int, 9> SpurEintrag{};
+    std::array<TFrameAuswahlOneFahrer*, 9> Zeilen{};
+    bool Serie = false;
+
+    QRadioButton* cbKeineBindung = nullptr;
+    QRadioButton* cbFahrzeugFahrerBinden = nullptr;
+    QRadioButton* cbFahrzeugSlotBinden = nullptr;
+    QLabel* PanelFahrer = nullptr;
+    QLabel* panelFahrzeug = nullptr;
+    QLabel* panelSlot = nullptr;
+
+private:
+    void BindungClick();
+    int Kurs() const;
+};

@@ -1,0 +1,120 @@
+#include "race/ui/FrAuswahlOneFahrer.h"
+
+#include "core/ULkData.h"
+#include "race/UAuswahlFahrer.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+void WaehleName(QComboBox* combo, const QString& name)
+{
+    const int i = name.trimmed().isEmpty() ? 0 : combo->findText(name);
+    if (i >= 0)
+        combo->setCurrentIndex(i);
+}
+
+QString TextOderBlank(const QComboBox* combo)
+{
+    const QString t = combo->currentText();
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+} // namespace
+
+TFrameAuswahlOneFahrer::TFrameAuswahlOneFahrer(int steckplatz, QWidget* parent)
+    : QWidget(parent), m_Steckplatz(steckplatz)
+{
+    setObjectName(QStringLiteral("collection%1").arg(steckplatz));
+    cbFahrer = new QComboBox(this);
+    cbFahrer->setObjectName(QStringLiteral("cbFahrer"));
+    cbFahrer->setMaxVisibleItems(8);
+    cbFahrer->addItem(QStringLiteral(" "));
+    cbFahrzeug = new QComboBox(this);
+    cbFahrzeug->setObjectName(QStringLiteral("cbFahrzeug"));
+    cbFahrzeug->setMaxVisibleItems(8);
+    cbFahrzeug->addItem(QStringLiteral(" "));
+    cbSlot = new QComboBox(this);
+    cbSlot->setObjectName(QStringLiteral("cbSlot"));
+    anaSlot = new QLabel(this);
+    anaSlot->setObjectName(QStringLiteral("anaSlot"));
+    seAnzahlGhost = new QSpinBox(this);
+    seAnzahlGhost->setObjectName(QStringLiteral("seAnzahlGhost"));
+    seAnzahlGhost->setRange(1, 99);
+    seAnzahlGhost->setValue(1);
+    seAnzahlGhost->hide();
+    sbTanken = new QToolButton(this);
+    sbTanken->setObjectName(QStringLiteral("sbTanken"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cbFahrer);
+    layout->addWidget(cbFahrzeug);
+    layout->addWidget(cbSlot);
+    layout->addWidget(anaSlot);
+    layout->addWidget(seAnzahlGhost);
+    layout->addWidget(sbTanken);
+    connect(cbSlot, &QComboBox::currentIndexChanged, this, &TFrameAuswahlOneFahrer::SlotChange);
+}
+
+void TFrameAuswahlOneFahrer::InitZeile(int kurs, int spur, bool serie)
+{
+    m_Kurs = kurs;
+    m_Serie = serie;
+    const QSignalBlocker sperre(cbSlot);
+    cbSlot->clear();
+    cbSlot->addItems(AuswahlKodierListe(kurs, spur));
+    cbSlot->setCurrentIndex(AuswahlStartIndex(kurs, spur));
+    const bool digital = kurs != 0;
+    cbSlot->setEnabled(digital);
+    cbSlot->setVisible(digital);
+    anaSlot->setVisible(!digital);
+    anaSlot->setText(QString::number(spur));
+    m_Kode = digital ? cbSlot->currentIndex() : spur;
+    seAnzahlGhost->setVisible(digital && !serie && m_Kode == AuswahlKodeGhost);
+}
+
+void TFrameAuswahlOneFahrer::SetzeSpur(int n)
+{
+    if (m_Kurs == 0 || n < 0 || n >= cbSlot->count())
+        return;
+    if (cbSlot->currentIndex() == n)
+        SlotChange();
+    else
+        cbSlot->setCurrentIndex(n);
+}
+
+void TFrameAuswahlOneFahrer::SetzeFahrer(const QString& name)
+{
+    WaehleName(cbFahrer, name);
+}
+
+void TFrameAuswahlOneFahrer::SetzeFahrzeug(const QString& name)
+{
+    WaehleName(cbFahrzeug, name);
+}
+
+QString TFrameAuswahlOneFahrer::FahrerText() const
+{
+    return TextOderBlank(cbFahrer);
+}
+
+QString TFrameAuswahlOneFahrer::FahrzeugText() const
+{
+    return TextOderBlank(cbFahrzeug);
+}
+
+void TFrameAuswahlOneFahrer::SlotChange()
+{
+    if (m_Kurs == 0)
+        return;
+    m_Kode = std::max(0, cbSlot->currentIndex());
+    const bool cu = GlobalData && GlobalData->RunTime.CUBahn;
+    sbTanken->setVisible(!(cu && (m_Kode == AuswahlKodeGhost || m_Kode == AuswahlKodePace)));
+    seAnzahlGhost->setVisible(!m_Serie && m_Kode == AuswahlKodeGhost);
+    if (KodeGeaendert)
+        KodeGeaendert();
+}
