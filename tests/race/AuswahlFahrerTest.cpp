@@ -1,6 +1,7 @@
 // The driver selection's rules: code lists per track kind, the stored binding modes, the code
 // check before a start, the codes of lanes without an entry and the stopping of empty lanes.
 #include "core/Meldungen.h"
+#include "core/UDBCacheFavoriten.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
 #include "core/URegHelper.h"
@@ -179,4 +180,42 @@ TEST_F(AuswahlFahrer, GridShowsCodesGhostCountAndDuplicates)
     SchreibeFahrzeugBindung(1, 0);
     grid.InitZeilen();
     EXPECT_TRUE(grid.cbFahrzeugSlotBinden->isChecked());
+}
+
+TEST_F(AuswahlFahrer, ChosenDriverBringsBackTheBoundCar)
+{
+    ErzeugeFahrzeugFavoFahrer();
+    TFahrzeugFavoFahrer& favo = *GlobalData->FahrzeugFavoFahrer;
+    struct Fall
+    {
+        const char* Name;
+        int Kurs;
+        int Bindung;
+    };
+    const Fall faelle[] = {
+        {"analogue, car bound to driver", 0, fbFahrerBinden},
+        {"digital, driver bound to car", 1, fbSlotBinden},
+    };
+    for (const Fall& f : faelle) {
+        favo.Clear();
+        Bahn(f.Kurs, {1, 2});
+        SchreibeFahrzeugBindung(f.Kurs, f.Bindung);
+        TFrameAuswahlFahrer grid;
+        grid.SpurEintrag = {0, 1, 2, 0, 0, 0, 0, 0, 0};
+        grid.InitZeilen();
+        TFrameAuswahlOneFahrer& zeile = *grid.Zeilen[1];
+        zeile.cbFahrer->addItems({"Anna", "Bert"});
+        zeile.cbFahrzeug->addItems({"X", "Y"});
+        favo.SetzeFavorit("Anna", "X", 1, 1);
+
+        zeile.SetzeFahrer("Anna");
+        EXPECT_EQ(zeile.cbFahrzeug->currentText(), "X") << f.Name;
+
+        zeile.SetzeFahrzeug("Y");
+        zeile.SetzeFahrer("Bert");
+        const TFavoSet* bert = favo.FindeFavorit("Bert");
+        ASSERT_NE(bert, nullptr) << f.Name;
+        EXPECT_EQ(bert->FahrzeugName, "Y") << f.Name << ": the current car becomes his favourite";
+    }
+    FreigebeFahrzeugFavoFahrer();
 }

@@ -85,6 +85,7 @@ void TFrameAuswahlFahrer::InitZeilen()
         const int spur = SpurEintrag[static_cast<std::size_t>(n)];
         TFrameAuswahlOneFahrer* zeile = Zeilen[static_cast<std::size_t>(n)];
         zeile->setVisible(spur > 0);
+        zeile->Bindung = Bindung();
         if (spur > 0)
             zeile->InitZeile(kurs, spur, Serie);
     }
@@ -94,6 +95,8 @@ void TFrameAuswahlFahrer::BindungClick()
 {
     const int modus = Bindung();
     SchreibeFahrzeugBindung(Kurs(), modus);
+    for (int n = 1; n <= 8; ++n)
+        Zeilen[static_cast<std::size_t>(n)]->Bindung = modus;
     TFahrzeugFavoFahrer* favo = GlobalData ? GlobalData->FahrzeugFavoFahrer : nullptr;
     if (!favo)
         return;

@@ -1,5 +1,7 @@
 #include "race/ui/FrAuswahlOneFahrer.h"
 
+#include "core/UDBCache.h"
+#include "core/UDBCacheFavoriten.h"
 #include "core/ULkData.h"
 #include "race/UAuswahlFahrer.h"
 
@@ -22,6 +24,16 @@ QString TextOderBlank(const QComboBox* combo)
 {
     const QString t = combo->currentText();
     return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+bool KeinName(const QString& text)
+{
+    return text.isEmpty() || text == QLatin1String(" ") || text == QLatin1String("---");
+}
+
+TFahrzeugFavoFahrer* Favoriten()
+{
+    return GlobalData ? GlobalData->FahrzeugFavoFahrer : nullptr;
 }
 
 } // namespace
@@ -58,6 +70,9 @@ TFrameAuswahlOneFahrer::TFrameAuswahlOneFahrer(int steckplatz, QWidget* parent)
     layout->addWidget(seAnzahlGhost);
     layout->addWidget(sbTanken);
     connect(cbSlot, &QComboBox::currentIndexChanged, this, &TFrameAuswahlOneFahrer::SlotChange);
+    connect(cbFahrer, &QComboBox::currentIndexChanged, this, &TFrameAuswahlOneFahrer::FahrerChange);
+    connect(cbFahrzeug, &QComboBox::currentIndexChanged, this,
+            &TFrameAuswahlOneFahrer::FahrzeugChange);
 }
 
 void TFrameAuswahlOneFahrer::InitZeile(int kurs, int spur, bool serie)
@@ -117,4 +132,94 @@ void TFrameAuswahlOneFahrer::SlotChange()
     seAnzahlGhost->setVisible(!m_Serie && m_Kode == AuswahlKodeGhost);
     if (KodeGeaendert)
         KodeGeaendert();
+    TFahrzeugFavoFahrer* favo = Favoriten();
+    if (!favo)
+        return;
+    if (m_Kode > 0 && Bindung == 2)
+        favo->SetzeFavorit(cbFahrer->currentText(), cbFahrzeug->currentText(), m_Steckplatz,
+                           m_Kode);
+    if (cbFahrzeug->isVisibleTo(this))
+        favo->SetzeLetzteEinstellung(cbFahrzeug->currentText(), m_Kode, m_Steckplatz);
+}
+
+void TFrameAuswahlOneFahrer::FahrerChange()
+{
+    if (!cbFahrzeug->isVisibleTo(this))
+        return;
+    const QString fahrer = cbFahrer->currentText();
+    const bool digital = m_Kurs != 0;
+    if (KeinName(fahrer)) {
+        SetzeFahrzeug(QString());
+        if (digital) {
+            const QSignalBlocker sperre(cbSlot);
+            cbSlot->setCurrentIndex(0);
+            m_Kode = 0;
+        }
+        return;
+    }
+    TFahrzeugFavoFahrer* favo = Favoriten();
+    if (!favo)
+        return;
+    const TFavoSet* letzte = favo->FindeLetzteEinstellung(m_Steckplatz);
+    const TFavoSet* favorit = favo->FindeFavorit(fahrer);
+    const bool favoritAuto = favorit && !favorit->FahrzeugName.trimmed().isEmpty();
+    // Copies: choosing a car or code stores settings, which may move the entries.
+    const QString letztesAuto = letzte ? letzte->FahrzeugName : QString();
+    const int letzterKode = letzte ? letzte->Slot : 0;
+    if (digital) {
+        if (Bindung == 2) {
+            if (favorit && favorit->Slot > 0)
+                SetzeSpur(favorit->Slot);
+            else
+                favo->SetzeFavorit(fahrer, cbFahrzeug->currentText(), m_Steckplatz, m_Kode);
+            if (letzte)
+                SetzeFahrzeug(letztesAuto);
+        } else if (Bindung == 3) {
+            if (favoritAuto)
+                SetzeFahrzeug(favorit->FahrzeugName);
+            else
+                favo->SetzeFavorit(fahrer, cbFahrzeug->currentText(), m_Steckplatz, m_Kode);
+            if (letzte)
+                SetzeSpur(letzterKode);
+        } else if (letzte) {
+            SetzeFahrzeug(letztesAuto);
+            SetzeSpur(letzterKode);
+        }
+        return;
+    }
+    if (Bindung == 2) {
+        if (favoritAuto)
+            SetzeFahrzeug(favorit->FahrzeugName);
+        else
+            favo->SetzeFavorit(fahrer, cbFahrzeug->currentText(), m_Steckplatz, m_Kode);
+    } else if (letzte) {
+        SetzeFahrzeug(letztesAuto);
+    }
+}
+
+void TFrameAuswahlOneFahrer::FahrzeugChange()
+{
+    TFahrzeugFavoFahrer* favo = Favoriten();
+    const QString fahrer = cbFahrer->currentText();
+    const QString fahrzeug = cbFahrzeug->currentText();
+    if (fahrzeug.trimmed().isEmpty()) {
+        if (favo)
+            favo->SetzeFavorit(fahrer, fahrzeug, m_Steckplatz, m_Kode);
+    } else {
+        if (DBCache) {
+            DBCache->SetzeFahrzeug(fahrzeug, 0, false);
+            if (!FahrzeugData[0].InBenutzung)
+                return;
+        }
+        if (favo) {
+            if (m_Kurs != 0 && Bindung == 3)
+                favo->SetzeFavorit(fahrer, fahrzeug, m_Steckplatz, m_Kode);
+            else if (m_Kurs != 0 && Bindung == 1)
+                favo->SetzeLetzteEinstellung(fahrzeug, m_Kode, m_Steckplatz);
+            else if (m_Kurs == 0 && Bindung == 2)
+                favo->SetzeFavorit(fahrer, fahrzeug, m_Steckplatz, m_Kode);
+        }
+    }
+    if (favo && fahrer != QLatin1String(" "))
+        favo->SetzeLetzteEinstellung(fahrzeug, m_Kode, m_Steckplatz);
 }

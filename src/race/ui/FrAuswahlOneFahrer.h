@@ -32,6 +32,10 @@ public:
     int Kode() const { return m_Kode; }
     int Steckplatz() const { return m_Steckplatz; }
 
+    // The binding mode of the grid (1 none, 2 the button cbFahrzeugFahrerBinden, 3 the button
+    // cbFahrzeugSlotBinden): which favourite or last setting a choice brings back and stores.
+    int Bindung = 1;
+
     // Runs after every code change (the grid marks duplicate codes).
     std::function<void()> KodeGeaendert;
 
@@ -44,6 +48,8 @@ public:
 
 private:
     void SlotChange();
+    void FahrerChange();
+    void FahrzeugChange();
 
     int m_Steckplatz;
     int m_Kurs = 0;
