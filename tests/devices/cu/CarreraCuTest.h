@@ -13,9 +13,25 @@
 #include "devices/cu/UControlUnit.h"
 #include "devices/emulators/CuPtyEmulator.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <memory>
+
+// Polls the condition until it holds (true) or `ms` have passed (false), for the thread tests.
+inline bool WarteBis(const std::function<bool()>& bedingung, int ms = 5000)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > ms)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
 
 class CarreraCuTest : public KernelTest
 {

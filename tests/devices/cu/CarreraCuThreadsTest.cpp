@@ -11,18 +11,6 @@
 
 namespace {
 
-bool WarteBis(const std::function<bool()>& bedingung, int ms = 5000)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 int32_t Runde(int slot)
 {
     std::lock_guard lock(*RealTimeCriticalSection);

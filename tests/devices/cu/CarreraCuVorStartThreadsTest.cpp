@@ -15,18 +15,6 @@
 
 namespace {
 
-bool WarteBis(const std::function<bool()>& bedingung, int ms = 5000)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 tCarreraCuVorStartOptionen KurzePausen()
 {
     tCarreraCuVorStartOptionen o;
