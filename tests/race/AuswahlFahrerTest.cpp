@@ -219,3 +219,29 @@ TEST_F(AuswahlFahrer, ChosenDriverBringsBackTheBoundCar)
     }
     FreigebeFahrzeugFavoFahrer();
 }
+
+TEST_F(AuswahlFahrer, GridTakesTheRaceRecordsBackAndStopsEmptyLanes)
+{
+    Bahn(1, {2, 5, 0});
+    FahrzeugData[1].FahrzeugName = "X";
+    FahrzeugData[1].AnzahlGhost = 3;
+    TFrameAuswahlFahrer grid;
+    grid.SpurEintrag = {0, 1, 2, 3, 0, 0, 0, 0, 0};
+    grid.InitZeilen();
+    for (int n = 1; n <= 3; ++n) {
+        grid.Zeilen[n]->cbFahrer->addItems({"Fahrer 1", "Fahrer 2"});
+        grid.Zeilen[n]->cbFahrzeug->addItem("X");
+    }
+    grid.LadeAusSession();
+    EXPECT_EQ(grid.Zeilen[1]->FahrerText(), "Fahrer 1");
+    EXPECT_EQ(grid.Zeilen[1]->FahrzeugText(), "X");
+    EXPECT_EQ(grid.Zeilen[1]->Kode(), 2);
+    EXPECT_EQ(grid.Zeilen[1]->seAnzahlGhost->value(), 3);
+    EXPECT_EQ(grid.Zeilen[2]->Kode(), 5);
+    EXPECT_EQ(grid.Zeilen[3]->FahrerText(), " ");
+
+    grid.MarkiereLeereSpuren();
+    EXPECT_EQ(TimerData->Slot[1].Gestoppt, 0);
+    EXPECT_EQ(TimerData->Slot[2].Gestoppt, 0);
+    EXPECT_EQ(TimerData->Slot[3].Gestoppt, 1) << "a row showing one blank has no driver";
+}

@@ -1,17 +1,21 @@
 #include "race/ui/FrAuswahlFahrer.h"
 
+#include "core/UDBCache.h"
 #include "core/UDBCacheFavoriten.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
 #include "core/ui/USystemFenster.h"
 #include "race/UAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
+#include "statistics/UStatistikModul.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
+#include <mutex>
 
 TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
 {
@@ -141,4 +145,88 @@ void TFrameAuswahlFahrer::SpeichereWerte()
         a.Slot[n] = AuswahlKodeAusText(z->cbSlot->currentText());
         a.AnzahlGhost[n] = z->seAnzahlGhost->value();
     }
+}
+
+namespace {
+
+int AnzahlSpuren()
+{
+    return TimerData ? std::min<int>(TimerData->CountOfSlots, 8) : 0;
+}
+
+} // namespace
+
+void TFrameAuswahlFahrer::UebernehmeAuswahl()
+{
+    if (!DBCache || !TimerData)
+        return;
+    DBCache->LeereSlots();
+    const int kurs = Kurs();
+    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+        const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
+        const bool ohne = z->Kode() == 0;
+        DBCache->SetzeFahrer(QString(), ohne ? QStringLiteral(" ") : z->FahrerText(), s, z->Kode(),
+                             false);
+        DBCache->SetzeFahrzeug(ohne ? QStringLiteral(" ") : z->FahrzeugText(), s, false);
+    }
+    std::lock_guard lock(*RealTimeCriticalSection);
+    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+        const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
+        if (FahrerData[s].InBenutzung)
+            FahrzeugData[s].InBenutzung = true;
+        FahrzeugData[s].AnzahlGhost = z->seAnzahlGhost->value();
+        if (kurs == 1 && (z->Kode() == AuswahlKodeGhost || z->Kode() == AuswahlKodePace))
+            FahrerData[s].NichtDabei = true;
+    }
+    VergibSlotKodierungen(SpurEintrag);
+}
+
+void TFrameAuswahlFahrer::UebernehmePlatzhalter()
+{
+    if (!DBCache)
+        return;
+    for (int n = 1; n <= 8; ++n) {
+        if (SpurEintrag[static_cast<std::size_t>(n)] <= 0)
+            continue;
+        const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(n)];
+        DBCache->SetzeFahrer(QString(), QStringLiteral(" "), n, z->Kode(), true);
+        DBCache->SetzeFahrzeug(QStringLiteral(" "), n, true);
+        std::lock_guard lock(*RealTimeCriticalSection);
+        FahrzeugData[n].InBenutzung = true;
+        FahrzeugData[n].AnzahlGhost = z->seAnzahlGhost->value();
+    }
+    if (StatistikHelper)
+        StatistikHelper->LadeRekorde();
+}
+
+void TFrameAuswahlFahrer::LadeAusSession()
+{
+    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+        if (SpurEintrag[static_cast<std::size_t>(s)] <= 0)
+            continue;
+        QString fahrer;
+        QString fahrzeug;
+        int kode = 0;
+        int ghost = 1;
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            fahrer = FahrerData[s].FahrerName;
+            fahrzeug = FahrzeugData[s].FahrzeugName;
+            kode = FahrerData[s].FahrerID;
+            ghost = FahrzeugData[s].AnzahlGhost;
+        }
+        TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
+        z->SetzeFahrer(fahrer);
+        z->SetzeFahrzeug(fahrzeug);
+        z->SetzeSpur(kode);
+        z->seAnzahlGhost->setValue(std::max(1, ghost));
+    }
+}
+
+void TFrameAuswahlFahrer::MarkiereLeereSpuren()
+{
+    std::array<QString, 9> texte;
+    for (int n = 1; n <= 8; ++n)
+        texte[static_cast<std::size_t>(n)] = Zeilen[static_cast<std::size_t>(n)]->FahrerText();
+    ::MarkiereLeereSpuren(texte);
 }

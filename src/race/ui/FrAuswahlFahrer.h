@@ -27,6 +27,19 @@ public:
     void SpeichereWerte();
     // Marks rows with the same code red on digital tracks; true when there are none.
     bool PruefeDoppelteKodes();
+    // The selection into the race records of lanes 1..CountOfSlots (drivers, cars, ghost
+    // counts, the slots' codes). The drivers and cars are loaded by the master-data cache,
+    // which writes each record under the kernel's lock; the marks and codes that tie them
+    // together are written in one hold of the lock.
+    void UebernehmeAuswahl();
+    // Placeholder drivers "Fahrer n" and placeholder cars in every row with a lane, then the
+    // track's records.
+    void UebernehmePlatzhalter();
+    // Rows from the race records (driver, car, code, ghost count) for the lanes with an entry.
+    void LadeAusSession();
+    // Clears the running penalties and stops every lane whose row shows no driver.
+    void MarkiereLeereSpuren();
+
     // The current binding mode (1..3).
     int Bindung() const;
 
