@@ -71,6 +71,8 @@ TEST_F(CarreraCuVorStartThreads, ReportsTheControllerTopsUpFuelAndRetriesASilent
     ASSERT_TRUE(WarteBis([&] { return t.Verbunden.load() == 1; }));
     EXPECT_EQ(t.IstRz.load(), 0);
     EXPECT_EQ(t.IstSchiene.load(), 0);
+    // The first polls after the open forget old answers: the event comes after them.
+    ASSERT_TRUE(WarteBis([&] { return unit.Rennstarts() == 2; }));
 
     unit.Ereignis(3, 1);
     EXPECT_TRUE(WarteBis([&] { return t.LetzterRegler.exchange(0) == 3; }));
@@ -115,6 +117,7 @@ TEST_F(CarreraCuVorStartThreads, TellsTheLapCounterAndTheRailApart)
         EXPECT_EQ(t.IstRz.load(), f.IstRz);
         EXPECT_EQ(t.IstSchiene.load(), f.IstSchiene);
         if (f.IstRz) {
+            ASSERT_TRUE(WarteBis([&] { return Emu->Einheit().Rennstarts() == 2; }));
             Emu->Einheit().Ereignis(2, 1);
             EXPECT_TRUE(WarteBis([&] { return t.LetzterRegler.exchange(0) == 2; }));
         } else {
@@ -168,7 +171,7 @@ TEST_F(CarreraCuVorStartThreads, StopsInTimeAndHandsThePortToTheRace)
     VorStart.PruefeVorStart();
     ASSERT_NE(VorStart.Thread(), nullptr);
     EXPECT_EQ(VorStartAktiv.load(), 1);
-    ASSERT_TRUE(WarteBis([&] { return VorStart.Thread()->Verbunden.load() == 1; }));
+    ASSERT_TRUE(WarteBis([&] { return unit.Rennstarts() == 2; }));
     unit.Ereignis(3, 1);
     EXPECT_TRUE(WarteBis([&] { return VorStart.NimmLetztenRegler() == 3; }));
 
