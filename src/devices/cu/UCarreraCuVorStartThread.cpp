@@ -36,16 +36,18 @@ void TCarreraCuVorStartThread::Verbinde()
         m_Lauf.Schlafe(m_Optionen.WiederholMs);
         return;
     }
-    Verbunden = 1;
     // The link's version, not the driver's: the session's version fields belong to the
-    // window thread and are filled at race start.
+    // window thread and are filled at race start. The kind is known before Verbunden is
+    // published, so the start centre never names the wrong device.
     QString version;
     m_Cu.Link().GetVersion(version);
     if (version.startsWith(QLatin1Char('C'))) {
         IstSchiene = 1;
+        Verbunden = 1;
         return;
     }
     IstRz = version.startsWith(QLatin1Char('3')) ? 1 : 0;
+    Verbunden = 1;
     Initialisiere();
 }
 
