@@ -1,5 +1,6 @@
 // The database kind "mysql" against a real MariaDB server started for this suite.
 #include "common/MariaDbServer.h"
+#include "common/MariaDbSuite.h"
 #include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
@@ -29,43 +30,14 @@ QStringList Meldungstexte()
     return texte;
 }
 
-class MariaDb : public ::testing::Test
+class MariaDb : public MariaDbSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        QString grund;
-        if (!TMariaDbServer::Verfuegbar(&grund)) {
-            s_Grund = grund;
-            return;
-        }
-        s_Server = new TMariaDbServer;
-        if (!s_Server->Start(&s_Fehler))
-            return;
-        for (const char* name : {"lwv2stamm", "lwv2statistik"}) {
-            QString fehler;
-            if (LegeMySqlDatenbankAn(s_Server->Einstellungen(), QLatin1String(name),
-                                     SchemaDatei(LW_SHIPPED_DATA_DIR, QLatin1String(name)),
-                                     &fehler) != TAnlegeErgebnis::Angelegt)
-                s_Fehler += fehler;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Server;
-        s_Server = nullptr;
-    }
     void SetUp() override
     {
-        if (!s_Grund.isEmpty())
-            GTEST_SKIP() << s_Grund.toStdString();
-        ASSERT_TRUE(s_Fehler.isEmpty()) << s_Fehler.toStdString();
+        MariaDbSuite::SetUp();
         LoescheAufgezeichneteMeldungen();
     }
-
-    static inline TMariaDbServer* s_Server = nullptr;
-    static inline QString s_Grund;
-    static inline QString s_Fehler;
 };
 
 } // namespace
