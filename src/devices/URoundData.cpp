@@ -305,26 +305,24 @@ int TRoundDataHelper::LoescheAlteRenntage()
     if (loeschen.isEmpty())
         return 0;
 
-    QSqlDatabase db = DataModul2->ZConnectionStat();
-    if (!db.transaction()) {
+    // A scope, not db.transaction(): a caller's open transaction is joined, never committed.
+    TTransaktion t(DataModul2->ZConnectionStat());
+    if (!t.Begonnen()) {
         LogSystem(QStringLiteral("EinzelRunden: Transaktion zum Löschen alter Renntage nicht "
                                  "möglich: %1")
-                      .arg(db.lastError().text()));
+                      .arg(t.Fehler()));
         return -1;
     }
     for (qint64 id : loeschen) {
         TSqlParameter p;
         p.insert(QStringLiteral("ID"), id);
         if (!DataModul2->ExecStat(QStringLiteral("Delete from EinzelRunden where DEF_ID=:ID"), p) ||
-            !DataModul2->ExecStat(QStringLiteral("Delete from EinzelRundenDef where ID=:ID"), p)) {
-            db.rollback();
-            return -1;
-        }
+            !DataModul2->ExecStat(QStringLiteral("Delete from EinzelRundenDef where ID=:ID"), p))
+            return -1; // the scope rolls back
     }
-    if (!db.commit()) {
+    if (!t.Commit()) {
         LogSystem(QStringLiteral("EinzelRunden: Löschen alter Renntage nicht übernommen: %1")
-                      .arg(db.lastError().text()));
-        db.rollback();
+                      .arg(t.Fehler()));
         return -1;
     }
     return static_cast<int>(loeschen.size());
