@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # ccache may reuse results across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build install-data run test test-tsan bench format clean
+.PHONY: deps configure build install-data run test test-asan test-tsan bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,24 +24,23 @@ install-data: build
 run: install-data
 	$(BUILD)/lapwerk
 
-# The sanitizer trees build at -O1 with line tables (enough for the reports' stacks, far
-# cheaper to compile than full debug information).
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The sanitizer trees build only the test programs, at -O1 with line tables (enough for the
+# reports' stacks, far cheaper to compile than full debug information).
 SAN_FLAGS = -G Ninja -DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
-# Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of its own
-# (the program of `make run` stays an optimised build without them). The tree builds every
-# target, so the program, its tools and the benchmarks are compiled here too. Known false
-# reports of Qt's own code are suppressed in .ci/ubsan.supp and .ci/lsan.supp (a reason for
-# each line).
-TEST_BUILD ?= build-test
-test: deps
-	cmake -S . -B $(TEST_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_BUILD_BENCH=ON \
-		-DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
-	cmake --build $(TEST_BUILD) -j $(JOBS)
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Known false reports
+# of Qt's own code are suppressed in .ci/ubsan.supp and .ci/lsan.supp (a reason for each line).
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
+	cmake --build $(ASAN_BUILD) --target lw_tests -j $(JOBS)
 	UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(CURDIR)/.ci/ubsan.supp" \
 	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp" \
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # Test suites whose name ends in "Threads" run again under ThreadSanitizer; this tree builds
 # only the files that hold them, without widgets. Reports that come from Qt's uninstrumented
