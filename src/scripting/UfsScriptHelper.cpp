@@ -4,6 +4,7 @@
 #include "scripting/UScriptKatalog.h"
 #include "scripting/UfsLapwerk.h"
 #include "scripting/UfsUtils.h"
+#include "scripting/fs_sqlight.h"
 
 using lwscript::Registry;
 
@@ -14,6 +15,7 @@ TfsScriptHelper::~TfsScriptHelper()
     std::lock_guard<std::mutex> sperre(m_ModulSperre);
     m_Utils.reset();
     m_Lapwerk.reset();
+    m_Sqlight.reset();
 }
 
 void TfsScriptHelper::HaengeModuleAn()
@@ -25,8 +27,10 @@ void TfsScriptHelper::HaengeModuleAn()
     // The old modules take their registrations with them before the new ones register.
     m_Utils.reset();
     m_Lapwerk.reset();
+    m_Sqlight.reset();
     m_Utils = std::make_unique<TfsUtils>(this, *katalog);
     m_Lapwerk = std::make_unique<TfsLapwerk>(this, *katalog);
+    m_Sqlight = std::make_unique<TFunctions>(this);
     for (TfsApiModul* m :
          {static_cast<TfsApiModul*>(m_Utils.get()), static_cast<TfsApiModul*>(m_Lapwerk.get())}) {
         m->TestModus = TestModus;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+class TFunctions;
 class TfsLapwerk;
 class TfsUtils;
 
@@ -36,6 +37,8 @@ public:
     // The attached modules; nullptr before the first preparation.
     TfsUtils* Utils() const { return m_Utils.get(); }
     TfsLapwerk* LapwerkModul() const { return m_Lapwerk.get(); }
+    // The database module; its connections close when the next preparation replaces it.
+    TFunctions* DatenbankModul() const { return m_Sqlight.get(); }
 
     // Frees the attached modules, sets the include folder and attaches new ones with the
     // current TestModus and AddOnPfad.
@@ -57,6 +60,7 @@ private:
 
     std::unique_ptr<TfsUtils> m_Utils;
     std::unique_ptr<TfsLapwerk> m_Lapwerk;
+    std::unique_ptr<TFunctions> m_Sqlight;
     // Guards the module pointers against SetzeAbbruch from another thread.
     mutable std::mutex m_ModulSperre;
 };
