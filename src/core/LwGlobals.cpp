@@ -16,6 +16,8 @@
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/usb/UUSBZugriff.h"
+#include "online/UHttpHelper.h"
+#include "online/UOnlineVariablen.h"
 #include "scripting/UAddOnRBSManager.h"
 #include "scripting/UfsAddOnEingabeVariablen.h"
 #include "scripting/UfsConfigManager.h"
@@ -51,10 +53,14 @@ void ErzeugeGlobals()
     ErzeugefsAddOnEingabeVariablen();
     ErzeugefsConfigManager();
     ErzeugeAddOnRBSManager();
+    ErzeugeHttpHelper();
+    ErzeugeOnlineManager();
 }
 
 void FreigebeGlobals()
 {
+    FreigebeOnlineManager();
+    FreigebeHttpHelper();
     FreigebeAddOnRBSManager();
     FreigebefsConfigManager();
     FreigebefsAddOnEingabeVariablen();

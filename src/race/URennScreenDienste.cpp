@@ -14,6 +14,7 @@
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "devices/cu/UCuAnforderungsBlock.h"
+#include "online/UOnlineVariablen.h"
 #include "screens/UOverlayScreens.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
@@ -331,10 +332,12 @@ void TRennScreenDienste::BeendeAddOns()
 
 void TRennScreenDienste::StarteOnline()
 {
-    // The online link is not part of this version: nothing is sent.
+    if (OnlineManager)
+        OnlineManager->StarteOnline();
 }
 
 void TRennScreenDienste::BeendeOnline()
 {
-    // See StarteOnline: no send thread runs.
+    if (OnlineManager)
+        OnlineManager->BeendeOnline();
 }

@@ -1,0 +1,71 @@
+// Test fixture of the online link: fresh race records, the program-wide HTTP helper pointed at
+// a loopback server, the online manager, the logs in a temporary folder and message boxes
+// recorded. Use it on the test's main thread.
+#pragma once
+
+#include "LoopbackServer.h"
+
+#include "common/LogUmleitung.h"
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "online/UHttpHelper.h"
+#include "online/UOnlineVariablen.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class OnlineUmgebung : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ErzeugeLkData();
+        GlobalData->DatenPfad = Ordner.path() + QLatin1Char('/');
+        ErzeugeHttpHelper();
+        HttpHelper->SetzeAnfrageUrl(Server.Url());
+        ErzeugeOnlineManager();
+        OnlineManager->Tageszeit = [] { return QStringLiteral("T"); };
+        InstalliereMeldungsAnzeige(nullptr);
+        LoescheAufgezeichneteMeldungen();
+    }
+    void TearDown() override
+    {
+        FreigebeOnlineManager();
+        FreigebeHttpHelper();
+        LoescheAufgezeichneteMeldungen();
+        FreigebeLkData();
+    }
+
+    // Serves the loopback server until `bedingung` holds or `ms` ran out.
+    template <class F> static bool Bis(F bedingung, int ms = 5000)
+    {
+        QDeadlineTimer frist(ms);
+        while (!bedingung()) {
+            if (frist.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+    QStringList Meldungen() const
+    {
+        QStringList texte;
+        for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
+            texte << m.Meldung.Text;
+        return texte;
+    }
+
+    QByteArray OnlineLog() const
+    {
+        QFile f(Ordner.filePath(QStringLiteral("LogOnline.txt")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir Ordner;
+    TLogUmleitung Log{Ordner.path()};
+    TLoopbackServer Server;
+};
