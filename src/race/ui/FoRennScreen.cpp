@@ -14,6 +14,7 @@
 #include "devices/URealTimeStrafen.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/UScriptEventRing.h"
+#include "race/URennHelper.h"
 #include "race/URennScreenSerie.h"
 #include "race/URennScreenWahl.h"
 #include "race/UTastenCodes.h"
@@ -21,6 +22,8 @@
 #include "screens/ULwScreen.h"
 #include "screens/ULwScreenDaten.h"
 #include "screens/UOverlayScreens.h"
+#include "screens/UZusatzMonitorHelper.h"
+#include "screens/ui/Fo2Monitor.h"
 #include "screens/ui/ULwScreenAnzeige.h"
 #include "scripting/UfsWertQuellen.h"
 #include "sound/UAudioManager.h"
@@ -67,6 +70,12 @@ public:
         else
             TStartampelUmgebung::SprichText(text);
     }
+    void MonitorListeLeeren() override { ZusatzMonitorHelper().Clear(); }
+    void MonitorHinzu(const QString& monitor, const QString& top, const QString& left,
+                      const QString& width, const QString& height) override
+    {
+        ZusatzMonitorHelper().Add(monitor, top, left, width, height);
+    }
 };
 
 TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste,
@@ -102,6 +111,8 @@ TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste,
     m_Startampel->hide();
     m_AmpelUmgebung = std::make_unique<TRennScreenAmpelUmgebung>();
     m_Startampel->Ablauf().SetzeUmgebung(m_AmpelUmgebung.get());
+    connect(m_Startampel, &TFrameStartAmpelXML::StartampelMonitor, this,
+            [](int wParam) { SendeAnMonitorFenster(StartampelMonitor, wParam); });
 
     RefreshTimer.setInterval(200);
     SimulationsTimer.setInterval(100);
@@ -233,7 +244,11 @@ quint8 TFormRennScreen::RennStatus() const
 
 bool TFormRennScreen::InitRennScreen(bool tastenSimulation)
 {
-    return m_Ablauf->InitRennScreen(tastenSimulation);
+    if (!m_Ablauf->InitRennScreen(tastenSimulation))
+        return false;
+    // The devices run: each extra monitor gets its window.
+    OeffneMonitorFenster();
+    return true;
 }
 
 // ---- start --------------------------------------------------------------------------------
@@ -296,7 +311,7 @@ void TFormRennScreen::LadeRennBildschirm(int modus, bool nurWennGeaendert)
     TLwScreen* screen = Screen();
     if (screen->Besetzt())
         return;
-    tRennBildschirm wahl = WaehleHauptRennBildschirm(modus);
+    tRennBildschirm wahl = WaehleRennBildschirm(modus, 0, pnButtonLeiste->sizeHint().height());
     if (wahl.Name.isEmpty()) {
         ZeigeFehler(KeinRennBildschirmText);
         wahl.Name = RennBildschirmStandard;
@@ -416,7 +431,6 @@ void TFormRennScreen::ZeichneAlleNeu()
     Screen()->SetzeNeuZeichnen(true);
     Screen()->ZeichneAlle();
     m_Anzeige->update();
-    // Extra-monitor windows are not part of this version: only this screen is redrawn.
 }
 
 // ---- showing ------------------------------------------------------------------------------
@@ -569,7 +583,7 @@ void TFormRennScreen::closeEvent(QCloseEvent* event)
 
 void TFormRennScreen::SchliesseMonitore()
 {
-    // Extra-monitor windows are not part of this version: none is open.
+    SchliesseMonitorFenster();
 }
 
 void TFormRennScreen::StoppeAnzeige()
@@ -605,9 +619,9 @@ void TFormRennScreen::MeldeGeschlossen()
 
 void TFormRennScreen::ZeichneNeu(bool alleMonitore)
 {
-    // Extra-monitor windows are not part of this version: only this screen is redrawn.
-    Q_UNUSED(alleMonitore);
     ZeichneAlleNeu();
+    if (alleMonitore)
+        AktualisiereMonitorFenster();
 }
 
 void TFormRennScreen::ZeigeRennleitung(int slot, const QString& seite)
