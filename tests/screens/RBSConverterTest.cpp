@@ -104,6 +104,17 @@ protected:
         return doc.select_node(xpath).node();
     }
 
+    // The record a window hands over for a monitor of that work area.
+    static tRennBildschirm Satz(const QString& name, int breite, int hoehe, bool ohneRand)
+    {
+        tRennBildschirm r;
+        r.Name = name;
+        r.Breite = breite;
+        r.Hoehe = hoehe;
+        r.OhneRand = ohneRand;
+        return r;
+    }
+
     static QStringList Meldungstexte()
     {
         QStringList texte;
@@ -312,11 +323,7 @@ TEST_F(RBSConverter, MonitorConversionIsCachedPerSize)
     LegeDesignAn(QStringLiteral("Klassik/B"));
     Schreibe(Basis() + QStringLiteral("/Klassik/B/SiegerEinfachesRennen.xml"),
              R"(<r><base><dim xmax="400" ymax="300"/></base><t><text xpos="100"/></t></r>)");
-    tRennBildschirm r;
-    r.Name = QStringLiteral("Klassik/B");
-    r.OhneRand = true;
-    r.Breite = 1600;
-    r.Hoehe = 1240;
+    tRennBildschirm r = Satz(QStringLiteral("Klassik/B"), 1600, 1240, true);
 
     TRBSConverter c;
     ASSERT_TRUE(c.KonvertiereFuerMonitor(2, 40, r));
@@ -335,21 +342,14 @@ TEST_F(RBSConverter, MonitorConversionIsCachedPerSize)
 
     // The same size again: the cache is taken as it is, nothing copied.
     Schreibe(cache + QStringLiteral("/Marke.txt"), "x");
-    tRennBildschirm zweit;
-    zweit.Name = QStringLiteral("Klassik/B");
-    zweit.OhneRand = true;
-    zweit.Breite = 1600;
-    zweit.Hoehe = 1240;
+    tRennBildschirm zweit = Satz(QStringLiteral("Klassik/B"), 1600, 1240, true);
     ASSERT_TRUE(TRBSConverter().KonvertiereFuerMonitor(2, 40, zweit));
     EXPECT_EQ(zweit.Name, r.Name);
     EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/Marke.txt")));
     EXPECT_EQ(Groesse(cache + QStringLiteral("/Hintergrund.jpg")), QSize(160, 120));
 
     // Another size, with border and caption: rebuilt from the source.
-    tRennBildschirm rand;
-    rand.Name = QStringLiteral("Klassik/B");
-    rand.Breite = 1288;
-    rand.Hoehe = 1027;
+    tRennBildschirm rand = Satz(QStringLiteral("Klassik/B"), 1288, 1027, false);
     ASSERT_TRUE(TRBSConverter().KonvertiereFuerMonitor(2, 0, rand, {4, 4, 23}));
     EXPECT_FALSE(QFile::exists(cache + QStringLiteral("/Marke.txt")));
     pugi::xml_document neu;
@@ -367,10 +367,7 @@ TEST_F(RBSConverter, MonitorConversionOfABadNameLeavesTheRecord)
     const QString namen[] = {QStringLiteral("../../x"), QStringLiteral("/etc"),
                              QStringLiteral("A\\..\\..\\x")};
     for (const QString& name : namen) {
-        tRennBildschirm r;
-        r.Name = name;
-        r.Breite = 1024;
-        r.Hoehe = 768;
+        tRennBildschirm r = Satz(name, 1024, 768, false);
         EXPECT_FALSE(TRBSConverter().KonvertiereFuerMonitor(1, 0, r)) << name.toStdString();
         EXPECT_EQ(r.Name, name);
     }
@@ -378,11 +375,7 @@ TEST_F(RBSConverter, MonitorConversionOfABadNameLeavesTheRecord)
 
     // A design without "Rennen.xml": the cache is named, the caller falls back.
     Schreibe(Basis() + QStringLiteral("/Leer/Info.txt"), "x");
-    tRennBildschirm leer;
-    leer.Name = QStringLiteral("Leer");
-    leer.OhneRand = true;
-    leer.Breite = 1024;
-    leer.Hoehe = 768;
+    tRennBildschirm leer = Satz(QStringLiteral("Leer"), 1024, 768, true);
     EXPECT_FALSE(TRBSConverter().KonvertiereFuerMonitor(1, 0, leer));
     EXPECT_EQ(leer.Name, QStringLiteral("ConvertRBS/1/Leer"));
     EXPECT_TRUE(QFile::exists(Basis() + QStringLiteral("/ConvertRBS/1/Leer/Info.txt")));
