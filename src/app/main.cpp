@@ -16,6 +16,7 @@
 #include "core/ui/Splash.h"
 #include "core/ui/ULwAnwendung.h"
 #include "devices/ui/FoInstaller.h"
+#include "devices/ui/FoUSBKonfigError.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
 #include "series/USerie.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();
     InstalliereMeldungsBoxen();
+    // The race start shows the boxes found beside the configured ones when they differ.
+    InstalliereKonfigFehlerDialog();
 
     int ergebnis = 0;
     {
