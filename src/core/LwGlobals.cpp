@@ -11,6 +11,7 @@
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
+#include "devices/UTanknetzteil.h"
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "devices/cu/UCarreraRz.h"
@@ -47,6 +48,7 @@ void ErzeugeGlobals()
     ErzeugeTankenBelegtHelper();
     ErzeugeSymboleEinAus();
     ErzeugeRealTimeHelper();
+    InstalliereTanknetzteil();
     ErzeugeAudioTools();
     ErzeugeAudioManager();
     ErzeugefsVariablenManager();

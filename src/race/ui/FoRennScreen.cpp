@@ -14,6 +14,7 @@
 #include "devices/URealTimeStrafen.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/UScriptEventRing.h"
+#include "devices/ui/FoTastenSimulation3.h"
 #include "race/URennHelper.h"
 #include "race/URennScreenSerie.h"
 #include "race/URennScreenWahl.h"
@@ -133,6 +134,7 @@ TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste,
 
 TFormRennScreen::~TFormRennScreen()
 {
+    m_TastenSimulationFenster.reset();
     RefreshTimer.stop();
     SimulationsTimer.stop();
     RennScreenAblaufTimer.stop();
@@ -291,8 +293,7 @@ void TFormRennScreen::SetzeTitel(bool tastenSimulation)
     if (tastenSimulation) {
         setWindowTitle(QStringLiteral(
             "Lapwerk - TastenSimulation aktiviert  (F2=Hilfe zu den Tastenfunktionen)"));
-        // The key-simulation window (the clickable track inputs) is not part of this version;
-        // the kernel still runs on the window's millisecond clock.
+        m_TastenSimulationFenster = std::make_unique<TFormTastenSimulation3>();
         m_MsZaehler.MsZaehler(true);
     } else if (GlobalData->SerieDaten.SerieAktiv) {
         setWindowTitle(QStringLiteral("Serie Rennen:  (F2=Hilfe zu den Tastenfunktionen)"));
@@ -413,7 +414,7 @@ void TFormRennScreen::StarteTimer()
 
 void TFormRennScreen::FreigebeTastenSimulation()
 {
-    // No key-simulation window exists in this version (see SetzeTitel).
+    m_TastenSimulationFenster.reset();
     m_Startampel->Ablauf().SetzeFensterInitialisierung(false);
 }
 
@@ -483,7 +484,11 @@ void TFormRennScreen::RefreshTimerTimer()
     if (m_TastenSimulation && !m_SimulationGestartet) {
         m_SimulationGestartet = true;
         SimulationsTimer.start();
+        if (m_TastenSimulationFenster)
+            m_TastenSimulationFenster->show();
     }
+    if (m_TastenSimulationFenster)
+        m_TastenSimulationFenster->SetTopMost();
     if (!m_TastenSimulation)
         m_Steuerung->PruefeGeraeteTasten();
 
@@ -594,6 +599,8 @@ void TFormRennScreen::StoppeAnzeige()
     RefreshTimer.stop();
     m_AmpelTimer.stop();
     m_Startampel->Ablauf().Stoppe();
+    // Its device frames point into the race's device list, which goes with the devices.
+    m_TastenSimulationFenster.reset();
 }
 
 void TFormRennScreen::SchliessenAbschluss()
@@ -607,7 +614,8 @@ void TFormRennScreen::SchliessenAbschluss()
     m_Startampel->Ablauf().Stoppe();
     unsetCursor();
     SpeicherePosition();
-    // The key-simulation window and the series easy-mode window are not part of this version.
+    m_TastenSimulationFenster.reset();
+    // The series easy-mode window is not part of this version.
 }
 
 void TFormRennScreen::MeldeGeschlossen()

@@ -37,6 +37,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class TFormTastenSimulation3;
 class TFrameStartAmpelXML;
 class TLwScreen;
 class TLwScreenAnzeige;
@@ -151,6 +152,7 @@ private:
     QString m_ScreenName; // the design loaded; empty = none
     bool m_TastenSimulation = false;
     bool m_SimulationGestartet = false;
+    std::unique_ptr<TFormTastenSimulation3> m_TastenSimulationFenster;
     TMsZaehler m_MsZaehler;
     int m_SchnellsteRundeSlot = 0;
 
