@@ -1,0 +1,350 @@
+// The diagnosis windows against the emulators: live inputs, an output switched by hand, a box
+// that stops answering reported on every tick while the window stays free, the system
+// commands and the refuelling page; the Control Unit page finding the unit on its port and
+// writing what it polls.
+#include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
+#include "core/URegHelper.h"
+#include "devices/UDevList.h"
+#include "devices/UDiagnoseArbeiter.h"
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UControlUnit.h"
+#include "devices/emulators/CuPtyEmulator.h"
+#include "devices/emulators/FakeBleKit.h"
+#include "devices/ui/FoDiagnose2.h"
+#include "devices/ui/FrDeviceDiagnose.h"
+#include "devices/ui/FrDeviceEinAusDiagnose.h"
+#include "devices/ui/FrDiagnose.h"
+#include "devices/ui/FrDiagnoseCaRz.h"
+#include "devices/usb/UUSBZugriff.h"
+#include "usb/BoxEmulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The emulator behind a transport that can take its time, as a box on a slow or stalled line.
+class TLangsamerTransport final : public TUsbTransport
+{
+public:
+    explicit TLangsamerTransport(TBoxEmulator& emu) : m_Emu(emu) {}
+    std::atomic<int> VerzoegerungMs{0};
+
+    int32_t FindeBoxen(std::vector<QString>& pfade) override { return m_Emu.FindeBoxen(pfade); }
+    int32_t Oeffne(int index, const QString& pfad) override { return m_Emu.Oeffne(index, pfad); }
+    void Schliesse(int index) override { m_Emu.Schliesse(index); }
+    bool IstOffen(int index) const override { return m_Emu.IstOffen(index); }
+    int32_t Austausch(int index, const uint8_t* anfrage, int anfrageLaenge, uint8_t* antwort,
+                      int kapazitaet, int& gelesen, int schreibZeit, int leseZeit) override
+    {
+        if (const int ms = VerzoegerungMs.load(); ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+        return m_Emu.Austausch(index, anfrage, anfrageLaenge, antwort, kapazitaet, gelesen,
+                               schreibZeit, leseZeit);
+    }
+
+private:
+    TBoxEmulator& m_Emu;
+};
+
+// Lets the window thread run until the worker's jobs have all come back.
+bool WarteAuf(TDiagnoseArbeiter& arbeiter, int ms = 5000)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (arbeiter.Offen() > 0) {
+        if (uhr.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QStringList Memo(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class BoxDiagnose : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Ordner.isValid());
+        ErzeugeLogFileHelper();
+        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
+        ErzeugeLkData();
+        auto transport = std::make_unique<TLangsamerTransport>(Emu);
+        Langsam = transport.get();
+        ErzeugeUsbZugriff(std::move(transport));
+    }
+    void TearDown() override
+    {
+        Frame.reset();
+        FreigebeUsbZugriff();
+        FreigebeLkData();
+        FreigebeLogFileHelper();
+    }
+
+    // The frame searched and the box of that row selected.
+    TFrameDeviceDiagnose& Oeffne(int zeile)
+    {
+        Frame = std::make_unique<TFrameDiagnose>(nullptr, true);
+        EXPECT_TRUE(WarteAuf(Frame->Arbeiter()));
+        Frame->lvGefunden->setCurrentRow(zeile);
+        EXPECT_TRUE(WarteAuf(Frame->Arbeiter()));
+        return *Frame->FrameDeviceDiagnose;
+    }
+    void Tick()
+    {
+        Frame->FrameDeviceDiagnose->RefreshTick();
+        ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+    }
+
+    TBoxEmulator Emu;
+    TLangsamerTransport* Langsam = nullptr;
+    std::unique_ptr<TFrameDiagnose> Frame;
+
+private:
+    QTemporaryDir m_Ordner;
+};
+
+TEST_F(BoxDiagnose, LiveInputsAndAnOutputSwitchedByHand)
+{
+    Emu.NeueBox(dtSensorModul, 3);
+    Emu.NeueBox(dtAmpelModul);
+    TFrameDeviceDiagnose& d = Oeffne(0);
+    ASSERT_EQ(Frame->lvGefunden->count(), 2);
+    EXPECT_EQ(Frame->lblInfo->text(), "SensorModul Boxnummer: 3");
+    EXPECT_TRUE(d.RefreshTimer.isActive());
+    EXPECT_EQ(d.Seiten->currentWidget(), d.tsEingaenge);
+    const tDeviceTypInfo* typ = DeviceTypInfo(dtSensorModul);
+    const std::size_t anzahl = static_cast<std::size_t>(typ->AnzahlEingaenge);
+    EXPECT_TRUE(d.Eingang[anzahl - 1]->isVisibleTo(&d));
+    EXPECT_FALSE(d.Eingang[anzahl]->isVisibleTo(&d)) << "only the box's own inputs";
+    EXPECT_EQ(d.Eingang[0]->lblName->text(),
+              QStringLiteral("Eingang 1  ") + QString::fromUtf8(typ->EingangName[0]));
+
+    Emu.Ereignis(0, 100, 0x05);
+    Tick();
+    EXPECT_EQ(d.Eingang[0]->lblZustand->text(), "EIN");
+    EXPECT_EQ(d.Eingang[1]->lblZustand->text(), "AUS");
+    EXPECT_EQ(d.Eingang[2]->lblZustand->text(), "EIN");
+
+    Frame->lvGefunden->setCurrentRow(1);
+    ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+    EXPECT_EQ(d.Seiten->currentWidget(), d.tsAusgaenge);
+    d.Ausgang[2]->btnAusEin->click();
+    EXPECT_EQ(d.Ausgang[2]->lblZustand->text(), "EIN");
+    ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+    Tick();
+    EXPECT_EQ(Emu.Ausgaenge(1)[0], 0x04) << "the next refresh sends the output";
+    d.Ausgang[2]->btnAusEin->click();
+    ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+    Tick();
+    EXPECT_EQ(Emu.Ausgaenge(1)[0], 0x00);
+}
+
+TEST_F(BoxDiagnose, StalledBoxReportedOnEveryTickWhileTheWindowStaysFree)
+{
+    Emu.NeueBox(dtSensorModul);
+    TFrameDeviceDiagnose& d = Oeffne(0);
+    Emu.Ereignis(0, 100, 0x01);
+    Tick();
+    ASSERT_EQ(d.Eingang[0]->lblZustand->text(), "EIN");
+
+    Emu.SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
+    Langsam->VerzoegerungMs = 300;
+    for (int tick = 0; tick < 2; ++tick) {
+        d.lblMeldung->clear();
+        QElapsedTimer uhr;
+        uhr.start();
+        d.RefreshTick();
+        d.RefreshTick(); // the exchange is still open: this tick does nothing
+        EXPECT_LT(uhr.elapsed(), 150) << "the window thread does not wait on the box";
+        ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+        EXPECT_FALSE(d.lblMeldung->text().isEmpty()) << "tick " << tick;
+        EXPECT_EQ(d.Eingang[0]->lblZustand->text(), "EIN") << "the rows keep their last state";
+    }
+    EXPECT_LE(Emu.Anfragen(0, '2'), 3);
+
+    Emu.SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, false);
+    Langsam->VerzoegerungMs = 0;
+    Tick();
+    EXPECT_TRUE(d.lblMeldung->text().isEmpty());
+}
+
+TEST_F(BoxDiagnose, SystemCommandsWriteTheirResults)
+{
+    Emu.NeueBox(dtSensorModul, 7);
+    Emu.SetzeVersion(0, 2, 6);
+    TFrameDeviceDiagnose& d = Oeffne(0);
+    d.ZeigeDichWarteMs = 0;
+    const struct
+    {
+        void (TFrameDeviceDiagnose::*Befehl)();
+        const char* Zeile;
+    } faelle[] = {
+        {&TFrameDeviceDiagnose::FirmwareVersion, "USB-Version:2.6"},
+        {&TFrameDeviceDiagnose::ZeigeDich, "Erfolgreich gesendet"},
+        {&TFrameDeviceDiagnose::SyncPruefen, "Synchronisation erfolgreich durchgeführt"},
+        {&TFrameDeviceDiagnose::BoxnummerAbfragen, "Boxnummer: 7"},
+    };
+    for (const auto& f : faelle) {
+        d.memAusgabe->clear();
+        (d.*f.Befehl)();
+        EXPECT_FALSE(d.RefreshTimer.isActive()) << f.Zeile;
+        ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+        EXPECT_EQ(Memo(d.memAusgabe), QStringList{QString::fromUtf8(f.Zeile)});
+        EXPECT_TRUE(d.RefreshTimer.isActive()) << f.Zeile;
+    }
+    EXPECT_EQ(Emu.Anfragen(0, ';'), 1);
+
+    Emu.SetzeFehler(0, TBoxEmulator::efFalschesEcho, true);
+    d.memAusgabe->clear();
+    d.BoxnummerAbfragen();
+    ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+    EXPECT_TRUE(d.memAusgabe->toPlainText().startsWith(
+        "USB-ERROR: Boxnummer erst ab Firmware Version x.6 abrufbar: "));
+}
+
+TEST_F(BoxDiagnose, RefuellingSupplyShowsItsChannels)
+{
+    Emu.NeueBox(dtTNT);
+    TFrameDeviceDiagnose& d = Oeffne(0);
+    const auto sichtbar = [&](QWidget* s) { return d.Seiten->isTabVisible(d.Seiten->indexOf(s)); };
+    EXPECT_FALSE(sichtbar(d.tsEingaenge));
+    EXPECT_FALSE(sichtbar(d.tsAusgaenge));
+    EXPECT_TRUE(sichtbar(d.tsTNT));
+    EXPECT_TRUE(sichtbar(d.tsSystem));
+    EXPECT_FALSE(d.RefreshTimer.isActive());
+    EXPECT_EQ(Emu.Anfragen(0, 'P'), 1);
+    EXPECT_EQ(Emu.Anfragen(0, 'Q'), 4) << "every channel starts at 0";
+    for (QSlider* s : d.Kanal)
+        EXPECT_EQ(s->value(), 0);
+    d.Kanal[1]->setValue(200);
+    ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
+    EXPECT_EQ(Emu.Kanaele(0)[1], 200);
+}
+
+class CuDiagnose : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Ordner.isValid());
+        ErzeugeLogFileHelper();
+        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
+        ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
+        m_Ble = std::make_shared<TFakeBle>(m_BleEinheit);
+        ErzeugeControlUnit(m_Ble->Fabrik());
+        ErzeugeCarreraCu();
+        ASSERT_TRUE(Emu.Laeuft()) << Emu.Fehler().toStdString();
+    }
+    void TearDown() override
+    {
+        FreigebeCarreraCu();
+        FreigebeControlUnit();
+        FreigebeRegHelper();
+        FreigebeLogFileHelper();
+    }
+
+    TCuPtyEmulator Emu;
+
+private:
+    QTemporaryDir m_Ordner;
+    TCuEinheit m_BleEinheit;
+    std::shared_ptr<TFakeBle> m_Ble;
+};
+
+TEST_F(CuDiagnose, FindsTheUnitOnItsPortAndWritesWhatItPolls)
+{
+    {
+        TFrameDiagnoseCaRz f(nullptr, dtCCU30352);
+        EXPECT_EQ(CarreraCu->Beobachtungsmodus.load(), 1);
+        f.SuchWarteMs = 0;
+        f.PortListe = [this] {
+            return QStringList{"/dev/lapwerk-gibt-es-nicht-1", "/dev/lapwerk-gibt-es-nicht-2",
+                               Emu.Pfad()};
+        };
+        f.PollTick();
+        EXPECT_EQ(f.Zeilen(), QStringList{"Zuerst COM oder AppConnect suchen"});
+        f.AusgabeLeeren();
+
+        f.ComPortSuchen();
+        ASSERT_TRUE(WarteAuf(f.Arbeiter()));
+        EXPECT_EQ(f.Zeilen(), (QStringList{"ComPort wird gesucht",
+                                           "/dev/lapwerk-gibt-es-nicht-1: nicht gefunden",
+                                           "/dev/lapwerk-gibt-es-nicht-2: nicht gefunden",
+                                           Emu.Pfad() + ": OK gefunden"}));
+        EXPECT_EQ(f.Verbindung(), 1);
+        EXPECT_EQ(CU_LeseCuComPort(), Emu.Pfad());
+
+        // Two identical status answers write one line; an event its own line; a silent unit
+        // one time-out until it answers again.
+        f.AusgabeLeeren();
+        const auto poll = [&] {
+            f.PollTick();
+            ASSERT_TRUE(WarteAuf(f.Arbeiter()));
+        };
+        poll();
+        poll();
+        EXPECT_EQ(f.Zeilen().size(), 1);
+        EXPECT_TRUE(f.Zeilen().value(0).startsWith(" Tk ID=1 ("))
+            << f.Zeilen().value(0).toStdString();
+        Emu.Einheit().Ereignis(2, 3, 4711);
+        poll();
+        EXPECT_EQ(f.Zeilen().value(1), "FahrzeugID: 2  Timerzeit: 4711 Sensor: 3");
+        Emu.Einheit().SetzeFehler(cfStumm, true);
+        poll();
+        poll();
+        Emu.Einheit().SetzeFehler(cfStumm, false);
+        EXPECT_EQ(f.Zeilen().mid(2), QStringList{"Timeout -> keine Daten angekommen"});
+
+        f.FirmwareVersion();
+        ASSERT_TRUE(WarteAuf(f.Arbeiter()));
+        EXPECT_TRUE(f.Zeilen().last().startsWith("Versionsnummer: "));
+    }
+    EXPECT_EQ(CarreraCu->Beobachtungsmodus.load(), 0);
+}
+
+TEST(Diagnose, WindowHostsTheFrameOfItsKind)
+{
+    QTemporaryDir ordner;
+    ErzeugeRegHelper(ordner.filePath(QStringLiteral("registry.ini")));
+    TCuEinheit einheit;
+    auto ble = std::make_shared<TFakeBle>(einheit);
+    ErzeugeControlUnit(ble->Fabrik());
+    ErzeugeCarreraCu();
+    const struct
+    {
+        int Art;
+        const char* Name;
+    } faelle[] = {
+        {1, "FrameDiagnoseRzForm"}, {2, "FrameDiagnoseCCUForm"}, {3, "FrameDiagnoseFKAnalog"}};
+    for (const auto& f : faelle) {
+        TFormDiagnose2 fenster(nullptr, f.Art);
+        EXPECT_EQ(fenster.windowTitle(), "Diagnose");
+        ASSERT_NE(fenster.FrameDiagnoseCaRz, nullptr);
+        EXPECT_EQ(fenster.FrameDiagnoseCaRz->objectName(), f.Name);
+        EXPECT_EQ(fenster.FrameDiagnoseCaRz->pnRelais->isVisibleTo(&fenster), f.Art == 3);
+        EXPECT_EQ(fenster.FrameDiagnoseCaRz->pnCU->isVisibleTo(&fenster), f.Art == 2);
+    }
+    FreigebeCarreraCu();
+    FreigebeControlUnit();
+    FreigebeRegHelper();
+}
+
+} // namespace
