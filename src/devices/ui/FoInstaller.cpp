@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -103,6 +104,25 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     l3->addRow(btnBootLoader);
     l3->addRow(btnFirmwareLoader);
     Seiten->addTab(seite3, QStringLiteral("Sensor-Modul Firmware"));
+
+    // Page 4: what this Linux system needs.
+    auto* seite4 = new QWidget;
+    auto* l4 = new QVBoxLayout(seite4);
+    auto* hinweis = new QLabel(
+        QStringLiteral("Unter Linux werden keine Treiber installiert: die Kabel-Treiber, die "
+                       "Microsoft Sprachengine und das Sensor-Modul Treiberprogramm gibt es nur "
+                       "für Windows. Hier wird geprüft, was Linux für die Rennbahn-Hardware "
+                       "braucht. \"Zeige Anzahl gefundener Sensor-Modul(en)\" und "
+                       "\"BootLoader aktivieren\" funktionieren auch unter Linux."),
+        seite4);
+    hinweis->setWordWrap(true);
+    btnPruefen = new QPushButton(QStringLiteral("System prüfen"), seite4);
+    memPruefung = new QPlainTextEdit(seite4);
+    memPruefung->setReadOnly(true);
+    l4->addWidget(hinweis);
+    l4->addWidget(btnPruefen, 0, Qt::AlignLeft);
+    l4->addWidget(memPruefung, 1);
+    Seiten->addTab(seite4, QStringLiteral("Linux"));
     Seiten->setCurrentIndex(0);
 
     btnSave->setText(QStringLiteral("Schließen"));
@@ -115,6 +135,16 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     connect(btnBootLoader, &QPushButton::clicked, this, &TFormInstaller::BootLoaderAktivieren);
     connect(btnFirmwareLoader, &QPushButton::clicked, this, &TFormInstaller::FirmwareLoaderStarten);
     connect(lblHilfe, &QLabel::linkActivated, this, &TFormInstaller::HilfeOeffnen);
+    connect(btnPruefen, &QPushButton::clicked, this, &TFormInstaller::PruefeLinux);
+}
+
+void TFormInstaller::PruefeLinux()
+{
+    memPruefung->clear();
+    for (const tTreiberPruefung& p : PruefeTreiber(PruefOrte))
+        memPruefung->appendPlainText((p.Ok ? QStringLiteral("OK: ") : QStringLiteral("FEHLT: ")) +
+                                     p.Name + QStringLiteral("\n    ") + p.Text +
+                                     QLatin1Char('\n'));
 }
 
 bool TFormInstaller::ZeigeBeimStart()

@@ -7,13 +7,20 @@
 // looked for below the driver folder, then below the data folder's "Treiber"; a missing one is
 // reported and skipped.
 //
+// On Linux the cable drivers, the Windows speech engine and the box driver program cannot be
+// installed from here; the page "Linux" checks instead what this system needs (udev rule,
+// serial-port group, speech engine, Bluetooth adapter) and says how to fix each.
+//
 // Main thread only (USB access happens here only while no race runs).
 #pragma once
 
 #include "core/ui/FBase.h"
 
+#include "devices/UTreiberPruefung.h"
+
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -47,6 +54,9 @@ public:
     void HilfeOeffnen();
     // "Schließen": closes; when shown at start, asks whether it shall come again.
     void Schliessen();
+    // The Linux page: runs the checks (places changeable for tests) and lists each finding.
+    void PruefeLinux();
+    tTreiberPruefOrte PruefOrte;
 
     QTabWidget* Seiten = nullptr;
     QCheckBox* cbPL2303 = nullptr;
@@ -59,6 +69,8 @@ public:
     QSpinBox* seBoxNummer = nullptr;
     QPushButton* btnBootLoader = nullptr;
     QPushButton* btnFirmwareLoader = nullptr;
+    QPushButton* btnPruefen = nullptr;
+    QPlainTextEdit* memPruefung = nullptr;
 
 private:
     void OeffneDatei(const QString& datei);
