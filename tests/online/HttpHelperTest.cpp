@@ -1,6 +1,6 @@
 // The online request: the body byte for byte, the answer lines, the operations against a
 // loopback server, the design upload's checks and the placeholder scan.
-#include "LoopbackServer.h"
+#include "OnlineUmgebung.h"
 
 #include "common/LogUmleitung.h"
 #include "online/UHttpHelper.h"
@@ -11,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Schreibe(const QString& datei, const QByteArray& inhalt)
-{
-    QFile f(datei);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << datei.toStdString();
-    f.write(inhalt);
-}
 
 class HttpHelper : public ::testing::Test
 {
@@ -140,7 +133,7 @@ TEST_F(HttpHelper, OperationsSendTheirIdsValuesAndFiles)
     ASSERT_TRUE(Helper.LegeWebVerzeichnisAn(name, zweiter));
     EXPECT_EQ(zweiter, QStringLiteral("zweit"));
     ASSERT_TRUE(Helper.SendeBefehlsliste({QStringLiteral("%DELETE%"), QStringLiteral("b")}));
-    Schreibe(Ordner.filePath(QStringLiteral("Bild.JPG")), "JPEGDATEN");
+    SchreibeTestDatei(Ordner.filePath(QStringLiteral("Bild.JPG")), "JPEGDATEN");
     ASSERT_TRUE(Helper.LadeDateiHoch(Ordner.filePath(QStringLiteral("Bild.JPG")),
                                      QStringLiteral("fahrerbild(1).jpg")));
     Helper.MeldeOnlineStart();
@@ -167,14 +160,14 @@ TEST_F(HttpHelper, DesignUploadChecksNamesTypesAndSizes)
 {
     const QString d = Ordner.filePath(QStringLiteral("Design"));
     QDir().mkpath(d + QStringLiteral("/Unterordner"));
-    Schreibe(d + QStringLiteral("/Vorschau.jpg"), "v");
-    Schreibe(d + QStringLiteral("/onlinedef.xml"), "<a/>");
-    Schreibe(d + QStringLiteral("/Thumbs.db"), "t");
-    Schreibe(d + QStringLiteral("/Logo.PNG"), "p");
-    Schreibe(d + QStringLiteral("/Index.html"),
-             "<span id=\"fahrer(3)\"></span><span id=\"runde(5)\"></span>\n"
-             "<b id=\"rennzeit(0)\"></b>\n<i id=\"fahrer(2)\"></i> <i id=\"ohne\n");
-    Schreibe(d + QStringLiteral("/genau.css"), QByteArray(50000, 'c'));
+    SchreibeTestDatei(d + QStringLiteral("/Vorschau.jpg"), "v");
+    SchreibeTestDatei(d + QStringLiteral("/onlinedef.xml"), "<a/>");
+    SchreibeTestDatei(d + QStringLiteral("/Thumbs.db"), "t");
+    SchreibeTestDatei(d + QStringLiteral("/Logo.PNG"), "p");
+    SchreibeTestDatei(d + QStringLiteral("/Index.html"),
+                      "<span id=\"fahrer(3)\"></span><span id=\"runde(5)\"></span>\n"
+                      "<b id=\"rennzeit(0)\"></b>\n<i id=\"fahrer(2)\"></i> <i id=\"ohne\n");
+    SchreibeTestDatei(d + QStringLiteral("/genau.css"), QByteArray(50000, 'c'));
     EXPECT_FALSE(Helper.LadeDesignHoch(d));
     EXPECT_EQ(Helper.Antwort(),
               QStringList({QStringLiteral("logo.png dieser Dateityp ist nicht erlaubt")}));
@@ -187,7 +180,7 @@ TEST_F(HttpHelper, DesignUploadChecksNamesTypesAndSizes)
     EXPECT_EQ(gesendet, QStringList({QStringLiteral("genau.css"), QStringLiteral("index.html")}));
 
     QFile::remove(d + QStringLiteral("/Logo.PNG"));
-    Schreibe(d + QStringLiteral("/zu.gross.gif"), QByteArray(50001, 'g'));
+    SchreibeTestDatei(d + QStringLiteral("/zu.gross.gif"), QByteArray(50001, 'g'));
     EXPECT_FALSE(Helper.LadeDesignHoch(d));
     EXPECT_EQ(Helper.Antwort(),
               QStringList({QStringLiteral("zu.gross.gif: mehr als 50 KB Dateigröße ist nicht "
@@ -205,10 +198,10 @@ TEST_F(HttpHelper, DesignUploadTotalLimit)
     for (const bool einByteMehr : {false, true}) {
         QTemporaryDir d;
         for (int i = 0; i < 10; ++i)
-            Schreibe(d.filePath(QStringLiteral("b%1.png").arg(i)), QByteArray(50000, 'x'));
-        Schreibe(d.filePath(QStringLiteral("z.png")), "z");
+            SchreibeTestDatei(d.filePath(QStringLiteral("b%1.png").arg(i)), QByteArray(50000, 'x'));
+        SchreibeTestDatei(d.filePath(QStringLiteral("z.png")), "z");
         if (einByteMehr)
-            Schreibe(d.filePath(QStringLiteral("a.css")), "a");
+            SchreibeTestDatei(d.filePath(QStringLiteral("a.css")), "a");
         const int vorher = Server.Anzahl();
         EXPECT_EQ(Helper.LadeDesignHoch(d.path()), !einByteMehr);
         EXPECT_EQ(Server.Anzahl() - vorher, 11);
@@ -228,7 +221,7 @@ TEST_F(HttpHelper, PlaceholderScanRefusesIdsThatAreNone)
         bool gut;
     } faelle[] = {{"<p id=\"kopf\">", false}, {"<p id=\"ab\">", false}, {"<p id=\"x(7)\">", true}};
     for (const auto& f : faelle) {
-        Schreibe(Ordner.filePath(QStringLiteral("s.html")), f.zeile);
+        SchreibeTestDatei(Ordner.filePath(QStringLiteral("s.html")), f.zeile);
         QString fehler;
         EXPECT_EQ(Helper.SucheIds(Ordner.filePath(QStringLiteral("s.html")), fehler), f.gut)
             << f.zeile;

@@ -23,14 +23,6 @@
 
 namespace {
 
-void Schreibe(const QString& datei, const QByteArray& inhalt)
-{
-    QDir().mkpath(QFileInfo(datei).path());
-    QFile f(datei);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << datei.toStdString();
-    f.write(inhalt);
-}
-
 class OnlineSeite : public OnlineUmgebung
 {
 protected:
@@ -41,11 +33,11 @@ protected:
         vorschau.fill(Qt::blue);
         QDir().mkpath(d);
         ASSERT_TRUE(vorschau.save(d + QStringLiteral("Vorschau.jpg")));
-        Schreibe(d + QStringLiteral("onlinedef.xml"),
-                 "<online><webserverdef><item webserverbaselink=\"127.0.0.1:" +
-                     QByteArray::number(Server.Port()) + "\"/></webserverdef></online>");
-        Schreibe(d + QStringLiteral("index.html"),
-                 "<td id=\"fahrer(1)\"></td>\n<td id=\"runde(2)\"></td>\n");
+        SchreibeTestDatei(d + QStringLiteral("onlinedef.xml"),
+                          "<online><webserverdef><item webserverbaselink=\"127.0.0.1:" +
+                              QByteArray::number(Server.Port()) + "\"/></webserverdef></online>");
+        SchreibeTestDatei(d + QStringLiteral("index.html"),
+                          "<td id=\"fahrer(1)\"></td>\n<td id=\"runde(2)\"></td>\n");
     }
 };
 

@@ -13,9 +13,20 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Writes a test file, making its folder first.
+inline void SchreibeTestDatei(const QString& datei, const QByteArray& inhalt)
+{
+    QDir().mkpath(QFileInfo(datei).path());
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << datei.toStdString();
+    f.write(inhalt);
+}
 
 class OnlineUmgebung : public ::testing::Test
 {
