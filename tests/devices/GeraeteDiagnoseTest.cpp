@@ -77,7 +77,7 @@ QStringList Memo(const QPlainTextEdit* memo)
     return memo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-class BoxDiagnose : public ::testing::Test
+class BoxDiagnoseThreads : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -121,7 +121,7 @@ private:
     QTemporaryDir m_Ordner;
 };
 
-TEST_F(BoxDiagnose, LiveInputsAndAnOutputSwitchedByHand)
+TEST_F(BoxDiagnoseThreads, LiveInputsAndAnOutputSwitchedByHand)
 {
     Emu.NeueBox(dtSensorModul, 3);
     Emu.NeueBox(dtAmpelModul);
@@ -157,7 +157,7 @@ TEST_F(BoxDiagnose, LiveInputsAndAnOutputSwitchedByHand)
     EXPECT_EQ(Emu.Ausgaenge(1)[0], 0x00);
 }
 
-TEST_F(BoxDiagnose, StalledBoxReportedOnEveryTickWhileTheWindowStaysFree)
+TEST_F(BoxDiagnoseThreads, StalledBoxReportedOnEveryTickWhileTheWindowStaysFree)
 {
     Emu.NeueBox(dtSensorModul);
     TFrameDeviceDiagnose& d = Oeffne(0);
@@ -186,7 +186,7 @@ TEST_F(BoxDiagnose, StalledBoxReportedOnEveryTickWhileTheWindowStaysFree)
     EXPECT_TRUE(d.lblMeldung->text().isEmpty());
 }
 
-TEST_F(BoxDiagnose, SystemCommandsWriteTheirResults)
+TEST_F(BoxDiagnoseThreads, SystemCommandsWriteTheirResults)
 {
     Emu.NeueBox(dtSensorModul, 7);
     Emu.SetzeVersion(0, 2, 6);
@@ -220,7 +220,7 @@ TEST_F(BoxDiagnose, SystemCommandsWriteTheirResults)
         "USB-ERROR: Boxnummer erst ab Firmware Version x.6 abrufbar: "));
 }
 
-TEST_F(BoxDiagnose, RefuellingSupplyShowsItsChannels)
+TEST_F(BoxDiagnoseThreads, RefuellingSupplyShowsItsChannels)
 {
     Emu.NeueBox(dtTNT);
     TFrameDeviceDiagnose& d = Oeffne(0);
@@ -239,7 +239,7 @@ TEST_F(BoxDiagnose, RefuellingSupplyShowsItsChannels)
     EXPECT_EQ(Emu.Kanaele(0)[1], 200);
 }
 
-class CuDiagnose : public ::testing::Test
+class CuDiagnoseThreads : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -269,7 +269,7 @@ private:
     std::shared_ptr<TFakeBle> m_Ble;
 };
 
-TEST_F(CuDiagnose, FindsTheUnitOnItsPortAndWritesWhatItPolls)
+TEST_F(CuDiagnoseThreads, FindsTheUnitOnItsPortAndWritesWhatItPolls)
 {
     {
         TFrameDiagnoseCaRz f(nullptr, dtCCU30352);
