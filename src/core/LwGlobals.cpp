@@ -17,6 +17,7 @@
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/usb/UUSBZugriff.h"
+#include "race/UStrafPunkteFahrerList.h"
 #include "online/UHttpHelper.h"
 #include "online/UOnlineVariablen.h"
 #include "scripting/UAddOnRBSManager.h"
@@ -47,7 +48,10 @@ void ErzeugeGlobals()
     ErzeugeRoundDataHelper();
     ErzeugeTankenBelegtHelper();
     ErzeugeSymboleEinAus();
+    ErzeugeStrafPunkteFahrerList();
     ErzeugeRealTimeHelper();
+    // The output helper shows each slot's catalogue points.
+    RealTimeHelper->StrafPunkteVonFahrer = StrafPunkteVon;
     InstalliereTanknetzteil();
     ErzeugeAudioTools();
     ErzeugeAudioManager();
@@ -70,6 +74,7 @@ void FreigebeGlobals()
     FreigebeAudioManager();
     FreigebeAudioTools();
     FreigebeRealTimeHelper();
+    FreigebeStrafPunkteFahrerList();
     FreigebeSymboleEinAus();
     FreigebeTankenBelegtHelper();
     FreigebeRoundDataHelper();

@@ -1,0 +1,21 @@
+#include "race/UBestrafungEinstellung.h"
+
+#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "core/UXMLHelper.h"
+#include "race/UBestrafungXml.h"
+
+bool LeseBestrafungEinstellung(const QString& name, tBestrafung& b)
+{
+    const QString text = RegLeseString(RegKeyEinstellungen, name);
+    TXMLHelper xml;
+    return !text.isEmpty() && xml.LoadXML(text) && LeseBestrafungXml(xml, b);
+}
+
+void SchreibeBestrafungEinstellung(const QString& name, const tBestrafung& b)
+{
+    TXMLHelper xml;
+    xml.NewXML(QStringLiteral("items"));
+    SchreibeBestrafungXml(xml, b);
+    RegSchreibeString(RegKeyEinstellungen, name, xml.GetXMLText());
+}
