@@ -19,6 +19,7 @@
 #include "datacenter/ui/FrControlCenter.h"
 #include "devices/URoundData.h"
 #include "devices/cu/UCarreraCuVorStart.h"
+#include "race/ui/FoRennControlCenter.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "screens/ULwScreen.h"
@@ -298,7 +299,9 @@ void TFormMain::FormShow()
     // 2. The first showing suppresses the centres' fade.
     GlobalData->ErsteAnzeige = true;
     // 3. Tool tips are on by default.
-    // 4. Not yet present: the race control dialog.
+    // 4. The race control dialog, freed with this window.
+    if (!FrmRennControlCenter)
+        FrmRennControlCenter = new TFrmRennControlCenter(this);
     // 5. The start centre reloads its lists.
     GlobalData->RennbahnListeGeaendert = true;
     GlobalData->FahrerListeGeaendert = true;

@@ -19,6 +19,7 @@
 #include "race/URennScreenSerie.h"
 #include "race/URennScreenWahl.h"
 #include "race/UTastenCodes.h"
+#include "race/ui/FoRennControlCenter.h"
 #include "race/ui/FrStartampelXML.h"
 #include "screens/ULwScreen.h"
 #include "screens/ULwScreenDaten.h"
@@ -70,6 +71,21 @@ public:
             SpeakEngine->SpeakText(text);
         else
             TStartampelUmgebung::SprichText(text);
+    }
+    void SchliesseRennleitung() override
+    {
+        if (FrmRennControlCenter)
+            FrmRennControlCenter->SchliesseWennSichtbar();
+    }
+    void ZeigeBestrafungsdialog() override
+    {
+        TFrmRennControlCenter* rc = FrmRennControlCenter;
+        if (!rc)
+            return;
+        rc->Aktualisiere();
+        rc->ZeigeBestrafung(-1);
+        rc->show();
+        rc->NachVorne();
     }
     void MonitorListeLeeren() override { ZusatzMonitorHelper().Clear(); }
     void MonitorHinzu(const QString& monitor, const QString& top, const QString& left,
@@ -634,15 +650,25 @@ void TFormRennScreen::ZeichneNeu(bool alleMonitore)
 
 void TFormRennScreen::ZeigeRennleitung(int slot, const QString& seite)
 {
-    // The race control dialog is not part of this version.
-    LogSystem(QStringLiteral("Rennbildschirm: Rennleitung (Slot %1, Seite \"%2\") nicht vorhanden")
-                  .arg(slot)
-                  .arg(seite));
+    TFrmRennControlCenter* rc = FrmRennControlCenter;
+    if (!rc)
+        return;
+    if (rc->isVisible()) { // opened by the start lights, or already modal
+        rc->NachVorne();
+        return;
+    }
+    rc->Aktualisiere();
+    if (seite == QLatin1String("Bestrafung"))
+        rc->ZeigeBestrafungsseite();
+    if (slot > 0)
+        rc->ZeigeBestrafung(slot);
+    rc->exec();
 }
 
 void TFormRennScreen::RennleitungSpeichern()
 {
-    // See ZeigeRennleitung: no dialog is open.
+    if (FrmRennControlCenter && FrmRennControlCenter->isVisible())
+        FrmRennControlCenter->Uebernehmen();
 }
 
 bool TFormRennScreen::ZeigeWechselDialog()

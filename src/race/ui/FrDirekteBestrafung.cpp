@@ -1,0 +1,187 @@
+#include "race/ui/FrDirekteBestrafung.h"
+
+#include "core/ULkData.h"
+#include "devices/URealTimeStrafen.h"
+#include "race/UBestrafungEinstellung.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrBestrafung.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace {
+
+const QString RegChaosBestrafung = QStringLiteral("ChaosBestrafung");
+const QString Markierung = QStringLiteral("X");
+const QString KeineMarkierung = QStringLiteral(" ");
+constexpr int TasteEins = 49; // '1'; '8' is 56
+
+tBestrafung& DirekteStrafe()
+{
+    return GlobalData->RunTime.ChaosBestrafung;
+}
+
+} // namespace
+
+TFrameDirekteBestrafung::TFrameDirekteBestrafung(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TFrameDirekteBestrafung"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QHBoxLayout(this);
+
+    gbBestrafung = new QGroupBox(QStringLiteral("Bestrafung"), this);
+    gbBestrafung->setObjectName(QStringLiteral("gbBestrafung"));
+    gbBestrafung->setToolTip(QStringLiteral("Bestrafung ist auch mit Tasten 1-8 möglich"));
+    auto* knoepfe = new QVBoxLayout(gbBestrafung);
+    for (int i = 1; i <= 8; ++i) {
+        auto* b = new QPushButton(KeineMarkierung, gbBestrafung);
+        b->setObjectName(QStringLiteral("sBtn%1").arg(i));
+        b->setFixedWidth(32);
+        b->setFocusPolicy(Qt::NoFocus); // the keys 1..8 belong to the page
+        connect(b, &QPushButton::clicked, this, [this, i] { Umschalten(i); });
+        sBtn[std::size_t(i)] = b;
+        knoepfe->addWidget(b);
+    }
+    knoepfe->addStretch(1);
+    layout->addWidget(gbBestrafung);
+
+    FrameAuswahlFahrerWechsel = new TFrameAuswahlFahrer(this);
+    FrameAuswahlFahrerWechsel->setObjectName(QStringLiteral("FrameAuswahlFahrerWechsel"));
+    layout->addWidget(FrameAuswahlFahrerWechsel, 1);
+
+    FrameBestrafungFoChaos = new TFrameBestrafung(this);
+    FrameBestrafungFoChaos->setObjectName(QStringLiteral("FrameBestrafungFoChaos"));
+    layout->addWidget(FrameBestrafungFoChaos);
+
+    if (GlobalData && LeseBestrafungEinstellung(RegChaosBestrafung, DirekteStrafe()))
+        FrameBestrafungFoChaos->SetzeWerte(DirekteStrafe());
+    else
+        FrameBestrafungFoChaos->SetzeStandardwerte();
+    LadeWerte();
+}
+
+void TFrameDirekteBestrafung::ZeigeRennfahrer()
+{
+    TFrameAuswahlFahrer& a = *FrameAuswahlFahrerWechsel;
+    // Driver column only: the car, code and binding belong to the start, not to a penalty.
+    for (QWidget* w :
+         {static_cast<QWidget*>(a.cbKeineBindung), static_cast<QWidget*>(a.cbFahrzeugFahrerBinden),
+          static_cast<QWidget*>(a.cbFahrzeugSlotBinden), static_cast<QWidget*>(a.panelFahrzeug),
+          static_cast<QWidget*>(a.panelSlot)})
+        w->hide();
+    const int breite =
+        GlobalData ? GlobalData->Session.AllgemeineEinstellungen.AuswahlFahrerLen : 210;
+    for (int n = 1; n <= 8; ++n) {
+        TFrameAuswahlOneFahrer* z = a.Zeilen[std::size_t(n)];
+        for (QWidget* w :
+             {static_cast<QWidget*>(z->cbFahrzeug), static_cast<QWidget*>(z->cbSlot),
+              static_cast<QWidget*>(z->anaSlot), static_cast<QWidget*>(z->seAnzahlGhost),
+              static_cast<QWidget*>(z->sbTanken)})
+            w->hide();
+        z->cbFahrer->setFixedWidth(breite);
+        z->cbFahrer->setFocusPolicy(Qt::NoFocus); // the keys 1..8 belong to the page
+        const int spur = a.SpurEintrag[std::size_t(n)];
+        if (spur <= 0)
+            continue;
+        QString name;
+        {
+            std::lock_guard sperre(*RealTimeCriticalSection);
+            name = FahrerData[spur].FahrerName;
+        }
+        // Only the race's driver: choosing here must not touch the favourites.
+        const QSignalBlocker sperre(z->cbFahrer);
+        z->cbFahrer->clear();
+        z->cbFahrer->addItem(name);
+        z->cbFahrer->setCurrentIndex(0);
+    }
+}
+
+void TFrameDirekteBestrafung::LadeWerte()
+{
+    Chaos = false;
+    TFrameAuswahlFahrer& a = *FrameAuswahlFahrerWechsel;
+    std::array<QString, 9> namen;
+    {
+        std::lock_guard sperre(*RealTimeCriticalSection);
+        for (int n = 1; n <= 8; ++n) {
+            a.SpurEintrag[std::size_t(n)] = TimerData->Spuren[n];
+            namen[std::size_t(n)] = FahrerData[n].FullName;
+        }
+    }
+    a.InitZeilen();
+    ZeigeRennfahrer();
+    for (int n = 1; n <= 8; ++n) {
+        QPushButton* b = sBtn[std::size_t(n)];
+        b->setText(KeineMarkierung);
+        b->setVisible(a.SpurEintrag[std::size_t(n)] > 0);
+        b->setToolTip(namen[std::size_t(n)]);
+    }
+}
+
+void TFrameDirekteBestrafung::SpeichereWerte()
+{
+    FrameBestrafungFoChaos->HoleWerte(DirekteStrafe());
+    SchreibeBestrafungEinstellung(RegChaosBestrafung, DirekteStrafe());
+}
+
+bool TFrameDirekteBestrafung::IstMarkiert(int slot) const
+{
+    return slot >= 1 && slot <= 8 && sBtn[std::size_t(slot)]->text() == Markierung;
+}
+
+void TFrameDirekteBestrafung::Markiere(int slot)
+{
+    if (slot >= 1 && slot <= 8)
+        sBtn[std::size_t(slot)]->setText(Markierung);
+}
+
+void TFrameDirekteBestrafung::Umschalten(int slot)
+{
+    QPushButton* b = sBtn[std::size_t(slot)];
+    b->setText(b->text() == Markierung ? KeineMarkierung : Markierung);
+}
+
+bool TFrameDirekteBestrafung::TasteGedrueckt(int taste)
+{
+    const int slot = taste - TasteEins + 1;
+    if (slot < 1 || slot > 8)
+        return false;
+    // A lane that is not in the race has no button to mark.
+    if (!sBtn[std::size_t(slot)]->isHidden())
+        Umschalten(slot);
+    return true;
+}
+
+void TFrameDirekteBestrafung::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->text().isEmpty() && TasteGedrueckt(event->text().at(0).unicode()))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void TFrameDirekteBestrafung::Verhaengen()
+{
+    const tBestrafung strafe = DirekteStrafe();
+    std::array<bool, 9> markiert{};
+    for (int s = 1; s <= 8; ++s)
+        markiert[std::size_t(s)] = IstMarkiert(s);
+    std::lock_guard sperre(*RealTimeCriticalSection);
+    for (int s = 1; s <= 8; ++s) {
+        if (!markiert[std::size_t(s)])
+            continue;
+        VerhaengeStrafe(s, strafe);
+        if (Chaos)
+            TimerData->Slot[s].FruehstartAusgang = 1;
+    }
+}

@@ -1,0 +1,178 @@
+// The race control dialog: its pages, the corrections, opening on a penalty, the lap list.
+#include "RennleitungTest.h"
+
+#include "devices/URoundData.h"
+#include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FrDirekteBestrafung.h"
+#include "race/ui/FrStrafkatalog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+class RennControlCenter : public RennleitungTest
+{
+protected:
+    void SetUp() override
+    {
+        RennleitungTest::SetUp();
+        ErzeugeRoundDataHelper();
+    }
+    void TearDown() override
+    {
+        Dialog.reset();
+        FreigebeRoundDataHelper();
+        RennleitungTest::TearDown();
+    }
+    TFrmRennControlCenter& Neu()
+    {
+        Dialog = std::make_unique<TFrmRennControlCenter>();
+        return *Dialog;
+    }
+    static QStringList Eintraege(const QComboBox* c)
+    {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i);
+        return r;
+    }
+
+    std::unique_ptr<TFrmRennControlCenter> Dialog;
+};
+
+} // namespace
+
+TEST_F(RennControlCenter, PagesFromTheSettingsAndBackAtTheEnd)
+{
+    const struct
+    {
+        int Gespeichert, Seite;
+    } faelle[] = {{2, 2}, {3, 3}, {7, 0}, {-1, 0}};
+    for (const auto& f : faelle) {
+        RegHelper->WriteInteger(RegKeyEinstellungen, "RennControlCenter1", f.Gespeichert);
+        RegHelper->WriteInteger(RegKeyEinstellungen, "RennControlCenter2", 1);
+        TFrmRennControlCenter& d = Neu();
+        EXPECT_EQ(d.PageControl->currentIndex(), f.Seite) << f.Gespeichert;
+        EXPECT_EQ(d.pcBestrafung->currentIndex(), 1) << "catalogue page";
+    }
+    Dialog->PageControl->setCurrentIndex(1);
+    Dialog->pcBestrafung->setCurrentIndex(0);
+    Dialog.reset();
+    EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, "RennControlCenter1", -1), 1);
+    EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, "RennControlCenter2", -1), 0);
+}
+
+TEST_F(RennControlCenter, CorrectionRowsAndTakingThemOver)
+{
+    TimerData->Slot[2].Runde = 3;
+    TimerData->Slot[2].TankProzent = 40;
+    FahrzeugData[2].TankSimuVerbrauch.VerbrauchKorrektur = -2;
+    FahrerData[3].FahrerName = "Fahrer 3";
+    TFrmRennControlCenter& d = Neu();
+    EXPECT_EQ(d.lvKor->topLevelItem(1)->text(0), "Bernd");
+    EXPECT_EQ(d.lvKor->topLevelItem(2)->text(0), " ") << "a placeholder driver";
+    EXPECT_TRUE(d.KorTank[3]->isHidden());
+    EXPECT_TRUE(d.KorRunden[4]->isHidden());
+    const QStringList runden = Eintraege(d.KorRunden[2]);
+    EXPECT_EQ(runden.first(), "+50");
+    EXPECT_EQ(runden.last(), "-3");
+    EXPECT_EQ(d.KorRunden[2]->currentText(), "0");
+    EXPECT_EQ(Eintraege(d.KorRunden[1]).last(), "0") << "not started: no negative correction";
+    EXPECT_EQ(d.KorTank[2]->value(), 40);
+    EXPECT_EQ(d.KorVerbrauch[2]->currentText(), "-2");
+
+    d.show();
+    d.KorRunden[1]->setCurrentText("+2");
+    d.KorTank[1]->setValue(70);
+    d.KorRunden[2]->setCurrentText("-3");
+    d.KorVerbrauch[2]->setCurrentText("+1");
+    d.cbTankRennStart->setChecked(true);
+    d.FrameDirekteBestrafung->Markiere(2);
+    d.btnSave->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(TimerData->Slot[1].StartRunde, 2);
+    EXPECT_EQ(TimerData->Slot[1].Runde, KeineZeit);
+    EXPECT_EQ(TimerData->Slot[1].TankStand1000, 70000);
+    EXPECT_EQ(TimerData->Slot[1].TankBehalten, 1);
+    EXPECT_EQ(TimerData->Slot[2].Runde, 0);
+    EXPECT_EQ(FahrzeugData[2].TankSimuVerbrauch.VerbrauchKorrektur, 1);
+    EXPECT_EQ(TimerData->RundenStrafe[2].Aktiv, 1) << "the direct penalty goes with it";
+    EXPECT_FALSE(d.cbTankRennStart->isChecked());
+
+    // "Abbrechen" takes nothing over.
+    d.Aktualisiere();
+    d.show();
+    d.KorTank[1]->setValue(10);
+    d.btnCancel->click();
+    EXPECT_EQ(TimerData->Slot[1].TankProzent, 70);
+}
+
+TEST_F(RennControlCenter, OpensOnThePenaltyOfADriverCode)
+{
+    TFrmRennControlCenter& d = Neu();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seDrucken);
+    EXPECT_FALSE(d.ZeigeBestrafung(7));
+    EXPECT_EQ(d.PageControl->currentIndex(), TFrmRennControlCenter::seDrucken);
+    EXPECT_FALSE(d.FrameDirekteBestrafung->IstMarkiert(1) ||
+                 d.FrameDirekteBestrafung->IstMarkiert(2));
+
+    EXPECT_TRUE(d.ZeigeBestrafung(2));
+    EXPECT_EQ(d.PageControl->currentIndex(), TFrmRennControlCenter::seBestrafung);
+    EXPECT_EQ(d.pcBestrafung->currentIndex(), TFrmRennControlCenter::ssDirekt);
+    EXPECT_TRUE(d.FrameDirekteBestrafung->IstMarkiert(2));
+    EXPECT_FALSE(d.FrameDirekteBestrafung->Chaos);
+
+    GlobalData->Session.OptionenRennen.rbStrafeChaosSlotStrafkatalog = true;
+    EXPECT_TRUE(d.ZeigeBestrafung(3));
+    EXPECT_EQ(d.pcBestrafung->currentIndex(), TFrmRennControlCenter::ssKatalog);
+    EXPECT_EQ(d.FrameStrafkatalog->Vergehen(3)->currentText(), "Chaos Slot verursacht");
+
+    EXPECT_TRUE(d.ZeigeBestrafung(-1));
+    EXPECT_EQ(d.pcBestrafung->currentIndex(), TFrmRennControlCenter::ssDirekt);
+    EXPECT_TRUE(d.FrameDirekteBestrafung->Chaos);
+
+    // Keys typed in the dialog mark lanes.
+    QKeyEvent eins(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QCoreApplication::sendEvent(&d, &eins);
+    EXPECT_TRUE(d.FrameDirekteBestrafung->IstMarkiert(1));
+}
+
+TEST_F(RennControlCenter, LapListOfATrainingAndOfARace)
+{
+    for (const auto& [runde, ms] : {std::pair{1, 8100}, std::pair{2, 7950}}) {
+        std::lock_guard sperre(*RealTimeCriticalSection);
+        TimerData->Slot[1].Runde = runde;
+        TimerData->Slot[1].Rundenzeit = ms;
+        TimerData->Slot[1].TankStand1000 = 90000;
+        RoundDataHelper->NeueRunde(1);
+    }
+    RoundDataHelper->SchreibeRunden();
+
+    TFrmRennControlCenter& d = Neu();
+    EXPECT_FALSE(d.RenndatenGebaut());
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seRenndaten);
+    ASSERT_TRUE(d.RenndatenGebaut());
+    const QTreeWidgetItem* kopf = d.lvrd->headerItem();
+    QStringList spalten;
+    for (int c = 0; c < d.lvrd->columnCount(); ++c)
+        spalten << kopf->text(c);
+    EXPECT_EQ(spalten, QStringList({"Fahrer", "Fahrzeug", "Runde", "Rundenzeit", "Geschw.",
+                                    "TankStand", "Tankzeit"}));
+    ASSERT_EQ(d.lvrd->topLevelItemCount(), 2);
+    EXPECT_EQ(d.lvrd->topLevelItem(0)->text(3), "7,950");
+    EXPECT_EQ(d.lvrd->topLevelItem(0)->text(0), "Anna");
+
+    TimerData->RennStatus = 2;
+    d.Aktualisiere();
+    EXPECT_EQ(d.lvrd->headerItem()->text(2), "Position") << "rebuilt while shown";
+}
