@@ -405,6 +405,7 @@ struct TGlobalData
     bool cbEasyModus = false;           // series easy mode, copied by the series explorer's start
     quint8 EasyModusWeiter = 0;         // next-heat flag of the easy mode
     quint8 PowerOnSlots = 0;            // set by scripts: output function 26 stays off
+    quint8 CUSimuLeertasteAus = 0;      // set by scripts: the space bar leaves the CU keys alone
     LkArray<qint32, 1, 8> TNTFestwert;  // per lane, millivolts; 0 = use the car's curve
     LkArray<qint32, 1, 8> TNTOffset;    // per lane, millivolts
     LkArray<qint32, 1, 8> TNTAddOffset; // per lane, millivolts
@@ -490,6 +491,11 @@ struct tSingleAusgabe
     qint32 ZielRundenAnzeige = 0;
     qint32 ZeitLimitSek = 0;
     LkArray<qint32, 1, 8> StrafPunkte;
+    // Series: the driver who drives next on each slot, the group of the running race and the
+    // number of that race within its group (after-race dialog; read by scripts).
+    LkArray<QString, 1, 8> NaechsterFahrer;
+    qint32 GruppenNummer = 0;
+    qint32 EinzelRennenGruppe = 0;
 };
 
 // The same values for a series race.

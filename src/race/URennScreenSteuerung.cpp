@@ -16,6 +16,7 @@
 #include "race/URennScreenSchritt.h"
 #include "race/URennScreenSerie.h"
 #include "race/UTastenCodes.h"
+#include "scripting/UfsUserFunktionstaste.h"
 
 #include <mutex>
 #include <utility>
@@ -407,8 +408,10 @@ void TRennScreenSteuerung::LoescheSlotStrafen(int slot)
 void TRennScreenSteuerung::Leertaste()
 {
     if (CUAmpel() && !m_TastenSimulation) {
-        // Taken by the next refresh tick's Control Unit chaos check.
-        m_LeertasteChaos = !m_LeertasteChaos;
+        // Taken by the next refresh tick's Control Unit chaos check; a script may have told
+        // the window to leave the Control Unit's chaos alone (lwCuSimuLeertasteOff).
+        if (!GlobalData->CUSimuLeertasteAus)
+            m_LeertasteChaos = !m_LeertasteChaos;
         return;
     }
     if (Aktiv(TKnopf::Pause))
@@ -466,6 +469,7 @@ bool TRennScreenSteuerung::Nachricht(quint32 nachricht, qintptr wParam, qintptr 
                 QStringLiteral("Rennbildschirm: WM_UserFunktionstaste %1 ignoriert").arg(wParam));
             return true;
         }
+        m_UserText = UserFunktionstasteText();
         m_Knoepfe[size_t(TKnopf::User)].Sichtbar = wParam == 1;
         m_Fenster.ZeigeKnoepfe();
     } else {

@@ -382,6 +382,11 @@ bool TCarreraCu::InBoxengasse(int fahrzeug) const
     return IstCuFahrzeug(fahrzeug) && m_InBoxengasse[static_cast<std::size_t>(fahrzeug)].load();
 }
 
+bool TCarreraCu::Tankt(int fahrzeug) const
+{
+    return IstCuFahrzeug(fahrzeug) && m_TankZustand[static_cast<std::size_t>(fahrzeug)].load() == 1;
+}
+
 // ---- program-wide instance -------------------------------------------------------------------
 
 void ErzeugeCarreraCu()

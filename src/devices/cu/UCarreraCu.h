@@ -137,6 +137,8 @@ public:
     bool BleVerbindungVerloren() const { return m_BleVerloren.load() != 0; }
     // The car is in the unit's pit lane (from the status answers; scripts, online link).
     bool InBoxengasse(int fahrzeug) const;
+    // The unit is refuelling the car (from its pit-lane answers; scripts).
+    bool Tankt(int fahrzeug) const;
 
     static constexpr int BeendeWarteMs = 2000;
 
