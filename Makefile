@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The trees of these commands compile each test program's files in batches (see LwTargets.cmake).
+TREE_FLAGS = -DLW_UNITY_TESTS=ON
 # ccache may reuse results across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 
@@ -11,7 +13,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(TREE_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,7 +38,7 @@ SAN_FLAGS = -G Ninja -DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # of Qt's own code are suppressed in .ci/ubsan.supp and .ci/lsan.supp (a reason for each line).
 ASAN_BUILD ?= build-asan
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
+	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
 	cmake --build $(ASAN_BUILD) --target lw_tests -j $(JOBS)
 	UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(CURDIR)/.ci/ubsan.supp" \
 	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp" \
@@ -47,9 +49,9 @@ test-asan: deps
 # queued calls are suppressed in .ci/tsan.supp (a reason for each line).
 TSAN_BUILD ?= build-tsan
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON
+	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON
 	cmake --build $(TSAN_BUILD) --target lw_tests -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads\.'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads$$'
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b --benchmark_min_time=0.2; done

@@ -163,10 +163,34 @@ function(lw_add_test_common name with_widgets)
     target_compile_definitions(${name} PRIVATE LW_TEST_WITHOUT_WIDGETS)
   endif()
   lw_precompile(${name} STD QTCORE QTGUI TEST)
+  lw_test_compile_options(${name})
+endfunction()
+
+# Test code is compiled for compile time, not speed: -O1 (the code under test keeps the build
+# type's level) and, with LW_UNITY_TESTS, batches of files in one compiler run, since most of a
+# test file's cost is the headers it shares with its neighbours. File-local names in test files
+# must therefore differ within a test program; shared helpers live in tests/common/.
+function(lw_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O1)
+  if(LW_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
+# One CTest entry per test suite ("<subsystem>.<Suite>"): a process per suite instead of per
+# test saves the program's start-up hundreds of times. The suites are read from the program
+# when ctest starts (tests/../cmake/LwSuiteTests.cmake), so a new suite needs no configure.
+function(lw_add_suite_tests target prefix)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT ${script} CONTENT
+"set(LW_EXE \"$<TARGET_FILE:${target}>\")
+set(LW_PREFIX \"${prefix}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/LwSuiteTests.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 function(lw_add_tests)
-  include(GoogleTest)
   lw_add_test_common(lw_test_common ON)
   if(LW_THREAD_TESTS_ONLY)
     set_target_properties(lw_test_common PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -213,6 +237,7 @@ function(lw_add_tests)
       add_executable(test_${sub} ${found})
       target_link_libraries(test_${sub} PRIVATE ${common})
       lw_precompile_like(test_${sub} ${common})
+      lw_test_compile_options(test_${sub})
       add_dependencies(lw_tests test_${sub})
       if(emus)
         target_link_libraries(test_${sub} PRIVATE lw_emu_${sub})
@@ -224,11 +249,7 @@ function(lw_add_tests)
       if(sub STREQUAL "scripting")
         target_link_libraries(test_${sub} PRIVATE lw_script_engine)
       endif()
-      gtest_discover_tests(test_${sub}
-        TEST_PREFIX "${sub}."
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+      lw_add_suite_tests(test_${sub} "${sub}.")
     endif()
     # Fuzz targets and their drivers keep their own CMake file.
     if(EXISTS ${PROJECT_SOURCE_DIR}/tests/${sub}/fuzz/CMakeLists.txt AND NOT LW_THREAD_TESTS_ONLY)

@@ -332,6 +332,13 @@ void ZerlegeDateiname(const QString& datei, QString& pfad, QString& name, QStrin
     }
 }
 
+QString MitEndSchraegstrich(QString pfad)
+{
+    if (!pfad.endsWith(QLatin1Char('/')))
+        pfad += QLatin1Char('/');
+    return pfad;
+}
+
 QString OhneBackslash(const QString& pfad)
 {
     if (pfad.isEmpty() || pfad == QLatin1String("/"))

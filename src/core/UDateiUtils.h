@@ -62,6 +62,8 @@ void ZerlegeDateiname(const QString& datei, QString& pfad, QString& name, QStrin
 // Removes one trailing separator. Unchanged: "", a path without trailing separator, a drive
 // root such as "C:\" and the file-system root "/".
 QString OhneBackslash(const QString& pfad);
+// Appends "/" unless the path already ends in one.
+QString MitEndSchraegstrich(QString pfad);
 
 // Appends the names (not paths) of the folders matching the mask ("folder/*"), without "."
 // and "..", sorted by name without regard to case. "*.*" matches every name.

@@ -14,17 +14,10 @@
 
 namespace {
 
-QString MitSchraegstrich(QString pfad)
-{
-    if (!pfad.endsWith(QLatin1Char('/')))
-        pfad += QLatin1Char('/');
-    return pfad;
-}
-
 // "/a/b/../c/" -> "/a/c/"; keeps the trailing "/".
 QString Bereinigt(const QString& pfad)
 {
-    return MitSchraegstrich(QDir::cleanPath(pfad));
+    return MitEndSchraegstrich(QDir::cleanPath(pfad));
 }
 
 // The folder that holds `ordner` ("/Rennen/Zeit/" -> "/Rennen/"); the root stays the root.
@@ -41,7 +34,7 @@ QString ElternOrdner(const QString& ordner)
 
 QString StandardDatenPfad(const QString& allgemeinerDatenOrdner)
 {
-    return MitSchraegstrich(allgemeinerDatenOrdner) + QStringLiteral("Lapwerk-V2/");
+    return MitEndSchraegstrich(allgemeinerDatenOrdner) + QStringLiteral("Lapwerk-V2/");
 }
 
 } // namespace
@@ -51,7 +44,7 @@ TDatenPfade BestimmeDatenPfade(const QString& programmPfad,
                                const QString& allgemeinerDatenOrdner)
 {
     TDatenPfade e;
-    e.ProgrammPfad = MitSchraegstrich(programmPfad);
+    e.ProgrammPfad = MitEndSchraegstrich(programmPfad);
     e.TreiberPfad = e.ProgrammPfad + QStringLiteral("Treiber");
 
     if (konfig) {
@@ -65,7 +58,7 @@ TDatenPfade BestimmeDatenPfade(const QString& programmPfad,
         QString text = konfig->AppDataPath.trimmed();
         text.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!text.isEmpty()) {
-            text = MitSchraegstrich(text);
+            text = MitEndSchraegstrich(text);
             if (text.startsWith(QLatin1Char('/')))
                 e.DatenPfad = Bereinigt(text);
             else if (text.startsWith(QLatin1String("../")))
@@ -117,7 +110,8 @@ std::optional<TExtendedKonfigWerte> LeseExtendedKonfig(const QString& datei, QSt
 TDatenPfadErgebnis ErmittleDatenPfade(const QString& programmPfad)
 {
     TDatenPfadErgebnis e;
-    const QString datei = MitSchraegstrich(programmPfad) + QLatin1String(ExtendedKonfigDateiName);
+    const QString datei =
+        MitEndSchraegstrich(programmPfad) + QLatin1String(ExtendedKonfigDateiName);
     const auto konfig = LeseExtendedKonfig(datei, &e.Fehler);
     e.Pfade = BestimmeDatenPfade(programmPfad, konfig, AllgemeinerDatenOrdner());
     return e;
@@ -153,12 +147,12 @@ QStringList DatenUnterordner()
 
 void LegeDownloadsAn(const QString& datenPfad)
 {
-    QDir().mkpath(MitSchraegstrich(datenPfad) + QStringLiteral("Downloads"));
+    QDir().mkpath(MitEndSchraegstrich(datenPfad) + QStringLiteral("Downloads"));
 }
 
 bool LegeDatenOrdnerAn(const QString& datenPfad, QString* fehler)
 {
-    const QString basis = MitSchraegstrich(datenPfad);
+    const QString basis = MitEndSchraegstrich(datenPfad);
     QStringList ordner{basis};
     for (const QString& unter : DatenUnterordner())
         ordner << basis + unter;
@@ -179,7 +173,7 @@ int KopiereFehlendeDateien(const QString& quellOrdner, const QString& datenPfad,
     const QDir quelle(quellOrdner);
     if (!quelle.exists())
         return 0;
-    const QString ziel = MitSchraegstrich(datenPfad);
+    const QString ziel = MitEndSchraegstrich(datenPfad);
     int kopiert = 0;
     QDirIterator it(quelle.absolutePath(), QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);

@@ -400,6 +400,12 @@ struct tTimerData : tTimerWerte
 extern tTimerData* TimerData;
 extern std::recursive_mutex* RealTimeCriticalSection;
 
+// The session's slot count, 0..8 (0 while no session exists).
+inline int AnzahlSlots()
+{
+    return TimerData ? qBound(0, int(TimerData->CountOfSlots), 8) : 0;
+}
+
 // Copies the values of TimerData (without the queues) under RealTimeCriticalSection. For
 // readers on any thread; `ziel` may be reused between calls.
 void KopiereTimerData(tTimerWerte& ziel);

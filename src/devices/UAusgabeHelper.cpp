@@ -27,11 +27,6 @@ const TExtendedKonfig& Konfig()
     return standard;
 }
 
-int AnzahlSlots()
-{
-    return TimerData ? qBound(0, int(TimerData->CountOfSlots), 8) : 0;
-}
-
 QString FahrerName(int slot)
 {
     return FahrerData ? FahrerData[slot].FahrerName : QString();

@@ -27,11 +27,6 @@ TRealTimeHelper* RealTimeHelper = nullptr;
 
 namespace {
 
-int AnzahlSlots()
-{
-    return qBound(0, int(TimerData->CountOfSlots), 8);
-}
-
 bool IstSlot(int s)
 {
     return s >= 1 && s <= 8;

@@ -1,6 +1,7 @@
 #include "devices/URealTimeKernel.h"
 
 #include "core/ULkData.h"
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/UDevList.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeDecoder.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-enum : int {
-    auDurchfahrtStartZiel = 1,
-    auSicherheitsrundenzeit = 42,
-};
-
 // Passes closer than this to the last counted one are a bounce of the same pass (ms).
 constexpr quint32 PrellZeit = 10;
-
-int AnzahlSlots()
-{
-    return qBound(0, int(TimerData->CountOfSlots), 8);
-}
 
 TDevList* Geraete()
 {

@@ -1,28 +1,12 @@
 #include "devices/URealTimeRekorde.h"
 
 #include "core/ULkData.h"
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/UScriptEventRing.h"
 
 namespace {
-
-enum : int {
-    auNeuerBahnrekord = 10,
-    auPersRundenrekord = 11,
-    auPersRundenrekordFz = 12,
-    auNeueSchnellsteRunde = 13,
-    auSchnellsteRundeVonAllen = 14,
-    auSlotrekord = 15,
-    auPersSlotrekord = 16,
-    auPersSlotrekordFz = 17,
-    auFahrzeugRekordAbsolut = 83,
-};
-
-int AnzahlSlots()
-{
-    return qBound(0, int(TimerData->CountOfSlots), 8);
-}
 
 bool FahrerZugeordnet(int slot)
 {

@@ -1,18 +1,11 @@
 #include "devices/URealTimeStationen.h"
 
 #include "core/ULkData.h"
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/UScriptEventRing.h"
 
 namespace {
-
-enum : int {
-    auTopSpeedAbsolut = 22,
-    auTopSpeedPersoenlich = 23,
-    auTopSpeedPersoenlichFz = 24,
-    auTopSpeedStart = 40,
-    auSektor = 41,
-};
 
 // Enters the slot's sector time into a track table when it beats the entry (0 or MaxInt =
 // none yet).

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int AudioSiegerImZiel = 2;
 
-int AnzahlSlots()
-{
-    return qBound(0, int(TimerData->CountOfSlots), 8);
-}
-
 // Slots whose SlotID is 0 take no part in any per-slot step.
 template <typename F> void FuerSlots(F f)
 {

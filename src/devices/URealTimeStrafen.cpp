@@ -1,5 +1,6 @@
 #include "devices/URealTimeStrafen.h"
 
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeStatus.h"
 #include "devices/URealTimeUmgebung.h"
@@ -9,17 +10,6 @@
 #include <limits>
 
 namespace {
-
-enum : int {
-    auBoxenStrafeVerhaengt = 34,
-    auBoxenStrafeBeendet = 35,
-    auDisqualifiziert = 36,
-    auZeitStrafeVerhaengt = 38,
-    auRundenStrafeVerhaengt = 39,
-    auFruehstartOhneAbbruch = 68,
-    auRundenStrafeBeendet = 84,
-    auZeitStrafeBeendet = 85,
-};
 
 // Station field of event 15: the penalty was imposed, or the driver was disqualified.
 enum : qint32 {

@@ -1,6 +1,7 @@
 #include "devices/URealTimeTanken.h"
 
 #include "core/ULkData.h"
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeKernel.h"
 #include "devices/URealTimeStrafen.h"
@@ -11,23 +12,7 @@
 
 namespace {
 
-enum : int {
-    auTankReserve = 28,
-    auTankLeer = 29,
-    auTankVoll = 30,
-    auEsWirdGetankt = 31,
-    auTankenEinfahrt = 32,
-    auTankenAusfahrt = 33,
-    auBoxenStrafeBeendet = 35,
-    auTankNichtReserve = 86,
-};
-
 constexpr qint32 TankVoll1000 = 100000;
-
-int AnzahlSlots()
-{
-    return qBound(0, int(TimerData->CountOfSlots), 8);
-}
 
 bool TankSimulationEin()
 {

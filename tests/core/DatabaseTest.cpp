@@ -1,3 +1,4 @@
+#include "common/Meldungstexte.h"
 #include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
@@ -63,14 +64,6 @@ int Anzahl(TDataModul2& m, const QString& sql, const TSqlParameter& p = {})
 {
     QSqlQuery& q = m.OpenStamm(sql, p);
     return q.isValid() ? q.value(0).toInt() : -1;
-}
-
-QStringList Meldungstexte()
-{
-    QStringList texte;
-    for (const auto& m : AufgezeichneteMeldungen())
-        texte << m.Meldung.Text;
-    return texte;
 }
 
 // Takes root's right to ignore file permissions from this thread while it lives, so a test

@@ -234,7 +234,7 @@ TEST_F(MainWindow, AutomaticStartPressesTheStartCentreButton)
 {
     for (const bool autostart : {false, true}) {
         auto f = Starte();
-        ExtendedKonfig->bAutostart = autostart;
+        ::ExtendedKonfig->bAutostart = autostart;
         f->show();
         f->move(5000, 5000); // anywhere: the button itself is pressed
         Warte(800);

@@ -1,6 +1,7 @@
 // The database kind "mysql" against a real MariaDB server started for this suite.
 #include "common/MariaDbServer.h"
 #include "common/MariaDbSuite.h"
+#include "common/Meldungstexte.h"
 #include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
@@ -20,14 +21,6 @@ QStringList Spalten(const QSqlDatabase& db, const QString& tabelle)
     for (int i = 0; i < r.count(); ++i)
         namen << r.fieldName(i);
     return namen;
-}
-
-QStringList Meldungstexte()
-{
-    QStringList texte;
-    for (const auto& m : AufgezeichneteMeldungen())
-        texte << m.Meldung.Text;
-    return texte;
 }
 
 class MariaDb : public MariaDbSuite

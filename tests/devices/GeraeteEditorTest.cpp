@@ -1,6 +1,7 @@
 // The device editor: input records built from the page's controls, switching rules stored per
 // function and lane, the Control Unit page with its sensor groups, written back into the
 // device.
+#include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "devices/UDevCUSensorGruppe.h"
 #include "devices/UDevDevice.h"
@@ -37,14 +38,6 @@ tCUSensorGruppe Gruppe(int art, const QString& laenge = QString())
     g.rbBoxengasse = art == 2;
     g.edTopSpeed = laenge;
     return g;
-}
-
-QStringList MeldungsTexte()
-{
-    QStringList texte;
-    for (const auto& m : AufgezeichneteMeldungen())
-        texte << m.Meldung.Text;
-    return texte;
 }
 
 TEST(GeraeteEditor, InputRecordFromTheControls)
@@ -341,7 +334,7 @@ TEST_F(GeraeteEditorFenster, ControlUnitPageWrittenBack)
     EXPECT_EQ(d->Eingang[2].Zwischenzeit, 1);
     EXPECT_EQ(d->Eingang[3].Zwischenzeit, 2);
     EXPECT_EQ(d->Eingang[1].Zwischenzeit, 3) << "the lap line closes the last sector";
-    EXPECT_TRUE(MeldungsTexte().isEmpty());
+    EXPECT_TRUE(Meldungstexte().isEmpty());
 
     // What the unit cannot combine is corrected with a message, and stored corrected.
     TFrameConfigCU30352* g3 = Editor.FrameConfigCUSensorGruppe3;
@@ -350,7 +343,7 @@ TEST_F(GeraeteEditorFenster, ControlUnitPageWrittenBack)
     g3->rbTopSpeed->setChecked(true);
     g3->edTopSpeed->setText("12,5");
     Editor.UebernehmeGeraet();
-    EXPECT_EQ(MeldungsTexte(),
+    EXPECT_EQ(Meldungstexte(),
               QStringList{"SensorGruppe: 2 TankInhalt von der CU holen zusammen mit Lapwerk "
                           "Tanken ist nicht möglich\nSensorGruppe: 3 Der eingetragene Wert für "
                           "die TopSpeed-Streckenlänge ist nicht zulässig"});

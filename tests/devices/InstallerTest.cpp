@@ -1,5 +1,6 @@
 // The driver installer: when it comes at start, the question on closing, missing setup
 // programs and the boot loader of a box chosen by its number (against the box emulator).
+#include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/usb/UUSBZugriff.h"
@@ -17,14 +18,6 @@ namespace {
 QString Installer()
 {
     return RegLeseString(RegKeyEinstellungen, QStringLiteral("LapwerkInstaller"));
-}
-
-QStringList MeldungsTexte()
-{
-    QStringList texte;
-    for (const auto& m : AufgezeichneteMeldungen())
-        texte << m.Meldung.Text;
-    return texte;
 }
 
 TEST(Installer, ShownAtStartUntilTheUserDeclines)
@@ -83,7 +76,7 @@ TEST(Installer, MissingSetupIsReportedAndTheOthersStillRun)
     dialog.cbSprachEngine->setChecked(false);
     LoescheAufgezeichneteMeldungen();
     dialog.InstallationStarten();
-    const QStringList texte = MeldungsTexte();
+    const QStringList texte = Meldungstexte();
     ASSERT_GE(texte.size(), 1);
     EXPECT_EQ(texte.first(),
               QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe\n nicht gefunden !"));
@@ -117,7 +110,7 @@ TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)
         LoescheAufgezeichneteMeldungen();
         emu->LoescheProtokoll();
         dialog.BootLoaderAktivieren();
-        EXPECT_EQ(MeldungsTexte(), QStringList{QString::fromUtf8(fall.Meldung)})
+        EXPECT_EQ(Meldungstexte(), QStringList{QString::fromUtf8(fall.Meldung)})
             << "box " << fall.Nummer;
         std::vector<int> boot;
         for (const auto& [box, befehl] : emu->Protokoll())
@@ -131,7 +124,7 @@ TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)
     TFormInstaller ohneBox;
     LoescheAufgezeichneteMeldungen();
     ohneBox.BootLoaderAktivieren();
-    EXPECT_EQ(MeldungsTexte(), QStringList{QStringLiteral("Keine Sensor-Modul gefunden")});
+    EXPECT_EQ(Meldungstexte(), QStringList{QStringLiteral("Keine Sensor-Modul gefunden")});
 }
 
 } // namespace

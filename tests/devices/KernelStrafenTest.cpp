@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int Einfahrt = 6; // Control Unit inputs of the pit lane
-constexpr int Ausfahrt = 7;
-
 class KernelStrafen : public KernelTest
 {
 protected:

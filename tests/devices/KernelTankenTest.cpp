@@ -8,8 +8,6 @@
 namespace {
 
 // Control Unit inputs: 1 start/finish, 6 pit entry, 7 pit exit (SetzeCUTankOptionen).
-constexpr int Einfahrt = 6;
-constexpr int Ausfahrt = 7;
 
 class KernelTanken : public KernelTest
 {

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+// The Control Unit inputs the kernel tests use as the pit lane's entry and exit.
+inline constexpr int Einfahrt = 6;
+inline constexpr int Ausfahrt = 7;
+
 #include <mutex>
 #include <set>
 #include <vector>

@@ -2,6 +2,7 @@
 // race's device list, a race through the box read-cycle thread into the kernel and the lap
 // rows; race settings, display order and the box error check.
 #include "common/TempDataFolder.h"
+#include "common/WarteBis.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
@@ -23,17 +24,6 @@
 #include <thread>
 
 namespace {
-
-bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
-{
-    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!bedingung()) {
-        if (std::chrono::steady_clock::now() > ende)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 QStringList Meldungen()
 {

@@ -2,7 +2,9 @@
 // curves from the object store, its channel values reach the power supply through the box
 // read-cycle thread with 'Q', and the voltages it leaves at its stop still go out before the
 // boxes are let go. A curve that cannot be loaded stops the race start.
+#include "common/Meldungstexte.h"
 #include "common/TempDataFolder.h"
+#include "common/WarteBis.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
@@ -17,25 +19,6 @@
 #include <thread>
 
 namespace {
-
-bool WarteBis(const std::function<bool()>& bedingung, int ms = 5000)
-{
-    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!bedingung()) {
-        if (std::chrono::steady_clock::now() > ende)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-QString MeldungsTexte()
-{
-    QStringList r;
-    for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
-        r << m.Meldung.Text;
-    return r.join(QStringLiteral(" | "));
-}
 
 class TanknetzteilThreads : public UsbTestUmgebung
 {
@@ -116,7 +99,8 @@ TEST_F(TanknetzteilThreads, ChannelValuesReachTheBoxAndTheLastOnesAfterTheStop)
 {
     SpeichereKurve();
     RealTimeHelper->UebernehmeRennEinstellungen();
-    ASSERT_EQ(RealTimeHelper->StarteRealTime(), 0) << MeldungsTexte().toStdString();
+    ASSERT_EQ(RealTimeHelper->StarteRealTime(), 0)
+        << Meldungstexte().join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(TNT_ThreadLaeuft());
     SetzeSlots();
     EXPECT_TRUE(WarteBis([this] {
@@ -131,7 +115,8 @@ TEST_F(TanknetzteilThreads, ChannelValuesReachTheBoxAndTheLastOnesAfterTheStop)
     const auto k = Emu->Kanaele(1);
     for (int kanal = 0; kanal < 4; ++kanal)
         EXPECT_EQ(k[std::size_t(kanal)], 32) << "4 V on channel " << kanal + 1;
-    EXPECT_TRUE(AufgezeichneteMeldungen().empty()) << MeldungsTexte().toStdString();
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty())
+        << Meldungstexte().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(TanknetzteilThreads, ACurveThatCannotBeLoadedStopsTheStart)

@@ -23,7 +23,7 @@ using OnlineVariablen = OnlineUmgebung;
 
 TEST_F(OnlineVariablen, FirstListDeletesThenInsertsEscapedValues)
 {
-    HttpHelper->eventname = QStringLiteral("Sommer <Cup> ") + QString(80, QLatin1Char('x'));
+    ::HttpHelper->eventname = QStringLiteral("Sommer <Cup> ") + QString(80, QLatin1Char('x'));
     SetzeFahrer(1, QStringLiteral("O'Brien"), 2);
     SetzeFahrer(2, QStringLiteral("Back\\"), 1);
     OnlineManager->ErzeugeVariablen({QStringLiteral("eventname"), QStringLiteral("fahrer"),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/TempDataFolder.h"
+#include "common/WarteBis.h"
 #include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
@@ -34,20 +35,6 @@
 #include <mutex>
 
 // Pumps the window thread's events until the condition holds; false after `ms`.
-inline bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 inline QString MeldungsTexte()
 {
     QStringList r;

@@ -21,11 +21,6 @@
 
 namespace {
 
-const QRgb Weiss = qRgb(255, 255, 255);
-const QRgb Rot = qRgb(255, 0, 0);
-const QRgb Blau = qRgb(0, 0, 255);
-const QRgb Gruen = qRgb(0, 255, 0);
-
 class GrafObjekteBilder : public ::testing::Test
 {
 protected:

@@ -7,6 +7,12 @@
 #include <utility>
 
 // Pixels of exactly `farbe` (alpha ignored) inside `r`.
+// The plain colours the drawing tests paint and count.
+inline const QRgb Weiss = qRgb(255, 255, 255);
+inline const QRgb Rot = qRgb(255, 0, 0);
+inline const QRgb Gruen = qRgb(0, 255, 0);
+inline const QRgb Blau = qRgb(0, 0, 255);
+
 inline int ZaehleFarbe(const QImage& bild, const QRect& r, QRgb farbe)
 {
     int n = 0;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QRgb Weiss = qRgb(255, 255, 255);
-
 class GrafObjekte : public ::testing::Test
 {
 protected:

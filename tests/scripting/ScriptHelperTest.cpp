@@ -3,6 +3,7 @@
 // saved, prepared and loaded script doing what the direct run does, the add-on state reset.
 #include "ScriptApiUmgebung.h"
 
+#include "common/Meldungstexte.h"
 #include "screens/ULwScreen.h"
 #include "scripting/UfsLapwerk.h"
 #include "scripting/UfsScriptHelper.h"
@@ -19,14 +20,6 @@ using lwscript::FunctionDef;
 
 namespace {
 
-QStringList Meldungstexte()
-{
-    QStringList texte;
-    for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
-        texte << m.Meldung.Text;
-    return texte;
-}
-
 } // namespace
 
 TEST(ScriptHelper, CatalogueDeclarationsRegisterWithTheirCategoriesOnce)
@@ -37,8 +30,9 @@ TEST(ScriptHelper, CatalogueDeclarationsRegisterWithTheirCategoriesOnce)
     const size_t einmal = h.registry().functions().size();
     h.Vorbereiten(); // fresh modules replace the old ones' registrations
     EXPECT_EQ(h.registry().functions().size(), einmal);
-    // 122 declarations of codes 1 to 7, one of them twice.
-    EXPECT_EQ(einmal, 121u);
+    // 122 declarations of codes 1 to 7, one of them twice, and the database module's three
+    // query constructors.
+    EXPECT_EQ(einmal, 124u);
 
     struct Fall
     {

@@ -1,6 +1,7 @@
 // Sequence threads and the hand-over between the kernel's threads and the window thread.
 #include "SoundTestUmgebung.h"
 
+#include "common/WarteBis.h"
 #include "sound/UFolgeThread.h"
 
 #include <QCoreApplication>
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class AudioFolgeThreads : public SoundUmgebung
 {

@@ -1,6 +1,7 @@
 // The real player and the real speech engine, played into a PulseAudio null sink that the
 // fixture starts, so no sound card is needed. Skipped where PulseAudio, the media back end or
 // the flite engine is missing.
+#include "common/WarteBis.h"
 #include "core/ULkData.h"
 #include "sound/UAudioTools.h"
 #include "sound/UMediaPlayer.h"
@@ -24,19 +25,6 @@
 #include <cmath>
 
 namespace {
-
-bool WarteBis(const std::function<bool()>& bedingung, int ms)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A mono 16-bit WAV of `ms` milliseconds of a 440 Hz tone.
 QByteArray Wav(int ms)

@@ -3,6 +3,7 @@
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
 #include "core/ULogFileHelper.h"
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/UAusgabeHelper.h"
 #include "devices/UDevDevice.h"
 #include "devices/URealTimeKernel.h"
@@ -19,14 +20,6 @@
 #include <mutex>
 
 namespace {
-
-enum : int {
-    auTankReserve = 28,
-    auTankLeer = 29,
-    auTankVoll = 30,
-    auEsWirdGetankt = 31,
-    auTankNichtReserve = 86,
-};
 
 constexpr int TowerWortBefehl = 6; // "resettankstopps": address 0, command 6, value 9
 constexpr int TankstoppsResetWert = 9;
@@ -47,11 +40,6 @@ void ZeigeStatus(const QString& text, int sekunden)
 std::size_t Idx(int i)
 {
     return static_cast<std::size_t>(i);
-}
-
-int AnzahlSlots()
-{
-    return qBound(0, int(TimerData->CountOfSlots), 8);
 }
 
 bool AktiverFahrer(int slot)

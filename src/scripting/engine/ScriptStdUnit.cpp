@@ -20,11 +20,6 @@ const QString kString = QStringLiteral("ctString");
 const QString kMath = QStringLiteral("ctMath");
 const QString kOther = QStringLiteral("ctOther");
 
-[[noreturn]] void convertError(const QString& msg)
-{
-    throw ScriptError(msg, QStringLiteral("EConvertError"));
-}
-
 Value str(const QString& s)
 {
     if (s.size() > Interpreter::kMaxStringLength)
@@ -93,13 +88,15 @@ void registerStandardUnit(Registry& u)
     fn("function StrToInt(s: String): Integer", kConv, [](CallContext& c) {
         qint64 v = 0;
         if (!parseInt(c.argString(0), v) || v < INT32_MIN || v > INT32_MAX)
-            convertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(c.argString(0)));
+            throwConvertError(
+                QStringLiteral("'%1' ist kein gültiger Integerwert").arg(c.argString(0)));
         return Value::fromInt(v);
     });
     fn("function StrToInt64(s: String): Int64", kConv, [](CallContext& c) {
         qint64 v = 0;
         if (!parseInt(c.argString(0), v))
-            convertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(c.argString(0)));
+            throwConvertError(
+                QStringLiteral("'%1' ist kein gültiger Integerwert").arg(c.argString(0)));
         return Value::fromInt(v);
     });
     fn("function StrToIntDef(s: String; Default: Integer): Integer", kConv, [](CallContext& c) {
@@ -113,7 +110,7 @@ void registerStandardUnit(Registry& u)
     fn("function StrToFloat(s: String): Extended", kConv, [](CallContext& c) {
         double d = 0;
         if (!parseFloat(c.argString(0), d))
-            convertError(
+            throwConvertError(
                 QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(c.argString(0)));
         return Value::fromFloat(d);
     });
@@ -227,7 +224,7 @@ void registerStandardUnit(Registry& u)
            const QDate moved = QDate(y, mo, 1).addMonths(std::clamp(c.argInt(1), -120000, 120000));
            const QDate result(moved.year(), moved.month(), std::min(d, moved.daysInMonth()));
            if (!result.isValid())
-               convertError(QStringLiteral("Ungültiges Datum"));
+               throwConvertError(QStringLiteral("Ungültiges Datum"));
            return Value::fromFloat(encodeDate(result.year(), result.month(), result.day()) +
                                    (dt - std::floor(dt)));
        });

@@ -16,6 +16,11 @@ ObjectCell::~ObjectCell()
     release();
 }
 
+void throwConvertError(const QString& message)
+{
+    throw ScriptError(message, QStringLiteral("EConvertError"));
+}
+
 void ObjectCell::release()
 {
     if (owned && !freed && object) {
@@ -28,11 +33,6 @@ void ObjectCell::release()
 }
 
 namespace {
-
-[[noreturn]] void convertError(const QString& msg)
-{
-    throw ScriptError(msg, QStringLiteral("EConvertError"));
-}
 
 bool isBlank(QChar c)
 {
@@ -171,13 +171,14 @@ qint64 Value::toInt64Slow() const
         qint64 v = 0;
         if (parseInt(stringValue(), v))
             return v;
-        convertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(stringValue()));
+        throwConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(stringValue()));
     }
     case VType::Object:
     case VType::Array:
         break;
     }
-    convertError(QStringLiteral("%1 kann nicht in Integer umgewandelt werden").arg(typeName()));
+    throwConvertError(
+        QStringLiteral("%1 kann nicht in Integer umgewandelt werden").arg(typeName()));
 }
 
 double Value::toFloat() const
@@ -195,13 +196,14 @@ double Value::toFloat() const
         double d = 0;
         if (parseFloat(stringValue(), d))
             return d;
-        convertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(stringValue()));
+        throwConvertError(
+            QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(stringValue()));
     }
     case VType::Object:
     case VType::Array:
         break;
     }
-    convertError(
+    throwConvertError(
         QStringLiteral("%1 kann nicht in Gleitkommazahl umgewandelt werden").arg(typeName()));
 }
 
@@ -225,14 +227,15 @@ bool Value::toBool() const
         double d = 0;
         if (parseFloat(s, d))
             return d != 0;
-        convertError(QStringLiteral("'%1' ist kein gültiger boolescher Wert").arg(s));
+        throwConvertError(QStringLiteral("'%1' ist kein gültiger boolescher Wert").arg(s));
     }
     case VType::Object:
         return toObject() != nullptr;
     case VType::Array:
         break;
     }
-    convertError(QStringLiteral("%1 kann nicht in Boolean umgewandelt werden").arg(typeName()));
+    throwConvertError(
+        QStringLiteral("%1 kann nicht in Boolean umgewandelt werden").arg(typeName()));
 }
 
 QString Value::toString() const
@@ -252,7 +255,7 @@ QString Value::toString() const
     case VType::Array:
         break;
     }
-    convertError(QStringLiteral("%1 kann nicht in String umgewandelt werden").arg(typeName()));
+    throwConvertError(QStringLiteral("%1 kann nicht in String umgewandelt werden").arg(typeName()));
 }
 
 QObject* Value::toObject() const
@@ -260,7 +263,7 @@ QObject* Value::toObject() const
     if (isNull())
         return nullptr;
     if (!isObject())
-        convertError(QStringLiteral("%1 ist kein Objekt").arg(typeName()));
+        throwConvertError(QStringLiteral("%1 ist kein Objekt").arg(typeName()));
     const ObjectRef& o = objectValue();
     if (o->freed)
         throw ScriptError(QStringLiteral("Zugriff auf ein freigegebenes Objekt"),

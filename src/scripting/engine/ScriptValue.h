@@ -52,6 +52,9 @@ private:
     QByteArray utf8_;
 };
 
+// Raises the "EConvertError" a failed conversion gives the script.
+[[noreturn]] void throwConvertError(const QString& message);
+
 class Value
 {
 public:

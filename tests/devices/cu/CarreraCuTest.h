@@ -4,6 +4,7 @@
 // the cycles that the tests run one by one.
 #pragma once
 
+#include "common/WarteBis.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "devices/KernelTest.h"
@@ -21,18 +22,6 @@
 #include <memory>
 
 // Polls the condition until it holds (true) or `ms` have passed (false), for the thread tests.
-inline bool WarteBis(const std::function<bool()>& bedingung, int ms = 5000)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 class CarreraCuTest : public KernelTest
 {
 protected:

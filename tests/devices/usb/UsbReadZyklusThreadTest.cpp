@@ -1,6 +1,7 @@
 // The box read-cycle thread against emulated boxes: merge while running, the error state,
 // the sync on request, the cooperative stop.
 #include "UsbTestUmgebung.h"
+#include "common/WarteBis.h"
 #include "core/Meldungen.h"
 
 #include <atomic>
@@ -9,17 +10,6 @@
 #include <thread>
 
 namespace {
-
-bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
-{
-    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!bedingung()) {
-        if (std::chrono::steady_clock::now() > ende)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 int32_t FehlerStatus()
 {

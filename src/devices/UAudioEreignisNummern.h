@@ -1,0 +1,37 @@
+#pragma once
+
+// Numbers of the audio events the kernel and the drivers raise (`AudioEvent`): the sound
+// settings store them under these numbers, so they never change.
+enum : int {
+    auDurchfahrtStartZiel = 1,
+    auNeuerBahnrekord = 10,
+    auPersRundenrekord = 11,
+    auPersRundenrekordFz = 12,
+    auNeueSchnellsteRunde = 13,
+    auSchnellsteRundeVonAllen = 14,
+    auSlotrekord = 15,
+    auPersSlotrekord = 16,
+    auPersSlotrekordFz = 17,
+    auTopSpeedAbsolut = 22,
+    auTopSpeedPersoenlich = 23,
+    auTopSpeedPersoenlichFz = 24,
+    auTankReserve = 28,
+    auTankLeer = 29,
+    auTankVoll = 30,
+    auEsWirdGetankt = 31,
+    auTankenEinfahrt = 32,
+    auTankenAusfahrt = 33,
+    auBoxenStrafeVerhaengt = 34,
+    auBoxenStrafeBeendet = 35,
+    auDisqualifiziert = 36,
+    auZeitStrafeVerhaengt = 38,
+    auRundenStrafeVerhaengt = 39,
+    auTopSpeedStart = 40,
+    auSektor = 41,
+    auSicherheitsrundenzeit = 42,
+    auFruehstartOhneAbbruch = 68,
+    auFahrzeugRekordAbsolut = 83,
+    auRundenStrafeBeendet = 84,
+    auZeitStrafeBeendet = 85,
+    auTankNichtReserve = 86,
+};
