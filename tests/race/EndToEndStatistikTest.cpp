@@ -1,0 +1,199 @@
+// Two trainings through the race window with the emulated box, then F3: the saved statistics
+// hold one training row per driver with the laps of both trainings under a master row of today,
+// the personal records the kernel marked reach StRoundtime and come back through the next record
+// load, and a placeholder driver leaves no record row.
+#include "RennScreenTest.h"
+
+#include "statistics/StatistikZeilen.h"
+#include "statistics/UStatistikModul.h"
+
+#include <QDate>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Box timer ticks of a box time in ms, in 64 bits (the trainings run past the 91 s at which
+// Ticks() overflows) and rounded up, so that the kernel's ms are the ms given.
+uint32_t BoxTicks(uint64_t ms)
+{
+    return uint32_t((ms * 46875 + 999) / 1000);
+}
+
+class EndToEndStatistik : public RennScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        ErzeugeStatistikHelper();
+        StatistikHelper->Frage = [this](const QString& text) {
+            Fragen << text;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        if (Fenster) {
+            Fenster->close();
+            WarteBis([this] { return Fenster.isNull(); });
+        }
+        FreigebeStatistikHelper();
+        RennScreenTest::TearDown();
+    }
+
+    // Lane 3 joins with the cache's placeholder for an empty seat.
+    void DritteSpurMitPlatzhalter()
+    {
+        TimerData->CountOfSlots = 3;
+        TimerData->Spuren[3] = 3;
+        FahrerData[3].FahrerID = 3;
+        FahrerData[3].FahrerName = QStringLiteral("Fahrer 3");
+        FahrerData[3].InBenutzung = true;
+        FahrzeugData[3].FahrzeugName = QStringLiteral("Fahrzeug 3");
+        FahrzeugData[3].InBenutzung = true;
+        TDevice* box = Bahnliste->GetDevice(0);
+        box->Eingang[3].StartZiel = 1;
+        box->Eingang[3].Slot = 3;
+    }
+
+    void Zeichen(char c)
+    {
+        QKeyEvent druck(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(Fenster.data(), &druck);
+    }
+    void Taste(int taste)
+    {
+        QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier);
+        QCoreApplication::sendEvent(Fenster.data(), &druck);
+    }
+
+    // One training: 't', then the lanes' passes from `ab` ms on box time (the first pass of a
+    // lane starts it, each further one is a lap), until the kernel has counted every lap; Escape
+    // ends it.
+    void Training(uint32_t ab, const std::vector<std::vector<uint32_t>>& rundenJeSpur)
+    {
+        Zeichen('t');
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        std::vector<std::pair<uint32_t, uint8_t>> passe;
+        for (size_t spur = 0; spur < rundenJeSpur.size(); ++spur) {
+            // Lanes pass the line 200 ms apart so that no two passes share a tick.
+            uint32_t t = ab + uint32_t(spur) * 200;
+            passe.emplace_back(t, uint8_t(1u << spur));
+            for (uint32_t runde : rundenJeSpur[spur])
+                passe.emplace_back(t += runde, uint8_t(1u << spur));
+        }
+        std::sort(passe.begin(), passe.end());
+        uint32_t ende = ab;
+        for (const auto& [ms, spur] : passe) {
+            Emu->Ereignis(0, BoxTicks(ms), spur);
+            Emu->Ereignis(0, BoxTicks(ms + 100), 0x00);
+            ende = ms + 200;
+        }
+        Emu->SetzeZeit(0, BoxTicks(ende));
+        Emu->SetzeTakt(0, Ticks(2));
+        ASSERT_TRUE(WarteBis([&] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            for (size_t spur = 0; spur < rundenJeSpur.size(); ++spur)
+                if (TimerData->Slot[int(spur) + 1].Runde != qint32(rundenJeSpur[spur].size()))
+                    return false;
+            return true;
+        })) << TimerData->Slot[1].Runde;
+        // The sequence timer writes the records the kernel marked.
+        ASSERT_TRUE(WarteBis([] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            for (int s = 1; s <= 3; ++s)
+                if (TimerData->Slot[s].Rekorde.Speichern)
+                    return false;
+            return true;
+        }));
+        Taste(Qt::Key_Escape);
+        ASSERT_EQ(RaceState(), rsAbbruch);
+    }
+
+    static std::vector<uint32_t> Runden(int anzahl, uint32_t zeit, uint32_t beste)
+    {
+        std::vector<uint32_t> r(size_t(anzahl), zeit);
+        r[size_t(anzahl) / 2] = beste;
+        return r;
+    }
+
+    QStringList Fragen;
+};
+
+} // namespace
+
+TEST_F(EndToEndStatistik, TwoTrainingsSavedWithF3GiveOneRowWithAllLapsAndTheRecords)
+{
+    Bahn();
+    DritteSpurMitPlatzhalter();
+    Emu->NeueBox(dtSensorModul);
+    Rennbildschirm(QStringLiteral("Test"));
+    {
+        // Start lights that release a training at once.
+        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
+                "  <training><start><rennstatus status=\"freigabe\"/></start></training>\n"
+                "</startampel>\n");
+    }
+    GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+    // The driver selection loads the records before the window opens; the track has none yet.
+    ASSERT_TRUE(StatistikHelper->LadeRekorde()) << StatistikHelper->LetzterFehler().toStdString();
+
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+
+    // Anna: 10 laps with a best of 8100, then 12 with 7950. Bernd drives 3 laps in the first
+    // training only. "Fahrer 3" sets the fastest laps of all but is a placeholder.
+    ASSERT_NO_FATAL_FAILURE(
+        Training(1000, {Runden(10, 8400, 8100), Runden(3, 9000, 8800), Runden(2, 7000, 6900)}));
+    ASSERT_NO_FATAL_FAILURE(Training(200000, {Runden(12, 8300, 7950), {}, Runden(1, 7100, 7100)}));
+    EXPECT_TRUE(StatistikZeilen("Select ID from StRennResults where RennArt=-1").isEmpty())
+        << "nothing is saved before F3";
+
+    Taste(Qt::Key_F3);
+    ASSERT_EQ(Fragen.size(), 1);
+    EXPECT_TRUE(Fragen[0].startsWith(
+        QStringLiteral("Sollen alle angefallenen Renn-Resultate gespeichert werden ?")));
+
+    const QString heute = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QStringList master = StatistikZeilen(
+        "Select ID,RennStrecke,Datum from StRennResults where RennArt=-1 and MasterID=ID");
+    ASSERT_EQ(master.size(), 1);
+    const QString id = master[0].section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(master[0], QStringLiteral("%1|Teststrecke|%2").arg(id, heute));
+    EXPECT_EQ(StatistikZeilen("Select Fahrer,RennArt,Runden,BesteRunde,MasterID,Datum "
+                              "from StRennResults where RennArt>=0 and Fahrer<>'Fahrer 3' "
+                              "order by Fahrer"),
+              QStringList({QStringLiteral("Anna|2|22|7950|%1|%2").arg(id, heute),
+                           QStringLiteral("Bernd|2|3|8800|%1|%2").arg(id, heute)}));
+    EXPECT_TRUE(StatistikZeilen("Select ID from StRennResults where Datum='1.1.1990'").isEmpty());
+
+    // Each driver's best lap is on record; the placeholder's faster laps are not.
+    EXPECT_EQ(StatistikZeilen("Select Driver,Car,Slot,Min(Roundtime) from StRoundtime "
+                              "where Course='Teststrecke' group by Driver order by Driver"),
+              QStringList({"Anna|Annas Wagen|1|7950", "Bernd|Bernds Wagen|2|8800"}));
+
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+
+    // The next record load for the same seats brings the written records back.
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= 3; ++s)
+            TimerData->Slot[s].Rekorde = tRundenrekord{};
+        TimerData->Bahnrekord = MaxInt;
+    }
+    ASSERT_TRUE(StatistikHelper->LadeRekorde()) << StatistikHelper->LetzterFehler().toStdString();
+    std::lock_guard lock(*RealTimeCriticalSection);
+    EXPECT_EQ(TimerData->Slot[1].Rekorde.PersRundenrekord, 7950);
+    EXPECT_EQ(TimerData->Slot[2].Rekorde.PersRundenrekord, 8800);
+    EXPECT_EQ(TimerData->Bahnrekord, 7950);
+    EXPECT_EQ(TimerData->BahnrekordFahrer, QStringLiteral("Anna"));
+}
