@@ -1,11 +1,10 @@
 // The text report: marks in a line, pages and the bold face in a PDF it prints.
+#include "statistics/PdfSeiten.h"
 #include "statistics/UTextReport.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
-
-#include <cctype>
 
 namespace {
 
@@ -34,18 +33,6 @@ TEST(TextReport, MarksAnywhereInALine)
     }
 }
 
-// The page count of a PDF: the "/Count" of its page tree.
-int Seiten(const QByteArray& pdf)
-{
-    const qsizetype i = pdf.indexOf("/Count ");
-    if (i < 0)
-        return -1;
-    qsizetype ende = i + 7;
-    while (ende < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[ende])))
-        ++ende;
-    return pdf.mid(i + 7, ende - i - 7).toInt();
-}
-
 QByteArray Pdf(const TTextReport& report, int* seiten)
 {
     QBuffer puffer;
@@ -65,7 +52,7 @@ TEST(TextReport, BoldLinesPageMarksAndOverflow)
     int seiten = 0;
     QByteArray pdf = Pdf(report, &seiten);
     EXPECT_EQ(seiten, 1);
-    EXPECT_EQ(Seiten(pdf), 1);
+    EXPECT_EQ(PdfSeiten(pdf), 1);
     EXPECT_TRUE(pdf.contains("LiberationMono"));
     EXPECT_FALSE(pdf.contains("LiberationMono-Bold"));
 
@@ -73,7 +60,7 @@ TEST(TextReport, BoldLinesPageMarksAndOverflow)
                      QStringLiteral("Anna")};
     pdf = Pdf(report, &seiten);
     EXPECT_EQ(seiten, 2) << "a mark on an empty first page opens no empty page";
-    EXPECT_EQ(Seiten(pdf), 2);
+    EXPECT_EQ(PdfSeiten(pdf), 2);
     EXPECT_TRUE(pdf.contains("LiberationMono-Bold"));
 
     report.Zeilen.clear();
@@ -81,7 +68,7 @@ TEST(TextReport, BoldLinesPageMarksAndOverflow)
         report.Zeilen << QString::number(i);
     pdf = Pdf(report, &seiten);
     EXPECT_GE(seiten, 3);
-    EXPECT_EQ(Seiten(pdf), seiten);
+    EXPECT_EQ(PdfSeiten(pdf), seiten);
 }
 
 } // namespace

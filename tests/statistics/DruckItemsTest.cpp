@@ -1,0 +1,159 @@
+// The printed item list: the items of the data centre's list (its folders, its selection), the
+// texts per kind, and one band per item in the printed report.
+#include "core/SessionUmgebung.h"
+
+#include "statistics/UDruckItems.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+
+namespace {
+
+class DruckItems : public SessionUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        SessionUmgebung::SetUp();
+        Stamm(QStringLiteral("Insert into ExplorerItems (ID,Name,TypID) values (5,'GT',1),"
+                             "(6,'Klassiker',1)"));
+        // Ten cars "Wagen 0".."Wagen 9"; car 3 of CarType 3, car 4 inactive, every second one in
+        // the folder "GT", car 6 also in "Klassiker".
+        for (int i = 0; i < 10; ++i) {
+            const QString ordner = i == 6       ? QStringLiteral("|5|6|")
+                                   : i % 2 == 0 ? QStringLiteral("|5|")
+                                                : QStringLiteral("|-1|");
+            Stamm(QStringLiteral("Insert into CarItems (Car,FullName,Activ,CarType,Picture,"
+                                 "sDirID,ServiceAmpel) values (:Car,:Voll,:Aktiv,:Typ,:Bild,"
+                                 ":Ordner,:Ampel)"),
+                  {{QStringLiteral("Car"), QStringLiteral("Wagen %1").arg(i)},
+                   {QStringLiteral("Voll"), QStringLiteral("Wagen Nummer %1").arg(i)},
+                   {QStringLiteral("Aktiv"), i == 4 ? 0 : 1},
+                   {QStringLiteral("Typ"), i % 4},
+                   {QStringLiteral("Bild"), i == 0 ? QStringLiteral("wagen0.png") : QString()},
+                   {QStringLiteral("Ordner"), ordner},
+                   {QStringLiteral("Ampel"), i % 4}});
+        }
+    }
+
+    static QStringList Namen(const std::vector<TItemObj>& items)
+    {
+        QStringList r;
+        for (const TItemObj& i : items)
+            r << i.Name;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(DruckItems, ItemsOfTheListsFoldersAndSelection)
+{
+    TDruckItemAuswahl a;
+    a.Typ = diFahrzeuge;
+    std::vector<TItemObj> items;
+    ASSERT_TRUE(LeseDruckItems(a, items));
+    ASSERT_EQ(items.size(), 10u);
+    const TItemObj& w3 = items[3];
+    EXPECT_EQ(w3.Name, QStringLiteral("Wagen 3"));
+    EXPECT_EQ(w3.FahrzeugTyp, QStringLiteral("Alle"));
+    EXPECT_EQ(w3.ServiceAmpel, 3);
+    EXPECT_EQ(items[4].Activ, 0);
+    EXPECT_EQ(items[6].Kategorie, QStringLiteral("GT+Klassiker"));
+    EXPECT_EQ(items[6].FullName, QStringLiteral("Wagen Nummer 6"));
+    EXPECT_TRUE(items[0].Bild.endsWith(QStringLiteral("/Bilder/wagen0.png")));
+    EXPECT_TRUE(items[1].Bild.isEmpty());
+    EXPECT_TRUE(items[1].Kategorie.isEmpty());
+
+    // Three of ten selected: only those three.
+    a.Ausgewaehlt = {QStringLiteral("Wagen 7"), QStringLiteral("Wagen 2"),
+                     QStringLiteral("Wagen 5")};
+    ASSERT_TRUE(LeseDruckItems(a, items));
+    EXPECT_EQ(Namen(items), QStringList({"Wagen 2", "Wagen 5", "Wagen 7"}));
+
+    // The folder "Klassiker" holds one; a folder id never reaches the statement as text.
+    a.Ausgewaehlt.clear();
+    a.Kategorien = {6};
+    ASSERT_TRUE(LeseDruckItems(a, items));
+    EXPECT_EQ(Namen(items), QStringList({"Wagen 6"}));
+
+    a.Typ = 7;
+    QString fehler;
+    EXPECT_FALSE(LeseDruckItems(a, items, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+}
+
+TEST_F(DruckItems, TextsOfTheKinds)
+{
+    const std::pair<int, const char*> fahrzeug[] = {
+        {0, "Analog"}, {1, "Digital"}, {2, "PRO-X"}, {3, "Alle"}, {-1, "Alle"}};
+    for (const auto& [typ, text] : fahrzeug)
+        EXPECT_EQ(DruckFahrzeugTyp(typ), QString::fromUtf8(text)) << typ;
+    const std::pair<int, const char*> bahn[] = {
+        {0, "Analog"}, {1, "Digital"}, {2, "PRO-X"}, {3, "Digital"}};
+    for (const auto& [typ, text] : bahn)
+        EXPECT_EQ(DruckRennbahnTyp(typ), QString::fromUtf8(text)) << typ;
+    EXPECT_EQ(DruckItemsUeberschrift(diFahrer, QStringLiteral("Club/")),
+              QStringLiteral("Fahrer sichtbar in Kategorie: Fahrer/Club/"));
+    EXPECT_EQ(DruckItemsUeberschrift(diFahrzeuge, QString()),
+              QStringLiteral("Fahrzeuge sichtbar in Kategorie: Fahrzeuge/"));
+    EXPECT_EQ(DruckItemsUeberschrift(diRennbahnen, QStringLiteral("Keller/")),
+              QStringLiteral("Rennbahnen sichtbar in Kategorie: Rennbahnen/Keller/"));
+}
+
+TEST_F(DruckItems, OneBandPerItemOnPagesWithTheServiceLights)
+{
+    TDruckItemAuswahl a;
+    a.Typ = diFahrzeuge;
+    std::vector<TItemObj> alle;
+    ASSERT_TRUE(LeseDruckItems(a, alle));
+    a.Ausgewaehlt = {QStringLiteral("Wagen 1"), QStringLiteral("Wagen 2"),
+                     QStringLiteral("Wagen 3")};
+    std::vector<TItemObj> drei;
+    ASSERT_TRUE(LeseDruckItems(a, drei));
+
+    struct Fall
+    {
+        const char* Name;
+        const std::vector<TItemObj>* Items;
+        int Baender;
+        bool MehrereSeiten;
+        std::vector<int> Ampeln;
+    } faelle[] = {
+        {"three of ten", &drei, 3, false, {143, 144, 145}},
+        {"whole list", &alle, 10, true, {143, 144, 145, 143, 144, 145, 143}},
+    };
+    for (const Fall& f : faelle) {
+        std::vector<int> ampeln;
+        QBuffer puffer;
+        puffer.open(QIODevice::WriteOnly);
+        int seiten = 0;
+        std::vector<TDruckBand> baender;
+        {
+            QPdfWriter pdf(&puffer);
+            pdf.setResolution(300);
+            baender = DruckeItems(
+                pdf, *f.Items, QStringLiteral("Fahrzeuge"),
+                DruckItemsUeberschrift(diFahrzeuge, QString()), QDateTime::currentDateTime(),
+                [&ampeln](int n, int groesse) {
+                    ampeln.push_back(n);
+                    QImage bild(groesse, groesse, QImage::Format_ARGB32);
+                    bild.fill(Qt::green);
+                    return bild;
+                },
+                &seiten);
+        }
+        ASSERT_EQ(int(baender.size()), f.Baender) << f.Name;
+        EXPECT_EQ(seiten > 1, f.MehrereSeiten) << f.Name << " " << seiten;
+        EXPECT_EQ(baender.back().Seite, seiten) << f.Name;
+        EXPECT_EQ(ampeln, f.Ampeln) << f.Name;
+        // Bands follow each other on a page and stay inside it.
+        for (size_t i = 1; i < baender.size(); ++i) {
+            if (baender[i].Seite == baender[i - 1].Seite) {
+                EXPECT_EQ(baender[i].Rechteck.top(), baender[i - 1].Rechteck.bottom() + 1)
+                    << f.Name << " " << i;
+            }
+        }
+        EXPECT_GT(puffer.size(), 0) << f.Name;
+    }
+}
