@@ -32,7 +32,11 @@ protected:
         }
         GlobalData->Session.OptionenRennen.cbTankSimulationEin = true;
     }
-    void TearDown() override { FreigebeLkData(); }
+    void TearDown() override
+    {
+        Liste.Clear(); // SetUp adds the supply again for each case of a table
+        FreigebeLkData();
+    }
 
     // The value waiting for the box on a channel (-1: none waiting), taken as the box would.
     int Nimm(int kanal)
