@@ -72,8 +72,13 @@ tRennBildschirm WaehleRennBildschirm(int modus, int monitor, int abzug)
         nimm(rennen, monitor);
     else
         nimm(rennen, 0);
-    // Names stored on Windows use "\". A name that leads out of "RennBildschirm" counts as none.
+    // Names stored on Windows use "\", some with a separator at either end; the name is always
+    // below "RennBildschirm". A name that leads out of it counts as none.
     r.Name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (r.Name.startsWith(QLatin1Char('/')))
+        r.Name.remove(0, 1);
+    while (r.Name.endsWith(QLatin1Char('/')))
+        r.Name.chop(1);
     if (!r.Name.isEmpty() && !IstGueltigerDesignName(r.Name)) {
         LogSystem(QStringLiteral("Rennhelfer: Rennbildschirm \"%1\" abgewiesen").arg(r.Name));
         r.Name.clear();
