@@ -151,3 +151,52 @@ void MarkiereLeereSpuren(const std::array<QString, 9>& fahrerTexte)
         TimerData->Slot[s].Gestoppt =
             fahrerTexte[static_cast<std::size_t>(s)].trimmed().isEmpty() ? 1 : 0;
 }
+
+tTankenAnzeige AuswahlTankenAnzeige(bool cuBahn, const tCu30352& cu, bool tankSimulation,
+                                    const tFahrzeugData* fahrzeug, bool fahrerGewaehlt,
+                                    int maxGeschwStufe)
+{
+    // Control Unit values run 0..15; shown as whole percent.
+    auto prozent = [](qint32 wert) { return QString::number(wert * 100 / 15); };
+    tTankenAnzeige a;
+    if (cuBahn) {
+        const tControlCenterCU* werte = fahrzeug ? &fahrzeug->ControlCenterCU : nullptr;
+        if (werte && werte->CUWerteSetztLapwerk) {
+            a.Bild = 80;
+            a.Hinweis = QStringLiteral("<b>Fahrzeug CU ControlCenter ist aktiviert</b><br>");
+            a.Hinweis += cu.CCU_TankInhalt
+                             ? QStringLiteral("TankInhalt: ") + prozent(werte->CUTankInhalt) +
+                                   QStringLiteral("%<br>")
+                             : QStringLiteral("Lapwerk-Tanken aktiviert<br>");
+            a.Hinweis += cu.CCU_ProfileAktiviert
+                             ? QStringLiteral("Geschwindigkeit und Bremsprofil ist aktiviert")
+                             : QStringLiteral("GeschwWert: ") + prozent(werte->CUGeschwindigkeit) +
+                                   QStringLiteral("%  BremsWert: ") + prozent(werte->CUBremse) +
+                                   QStringLiteral("%");
+        } else {
+            a.Bild = 120;
+            if (fahrzeug || fahrerGewaehlt)
+                a.Hinweis = QStringLiteral(
+                    "Die Daten vom CU ControlCenter<br>werden an dieses Fahrzeug gesendet");
+        }
+        if (maxGeschwStufe > 0) {
+            a.Bild = 80;
+            a.Hinweis += QStringLiteral("<br>Maximale Geschw.Stufe des <b>Fahrers ist auf ") +
+                         QString::number(maxGeschwStufe) + QStringLiteral(" begrenzt</b><br>");
+        }
+        return a;
+    }
+    if (!fahrzeug)
+        return a;
+    const tTankSimuVerbrauch& v = fahrzeug->TankSimuVerbrauch;
+    if (!tankSimulation || v.Tank100Proz) {
+        a.Bild = 109;
+        a.Hinweis = QStringLiteral("Tankinhalt wird auf 100% gehalten");
+    } else if (v.TankverbrauchFahrzeugAktiv) {
+        a.Bild = 80;
+        a.Hinweis = QStringLiteral("Einstellungen vom Fahrzeug aktiviert");
+    } else {
+        a.Hinweis = QStringLiteral("Einstellungen von der Tanksimulationsseite aktiviert");
+    }
+    return a;
+}

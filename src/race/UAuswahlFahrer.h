@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <array>
 
+struct tCu30352;
+struct tFahrzeugData;
+
 inline constexpr int AuswahlKodeGhost = 7;
 inline constexpr int AuswahlKodePace = 8;
 
@@ -52,3 +55,18 @@ void VergibSlotKodierungen(const std::array<int, 9>& spurEintrag);
 // Clears the running penalties and stops every lane whose row shows no driver (empty or
 // blank text); index = lane 1..8.
 void MarkiereLeereSpuren(const std::array<QString, 9>& fahrerTexte);
+
+// What a row's refuelling button shows: an icon of the program's lists and a hint in the
+// tooltip's rich text.
+struct tTankenAnzeige
+{
+    int Bild = 35;
+    QString Hinweis;
+};
+// The button of a row: how fuel and Control Unit values apply to the row's car. `fahrzeug` is
+// the loaded car (nullptr: the row has none), `fahrerGewaehlt` whether the row shows a driver,
+// `maxGeschwStufe` that driver's speed cap (Control Unit tracks), `tankSimulation` the session's
+// refuelling simulation switch.
+tTankenAnzeige AuswahlTankenAnzeige(bool cuBahn, const tCu30352& cu, bool tankSimulation,
+                                    const tFahrzeugData* fahrzeug, bool fahrerGewaehlt,
+                                    int maxGeschwStufe);

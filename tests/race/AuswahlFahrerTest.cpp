@@ -245,3 +245,62 @@ TEST_F(AuswahlFahrer, GridTakesTheRaceRecordsBackAndStopsEmptyLanes)
     EXPECT_EQ(TimerData->Slot[2].Gestoppt, 0);
     EXPECT_EQ(TimerData->Slot[3].Gestoppt, 1) << "a row showing one blank has no driver";
 }
+
+TEST_F(AuswahlFahrer, RefuellingButtonTellsHowFuelAndUnitValuesApply)
+{
+    tFahrzeugData eigeneCu;
+    eigeneCu.ControlCenterCU.CUWerteSetztLapwerk = true;
+    eigeneCu.ControlCenterCU.CUTankInhalt = 8;
+    eigeneCu.ControlCenterCU.CUGeschwindigkeit = 15;
+    eigeneCu.ControlCenterCU.CUBremse = 1;
+    tFahrzeugData normal;
+    tFahrzeugData voll;
+    voll.TankSimuVerbrauch.Tank100Proz = true;
+    tFahrzeugData eigene;
+    eigene.TankSimuVerbrauch.TankverbrauchFahrzeugAktiv = true;
+    tCu30352 ohne;
+    tCu30352 tankUndProfil;
+    tankUndProfil.CCU_TankInhalt = 1;
+    tankUndProfil.CCU_ProfileAktiviert = 1;
+    const QString cuDaten =
+        QStringLiteral("Die Daten vom CU ControlCenter<br>werden an dieses Fahrzeug gesendet");
+    struct Fall
+    {
+        const char* Name;
+        bool Cu;
+        const tCu30352* Optionen;
+        bool Simulation;
+        const tFahrzeugData* Fahrzeug;
+        bool Fahrer;
+        int Stufe;
+        int Bild;
+        QString Hinweis;
+    } faelle[] = {
+        {"unit values of the car", true, &ohne, true, &eigeneCu, true, 0, 80,
+         "<b>Fahrzeug CU ControlCenter ist aktiviert</b><br>Lapwerk-Tanken aktiviert<br>"
+         "GeschwWert: 100%  BremsWert: 6%"},
+        {"unit's fuel and profiles", true, &tankUndProfil, true, &eigeneCu, true, 0, 80,
+         "<b>Fahrzeug CU ControlCenter ist aktiviert</b><br>TankInhalt: 53%<br>"
+         "Geschwindigkeit und Bremsprofil ist aktiviert"},
+        {"unit, plain car", true, &ohne, true, &normal, true, 0, 120, cuDaten},
+        {"unit, driver without car", true, &ohne, true, nullptr, true, 0, 120, cuDaten},
+        {"unit, empty row", true, &ohne, true, nullptr, false, 0, 120, QString()},
+        {"unit, capped driver", true, &ohne, true, nullptr, true, 4, 80,
+         cuDaten + "<br>Maximale Geschw.Stufe des <b>Fahrers ist auf 4 begrenzt</b><br>"},
+        {"simulation off", false, &ohne, false, &eigene, true, 0, 109,
+         "Tankinhalt wird auf 100% gehalten"},
+        {"car kept full", false, &ohne, true, &voll, true, 0, 109,
+         "Tankinhalt wird auf 100% gehalten"},
+        {"car's own settings", false, &ohne, true, &eigene, true, 0, 80,
+         "Einstellungen vom Fahrzeug aktiviert"},
+        {"simulation page", false, &ohne, true, &normal, true, 0, 35,
+         "Einstellungen von der Tanksimulationsseite aktiviert"},
+        {"no car", false, &ohne, true, nullptr, true, 3, 35, QString()},
+    };
+    for (const Fall& f : faelle) {
+        const tTankenAnzeige a =
+            AuswahlTankenAnzeige(f.Cu, *f.Optionen, f.Simulation, f.Fahrzeug, f.Fahrer, f.Stufe);
+        EXPECT_EQ(a.Bild, f.Bild) << f.Name;
+        EXPECT_EQ(a.Hinweis, f.Hinweis) << f.Name;
+    }
+}

@@ -7,6 +7,8 @@
 #include "core/ui/USystemFenster.h"
 #include "race/UAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
+#include "series/URennList.h"
+#include "series/USerieLock.h"
 #include "statistics/UStatistikModul.h"
 
 #include <QComboBox>
@@ -95,6 +97,41 @@ void TFrameAuswahlFahrer::InitZeilen()
     }
 }
 
+void TFrameAuswahlFahrer::LadeFahrerListe(bool behalten)
+{
+    if (!DBCache)
+        return;
+    for (int n = 1; n <= 8; ++n)
+        Zeilen[static_cast<std::size_t>(n)]->LadeFahrerListe(
+            DBCache->FahrerNamen, DBCache->FahrerIndizes, &DBCache->FahrerBilder, behalten);
+}
+
+void TFrameAuswahlFahrer::LadeFahrzeugListe(bool behalten)
+{
+    if (!DBCache)
+        return;
+    for (int n = 1; n <= 8; ++n)
+        Zeilen[static_cast<std::size_t>(n)]->LadeFahrzeugListe(
+            DBCache->FahrzeugNamen, DBCache->FahrzeugIndizes, &DBCache->FahrzeugBilder, behalten);
+}
+
+void TFrameAuswahlFahrer::AnordneZeilen()
+{
+    if (!GlobalData)
+        return;
+    const tSession& s = GlobalData->Session;
+    const bool digital = Kurs() != 0;
+    for (int n = 1; n <= 8; ++n) {
+        const int spur = SpurEintrag[static_cast<std::size_t>(n)];
+        const int eintrag = digital ? n : spur;
+        const tSlotFarbe* farbe =
+            (!digital || s.OptionenRennen.cbColorDigRennbahn) && eintrag >= 1 && eintrag <= 8
+                ? &s.SlotFarben[eintrag]
+                : nullptr;
+        Zeilen[static_cast<std::size_t>(n)]->SetzeFarben(farbe, GlobalData->SkinsAktiv);
+    }
+}
+
 void TFrameAuswahlFahrer::BindungClick()
 {
     const int modus = Bindung();
@@ -179,6 +216,23 @@ void TFrameAuswahlFahrer::UebernehmeAuswahl()
             FahrerData[s].NichtDabei = true;
     }
     VergibSlotKodierungen(SpurEintrag);
+}
+
+void TFrameAuswahlFahrer::UebernehmeRennen(TRennList& liste, int rennen)
+{
+    {
+        const TSerieSperre sperre(SerieLock());
+        for (int s = 1; s <= AnzahlSpuren(); ++s) {
+            const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
+            const QString fahrer = z->FahrerText();
+            for (const auto& e : liste.Starts)
+                if (e.Objekt->RennNummer == rennen && e.Objekt->FahrerName == fahrer)
+                    e.Objekt->FahrzeugName = z->FahrzeugText();
+        }
+    }
+    UebernehmeAuswahl();
+    if (StatistikHelper)
+        StatistikHelper->LadeRekorde();
 }
 
 void TFrameAuswahlFahrer::UebernehmePlatzhalter()

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QRadioButton;
+class TRennList;
 class TFrameAuswahlOneFahrer;
 
 class TFrameAuswahlFahrer : public QWidget
@@ -22,6 +23,13 @@ public:
     // buttons), captions, the third column head and every row (shown when its lane entry is
     // above 0).
     void InitZeilen();
+    // Every row's driver (car) combo refilled from the master-data cache's lists; with
+    // `behalten` each row keeps its name while the list still has it.
+    void LadeFahrerListe(bool behalten);
+    void LadeFahrzeugListe(bool behalten);
+    // The lane colours on every row: analogue tracks always (the entry of the row's lane),
+    // digital tracks only with "cbColorDigRennbahn" (the entry of the row number).
+    void AnordneZeilen();
     // Rows from / into the session's stored selection.
     void LadeWerte();
     void SpeichereWerte();
@@ -32,6 +40,10 @@ public:
     // which writes each record under the kernel's lock; the marks and codes that tie them
     // together are written in one hold of the lock.
     void UebernehmeAuswahl();
+    // A series race: every start of race `rennen` in the list whose driver is a row's driver
+    // gets that row's car (under the series lock); then the rows go into the race records as in
+    // UebernehmeAuswahl and the track's records are loaded.
+    void UebernehmeRennen(TRennList& liste, int rennen);
     // Placeholder drivers "Fahrer n" and placeholder cars in every row with a lane, then the
     // track's records.
     void UebernehmePlatzhalter();

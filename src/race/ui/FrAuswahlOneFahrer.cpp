@@ -3,11 +3,16 @@
 #include "core/UDBCache.h"
 #include "core/UDBCacheFavoriten.h"
 #include "core/ULkData.h"
+#include "core/ULkFarbe.h"
+#include "core/ui/FMainSymbole.h"
+#include "core/ui/LwPictureComboBox.h"
 #include "race/UAuswahlFahrer.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -42,11 +47,11 @@ TFrameAuswahlOneFahrer::TFrameAuswahlOneFahrer(int steckplatz, QWidget* parent)
     : QWidget(parent), m_Steckplatz(steckplatz)
 {
     setObjectName(QStringLiteral("collection%1").arg(steckplatz));
-    cbFahrer = new QComboBox(this);
+    cbFahrer = new TLwPictureComboBox(this);
     cbFahrer->setObjectName(QStringLiteral("cbFahrer"));
     cbFahrer->setMaxVisibleItems(8);
     cbFahrer->addItem(QStringLiteral(" "));
-    cbFahrzeug = new QComboBox(this);
+    cbFahrzeug = new TLwPictureComboBox(this);
     cbFahrzeug->setObjectName(QStringLiteral("cbFahrzeug"));
     cbFahrzeug->setMaxVisibleItems(8);
     cbFahrzeug->addItem(QStringLiteral(" "));
@@ -69,6 +74,7 @@ TFrameAuswahlOneFahrer::TFrameAuswahlOneFahrer(int steckplatz, QWidget* parent)
     layout->addWidget(anaSlot);
     layout->addWidget(seAnzahlGhost);
     layout->addWidget(sbTanken);
+    ZeigeTanken(nullptr);
     connect(cbSlot, &QComboBox::currentIndexChanged, this, &TFrameAuswahlOneFahrer::SlotChange);
     connect(cbFahrer, &QComboBox::currentIndexChanged, this, &TFrameAuswahlOneFahrer::FahrerChange);
     connect(cbFahrzeug, &QComboBox::currentIndexChanged, this,
@@ -112,6 +118,80 @@ void TFrameAuswahlOneFahrer::SetzeFahrzeug(const QString& name)
     WaehleName(cbFahrzeug, name);
 }
 
+namespace {
+
+// Refills a picture combo; with `behalten` the old name again when it is still there.
+void FuelleListe(TLwPictureComboBox* combo, const QStringList& namen,
+                 const QStringList& bildIndizes, const QList<QImage>* bilder, bool behalten)
+{
+    const QString vorher = combo->currentText();
+    {
+        const QSignalBlocker sperre(combo);
+        combo->clear();
+        combo->SetzeImageList(bilder);
+        combo->ItemsBildIndex = bildIndizes;
+        combo->addItems(namen);
+        if (combo->count() == 0 || !KeinName(combo->itemText(0))) {
+            combo->insertItem(0, QStringLiteral(" "));
+            combo->ItemsBildIndex.prepend(QStringLiteral("-1"));
+        }
+        // Choosing again is no change of the user's: the change handlers stay quiet.
+        combo->setCurrentIndex(0);
+        if (behalten)
+            WaehleName(combo, vorher);
+    }
+}
+
+} // namespace
+
+void TFrameAuswahlOneFahrer::LadeFahrerListe(const QStringList& namen,
+                                             const QStringList& bildIndizes,
+                                             const QList<QImage>* bilder, bool behalten)
+{
+    FuelleListe(cbFahrer, namen, bildIndizes, bilder, behalten);
+    if (KeinName(cbFahrer->currentText()))
+        SetzeFahrzeug(QString());
+}
+
+void TFrameAuswahlOneFahrer::LadeFahrzeugListe(const QStringList& namen,
+                                               const QStringList& bildIndizes,
+                                               const QList<QImage>* bilder, bool behalten)
+{
+    FuelleListe(cbFahrzeug, namen, bildIndizes, bilder, behalten);
+    if (KeinName(cbFahrer->currentText()))
+        SetzeFahrzeug(QString());
+}
+
+void TFrameAuswahlOneFahrer::SetzeFarben(const tSlotFarbe* farbe, bool skins)
+{
+    const QFont grund =
+        GlobalData ? GlobalData->Session.AllgemeineEinstellungen.AuswahlSlotFont : font();
+    const bool gesetzt = farbe && farbe->IsColorSet;
+    for (TLwPictureComboBox* combo : {cbFahrer, cbFahrzeug}) {
+        QPalette pal = palette();
+        combo->setFont(gesetzt ? farbe->Font : grund);
+        const QColor text = gesetzt ? TColorZuQColor(farbe->FontColor) : QColor(Qt::black);
+        const QColor grundFarbe =
+            gesetzt ? TColorZuQColor(farbe->SlotBackgroundColor) : pal.color(QPalette::Base);
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::ButtonText, text);
+        combo->setPalette(pal);
+        combo->SetzeBackgroundColour(grundFarbe);
+    }
+    if (m_Kurs != 0)
+        return;
+    anaSlot->setFont(grund);
+    QPalette pal = palette();
+    if (skins && farbe) {
+        anaSlot->setAutoFillBackground(true);
+        pal.setColor(QPalette::WindowText, TColorZuQColor(farbe->FontColor));
+        pal.setColor(QPalette::Window, TColorZuQColor(farbe->SlotBackgroundColor));
+    } else {
+        anaSlot->setAutoFillBackground(false);
+    }
+    anaSlot->setPalette(pal);
+}
+
 QString TFrameAuswahlOneFahrer::FahrerText() const
 {
     return TextOderBlank(cbFahrer);
@@ -149,7 +229,9 @@ void TFrameAuswahlOneFahrer::FahrerChange()
     const QString fahrer = cbFahrer->currentText();
     const bool digital = m_Kurs != 0;
     if (KeinName(fahrer)) {
+        m_MaxGeschwStufe = 0;
         SetzeFahrzeug(QString());
+        ZeigeTanken(nullptr);
         if (digital) {
             const QSignalBlocker sperre(cbSlot);
             cbSlot->setCurrentIndex(0);
@@ -157,6 +239,12 @@ void TFrameAuswahlOneFahrer::FahrerChange()
         }
         return;
     }
+    // The driver goes into the cache's scratch record 0 for his speed cap.
+    if (DBCache) {
+        DBCache->SetzeFahrer(QString(), fahrer, 0, 0, false);
+        m_MaxGeschwStufe = FahrerData[0].maxGeschwStufe;
+    }
+    ZeigeTanken(nullptr);
     TFahrzeugFavoFahrer* favo = Favoriten();
     if (!favo)
         return;
@@ -205,11 +293,13 @@ void TFrameAuswahlOneFahrer::FahrzeugChange()
     if (fahrzeug.trimmed().isEmpty()) {
         if (favo)
             favo->SetzeFavorit(fahrer, fahrzeug, m_Steckplatz, m_Kode);
+        ZeigeTanken(nullptr);
     } else {
         if (DBCache) {
             DBCache->SetzeFahrzeug(fahrzeug, 0, false);
             if (!FahrzeugData[0].InBenutzung)
                 return;
+            ZeigeTanken(&FahrzeugData[0]);
         }
         if (favo) {
             if (m_Kurs != 0 && Bindung == 3)
@@ -222,4 +312,16 @@ void TFrameAuswahlOneFahrer::FahrzeugChange()
     }
     if (favo && fahrer != QLatin1String(" "))
         favo->SetzeLetzteEinstellung(fahrzeug, m_Kode, m_Steckplatz);
+}
+
+void TFrameAuswahlOneFahrer::ZeigeTanken(const tFahrzeugData* fahrzeug)
+{
+    const bool cu = GlobalData && GlobalData->RunTime.CUBahn;
+    const bool simulation = GlobalData && GlobalData->Session.OptionenRennen.cbTankSimulationEin;
+    const tTankenAnzeige a =
+        AuswahlTankenAnzeige(cu, GlobalData ? GlobalData->Cu30352 : tCu30352{}, simulation,
+                             fahrzeug, !KeinName(cbFahrer->currentText()), m_MaxGeschwStufe);
+    m_TankenBild = a.Bild;
+    sbTanken->setIcon(Symbol(a.Bild, 24));
+    sbTanken->setToolTip(a.Hinweis);
 }

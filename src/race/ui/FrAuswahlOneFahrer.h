@@ -5,13 +5,19 @@
 // Threading: main thread.
 #pragma once
 
+// Callers use the combos as the widgets they are.
+#include "core/ui/LwPictureComboBox.h"
+
 #include <QWidget>
 #include <functional>
 
 class QComboBox;
+class QImage;
 class QLabel;
 class QSpinBox;
 class QToolButton;
+struct tFahrzeugData;
+struct tSlotFarbe;
 
 class TFrameAuswahlOneFahrer : public QWidget
 {
@@ -26,11 +32,24 @@ public:
     // Selects the name; a blank or missing name selects the blank entry.
     void SetzeFahrer(const QString& name);
     void SetzeFahrzeug(const QString& name);
+    // Refills the driver (car) combo with the names and picture indices of the master-data
+    // cache's lists (blank entry first). With `behalten` the name shown before is chosen again
+    // when it is still there, else the blank entry; without a driver the car becomes blank too.
+    void LadeFahrerListe(const QStringList& namen, const QStringList& bildIndizes,
+                         const QList<QImage>* bilder, bool behalten);
+    void LadeFahrzeugListe(const QStringList& namen, const QStringList& bildIndizes,
+                           const QList<QImage>* bilder, bool behalten);
+    // The lane colours: `farbe` (nullptr or not set: black on the window colour) on the combos,
+    // over the selection font; on analogue tracks the lane label gets the font and, while skins
+    // are on, the lane's colours.
+    void SetzeFarben(const tSlotFarbe* farbe, bool skins);
     QString FahrerText() const;
     QString FahrzeugText() const;
     // Lane or code 0..8 (0 = none).
     int Kode() const { return m_Kode; }
     int Steckplatz() const { return m_Steckplatz; }
+    // The icon the refuelling button shows (its hint is the button's tooltip).
+    int TankenBild() const { return m_TankenBild; }
 
     // The binding mode of the grid (1 none, 2 the button cbFahrzeugFahrerBinden, 3 the button
     // cbFahrzeugSlotBinden): which favourite or last setting a choice brings back and stores.
@@ -39,8 +58,8 @@ public:
     // Runs after every code change (the grid marks duplicate codes).
     std::function<void()> KodeGeaendert;
 
-    QComboBox* cbFahrer = nullptr;
-    QComboBox* cbFahrzeug = nullptr;
+    TLwPictureComboBox* cbFahrer = nullptr;
+    TLwPictureComboBox* cbFahrzeug = nullptr;
     QComboBox* cbSlot = nullptr;
     QSpinBox* seAnzahlGhost = nullptr;
     QToolButton* sbTanken = nullptr;
@@ -50,9 +69,13 @@ private:
     void SlotChange();
     void FahrerChange();
     void FahrzeugChange();
+    // The refuelling button for the loaded car (nullptr: none) and the row's driver.
+    void ZeigeTanken(const tFahrzeugData* fahrzeug);
 
     int m_Steckplatz;
     int m_Kurs = 0;
     int m_Kode = 0;
     bool m_Serie = false;
+    int m_MaxGeschwStufe = 0; // the chosen driver's speed cap
+    int m_TankenBild = 0;
 };
