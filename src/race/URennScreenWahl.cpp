@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 const tsessionScreenAuswahl& AuswahlFuer(const tSession& s, int modus)
@@ -52,7 +54,8 @@ tRennBildschirm WaehleHauptRennBildschirm(int modus)
         r.Name = s.sessionScreenAuswahlR.ScreenName[0];
         r.FahrerFix = s.sessionScreenAuswahlR.FahrerFix[0];
     }
-    r.Name = Normalisiert(r.Name.trimmed());
+    r.Name = r.Name.trimmed();
+    r.Name = RBSNameErlaubt(r.Name) ? Normalisiert(r.Name) : QString();
     r.FunktionsleisteAktiv = s.cbFunkLeisteAktiv;
     r.Anpassen = s.cbScreenAnpassen;
     r.OhneRand = s.cbOhneRand;
@@ -69,8 +72,24 @@ tRennBildschirm WaehleHauptRennBildschirm(int modus)
     return r;
 }
 
+bool RBSNameErlaubt(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('/')) ||
+        name.startsWith(QLatin1Char('\\')))
+        return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        return false;
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList teile = n.split(QLatin1Char('/'));
+    return std::none_of(teile.begin(), teile.end(),
+                        [](const QString& t) { return t.trimmed() == QLatin1String(".."); });
+}
+
 QString FindePfadOhneGrossKlein(const QString& basis, const QString& relativ)
 {
+    if (!RBSNameErlaubt(relativ))
+        return {};
     QString pfad = QDir::cleanPath(basis);
     const QStringList teile = Normalisiert(relativ).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& teil : teile) {

@@ -25,9 +25,10 @@ inline const QString KeinRennBildschirmText =
     QStringLiteral("Kein Rennbildschirm angegeben - Hauptmonitor !");
 
 // The design for the race kind (0 training, 1 qualifying, 2 race) on the main monitor: the
-// kind's entry 0, else the race's entry 0, with its "Fahrer haben feste Positionen" flag; the
-// button bar, adapt and borderless flags of the session; the start-light file of the design;
-// the primary monitor's work area. Name empty when none is configured.
+// kind's entry 0, else the race's entry 0 (a name RBSNameErlaubt refuses counts as none), with its
+// "Fahrer haben feste Positionen" flag; the button bar, adapt and borderless flags of the session;
+// the start-light file of the design; the primary monitor's work area. Name empty when none is
+// configured.
 tRennBildschirm WaehleHauptRennBildschirm(int modus);
 
 // The file below `datenPfad` + "RennBildschirm/" + `name` (letter case ignored, "\" as "/"),
@@ -36,8 +37,14 @@ tRennBildschirm WaehleHauptRennBildschirm(int modus);
 QString RennBildschirmDatei(const QString& datenPfad, const QString& name,
                             bool* standard = nullptr);
 
+// Whether a design or category name from the session or the settings may be looked up below
+// "RennBildschirm": not empty, not absolute (no leading separator, no drive letter) and no
+// ".." component, so a stored name never reaches a file outside that folder.
+bool RBSNameErlaubt(const QString& name);
+
 // The existing path below `basis` whose components match `relativ` without regard to letter
-// case ("\" and "/" both separate); empty when some component does not exist.
+// case ("\" and "/" both separate); empty when some component does not exist or `relativ` is
+// not an allowed name (RBSNameErlaubt).
 QString FindePfadOhneGrossKlein(const QString& basis, const QString& relativ);
 
 // The slot holding the session's fastest lap: the smallest positive SchnellsteRunde among the

@@ -57,7 +57,7 @@ TEST(StartCenter, FrameEventsOfItsOwn)
         if (QLatin1String(f.Ereignis) == QLatin1String("RennbahnChange"))
             EXPECT_EQ(seiten->currentWidget(), center.tsRennen);
     }
-    EXPECT_FALSE(center.StarteEinfachesRennen()) << "no race window can be opened yet";
+    EXPECT_FALSE(center.StarteEinfachesRennen()) << "no track chosen: no race window";
 }
 
 TEST(StartCenter, LeftPanelWidthIsKept)

@@ -1,8 +1,16 @@
 #include "race/ui/FrStartCenter2.h"
 
+#include "core/LwNachrichten.h"
+#include "core/Meldungen.h"
+#include "core/UDBCache.h"
 #include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "core/UObjectSession.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "race/ui/FoRennScreen.h"
+#include "race/ui/FrRennen2.h"
+#include "series/URennList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +19,8 @@
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 namespace {
 const QString SplitterWert = QStringLiteral("StartCenterSplitter");
@@ -53,6 +63,15 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
     pcRennen->setDocumentMode(true);
     tsRennen = new QWidget;
     tsRennen->setObjectName(QStringLiteral("tsRennen"));
+    FrameRennen2 = new TFrameRennen2(tsRennen);
+    SerienRennenFalse = new QWidget(tsRennen);
+    SerienRennenFalse->setObjectName(QStringLiteral("SerienRennenFalse"));
+    SerienRennenFalse->hide();
+    auto* rennenLayout = new QVBoxLayout(tsRennen);
+    rennenLayout->setContentsMargins(0, 0, 0, 0);
+    rennenLayout->addWidget(FrameRennen2);
+    rennenLayout->addWidget(SerienRennenFalse);
+    FrameRennen2->StartCallback = [this] { return StarteEinfachesRennen(); };
     tsControlCenterCU = new QWidget;
     tsControlCenterCU->setObjectName(QStringLiteral("tsControlCenterCU"));
     tsOptionen = new QWidget;
@@ -66,6 +85,9 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
     sSplitter1->addWidget(sPanel1);
     sSplitter1->addWidget(pcRennen);
     sSplitter1->setStretchFactor(1, 1);
+    // The pages scroll nothing: their large minimum must not squeeze the left panel below its
+    // stored width.
+    pcRennen->setMinimumSize(1, 1);
     int breite = RegLeseInteger(RegKeyEinstellungen, SplitterWert, 0);
     if (breite <= 0)
         breite = 200;
@@ -100,19 +122,34 @@ QString TFrameStartCenter2::RennSeitenTitel()
 void TFrameStartCenter2::LadeWerte()
 {
     pcRennen->setTabText(pcRennen->indexOf(tsRennen), RennSeitenTitel());
+    const bool serie = GlobalData && GlobalData->SerieDaten.SerieAktiv;
+    FrameRennen2->setVisible(!serie);
+    SerienRennenFalse->setVisible(serie);
+    if (!serie)
+        FrameRennen2->LadeWerte();
     ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
 }
 
 void TFrameStartCenter2::SpeichereWerte()
 {
-    // The pages that hold session values write them back themselves; none is present yet.
+    if (!(GlobalData && GlobalData->SerieDaten.SerieAktiv))
+        FrameRennen2->SpeichereWerte();
 }
 
-void TFrameStartCenter2::Aktualisiere() {}
+void TFrameStartCenter2::Aktualisiere()
+{
+    FrameRennen2->Aktualisiere();
+}
 
-void TFrameStartCenter2::StartCenterClick() {}
+void TFrameStartCenter2::StartCenterClick()
+{
+    FrameRennen2->InfoAktualisieren();
+}
 
-void TFrameStartCenter2::SetzeKodierungen() {}
+void TFrameStartCenter2::SetzeKodierungen()
+{
+    FrameRennen2->SetzeKodierungen();
+}
 
 void TFrameStartCenter2::FrameChange(const QString& name)
 {
@@ -125,26 +162,74 @@ void TFrameStartCenter2::FrameChange(const QString& name)
         pcRennen->setCurrentWidget(tsRennen);
         ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
     }
+    FrameRennen2->FrameChange(name);
 }
 
-void TFrameStartCenter2::RennScreenGeschlossen() {}
+void TFrameStartCenter2::RennScreenGeschlossen()
+{
+    FrameRennen2->RennScreenGeschlossen();
+}
 
 bool TFrameStartCenter2::StarteEinfachesRennen()
 {
     SpeichereWerte();
-    return StarteRennScreen();
+    const QString bahn = GlobalData ? GlobalData->Session.RennbahnName : QString();
+    if (bahn.trimmed().isEmpty()) {
+        ZeigeFehler(QStringLiteral("Keine Rennbahn ausgewählt. Ein Start ist nicht möglich"));
+        return false;
+    }
+    // The cache reports why a track cannot be loaded; the previous track's devices must not
+    // be used for this race.
+    if (!DBCache || !DBCache->LadeRennbahnEx(bahn, true, false))
+        return false;
+    const bool geoeffnet = StarteRennScreen();
+    FrameRennen2->UebernehmeBindung();
+    return geoeffnet;
 }
 
 bool TFrameStartCenter2::StarteSerienRennen()
 {
+    if (!GlobalData || !DBCache)
+        return false;
     SpeichereWerte();
+    {
+        TObjRennSession serie;
+        serie.Typ = otSerie;
+        serie.SpeichereSession(GlobalData->SerieDaten.SerieName,
+                               GlobalData->SerieDaten.SerieOrdner);
+    }
+    if (!DBCache->LadeRennbahnEx(GlobalData->SerieDaten.AllgemeinDaten.RennbahnName, true, false))
+        return false;
+    DBCache->LeereSlots();
+    if (const TRennList* liste = GlobalData->SerieDaten.AktuelleRennList) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= 8; ++s)
+            TimerData->Spuren[s] = liste->AktiveSlots[s];
+    }
     return StarteRennScreen();
+}
+
+TFormRennScreen* TFrameStartCenter2::RennScreen() const
+{
+    return m_RennScreen.data();
 }
 
 bool TFrameStartCenter2::StarteRennScreen()
 {
-    // The race window is not part of this version: no race can be opened.
-    return false;
+    auto* fenster = new TFormRennScreen(nullptr, RennScreenDienste);
+    if (!fenster->InitRennScreen(GlobalData && GlobalData->TastenSimulationAktiv)) {
+        // The window has reported why and restarted the pre-start link; it is never shown.
+        delete fenster;
+        SendeNachricht(HauptFensterHandle.load(), RennScreenClose, 0, 0);
+        return false;
+    }
+    m_RennScreen = fenster;
+    // The extra-monitor windows are opened by the race window once its devices run.
+    SendeNachricht(HauptFensterHandle.load(), MinimizeMain, 0, 0);
+    fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
+    return true;
 }
 
 void TFrameStartCenter2::ZeigeCUSeite(bool sichtbar)

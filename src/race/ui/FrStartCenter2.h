@@ -3,10 +3,14 @@
 //
 // The frame holds the tool strip, the left panel with the frame bar ("Einfaches Rennen",
 // "Serien Rennen", "Infos"), the splitter and the page control with the pages "Einfaches
-// Rennen", "CU-ControlCenter" and "  Optionen  ". The pages' own frames (single-race page, series
-// page, Control Unit frame, race options, race list bars, info page) are not part of this
-// version yet: the pages are empty, and a start is refused (StarteRennScreen gives false) until
-// the race window exists.
+// Rennen" (the single-race page TFrameRennen2), "CU-ControlCenter" and "  Optionen  ". The
+// series page, the Control Unit frame, the race options, the race list bars and the info page
+// are not part of this version yet: their places stay empty.
+//
+// A start opens the race window (TFormRennScreen) without a parent, so that minimising the
+// main window leaves it alone; the window frees itself when it closes and tells the main
+// window with "RennScreenClose", which calls RennScreenGeschlossen. When its devices cannot be
+// opened, the start centre sends "RennScreenClose" itself and frees the window.
 //
 // The width of the left panel is kept as "StartCenterSplitter" (read at creation, 200 when 0
 // or missing; written when the frame is destroyed).
@@ -15,6 +19,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -22,6 +27,9 @@ class QSplitter;
 class QTabWidget;
 class QToolBox;
 class QToolButton;
+class TFormRennScreen;
+class TFrameRennen2;
+class TRennScreenDienste;
 
 class TFrameStartCenter2 : public QFrame
 {
@@ -42,15 +50,26 @@ public:
     void SetzeKodierungen();
     // A frame event (compared exactly): "SaveData" stores the values, "FavoChange" sets the
     // page caption, "RennbahnChange" activates the race page and shows "CU-ControlCenter" only
-    // for a Control Unit track. Every name is then passed on to the pages.
+    // for a Control Unit track. Every name is then passed on to the single-race page.
     void FrameChange(const QString& name);
     // The race window closed: make the centre ready for the next start.
     void RennScreenGeschlossen();
 
+    // Stores the values, makes the session's track the active track and opens the race
+    // window. A track that cannot be loaded (or none chosen) is reported and starts nothing:
+    // no race runs on the previous track's devices.
     bool StarteEinfachesRennen();
+    // Stores the values and the series, makes the series track active, empties the lanes and
+    // takes the current heat's lanes; then opens the race window.
     bool StarteSerienRennen();
-    // Creates and shows the race window; false when it could not be opened.
+    // Creates and shows the race window and minimises the main window; false when its devices
+    // could not be opened.
     bool StarteRennScreen();
+
+    // The open race window (null when none).
+    TFormRennScreen* RennScreen() const;
+    // The services the race window is given; nullptr: the program's own.
+    TRennScreenDienste* RennScreenDienste = nullptr;
 
     // Caption of the race page for the current session (series, favourite or default).
     static QString RennSeitenTitel();
@@ -64,10 +83,14 @@ public:
     QWidget* tsRennen = nullptr;
     QWidget* tsControlCenterCU = nullptr;
     QWidget* tsOptionen = nullptr;
+    TFrameRennen2* FrameRennen2 = nullptr;
+    // Stands in for the series page until it exists.
+    QWidget* SerienRennenFalse = nullptr;
 
 private:
     void ZeigeCUSeite(bool sichtbar);
     void SeiteGewechselt(int index);
 
     bool m_CUSeiteSichtbar = true;
+    QPointer<TFormRennScreen> m_RennScreen;
 };

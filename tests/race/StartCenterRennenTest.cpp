@@ -1,0 +1,236 @@
+// A race started from the start centre: on the test data's tracks, drivers chosen in the
+// selection rows, the start button, the race window with the emulated box, the race driven to
+// its end and closed; the main window minimised while it runs and restored after. Starts that
+// cannot run open no window and leave the start button enabled.
+#include "RennScreenTest.h"
+#include "common/TestRennbahnDaten.h"
+#include "core/UDBCache.h"
+#include "race/UAuswahlFahrer.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrRennbildschirm.h"
+#include "race/ui/FrRennen2.h"
+#include "race/ui/FrStartCenter2.h"
+#include "race/ui/FrStartRennen.h"
+#include "screens/ui/FrScreenAuswahl.h"
+#include "series/ui/FrRennSettings.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+
+// The main window as far as the start centre and the race window talk to it.
+class TStartHauptfenster : public QObject
+{
+public:
+    TFrameStartCenter2* Center = nullptr;
+    int Geschlossen = 0;
+    bool Minimiert = false;
+
+    bool event(QEvent* e) override
+    {
+        if (IstNachricht(e, WM_FrameChange)) {
+            if (Center)
+                Center->FrameChange(GlobalData->RunTime.FrameChangeName);
+            return true;
+        }
+        if (IstNachricht(e, MinimizeMain)) {
+            Minimiert = true;
+            return true;
+        }
+        if (IstNachricht(e, RennScreenClose)) {
+            ++Geschlossen;
+            if (Center)
+                Center->RennScreenGeschlossen();
+            Minimiert = false;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+class StartCenterRennen : public RennScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        QString fehler;
+        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
+        ErzeugeDBCache(30, 25);
+        HauptFensterHandle = &Haupt;
+        Center = std::make_unique<TFrameStartCenter2>(nullptr);
+        Center->RennScreenDienste = &Dienste;
+        Haupt.Center = Center.get();
+        Rennbildschirm(QStringLiteral("Test"));
+        const QString ordner = Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/");
+        QImage vorschau(40, 30, QImage::Format_RGB32);
+        vorschau.fill(Qt::gray);
+        ASSERT_TRUE(vorschau.save(ordner + QStringLiteral("Vorschau.jpg"), "JPG"));
+        QFile f(ordner + QStringLiteral("Startampel.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
+                "  <rennen><start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>"
+                "</rennen>\n</startampel>\n");
+    }
+    void TearDown() override
+    {
+        Haupt.Center = nullptr;
+        if (!Fenster)
+            Fenster = Center->RennScreen();
+        delete Fenster.data();
+        Center.reset();
+        // The track loading replaced (and freed) the fixture's device list.
+        Bahnliste = GlobalData->Rennbahn.DevList;
+        FreigebeDBCache();
+        RennScreenTest::TearDown();
+    }
+
+    TFrameRennen2& Seite() const { return *Center->FrameRennen2; }
+    QPushButton* Start() const { return Seite().FrameStartRennen->btnStart; }
+
+    // Loads the start centre, chooses the track and the race screen and seats Anna and
+    // Bernd on the first two rows with the codes given (digital tracks).
+    void Waehle(const QString& bahn, int kode1 = 0, int kode2 = 0)
+    {
+        Center->LadeWerte();
+        Seite().FrameStartRennen->cbRennbahn->setCurrentText(bahn);
+        ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, bahn);
+        TFrameScreenAuswahl* rennen = Seite().FrameRennbildschirm->ScreenAuswahlR;
+        rennen->HoleNeuenScreen = [] { return QStringLiteral("Test"); };
+        rennen->btnAuswahl->click();
+        const QString fahrer[] = {QStringLiteral("Anna"), QStringLiteral("Bernd")};
+        const int kodes[] = {kode1, kode2};
+        for (int n = 1; n <= 2; ++n) {
+            TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
+            ASSERT_TRUE(z->isVisibleTo(Seite().FrameAuswahlFahrer)) << n;
+            z->SetzeFahrer(fahrer[n - 1]);
+            z->SetzeFahrzeug(fahrer[n - 1] + QStringLiteral(" Wagen"));
+            ASSERT_EQ(z->FahrerText(), fahrer[n - 1]) << "the driver list was filled";
+            if (kodes[n - 1] > 0)
+                z->SetzeSpur(kodes[n - 1]);
+        }
+        Seite().FrameRennSettings->edRennRunden->setText(QStringLiteral("2"));
+    }
+
+    TStartHauptfenster Haupt;
+    std::unique_ptr<TFrameStartCenter2> Center;
+};
+
+} // namespace
+
+TEST_F(StartCenterRennen, RaceChosenInTheStartCenterRunsToItsEndAndTheCentreIsReadyAgain)
+{
+    Emu->NeueBox(dtSensorModul);
+    Waehle(TestRennbahnDaten::Analogbahn);
+    Start()->click();
+    Fenster = Center->RennScreen();
+    ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+    EXPECT_TRUE(Fenster->isVisible());
+    EXPECT_TRUE(Haupt.Minimiert);
+    EXPECT_FALSE(Start()->isEnabled());
+    EXPECT_EQ(Start()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(GlobalData->Session.RennbahnName, TestRennbahnDaten::Analogbahn);
+    EXPECT_EQ(GlobalData->Session.RennRunden, 2);
+    EXPECT_EQ(GlobalData->Session.sessionScreenAuswahlR.ScreenName[0], QStringLiteral("Test"));
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna"));
+        EXPECT_EQ(FahrzeugData[2].FahrzeugName, QStringLiteral("Bernd Wagen"));
+    }
+
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(Fenster.data(), &a);
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    const std::pair<uint32_t, uint8_t> passe[] = {{1000, 0x01}, {1200, 0x02}, {4000, 0x01},
+                                                  {5000, 0x02}, {7500, 0x01}, {9000, 0x02}};
+    for (const auto& [ms, lane] : passe) {
+        Emu->Ereignis(0, Ticks(ms), lane);
+        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
+    }
+    Emu->SetzeZeit(0, Ticks(10000));
+    Emu->SetzeTakt(0, Ticks(2));
+    ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
+        << int(RaceState()) << " " << SingleAusgabe->RennModusText.toStdString();
+
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    EXPECT_EQ(Haupt.Geschlossen, 1);
+    EXPECT_FALSE(Haupt.Minimiert);
+    EXPECT_TRUE(Start()->isEnabled());
+    EXPECT_EQ(Center->RennScreen(), nullptr);
+
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select max(ID) from EinzelRundenDef where RennMode = 'r' "
+                                      "and Course = 'Analogbahn'")));
+    ASSERT_TRUE(q.next());
+    const int session = q.value(0).toInt();
+    ASSERT_GT(session, 0);
+    ASSERT_TRUE(q.exec(QStringLiteral("Select Fahrer, Runden from EinzelRunden where DEF_ID = %1 "
+                                      "order by ID")
+                           .arg(session)));
+    QStringList zeilen;
+    while (q.next())
+        zeilen << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    EXPECT_EQ(zeilen, QStringList({"Anna:1", "Bernd:1", "Anna:2", "Bernd:2"}));
+}
+
+TEST_F(StartCenterRennen, StartsThatCannotRunOpenNoWindow)
+{
+    const struct
+    {
+        const char* Fall;
+        QString Bahn;
+        int Kode1;
+        int Kode2;
+        std::function<void()> Vorher;
+        std::function<void()> Nachher;
+        QString Meldung; // empty: any message
+    } faelle[] = {
+        {"gleiche Kodierung",
+         TestRennbahnDaten::Digitalbahn,
+         3,
+         3,
+         {},
+         {},
+         AuswahlTextGleicheKodierung},
+        {"Rennbahn fehlt", TestRennbahnDaten::Analogbahn, 0, 0,
+         [] {
+             DataModul2->ExecStamm(
+                 QStringLiteral("Update CourseItems set Course='Weg' where Course='Analogbahn'"));
+         },
+         [] {
+             DataModul2->ExecStamm(
+                 QStringLiteral("Update CourseItems set Course='Analogbahn' where Course='Weg'"));
+         },
+         QStringLiteral("Aktivierte Rennbahn Analogbahn konnte nicht gefunden werden !")},
+        {"Box nicht angeschlossen", TestRennbahnDaten::Analogbahn, 0, 0, {}, {}, {}},
+    };
+    for (const auto& f : faelle) {
+        Waehle(f.Bahn, f.Kode1, f.Kode2);
+        LoescheAufgezeichneteMeldungen();
+        if (f.Vorher)
+            f.Vorher();
+        Start()->click();
+        EXPECT_EQ(Center->RennScreen(), nullptr) << f.Fall;
+        EXPECT_EQ(RennScreenHandle.load(), nullptr) << f.Fall;
+        EXPECT_FALSE(Haupt.Minimiert) << f.Fall;
+        EXPECT_TRUE(Start()->isEnabled()) << f.Fall;
+        EXPECT_EQ(Start()->text(), QStringLiteral("Start")) << f.Fall;
+        ASSERT_FALSE(AufgezeichneteMeldungen().empty()) << f.Fall;
+        if (!f.Meldung.isEmpty()) {
+            EXPECT_EQ(AufgezeichneteMeldungen().front().Meldung.Text, f.Meldung) << f.Fall;
+        }
+        EXPECT_FALSE(USB_ReadZyklusThreadLaeuft()) << f.Fall;
+        if (f.Nachher)
+            f.Nachher();
+    }
+}
