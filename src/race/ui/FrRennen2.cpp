@@ -151,13 +151,13 @@ void TFrameRennen2::Aktualisiere()
     if (g.FahrerListeGeaendert) {
         if (DBCache)
             DBCache->LadeFahrerListe(SerieAktiv());
-        LadeAuswahlFahrerListe(*FrameAuswahlFahrer, true);
+        FrameAuswahlFahrer->LadeFahrerListe(true);
         g.FahrerListeGeaendert = false;
     }
     if (g.FahrzeugListeGeaendert) {
         if (DBCache)
             DBCache->LadeFahrzeugListe();
-        LadeAuswahlFahrzeugListe(*FrameAuswahlFahrer, true);
+        FrameAuswahlFahrer->LadeFahrzeugListe(true);
         g.FahrzeugListeGeaendert = false;
     }
     if (g.RBSListeGeaendert) {
@@ -178,8 +178,8 @@ void TFrameRennen2::RennbahnGewechselt()
         DBCache->LadeFahrzeugListe();
         DBCache->LadeFahrerListe(SerieAktiv());
     }
-    LadeAuswahlFahrerListe(*FrameAuswahlFahrer, true);
-    LadeAuswahlFahrzeugListe(*FrameAuswahlFahrer, true);
+    FrameAuswahlFahrer->LadeFahrerListe(true);
+    FrameAuswahlFahrer->LadeFahrzeugListe(true);
     FrameAuswahlFahrer->update();
     FrameRennSettings->PruefeDigital();
 }
