@@ -21,14 +21,7 @@ TEST_F(EndToEndRennen, RaceByLapsStartedWithTheStartLightsEndsOnceWithTheWinner)
     Bahn();
     Emu->NeueBox(dtSensorModul);
     Rennbildschirm(QStringLiteral("Test"));
-    {
-        // Start lights that release after one tick.
-        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
-                "  <rennen><start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>"
-                "</rennen>\n</startampel>\n");
-    }
+    SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
     GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
     GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
     GlobalData->Session.RennRunden = 2;
@@ -46,14 +39,7 @@ TEST_F(EndToEndRennen, RaceByLapsStartedWithTheStartLightsEndsOnceWithTheWinner)
     EXPECT_FALSE(Fenster->btnTraining->isEnabled());
 
     // Anna at 1, 4 and 7.5 s (start, lap 1, lap 2: the winner), Bernd at 1.2, 5 and 9 s.
-    const std::pair<uint32_t, uint8_t> passe[] = {{1000, 0x01}, {1200, 0x02}, {4000, 0x01},
-                                                  {5000, 0x02}, {7500, 0x01}, {9000, 0x02}};
-    for (const auto& [ms, lane] : passe) {
-        Emu->Ereignis(0, Ticks(ms), lane);
-        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
-    }
-    Emu->SetzeZeit(0, Ticks(10000));
-    Emu->SetzeTakt(0, Ticks(2));
+    FahreZweiRunden();
 
     ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
         << int(RaceState()) << " " << SingleAusgabe->RennModusText.toStdString();

@@ -33,13 +33,7 @@ TEST_F(EndToEndTastenSimulation, ClicksOnTheInputsDriveTheRaceToItsEnd)
     Bahn();
     TimerData->SecurityTime = 150;
     Rennbildschirm(QStringLiteral("Test"));
-    {
-        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
-                "  <rennen><start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>"
-                "</rennen>\n</startampel>\n");
-    }
+    SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
     GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
     GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
     GlobalData->Session.RennRunden = 2;

@@ -195,6 +195,30 @@ protected:
                 "</rennbildschirm>\n");
     }
 
+    // Start lights in the design folder `ordner` that release a race after one tick.
+    void SofortStartampel(const QString& ordner)
+    {
+        QFile f(ordner + QStringLiteral("/Startampel.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
+                "  <rennen><start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>"
+                "</rennen>\n</startampel>\n");
+    }
+
+    // Box 0 reports lane 1 at 1, 4 and 7.5 s and lane 2 at 1.2, 5 and 9 s (start and two laps
+    // each), then its clock runs on past 10 s.
+    void FahreZweiRunden()
+    {
+        const std::pair<uint32_t, uint8_t> passe[] = {{1000, 0x01}, {1200, 0x02}, {4000, 0x01},
+                                                      {5000, 0x02}, {7500, 0x01}, {9000, 0x02}};
+        for (const auto& [ms, spur] : passe) {
+            Emu->Ereignis(0, Ticks(ms), spur);
+            Emu->Ereignis(0, Ticks(ms + 100), 0x00);
+        }
+        Emu->SetzeZeit(0, Ticks(10000));
+        Emu->SetzeTakt(0, Ticks(2));
+    }
+
     // The text a value object of the race window's screen shows.
     QString Zeigt(const QString& variable, int nr) const
     {

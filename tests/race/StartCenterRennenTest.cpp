@@ -74,11 +74,7 @@ protected:
         QImage vorschau(40, 30, QImage::Format_RGB32);
         vorschau.fill(Qt::gray);
         ASSERT_TRUE(vorschau.save(ordner + QStringLiteral("Vorschau.jpg"), "JPG"));
-        QFile f(ordner + QStringLiteral("Startampel.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
-                "  <rennen><start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>"
-                "</rennen>\n</startampel>\n");
+        SofortStartampel(ordner);
     }
     void TearDown() override
     {
@@ -150,14 +146,7 @@ TEST_F(StartCenterRennen, RaceChosenInTheStartCenterRunsToItsEndAndTheCentreIsRe
     QCoreApplication::sendEvent(Fenster.data(), &a);
     ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
         << int(RaceState()) << " " << MeldungsTexte().toStdString();
-    const std::pair<uint32_t, uint8_t> passe[] = {{1000, 0x01}, {1200, 0x02}, {4000, 0x01},
-                                                  {5000, 0x02}, {7500, 0x01}, {9000, 0x02}};
-    for (const auto& [ms, lane] : passe) {
-        Emu->Ereignis(0, Ticks(ms), lane);
-        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
-    }
-    Emu->SetzeZeit(0, Ticks(10000));
-    Emu->SetzeTakt(0, Ticks(2));
+    FahreZweiRunden();
     ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
         << int(RaceState()) << " " << SingleAusgabe->RennModusText.toStdString();
 
