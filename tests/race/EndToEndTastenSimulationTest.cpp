@@ -68,16 +68,20 @@ TEST_F(EndToEndTastenSimulation, ClicksOnTheInputsDriveTheRaceToItsEnd)
     ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
         << int(RaceState()) << " " << SingleAusgabe->RennModusText.toStdString();
 
-    QSqlQuery q(DataModul2->ZConnectionStat());
-    ASSERT_TRUE(q.exec(QStringLiteral("Select max(ID) from EinzelRundenDef where RennMode = 'r'")));
-    ASSERT_TRUE(q.next());
-    const int session = q.value(0).toInt();
-    ASSERT_TRUE(q.exec(QStringLiteral("Select Fahrer, Runden from EinzelRunden where DEF_ID = %1 "
-                                      "order by ID")
-                           .arg(session)));
+    // The lap rows reach the database after the race's end, through the statistics writer.
     QStringList zeilen;
-    while (q.next())
-        zeilen << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    const auto leseZeilen = [&zeilen] {
+        zeilen.clear();
+        QSqlQuery q(DataModul2->ZConnectionStat());
+        if (!q.exec(QStringLiteral("Select Fahrer, Runden from EinzelRunden where DEF_ID = "
+                                   "(Select max(ID) from EinzelRundenDef where RennMode = 'r') "
+                                   "order by ID")))
+            return false;
+        while (q.next())
+            zeilen << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        return zeilen.size() >= 4;
+    };
+    WarteBis(leseZeilen, 5000);
     EXPECT_EQ(zeilen, QStringList({"Anna:1", "Bernd:1", "Anna:2", "Bernd:2"}));
 
     Fenster->close();
