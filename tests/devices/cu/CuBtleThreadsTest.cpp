@@ -241,7 +241,8 @@ TEST(BleLinkThreads, LateReportsAreDroppedAndTheNextCallGetsItsOwn)
     TCuEinheit einheit;
     auto ble = std::make_shared<TFakeBle>(einheit);
     tFakeBleEinstellungen e;
-    e.VerzoegerungMs = 300;
+    // Far beyond the 50 ms wait below, so a slow machine still sees the report come late.
+    e.VerzoegerungMs = 1000;
     ble->Setze(e);
     std::vector<tBleEreignis> ereignisse;
     std::mutex sperre;
@@ -254,7 +255,7 @@ TEST(BleLinkThreads, LateReportsAreDroppedAndTheNextCallGetsItsOwn)
         EXPECT_TRUE(spaet.Gestartet);
         EXPECT_FALSE(spaet.Fertig);
         std::vector<tBleDienst> dienste;
-        const tBleAntwort a = link.LeseDienste(2000, dienste);
+        const tBleAntwort a = link.LeseDienste(5000, dienste);
         EXPECT_TRUE(a.Ok());
         EXPECT_EQ(dienste.size(), 3u);
         // Closed with a report still on its way.
