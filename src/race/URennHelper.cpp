@@ -2,6 +2,7 @@
 
 #include "core/UDateiUtils.h"
 #include "core/ULogFileHelper.h"
+#include "race/URennScreenWahl.h"
 #include "screens/UMonitore.h"
 #include "screens/URBSConverter.h"
 #include "series/URennList.h"
@@ -10,18 +11,6 @@
 namespace {
 
 IRennHelperDialoge* Dialoge = nullptr;
-
-const tsessionScreenAuswahl& AuswahlFuer(const tSession& s, int modus)
-{
-    switch (modus) {
-    case 0:
-        return s.sessionScreenAuswahlT;
-    case 1:
-        return s.sessionScreenAuswahlQ;
-    default:
-        return s.sessionScreenAuswahlR;
-    }
-}
 
 bool HatNamen(const tsessionScreenAuswahl& a, int monitor)
 {
@@ -60,7 +49,7 @@ tRennBildschirm WaehleRennBildschirm(int modus, int monitor, int abzug)
     if (!GlobalData || monitor < 0 || monitor > 8)
         return r;
     const tSession& s = GlobalData->Session;
-    const tsessionScreenAuswahl& auswahl = AuswahlFuer(s, modus);
+    const tsessionScreenAuswahl& auswahl = ScreenAuswahlFuer(s, modus);
     const tsessionScreenAuswahl& rennen = s.sessionScreenAuswahlR;
     const auto nimm = [&](const tsessionScreenAuswahl& a, int index) {
         r.Name = a.ScreenName[index].trimmed();

@@ -1,25 +1,13 @@
 #include "race/URennScreenWahl.h"
 
+#include "core/UDateiUtils.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
 namespace {
-
-const tsessionScreenAuswahl& AuswahlFuer(const tSession& s, int modus)
-{
-    switch (modus) {
-    case 0:
-        return s.sessionScreenAuswahlT;
-    case 1:
-        return s.sessionScreenAuswahlQ;
-    default:
-        return s.sessionScreenAuswahlR;
-    }
-}
 
 QString Normalisiert(QString name)
 {
@@ -31,45 +19,18 @@ QString Normalisiert(QString name)
     return name;
 }
 
-QString MitSchraegstrich(QString pfad)
-{
-    if (!pfad.endsWith(QLatin1Char('/')))
-        pfad += QLatin1Char('/');
-    return pfad;
-}
-
 } // namespace
 
-tRennBildschirm WaehleHauptRennBildschirm(int modus)
+const tsessionScreenAuswahl& ScreenAuswahlFuer(const tSession& s, int modus)
 {
-    tRennBildschirm r;
-    if (!GlobalData)
-        return r;
-    const tSession& s = GlobalData->Session;
-    const tsessionScreenAuswahl& auswahl = AuswahlFuer(s, modus);
-    if (!auswahl.ScreenName[0].trimmed().isEmpty()) {
-        r.Name = auswahl.ScreenName[0];
-        r.FahrerFix = auswahl.FahrerFix[0];
-    } else {
-        r.Name = s.sessionScreenAuswahlR.ScreenName[0];
-        r.FahrerFix = s.sessionScreenAuswahlR.FahrerFix[0];
+    switch (modus) {
+    case 0:
+        return s.sessionScreenAuswahlT;
+    case 1:
+        return s.sessionScreenAuswahlQ;
+    default:
+        return s.sessionScreenAuswahlR;
     }
-    r.Name = r.Name.trimmed();
-    r.Name = RBSNameErlaubt(r.Name) ? Normalisiert(r.Name) : QString();
-    r.FunktionsleisteAktiv = s.cbFunkLeisteAktiv;
-    r.Anpassen = s.cbScreenAnpassen;
-    r.OhneRand = s.cbOhneRand;
-    r.StartampelDatei = MitSchraegstrich(GlobalData->DatenPfad) +
-                        QStringLiteral("RennBildschirm/") + r.Name +
-                        QStringLiteral("/Startampel.xml");
-    if (const QScreen* monitor = QGuiApplication::primaryScreen()) {
-        const QRect bereich = monitor->availableGeometry();
-        r.Arbeitsbereich = {bereich.left(), bereich.top(), bereich.left() + bereich.width(),
-                            bereich.top() + bereich.height()};
-        r.Breite = bereich.width();
-        r.Hoehe = bereich.height();
-    }
-    return r;
 }
 
 bool RBSNameErlaubt(const QString& name)
@@ -115,7 +76,7 @@ QString FindePfadOhneGrossKlein(const QString& basis, const QString& relativ)
 
 QString RennBildschirmDatei(const QString& datenPfad, const QString& name, bool* standard)
 {
-    const QString basis = MitSchraegstrich(datenPfad) + QStringLiteral("RennBildschirm");
+    const QString basis = MitEndSchraegstrich(datenPfad) + QStringLiteral("RennBildschirm");
     const QString datei = QStringLiteral("/Rennen.xml");
     const QString gewaehlt =
         name.trimmed().isEmpty() ? QString() : FindePfadOhneGrossKlein(basis, name + datei);

@@ -7,8 +7,7 @@
 // replaced by the default design's file. File names are looked up without regard to letter
 // case, and "\" in stored names stands for "/".
 //
-// Designs are used as they were made: rescaling a design for the monitor's size belongs to the
-// race helper of the screens per monitor, which is not part of this version.
+// Choosing the design for a monitor, with rescaling, is the race helper's (URennHelper).
 //
 // Threading: window thread (reads the session settings and the screens).
 #pragma once
@@ -24,12 +23,8 @@ inline const QString RennBildschirmStandard =
 inline const QString KeinRennBildschirmText =
     QStringLiteral("Kein Rennbildschirm angegeben - Hauptmonitor !");
 
-// The design for the race kind (0 training, 1 qualifying, 2 race) on the main monitor: the
-// kind's entry 0, else the race's entry 0 (a name RBSNameErlaubt refuses counts as none), with its
-// "Fahrer haben feste Positionen" flag; the button bar, adapt and borderless flags of the session;
-// the start-light file of the design; the primary monitor's work area. Name empty when none is
-// configured.
-tRennBildschirm WaehleHauptRennBildschirm(int modus);
+// The session's design choice of a race kind (0 training, 1 qualifying, else race).
+const tsessionScreenAuswahl& ScreenAuswahlFuer(const tSession& s, int modus);
 
 // The file below `datenPfad` + "RennBildschirm/" + `name` (letter case ignored, "\" as "/"),
 // that is: "<name>/Rennen.xml" when it exists, else the default design's "Rennen.xml" (the
