@@ -241,8 +241,10 @@ TEST(BleLinkThreads, LateReportsAreDroppedAndTheNextCallGetsItsOwn)
     TCuEinheit einheit;
     auto ble = std::make_shared<TFakeBle>(einheit);
     tFakeBleEinstellungen e;
-    // Far beyond the 50 ms wait below, so a slow machine still sees the report come late.
-    e.VerzoegerungMs = 1000;
+    // The connect must start within the caller's wait (a call given up before the link thread
+    // takes it is never started), and its report must still come far beyond that wait: a
+    // loaded machine under ThreadSanitizer can take a few hundred milliseconds for either.
+    e.VerzoegerungMs = 2500;
     ble->Setze(e);
     std::vector<tBleEreignis> ereignisse;
     std::mutex sperre;
@@ -251,11 +253,11 @@ TEST(BleLinkThreads, LateReportsAreDroppedAndTheNextCallGetsItsOwn)
             std::lock_guard lock(sperre);
             ereignisse.push_back(x);
         });
-        const tBleAntwort spaet = link.Verbinde(QStringLiteral("00A0B0C0D0E0"), 50);
+        const tBleAntwort spaet = link.Verbinde(QStringLiteral("00A0B0C0D0E0"), 500);
         EXPECT_TRUE(spaet.Gestartet);
         EXPECT_FALSE(spaet.Fertig);
         std::vector<tBleDienst> dienste;
-        const tBleAntwort a = link.LeseDienste(5000, dienste);
+        const tBleAntwort a = link.LeseDienste(10000, dienste);
         EXPECT_TRUE(a.Ok());
         EXPECT_EQ(dienste.size(), 3u);
         // Closed with a report still on its way.
