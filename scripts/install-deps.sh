@@ -17,6 +17,7 @@ packages=(
   libpugixml-dev libzip-dev libqrencode-dev libusb-1.0-0-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
+  qt6-pdf-dev
   # fonts that stand in for the Windows fonts of race screens and reports
   fonts-liberation2 fonts-dejavu-core
   # sound files (GStreamer back end of QtMultimedia) and speech through speech-dispatcher;

@@ -1,4 +1,5 @@
 // The text report: marks in a line, pages and the bold face in a PDF it prints.
+#include "common/PdfLeser.h"
 #include "statistics/PdfSeiten.h"
 #include "statistics/UTextReport.h"
 
@@ -62,6 +63,17 @@ TEST(TextReport, BoldLinesPageMarksAndOverflow)
     EXPECT_EQ(seiten, 2) << "a mark on an empty first page opens no empty page";
     EXPECT_EQ(PdfSeiten(pdf), 2);
     EXPECT_TRUE(pdf.contains("LiberationMono-Bold"));
+    // As a viewer shows it: the bold line alone on the first page, the rest on the second.
+    const tPdfInhalt gelesen = LiesPdf(pdf);
+    ASSERT_TRUE(gelesen.Geladen);
+    ASSERT_EQ(gelesen.Seiten, 2);
+    EXPECT_TRUE(gelesen.Texte[0].contains(QStringLiteral("Ergebnis")))
+        << gelesen.Texte[0].toStdString();
+    EXPECT_FALSE(gelesen.Texte[0].contains(QStringLiteral("Anna")));
+    EXPECT_TRUE(gelesen.Texte[1].contains(QStringLiteral("Anna")))
+        << gelesen.Texte[1].toStdString();
+    EXPECT_FALSE(gelesen.Texte[1].contains(QStringLiteral("/P")));
+    EXPECT_TRUE(HatInhalt(gelesen.ErsteSeite));
 
     report.Zeilen.clear();
     for (int i = 0; i < 200; ++i)
