@@ -46,6 +46,15 @@ function(lw_add_engine)
     Qt6::Multimedia Qt6::TextToSpeech Qt6::Svg
     pugixml::pugixml PkgConfig::LIBZIP PkgConfig::QRENCODE PkgConfig::LIBUSB ZLIB::ZLIB)
   lw_precompile(lw_engine STD QTCORE QTGUI)
+  lw_unity_sources(lw_engine)
+endfunction()
+
+# With LW_UNITY_SOURCES the libraries compile their files in batches, as the test programs do
+# with LW_UNITY_TESTS: names local to one file must then differ from those of its neighbours.
+function(lw_unity_sources target)
+  if(LW_UNITY_SOURCES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 function(lw_add_ui)
@@ -59,6 +68,7 @@ function(lw_add_ui)
   target_link_libraries(lw_ui PUBLIC lw_engine Qt6::Widgets Qt6::Charts Qt6::PrintSupport
                                      QScintilla::QScintilla)
   lw_precompile(lw_ui STD QTCORE QTGUI WIDGETS)
+  lw_unity_sources(lw_ui)
   if(LW_THREAD_TESTS_ONLY)
     set_target_properties(lw_ui PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

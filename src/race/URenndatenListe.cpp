@@ -7,7 +7,7 @@
 
 namespace {
 
-QString ZeitOderLeer(qint32 ms)
+QString PositiveZeitOderLeer(qint32 ms)
 {
     return ms > 0 ? MsZuSekText(ms) : QString();
 }
@@ -64,10 +64,10 @@ TRenndatenTabelle BaueRenndaten(int rennStatus, int anzahl,
                     z << (r.TopSpeed[i].Geschw > 0 ? FloatZuText(r.TopSpeed[i].Geschw) : QString());
             for (int i = 1; i <= 8; ++i)
                 if (station[i])
-                    z << ZeitOderLeer(r.Zwischenzeit[i]);
+                    z << PositiveZeitOderLeer(r.Zwischenzeit[i]);
             for (int i = 1; i <= 8; ++i)
                 if (station[i])
-                    z << ZeitOderLeer(r.Sektorzeit[i]);
+                    z << PositiveZeitOderLeer(r.Sektorzeit[i]);
             t.Zeilen << z;
         }
     }

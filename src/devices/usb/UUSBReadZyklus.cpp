@@ -6,6 +6,7 @@
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UsbPause.h"
 #include "devices/usb/UsbSignal.h"
 
 #include <algorithm>
@@ -39,12 +40,6 @@ int RingFrei(const TDevice& d)
 QString GeraetText(const TDevice& d)
 {
     return d.Name + QString::number(d.ListIndex);
-}
-
-void Schlafe(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // TimerData's box thread fields are shared with the race window: always under the lock.
@@ -180,7 +175,7 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         if (USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort, records) !=
             USB_OK) {
             LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device ") + GeraetText(d));
-            Schlafe(m_Optionen.FehlerPauseMs);
+            UsbPause(m_Optionen.FehlerPauseMs);
             return USB_ERROR_ALLGEMEIN;
         }
         bool leerlauf = records == 0;
@@ -434,7 +429,7 @@ void TMyOwnThread::Execute()
             // A pass without events gives the other threads their turn before the boxes are
             // asked again.
             if (!m_Zyklus.BrachteEreignisse())
-                Schlafe(m_Optionen.LeerlaufPauseMs);
+                UsbPause(m_Optionen.LeerlaufPauseMs);
 
             if (const uint8_t anforderung = USBSyncAnforderung.load(); anforderung != 0) {
                 if (anforderung == 1) {

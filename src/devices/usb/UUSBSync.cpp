@@ -3,6 +3,7 @@
 #include "core/URegHelper.h"
 #include "devices/UDevList.h"
 #include "devices/usb/UUSBBox.h"
+#include "devices/usb/UsbPause.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,12 +22,6 @@ std::vector<TDevice*> SyncListe(TDevList& liste)
             boxen.push_back(d);
     }
     return boxen;
-}
-
-void Schlafe(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // The other boxes must all report `erwartet` as the master's state.
@@ -83,13 +78,13 @@ int32_t USB_SyncBoxen(TDevList& liste, int& position, const tUSBSyncWartezeiten&
         if (USB_SyncReset(box->USBInstanz) != USB_OK)
             return USB_ERROR_ALLGEMEIN;
     }
-    Schlafe(w.Wartezeit1);
+    UsbPause(w.Wartezeit1);
     for (std::size_t i = boxen.size() - 1; i >= 1; --i)
         USB_Sync(boxen[i]->USBInstanz); // the boxes' answers are not looked at
-    Schlafe(w.Wartezeit2);
+    UsbPause(w.Wartezeit2);
     if (USB_SyncStart(boxen[0]->USBInstanz) != USB_OK)
         return USB_ERROR_ALLGEMEIN;
-    Schlafe(w.Wartezeit3);
+    UsbPause(w.Wartezeit3);
     for (std::size_t i = 1; i < boxen.size(); ++i) {
         uint8_t ergebnis = 0;
         if (USB_SyncErgebnis(boxen[i]->USBInstanz, ergebnis) != USB_OK)
