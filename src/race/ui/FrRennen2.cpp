@@ -144,8 +144,7 @@ void TFrameRennen2::Aktualisiere()
         g.FahrerListeGeaendert = false;
     }
     if (g.FahrerZeilenGeaendert) {
-        // The rows' lane colours and order follow the grid's own arrangement; with no
-        // arrangement of its own yet the rows keep their places.
+        FrameAuswahlFahrer->AnordneZeilen();
         g.FahrerZeilenGeaendert = false;
     }
     if (g.FahrerListeGeaendert) {
@@ -174,6 +173,7 @@ void TFrameRennen2::RennbahnGewechselt()
     for (int n = 1; n <= 8; ++n)
         FrameAuswahlFahrer->SpurEintrag[static_cast<std::size_t>(n)] = n <= spuren ? n : 0;
     FrameAuswahlFahrer->InitZeilen();
+    FrameAuswahlFahrer->AnordneZeilen();
     if (DBCache) {
         DBCache->LadeFahrzeugListe();
         DBCache->LadeFahrerListe(SerieAktiv());

@@ -7,8 +7,6 @@
 // into the race records, checks the codes and calls the start callback. The button stays
 // disabled while the race window is open (RennScreenGeschlossen enables it again).
 //
-// The race options page may later be hosted here too; it lives on the start centre now.
-//
 // Main thread only.
 #pragma once
 

@@ -9,8 +9,10 @@
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
 #include "race/ui/FoRennScreen.h"
+#include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrRennen2.h"
 #include "series/URennList.h"
+#include "series/ui/FrSerienRennen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,9 +66,10 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
     tsRennen = new QWidget;
     tsRennen->setObjectName(QStringLiteral("tsRennen"));
     FrameRennen2 = new TFrameRennen2(tsRennen);
-    SerienRennenFalse = new QWidget(tsRennen);
+    SerienRennenFalse = new TFrameSerienRennen(tsRennen, false, false);
     SerienRennenFalse->setObjectName(QStringLiteral("SerienRennenFalse"));
     SerienRennenFalse->hide();
+    SerienRennenFalse->StartCallback = [this] { return StarteSerienRennen(); };
     auto* rennenLayout = new QVBoxLayout(tsRennen);
     rennenLayout->setContentsMargins(0, 0, 0, 0);
     rennenLayout->addWidget(FrameRennen2);
@@ -76,6 +79,11 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
     tsControlCenterCU->setObjectName(QStringLiteral("tsControlCenterCU"));
     tsOptionen = new QWidget;
     tsOptionen->setObjectName(QStringLiteral("tsOptionen"));
+    FrameOptionenRennen = new TFrameOptionenRennen(tsOptionen);
+    FrameOptionenRennen->setObjectName(QStringLiteral("FrameOptionenRennenStartCenter"));
+    auto* optionenLayout = new QVBoxLayout(tsOptionen);
+    optionenLayout->setContentsMargins(0, 0, 0, 0);
+    optionenLayout->addWidget(FrameOptionenRennen);
     pcRennen->addTab(tsRennen, TitelEinfach);
     pcRennen->addTab(tsControlCenterCU, QStringLiteral("CU-ControlCenter"));
     pcRennen->addTab(tsOptionen, QStringLiteral("  Optionen  "));
@@ -121,24 +129,31 @@ QString TFrameStartCenter2::RennSeitenTitel()
 
 void TFrameStartCenter2::LadeWerte()
 {
+    FrameOptionenRennen->LadeWerte(OptionenQuelleSession);
     pcRennen->setTabText(pcRennen->indexOf(tsRennen), RennSeitenTitel());
     const bool serie = GlobalData && GlobalData->SerieDaten.SerieAktiv;
     FrameRennen2->setVisible(!serie);
     SerienRennenFalse->setVisible(serie);
-    if (!serie)
+    if (serie)
+        SerienRennenFalse->LadeWerte();
+    else
         FrameRennen2->LadeWerte();
     ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
 }
 
 void TFrameStartCenter2::SpeichereWerte()
 {
-    if (!(GlobalData && GlobalData->SerieDaten.SerieAktiv))
+    FrameOptionenRennen->SpeichereWerte(OptionenQuelleSession);
+    if (GlobalData && GlobalData->SerieDaten.SerieAktiv)
+        SerienRennenFalse->SpeichereRennOptionen();
+    else
         FrameRennen2->SpeichereWerte();
 }
 
 void TFrameStartCenter2::Aktualisiere()
 {
     FrameRennen2->Aktualisiere();
+    FrameOptionenRennen->AktualisiereAddOns();
 }
 
 void TFrameStartCenter2::StartCenterClick()
@@ -161,12 +176,14 @@ void TFrameStartCenter2::FrameChange(const QString& name)
     } else if (name == QLatin1String("RennbahnChange")) {
         pcRennen->setCurrentWidget(tsRennen);
         ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
+        FrameOptionenRennen->AktualisiereFuerRennbahn();
     }
     FrameRennen2->FrameChange(name);
 }
 
 void TFrameStartCenter2::RennScreenGeschlossen()
 {
+    SerienRennenFalse->AktualisiereExplorer();
     FrameRennen2->RennScreenGeschlossen();
 }
 
@@ -242,6 +259,8 @@ void TFrameStartCenter2::SeiteGewechselt(int index)
 {
     if (pcRennen->widget(index) == tsRennen) {
         SpeichereWerte();
-        Aktualisiere();
+        FrameRennen2->Aktualisiere();
+    } else if (pcRennen->widget(index) == tsOptionen) {
+        FrameOptionenRennen->AktualisiereAddOns();
     }
 }

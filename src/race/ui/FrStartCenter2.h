@@ -3,9 +3,10 @@
 //
 // The frame holds the tool strip, the left panel with the frame bar ("Einfaches Rennen",
 // "Serien Rennen", "Infos"), the splitter and the page control with the pages "Einfaches
-// Rennen" (the single-race page TFrameRennen2), "CU-ControlCenter" and "  Optionen  ". The
-// series page, the Control Unit frame, the race options, the race list bars and the info page
-// are not part of this version yet: their places stay empty.
+// Rennen" (the single-race page TFrameRennen2 or, while a series is active, the series page
+// TFrameSerienRennen), "CU-ControlCenter" and "  Optionen  " (the race options of the session,
+// TFrameOptionenRennen at its place 2). The Control Unit frame, the race list bars and the info
+// page are not part of this version yet: their places stay empty.
 //
 // A start opens the race window (TFormRennScreen) without a parent, so that minimising the
 // main window leaves it alone; the window frees itself when it closes and tells the main
@@ -28,7 +29,9 @@ class QTabWidget;
 class QToolBox;
 class QToolButton;
 class TFormRennScreen;
+class TFrameOptionenRennen;
 class TFrameRennen2;
+class TFrameSerienRennen;
 class TRennScreenDienste;
 
 class TFrameStartCenter2 : public QFrame
@@ -84,8 +87,9 @@ public:
     QWidget* tsControlCenterCU = nullptr;
     QWidget* tsOptionen = nullptr;
     TFrameRennen2* FrameRennen2 = nullptr;
-    // Stands in for the series page until it exists.
-    QWidget* SerienRennenFalse = nullptr;
+    TFrameOptionenRennen* FrameOptionenRennen = nullptr;
+    // The series page; shown instead of the single-race page while a series is active.
+    TFrameSerienRennen* SerienRennenFalse = nullptr;
 
 private:
     void ZeigeCUSeite(bool sichtbar);

@@ -1,0 +1,133 @@
+// The start centre's pages beside the single race: the race options of the session on
+// "  Optionen  ", the lane colours on the selection rows, and the series page.
+#include "core/ProgrammUmgebung.h"
+
+#include "core/ULkFarbe.h"
+#include "core/ULkTimerData.h"
+#include "core/UObjectSession.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrOptionenRennen.h"
+#include "race/ui/FrRennen2.h"
+#include "race/ui/FrStartCenter2.h"
+#include "race/ui/FrTraining.h"
+#include "series/ui/FrSerienRennen.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartCenterSeiten, OptionsPageEditsTheSessionsGroups)
+{
+    TProgrammUmgebung u(false);
+    tAllgemeineEinstellungen& a = GlobalData->Session.AllgemeineEinstellungen;
+    a.cbTankSimulation = OptionenQuelleSession;
+    a.cbOptionen = OptionenQuelleSession; // the chaos group
+    GlobalData->Session.OptionenRennen.cbChaosRundenzeitAngehalten = true;
+    TFrameStartCenter2 center(nullptr);
+    TFrameOptionenRennen* optionen = center.FrameOptionenRennen;
+    ASSERT_NE(optionen, nullptr);
+    EXPECT_EQ(optionen->objectName(), QStringLiteral("FrameOptionenRennenStartCenter"));
+    EXPECT_EQ(optionen->parentWidget(), center.tsOptionen);
+
+    center.LadeWerte();
+    EXPECT_TRUE(optionen->SeiteSichtbar(TFrameOptionenRennen::grTankSimulation));
+    EXPECT_TRUE(optionen->SeiteSichtbar(TFrameOptionenRennen::grChaos));
+    EXPECT_FALSE(optionen->SeiteSichtbar(TFrameOptionenRennen::grFruehstarter))
+        << "a group of the general data is not edited here";
+    EXPECT_TRUE(optionen->cbChaosRundenzeitAngehalten->isChecked());
+
+    // A Control Unit track hides the fuel tab; back on an analogue track it returns.
+    GlobalData->RunTime.CUBahn = true;
+    center.FrameChange(QStringLiteral("RennbahnChange"));
+    EXPECT_FALSE(optionen->SeiteSichtbar(TFrameOptionenRennen::grTankSimulation));
+    GlobalData->RunTime.CUBahn = false;
+    center.FrameChange(QStringLiteral("RennbahnChange"));
+    EXPECT_TRUE(optionen->SeiteSichtbar(TFrameOptionenRennen::grTankSimulation));
+
+    optionen->cbChaosRundenzeitAngehalten->setChecked(false);
+    center.SpeichereWerte();
+    EXPECT_FALSE(GlobalData->Session.OptionenRennen.cbChaosRundenzeitAngehalten);
+}
+
+TEST(StartCenterSeiten, LaneColoursReachTheRowsWhenTheRacePageIsShown)
+{
+    TProgrammUmgebung u(false);
+    TimerData->CourseTyp = 0;
+    TimerData->CountOfSlots = 2;
+    TFrameStartCenter2 center(nullptr);
+    TFrameAuswahlFahrer* auswahl = center.FrameRennen2->FrameAuswahlFahrer;
+    auswahl->SpurEintrag = {0, 2, 1, 0, 0, 0, 0, 0, 0};
+    auswahl->InitZeilen();
+
+    tSlotFarbe& spur2 = GlobalData->Session.SlotFarben[2];
+    spur2.IsColorSet = true;
+    spur2.FontColor = clRed;
+    spur2.SlotBackgroundColor = clYellow;
+    GlobalData->FahrerZeilenGeaendert = true;
+    center.pcRennen->setCurrentWidget(center.tsOptionen);
+    center.pcRennen->setCurrentWidget(center.tsRennen);
+
+    EXPECT_FALSE(GlobalData->FahrerZeilenGeaendert);
+    EXPECT_EQ(auswahl->Zeilen[1]->cbFahrer->BackgroundColour(), QColor(Qt::yellow))
+        << "row 1 shows lane 2";
+    EXPECT_EQ(auswahl->Zeilen[1]->cbFahrzeug->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_NE(auswahl->Zeilen[2]->cbFahrer->BackgroundColour(), QColor(Qt::yellow));
+}
+
+TEST(StartCenterSeiten, ActiveSeriesShowsTheSeriesPageWithItsOwnSettings)
+{
+    TProgrammUmgebung u(true);
+    tSerieDaten& serie = GlobalData->SerieDaten;
+    serie.SerieAktiv = 1;
+    serie.SerieName = QStringLiteral("Sommercup");
+    serie.SerieOrdner = QStringLiteral("2026");
+    serie.AllgemeinDaten.RennbahnName = QStringLiteral("Abgebaute Bahn");
+    GlobalData->Session.TrZeitRunden = 7;
+    TFrameStartCenter2 center(nullptr);
+    TFrameSerienRennen* seite = center.SerienRennenFalse;
+    ASSERT_NE(seite, nullptr);
+    EXPECT_EQ(seite->objectName(), QStringLiteral("SerienRennenFalse"));
+    EXPECT_EQ(seite->SRTraining->objectName(), QStringLiteral("SRTrainingSRFalse"));
+
+    center.LadeWerte();
+    EXPECT_EQ(center.pcRennen->tabText(center.pcRennen->indexOf(center.tsRennen)),
+              QStringLiteral("Serien Rennen"));
+    EXPECT_FALSE(seite->isHidden());
+    EXPECT_TRUE(center.FrameRennen2->isHidden());
+    EXPECT_EQ(seite->SRTraining->edTraining->text(), QStringLiteral("7"));
+
+    // The start centre stores the series page's training, not the hidden single-race page's.
+    seite->SRTraining->edTraining->setText(QStringLiteral("12"));
+    center.SpeichereWerte();
+    EXPECT_EQ(GlobalData->Session.TrZeitRunden, 12);
+
+    // The stored settings are locked until "Ändern ?"; "Speichern" stores the series.
+    EXPECT_FALSE(seite->pcWeitere->isTabEnabled(0));
+    seite->btnSerieAendern->click();
+    EXPECT_TRUE(seite->pcWeitere->isTabEnabled(0));
+    EXPECT_FALSE(seite->btnSerieAendern->isEnabled());
+    seite->btnSerieSpeichern->click();
+    EXPECT_FALSE(seite->pcWeitere->isTabEnabled(0));
+    EXPECT_TRUE(seite->btnSerieSpeichern->isHidden());
+    TObjRennSession gespeichert;
+    gespeichert.Typ = otSerie;
+    EXPECT_TRUE(gespeichert.ExistiertSession(QStringLiteral("Sommercup")));
+
+    // A heat started from the page reaches the start centre: the series track is gone, so
+    // no race window opens.
+    EXPECT_FALSE(seite->StarteDurchgang());
+    EXPECT_EQ(center.RennScreen(), nullptr);
+
+    // Without a series the single-race page is back.
+    serie.SerieAktiv = 0;
+    center.LadeWerte();
+    EXPECT_TRUE(seite->isHidden());
+    EXPECT_FALSE(center.FrameRennen2->isHidden());
+}
+
+} // namespace
