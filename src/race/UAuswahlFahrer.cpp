@@ -1,11 +1,14 @@
 #include "race/UAuswahlFahrer.h"
 
 #include "core/Meldungen.h"
+#include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
 #include "core/URegHelper.h"
 #include "devices/URealTimeStrafen.h"
 
+#include <QSqlQuery>
+#include <QVariant>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -199,4 +202,13 @@ tTankenAnzeige AuswahlTankenAnzeige(bool cuBahn, const tCu30352& cu, bool tankSi
         a.Hinweis = QStringLiteral("Einstellungen von der Tanksimulationsseite aktiviert");
     }
     return a;
+}
+
+qint64 AuswahlFahrzeugId(const QString& name)
+{
+    if (!DataModul2 || name.trimmed().isEmpty())
+        return 0;
+    QSqlQuery& q = DataModul2->OpenStamm2(QStringLiteral("Select ID from CarItems where Car=:Car"),
+                                          {{QStringLiteral("Car"), name}});
+    return q.isValid() ? q.value(0).toLongLong() : 0;
 }

@@ -70,3 +70,7 @@ struct tTankenAnzeige
 tTankenAnzeige AuswahlTankenAnzeige(bool cuBahn, const tCu30352& cu, bool tankSimulation,
                                     const tFahrzeugData* fahrzeug, bool fahrerGewaehlt,
                                     int maxGeschwStufe);
+
+// The id of the car of that name in the master data (bound parameter); 0 when there is none
+// or the database cannot be read.
+qint64 AuswahlFahrzeugId(const QString& name);

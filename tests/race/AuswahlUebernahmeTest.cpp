@@ -12,7 +12,9 @@
 #include "series/URennList.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -134,6 +136,59 @@ TEST_F(AuswahlUebernahme, RefuellingButtonFollowsTheChosenCar)
     zeile.SetzeFahrzeug(QString());
     EXPECT_EQ(zeile.TankenBild(), 35);
     EXPECT_TRUE(zeile.sbTanken->toolTip().isEmpty());
+}
+
+TEST_F(AuswahlUebernahme, RefuellingButtonOpensTheCarEditorAndShowsItsChanges)
+{
+    TFrameAuswahlFahrer grid;
+    Grid(grid, 0, 1);
+    TFrameAuswahlOneFahrer& zeile = *grid.Zeilen[1];
+    GlobalData->Session.OptionenRennen.cbTankSimulationEin = true;
+    zeile.SetzeFahrer(QStringLiteral("Anna"));
+    zeile.SetzeFahrzeug(QStringLiteral("Käfer"));
+    const int vorher = zeile.TankenBild();
+
+    qint64 id = 0;
+    QString titel;
+    TFrameAuswahlOneFahrer::FahrzeugEditor = [&](qint64 fahrzeugId, const QString& t) {
+        id = fahrzeugId;
+        titel = t;
+        // The editor keeps the car full from now on.
+        Stamm(QStringLiteral("Update CarItems set XMLData=:X where Car=:C"),
+              {{QStringLiteral("X"),
+                QStringLiteral("<items><Tank100Proz>true</Tank100Proz></items>")},
+               {QStringLiteral("C"), QStringLiteral("Käfer")}});
+    };
+    zeile.sbTanken->click();
+    TFrameAuswahlOneFahrer::FahrzeugEditor = nullptr;
+    EXPECT_EQ(titel, QStringLiteral("Fahrzeug Käfer bearbeiten"));
+    QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select ID from CarItems where Car=:C"),
+                                         {{QStringLiteral("C"), QStringLiteral("Käfer")}});
+    ASSERT_TRUE(q.isValid());
+    EXPECT_EQ(id, q.value(0).toLongLong());
+    EXPECT_NE(zeile.TankenBild(), vorher) << "the button shows the edited car";
+    EXPECT_EQ(zeile.TankenBild(), 109);
+}
+
+TEST_F(AuswahlUebernahme, WizardButtonTakesTheSelectionOverFirst)
+{
+    int geoeffnet = 0;
+    QString fahrerBeimOeffnen;
+    TFrameAuswahlFahrer::WizardOeffnen = [&](TFrameAuswahlFahrer&) {
+        ++geoeffnet;
+        fahrerBeimOeffnen = FahrerData[1].FahrerName;
+    };
+    {
+        TFrameAuswahlFahrer grid;
+        Grid(grid, 0, 1);
+        grid.show();
+        EXPECT_FALSE(grid.btnWizard->isHidden());
+        grid.Zeilen[1]->SetzeFahrer(QStringLiteral("Bert"));
+        grid.btnWizard->click();
+    }
+    TFrameAuswahlFahrer::WizardOeffnen = nullptr;
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(fahrerBeimOeffnen, QStringLiteral("Bert"));
 }
 
 TEST_F(AuswahlUebernahme, RowsTakeTheCachesListsWithPicturesAndKeepTheirChoice)

@@ -9,43 +9,137 @@
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "series/URennList.h"
 #include "series/USerieLock.h"
+#include "series/UTeamMembers.h"
 #include "statistics/UStatistikModul.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
 #include <mutex>
 
+namespace {
+
+// Above the rows: the binding buttons, then the column heads.
+constexpr int ZeilenLinks = 8;
+constexpr int ZeilenOben = 41;
+constexpr int KopfOben = 22;
+constexpr int KopfHoehe = 18;
+
+int StandardBreite(int wert)
+{
+    return wert > 0 ? wert : 210;
+}
+
+} // namespace
+
 TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TFrameAuswahlFahrer"));
-    auto* layout = new QGridLayout(this);
+    btnWizard = new QPushButton(QStringLiteral("Start Wizard"), this);
+    btnWizard->setObjectName(QStringLiteral("btnWizard"));
+    btnWizard->setGeometry(ZeilenLinks, 0, 112, 20);
+    btnWizard->setVisible(bool(WizardOeffnen));
     cbKeineBindung = new QRadioButton(QStringLiteral("Keine Bindung"), this);
     cbFahrzeugFahrerBinden = new QRadioButton(this);
     cbFahrzeugSlotBinden = new QRadioButton(this);
     // The three buttons are handled together: they lie in one parent and exclude each other.
-    layout->addWidget(cbKeineBindung, 0, 0);
-    layout->addWidget(cbFahrzeugSlotBinden, 0, 1);
-    layout->addWidget(cbFahrzeugFahrerBinden, 0, 2);
+    cbKeineBindung->setGeometry(128, 0, 110, 20);
+    cbFahrzeugSlotBinden->setGeometry(240, 0, 174, 20);
+    cbFahrzeugFahrerBinden->setGeometry(416, 0, 174, 20);
     PanelFahrer = new QLabel(QStringLiteral("Fahrer"), this);
     panelFahrzeug = new QLabel(QStringLiteral("Fahrzeug"), this);
     panelSlot = new QLabel(QStringLiteral("Spur"), this);
-    layout->addWidget(PanelFahrer, 1, 0);
-    layout->addWidget(panelFahrzeug, 1, 1);
-    layout->addWidget(panelSlot, 1, 2);
+    for (QLabel* kopf : {PanelFahrer, panelFahrzeug, panelSlot}) {
+        kopf->setAlignment(Qt::AlignCenter);
+        kopf->setFrameShape(QFrame::Panel);
+    }
     for (int n = 1; n <= 8; ++n) {
         auto* zeile = new TFrameAuswahlOneFahrer(n, this);
         zeile->hide();
         zeile->KodeGeaendert = [this] { PruefeDoppelteKodes(); };
         Zeilen[static_cast<std::size_t>(n)] = zeile;
-        layout->addWidget(zeile, n + 1, 0, 1, 3);
         SpurEintrag[static_cast<std::size_t>(n)] = n;
     }
+    const tAllgemeineEinstellungen* a =
+        GlobalData ? &GlobalData->Session.AllgemeineEinstellungen : nullptr;
+    SetzeBreiten(a ? a->AuswahlFahrerLen : 0, a ? a->AuswahlFahrzeugLen : 0);
     for (QRadioButton* b : {cbKeineBindung, cbFahrzeugFahrerBinden, cbFahrzeugSlotBinden})
         connect(b, &QRadioButton::clicked, this, &TFrameAuswahlFahrer::BindungClick);
+    connect(btnWizard, &QPushButton::clicked, this, &TFrameAuswahlFahrer::WizardClick);
+}
+
+int TFrameAuswahlFahrer::ZeilenHoehe() const
+{
+    return (DBCacheBildHoehe > 0 ? DBCacheBildHoehe : 25) + 6;
+}
+
+void TFrameAuswahlFahrer::SetzeBreiten(int fahrerBreite, int fahrzeugBreite)
+{
+    m_FahrerBreite = StandardBreite(fahrerBreite);
+    m_FahrzeugBreite = StandardBreite(fahrzeugBreite);
+    for (int n = 1; n <= 8; ++n)
+        Zeile(n)->SetzeBreiten(m_FahrerBreite, m_FahrzeugBreite, ZeilenHoehe());
+    AnordneZeilen();
+}
+
+void TFrameAuswahlFahrer::PlatziereKoepfe()
+{
+    // The heads stand over the columns of the first row (all rows are alike).
+    const TFrameAuswahlOneFahrer* z = Zeile(1);
+    const auto kopf = [&](QLabel* label, const QWidget* spalte, int breite) {
+        label->setGeometry(ZeilenLinks + z->SpaltenLinks(spalte), KopfOben, breite, KopfHoehe);
+    };
+    kopf(PanelFahrer, z->cbFahrer, m_FahrerBreite);
+    kopf(panelFahrzeug, z->cbFahrzeug, m_FahrzeugBreite);
+    kopf(panelSlot, z->cbSlot, z->SlotBreite());
+}
+
+QSize TFrameAuswahlFahrer::sizeHint() const
+{
+    int unten = ZeilenOben;
+    int rechts = cbFahrzeugFahrerBinden->geometry().right();
+    for (int n = 1; n <= 8; ++n) {
+        const TFrameAuswahlOneFahrer* z = Zeile(n);
+        rechts = std::max(rechts, z->geometry().right());
+        if (!z->isHidden())
+            unten = std::max(unten, z->geometry().bottom());
+    }
+    return {rechts + ZeilenLinks, unten + 4};
+}
+
+QSize TFrameAuswahlFahrer::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TFrameAuswahlFahrer::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    btnWizard->setVisible(bool(WizardOeffnen));
+    const int zeilen =
+        GlobalData ? GlobalData->Session.AllgemeineEinstellungen.AuswahlAnzahlEintraege : 0;
+    if (zeilen > 0)
+        for (int n = 1; n <= 8; ++n) {
+            Zeile(n)->cbFahrer->setMaxVisibleItems(zeilen);
+            Zeile(n)->cbFahrzeug->setMaxVisibleItems(zeilen);
+        }
+}
+
+void TFrameAuswahlFahrer::WizardClick()
+{
+    UebernehmeAuswahl();
+    if (WizardOeffnen)
+        WizardOeffnen(*this);
+}
+
+TFrameAuswahlOneFahrer* TFrameAuswahlFahrer::Zeile(int steckplatz) const
+{
+    return steckplatz >= 1 && steckplatz <= 8 ? Zeilen[static_cast<std::size_t>(steckplatz)]
+                                              : nullptr;
 }
 
 int TFrameAuswahlFahrer::Kurs() const
@@ -117,6 +211,15 @@ void TFrameAuswahlFahrer::LadeFahrzeugListe(bool behalten)
 
 void TFrameAuswahlFahrer::AnordneZeilen()
 {
+    const int hoehe = ZeilenHoehe();
+    for (int n = 1; n <= 8; ++n) {
+        TFrameAuswahlOneFahrer* z = Zeile(n);
+        z->setGeometry(ZeilenLinks, (n - 1) * hoehe + ZeilenOben, z->sizeHint().width(), hoehe);
+        // Laid out now, also while hidden: the heads are placed from the row's columns.
+        z->layout()->setGeometry(z->rect());
+    }
+    PlatziereKoepfe();
+    updateGeometry();
     if (!GlobalData)
         return;
     const tSession& s = GlobalData->Session;
@@ -128,7 +231,7 @@ void TFrameAuswahlFahrer::AnordneZeilen()
             (!digital || s.OptionenRennen.cbColorDigRennbahn) && eintrag >= 1 && eintrag <= 8
                 ? &s.SlotFarben[eintrag]
                 : nullptr;
-        Zeilen[static_cast<std::size_t>(n)]->SetzeFarben(farbe, GlobalData->SkinsAktiv);
+        Zeile(n)->SetzeFarben(farbe, GlobalData->SkinsAktiv);
     }
 }
 
@@ -202,8 +305,8 @@ void TFrameAuswahlFahrer::UebernehmeAuswahl()
     for (int s = 1; s <= AnzahlSpuren(); ++s) {
         const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
         const bool ohne = z->Kode() == 0;
-        DBCache->SetzeFahrer(QString(), ohne ? QStringLiteral(" ") : z->FahrerText(), s, z->Kode(),
-                             false);
+        DBCache->SetzeFahrer(z->TeamName, ohne ? QStringLiteral(" ") : z->FahrerText(), s,
+                             z->Kode(), false);
         DBCache->SetzeFahrzeug(ohne ? QStringLiteral(" ") : z->FahrzeugText(), s, false);
     }
     std::lock_guard lock(*RealTimeCriticalSection);
@@ -283,4 +386,195 @@ void TFrameAuswahlFahrer::MarkiereLeereSpuren()
     for (int n = 1; n <= 8; ++n)
         texte[static_cast<std::size_t>(n)] = Zeilen[static_cast<std::size_t>(n)]->FahrerText();
     ::MarkiereLeereSpuren(texte);
+}
+
+namespace {
+
+TTeamMember* TeamImSerienrennen(const QString& name)
+{
+    if (!GlobalData || !GlobalData->SerieDaten.TeamRennen || !GlobalData->SerieDaten.TeamMembers)
+        return nullptr;
+    return GlobalData->SerieDaten.TeamMembers->FindeTeam(name);
+}
+
+} // namespace
+
+void TFrameAuswahlFahrer::AddFahrer(int steckplatz, const QString& name)
+{
+    TFrameAuswahlOneFahrer* z = Zeile(steckplatz);
+    if (!z)
+        return;
+    if (const TTeamMember* team = TeamImSerienrennen(name)) {
+        for (const QString& mitglied : team->Fahrer)
+            z->AddFahrer(mitglied);
+        z->TeamName = name;
+        return;
+    }
+    z->AddFahrer(name);
+}
+
+void TFrameAuswahlFahrer::SetzeFahrer(int steckplatz, const QString& name)
+{
+    if (TFrameAuswahlOneFahrer* z = Zeile(steckplatz))
+        z->SetzeFahrer(name);
+}
+
+void TFrameAuswahlFahrer::SetzeFahrzeug(int steckplatz, const QString& name)
+{
+    if (TFrameAuswahlOneFahrer* z = Zeile(steckplatz))
+        z->SetzeFahrzeug(name);
+}
+
+QString TFrameAuswahlFahrer::Fahrer(int steckplatz) const
+{
+    const TFrameAuswahlOneFahrer* z = Zeile(steckplatz);
+    return z && !z->isHidden() ? z->FahrerText() : QStringLiteral(" ");
+}
+
+void TFrameAuswahlFahrer::LeereFahrerListen()
+{
+    // Emptying the lists is no choice of the user's: nothing goes into the favourites.
+    TFahrzeugFavoFahrer* favo = GlobalData ? GlobalData->FahrzeugFavoFahrer : nullptr;
+    const quint8 vorher = favo ? favo->Gesperrt : 0;
+    if (favo)
+        favo->Gesperrt = 1;
+    for (int n = 1; n <= 8; ++n)
+        Zeile(n)->LeereFahrerListe();
+    if (favo)
+        favo->Gesperrt = vorher;
+}
+
+void TFrameAuswahlFahrer::LeereFahrzeugListen()
+{
+    for (int n = 1; n <= 8; ++n)
+        Zeile(n)->LeereFahrzeugListe();
+}
+
+void TFrameAuswahlFahrer::LeereAuswahl()
+{
+    for (int n = 1; n <= 8; ++n)
+        if (SpurEintrag[static_cast<std::size_t>(n)] > 0)
+            Zeile(n)->SetzeFahrer(QString());
+}
+
+void TFrameAuswahlFahrer::ZeigeDurchgang(const TRennList& liste)
+{
+    for (int n = 1; n <= 8; ++n)
+        SpurEintrag[static_cast<std::size_t>(n)] = liste.AktiveSlots[n];
+    InitZeilen();
+    AnordneZeilen();
+    LadeFahrzeugListe(false);
+}
+
+TFrameAuswahlOneFahrer* TFrameAuswahlFahrer::ZeileFuerStart(qint32 spur, qint32 steckPlatz) const
+{
+    for (int n = 1; n <= 8; ++n)
+        if (spur > 0 && SpurEintrag[static_cast<std::size_t>(n)] == spur)
+            return Zeile(n);
+    return Zeile(steckPlatz);
+}
+
+void TFrameAuswahlFahrer::ZeigeQualiFahrerOhneSpur(const TRennList& liste, int lauf)
+{
+    QStringList ohneSpur;
+    for (const auto& e : liste.QualiErgebnisse)
+        if (e.Objekt->Spur == 0)
+            ohneSpur << e.Objekt->FahrerName;
+    for (int n = 1; n <= 8; ++n) {
+        for (const QString& name : ohneSpur)
+            Zeile(n)->AddFahrer(name);
+        Zeile(n)->SetzeFahrer(QString());
+    }
+    for (const auto& l : liste.QualiLaeufe)
+        if (l.Objekt->RennNummer == lauf)
+            if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(l.Objekt->Slot, l.Objekt->SteckPlatz))
+                z->SetzeFahrer(l.Objekt->FahrerName);
+}
+
+void TFrameAuswahlFahrer::ZeigeQualiLauf(TRennList& liste, int lauf, bool neuInit)
+{
+    const TSerieSperre sperre(SerieLock());
+    if (neuInit)
+        ZeigeDurchgang(liste);
+    LeereFahrerListen();
+    if (lauf == 0 && liste.IstQualiKomplett()) {
+        for (int n = 1; n <= 8; ++n)
+            if (SpurEintrag[static_cast<std::size_t>(n)] > 0)
+                Zeile(n)->SetzeFahrzeug(QString());
+        return;
+    }
+    if (Kurs() != 0 || !liste.QualiEinstellungen.QualiAufAllenSpuren) {
+        ZeigeQualiFahrerOhneSpur(liste, lauf);
+        return;
+    }
+    // Qualifying on all lanes of an analogue track: only the run's drivers, each on his lane.
+    for (const auto& l : liste.QualiLaeufe) {
+        if (l.Objekt->RennNummer != lauf)
+            continue;
+        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(l.Objekt->Slot, l.Objekt->SteckPlatz)) {
+            z->AddFahrer(l.Objekt->FahrerName);
+            z->SetzeFahrer(l.Objekt->FahrerName);
+        }
+    }
+}
+
+void TFrameAuswahlFahrer::ZeigeQualiLaufTeam(TRennList& liste, int lauf, bool neuInit)
+{
+    const TSerieSperre sperre(SerieLock());
+    if (neuInit)
+        ZeigeDurchgang(liste);
+    LeereFahrerListen();
+    if (lauf == 0) {
+        for (int n = 1; n <= 8; ++n)
+            if (SpurEintrag[static_cast<std::size_t>(n)] > 0)
+                Zeile(n)->SetzeFahrzeug(QString());
+        return;
+    }
+    ZeigeQualiFahrerOhneSpur(liste, lauf);
+}
+
+void TFrameAuswahlFahrer::ZeigeRennen(TRennList& liste, int rennen, bool neuInit)
+{
+    const TSerieSperre sperre(SerieLock());
+    if (neuInit)
+        ZeigeDurchgang(liste);
+    LeereFahrerListen();
+    if (rennen == 0) {
+        for (int n = 1; n <= 8; ++n)
+            Zeile(n)->SetzeFahrzeug(QString());
+        return;
+    }
+    for (const auto& e : liste.Starts) {
+        if (e.Objekt->RennNummer != rennen)
+            continue;
+        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
+            z->AddFahrer(e.Objekt->FahrerName);
+            z->SetzeFahrer(e.Objekt->FahrerName);
+        }
+    }
+}
+
+void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neuInit)
+{
+    const bool teams = GlobalData && GlobalData->SerieDaten.TeamRennen;
+    if (!teams) {
+        ZeigeRennen(liste, rennen, neuInit);
+        return;
+    }
+    const TSerieSperre sperre(SerieLock());
+    if (neuInit)
+        ZeigeDurchgang(liste);
+    LeereFahrerListen();
+    if (rennen == 0) {
+        LeereFahrzeugListen();
+        return;
+    }
+    for (const auto& e : liste.Starts) {
+        if (e.Objekt->RennNummer != rennen)
+            continue;
+        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz))
+            AddFahrer(z->Steckplatz(), e.Objekt->FahrerName);
+    }
+    // Which member of a team drives is the user's choice.
+    LeereAuswahl();
 }

@@ -2,13 +2,21 @@
 // socket n), the binding radio buttons with their stored mode per track kind, the column
 // heads, the duplicate-code marking and the session's stored selection.
 //
+// Geometry: the binding buttons and the column heads lie above the rows; row n sits at left 8,
+// top (n - 1) x row height + 41, the row height being the selection pictures' height + 6.
+//
+// The series dialogs fill the rows through the socket-addressed operations and ZeigeQualiLauf,
+// ZeigeRennen and their team forms.
+//
 // Threading: main thread.
 #pragma once
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class TRennList;
 class TFrameAuswahlOneFahrer;
@@ -30,6 +38,10 @@ public:
     // The lane colours on every row: analogue tracks always (the entry of the row's lane),
     // digital tracks only with "cbColorDigRennbahn" (the entry of the row number).
     void AnordneZeilen();
+    // Row height: the selection pictures' height + 6.
+    int ZeilenHoehe() const;
+    // Column widths of driver and car; the heads follow their columns.
+    void SetzeBreiten(int fahrerBreite, int fahrzeugBreite);
     // Rows from / into the session's stored selection.
     void LadeWerte();
     void SpeichereWerte();
@@ -52,6 +64,29 @@ public:
     // Clears the running penalties and stops every lane whose row shows no driver.
     void MarkiereLeereSpuren();
 
+    // Socket-addressed operations (socket n = row n; other numbers do nothing). In a series
+    // team race adding a team name adds its members and the row keeps the team's name.
+    void AddFahrer(int steckplatz, const QString& name);
+    void SetzeFahrer(int steckplatz, const QString& name);
+    void SetzeFahrzeug(int steckplatz, const QString& name);
+    // The driver text of a visible row; one blank when none.
+    QString Fahrer(int steckplatz) const;
+    // Every row's driver (car) list down to the blank entry; clearing the drivers stores no
+    // favourites.
+    void LeereFahrerListen();
+    void LeereFahrzeugListen();
+    // Every row with a lane: the blank driver.
+    void LeereAuswahl();
+
+    // Series qualifying run `lauf` of the heat (run 0: before the first run). With `neuInit`
+    // the heat's lanes become the rows first.
+    void ZeigeQualiLauf(TRennList& liste, int lauf, bool neuInit);
+    void ZeigeQualiLaufTeam(TRennList& liste, int lauf, bool neuInit);
+    // Series race `rennen` of the heat (0: none yet): each start's driver in the row of its
+    // lane; the team form offers a team's members and leaves the choice to the user.
+    void ZeigeRennen(TRennList& liste, int rennen, bool neuInit);
+    void ZeigeRennenTeam(TRennList& liste, int rennen, bool neuInit);
+
     // The current binding mode (1..3).
     int Bindung() const;
 
@@ -66,8 +101,33 @@ public:
     QLabel* PanelFahrer = nullptr;
     QLabel* panelFahrzeug = nullptr;
     QLabel* panelSlot = nullptr;
+    // "Start Wizard": takes the selection into the race records, then opens the
+    // starting-field wizard through `WizardOeffnen` (set by whoever provides the wizard; the
+    // button is hidden while it is unset).
+    QPushButton* btnWizard = nullptr;
+    // Program-wide: opens the wizard modally on the grid.
+    static inline std::function<void(TFrameAuswahlFahrer&)> WizardOeffnen;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void BindungClick();
+    void WizardClick();
+    void PlatziereKoepfe();
     int Kurs() const;
+    TFrameAuswahlOneFahrer* Zeile(int steckplatz) const;
+    // The heat's lanes as the rows (InitZeilen, AnordneZeilen, the cars without keeping).
+    void ZeigeDurchgang(const TRennList& liste);
+    // Every row: the blank driver and the drivers of the heat's qualifying entries without a
+    // lane; then each of the run's starts chooses its driver in the row of its lane.
+    void ZeigeQualiFahrerOhneSpur(const TRennList& liste, int lauf);
+    // The row that shows the lane (else the row of the lane position); nullptr when none.
+    TFrameAuswahlOneFahrer* ZeileFuerStart(qint32 spur, qint32 steckPlatz) const;
+
+    int m_FahrerBreite = 210;
+    int m_FahrzeugBreite = 210;
 };

@@ -68,6 +68,7 @@ TFrameAuswahlOneFahrer::TFrameAuswahlOneFahrer(int steckplatz, QWidget* parent)
     sbTanken->setObjectName(QStringLiteral("sbTanken"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     layout->addWidget(cbFahrer);
     layout->addWidget(cbFahrzeug);
     layout->addWidget(cbSlot);
@@ -79,6 +80,78 @@ TFrameAuswahlOneFahrer::TFrameAuswahlOneFahrer(int steckplatz, QWidget* parent)
     connect(cbFahrer, &QComboBox::currentIndexChanged, this, &TFrameAuswahlOneFahrer::FahrerChange);
     connect(cbFahrzeug, &QComboBox::currentIndexChanged, this,
             &TFrameAuswahlOneFahrer::FahrzeugChange);
+    connect(sbTanken, &QToolButton::clicked, this, &TFrameAuswahlOneFahrer::TankenClick);
+}
+
+void TFrameAuswahlOneFahrer::SetzeBreiten(int fahrerBreite, int fahrzeugBreite, int hoehe)
+{
+    cbFahrer->setFixedWidth(fahrerBreite);
+    cbFahrzeug->setFixedWidth(fahrzeugBreite);
+    for (QWidget* w : {static_cast<QWidget*>(cbFahrer), static_cast<QWidget*>(cbFahrzeug),
+                       static_cast<QWidget*>(cbSlot), static_cast<QWidget*>(anaSlot),
+                       static_cast<QWidget*>(seAnzahlGhost), static_cast<QWidget*>(sbTanken)})
+        w->setFixedHeight(hoehe - 4);
+    cbSlot->setFixedWidth(64);
+    anaSlot->setFixedWidth(64);
+    anaSlot->setAlignment(Qt::AlignCenter);
+    setFixedHeight(hoehe);
+}
+
+int TFrameAuswahlOneFahrer::SpaltenLinks(const QWidget* spalte) const
+{
+    // The code column and the lane label share their place.
+    if (spalte == cbSlot && cbSlot->isHidden())
+        spalte = anaSlot;
+    return spalte->geometry().left();
+}
+
+int TFrameAuswahlOneFahrer::SlotBreite() const
+{
+    return cbSlot->width();
+}
+
+void TFrameAuswahlOneFahrer::AddFahrer(const QString& name)
+{
+    if (cbFahrer->findText(name) >= 0)
+        return;
+    // A name from outside the cache's list has no picture.
+    if (cbFahrer->ItemsBildIndex.size() == cbFahrer->count())
+        cbFahrer->ItemsBildIndex << QStringLiteral("-1");
+    cbFahrer->addItem(name);
+}
+
+void TFrameAuswahlOneFahrer::LeereFahrerListe()
+{
+    TeamName.clear();
+    {
+        const QSignalBlocker sperre(cbFahrer);
+        while (cbFahrer->count() > 1)
+            cbFahrer->removeItem(cbFahrer->count() - 1);
+        if (cbFahrer->count() == 0)
+            cbFahrer->addItem(QStringLiteral(" "));
+        cbFahrer->ItemsBildIndex = {QStringLiteral("-1")};
+    }
+    // The blank driver through the change handler: the row's car and code follow.
+    if (cbFahrer->currentIndex() == 0)
+        FahrerChange();
+    else
+        cbFahrer->setCurrentIndex(0);
+}
+
+void TFrameAuswahlOneFahrer::LeereFahrzeugListe()
+{
+    {
+        const QSignalBlocker sperre(cbFahrzeug);
+        while (cbFahrzeug->count() > 1)
+            cbFahrzeug->removeItem(cbFahrzeug->count() - 1);
+        if (cbFahrzeug->count() == 0)
+            cbFahrzeug->addItem(QStringLiteral(" "));
+        cbFahrzeug->ItemsBildIndex = {QStringLiteral("-1")};
+    }
+    if (cbFahrzeug->currentIndex() == 0)
+        FahrzeugChange();
+    else
+        cbFahrzeug->setCurrentIndex(0);
 }
 
 void TFrameAuswahlOneFahrer::InitZeile(int kurs, int spur, bool serie)
@@ -312,6 +385,22 @@ void TFrameAuswahlOneFahrer::FahrzeugChange()
     }
     if (favo && fahrer != QLatin1String(" "))
         favo->SetzeLetzteEinstellung(fahrzeug, m_Kode, m_Steckplatz);
+}
+
+void TFrameAuswahlOneFahrer::TankenClick()
+{
+    const QString fahrzeug = cbFahrzeug->currentText();
+    if (fahrzeug.trimmed().isEmpty() || !FahrzeugEditor)
+        return;
+    const qint64 id = AuswahlFahrzeugId(fahrzeug);
+    if (id <= 0)
+        return;
+    FahrzeugEditor(id, QStringLiteral("Fahrzeug ") + fahrzeug + QStringLiteral(" bearbeiten"));
+    // The editor may have changed the car's refuelling values.
+    if (DBCache) {
+        DBCache->SetzeFahrzeug(fahrzeug, 0, false);
+        ZeigeTanken(FahrzeugData[0].InBenutzung ? &FahrzeugData[0] : nullptr);
+    }
 }
 
 void TFrameAuswahlOneFahrer::ZeigeTanken(const tFahrzeugData* fahrzeug)

@@ -43,6 +43,17 @@ public:
     // over the selection font; on analogue tracks the lane label gets the font and, while skins
     // are on, the lane's colours.
     void SetzeFarben(const tSlotFarbe* farbe, bool skins);
+    // Appends a name to the driver list (a name already there is not added twice).
+    void AddFahrer(const QString& name);
+    // The driver (car) list down to the blank entry, which is chosen; the change handlers run.
+    // Emptying the driver list also forgets the team name.
+    void LeereFahrerListe();
+    void LeereFahrzeugListe();
+    // Widths of the driver and car combos and the row height.
+    void SetzeBreiten(int fahrerBreite, int fahrzeugBreite, int hoehe);
+    // Where a column starts in the row, and the code column's width.
+    int SpaltenLinks(const QWidget* spalte) const;
+    int SlotBreite() const;
     QString FahrerText() const;
     QString FahrzeugText() const;
     // Lane or code 0..8 (0 = none).
@@ -57,6 +68,12 @@ public:
 
     // Runs after every code change (the grid marks duplicate codes).
     std::function<void()> KodeGeaendert;
+    // The team the row's drivers belong to (series team race); empty otherwise.
+    QString TeamName;
+
+    // Program-wide: opens the car editor in its refuelling mode, modally, for the car with
+    // that id and caption. Unset, the refuelling button opens nothing.
+    static inline std::function<void(qint64 fahrzeugId, const QString& titel)> FahrzeugEditor;
 
     TLwPictureComboBox* cbFahrer = nullptr;
     TLwPictureComboBox* cbFahrzeug = nullptr;
@@ -69,6 +86,7 @@ private:
     void SlotChange();
     void FahrerChange();
     void FahrzeugChange();
+    void TankenClick();
     // The refuelling button for the loaded car (nullptr: none) and the row's driver.
     void ZeigeTanken(const tFahrzeugData* fahrzeug);
 
