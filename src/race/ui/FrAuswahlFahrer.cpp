@@ -29,7 +29,7 @@ constexpr int ZeilenOben = 41;
 constexpr int KopfOben = 22;
 constexpr int KopfHoehe = 18;
 
-int StandardBreite(int wert)
+int SpaltenBreiteOderStandard(int wert)
 {
     return wert > 0 ? wert : 210;
 }
@@ -79,8 +79,8 @@ int TFrameAuswahlFahrer::ZeilenHoehe() const
 
 void TFrameAuswahlFahrer::SetzeBreiten(int fahrerBreite, int fahrzeugBreite)
 {
-    m_FahrerBreite = StandardBreite(fahrerBreite);
-    m_FahrzeugBreite = StandardBreite(fahrzeugBreite);
+    m_FahrerBreite = SpaltenBreiteOderStandard(fahrerBreite);
+    m_FahrzeugBreite = SpaltenBreiteOderStandard(fahrzeugBreite);
     for (int n = 1; n <= 8; ++n)
         Zeile(n)->SetzeBreiten(m_FahrerBreite, m_FahrzeugBreite, ZeilenHoehe());
     AnordneZeilen();
