@@ -1,0 +1,129 @@
+#include "datacenter/UBildDatei.h"
+
+#include "core/UBilder.h"
+#include "core/UDateiUtils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace {
+
+bool BildFehler(QString* fehler, const QString& text)
+{
+    if (fehler)
+        *fehler = text;
+    return false;
+}
+
+bool IstEndung(const QString& datei, const char* endung)
+{
+    return datei.endsWith(QLatin1String(endung), Qt::CaseInsensitive);
+}
+
+bool GleicheDatei(const QString& a, const QString& b)
+{
+    const QString ka = QFileInfo(a).canonicalFilePath();
+    return !ka.isEmpty() && ka == QFileInfo(b).canonicalFilePath();
+}
+
+// Copies the bytes; the target is replaced only by a complete copy.
+bool KopiereBild(const QString& quelle, const QString& ziel, QString* fehler)
+{
+    QFile f(quelle);
+    if (!f.open(QIODevice::ReadOnly))
+        return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
+                                      .arg(quelle, f.errorString()));
+    QString text;
+    return SchreibeDateiSicher(ziel, f.readAll(), text) || BildFehler(fehler, text);
+}
+
+} // namespace
+
+QString BildMD5(const QString& datei, QString* fehler)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) {
+        BildFehler(fehler, QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                               .arg(datei, f.errorString()));
+        return {};
+    }
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&f)) {
+        BildFehler(fehler, QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(datei));
+        return {};
+    }
+    return QString::fromLatin1(md5.result().toHex().toUpper());
+}
+
+QString BildZielName(const QString& datei, QString* fehler)
+{
+    const QString md5 = BildMD5(datei, fehler);
+    if (md5.isEmpty())
+        return {};
+    return md5 + (IstEndung(datei, ".png") ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+}
+
+bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString& zielName,
+                        QString& tempPfad, QString* fehler)
+{
+    QImageReader leser(datei);
+    leser.setDecideFormatFromContent(true);
+    const QImage bild = leser.read();
+    if (bild.isNull())
+        return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
+                                      .arg(QDir::toNativeSeparators(datei), leser.errorString()));
+    const QString name = BildZielName(datei, fehler);
+    if (name.isEmpty())
+        return false;
+    const QString ziel = tempOrdner + QLatin1Char('/') + name;
+    if (IstEndung(datei, ".bmp")) {
+        if (!bild.save(ziel, "JPEG", 100))
+            return BildFehler(
+                fehler, QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(ziel));
+    } else if (!GleicheDatei(datei, ziel) && !KopiereBild(datei, ziel, fehler)) {
+        return false;
+    }
+    zielName = name;
+    tempPfad = ziel;
+    return true;
+}
+
+bool UebernimmBild(const QImage& bild, const QString& tempOrdner, QString& zielName,
+                   QString& tempPfad, QString* fehler)
+{
+    const QString ziel = tempOrdner + QStringLiteral("/Cliboard.jpg");
+    if (bild.isNull() || !bild.save(ziel, "JPEG", 100))
+        return BildFehler(
+            fehler, QStringLiteral("Das Bild kann nicht nach %1 gespeichert werden").arg(ziel));
+    const QString md5 = BildMD5(ziel, fehler);
+    if (md5.isEmpty())
+        return false;
+    zielName = md5 + QStringLiteral(".jpg");
+    tempPfad = ziel;
+    return true;
+}
+
+bool SpeichereBildDatei(const QString& aktuellerPfad, const QString& zielName,
+                        const QString& bilderOrdner, QString* fehler)
+{
+    const QString ziel = bilderOrdner + QLatin1Char('/') + zielName;
+    // Compared as canonical paths: a stored picture reached by another spelling of its path
+    // must neither be copied onto itself nor deleted afterwards.
+    if (GleicheDatei(aktuellerPfad, ziel))
+        return true;
+    if (!QFileInfo(aktuellerPfad).isFile())
+        return BildFehler(fehler,
+                          QStringLiteral("Das Bild %1 wurde nicht gefunden").arg(aktuellerPfad));
+    if (!KopiereBild(aktuellerPfad, ziel, fehler))
+        return false;
+    TGrafikHelper eigener;
+    TGrafikHelper& helfer = GrafikHelper ? *GrafikHelper : eigener;
+    if (!helfer.ErzeugeThumbnail(ziel, ThumbnailName(ziel), 300, fehler))
+        return false;
+    QFile::remove(aktuellerPfad);
+    return true;
+}
