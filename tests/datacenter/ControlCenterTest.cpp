@@ -43,7 +43,7 @@ TEST(DataCenter, CategoryTreeWithCounts)
     EXPECT_EQ(center.FindeNodeText(QStringLiteral("Konfiguration")), nullptr);
     QTreeWidgetItem* wurzel = center.FindeNodeID(-1);
     ASSERT_NE(wurzel, nullptr);
-    EXPECT_EQ(wurzel->text(0), QStringLiteral("Fahrer"));
+    EXPECT_EQ(wurzel->text(0), QStringLiteral("Fahrer (4)"));
     EXPECT_EQ(Texte(wurzel), QStringList{QStringLiteral("Profis (3)")});
     EXPECT_EQ(Texte(wurzel->child(0)), QStringList{QStringLiteral("Jugend (2)")});
     EXPECT_EQ(Texte(center.FindeNodeID(-2)), QStringList{QStringLiteral("GT (7)")})

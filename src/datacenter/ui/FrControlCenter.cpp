@@ -4,16 +4,23 @@
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "datacenter/UKategorieZahlen.h"
+#include "datacenter/ui/ListenBildModell.h"
+#include "scripting/UAddOnRBSManager.h"
+#include "statistics/UStatistikModul.h"
 
 #include <QActionGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
-#include <QSet>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,11 +29,13 @@
 namespace {
 
 QTreeWidgetItem* NeuerKnoten(QTreeWidgetItem* eltern, QTreeWidget* baum, const QString& text,
-                             int symbol)
+                             int symbol, int symbolGewaehlt = -1)
 {
     auto* item = eltern ? new QTreeWidgetItem(eltern) : new QTreeWidgetItem(baum);
     item->setText(0, text);
-    item->setData(0, Qt::UserRole + 10, symbol);
+    item->setData(0, RolleSymbol, symbol);
+    if (symbolGewaehlt >= 0)
+        item->setData(0, RolleSymbolGewaehlt, symbolGewaehlt);
     return item;
 }
 
@@ -37,21 +46,14 @@ void SetzeInfo(QTreeWidgetItem* item, int typ, int id, const QString& name)
     item->setData(0, RolleName, name);
 }
 
-QString TabelleVonTyp(int typ)
+QStringList Unterordner(const QString& ordner)
 {
-    switch (typ) {
-    case 0:
-        return QStringLiteral("DriverItems");
-    case 1:
-        return QStringLiteral("CarItems");
-    default:
-        return QStringLiteral("CourseItems");
-    }
+    return QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
-void SammleUnterordner(const QString& ordner, QStringList& namen)
+QString MitAnzahl(const TControlInfo& k)
 {
-    namen = QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return k.Name + QStringLiteral(" (") + QString::number(k.Anzahl) + QLatin1Char(')');
 }
 
 } // namespace
@@ -97,24 +99,69 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     connect(mnMiniAnsicht, &QAction::triggered, this, [this] { SetzeViewStyle(1); });
     connect(mnListe, &QAction::triggered, this, [this] { SetzeViewStyle(2); });
     connect(mnDetails, &QAction::triggered, this, [this] { SetzeViewStyle(3); });
-    connect(miKleinSym, &QAction::triggered, this, [this] { SetzeSymbolGroesse(true); });
-    connect(miGrossSym, &QAction::triggered, this, [this] { SetzeSymbolGroesse(false); });
+    connect(miKleinSym, &QAction::triggered, this, [this] {
+        SetzeSymbolGroesse(true);
+        RegSchreibeString(RegKeyEinstellungen, WertName("ControlCenterDarstellung"),
+                          QStringLiteral("1"));
+    });
+    connect(miGrossSym, &QAction::triggered, this, [this] {
+        SetzeSymbolGroesse(false);
+        RegSchreibeString(RegKeyEinstellungen, WertName("ControlCenterDarstellung"),
+                          QStringLiteral("2"));
+    });
 
     tv = new QTreeWidget;
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv->setContextMenuPolicy(Qt::CustomContextMenu);
+    tv->installEventFilter(this);
+    connect(tv, &QTreeWidget::itemClicked, this, &TFrameControlCenter::tvClick);
+    connect(tv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* neu) {
+        // Keyboard moves select as clicks do (a click arrives as itemClicked).
+        if (neu && m_BaumGebaut && tv->hasFocus() &&
+            QGuiApplication::mouseButtons() == Qt::NoButton)
+            tvClick();
+    });
+    connect(tv, &QTreeWidget::customContextMenuRequested, this,
+            &TFrameControlCenter::ZeigeBaumMenue);
+
     lv = new QTreeWidget;
     lv->setObjectName(QStringLiteral("lv"));
     lv->setRootIsDecorated(false);
     lv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv->setHeaderLabels({QString()});
+    lv->setContextMenuPolicy(Qt::CustomContextMenu);
+    lv->header()->setSectionsClickable(true);
+    lv->header()->setSortIndicatorShown(true);
+    connect(lv->header(), &QHeaderView::sectionClicked, this,
+            &TFrameControlCenter::SortiereNachSpalte);
+    connect(lv, &QTreeWidget::customContextMenuRequested, this,
+            &TFrameControlCenter::ZeigeListenMenue);
+
+    m_BildModell = new TListenBildModell(this);
+    m_BildModell->setSourceModel(lv->model());
+    m_BildModell->SetzeKacheln(&m_Kacheln, AnzahlSymbole);
+    lvBilder = new QListView;
+    lvBilder->setObjectName(QStringLiteral("lvBilder"));
+    lvBilder->setModel(m_BildModell);
+    lvBilder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvBilder->setResizeMode(QListView::Adjust);
+    lvBilder->setUniformItemSizes(true);
+    lvBilder->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvBilder, &QListView::customContextMenuRequested, this,
+            &TFrameControlCenter::ZeigeListenMenue);
+
+    Ansichten = new QStackedWidget;
+    Ansichten->setObjectName(QStringLiteral("Ansichten"));
+    Ansichten->addWidget(lv);
+    Ansichten->addWidget(lvBilder);
 
     sSplitter1 = new QSplitter(Qt::Horizontal, this);
     sSplitter1->setObjectName(QStringLiteral("sSplitter1"));
     sSplitter1->addWidget(tv);
-    sSplitter1->addWidget(lv);
+    sSplitter1->addWidget(Ansichten);
     sSplitter1->setStretchFactor(1, 1);
     sSplitter1->setSizes({200, 600});
     connect(sSplitter1, &QSplitter::splitterMoved, this, &TFrameControlCenter::SplitterBewegt);
@@ -125,7 +172,51 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     layout->addWidget(sCoolBar1);
     layout->addWidget(sSplitter1, 1);
 
+    BaueMenues();
     BaueFesteKnoten();
+}
+
+TFrameControlCenter::~TFrameControlCenter()
+{
+    SpeichereSpaltenBreiten();
+}
+
+void TFrameControlCenter::BaueMenues()
+{
+    auto eintrag = [](QMenu* menue, const QString& text, int symbol) {
+        QAction* a = menue->addAction(text);
+        if (symbol >= 0)
+            a->setIcon(Symbol(symbol, 16));
+        return a;
+    };
+    pmListView = new QMenu(this);
+    Bearbeiten1 = eintrag(pmListView, QStringLiteral("Bearbeiten"), -1);
+    puNeu = eintrag(pmListView, QStringLiteral("Neu"), -1);
+    mnuKopieren = eintrag(pmListView, QStringLiteral("Kopieren"), -1);
+    pmListView->addSeparator();
+    puLoeschen = eintrag(pmListView, QStringLiteral("Löschen  (Entf-Taste)"), -1);
+    pmListView->addSeparator();
+    Export2 = eintrag(pmListView, QStringLiteral("Export"), 21);
+    mnuDrucken = eintrag(pmListView, QStringLiteral("Drucken"), -1);
+    pmListView->addSeparator();
+    mnuDeaktivieren = eintrag(pmListView, QStringLiteral("Deaktivieren"), -1);
+    mnuAktiv = eintrag(pmListView, QStringLiteral("Aktivieren"), -1);
+    connect(pmListView, &QMenu::aboutToShow, this, &TFrameControlCenter::ListenMenueOeffnet);
+
+    pmTreeView = new QMenu(this);
+    pmtvNeu = eintrag(pmTreeView, QStringLiteral("Neu"), -1);
+    pmtvBearbeiten = eintrag(pmTreeView, QStringLiteral("Umbenennen"), -1);
+    pmTreeView->addSeparator();
+    pmtvLoeschen = eintrag(pmTreeView, QStringLiteral("Löschen"), -1);
+
+    pmRefresh = new QMenu(this);
+    miAktualisieren = eintrag(pmRefresh, QStringLiteral("Aktualisieren"), -1);
+    connect(miAktualisieren, &QAction::triggered, this,
+            &TFrameControlCenter::AktualisiereKonfiguration);
+
+    pmAktiv = new QMenu(this);
+    miAktivieren = eintrag(pmAktiv, QStringLiteral("Aktivieren"), -1);
+    RBSkonvertieren1 = eintrag(pmAktiv, QStringLiteral("RBS konvertieren"), -1);
 }
 
 void TFrameControlCenter::SetzeModus(int modus, const QString& titel, int infoSymbol,
@@ -174,10 +265,16 @@ void TFrameControlCenter::LadeEinstellungen(quint8 modus)
     QString stil = RegLeseString(RegKeyEinstellungen, WertName("ControlCenterViewStyle"));
     if (stil.isEmpty())
         stil = QStringLiteral("1");
-    m_ViewStyle = stil.toInt();
-    mnMiniAnsicht->setChecked(m_ViewStyle == 1);
-    mnListe->setChecked(m_ViewStyle == 2);
-    mnDetails->setChecked(m_ViewStyle == 3);
+    bool ok = false;
+    m_ViewStyle = stil.toInt(&ok);
+    // Any other value keeps the details of the design and checks no entry.
+    if (!ok || m_ViewStyle < 1 || m_ViewStyle > 3)
+        m_ViewStyle = 3;
+    mnMiniAnsicht->setChecked(stil == QLatin1String("1"));
+    mnListe->setChecked(stil == QLatin1String("2"));
+    mnDetails->setChecked(stil == QLatin1String("3"));
+    ZeigeViewStyle();
+    m_ErsteAnzeige = true;
 }
 
 void TFrameControlCenter::BaueBaum()
@@ -200,17 +297,19 @@ void TFrameControlCenter::BaueConfigCenterBaum()
         const char* Text;
         int Typ;
         int ID;
-    } feste[] = {{"Konfiguration", 3, -4},     {"Diagnose", 6, -7},
-                 {"Rennbildschirme", 7, -8},   {"Basis Einstellungen", 8, -9},
-                 {"Einfaches Rennen", 9, -10}, {"Serien Rennen", 10, -11},
-                 {"Massen Aktionen", 25, -15}, {"AddOn Verwaltung", 27, -16}};
+    } feste[] = {{"Konfiguration", ciKonfiguration, -4},
+                 {"Diagnose", ciDiagnose, -7},
+                 {"Rennbildschirme", ciRennbildschirm, -8},
+                 {"Basis Einstellungen", ciBasisEinstellungen, -9},
+                 {"Einfaches Rennen", ciDruckEinfachesRennen, -10},
+                 {"Serien Rennen", ciDruckSerienRennen, -11},
+                 {"Massen Aktionen", ciMassenAktionen, -15},
+                 {"AddOn Verwaltung", ciAddOnVerwaltung, -16}};
     for (const auto& f : feste)
         if (QTreeWidgetItem* item = FindeNodeText(QLatin1String(f.Text)))
             SetzeInfo(item, f.Typ, f.ID, QLatin1String(f.Text));
-    if (QTreeWidgetItem* item = FindeNodeText(QStringLiteral("Rennbildschirme")))
-        BaueRBSBaum(item);
-    if (QTreeWidgetItem* item = FindeNodeText(QStringLiteral("AddOn Verwaltung")))
-        BaueAddOnBaum(item);
+    BaueRBSBaum();
+    BaueAddOnBaum();
     for (const char* text : {"Fahrer", "Fahrzeuge", "Rennbahnen"})
         delete FindeNodeText(QLatin1String(text));
     if (QTreeWidgetItem* konfig = FindeNodeText(QStringLiteral("Konfiguration"))) {
@@ -219,46 +318,54 @@ void TFrameControlCenter::BaueConfigCenterBaum()
     }
 }
 
-void TFrameControlCenter::BaueRBSBaum(QTreeWidgetItem* wurzel)
+void TFrameControlCenter::BaueRBSBaum()
 {
+    QTreeWidgetItem* wurzel = FindeNodeText(QStringLiteral("Rennbildschirme"));
+    if (!wurzel)
+        return;
     qDeleteAll(wurzel->takeChildren());
-    QTreeWidgetItem* lw = NeuerKnoten(wurzel, tv, QStringLiteral("Lw Defaults"), 13);
-    SetzeInfo(lw, 7, -9, QStringLiteral("Lw Defaults"));
+    QTreeWidgetItem* lw = NeuerKnoten(wurzel, tv, QStringLiteral("Lw Defaults"), 13, 69);
+    SetzeInfo(lw, ciRennbildschirm, IDRennbildschirmDesign, QStringLiteral("Lw Defaults"));
     if (!GlobalData)
         return;
     const QString basis = GlobalData->DatenPfad + QStringLiteral("RennBildschirm");
     // Depth first: a folder with "Vorschau.jpg" is a design, any other folder a category.
     std::function<void(QTreeWidgetItem*, const QString&)> fuege = [&](QTreeWidgetItem* eltern,
                                                                       const QString& ordner) {
-        QStringList namen;
-        SammleUnterordner(ordner, namen);
-        for (const QString& name : namen) {
+        for (const QString& name : Unterordner(ordner)) {
             const QString upper = name.toUpper();
             if (upper == QLatin1String("CONVERTRBS") || upper == QLatin1String("LW DEFAULTS"))
                 continue;
             const QString pfad = ordner + QLatin1Char('/') + name;
             if (QFileInfo::exists(pfad + QStringLiteral("/Vorschau.jpg"))) {
-                QTreeWidgetItem* design = NeuerKnoten(eltern, tv, name, 13);
-                SetzeInfo(design, 7, -9, QDir(basis).relativeFilePath(pfad));
+                QTreeWidgetItem* design =
+                    NeuerKnoten(eltern, tv, name, IstRBSDeAktiv(pfad) ? 113 : 13, 69);
+                SetzeInfo(design, ciRennbildschirm, IDRennbildschirmDesign,
+                          QDir(basis).relativeFilePath(pfad));
             } else {
                 fuege(NeuerKnoten(eltern, tv, name, 6), pfad);
             }
         }
     };
     fuege(wurzel, basis);
+    SetzeSymbolGroesse(m_KleineSymbole);
 }
 
-void TFrameControlCenter::BaueAddOnBaum(QTreeWidgetItem* wurzel)
+void TFrameControlCenter::BaueAddOnBaum()
 {
+    QTreeWidgetItem* wurzel = FindeNodeText(QStringLiteral("AddOn Verwaltung"));
+    if (!wurzel)
+        return;
     qDeleteAll(wurzel->takeChildren());
+    m_AktivNode = nullptr;
+    m_AddOnGruppen.clear();
     if (!GlobalData)
         return;
     const QString basis = GlobalData->DatenPfad + QStringLiteral("AddOn");
-    QStringList gruppen;
-    SammleUnterordner(basis, gruppen);
-    gruppen.erase(std::remove_if(gruppen.begin(), gruppen.end(),
-                                 [](const QString& g) { return g.startsWith(QLatin1Char('_')); }),
-                  gruppen.end());
+    for (const QString& g : Unterordner(basis))
+        if (!g.startsWith(QLatin1Char('_')))
+            m_AddOnGruppen << g;
+    const QStringList& gruppen = m_AddOnGruppen;
     QList<int> reihenfolge;
     for (int i = 0; i < gruppen.size(); ++i)
         if (gruppen[i].toUpper() == QLatin1String("LIB"))
@@ -271,19 +378,27 @@ void TFrameControlCenter::BaueAddOnBaum(QTreeWidgetItem* wurzel)
             reihenfolge << i;
     for (int i : reihenfolge) {
         const QString& gruppe = gruppen[i];
-        QTreeWidgetItem* knoten = NeuerKnoten(wurzel, tv, gruppe, 48);
         if (gruppe.toUpper() == QLatin1String("LIB")) {
-            SetzeInfo(knoten, 26, i, gruppe);
+            SetzeInfo(NeuerKnoten(wurzel, tv, gruppe, 48, 69), ciAddOn, i, gruppe);
             continue;
         }
-        QStringList pakete;
-        SammleUnterordner(basis + QLatin1Char('/') + gruppe, pakete);
-        for (const QString& paket : pakete) {
+        QTreeWidgetItem* knoten = NeuerKnoten(wurzel, tv, gruppe, 48);
+        for (const QString& paket : Unterordner(basis + QLatin1Char('/') + gruppe)) {
             if (paket.startsWith(QLatin1Char('_')) || paket.startsWith(QLatin1Char('.')))
                 continue;
-            SetzeInfo(NeuerKnoten(knoten, tv, paket, 48), 26, i, paket);
+            const bool aus = IstAddOnDeAktiv(gruppe + QLatin1Char('\\') + paket);
+            SetzeInfo(NeuerKnoten(knoten, tv, paket, aus ? 38 : 48, 69), ciAddOn, i, paket);
         }
     }
+    SetzeSymbolGroesse(m_KleineSymbole);
+}
+
+void TFrameControlCenter::AktualisiereKonfiguration()
+{
+    BaueRBSBaum();
+    BaueAddOnBaum();
+    if (QTreeWidgetItem* knoten = tv->currentItem(); knoten && knoten->treeWidget() == tv)
+        tvClick();
 }
 
 void TFrameControlCenter::BaueDataCenterBaum()
@@ -293,113 +408,120 @@ void TFrameControlCenter::BaueDataCenterBaum()
         const char* Text;
         int Typ;
         int ID;
-    } wurzeln[] = {{"Fahrer", 0, -1}, {"Fahrzeuge", 1, -2}, {"Rennbahnen", 2, -3}};
+    } wurzeln[] = {{"Fahrer", ciFahrer, IDFahrerWurzel},
+                   {"Fahrzeuge", ciFahrzeug, IDFahrzeugWurzel},
+                   {"Rennbahnen", ciRennbahn, IDRennbahnWurzel}};
     for (const auto& w : wurzeln)
         if (QTreeWidgetItem* item = FindeNodeText(QLatin1String(w.Text)))
             SetzeInfo(item, w.Typ, w.ID, QLatin1String(w.Text));
+    tv->setCurrentItem(FindeNodeText(QStringLiteral("Fahrer")));
 
-    m_Kategorien.clear();
-    if (DataModul2 && DataModul2->IstVerbunden()) {
-        QSqlQuery& q =
-            DataModul2->OpenStamm(QStringLiteral("Select * From ExplorerItems Order by TypID, "
-                                                 "Name, LastID"));
-        for (; q.isValid(); q.next()) {
-            TKategorie k;
-            k.ID = q.value(QStringLiteral("ID")).toInt();
-            k.Typ = q.value(QStringLiteral("TypID")).toInt();
-            k.ParentID = q.value(QStringLiteral("LastID")).toInt();
-            k.Name = q.value(QStringLiteral("Name")).toString();
-            bool ok = false;
-            const int zahl = q.value(QStringLiteral("SortID")).toString().toInt(&ok);
-            k.Anzahl = ok && q.value(QStringLiteral("ReserveA")).toString() == QLatin1String("OK")
-                           ? zahl
-                           : -1;
-            m_Kategorien << k;
-        }
-    }
-    for (TKategorie& k : m_Kategorien)
-        if (k.Anzahl < 0)
-            k.Anzahl = ZaehleKategorie(k.Typ, k.ID);
+    QSet<qint32> zuZaehlen;
+    LeseKategorien(m_Kategorien, zuZaehlen);
+    ZaehleWurzeln();
+    for (qint32 typ : {ciFahrer, ciFahrzeug, ciRennbahn})
+        if (zuZaehlen.contains(typ))
+            ZaehleKategorien(typ);
 
-    for (int root : {-1, -2, -3})
+    for (int root : {IDFahrerWurzel, IDFahrzeugWurzel, IDRennbahnWurzel})
         if (QTreeWidgetItem* item = FindeNodeID(root))
             HaengeKategorienEin(item, root);
+    // Categories whose parent does not exist are not shown and not kept.
+    m_Kategorien.removeIf([](const TControlInfo& k) { return !k.ImBaum; });
 
     for (const char* text : {"Konfiguration", "Massen Aktionen", "Diagnose"})
         delete FindeNodeText(QLatin1String(text));
     tv->expandAll();
-    tv->setCurrentItem(FindeNodeText(QStringLiteral("Fahrer")));
     lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvBilder->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void TFrameControlCenter::HaengeKategorienEin(QTreeWidgetItem* eltern, int parentID)
 {
-    for (const TKategorie& k : m_Kategorien) {
-        if (k.ParentID != parentID || k.ID == parentID)
+    for (TControlInfo& k : m_Kategorien) {
+        // A category already hung (a parent chain that loops back) is hung once only.
+        if (k.ParentID != parentID || k.ImBaum)
             continue;
-        QTreeWidgetItem* item = NeuerKnoten(
-            eltern, tv,
-            k.Name + QStringLiteral(" (") + QString::number(k.Anzahl) + QLatin1Char(')'), 6);
+        k.ImBaum = true;
+        QTreeWidgetItem* item = NeuerKnoten(eltern, tv, MitAnzahl(k), 6, k.Typ);
         SetzeInfo(item, k.Typ, k.ID, k.Name);
-        // A category whose parent chain loops back is hung once only.
-        bool schleife = false;
-        for (QTreeWidgetItem* p = eltern; p; p = p->parent())
-            if (p->data(0, RolleID).toInt() == k.ID && p->data(0, RolleTyp).isValid())
-                schleife = true;
-        if (!schleife)
-            HaengeKategorienEin(item, k.ID);
+        item->setData(0, RolleParentID, k.ParentID);
+        HaengeKategorienEin(item, k.ID);
     }
 }
 
-int TFrameControlCenter::ZaehleKategorie(int typ, int kategorieID) const
+void TFrameControlCenter::ZaehleWurzeln()
 {
-    if (!DataModul2 || !DataModul2->IstVerbunden())
-        return -1;
-    QSet<int> ids{kategorieID};
-    for (bool neu = true; neu;) {
-        neu = false;
-        for (const TKategorie& k : m_Kategorien)
-            if (k.Typ == typ && ids.contains(k.ParentID) && !ids.contains(k.ID)) {
-                ids.insert(k.ID);
-                neu = true;
-            }
+    const struct
+    {
+        int ID;
+        qint32 Typ;
+        const char* Text;
+    } wurzeln[] = {{IDFahrerWurzel, ciFahrer, "Fahrer"},
+                   {IDFahrzeugWurzel, ciFahrzeug, "Fahrzeuge"},
+                   {IDRennbahnWurzel, ciRennbahn, "Rennbahnen"}};
+    for (const auto& w : wurzeln) {
+        QTreeWidgetItem* item = FindeNodeID(w.ID);
+        const qint32 anzahl = ZaehleDatensaetze(w.Typ);
+        if (item && anzahl >= 0)
+            item->setText(0, QLatin1String(w.Text) + QStringLiteral(" (") +
+                                 QString::number(anzahl) + QLatin1Char(')'));
     }
-    QSqlQuery& q =
-        DataModul2->OpenStamm2(QStringLiteral("Select sDirID from ") + TabelleVonTyp(typ));
-    if (!q.isActive())
-        return -1;
-    int anzahl = 0;
-    for (; q.isValid(); q.next()) {
-        const QString dir = q.value(0).toString();
-        for (int id : ids)
-            if (dir.contains(QLatin1Char('|') + QString::number(id) + QLatin1Char('|'))) {
-                ++anzahl;
-                break;
-            }
-    }
-    return anzahl;
 }
 
-void TFrameControlCenter::ZeigeKategorieZahlen()
+void TFrameControlCenter::ZaehleKategorien(int typ)
 {
-    for (TKategorie& k : m_Kategorien) {
-        k.Anzahl = ZaehleKategorie(k.Typ, k.ID);
+    ::ZaehleKategorien(typ, m_Kategorien);
+}
+
+void TFrameControlCenter::ZeigeKategorieZahlen(int typ)
+{
+    for (const TControlInfo& k : std::as_const(m_Kategorien)) {
+        if (k.Typ != typ)
+            continue;
         for (QTreeWidgetItemIterator it(tv); *it; ++it)
             if ((*it)->data(0, RolleID).toInt() == k.ID &&
                 (*it)->data(0, RolleTyp).toInt() == k.Typ)
-                (*it)->setText(0, k.Name + QStringLiteral(" (") + QString::number(k.Anzahl) +
-                                      QLatin1Char(')'));
+                (*it)->setText(0, MitAnzahl(k));
+    }
+}
+
+void TFrameControlCenter::SetzeFett(const QList<int>& ids, const QStringList& texte)
+{
+    for (QTreeWidgetItemIterator it(tv); *it; ++it) {
+        const QVariant id = (*it)->data(0, RolleID);
+        if ((id.isValid() && ids.contains(id.toInt())) || texte.contains((*it)->text(0))) {
+            QFont schrift = (*it)->font(0);
+            schrift.setBold(true);
+            (*it)->setFont(0, schrift);
+        }
     }
 }
 
 void TFrameControlCenter::ZeigeDataCenter()
 {
     BaueBaum();
-    if (GlobalData && GlobalData->KategorieAnzahlGeaendert) {
-        ZeigeKategorieZahlen();
-        GlobalData->KategorieAnzahlGeaendert = false;
+    const QStringList konfig{QStringLiteral("Konfiguration"), QStringLiteral("Massen Aktionen"),
+                             QStringLiteral("Diagnose")};
+    if (!m_FettDataCenter) {
+        m_FettDataCenter = true;
+        SetzeFett({IDFahrerWurzel, IDFahrzeugWurzel, IDRennbahnWurzel}, konfig);
+    }
+    const bool geaendert = GlobalData && GlobalData->KategorieAnzahlGeaendert;
+    if (geaendert) {
+        ZaehleWurzeln();
+        for (int typ : {ciFahrer, ciFahrzeug, ciRennbahn}) {
+            ZaehleKategorien(typ);
+            ZeigeKategorieZahlen(typ);
+        }
     }
     tv->setFocus();
+    if (m_ErsteAnzeige || geaendert) {
+        tvClick();
+        m_ErsteAnzeige = false;
+        if (GlobalData)
+            GlobalData->KategorieAnzahlGeaendert = false;
+    }
     if (QTreeWidgetItem* item = tv->currentItem())
         tv->scrollToItem(item);
 }
@@ -407,7 +529,22 @@ void TFrameControlCenter::ZeigeDataCenter()
 void TFrameControlCenter::ZeigeConfigCenter()
 {
     BaueBaum();
+    if (!m_FettConfigCenter) {
+        m_FettConfigCenter = true;
+        SetzeFett({}, {QStringLiteral("Konfiguration"), QStringLiteral("Massen Aktionen"),
+                       QStringLiteral("Diagnose")});
+    }
     tv->setFocus();
+    if (m_ErsteAnzeige || (GlobalData && GlobalData->KategorieAnzahlGeaendert)) {
+        tvClick();
+        m_ErsteAnzeige = false;
+        if (GlobalData)
+            GlobalData->KategorieAnzahlGeaendert = false;
+    }
+    if (AddOnRBSManager && AddOnRBSManager->ControlCenterVeraltet) {
+        AktualisiereKonfiguration();
+        AddOnRBSManager->ControlCenterVeraltet = false;
+    }
     if (QTreeWidgetItem* item = tv->currentItem())
         tv->scrollToItem(item);
 }
@@ -443,10 +580,23 @@ void TFrameControlCenter::SetzeSymbolGroesse(bool klein)
     tv->setIconSize(QSize(groesse, groesse));
     lv->setIconSize(QSize(groesse, groesse));
     for (QTreeWidgetItemIterator it(tv); *it; ++it) {
-        const QVariant symbol = (*it)->data(0, Qt::UserRole + 10);
-        if (symbol.isValid())
-            (*it)->setIcon(0, Symbol(symbol.toInt(), groesse));
+        const QVariant symbol = (*it)->data(0, RolleSymbol);
+        if (!symbol.isValid())
+            continue;
+        QIcon icon = Symbol(symbol.toInt(), groesse);
+        const QVariant gewaehlt = (*it)->data(0, RolleSymbolGewaehlt);
+        if (gewaehlt.isValid() && !icon.isNull()) {
+            icon = QIcon(icon.pixmap(groesse, groesse));
+            icon.addPixmap(Symbol(gewaehlt.toInt(), groesse).pixmap(groesse, groesse),
+                           QIcon::Selected);
+        }
+        (*it)->setIcon(0, icon);
     }
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* zeile = lv->topLevelItem(i);
+        zeile->setIcon(0, Symbol(zeile->data(0, RolleSymbol).toInt(), groesse));
+    }
+    ZeigeViewStyle();
 }
 
 void TFrameControlCenter::SetzeViewStyle(int stil)
@@ -454,10 +604,65 @@ void TFrameControlCenter::SetzeViewStyle(int stil)
     m_ViewStyle = stil;
     RegSchreibeString(RegKeyEinstellungen, WertName("ControlCenterViewStyle"),
                       QString::number(stil));
+    mnMiniAnsicht->setChecked(stil == 1);
+    mnListe->setChecked(stil == 2);
+    mnDetails->setChecked(stil == 3);
+    ZeigeViewStyle();
+}
+
+void TFrameControlCenter::ZeigeViewStyle()
+{
+    if (m_ViewStyle == 3) {
+        Ansichten->setCurrentWidget(lv);
+    } else {
+        Ansichten->setCurrentWidget(lvBilder);
+        if (m_ViewStyle == 1) {
+            lvBilder->setViewMode(QListView::IconMode);
+            lvBilder->setIconSize(QSize(100, 100));
+            lvBilder->setGridSize(QSize(120, 130));
+            lvBilder->setWordWrap(true);
+        } else {
+            const int groesse = m_KleineSymbole ? 16 : 24;
+            lvBilder->setViewMode(QListView::ListMode);
+            lvBilder->setFlow(QListView::TopToBottom);
+            lvBilder->setWrapping(true);
+            lvBilder->setIconSize(QSize(groesse, groesse));
+            lvBilder->setGridSize(QSize());
+            lvBilder->setWordWrap(false);
+        }
+    }
+    SetzeBilder();
+}
+
+void TFrameControlCenter::SetzeBilder()
+{
+    m_BildModell->SetzeAnsicht(m_ViewStyle == 1, m_KleineSymbole ? 16 : 24);
 }
 
 void TFrameControlCenter::SplitterBewegt()
 {
     RegSchreibeString(RegKeyEinstellungen, WertName("ControlCenterSplitter"),
                       QString::number(BaumBreite()));
+}
+
+bool TFrameControlCenter::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == tv && ereignis->type() == QEvent::FocusIn)
+        BaumBetreten();
+    return QFrame::eventFilter(objekt, ereignis);
+}
+
+void TFrameControlCenter::BaumBetreten()
+{
+    if (!ServiceAmpelGeaendert)
+        return;
+    ServiceAmpelGeaendert = false;
+    QTreeWidgetItem* knoten = tv->currentItem();
+    if (knoten && knoten->data(0, RolleTyp).isValid() &&
+        knoten->data(0, RolleTyp).toInt() == ciFahrzeug) {
+        TControlInfo info;
+        info.ID = knoten->data(0, RolleID).toInt();
+        info.Typ = ciFahrzeug;
+        ZeigeListe(info);
+    }
 }

@@ -1,0 +1,40 @@
+#include "datacenter/ui/ListenBildModell.h"
+
+#include "core/ui/FMainSymbole.h"
+#include "datacenter/ui/FrControlCenter.h"
+
+#include <QPixmap>
+
+void TListenBildModell::SetzeAnsicht(bool miniatur, int symbolGroesse)
+{
+    beginResetModel();
+    m_Miniatur = miniatur;
+    m_SymbolGroesse = symbolGroesse;
+    endResetModel();
+}
+
+void TListenBildModell::SetzeKacheln(const QList<QImage>* kacheln, int anzahlSymbole)
+{
+    m_Kacheln = kacheln;
+    m_AnzahlSymbole = anzahlSymbole;
+}
+
+QVariant TListenBildModell::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DecorationRole || index.column() != 0)
+        return QIdentityProxyModel::data(index, role);
+    if (!m_Miniatur) {
+        const QVariant symbol = QIdentityProxyModel::data(index, RolleSymbol);
+        return symbol.isValid() ? QVariant(Symbol(symbol.toInt(), m_SymbolGroesse)) : QVariant();
+    }
+    const QVariant wert = QIdentityProxyModel::data(index, RolleBild);
+    const int bild = wert.isValid() ? wert.toInt() : -1;
+    if (bild < 0)
+        return {};
+    if (bild < m_AnzahlSymbole)
+        return Symbol(bild, 32);
+    const int kachel = bild - m_AnzahlSymbole;
+    if (!m_Kacheln || kachel >= m_Kacheln->size())
+        return {};
+    return QPixmap::fromImage(m_Kacheln->at(kachel));
+}
