@@ -2,16 +2,20 @@
 
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
+#include "datacenter/ui/FrExplorer.h"
 #include "race/ui/FrBestrafung.h"
 #include "race/ui/FrColorFahrerFahrzeug.h"
 #include "race/ui/FrLapwerkTanken.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -46,10 +50,8 @@ TFrameOptionenRennen::TFrameOptionenRennen(QWidget* owner) : QWidget(owner)
         NeueSeite(grAudioManager, QStringLiteral("tsAudioManager"), QStringLiteral("AudioManager")),
         QStringLiteral("Die Zuordnung der Audio-Ereignisse ist in dieser Version hier "
                        "noch nicht verfügbar."));
-    Platzhalter(
-        NeueSeite(grKategorie, QStringLiteral("tsKategorie"), QStringLiteral("Kategorieauswahl")),
-        QStringLiteral("Hier legen Sie fest, aus welcher Fahrer-/Fahrzeugkategorie die "
-                       "Auswahl erfolgen soll"));
+    BaueKategorie(
+        NeueSeite(grKategorie, QStringLiteral("tsKategorie"), QStringLiteral("Kategorieauswahl")));
     BaueSlotFarben(NeueSeite(grSlotFarben, QStringLiteral("tsSlotFarben"),
                              QStringLiteral("Spur/Regler-Farben")));
     Platzhalter(NeueSeite(grAddOn, QStringLiteral("tsAddOn"), QStringLiteral("AddOn Aktivierung")),
@@ -198,6 +200,42 @@ void TFrameOptionenRennen::BaueChaos(QWidget* seite)
     layout->addStretch();
 }
 
+void TFrameOptionenRennen::BaueKategorie(QWidget* seite)
+{
+    auto spalte = [seite](const QString& titel, const QString& name) {
+        auto* explorer = new TFrameExplorer(seite);
+        explorer->setObjectName(name);
+        auto* layout = new QVBoxLayout;
+        layout->addWidget(new QLabel(titel, seite));
+        layout->addWidget(explorer, 1);
+        return std::pair{explorer, layout};
+    };
+    auto [fahrer, fahrerLayout] = spalte(QStringLiteral("Fahrer aus folgenden Kategorien sichtbar"),
+                                         QStringLiteral("FrExplorerFahrer"));
+    auto [fahrzeug, fahrzeugLayout] =
+        spalte(QStringLiteral("Fahrzeuge aus folgenden Kategorien sichtbar"),
+               QStringLiteral("FrExplorerFahrzeug"));
+    FrExplorerFahrer = fahrer;
+    FrExplorerFahrzeug = fahrzeug;
+    btnKategorieAktualisieren = new QPushButton(QStringLiteral("Aktualisieren"), seite);
+    btnKategorieAktualisieren->setObjectName(QStringLiteral("btnKategorieAktualisieren"));
+    // Reads the categories again, keeping what is ticked.
+    connect(btnKategorieAktualisieren, &QPushButton::clicked, this, [this] {
+        FrExplorerFahrer->LadeKategorien(0, FrExplorerFahrer->ErzeugeFilter());
+        FrExplorerFahrzeug->LadeKategorien(1, FrExplorerFahrzeug->ErzeugeFilter());
+    });
+
+    auto* baeume = new QHBoxLayout;
+    baeume->addLayout(fahrerLayout);
+    baeume->addLayout(fahrzeugLayout);
+    auto* layout = new QVBoxLayout(seite);
+    layout->addWidget(Hinweis(seite, QStringLiteral("Hier legen Sie fest, aus welcher "
+                                                    "Fahrer-/Fahrzeugkategorie die Auswahl "
+                                                    "erfolgen soll")));
+    layout->addLayout(baeume, 1);
+    layout->addWidget(btnKategorieAktualisieren, 0, Qt::AlignLeft);
+}
+
 int TFrameOptionenRennen::Selektor(int gruppe)
 {
     if (gruppe == grOnline)
@@ -277,6 +315,10 @@ void TFrameOptionenRennen::LadeGruppe(int gruppe)
     case grTastenBestrafung:
         FrTastenBestrafung->SetzeWerte(o.TastenBestrafung);
         break;
+    case grKategorie:
+        FrExplorerFahrer->LadeKategorien(0, o.KategorieFahrer);
+        FrExplorerFahrzeug->LadeKategorien(1, o.KategorieFahrzeug);
+        break;
     case grSlotFarben:
         for (TFrameColorFahrerFahrzeug* f : ColorFrames)
             f->Anzeigen();
@@ -309,6 +351,10 @@ void TFrameOptionenRennen::SpeichereGruppe(int gruppe)
         break;
     case grTastenBestrafung:
         FrTastenBestrafung->HoleWerte(o.TastenBestrafung);
+        break;
+    case grKategorie:
+        o.KategorieFahrer = FrExplorerFahrer->ErzeugeFilter();
+        o.KategorieFahrzeug = FrExplorerFahrzeug->ErzeugeFilter();
         break;
     case grSlotFarben:
         for (TFrameColorFahrerFahrzeug* f : ColorFrames)

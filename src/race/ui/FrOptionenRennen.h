@@ -6,8 +6,9 @@
 // centre). Each place shows only its groups' tabs, fills them from the race globals and stores
 // them back there; the owner of the place writes the globals into its document.
 //
-// The audio, category, add-on and online tabs hold a placeholder until their frames exist: they
-// are shown like the others but fill and store nothing.
+// The audio, add-on and online tabs hold a placeholder until their frames exist: they are shown
+// like the others but fill and store nothing. The category tab holds two category explorers
+// whose conditions become "KategorieFahrer" and "KategorieFahrzeug".
 //
 // The fuel tab's sub-page is kept in the registry value "cTankSimuPageIndex".
 //
@@ -18,10 +19,12 @@
 #include <QWidget>
 
 class QCheckBox;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TFrameBestrafung;
 class TFrameColorFahrerFahrzeug;
+class TFrameExplorer;
 class TFrameLapwerkTanken;
 
 class TFrameOptionenRennen : public QWidget
@@ -75,6 +78,9 @@ public:
     QCheckBox* cbChaosRundenzeitAngehalten = nullptr;
     QCheckBox* cbChaosRennzeitOhneNachlaufzeit = nullptr;
     QCheckBox* cbChaosRennzeitLaeuftWeiter = nullptr;
+    TFrameExplorer* FrExplorerFahrer = nullptr;
+    TFrameExplorer* FrExplorerFahrzeug = nullptr;
+    QPushButton* btnKategorieAktualisieren = nullptr;
 
 private:
     QWidget* NeueSeite(int gruppe, const QString& name, const QString& titel);
@@ -82,6 +88,7 @@ private:
     void BaueBestrafungen();
     void BaueSlotFarben(QWidget* seite);
     void BaueChaos(QWidget* seite);
+    void BaueKategorie(QWidget* seite);
     static void Platzhalter(QWidget* seite, const QString& hinweis);
     void ZeigeSeite(int gruppe, bool sichtbar);
     void LadeGruppe(int gruppe);
