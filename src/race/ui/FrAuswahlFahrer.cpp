@@ -457,13 +457,35 @@ void TFrameAuswahlFahrer::LeereAuswahl()
             Zeile(n)->SetzeFahrer(QString());
 }
 
-void TFrameAuswahlFahrer::ZeigeDurchgang(const TRennList& liste)
+void TFrameAuswahlFahrer::BeginneSerienAnzeige(const TRennList& liste, bool neuInit)
+{
+    if (neuInit) {
+        for (int n = 1; n <= 8; ++n)
+            SpurEintrag[static_cast<std::size_t>(n)] = liste.AktiveSlots[n];
+        InitZeilen();
+        AnordneZeilen();
+        LadeFahrzeugListe(false);
+    }
+    LeereFahrerListen();
+}
+
+void TFrameAuswahlFahrer::LeereFahrzeugeDerSpuren()
 {
     for (int n = 1; n <= 8; ++n)
-        SpurEintrag[static_cast<std::size_t>(n)] = liste.AktiveSlots[n];
-    InitZeilen();
-    AnordneZeilen();
-    LadeFahrzeugListe(false);
+        if (SpurEintrag[static_cast<std::size_t>(n)] > 0)
+            Zeile(n)->SetzeFahrzeug(QString());
+}
+
+void TFrameAuswahlFahrer::WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer)
+{
+    for (const auto& e : starts) {
+        if (e.Objekt->RennNummer != nummer)
+            continue;
+        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
+            z->AddFahrer(e.Objekt->FahrerName);
+            z->SetzeFahrer(e.Objekt->FahrerName);
+        }
+    }
 }
 
 TFrameAuswahlOneFahrer* TFrameAuswahlFahrer::ZeileFuerStart(qint32 spur, qint32 steckPlatz) const
@@ -494,64 +516,33 @@ void TFrameAuswahlFahrer::ZeigeQualiFahrerOhneSpur(const TRennList& liste, int l
 void TFrameAuswahlFahrer::ZeigeQualiLauf(TRennList& liste, int lauf, bool neuInit)
 {
     const TSerieSperre sperre(SerieLock());
-    if (neuInit)
-        ZeigeDurchgang(liste);
-    LeereFahrerListen();
-    if (lauf == 0 && liste.IstQualiKomplett()) {
-        for (int n = 1; n <= 8; ++n)
-            if (SpurEintrag[static_cast<std::size_t>(n)] > 0)
-                Zeile(n)->SetzeFahrzeug(QString());
-        return;
-    }
-    if (Kurs() != 0 || !liste.QualiEinstellungen.QualiAufAllenSpuren) {
+    BeginneSerienAnzeige(liste, neuInit);
+    if (lauf == 0 && liste.IstQualiKomplett())
+        LeereFahrzeugeDerSpuren();
+    else if (Kurs() != 0 || !liste.QualiEinstellungen.QualiAufAllenSpuren)
         ZeigeQualiFahrerOhneSpur(liste, lauf);
-        return;
-    }
-    // Qualifying on all lanes of an analogue track: only the run's drivers, each on his lane.
-    for (const auto& l : liste.QualiLaeufe) {
-        if (l.Objekt->RennNummer != lauf)
-            continue;
-        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(l.Objekt->Slot, l.Objekt->SteckPlatz)) {
-            z->AddFahrer(l.Objekt->FahrerName);
-            z->SetzeFahrer(l.Objekt->FahrerName);
-        }
-    }
+    else // qualifying on all lanes of an analogue track: only the run's drivers
+        WaehleStarts(liste.QualiLaeufe, lauf);
 }
 
 void TFrameAuswahlFahrer::ZeigeQualiLaufTeam(TRennList& liste, int lauf, bool neuInit)
 {
     const TSerieSperre sperre(SerieLock());
-    if (neuInit)
-        ZeigeDurchgang(liste);
-    LeereFahrerListen();
-    if (lauf == 0) {
-        for (int n = 1; n <= 8; ++n)
-            if (SpurEintrag[static_cast<std::size_t>(n)] > 0)
-                Zeile(n)->SetzeFahrzeug(QString());
-        return;
-    }
-    ZeigeQualiFahrerOhneSpur(liste, lauf);
+    BeginneSerienAnzeige(liste, neuInit);
+    if (lauf == 0)
+        LeereFahrzeugeDerSpuren();
+    else
+        ZeigeQualiFahrerOhneSpur(liste, lauf);
 }
 
 void TFrameAuswahlFahrer::ZeigeRennen(TRennList& liste, int rennen, bool neuInit)
 {
     const TSerieSperre sperre(SerieLock());
-    if (neuInit)
-        ZeigeDurchgang(liste);
-    LeereFahrerListen();
-    if (rennen == 0) {
-        for (int n = 1; n <= 8; ++n)
-            Zeile(n)->SetzeFahrzeug(QString());
-        return;
-    }
-    for (const auto& e : liste.Starts) {
-        if (e.Objekt->RennNummer != rennen)
-            continue;
-        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
-            z->AddFahrer(e.Objekt->FahrerName);
-            z->SetzeFahrer(e.Objekt->FahrerName);
-        }
-    }
+    BeginneSerienAnzeige(liste, neuInit);
+    if (rennen == 0)
+        LeereFahrzeugeDerSpuren();
+    else
+        WaehleStarts(liste.Starts, rennen);
 }
 
 void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neuInit)
@@ -562,9 +553,7 @@ void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neu
         return;
     }
     const TSerieSperre sperre(SerieLock());
-    if (neuInit)
-        ZeigeDurchgang(liste);
-    LeereFahrerListen();
+    BeginneSerienAnzeige(liste, neuInit);
     if (rennen == 0) {
         LeereFahrzeugListen();
         return;

@@ -19,6 +19,8 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TRennList;
+struct TRennSet;
+template <class T> class TSerienListe;
 class TFrameAuswahlOneFahrer;
 
 class TFrameAuswahlFahrer : public QWidget
@@ -120,8 +122,13 @@ private:
     void PlatziereKoepfe();
     int Kurs() const;
     TFrameAuswahlOneFahrer* Zeile(int steckplatz) const;
-    // The heat's lanes as the rows (InitZeilen, AnordneZeilen, the cars without keeping).
-    void ZeigeDurchgang(const TRennList& liste);
+    // With `neuInit` the heat's lanes as the rows (InitZeilen, AnordneZeilen, the cars without
+    // keeping); then every driver list emptied.
+    void BeginneSerienAnzeige(const TRennList& liste, bool neuInit);
+    // Every row with a lane: the blank car.
+    void LeereFahrzeugeDerSpuren();
+    // Each start numbered `nummer` adds its driver to the row of its lane and chooses him.
+    void WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer);
     // Every row: the blank driver and the drivers of the heat's qualifying entries without a
     // lane; then each of the run's starts chooses its driver in the row of its lane.
     void ZeigeQualiFahrerOhneSpur(const TRennList& liste, int lauf);

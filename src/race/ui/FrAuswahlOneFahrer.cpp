@@ -120,38 +120,40 @@ void TFrameAuswahlOneFahrer::AddFahrer(const QString& name)
     cbFahrer->addItem(name);
 }
 
+namespace {
+
+// The list down to the blank entry; true when the blank entry was chosen before, so that no
+// change signal follows.
+bool LeereBisAufBlank(TLwPictureComboBox* combo)
+{
+    {
+        const QSignalBlocker sperre(combo);
+        while (combo->count() > 1)
+            combo->removeItem(combo->count() - 1);
+        if (combo->count() == 0)
+            combo->addItem(QStringLiteral(" "));
+        combo->ItemsBildIndex = {QStringLiteral("-1")};
+    }
+    if (combo->currentIndex() == 0)
+        return true;
+    combo->setCurrentIndex(0);
+    return false;
+}
+
+} // namespace
+
 void TFrameAuswahlOneFahrer::LeereFahrerListe()
 {
     TeamName.clear();
-    {
-        const QSignalBlocker sperre(cbFahrer);
-        while (cbFahrer->count() > 1)
-            cbFahrer->removeItem(cbFahrer->count() - 1);
-        if (cbFahrer->count() == 0)
-            cbFahrer->addItem(QStringLiteral(" "));
-        cbFahrer->ItemsBildIndex = {QStringLiteral("-1")};
-    }
     // The blank driver through the change handler: the row's car and code follow.
-    if (cbFahrer->currentIndex() == 0)
+    if (LeereBisAufBlank(cbFahrer))
         FahrerChange();
-    else
-        cbFahrer->setCurrentIndex(0);
 }
 
 void TFrameAuswahlOneFahrer::LeereFahrzeugListe()
 {
-    {
-        const QSignalBlocker sperre(cbFahrzeug);
-        while (cbFahrzeug->count() > 1)
-            cbFahrzeug->removeItem(cbFahrzeug->count() - 1);
-        if (cbFahrzeug->count() == 0)
-            cbFahrzeug->addItem(QStringLiteral(" "));
-        cbFahrzeug->ItemsBildIndex = {QStringLiteral("-1")};
-    }
-    if (cbFahrzeug->currentIndex() == 0)
+    if (LeereBisAufBlank(cbFahrzeug))
         FahrzeugChange();
-    else
-        cbFahrzeug->setCurrentIndex(0);
 }
 
 void TFrameAuswahlOneFahrer::InitZeile(int kurs, int spur, bool serie)
