@@ -11,10 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineSeries>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QVBoxLayout>
@@ -165,27 +161,16 @@ void TFrameTankenFahrzeug::Zeichne()
 
 bool TFrameTankenFahrzeug::eventFilter(QObject* objekt, QEvent* ereignis)
 {
-    const auto typ = ereignis->type();
-    if (objekt == ChartView->viewport() &&
-        (typ == QEvent::MouseButtonPress || typ == QEvent::MouseMove)) {
-        const auto* maus = static_cast<QMouseEvent*>(ereignis);
-        if (maus->buttons() & Qt::LeftButton) {
-            const QPointF wert =
-                m_Chart->mapToValue(ChartView->mapToScene(maus->position().toPoint()), Linie);
-            ZiehePunkt(wert.x(), wert.y());
-        }
-    }
+    QPointF wert;
+    bool links = false;
+    if (KurvenMausWert(m_Chart, ChartView, objekt, ereignis, Linie, wert, links) && links)
+        ZiehePunkt(wert.x(), wert.y());
     return QWidget::eventFilter(objekt, ereignis);
 }
 
 void TFrameTankenFahrzeug::Drucke()
 {
-    QPrinter drucker;
-    QPrintDialog dialog(&drucker, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter maler(&drucker);
-    ChartView->render(&maler);
+    DruckeKurvenChart(ChartView, this);
 }
 
 void TFrameTankenFahrzeug::VorlageLaden(const QString& name)

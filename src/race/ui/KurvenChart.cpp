@@ -3,6 +3,10 @@
 #include <QAbstractSeries>
 #include <QChart>
 #include <QChartView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QValueAxis>
 
 TKurvenChart BaueKurvenChart(QWidget* parent, const QList<QAbstractSeries*>& serien,
@@ -30,4 +34,31 @@ TKurvenChart BaueKurvenChart(QWidget* parent, const QList<QAbstractSeries*>& ser
     k.View->viewport()->setMouseTracking(true);
     k.View->viewport()->installEventFilter(mausFilter);
     return k;
+}
+
+bool KurvenMausWert(QChart* chart, QChartView* view, QObject* objekt, QEvent* ereignis,
+                    QAbstractSeries* serie, QPointF& wert, bool& linkeTaste)
+{
+    const auto typ = ereignis->type();
+    if (objekt != view->viewport() || (typ != QEvent::MouseButtonPress && typ != QEvent::MouseMove))
+        return false;
+    const auto* maus = static_cast<QMouseEvent*>(ereignis);
+    wert = chart->mapToValue(view->mapToScene(maus->position().toPoint()), serie);
+    linkeTaste = (maus->buttons() & Qt::LeftButton) != 0;
+    return true;
+}
+
+void DruckeKurvenChart(QChartView* view, QWidget* parent, const QString& titel)
+{
+    QPrinter drucker;
+    QPrintDialog dialog(&drucker, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QChart* chart = view->chart();
+    const QString vorher = chart->title();
+    if (!titel.isEmpty())
+        chart->setTitle(titel);
+    QPainter maler(&drucker);
+    view->render(&maler);
+    chart->setTitle(vorher);
 }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 class QAbstractSeries;
 class QChart;
 class QChartView;
+class QEvent;
 class QObject;
 class QValueAxis;
 class QWidget;
@@ -27,3 +29,10 @@ struct TKurvenChart
 // owned by the chart from here on).
 TKurvenChart BaueKurvenChart(QWidget* parent, const QList<QAbstractSeries*>& serien,
                              const QString& titelX, const QString& titelY, QObject* mausFilter);
+
+// A press or move of the mouse on the view's viewport: true with the chart value under the
+// mouse (on the axes of `serie`) and whether the left button is down; false for other events.
+bool KurvenMausWert(QChart* chart, QChartView* view, QObject* objekt, QEvent* ereignis,
+                    QAbstractSeries* serie, QPointF& wert, bool& linkeTaste);
+// Prints the chart after the print dialog; a `titel` stands as the chart's title on the page.
+void DruckeKurvenChart(QChartView* view, QWidget* parent, const QString& titel = QString());
