@@ -5,6 +5,7 @@
 #include "core/ULkData.h"
 #include "core/USystemKategorie.h"
 #include "datacenter/UKategorieZahlen.h"
+#include "statistics/UDruckItems.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -48,14 +49,14 @@ TListenZeile ZeileAus(qint32 typ, const QSqlRecord& r)
     case ciFahrzeug:
         z.Titel = wert("Car").toString();
         z.Ampel = wert("ServiceAmpel").toInt();
-        z.Spalten = {kategorien, FahrzeugTypText(wert("CarType").toInt()),
+        z.Spalten = {kategorien, DruckFahrzeugTyp(wert("CarType").toInt()),
                      wert("FullName").toString(), JaNein(activ),
                      ServiceText(wert("ServiceAktiv").toInt(), z.Ampel)};
         break;
     default:
         z.Titel = wert("Course").toString();
         z.Info.Name = z.Titel;
-        z.Spalten = {kategorien, RennbahnTypText(wert("CourseTyp").toInt()),
+        z.Spalten = {kategorien, DruckRennbahnTyp(wert("CourseTyp").toInt()),
                      wert("FullName").toString(), JaNein(activ)};
         break;
     }
@@ -188,32 +189,6 @@ bool LeseDatensatz(qint32 typ, qint32 id, TListenZeile& zeile, bool& gefunden, Q
         zeile = ZeileAus(typ, q.record());
     }
     return true;
-}
-
-QString FahrzeugTypText(qint32 carType)
-{
-    switch (carType) {
-    case 0:
-        return QStringLiteral("Analog");
-    case 1:
-        return QStringLiteral("Digital");
-    case 2:
-        return QStringLiteral("PRO-X");
-    default:
-        return QStringLiteral("Alle");
-    }
-}
-
-QString RennbahnTypText(qint32 courseTyp)
-{
-    switch (courseTyp) {
-    case 0:
-        return QStringLiteral("Analog");
-    case 2:
-        return QStringLiteral("PRO-X");
-    default:
-        return QStringLiteral("Digital");
-    }
 }
 
 QString ServiceText(qint32 serviceAktiv, qint32 serviceAmpel)

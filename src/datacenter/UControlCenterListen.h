@@ -43,9 +43,8 @@ bool LeseDatensaetze(qint32 typ, const QString& filter, QList<TListenZeile>& zei
 bool LeseDatensatz(qint32 typ, qint32 id, TListenZeile& zeile, bool& gefunden,
                    QString* fehler = nullptr);
 
-// Type texts of the columns.
-QString FahrzeugTypText(qint32 carType);
-QString RennbahnTypText(qint32 courseTyp);
+// The text of the service column (the type columns use the printed lists' texts,
+// statistics/UDruckItems.h).
 QString ServiceText(qint32 serviceAktiv, qint32 serviceAmpel);
 
 // The fixed entries of the diagnosis (6), the basic settings (8) and the mass actions (25).
