@@ -15,6 +15,7 @@
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "devices/cu/UCuAnforderungsBlock.h"
 #include "online/UOnlineVariablen.h"
+#include "race/URennHelper.h"
 #include "screens/UOverlayScreens.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
@@ -262,8 +263,9 @@ void TRennScreenDienste::LoescheSlotwechselRenntag()
 
 void TRennScreenDienste::BereiteTrainingWechselVor()
 {
-    // The training change dialog of series races and lane-change training belongs to the race
-    // helper dialogs, which are not part of this version.
+    // Series races and lane-change training rotate their drivers by the training plan.
+    if (GlobalData && (GlobalData->SerieDaten.SerieAktiv || GlobalData->Session.TrSlotwechsel))
+        ::BereiteTrainingWechselVor();
 }
 
 bool TRennScreenDienste::FrageSpeichereResultate()

@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
+#include "race/URennHelper.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ bool TRennScreenSerie::RennenMitListe() const
 
 int TRennScreenSerie::TrainingWechselDialog()
 {
-    NichtVorhanden("Trainingswechsel");
-    return sdAbbruch;
+    return ZeigeTrainingWechsel() == 2 ? sdAbbruch : sdStart;
 }
 
 bool TRennScreenSerie::QualiMitListe() const
@@ -104,8 +104,7 @@ bool TRennScreenSerie::Wechsel()
 
 int TRennScreenSerie::TrainingEnde()
 {
-    NichtVorhanden("Trainingsende");
-    return sdAbbruch;
+    return ZeigeTrainingWechsel() == 1 ? sdStart : sdAbbruch;
 }
 
 int TRennScreenSerie::QualiLaufEnde()

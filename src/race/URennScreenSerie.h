@@ -3,10 +3,11 @@
 // (TRennScreenSteuerung) are tested with a recording stand-in, and the plain single race runs
 // without any series.
 //
-// TRennScreenSerie is the program's: it reads the series flags of the race globals. The steps
-// that need the race helper dialogs (training change, qualifying, new-heat and after-race
-// dialogs) are not part of this version: they end the session the safe way (abort), with a
-// message to the user and a line in the system log. A series race therefore does not start in
+// TRennScreenSerie is the program's: it reads the series flags of the race globals. The
+// training change goes through the race helper's training change dialog (race/URennHelper.h).
+// The steps that need the series dialogs (qualifying, new-heat and after-race dialogs) are not
+// part of this version: they end the session the safe way (abort), with a message to the user
+// and a line in the system log. A series race therefore does not start in
 // this version, and no race result can reach a heat without its list.
 //
 // Threading: window thread. Steps that read the race records take RealTimeCriticalSection for

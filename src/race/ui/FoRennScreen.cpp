@@ -19,8 +19,11 @@
 #include "race/URennScreenSerie.h"
 #include "race/URennScreenWahl.h"
 #include "race/UTastenCodes.h"
+#include "race/ui/FoFahrerWechsel.h"
 #include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FoRennenHilfe.h"
 #include "race/ui/FrStartampelXML.h"
+#include "race/ui/RennHelperDialoge.h"
 #include "screens/ULwScreen.h"
 #include "screens/ULwScreenDaten.h"
 #include "screens/UOverlayScreens.h"
@@ -115,6 +118,7 @@ TFormRennScreen::TFormRennScreen(QWidget* parent, TRennScreenDienste* dienste,
     m_Steuerung = std::make_unique<TRennScreenSteuerung>(static_cast<IRennScreenBedienung&>(*this),
                                                          *m_Dienste, *serie);
     setFocusPolicy(Qt::StrongFocus);
+    InstalliereRennHelperDialoge();
 
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
@@ -673,15 +677,14 @@ void TFormRennScreen::RennleitungSpeichern()
 
 bool TFormRennScreen::ZeigeWechselDialog()
 {
-    // The driver/car change dialog is not part of this version.
-    LogSystem(QStringLiteral("Rennbildschirm: Fahrer/Fahrzeugwechsel Dialog nicht vorhanden"));
-    return false;
+    TFormFahrerwechsel dialog(this);
+    return dialog.exec() == 1;
 }
 
 void TFormRennScreen::ZeigeTastenHilfe()
 {
-    // The key help dialog is not part of this version.
-    LogSystem(QStringLiteral("Rennbildschirm: Hilfe zu den Tastenfunktionen nicht vorhanden"));
+    TFormRennenHilfe dialog(this);
+    dialog.exec();
 }
 
 void TFormRennScreen::NachVorne()
