@@ -324,6 +324,7 @@ void TFrameControlCenter::BaueRBSBaum()
     if (!wurzel)
         return;
     qDeleteAll(wurzel->takeChildren());
+    m_AktivNode = nullptr; // it may have been one of the nodes just deleted
     QTreeWidgetItem* lw = NeuerKnoten(wurzel, tv, QStringLiteral("Lw Defaults"), 13, 69);
     SetzeInfo(lw, ciRennbildschirm, IDRennbildschirmDesign, QStringLiteral("Lw Defaults"));
     if (!GlobalData)
