@@ -132,11 +132,21 @@ void TFormHilfe::DoppelKlick(QTreeWidgetItem* item)
     const QString text = item->text(0);
     if (!text.endsWith(QLatin1String(".PDF"), Qt::CaseInsensitive))
         return;
+    // The help file names a document inside "Doku"; a name that could leave the folder is
+    // not opened.
+    if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
+        text.contains(QLatin1String(".."))) {
+        ZeigeFehler(QStringLiteral("Ungültiger Dokumentname: ") + text);
+        return;
+    }
     const QString programm = GlobalData ? GlobalData->ProgrammPfad : QString();
     const QString datei = programm + QStringLiteral("Doku/") + text;
-    if (QFileInfo::exists(datei))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
-    else
+    if (QFileInfo::exists(datei)) {
+        if (OeffneDatei)
+            OeffneDatei(datei);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+    } else
         ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
 }
 

@@ -1,7 +1,8 @@
 // The help window: a tree read from a help XML file in the program folder.
 //
 // Mode 0 (ModusDokumente) lists the program's documents from "LapwerkHilfe.xml"; a double
-// click on an entry ending in ".pdf" opens that file from the program folder's "Doku". Mode 1
+// click on an entry ending in ".pdf" opens that file from the program folder's "Doku" (a name
+// holding a path separator or ".." is refused, so nothing outside "Doku" is opened). Mode 1
 // (ModusVariablen) is the chooser of race-screen variables from "LapwerkVariablenHilfe.xml":
 // clicking a variable shows its help text, "Übernahme" returns its name in Ergebnis().
 //
@@ -13,6 +14,8 @@
 #pragma once
 
 #include "core/ui/FBase.h"
+
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,6 +29,11 @@ public:
     enum TModus { ModusDokumente = 0, ModusVariablen = 1 };
 
     TFormHilfe(TModus modus, QWidget* owner = nullptr);
+
+    // What a double click does with a node (mode 0): opens its document or shows the error.
+    void OeffneDokument(QTreeWidgetItem* item) { DoppelKlick(item); }
+    // Opens a document's file; tests put their own in place of the desktop's handler.
+    std::function<void(const QString& datei)> OeffneDatei;
 
     TModus Modus() const { return m_Modus; }
     // The chosen variable (mode 1) after "Übernahme"; empty when cancelled.

@@ -1,0 +1,176 @@
+#include "core/UCsvBase.h"
+
+#include "core/Meldungen.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Unicode of the bytes 0x80..0x9F of windows-1252; bytes the code page leaves free keep their
+// Latin-1 meaning.
+constexpr char16_t CsvAnsi80bis9F[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString CsvAusAnsi(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text.append(b >= 0x80 && b <= 0x9F ? QChar(CsvAnsi80bis9F[b - 0x80]) : QChar(b));
+    }
+    return text;
+}
+
+bool IstCsvTrenner(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char(';');
+}
+
+} // namespace
+
+QStringList TCSVBase::ZerlegeZeile(const QString& zeile)
+{
+    QStringList felder;
+    const qsizetype n = zeile.size();
+    qsizetype p = 0;
+    while (p < n) {
+        QString feld;
+        if (zeile.at(p) == QLatin1Char('"')) {
+            // Quoted: ends at a quote followed by a separator or at a quote that ends the line;
+            // two quotes are one; without a closing quote it runs to the end of the line.
+            qsizetype q = p + 1;
+            while (q < n) {
+                const QChar c = zeile.at(q);
+                if (c == QLatin1Char('"')) {
+                    if (q + 1 < n && zeile.at(q + 1) == QLatin1Char('"')) {
+                        feld.append(c);
+                        q += 2;
+                        continue;
+                    }
+                    if (q + 1 == n || IstCsvTrenner(zeile.at(q + 1)))
+                        break;
+                }
+                feld.append(c);
+                ++q;
+            }
+            p = q + 1;
+            if (p < n && IstCsvTrenner(zeile.at(p)))
+                ++p;
+        } else {
+            qsizetype q = p;
+            while (q < n && !IstCsvTrenner(zeile.at(q)))
+                ++q;
+            feld = zeile.mid(p, q - p);
+            p = q + 1;
+        }
+        felder.append(feld);
+    }
+    return felder;
+}
+
+QString TCSVBase::NormalisiereZeile(const QString& zeile)
+{
+    QStringList teile;
+    for (QString feld : ZerlegeZeile(zeile))
+        teile.append(QLatin1Char('"') + feld.replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                     QLatin1Char('"'));
+    return teile.join(QLatin1Char(','));
+}
+
+void TCSVBase::Leere()
+{
+    Zeilen.clear();
+    Kopfzeile.clear();
+    Datensatz.clear();
+    m_Felder.clear();
+    m_Index = -1;
+}
+
+bool TCSVBase::Oeffne(const QString& datei)
+{
+    Leere();
+    m_Datei = datei;
+    m_Fehler.clear();
+    QFile f(datei);
+    if (!f.exists()) {
+        m_Fehler = QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden");
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_Fehler = QStringLiteral("Datei: ") + datei +
+                   QStringLiteral(" kann nicht gelesen werden (") + f.errorString() +
+                   QLatin1Char(')');
+        return false;
+    }
+    QString text = CsvAusAnsi(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList zeilen = text.split(QLatin1Char('\n'));
+    // The line end of the last line opens no further line.
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty())
+        zeilen.removeLast();
+    for (const QString& zeile : std::as_const(zeilen)) {
+        m_Felder.append(ZerlegeZeile(zeile));
+        Zeilen.append(NormalisiereZeile(zeile));
+    }
+    if (!m_Felder.isEmpty()) {
+        m_Index = 0;
+        Kopfzeile = m_Felder.at(0);
+    }
+    if (m_Felder.size() >= 2) {
+        m_Index = 1;
+        Datensatz = m_Felder.at(1);
+    }
+    return true;
+}
+
+bool TCSVBase::ErsterDatensatz()
+{
+    if (m_Felder.size() < 2)
+        return false;
+    m_Index = 1;
+    Datensatz = m_Felder.at(1);
+    return true;
+}
+
+bool TCSVBase::NaechsterDatensatz()
+{
+    if (m_Index < 0 || m_Index + 1 >= m_Felder.size())
+        return false;
+    ++m_Index;
+    Datensatz = m_Felder.at(m_Index);
+    return true;
+}
+
+bool TCSVBase::NeueDatei(const QString& datei, const QStringList& felder)
+{
+    m_Fehler.clear();
+    const QFileInfo info(datei);
+    QString ziel =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".csv");
+    if (QFileInfo::exists(ziel) && !FrageJaNein(QStringLiteral("Replace existing database?")))
+        return false;
+    QStringList teile;
+    for (QString feld : felder) {
+        if (feld.contains(QLatin1Char(',')) || feld.contains(QLatin1Char(';')) ||
+            feld.contains(QLatin1Char('"')) || feld.contains(QLatin1Char(' ')))
+            feld = QLatin1Char('"') + feld.replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                   QLatin1Char('"');
+        teile.append(feld);
+    }
+    QSaveFile f(ziel);
+    QByteArray bytes = teile.isEmpty() ? QByteArray() : teile.join(QLatin1Char(',')).toLatin1();
+    if (!bytes.isEmpty())
+        bytes.append("\r\n");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        m_Fehler = QStringLiteral("Datei: ") + ziel +
+                   QStringLiteral(" kann nicht geschrieben werden (") + f.errorString() +
+                   QLatin1Char(')');
+        return false;
+    }
+    return true;
+}
