@@ -1,0 +1,255 @@
+// The starting-field wizard: rows and menu targets per track kind, rows pre-filled from the race
+// records, new drivers created (or marked when the name exists), the car search and the result
+// taken into the driver selection.
+#include "common/TestRennbahnDaten.h"
+#include "common/WarteBis.h"
+#include "core/ProgrammUmgebung.h"
+#include "core/UDBCache.h"
+#include "core/ULkTimerData.h"
+#include "core/UXMLHelper.h"
+#include "core/ui/LwComboBox.h"
+#include "race/UStarterFeldWizard.h"
+#include "race/ui/FoStarterFeldWizard.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrGrosseBilder.h"
+#include "race/ui/FrWizardOneFahrer.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSqlQuery>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StarterFeldWizard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Umgebung.IstBereit());
+        QString fehler;
+        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
+        ErzeugeDBCache(30, 25);
+    }
+    void TearDown() override { FreigebeDBCache(); }
+
+    // A track of that kind whose active lanes are given.
+    static void Bahn(int kurs, std::initializer_list<int> spuren, bool cu = false)
+    {
+        TimerData->CourseTyp = quint8(kurs);
+        TimerData->CountOfSlots = 8;
+        for (int s = 1; s <= 8; ++s)
+            TimerData->Spuren[s] = 0;
+        for (int s : spuren)
+            TimerData->Spuren[s] = s;
+        GlobalData->RunTime.CUBahn = cu;
+    }
+
+    static QStringList Menue(const TFrameGrosseBilder& f)
+    {
+        QStringList texte;
+        for (const QAction* a : f.pmZiele->actions())
+            texte << a->text();
+        return texte;
+    }
+
+    static QStringList Namen(const QListWidget* liste)
+    {
+        QStringList namen;
+        for (int i = 0; i < liste->count(); ++i)
+            namen << liste->item(i)->text();
+        return namen;
+    }
+
+    TProgrammUmgebung m_Umgebung{true};
+};
+
+} // namespace
+
+TEST_F(StarterFeldWizard, RowsAndMenuTargetsFollowTheTrack)
+{
+    struct Fall
+    {
+        const char* name;
+        int kurs;
+        std::initializer_list<int> spuren;
+        bool cu;
+        QList<int> zeilen;
+        QStringList menue;
+    };
+    const Fall faelle[] = {
+        {"analogue lanes 1 and 3", 0, {1, 3}, false, {1, 3}, {"Spur 1", "Spur 3"}},
+        {"digital shows all IDs",
+         2,
+         {1, 2},
+         false,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {"ID 1", "ID 2", "ID 3", "ID 4", "ID 5", "ID 6", "ID 7", "ID 8"}},
+        {"Control Unit ghost and pace",
+         1,
+         {1},
+         true,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {"ID 1", "ID 2", "ID 3", "ID 4", "ID 5", "ID 6", "ID Ghost", "ID Pace"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bahn(f.kurs, f.spuren, f.cu);
+        TFormStarterFeldWizard wizard(nullptr, nullptr);
+        EXPECT_EQ(wizard.SichtbareZeilen(), f.zeilen);
+        EXPECT_EQ(Menue(*wizard.FrameFahrer), f.menue);
+        EXPECT_EQ(Menue(*wizard.FrameFahrzeuge), f.menue);
+        EXPECT_EQ(wizard.Zeilen[8]->objectName(), QStringLiteral("collectionWizard8"));
+    }
+    EXPECT_EQ(WizardZeilenID(7, true), QStringLiteral("Ghost"));
+    EXPECT_EQ(WizardZeilenID(7, false), QStringLiteral("7"));
+}
+
+TEST_F(StarterFeldWizard, MenuDragAndPrefillPutNamesIntoRows)
+{
+    Bahn(0, {1, 2});
+    FahrerData[2].FahrerID = 1; // lane 2's driver sits in row 1
+    FahrerData[2].FahrerName = QStringLiteral("Clara");
+    FahrzeugData[2].FahrzeugName = QStringLiteral("Anna Wagen");
+    TFormStarterFeldWizard wizard(nullptr, nullptr);
+    EXPECT_EQ(wizard.Zeilen[1]->Fahrer(), QStringLiteral("Clara"));
+    EXPECT_EQ(wizard.Zeilen[1]->cbFahrer->count(), 2); // the name and one blank
+    EXPECT_EQ(wizard.Zeilen[1]->Fahrzeug(), QStringLiteral("Anna Wagen"));
+
+    EXPECT_EQ(Namen(wizard.FrameFahrer->lv), QStringList({"Anna", "Bernd", "Clara", "Dieter"}));
+    wizard.FrameFahrer->WaehleZiel(2); // nothing selected: nothing happens
+    EXPECT_TRUE(wizard.Zeilen[2]->Fahrer().isEmpty());
+    wizard.FrameFahrer->lv->setCurrentRow(1);
+    wizard.FrameFahrer->pmZiele->actions().at(1)->trigger(); // "Spur 2"
+    EXPECT_EQ(wizard.Zeilen[2]->Fahrer(), QStringLiteral("Bernd"));
+
+    // A dragged car is taken by a car box only.
+    wizard.FrameFahrzeuge->lv->setCurrentRow(0);
+    std::unique_ptr<QMimeData> daten(
+        wizard.FrameFahrzeuge->lv->mimeData({wizard.FrameFahrzeuge->lv->item(0)}));
+    EXPECT_FALSE(wizard.Zeilen[2]->NimmAbgelegt(wizard.Zeilen[2]->cbFahrer, daten.get()));
+    EXPECT_TRUE(wizard.Zeilen[2]->NimmAbgelegt(wizard.Zeilen[2]->cbFahrzeug, daten.get()));
+    EXPECT_EQ(wizard.Zeilen[2]->Fahrer(), QStringLiteral("Bernd"));
+    EXPECT_EQ(wizard.Zeilen[2]->Fahrzeug(), QStringLiteral("Anna Wagen"));
+
+    // The blank entry empties a box; "Alles Zurücksetzen" empties every row.
+    emit wizard.Zeilen[2]->cbFahrzeug->activated(1);
+    EXPECT_TRUE(wizard.Zeilen[2]->Fahrzeug().isEmpty());
+    wizard.AllesZuruecksetzen();
+    EXPECT_TRUE(wizard.Zeilen[1]->Fahrer().isEmpty());
+    EXPECT_TRUE(wizard.Zeilen[2]->Fahrer().isEmpty());
+}
+
+TEST_F(StarterFeldWizard, NewDriversAreCreatedOnceWithShortNameAndExistingNamesMarked)
+{
+    Bahn(0, {1, 2, 3});
+    TFormStarterFeldWizard wizard(nullptr, nullptr);
+    wizard.Zeilen[1]->sNeuerFahrer->setText(QStringLiteral("Anna"));
+    wizard.Zeilen[2]->sNeuerFahrer->setText(QStringLiteral("Jo"));
+    wizard.Zeilen[3]->sNeuerFahrer->setText(QStringLiteral("Ölsen'; --"));
+    GlobalData->FahrerListeGeaendert = false;
+    wizard.NeueFahrerAnlegen();
+    EXPECT_EQ(wizard.Zeilen[1]->sNeuerFahrer->text(), QStringLiteral("Anna_"));
+    EXPECT_TRUE(wizard.Zeilen[1]->Fahrer().isEmpty());
+    EXPECT_TRUE(wizard.Zeilen[2]->sNeuerFahrer->text().isEmpty());
+    EXPECT_EQ(wizard.Zeilen[2]->Fahrer(), QStringLiteral("Jo"));
+    EXPECT_EQ(wizard.Zeilen[3]->Fahrer(), QStringLiteral("Ölsen'; --"));
+    EXPECT_TRUE(GlobalData->FahrerListeGeaendert);
+
+    wizard.NeueFahrerAnlegen(); // a second try creates the marked name
+    EXPECT_EQ(wizard.Zeilen[1]->Fahrer(), QStringLiteral("Anna_"));
+
+    QSqlQuery q(DataModul2->ZConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Driver, Shortname, Activ, Nation, XMLData FROM "
+                                      "DriverItems WHERE Driver IN ('Jo', 'Anna_', 'Ölsen''; --') "
+                                      "ORDER BY Driver")));
+    QStringList zeilen;
+    while (q.next()) {
+        zeilen << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString()}
+                      .join(QLatin1Char('|'));
+        TXMLHelper xml;
+        ASSERT_TRUE(xml.LoadXML(q.value(4).toString()));
+        QString version;
+        int stufe = -1;
+        EXPECT_TRUE(xml.GetValue(QStringLiteral("AudioEventItemVersion"), version));
+        EXPECT_EQ(version, QStringLiteral("V1"));
+        EXPECT_TRUE(xml.GetValueInt(QStringLiteral("maxGeschwStufe"), stufe));
+        EXPECT_EQ(stufe, 0);
+    }
+    EXPECT_EQ(zeilen, QStringList({"Anna_|Ann|1|Deutschland", "Jo|Jo|1|Deutschland",
+                                   "Ölsen'; --|Öls|1|Deutschland"}));
+    QSqlQuery anzahl(DataModul2->ZConnection());
+    ASSERT_TRUE(
+        anzahl.exec(QStringLiteral("SELECT COUNT(*) FROM DriverItems WHERE Driver = 'Anna'")));
+    ASSERT_TRUE(anzahl.next());
+    EXPECT_EQ(anzahl.value(0).toInt(), 1);
+}
+
+TEST_F(StarterFeldWizard, CarSearchFiltersCaseInsensitiveAnywhereInTheName)
+{
+    EXPECT_EQ(FiltereNamen({"Anna Wagen", "Bernd Wagen", "Flitzer"}, QStringLiteral("WAG")),
+              QStringList({"Anna Wagen", "Bernd Wagen"}));
+    EXPECT_EQ(FiltereNamen({"Anna Wagen", "Flitzer"}, QStringLiteral("itz")),
+              QStringList({"Flitzer"}));
+    EXPECT_EQ(FiltereNamen({"A", "B"}, QString()), QStringList({"A", "B"}));
+
+    Bahn(0, {1});
+    TFormStarterFeldWizard wizard(nullptr, nullptr);
+    EXPECT_EQ(Namen(wizard.FrameFahrzeuge->lv), QStringList({"Anna Wagen", "Bernd Wagen"}));
+    wizard.eSuche->setText(QStringLiteral("bERND"));
+    EXPECT_TRUE(wizard.FzSucheTimer->isActive());
+    EXPECT_EQ(wizard.FzSucheTimer->interval(), 750);
+    wizard.FzSucheTimer->setInterval(0); // the wait itself is not what is tested here
+    wizard.FzSucheTimer->start();
+    ASSERT_TRUE(WarteBis([&] { return !wizard.FzSucheTimer->isActive(); }, 2000));
+    EXPECT_EQ(Namen(wizard.FrameFahrzeuge->lv), QStringList({"Bernd Wagen"}));
+    wizard.FrameFahrzeuge->Filtere(QString());
+    EXPECT_EQ(Namen(wizard.FrameFahrzeuge->lv), QStringList({"Anna Wagen", "Bernd Wagen"}));
+}
+
+TEST_F(StarterFeldWizard, AcceptedRowsGoIntoTheSelection)
+{
+    struct Fall
+    {
+        const char* name;
+        int kurs;
+        std::initializer_list<int> spuren;
+    };
+    const Fall faelle[] = {{"analogue", 0, {1, 3}}, {"digital", 2, {1, 2, 3}}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bahn(f.kurs, f.spuren);
+        DBCache->LadeFahrerListe(true);
+        DBCache->LadeFahrzeugListe();
+        TFrameAuswahlFahrer auswahl;
+        for (int n = 1; n <= 8; ++n)
+            auswahl.SpurEintrag[static_cast<std::size_t>(n)] = TimerData->Spuren[n];
+        auswahl.InitZeilen();
+        auswahl.LadeFahrerListe(false);
+        auswahl.LadeFahrzeugListe(false);
+        auswahl.Zeilen[2]->SetzeFahrer(QStringLiteral("Dieter"));
+        TFormStarterFeldWizard wizard(nullptr, &auswahl);
+        wizard.Zeilen[3]->SetzeFahrer(QStringLiteral("Anna"));
+        wizard.Zeilen[3]->SetzeFahrzeug(QStringLiteral("Bernd Wagen"));
+        wizard.Zeilen[1]->SetzeFahrzeug(QStringLiteral("Anna Wagen"));
+        wizard.Uebernahme();
+        EXPECT_EQ(wizard.Ergebnis(), 1);
+        wizard.UebertrageAuswahl();
+        EXPECT_EQ(auswahl.Zeilen[3]->FahrerText(), QStringLiteral("Anna"));
+        EXPECT_EQ(auswahl.Zeilen[3]->FahrzeugText(), QStringLiteral("Bernd Wagen"));
+        EXPECT_EQ(auswahl.Zeilen[1]->FahrzeugText(), QStringLiteral("Anna Wagen"));
+        EXPECT_TRUE(auswahl.Zeilen[1]->FahrerText().trimmed().isEmpty());
+        if (f.kurs > 0) {
+            EXPECT_EQ(auswahl.Zeilen[3]->Kode(), 3);
+            EXPECT_EQ(auswahl.Zeilen[2]->Kode(), 0); // an empty wizard row clears the row
+            EXPECT_TRUE(auswahl.Zeilen[2]->FahrerText().trimmed().isEmpty());
+        } else {
+            EXPECT_EQ(auswahl.Zeilen[2]->FahrerText(), QStringLiteral("Dieter"));
+        }
+    }
+}
