@@ -148,7 +148,6 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     lvBilder->setModel(m_BildModell);
     lvBilder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvBilder->setResizeMode(QListView::Adjust);
-    lvBilder->setUniformItemSizes(true);
     lvBilder->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvBilder, &QListView::customContextMenuRequested, this,
             &TFrameControlCenter::ZeigeListenMenue);
@@ -617,6 +616,8 @@ void TFrameControlCenter::ZeigeViewStyle()
         Ansichten->setCurrentWidget(lv);
     } else {
         Ansichten->setCurrentWidget(lvBilder);
+        // Same-sized cells suit the tile grid only: in the list they would cut long names.
+        lvBilder->setUniformItemSizes(m_ViewStyle == 1);
         if (m_ViewStyle == 1) {
             lvBilder->setViewMode(QListView::IconMode);
             lvBilder->setIconSize(QSize(100, 100));
