@@ -214,12 +214,19 @@ void TFormExport::Starte()
 void TFormExport::Drucke()
 {
     TFormReport report;
-    report.Report.Titel = edUeberschrift->text();
-    report.Report.FussLinks.clear();
+    report.Report = DruckReport();
     report.Caption = QStringLiteral("Report ") + edUeberschrift->text();
-    report.Report.Zeilen = ExportText(TExportFormat::Text).split(QStringLiteral("\r\n"));
-    report.Report.Zeilen.removeLast(); // after the last line's end
     report.ZeigeVorschau(this);
+}
+
+TTextReport TFormExport::DruckReport() const
+{
+    TTextReport report;
+    report.Titel = edUeberschrift->text();
+    report.FussLinks.clear();
+    report.Zeilen = ExportText(TExportFormat::Text).split(QStringLiteral("\r\n"));
+    report.Zeilen.removeLast(); // after the last line's end
+    return report;
 }
 
 void TFormExport::done(int r)

@@ -10,6 +10,7 @@
 
 #include "core/ui/FBase.h"
 #include "statistics/UListExport.h"
+#include "statistics/UTextReport.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -48,6 +49,8 @@ public:
     void Starte();
     // "Drucken": the text layout of the current choices as a text report in the print preview.
     void Drucke();
+    // The text report "Drucken" shows: title, no footer label, the text layout's lines.
+    TTextReport DruckReport() const;
 
     // The clock of the automatic file name (tests set their own).
     std::function<QDateTime()> Jetzt = [] { return QDateTime::currentDateTime(); };
