@@ -5,8 +5,11 @@
 #include "core/ULkFarbe.h"
 #include "core/ULkTimerData.h"
 #include "core/UObjectSession.h"
+#include "devices/ui/FrControlCenterCU.h"
+#include "race/UBarListObjects.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrBarListObjects.h"
 #include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrRennen2.h"
 #include "race/ui/FrStartCenter2.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +56,33 @@ TEST(StartCenterSeiten, OptionsPageEditsTheSessionsGroups)
     optionen->cbChaosRundenzeitAngehalten->setChecked(false);
     center.SpeichereWerte();
     EXPECT_FALSE(GlobalData->Session.OptionenRennen.cbChaosRundenzeitAngehalten);
+}
+
+TEST(StartCenterSeiten, ControlUnitPageAndRaceListBarsAreHosted)
+{
+    TProgrammUmgebung u(true);
+    GlobalData->Session.ControlCenterCU.CUTankInhalt = 9;
+    TFrameStartCenter2 center(nullptr);
+    TFrameControlCenterCU* cu = center.FrameControlCenterCU;
+    ASSERT_NE(cu, nullptr);
+    EXPECT_EQ(cu->objectName(), QStringLiteral("FrameControlCenterCU"));
+    EXPECT_EQ(cu->parentWidget(), center.tsControlCenterCU);
+    EXPECT_EQ(cu->Modus(), 2) << "the global values";
+    center.LadeWerte();
+    GlobalData->Session.ControlCenterCU.CUTankInhalt = 0;
+    center.SpeichereWerte();
+    EXPECT_EQ(GlobalData->Session.ControlCenterCU.CUTankInhalt, 9) << "through the frame";
+
+    ASSERT_NE(center.EinfachStartCenter, nullptr);
+    ASSERT_NE(center.SerieStartCenter, nullptr);
+    EXPECT_EQ(center.sFrameBar1->widget(0), center.EinfachStartCenter);
+    EXPECT_EQ(center.sFrameBar1->widget(1), center.SerieStartCenter);
+    EXPECT_EQ(center.sFrameBar1->itemText(1), QStringLiteral("Serien Rennen"));
+    EXPECT_EQ(center.EinfachStartCenter->Ablauf().ListArt(), blEinzelrennen);
+    EXPECT_EQ(center.SerieStartCenter->Ablauf().ListArt(), blSerienrennen);
+    EXPECT_TRUE(bool(center.EinfachStartCenter->Ablauf().SetzeKodierungen));
+    EXPECT_FALSE(bool(center.SerieStartCenter->Ablauf().SetzeKodierungen));
+    EXPECT_EQ(center.sFrameBar1->currentIndex(), 0);
 }
 
 TEST(StartCenterSeiten, LaneColoursReachTheRowsWhenTheRacePageIsShown)

@@ -8,7 +8,10 @@
 #include "core/UObjectSession.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "devices/ui/FrControlCenterCU.h"
+#include "race/UBarListObjects.h"
 #include "race/ui/FoRennScreen.h"
+#include "race/ui/FrBarListObjects.h"
 #include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrRennen2.h"
 #include "series/URennList.h"
@@ -27,6 +30,11 @@
 namespace {
 const QString SplitterWert = QStringLiteral("StartCenterSplitter");
 const QString TitelEinfach = QStringLiteral("Einfaches Rennen");
+// The frame bar's items.
+constexpr int FrameBarEinfach = 0;
+constexpr int FrameBarSerie = 1;
+// The Control Unit frame edits the global values of the session.
+constexpr int ControlCenterStartCenter = 2;
 } // namespace
 
 TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
@@ -77,6 +85,11 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
     FrameRennen2->StartCallback = [this] { return StarteEinfachesRennen(); };
     tsControlCenterCU = new QWidget;
     tsControlCenterCU->setObjectName(QStringLiteral("tsControlCenterCU"));
+    FrameControlCenterCU = new TFrameControlCenterCU(tsControlCenterCU, ControlCenterStartCenter);
+    FrameControlCenterCU->setObjectName(QStringLiteral("FrameControlCenterCU"));
+    auto* cuLayout = new QVBoxLayout(tsControlCenterCU);
+    cuLayout->setContentsMargins(0, 0, 0, 0);
+    cuLayout->addWidget(FrameControlCenterCU);
     tsOptionen = new QWidget;
     tsOptionen->setObjectName(QStringLiteral("tsOptionen"));
     FrameOptionenRennen = new TFrameOptionenRennen(tsOptionen);
@@ -108,6 +121,27 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
     layout->addWidget(sSplitter1, 1);
 
     connect(pcRennen, &QTabWidget::currentChanged, this, &TFrameStartCenter2::SeiteGewechselt);
+    // A fresh page is in no edit mode, so the series page has none to leave here.
+    {
+        const QSignalBlocker sperre(sFrameBar1);
+        EinfachStartCenter = NeueRennListe(FrameBarEinfach, blEinzelrennen);
+        SerieStartCenter = NeueRennListe(FrameBarSerie, blSerienrennen);
+        sFrameBar1->setCurrentIndex(FrameBarEinfach);
+    }
+}
+
+TFrameBarListObjects* TFrameStartCenter2::NeueRennListe(int item, int listArt)
+{
+    TFrameBarListObjects* bar = TFrameBarListObjects::FuelleFrameBarItem(sFrameBar1, item, listArt);
+    bar->setObjectName(listArt == blEinzelrennen ? QStringLiteral("EinfachStartCenter")
+                                                 : QStringLiteral("SerieStartCenter"));
+    TBarListAblauf& ablauf = bar->Ablauf();
+    ablauf.Aktualisiere = [this] { Aktualisiere(); };
+    ablauf.SpeichereWerte = [this] { SpeichereWerte(); };
+    ablauf.LadeWerte = [this] { LadeWerte(); };
+    if (listArt == blEinzelrennen)
+        ablauf.SetzeKodierungen = [this] { SetzeKodierungen(); };
+    return bar;
 }
 
 TFrameStartCenter2::~TFrameStartCenter2()
@@ -129,6 +163,8 @@ QString TFrameStartCenter2::RennSeitenTitel()
 
 void TFrameStartCenter2::LadeWerte()
 {
+    if (GlobalData)
+        FrameControlCenterCU->SetDaten(GlobalData->Session.ControlCenterCU);
     FrameOptionenRennen->LadeWerte(OptionenQuelleSession);
     pcRennen->setTabText(pcRennen->indexOf(tsRennen), RennSeitenTitel());
     const bool serie = GlobalData && GlobalData->SerieDaten.SerieAktiv;
@@ -143,6 +179,8 @@ void TFrameStartCenter2::LadeWerte()
 
 void TFrameStartCenter2::SpeichereWerte()
 {
+    if (GlobalData)
+        FrameControlCenterCU->GetDaten(GlobalData->Session.ControlCenterCU);
     FrameOptionenRennen->SpeichereWerte(OptionenQuelleSession);
     if (GlobalData && GlobalData->SerieDaten.SerieAktiv)
         SerienRennenFalse->SpeichereRennOptionen();
@@ -176,6 +214,7 @@ void TFrameStartCenter2::FrameChange(const QString& name)
     } else if (name == QLatin1String("RennbahnChange")) {
         pcRennen->setCurrentWidget(tsRennen);
         ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
+        FrameControlCenterCU->InitAnzeige();
         FrameOptionenRennen->AktualisiereFuerRennbahn();
     }
     FrameRennen2->FrameChange(name);

@@ -5,8 +5,8 @@
 // "Serien Rennen", "Infos"), the splitter and the page control with the pages "Einfaches
 // Rennen" (the single-race page TFrameRennen2 or, while a series is active, the series page
 // TFrameSerienRennen), "CU-ControlCenter" and "  Optionen  " (the race options of the session,
-// TFrameOptionenRennen at its place 2). The Control Unit frame, the race list bars and the info
-// page are not part of this version yet: their places stay empty.
+// TFrameOptionenRennen at its place 2). The info page ("Infos") is not part of this version
+// yet: its item stays empty.
 //
 // A start opens the race window (TFormRennScreen) without a parent, so that minimising the
 // main window leaves it alone; the window frees itself when it closes and tells the main
@@ -29,6 +29,8 @@ class QTabWidget;
 class QToolBox;
 class QToolButton;
 class TFormRennScreen;
+class TFrameBarListObjects;
+class TFrameControlCenterCU;
 class TFrameOptionenRennen;
 class TFrameRennen2;
 class TFrameSerienRennen;
@@ -88,12 +90,18 @@ public:
     QWidget* tsOptionen = nullptr;
     TFrameRennen2* FrameRennen2 = nullptr;
     TFrameOptionenRennen* FrameOptionenRennen = nullptr;
+    TFrameControlCenterCU* FrameControlCenterCU = nullptr;
+    // The race list bars of the frame bar's first two items.
+    TFrameBarListObjects* EinfachStartCenter = nullptr;
+    TFrameBarListObjects* SerieStartCenter = nullptr;
     // The series page; shown instead of the single-race page while a series is active.
     TFrameSerienRennen* SerienRennenFalse = nullptr;
 
 private:
     void ZeigeCUSeite(bool sichtbar);
     void SeiteGewechselt(int index);
+    // A race list bar of the kind in the frame bar's item, wired to this centre.
+    TFrameBarListObjects* NeueRennListe(int item, int listArt);
 
     bool m_CUSeiteSichtbar = true;
     QPointer<TFormRennScreen> m_RennScreen;
