@@ -47,6 +47,17 @@ TColor TGrafik::Farbe(const TGrafKontext& kontext) const
     return GetFontColor(FarbSlot(kontext), kontext);
 }
 
+void TGrafik::SetzeDatei(const QString& datei)
+{
+    Datei = datei;
+    m_Geladen = false;
+    m_Fehlt = false;
+    m_Bild = QImage();
+    m_Animation.reset();
+    m_Bildnummer = -1;
+    VergissHintergrund();
+}
+
 void TGrafik::LadeBild()
 {
     if (m_Geladen)

@@ -25,6 +25,8 @@ public:
 
     int Form() const { return Element.Form; }
     QString Datei; // resolved picture file of a "bitmap"
+    // Another picture file (the designer's property page); read on the next drawing.
+    void SetzeDatei(const QString& datei);
 
     // The colour the graphic is drawn in now.
     TColor Farbe(const TGrafKontext& kontext) const;

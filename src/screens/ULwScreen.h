@@ -116,6 +116,8 @@ public:
 
     // ---- values of the file ------------------------------------------------------------
     const TRbBasis& Basis() const { return m_Basis; }
+    // The designer's screen properties dialog edits the values; SaveChangedXML writes them.
+    TRbBasis& Basis() { return m_Basis; }
     int DesignBreite() const { return m_Basis.DesignBreite; }
     int DesignHoehe() const { return m_Basis.DesignHoehe; }
     QSize DesignGroesse() const { return {m_Basis.DesignBreite, m_Basis.DesignHoehe}; }

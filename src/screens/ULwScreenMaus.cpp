@@ -65,7 +65,11 @@ void TLwScreen::MausBewegt(const QPoint& punkt, Qt::MouseButtons knoepfe)
         m_ZiehUmriss = QRect(ziel, m_Ausgewaehlt->Box().size());
         MeldeGeaendert(QRect(QPoint(0, 0), Flaeche()));
     }
-    emit MausPosition(p.x(), p.y(), knoepfe);
+    if (RasterFangen)
+        emit MausPosition(AmRaster(p.x(), Raster.width()), AmRaster(p.y(), Raster.height()),
+                          knoepfe);
+    else
+        emit MausPosition(p.x(), p.y(), knoepfe);
 }
 
 void TLwScreen::MausLosgelassen(const QPoint& punkt, Qt::MouseButton knopf)

@@ -25,16 +25,16 @@ bool IstBild(const TGrafBaseClass& o)
     return (o.Art() == TRbArt::Bild || o.Art() == TRbArt::Symbol) && !o.Geloescht();
 }
 
-// White dots by exclusive-or every grid step (designer).
+// White dots by exclusive-or at every multiple of the grid step (designer).
 void ZeichneRasterPunkte(QImage& bild, const QSize& bis, const QSize& schritt)
 {
     if (schritt.width() <= 0 || schritt.height() <= 0 || bild.depth() != 32)
         return;
     const int b = std::min(bis.width(), bild.width());
     const int h = std::min(bis.height(), bild.height());
-    for (int y = 0; y < h; y += schritt.height()) {
+    for (int y = schritt.height(); y < h; y += schritt.height()) {
         auto* zeile = reinterpret_cast<quint32*>(bild.scanLine(y));
-        for (int x = 0; x < b; x += schritt.width())
+        for (int x = schritt.width(); x < b; x += schritt.width())
             zeile[x] ^= 0x00FFFFFFu;
     }
 }

@@ -248,7 +248,9 @@ void SchreibeBasis(pugi::xml_node knoten, const TRbBasis& b, bool designerModus)
     };
     if (!fehltUnd("fontsizefaktor", b.FontSizeFaktor == QLatin1String("100")))
         w.Text("fontsizefaktor", b.FontSizeFaktor);
-    if (b.HatHintergrundfarbe)
+    if (b.HatHintergrundfarbe && !*knoten.attribute("bcolor").value())
+        w.Text("bcolor", RbFarbeText(b.Hintergrundfarbe)); // an empty one reads as 0 as well
+    else if (b.HatHintergrundfarbe)
         w.Farbe("bcolor", b.Hintergrundfarbe);
     else
         w.Text("bcolor", QString());
