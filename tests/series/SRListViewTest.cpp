@@ -202,6 +202,12 @@ TEST_F(SRListView, StandingsShowPointColumnsAndAddOnOnlyWhenGiven)
     EXPECT_EQ(Kopf(f).mid(0, 5), QStringList({"Platz", "Fahrer", "Runden", "Zeit", "Punkte"}));
     EXPECT_EQ(Zeilen(f).value(0), QStringLiteral("1|Anna|21|00:02,200|13,0|10,0|2,0|1,0"));
 
+    // The after-race form: running numbers, and "Pkt AddOn" always.
+    f.ZeigeDurchgangStand(QStringLiteral("Tag1"), 1);
+    EXPECT_EQ(Kopf(f), QStringList({"Platz", "Fahrer", "Runden", "Zeit", "Punkte", "Pkt Bestzeit",
+                                    "Pkt Polezeit", "Pkt AddOn"}));
+    EXPECT_EQ(Zeilen(f).value(1), QStringLiteral("2|Cora|20|00:02,600|8,0|0,0|0,0|0,0"));
+
     GlobalData->RennenMitSpurwechsel = 1;
     f.ZeigeDurchgangStand(QStringLiteral("Tag1"), 1);
     EXPECT_EQ(Kopf(f), QStringList({"Platz", "Fahrer", "Runden", "Zeit"}));

@@ -413,55 +413,74 @@ void TFrameSRListView::Exportiere()
 
 void TFrameSRListView::ZeigeDurchgangErgebnis(const QString& renntag, int durchgang)
 {
-    Fuelle(QStringLiteral("DurchgangErgebnis"), 0, [&] {
-        TRennList* d = Durchgang(renntag, durchgang);
-        TErgebnisListe stand;
-        if (!m_Bindung.Serie || !d) {
-            ZeigeFehler(QStringLiteral("Durchgang %1 gibt es am Renntag \"%2\" nicht.")
-                            .arg(durchgang)
-                            .arg(renntag));
-            return;
-        }
-        const TSerieResultat r = m_Bindung.Serie->GetRennErgebnisseSumme(renntag, durchgang, stand);
-        if (!r.Ok())
-            return ZeigeFehler(r.Fehler);
-        const bool teil = d->RennDaten.rbRennenTeilStrecke;
-        const bool zuEnde =
-            d->RennDaten.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren;
-        const bool alle = d->AnzahlRennenGefahren() == d->AnzahlRennen;
-        const bool zusatz = MitZusatzpunkten();
-        const bool addOn = MitAddOn(stand);
-        Spalte(QStringLiteral("Platz"), 50);
-        Spalte(QStringLiteral("Fahrer"), 120);
-        Spalte(QStringLiteral("Runden"), 70);
-        const bool zeit = !teil || (alle && zuEnde);
-        if (zeit) {
-            Spalte(QStringLiteral("Zeit"), 80);
-        } else {
-            Spalte(QStringLiteral("TeilStrecke"), 80);
-            if (zuEnde)
-                Spalte(QStringLiteral("Restzeit"), 80);
-        }
+    Fuelle(QStringLiteral("DurchgangErgebnis"), 0,
+           [&] { FuelleDurchgangsStand(renntag, durchgang, false); });
+}
+
+// The heat's standings: "Platz" (or the running number in the after-race form), "Fahrer",
+// "Runden", the time or partial-distance columns, then the point columns of the form.
+void TFrameSRListView::FuelleDurchgangsStand(const QString& renntag, int durchgang, bool nachRennen)
+{
+    TRennList* d = Durchgang(renntag, durchgang);
+    TErgebnisListe stand;
+    if (!m_Bindung.Serie || !d)
+        return ZeigeFehler(QStringLiteral("Durchgang %1 gibt es am Renntag \"%2\" nicht.")
+                               .arg(durchgang)
+                               .arg(renntag));
+    const TSerieResultat r = m_Bindung.Serie->GetRennErgebnisseSumme(renntag, durchgang, stand);
+    if (!r.Ok())
+        return ZeigeFehler(r.Fehler);
+    const bool teil = d->RennDaten.rbRennenTeilStrecke;
+    const bool zuEnde = d->RennDaten.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren;
+    const bool alle = d->AnzahlRennenGefahren() == d->AnzahlRennen;
+    // After a race with lane change the form shows no points at all.
+    const bool punkte = !nachRennen || !(GlobalData && GlobalData->RennenMitSpurwechsel);
+    const bool zusatz = punkte && MitZusatzpunkten();
+    const bool addOn = nachRennen ? punkte : MitAddOn(stand);
+    Spalte(QStringLiteral("Platz"), 50);
+    Spalte(QStringLiteral("Fahrer"), 120);
+    Spalte(QStringLiteral("Runden"), 70);
+    const bool zeit = !teil || (alle && zuEnde);
+    if (zeit) {
+        Spalte(QStringLiteral("Zeit"), 80);
+    } else {
+        Spalte(QStringLiteral("TeilStrecke"), 80);
+        if (zuEnde)
+            Spalte(QStringLiteral("Restzeit"), 80);
+    }
+    if (punkte)
         Spalte(QStringLiteral("Punkte"), -2);
-        PunktSpalten(zusatz, addOn);
-        for (const auto& e : stand) {
-            const TErgebnisSet& g = *e.Objekt;
-            QStringList z{QString::number(g.Platz), g.FahrerName, QString::number(g.Runden)};
-            if (zeit)
+    if (zusatz && !nachRennen)
+        Spalte(QStringLiteral("Pkt Rennen"), -2);
+    if (zusatz) {
+        Spalte(QStringLiteral("Pkt Bestzeit"), -2);
+        Spalte(QStringLiteral("Pkt Polezeit"), -2);
+    }
+    if (addOn)
+        Spalte(QStringLiteral("Pkt AddOn"), -2);
+    int nummer = 0;
+    for (const auto& e : stand) {
+        const TErgebnisSet& g = *e.Objekt;
+        ++nummer;
+        QStringList z{QString::number(nachRennen ? nummer : g.Platz), g.FahrerName,
+                      QString::number(g.Runden)};
+        if (zeit) {
+            z << ZeitText(g.RestZeit);
+        } else {
+            z << QString::number(g.TeilStrecke);
+            if (zuEnde)
                 z << ZeitText(g.RestZeit);
-            else {
-                z << QString::number(g.TeilStrecke);
-                if (zuEnde)
-                    z << ZeitText(g.RestZeit);
-            }
-            z << Pkt(g.PunkteGesamt);
-            if (zusatz)
-                z << Pkt(g.Punkte) << Pkt(g.PunkteSchnellsteRunde) << Pkt(g.PunktePole);
-            if (addOn)
-                z << Pkt(g.PunkteAddOn);
-            Zeile(z);
         }
-    });
+        if (punkte)
+            z << Pkt(g.PunkteGesamt);
+        if (zusatz && !nachRennen)
+            z << Pkt(g.Punkte);
+        if (zusatz)
+            z << Pkt(g.PunkteSchnellsteRunde) << Pkt(g.PunktePole);
+        if (addOn)
+            z << Pkt(g.PunkteAddOn);
+        Zeile(z);
+    }
 }
 
 void TFrameSRListView::ZeigeGesamtErgebnis(const QString& renntag)
@@ -561,59 +580,8 @@ void TFrameSRListView::ZeigeEinzelErgebnisse(const QString& renntag, int durchga
 
 void TFrameSRListView::ZeigeDurchgangStand(const QString& renntag, int durchgang)
 {
-    Fuelle(QStringLiteral("DurchgangStand"), 0, [&] {
-        TRennList* d = Durchgang(renntag, durchgang);
-        if (!m_Bindung.Serie || !d)
-            return;
-        TErgebnisListe stand;
-        const TSerieResultat r = m_Bindung.Serie->GetRennErgebnisseSumme(renntag, durchgang, stand);
-        if (!r.Ok())
-            return ZeigeFehler(r.Fehler);
-        const bool teil = d->RennDaten.rbRennenTeilStrecke;
-        const bool zuEnde =
-            d->RennDaten.TeilStreckeAuswertung.cbLetzteRundeImLetztenLaufZuEndeFahren;
-        const bool alle = d->AnzahlRennenGefahren() == d->AnzahlRennen;
-        const bool punkte = !(GlobalData && GlobalData->RennenMitSpurwechsel);
-        const bool zusatz = punkte && MitZusatzpunkten();
-        Spalte(QStringLiteral("Platz"), 50);
-        Spalte(QStringLiteral("Fahrer"), 120);
-        Spalte(QStringLiteral("Runden"), 70);
-        const bool zeit = !teil || (alle && zuEnde);
-        if (zeit) {
-            Spalte(QStringLiteral("Zeit"), 80);
-        } else {
-            Spalte(QStringLiteral("TeilStrecke"), 80);
-            if (zuEnde)
-                Spalte(QStringLiteral("Restzeit"), 80);
-        }
-        if (punkte) {
-            Spalte(QStringLiteral("Punkte"), -2);
-            if (zusatz) {
-                Spalte(QStringLiteral("Pkt Bestzeit"), -2);
-                Spalte(QStringLiteral("Pkt Polezeit"), -2);
-            }
-            Spalte(QStringLiteral("Pkt AddOn"), -2);
-        }
-        int nummer = 0;
-        for (const auto& e : stand) {
-            const TErgebnisSet& g = *e.Objekt;
-            QStringList z{QString::number(++nummer), g.FahrerName, QString::number(g.Runden)};
-            if (zeit)
-                z << ZeitText(g.RestZeit);
-            else {
-                z << QString::number(g.TeilStrecke);
-                if (zuEnde)
-                    z << ZeitText(g.RestZeit);
-            }
-            if (punkte) {
-                z << Pkt(g.PunkteGesamt);
-                if (zusatz)
-                    z << Pkt(g.PunkteSchnellsteRunde) << Pkt(g.PunktePole);
-                z << Pkt(g.PunkteAddOn);
-            }
-            Zeile(z);
-        }
-    });
+    Fuelle(QStringLiteral("DurchgangStand"), 0,
+           [&] { FuelleDurchgangsStand(renntag, durchgang, true); });
 }
 
 void TFrameSRListView::ZeigeQuali(const QString& renntag, int durchgang, bool loeschenErlaubt)

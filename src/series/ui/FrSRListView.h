@@ -110,6 +110,7 @@ private:
     void Spalte(const QString& titel, int breite, int spur = 0);
     void Zeile(const QStringList& texte);
     void PunktSpalten(bool zusatz, bool addOn);
+    void FuelleDurchgangsStand(const QString& renntag, int durchgang, bool nachRennen);
     TRennList* Durchgang(const QString& renntag, int durchgang) const;
     void SpeichereBreiten();
     void SetzeBreiten();
