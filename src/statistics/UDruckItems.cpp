@@ -66,7 +66,9 @@ QFont Schrift(int punkte, bool fett)
     return f;
 }
 
-QImage LadeItemBild(const QString& datei)
+} // namespace
+
+QImage LadeDruckBild(const QString& datei)
 {
     if (datei.isEmpty())
         return {};
@@ -77,8 +79,6 @@ QImage LadeItemBild(const QString& datei)
         bild = MacheFarbeTransparent(bild, Qt::white);
     return bild;
 }
-
-} // namespace
 
 QString DruckItemsUeberschrift(int typ, const QString& pfad)
 {
@@ -261,7 +261,7 @@ std::vector<TDruckBand> DruckeItems(QPagedPaintDevice& geraet, const std::vector
         baender.push_back({item.Name, nummer, rechteck});
 
         const QRect bildBox(u(4), y + u(7), u(BildBreite), u(BildHoehe));
-        const QImage bild = LadeItemBild(item.Bild);
+        const QImage bild = LadeDruckBild(item.Bild);
         if (!bild.isNull()) {
             const QRect z = TGrafikHelper::BerechneZielRect(bild.height(), bild.width(),
                                                             bildBox.height(), bildBox.width());

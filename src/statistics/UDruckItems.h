@@ -73,6 +73,10 @@ struct TDruckBand
     QRect Rechteck; // device pixels on its page
 };
 
+// A picture of a printout: null when the path is empty or the file unreadable; a ".png" file
+// (by its extension in any case) with white made transparent.
+QImage LadeDruckBild(const QString& datei);
+
 // The icons of the service lights 1..3: (icon number, set size) -> picture; null: none drawn.
 using TDruckSymbolQuelle = std::function<QImage(int, int)>;
 
