@@ -3,10 +3,17 @@
 #include "core/UDatabase2.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "statistics/ui/FrStatistikEwigeSiege.h"
+#include "statistics/ui/FrStatistikEwigeZaehler.h"
+#include "statistics/ui/FrStatistikRundenRekorde.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -16,6 +23,61 @@ namespace {
 const QString SplitterWert = QStringLiteral("StatistikCenterSplitter");
 const QString DarstellungWert = QStringLiteral("StatistikCenterDarstellung");
 const QString RennbahnWert = QStringLiteral("StatistikRennbahn");
+
+// One node of the tree: its parent (index into the table, -1 for a root), the page kind (0 for
+// inner nodes), the page title (empty: the node text), bold, and whether the selected node
+// keeps symbol 91 instead of 28.
+struct TKnoten
+{
+    const char* Text;
+    int Eltern;
+    int Art;
+    const char* Titel;
+    bool Fett;
+    bool OhneAuswahlSymbol;
+};
+
+// clang-format off
+const TKnoten Baum[] = {
+    {"Hall of Fame", -1, 0, "", true, false},                                          // 0
+    {"Rekorde", 0, 0, "", true, true},                                                 // 1
+    {"Übersicht Rundenrekorde", 1, 1, "", false, false},
+    {"Die schnellsten Fahrer", 1, 2, "", false, false},
+    {"Die schnellsten Slotzeiten", 1, 3, "", false, false},
+    {"Die schnellsten Fahrzeuge", 1, 4, "", false, false},
+    {"Die besten TopSpeeds", 1, 5, "", false, false},
+    {"Die besten Sektorzeiten", 1, 6, "", false, false},
+    {"Siege", 0, 0, "", true, false},                                                  // 8
+    {"Einfaches Rennen", 8, 11, "Siege Einfaches Rennen", false, false},
+    {"Ewige Zähler", 0, 0, "", true, false},                                           // 10
+    {"Fahrer", 10, 21, "Ewige Zähler: Fahrer", false, false},
+    {"Fahrzeuge", 10, 22, "Ewige Zähler: Fahrzeuge", false, false},
+    {"Einzelrunden", -1, 0, "", true, false},                                          // 13
+    {"Training", 13, 31, "Einzelrunden: Training", false, false},
+    {"Qualifikation", 13, 32, "Einzelrunden: Qualifikation", false, false},
+    {"Rennen", 13, 33, "Einzelrunden: Rennen", false, false},
+    {"Rennergebnisse", -1, 0, "", true, false},                                        // 17
+    {"Einzelergebnisse", 17, 0, "", false, true},                                      // 18
+    {"Training", 18, 41, "Einzelergebnisse: Training", false, false},
+    {"Qualifikation", 18, 42, "Einzelergebnisse: Qualifikation", false, false},
+    {"Rennen", 18, 43, "Einzelergebnisse: Rennen", false, false},
+    {"Aufsummierte Ergebnisse", 17, 0, "", false, true},                               // 22
+    {"Training", 22, 44, "Aufsummierte Ergebnisse: Training", false, false},
+    {"Qualifikation", 22, 45, "Aufsummierte Ergebnisse: Qualifikation", false, false},
+    {"Rennen", 22, 46, "Aufsummierte Ergebnisse: Rennen", false, false},
+};
+// clang-format on
+
+// Symbol n in both list sizes, so the tree's icon size picks it; `ausgewaehlt` when selected.
+QIcon KnotenSymbol(int n, int ausgewaehlt)
+{
+    QIcon icon;
+    for (int groesse : {16, 24}) {
+        icon.addPixmap(Symbol(n, groesse).pixmap(groesse, groesse), QIcon::Normal);
+        icon.addPixmap(Symbol(ausgewaehlt, groesse).pixmap(groesse, groesse), QIcon::Selected);
+    }
+    return icon;
+}
 } // namespace
 
 TFrameStatistikCenter2::TFrameStatistikCenter2(QWidget* owner) : QFrame(owner)
@@ -24,15 +86,26 @@ TFrameStatistikCenter2::TFrameStatistikCenter2(QWidget* owner) : QFrame(owner)
 
     sCoolBar1 = new QFrame(this);
     sCoolBar1->setObjectName(QStringLiteral("Titel"));
-    auto* symbol = new QToolButton(sCoolBar1);
-    symbol->setIcon(Symbol(28, 32));
-    symbol->setIconSize(QSize(32, 32));
-    symbol->setAutoRaise(true);
+    btnInfo = new QToolButton(sCoolBar1);
+    btnInfo->setObjectName(QStringLiteral("btnInfo"));
+    btnInfo->setIcon(Symbol(28, 32));
+    btnInfo->setIconSize(QSize(32, 32));
+    btnInfo->setAutoRaise(true);
+    btnInfo->setPopupMode(QToolButton::InstantPopup);
+    auto* symbolMenue = new QMenu(btnInfo);
+    miKleineSymbole = symbolMenue->addAction(QStringLiteral("Kleine Symbole"));
+    miGrosseSymbole = symbolMenue->addAction(QStringLiteral("Große Symbole"));
+    auto* gruppe = new QActionGroup(symbolMenue);
+    for (QAction* a : {miKleineSymbole, miGrosseSymbole}) {
+        a->setCheckable(true);
+        gruppe->addAction(a);
+    }
+    btnInfo->setMenu(symbolMenue);
     sLabel1 = new QLabel(QStringLiteral("StatistikCenter"), sCoolBar1);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     auto* titel = new QHBoxLayout(sCoolBar1);
     titel->setContentsMargins(4, 2, 4, 2);
-    titel->addWidget(symbol);
+    titel->addWidget(btnInfo);
     titel->addWidget(sLabel1);
     titel->addStretch();
 
@@ -42,12 +115,14 @@ TFrameStatistikCenter2::TFrameStatistikCenter2(QWidget* owner) : QFrame(owner)
     tv = new QTreeWidget(links);
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
+    tv->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* linksLayout = new QVBoxLayout(links);
     linksLayout->setContentsMargins(0, 0, 0, 0);
     linksLayout->addWidget(cbRennbahn);
     linksLayout->addWidget(tv, 1);
 
     m_SeitenBereich = new QWidget;
+    m_SeitenBereich->setObjectName(QStringLiteral("sPanelStat"));
     new QVBoxLayout(m_SeitenBereich);
     m_SeitenBereich->layout()->setContentsMargins(0, 0, 0, 0);
 
@@ -65,6 +140,7 @@ TFrameStatistikCenter2::TFrameStatistikCenter2(QWidget* owner) : QFrame(owner)
     m_KleineSymbole = darstellung == QLatin1String("1");
     const int groesse = m_KleineSymbole ? 16 : 24;
     tv->setIconSize(QSize(groesse, groesse));
+    (m_KleineSymbole ? miKleineSymbole : miGrosseSymbole)->setChecked(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +149,18 @@ TFrameStatistikCenter2::TFrameStatistikCenter2(QWidget* owner) : QFrame(owner)
     layout->addWidget(sSplitter1, 1);
 
     connect(cbRennbahn, &QComboBox::activated, this, &TFrameStatistikCenter2::ZeigeStatistik);
-    connect(tv, &QTreeWidget::itemClicked, this, &TFrameStatistikCenter2::ZeigeStatistik);
+    connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { tvClick(item); });
+    connect(tv, &QWidget::customContextMenuRequested, this, &TFrameStatistikCenter2::RechtsKlick);
+    connect(miKleineSymbole, &QAction::triggered, this, [this] { SetzeSymbolGroesse(true); });
+    connect(miGrosseSymbole, &QAction::triggered, this, [this] { SetzeSymbolGroesse(false); });
+}
+
+TFrameStatistikCenter2::~TFrameStatistikCenter2()
+{
+    SplitterBewegt();
+    delete Seite;
+    Seite = nullptr;
+    tv->clear();
 }
 
 void TFrameStatistikCenter2::ErzeugeBaum()
@@ -93,7 +180,30 @@ void TFrameStatistikCenter2::ErzeugeBaum()
     const QString letzte = RegLeseString(RegKeyEinstellungen, RennbahnWert);
     const int index = cbRennbahn->findText(letzte.isEmpty() ? QStringLiteral(" ") : letzte);
     cbRennbahn->setCurrentIndex(std::max(0, index));
-    // The statistics pages hang their nodes here once they are part of the program.
+
+    tv->clear();
+    QList<QTreeWidgetItem*> knoten;
+    for (const TKnoten& k : Baum) {
+        auto* item =
+            k.Eltern < 0 ? new QTreeWidgetItem(tv) : new QTreeWidgetItem(knoten.at(k.Eltern));
+        const QString text = QString::fromUtf8(k.Text);
+        item->setText(0, text);
+        if (k.Fett) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+        }
+        if (k.Art != 0) {
+            item->setData(0, KindRolle, k.Art);
+            item->setData(0, TitelRolle, *k.Titel ? QString::fromUtf8(k.Titel) : text);
+        }
+        const bool halle = knoten.isEmpty();
+        item->setIcon(0, halle ? KnotenSymbol(90, 90)
+                               : KnotenSymbol(91, k.OhneAuswahlSymbol ? 91 : 28));
+        knoten << item;
+    }
+    for (int i : {13, 17, 0})
+        knoten.at(i)->setExpanded(true);
 }
 
 QString TFrameStatistikCenter2::Rennbahn() const
@@ -102,18 +212,64 @@ QString TFrameStatistikCenter2::Rennbahn() const
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
+QWidget* TFrameStatistikCenter2::ErzeugeSeite(QWidget* panel, const QString& rennbahn, int art,
+                                              const QString& titel)
+{
+    if (art >= 1 && art <= 10)
+        return new TFrameStatistikRundenRekorde(panel, rennbahn, art, titel);
+    if (art >= 11 && art <= 20)
+        return new TFrameStatistikEwigeSiege(panel, rennbahn, art, titel);
+    if (art >= 21 && art <= 30)
+        return new TFrameStatistikEwigeZaehler(panel, rennbahn, art, titel);
+    // Single laps (31-40) and race results (41-50, 51 as 43) have no page class yet.
+    return nullptr;
+}
+
 void TFrameStatistikCenter2::ZeigeStatistik()
 {
     if (m_BaumErzeugt)
         RegSchreibeString(RegKeyEinstellungen, RennbahnWert, Rennbahn());
+    if (m_Art == 0)
+        return;
     delete Seite;
     Seite = nullptr;
-    // No page kind is available yet, so no page is created for the selected node.
+    Seite = ErzeugeSeite(m_SeitenBereich, Rennbahn(), m_Art, m_Titel);
+}
+
+void TFrameStatistikCenter2::tvClick(QTreeWidgetItem* item)
+{
+    if (!item || !item->data(0, KindRolle).isValid())
+        return;
+    m_Art = item->data(0, KindRolle).toInt();
+    m_Titel = item->data(0, TitelRolle).toString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto zurueck = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    ZeigeStatistik();
+}
+
+void TFrameStatistikCenter2::RechtsKlick(const QPoint& punkt)
+{
+    QTreeWidgetItem* item = tv->itemAt(punkt);
+    if (!item || !item->parent())
+        return;
+    tv->setCurrentItem(item);
+    tvClick(item);
+}
+
+void TFrameStatistikCenter2::SetzeSymbolGroesse(bool klein)
+{
+    m_KleineSymbole = klein;
+    const int groesse = klein ? 16 : 24;
+    tv->setIconSize(QSize(groesse, groesse));
+    (klein ? miKleineSymbole : miGrosseSymbole)->setChecked(true);
+    RegSchreibeString(RegKeyEinstellungen, DarstellungWert,
+                      klein ? QStringLiteral("1") : QStringLiteral("2"));
 }
 
 void TFrameStatistikCenter2::SplitterBewegt()
 {
+    // A splitter that was never laid out reports no width; the stored one stays then.
     const QList<int> groessen = sSplitter1->sizes();
-    if (!groessen.isEmpty())
+    if (!groessen.isEmpty() && groessen.first() > 0)
         RegSchreibeString(RegKeyEinstellungen, SplitterWert, QString::number(groessen.first()));
 }

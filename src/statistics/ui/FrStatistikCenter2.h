@@ -5,30 +5,52 @@
 // "StatistikCenterDarstellung" ("1" small symbols, otherwise large; written as "1" or "2") and
 // "StatistikRennbahn" (the track chosen last; a single blank for all tracks).
 //
-// This version fills the track chooser; the statistics pages are not part of it yet, so the
-// tree stays empty and no page is shown.
+// Every tree leaf carries a page kind and the title given to its page (item data KindRolle and
+// TitelRolle); inner nodes carry none. Kinds 1-10 are record pages, 11-20 wins, 21-30
+// all-time counters; the single-lap kinds 31-40 and the results kinds 41-50 (51 opens 43) get
+// their nodes but show no page until their page classes join ErzeugeSeite.
 //
 // Main thread only; the track list is read through DataModul2.
 #pragma once
 
 #include <QFrame>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QSplitter;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TFrameStatistikCenter2 : public QFrame
 {
     Q_OBJECT
 public:
+    static constexpr int KindRolle = Qt::UserRole + 1;
+    static constexpr int TitelRolle = Qt::UserRole + 2;
+
     explicit TFrameStatistikCenter2(QWidget* owner);
+    // Stores the left panel's width.
+    ~TFrameStatistikCenter2() override;
 
     // On the first call: fills the track chooser (the last choice selected) and builds the
     // tree of statistics pages.
     void ErzeugeBaum();
-    // Stores the track choice, frees the page shown and creates the page of the selected node.
+    // Stores the track choice; when a leaf has been chosen, frees the page shown and creates
+    // a new page of its kind for the chosen track. Without a chosen leaf nothing else happens.
     void ZeigeStatistik();
+    // A click on a node: a leaf becomes the chosen one and its page is shown (wait cursor); an
+    // inner node changes nothing.
+    void tvClick(QTreeWidgetItem* item);
+    // "Kleine Symbole" (16 pixels, stored "1") or "Große Symbole" (24 pixels, stored "2").
+    void SetzeSymbolGroesse(bool klein);
+
+    // The page of a kind on the panel; nullptr for a kind without a page class.
+    static QWidget* ErzeugeSeite(QWidget* panel, const QString& rennbahn, int art,
+                                 const QString& titel);
+
+    int GewaehlteArt() const { return m_Art; }
 
     bool BaumErzeugt() const { return m_BaumErzeugt; }
     bool KleineSymbole() const { return m_KleineSymbole; }
@@ -41,11 +63,17 @@ public:
     QTreeWidget* tv = nullptr;
     QSplitter* sSplitter1 = nullptr;
     QWidget* Seite = nullptr; // the page shown; nullptr when none
+    QToolButton* btnInfo = nullptr;
+    QAction* miKleineSymbole = nullptr;
+    QAction* miGrosseSymbole = nullptr;
 
 private:
     void SplitterBewegt();
+    void RechtsKlick(const QPoint& punkt);
 
     bool m_BaumErzeugt = false;
     bool m_KleineSymbole = true;
     QWidget* m_SeitenBereich = nullptr;
+    int m_Art = 0;
+    QString m_Titel;
 };

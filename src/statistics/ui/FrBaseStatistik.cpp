@@ -1,0 +1,200 @@
+#include "statistics/ui/FrBaseStatistik.h"
+
+#include "core/Meldungen.h"
+#include "core/ULogFileHelper.h"
+#include "core/URegHelper.h"
+#include "core/ui/FMainSymbole.h"
+#include "statistics/ui/FoExport.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbahn, int art,
+                                         const QString& titel, const QString& spaltenSchluessel)
+    : QFrame(parent), m_Rennbahn(rennbahn), m_Art(art), m_Titel(titel),
+      m_SpaltenSchluessel(spaltenSchluessel)
+{
+    setObjectName(QStringLiteral("FrameBaseStatistik"));
+    sInfo = new QLabel(titel, this);
+    sInfo->setObjectName(QStringLiteral("sInfo"));
+    sInfo->setAlignment(Qt::AlignCenter);
+    QFont fett = sInfo->font();
+    fett.setBold(true);
+    sInfo->setFont(fett);
+
+    m_Modell = new QStandardItemModel(this);
+    m_Sortiert = new QSortFilterProxyModel(this);
+    m_Sortiert->setSourceModel(m_Modell);
+    m_Sortiert->setSortRole(SortierRolle);
+    lv = new QTreeView(this);
+    lv->setObjectName(QStringLiteral("lv"));
+    lv->setModel(m_Sortiert);
+    lv->setRootIsDecorated(false);
+    lv->setUniformRowHeights(true);
+    lv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv->setSortingEnabled(true);
+    lv->header()->setSectionsMovable(false);
+    lv->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    pmListView = new QMenu(this);
+    Loeschen = pmListView->addAction(Symbol(7, 16), QStringLiteral("Eintrag löschen"));
+    miExport = pmListView->addAction(Symbol(21, 16), QStringLiteral("Export"));
+    miGrafik = pmListView->addAction(Symbol(34, 16), QString());
+    miGrafik->setVisible(false);
+    connect(Loeschen, &QAction::triggered, this, &TFrameBaseStatistik::LoeschenClick);
+    connect(miExport, &QAction::triggered, this, &TFrameBaseStatistik::miExportClick);
+    connect(lv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmListView->popup(lv->viewport()->mapToGlobal(p)); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(sInfo);
+    layout->addWidget(lv, 1);
+    if (parent && parent->layout())
+        parent->layout()->addWidget(this);
+}
+
+TFrameBaseStatistik::~TFrameBaseStatistik()
+{
+    SpeichereSpalten();
+}
+
+int TFrameBaseStatistik::AnzahlZeilen() const
+{
+    return m_Sortiert->rowCount();
+}
+
+QList<qint64> TFrameBaseStatistik::GewaehlteIDs() const
+{
+    QList<qint64> ids;
+    QSet<int> gesehen;
+    for (const QModelIndex& i : lv->selectionModel()->selectedIndexes()) {
+        if (gesehen.contains(i.row()))
+            continue;
+        gesehen.insert(i.row());
+        ids << m_Sortiert->index(i.row(), 0).data(RowIdRolle).toLongLong();
+    }
+    return ids;
+}
+
+QString TFrameBaseStatistik::Zelle(int zeile, int spalte) const
+{
+    return m_Sortiert->index(zeile, spalte).data().toString();
+}
+
+void TFrameBaseStatistik::ZeigeListe(const TStatistikListe& liste)
+{
+    SpeichereSpalten();
+    m_Tabelle = liste.Tabelle;
+    // Filled apart from the sorting model, which would otherwise sort again at every cell.
+    m_Sortiert->setSourceModel(nullptr);
+    m_Modell->clear();
+    m_Modell->setColumnCount(int(liste.Spalten.size()));
+    m_Modell->setHorizontalHeaderLabels(liste.Spalten);
+    for (const TStatistikZeile& z : liste.Zeilen) {
+        QList<QStandardItem*> zeile;
+        zeile.reserve(liste.Spalten.size());
+        for (int c = 0; c < liste.Spalten.size(); ++c) {
+            const QString text = z.Zellen.value(c);
+            auto* item = new QStandardItem(text);
+            item->setData(c < z.Sortierung.size() ? z.Sortierung.at(c) : QVariant(text),
+                          SortierRolle);
+            if (c == 0)
+                item->setData(z.ID, RowIdRolle);
+            zeile << item;
+        }
+        m_Modell->appendRow(zeile);
+    }
+    m_Sortiert->setSourceModel(m_Modell);
+    const QFontMetrics mass(lv->header()->font());
+    for (int c = 0; c < liste.Spalten.size(); ++c) {
+        int breite = c < liste.Breiten.size() ? liste.Breiten.at(c) : -1;
+        if (breite < 0)
+            breite = mass.horizontalAdvance(liste.Spalten.at(c)) + 24;
+        const QString name = liste.Spalten.at(c);
+        if (!name.isEmpty())
+            breite = RegLeseInteger(m_SpaltenSchluessel, name, breite);
+        lv->setColumnWidth(c, breite);
+    }
+}
+
+void TFrameBaseStatistik::Sortiere(int spalte, Qt::SortOrder richtung, bool pfeile)
+{
+    lv->header()->setSortIndicatorShown(pfeile);
+    lv->sortByColumn(spalte, richtung);
+}
+
+void TFrameBaseStatistik::SpeichereSpalten() const
+{
+    if (m_SpaltenSchluessel.isEmpty() || !RegHelper)
+        return;
+    for (int c = 0; c < m_Modell->columnCount(); ++c) {
+        const QString name = m_Modell->headerData(c, Qt::Horizontal).toString();
+        if (!name.isEmpty())
+            RegHelper->WriteInteger(m_SpaltenSchluessel, name, lv->columnWidth(c));
+    }
+}
+
+void TFrameBaseStatistik::miExportClick()
+{
+    if (!FormExport)
+        return;
+    FormExport->Prepare(QStringLiteral("Statistik"), lv);
+    FormExport->BringToTop();
+    FormExport->exec();
+}
+
+bool TFrameBaseStatistik::FrageLoeschen(QList<qint64>& ids)
+{
+    ids = GewaehlteIDs();
+    if (ids.isEmpty()) {
+        ZeigeInfo(QStringLiteral("Zum löschen einen oder mehrere Einträge auswählen !"));
+        return false;
+    }
+    return FrageJaNein(ids.size() == 1
+                           ? QStringLiteral("Soll der Eintrag wirklich gelöscht werden ?")
+                           : QStringLiteral("Sollen die Einträge wirklich gelöscht werden ?"));
+}
+
+bool TFrameBaseStatistik::LoescheZeilen(const QList<qint64>& ids)
+{
+    QString fehler;
+    if (LoescheStatistikZeilen(m_Tabelle, ids, &fehler))
+        return true;
+    LogSystem(QStringLiteral("Statistik: ") + fehler);
+    ZeigeFehler(fehler);
+    return false;
+}
+
+void TFrameBaseStatistik::LoescheUndEntferne()
+{
+    QList<qint64> ids;
+    if (!FrageLoeschen(ids) || !LoescheZeilen(ids))
+        return;
+    const QSet<qint64> weg(ids.cbegin(), ids.cend());
+    for (int r = m_Modell->rowCount() - 1; r >= 0; --r)
+        if (weg.contains(m_Modell->item(r, 0)->data(RowIdRolle).toLongLong()))
+            m_Modell->removeRow(r);
+}
+
+void TFrameBaseStatistik::LoescheUndFuelleNeu()
+{
+    QList<qint64> ids;
+    if (!FrageLoeschen(ids)) {
+        if (ids.isEmpty())
+            Fuelle();
+        return;
+    }
+    if (LoescheZeilen(ids))
+        Fuelle();
+}

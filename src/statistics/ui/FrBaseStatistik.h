@@ -1,0 +1,92 @@
+// The base of every statistics page: the page title on top (sInfo), the report list lv (whole
+// rows, several selectable, sorted by a click on a column caption, again for the other
+// direction) and its context menu pmListView with "Eintrag löschen", "Export" and the chart
+// entry miGrafik, whose caption and visibility the page kind sets; a page adds its own items.
+//
+// The list is a QTreeView over a QStandardItemModel behind a QSortFilterProxyModel. Each row
+// keeps the ID of the database row it shows (role RowIdRolle of its first cell), the page's
+// table names the table. Column widths are kept per caption under the page's settings key.
+//
+// Window thread only.
+#pragma once
+
+#include "statistics/UStatistikListe.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTreeView;
+
+class TFrameBaseStatistik : public QFrame
+{
+    Q_OBJECT
+public:
+    // The role of the first cell that holds the row's ID, and of each cell's sort value.
+    static constexpr int RowIdRolle = Qt::UserRole + 1;
+    static constexpr int SortierRolle = Qt::UserRole + 2;
+
+    // parent: the page panel of the statistics centre; rennbahn " " for all tracks.
+    TFrameBaseStatistik(QWidget* parent, const QString& rennbahn, int art, const QString& titel,
+                        const QString& spaltenSchluessel);
+    ~TFrameBaseStatistik() override;
+
+    QString Rennbahn() const { return m_Rennbahn; }
+    int Art() const { return m_Art; }
+    QString Titel() const { return m_Titel; }
+
+    // The list's rows in the order shown, and the IDs of the selected rows.
+    int AnzahlZeilen() const;
+    QList<qint64> GewaehlteIDs() const;
+    // The text of a cell in the order shown.
+    QString Zelle(int zeile, int spalte) const;
+
+    // Fills the list for the page's track and kind; a refused read is shown and leaves the list
+    // as it was.
+    virtual void Fuelle() = 0;
+    // "Eintrag löschen": each page kind gives its own handler.
+    virtual void LoeschenClick() = 0;
+    // "Export": the list to the export window under the title "Statistik", shown modally.
+    void miExportClick();
+
+    QLabel* sInfo = nullptr;
+    QTreeView* lv = nullptr;
+    QMenu* pmListView = nullptr;
+    QAction* Loeschen = nullptr;
+    QAction* miExport = nullptr;
+    QAction* miGrafik = nullptr;
+
+protected:
+    // Puts the list's columns and rows into the list (replacing what it held); the column
+    // widths stored under the page's key win over the list's own.
+    void ZeigeListe(const TStatistikListe& liste);
+    // Sorts by the column; sort arrows are shown only when pfeile is set.
+    void Sortiere(int spalte, Qt::SortOrder richtung, bool pfeile);
+    // The shared shape of a delete: nothing chosen -> the information box and false; asks
+    // (one row / several rows) and gives false on no; true with the IDs to delete.
+    bool FrageLoeschen(QList<qint64>& ids);
+    // Deletes the rows in one transaction; on an error shows it and returns false.
+    bool LoescheZeilen(const QList<qint64>& ids);
+    // Delete, then the deleted rows leave the list (the other rows stay as they are).
+    void LoescheUndEntferne();
+    // Delete, then the list is filled again from the table (also after the information box);
+    // after a refused delete the list stays as it was.
+    void LoescheUndFuelleNeu();
+
+    QStandardItemModel* m_Modell = nullptr;
+    QSortFilterProxyModel* m_Sortiert = nullptr;
+    TStatistikTabelle m_Tabelle = TStatistikTabelle::Roundtime;
+
+private:
+    void SpeichereSpalten() const;
+
+    QString m_Rennbahn;
+    int m_Art = 0;
+    QString m_Titel;
+    QString m_SpaltenSchluessel;
+};

@@ -1,0 +1,34 @@
+#include "statistics/ui/FrStatistikEwigeSiege.h"
+
+#include "core/Meldungen.h"
+#include "statistics/UStatistikEwigeZaehler.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+TFrameStatistikEwigeSiege::TFrameStatistikEwigeSiege(QWidget* parent, const QString& rennbahn,
+                                                     int art, const QString& titel)
+    : TFrameBaseStatistik(parent, rennbahn, art, titel,
+                          QStringLiteral("\\Software\\LapwerkV2\\FrameEwigeSiege"))
+{
+    setObjectName(QStringLiteral("FrameStatistikEwigeSiege"));
+    Fuelle();
+}
+
+void TFrameStatistikEwigeSiege::Fuelle()
+{
+    TStatistikListe liste;
+    QString fehler;
+    if (!LeseEwigeSiege(liste, &fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    ZeigeListe(liste);
+    // Name order as read, until the user sorts by a column; the arrows show then.
+    Sortiere(-1, Qt::AscendingOrder, true);
+}
+
+void TFrameStatistikEwigeSiege::LoeschenClick()
+{
+    LoescheUndFuelleNeu();
+}

@@ -1,0 +1,30 @@
+#include "statistics/ui/FrStatistikEwigeZaehler.h"
+
+#include "core/Meldungen.h"
+#include "statistics/UStatistikEwigeZaehler.h"
+
+TFrameStatistikEwigeZaehler::TFrameStatistikEwigeZaehler(QWidget* parent, const QString& rennbahn,
+                                                         int art, const QString& titel)
+    : TFrameBaseStatistik(parent, rennbahn, art, titel,
+                          QStringLiteral("\\Software\\LapwerkV2\\FrameEwigeZaehler"))
+{
+    setObjectName(QStringLiteral("FrameStatistikEwigeZaehler"));
+    Fuelle();
+}
+
+void TFrameStatistikEwigeZaehler::Fuelle()
+{
+    TStatistikListe liste;
+    QString fehler;
+    if (!LeseEwigeZaehler(Art() == 22 ? 1 : 0, liste, &fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    ZeigeListe(liste);
+    Sortiere(0, Qt::DescendingOrder, false);
+}
+
+void TFrameStatistikEwigeZaehler::LoeschenClick()
+{
+    LoescheUndFuelleNeu();
+}

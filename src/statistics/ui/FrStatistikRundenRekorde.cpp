@@ -1,0 +1,62 @@
+#include "statistics/ui/FrStatistikRundenRekorde.h"
+
+#include "core/Meldungen.h"
+#include "core/ui/FMainSymbole.h"
+#include "statistics/UStatistikRekordListe.h"
+#include "statistics/ui/FoDruckDieBesten.h"
+#include "statistics/ui/FoGrafStatistik2.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+TFrameStatistikRundenRekorde::TFrameStatistikRundenRekorde(QWidget* parent, const QString& rennbahn,
+                                                           int art, const QString& titel)
+    : TFrameBaseStatistik(parent, rennbahn, art, titel,
+                          QStringLiteral("\\Software\\LapwerkV2\\FrameRundenRekorde"))
+{
+    setObjectName(QStringLiteral("FrameStatistikRundenRekorde"));
+    miGrafik->setText(QStringLiteral("Säulengrafik"));
+    miGrafik->setVisible(art >= 2 && art <= 4);
+    Kartengrafik1 = pmListView->addAction(Symbol(95, 16), QStringLiteral("Bestenliste"));
+    Kartengrafik1->setVisible(art == 2 || art == 4);
+    connect(miGrafik, &QAction::triggered, this, &TFrameStatistikRundenRekorde::miGrafikClick);
+    connect(Kartengrafik1, &QAction::triggered, this,
+            &TFrameStatistikRundenRekorde::Kartengrafik1Click);
+    Fuelle();
+}
+
+void TFrameStatistikRundenRekorde::Fuelle()
+{
+    TStatistikListe liste;
+    QString fehler;
+    if (!LeseRekordListe(Art(), Rennbahn(), liste, &fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    ZeigeListe(liste);
+    // The fifth column: lap time, station or sector.
+    Sortiere(4, Art() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder, false);
+}
+
+void TFrameStatistikRundenRekorde::LoeschenClick()
+{
+    LoescheUndEntferne();
+}
+
+void TFrameStatistikRundenRekorde::miGrafikClick()
+{
+    if (AnzahlZeilen() == 0)
+        return;
+    TFormGrafStatistik2 grafik(this);
+    grafik.Prepare(Titel(), lv);
+    grafik.exec();
+}
+
+void TFrameStatistikRundenRekorde::Kartengrafik1Click()
+{
+    TFormDruckDieBesten druck;
+    druck.Art = Art() == 4 ? TDieBestenArt::Fahrzeuge : TDieBestenArt::Fahrer;
+    druck.Rennbahn = Rennbahn();
+    druck.ZeigeVorschau(this);
+}

@@ -1,0 +1,356 @@
+// The statistics centre's tree and pages: the first opening, leaves and inner nodes, the track
+// change, the symbol size and splitter settings; the record, counters and wins pages with
+// their menus, sorting and deletes; the bar chart drawn offscreen.
+#include "core/SessionUmgebung.h"
+
+#include "common/PdfLeser.h"
+#include "core/URegHelper.h"
+#include "statistics/StatistikZeilen.h"
+#include "statistics/ui/FoGrafStatistik2.h"
+#include "statistics/ui/FrStatistikCenter2.h"
+#include "statistics/ui/FrStatistikEwigeSiege.h"
+#include "statistics/ui/FrStatistikEwigeZaehler.h"
+#include "statistics/ui/FrStatistikRundenRekorde.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+class StatistikCenterSeiten : public SessionUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        SessionUmgebung::SetUp();
+        ErzeugeRegHelper(m_Einstellungen.filePath(QStringLiteral("registry.ini")));
+        Stamm(QStringLiteral("Insert into CourseItems (Course,Activ) values ('Keller',1),"
+                             "('Dach',1),('Alt',0)"));
+        int zeit = 8000;
+        for (const char* fahrer : {"Anna", "Bernd", "Carla", "Dora", "Emil"}) {
+            for (const char* bahn : {"Keller", "Dach"})
+                Stat(QStringLiteral("Insert into StRoundtime (Course,Car,Driver,Date,Roundtime,"
+                                    "Slot,XMLData) values (:C,'Käfer',:D,'20240101',:R,1,'')"),
+                     {{QStringLiteral("C"), QString::fromLatin1(bahn)},
+                      {QStringLiteral("D"), QString::fromLatin1(fahrer)},
+                      {QStringLiteral("R"), zeit}});
+            Stat(QStringLiteral("Insert into StRennCounter (typID,Name,totaltime,totaldistance,"
+                                "totalround,XMLData,LastRunDate) values (0,:D,:Z,1000,10,'',"
+                                "'20240101')"),
+                 {{QStringLiteral("D"), QString::fromLatin1(fahrer)}, {QStringLiteral("Z"), zeit}});
+            zeit += 123;
+        }
+        Stat(QStringLiteral("Insert into StWinnerItems (TypID,Name,AnzahlRennen,AnzahlSiege) "
+                            "values (0,'Bernd',5,2),(0,'Anna',3,1)"));
+        m_Panel.setLayout(new QVBoxLayout);
+    }
+    void TearDown() override
+    {
+        FreigebeRegHelper();
+        SessionUmgebung::TearDown();
+    }
+
+    static QTreeWidgetItem* Knoten(QTreeWidget* tv, const QStringList& pfad)
+    {
+        QTreeWidgetItem* item = nullptr;
+        for (const QString& text : pfad) {
+            QTreeWidgetItem* gefunden = nullptr;
+            const int n = item ? item->childCount() : tv->topLevelItemCount();
+            for (int i = 0; i < n && !gefunden; ++i) {
+                QTreeWidgetItem* kind = item ? item->child(i) : tv->topLevelItem(i);
+                if (kind->text(0) == text)
+                    gefunden = kind;
+            }
+            if (!gefunden)
+                return nullptr;
+            item = gefunden;
+        }
+        return item;
+    }
+
+    static void Waehle(TFrameBaseStatistik& seite, std::initializer_list<int> zeilen)
+    {
+        seite.lv->clearSelection();
+        for (int z : zeilen)
+            seite.lv->selectionModel()->select(seite.lv->model()->index(z, 0),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
+    }
+
+    static QStringList Spalte(const TFrameBaseStatistik& seite, int spalte)
+    {
+        QStringList r;
+        for (int z = 0; z < seite.AnzahlZeilen(); ++z)
+            r << seite.Zelle(z, spalte);
+        return r;
+    }
+
+    QTemporaryDir m_Einstellungen;
+    QWidget m_Panel;
+};
+
+TEST_F(StatistikCenterSeiten, TreeOfPagesAndTheFirstOpening)
+{
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("StatistikRennbahn"),
+                      QStringLiteral("Alt"));
+    TFrameStatistikCenter2 center(nullptr);
+    center.ErzeugeBaum();
+    center.ErzeugeBaum();
+    center.ZeigeStatistik();
+    // A stored track that is no longer active is not found: all tracks, and no page.
+    EXPECT_EQ(center.Rennbahn(), QStringLiteral(" "));
+    EXPECT_EQ(center.Seite, nullptr);
+    ASSERT_EQ(center.tv->topLevelItemCount(), 3);
+
+    QStringList blaetter;
+    std::function<void(QTreeWidgetItem*)> sammle = [&](QTreeWidgetItem* item) {
+        if (item->data(0, TFrameStatistikCenter2::KindRolle).isValid())
+            blaetter << QStringLiteral("%1:%2:%3")
+                            .arg(item->text(0),
+                                 item->data(0, TFrameStatistikCenter2::KindRolle).toString(),
+                                 item->data(0, TFrameStatistikCenter2::TitelRolle).toString());
+        for (int i = 0; i < item->childCount(); ++i)
+            sammle(item->child(i));
+    };
+    for (int i = 0; i < center.tv->topLevelItemCount(); ++i)
+        sammle(center.tv->topLevelItem(i));
+    EXPECT_EQ(
+        blaetter,
+        QStringList({"Übersicht Rundenrekorde:1:Übersicht Rundenrekorde",
+                     "Die schnellsten Fahrer:2:Die schnellsten Fahrer",
+                     "Die schnellsten Slotzeiten:3:Die schnellsten Slotzeiten",
+                     "Die schnellsten Fahrzeuge:4:Die schnellsten Fahrzeuge",
+                     "Die besten TopSpeeds:5:Die besten TopSpeeds",
+                     "Die besten Sektorzeiten:6:Die besten Sektorzeiten",
+                     "Einfaches Rennen:11:Siege Einfaches Rennen", "Fahrer:21:Ewige Zähler: Fahrer",
+                     "Fahrzeuge:22:Ewige Zähler: Fahrzeuge", "Training:31:Einzelrunden: Training",
+                     "Qualifikation:32:Einzelrunden: Qualifikation",
+                     "Rennen:33:Einzelrunden: Rennen", "Training:41:Einzelergebnisse: Training",
+                     "Qualifikation:42:Einzelergebnisse: Qualifikation",
+                     "Rennen:43:Einzelergebnisse: Rennen",
+                     "Training:44:Aufsummierte Ergebnisse: Training",
+                     "Qualifikation:45:Aufsummierte Ergebnisse: Qualifikation",
+                     "Rennen:46:Aufsummierte Ergebnisse: Rennen"}));
+    struct Fall
+    {
+        QStringList Pfad;
+        bool Fett;
+        bool Offen;
+    } faelle[] = {
+        {{"Hall of Fame"}, true, true},
+        {{"Hall of Fame", "Rekorde"}, true, false},
+        {{"Hall of Fame", "Ewige Zähler"}, true, false},
+        {{"Einzelrunden"}, true, true},
+        {{"Rennergebnisse"}, true, true},
+        {{"Rennergebnisse", "Einzelergebnisse"}, false, false},
+        {{"Hall of Fame", "Rekorde", "Die schnellsten Fahrer"}, false, false},
+    };
+    for (const Fall& f : faelle) {
+        QTreeWidgetItem* k = Knoten(center.tv, f.Pfad);
+        ASSERT_NE(k, nullptr) << f.Pfad.join(u'/').toStdString();
+        EXPECT_EQ(k->font(0).bold(), f.Fett) << f.Pfad.join(u'/').toStdString();
+        EXPECT_EQ(k->isExpanded(), f.Offen) << f.Pfad.join(u'/').toStdString();
+    }
+}
+
+TEST_F(StatistikCenterSeiten, LeavesShowPagesInnerNodesKeepThem)
+{
+    TFrameStatistikCenter2 center(nullptr);
+    center.ErzeugeBaum();
+    center.tvClick(Knoten(center.tv, {"Hall of Fame", "Rekorde", "Die schnellsten Fahrer"}));
+    auto* seite = qobject_cast<TFrameStatistikRundenRekorde*>(center.Seite);
+    ASSERT_NE(seite, nullptr);
+    EXPECT_EQ(seite->sInfo->text(), QStringLiteral("Die schnellsten Fahrer"));
+    EXPECT_EQ(seite->AnzahlZeilen(), 10); // five drivers on two tracks
+
+    center.tvClick(Knoten(center.tv, {"Hall of Fame", "Rekorde"}));
+    EXPECT_EQ(center.Seite, seite);
+
+    // Another track: the page is made again for it.
+    center.cbRennbahn->setCurrentText(QStringLiteral("Keller"));
+    emit center.cbRennbahn->activated(center.cbRennbahn->currentIndex());
+    seite = qobject_cast<TFrameStatistikRundenRekorde*>(center.Seite);
+    ASSERT_NE(seite, nullptr);
+    EXPECT_EQ(seite->Rennbahn(), QStringLiteral("Keller"));
+    EXPECT_EQ(seite->AnzahlZeilen(), 5);
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("StatistikRennbahn")),
+              QStringLiteral("Keller"));
+
+    struct Fall
+    {
+        QStringList Pfad;
+        const char* Klasse;
+    } faelle[] = {
+        {{"Hall of Fame", "Siege", "Einfaches Rennen"}, "TFrameStatistikEwigeSiege"},
+        {{"Hall of Fame", "Ewige Zähler", "Fahrzeuge"}, "TFrameStatistikEwigeZaehler"},
+        {{"Hall of Fame", "Rekorde", "Die besten TopSpeeds"}, "TFrameStatistikRundenRekorde"},
+        {{"Einzelrunden", "Training"}, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        center.tvClick(Knoten(center.tv, f.Pfad));
+        if (!f.Klasse)
+            EXPECT_EQ(center.Seite, nullptr) << f.Pfad.join(u'/').toStdString();
+        else
+            ASSERT_NE(center.Seite, nullptr) << f.Pfad.join(u'/').toStdString();
+        if (f.Klasse)
+            EXPECT_STREQ(center.Seite->metaObject()->className(), f.Klasse);
+    }
+}
+
+TEST_F(StatistikCenterSeiten, SymbolSizeAndSplitterAreKept)
+{
+    int breite = 0;
+    {
+        TFrameStatistikCenter2 center(nullptr);
+        EXPECT_TRUE(center.KleineSymbole());
+        EXPECT_TRUE(center.miKleineSymbole->isChecked());
+        for (int i = 0; i < 2; ++i)
+            center.miGrosseSymbole->trigger();
+        EXPECT_FALSE(center.KleineSymbole());
+        EXPECT_TRUE(center.miGrosseSymbole->isChecked());
+        EXPECT_EQ(center.tv->iconSize(), QSize(24, 24));
+        center.resize(900, 500);
+        center.show();
+        center.sSplitter1->setSizes({260, 640});
+        breite = center.sSplitter1->sizes().value(0);
+        EXPECT_NE(breite, 200);
+        EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("StatistikCenterDarstellung")),
+                  QStringLiteral("2"));
+    }
+    // Stored when the frame goes.
+    EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, QStringLiteral("StatistikCenterSplitter"), 0),
+              breite);
+    TFrameStatistikCenter2 wieder(nullptr);
+    EXPECT_FALSE(wieder.KleineSymbole());
+}
+
+TEST_F(StatistikCenterSeiten, RecordPageMenusSortingAndDelete)
+{
+    struct Fall
+    {
+        int Art;
+        bool Grafik;
+        bool Bestenliste;
+    } faelle[] = {{1, false, false}, {2, true, true},   {3, true, false},
+                  {4, true, true},   {5, false, false}, {6, false, false}};
+    for (const Fall& f : faelle) {
+        TFrameStatistikRundenRekorde seite(&m_Panel, QStringLiteral(" "), f.Art,
+                                           QStringLiteral("T"));
+        EXPECT_EQ(seite.miGrafik->isVisible(), f.Grafik) << f.Art;
+        EXPECT_EQ(seite.miGrafik->text(), QStringLiteral("Säulengrafik")) << f.Art;
+        EXPECT_EQ(seite.Kartengrafik1->isVisible(), f.Bestenliste) << f.Art;
+        EXPECT_FALSE(seite.lv->header()->isSortIndicatorShown()) << f.Art;
+    }
+
+    TFrameStatistikRundenRekorde seite(&m_Panel, QStringLiteral("Keller"), 1,
+                                       QStringLiteral("Übersicht Rundenrekorde"));
+    EXPECT_EQ(seite.Loeschen->text(), QStringLiteral("Eintrag löschen"));
+    EXPECT_EQ(seite.miExport->text(), QStringLiteral("Export"));
+    EXPECT_EQ(Spalte(seite, 4), QStringList({"8,000", "8,123", "8,246", "8,369", "8,492"}));
+    TFrameStatistikRundenRekorde absteigend(&m_Panel, QStringLiteral("Keller"), 2,
+                                            QStringLiteral("Die schnellsten Fahrer"));
+    EXPECT_EQ(Spalte(absteigend, 4).first(), QStringLiteral("8,492"));
+
+    seite.LoeschenClick();
+    EXPECT_EQ(Meldungen(), QStringList({"Zum löschen einen oder mehrere Einträge auswählen !"}));
+
+    Waehle(seite, {0, 2});
+    LegeAntwortFest(mrNo);
+    seite.LoeschenClick();
+    EXPECT_EQ(Meldungen(), QStringList({"Sollen die Einträge wirklich gelöscht werden ?"}));
+    EXPECT_EQ(seite.AnzahlZeilen(), 5);
+
+    Waehle(seite, {0, 2});
+    LegeAntwortFest(mrYes);
+    seite.LoeschenClick();
+    EXPECT_EQ(Meldungen(), QStringList({"Sollen die Einträge wirklich gelöscht werden ?"}));
+    EXPECT_EQ(Spalte(seite, 2), QStringList({"Bernd", "Dora", "Emil"}));
+    EXPECT_EQ(StatistikZeilen("Select Driver from StRoundtime where Course='Keller' "
+                              "order by Driver"),
+              QStringList({"Bernd", "Dora", "Emil"}));
+
+    Waehle(seite, {1});
+    LegeAntwortFest(mrYes);
+    seite.LoeschenClick();
+    EXPECT_EQ(Meldungen(), QStringList({"Soll der Eintrag wirklich gelöscht werden ?"}));
+    EXPECT_EQ(seite.AnzahlZeilen(), 2);
+}
+
+TEST_F(StatistikCenterSeiten, CountersPageRefillsAfterDelete)
+{
+    TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral("Keller"), 21,
+                                      QStringLiteral("Ewige Zähler: Fahrer"));
+    EXPECT_EQ(seite.sInfo->text(), QStringLiteral("Ewige Zähler: Fahrer"));
+    EXPECT_FALSE(seite.miGrafik->isVisible());
+    // Name descending.
+    EXPECT_EQ(Spalte(seite, 0), QStringList({"Emil", "Dora", "Carla", "Bernd", "Anna"}));
+    EXPECT_EQ(seite.Zelle(4, 1), QStringLiteral("2:13")); // Anna, 8000 s
+
+    Waehle(seite, {0, 2});
+    LegeAntwortFest(mrYes);
+    seite.LoeschenClick();
+    EXPECT_EQ(Spalte(seite, 0), QStringList({"Dora", "Bernd", "Anna"}));
+
+    // A refused delete is told in German and the list keeps its rows.
+    Stat(QStringLiteral("Create trigger SperreZaehler before delete on StRennCounter when "
+                        "old.Name='Anna' begin select raise(abort, 'gesperrt'); end"));
+    Meldungen();
+    Waehle(seite, {1, 2});
+    LegeAntwortFest(mrYes);
+    seite.LoeschenClick();
+    const QStringList texte = Meldungen();
+    ASSERT_EQ(texte.size(), 2);
+    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Die Einträge konnten nicht gelöscht werden")))
+        << texte[1].toStdString();
+    EXPECT_EQ(Spalte(seite, 0), QStringList({"Dora", "Bernd", "Anna"}));
+    EXPECT_EQ(StatistikZeilen("Select count(*) from StRennCounter"), QStringList({"3"}));
+}
+
+TEST_F(StatistikCenterSeiten, WinsPageInNameOrder)
+{
+    TFrameStatistikEwigeSiege seite(&m_Panel, QStringLiteral(" "), 11,
+                                    QStringLiteral("Siege Einfaches Rennen"));
+    EXPECT_EQ(Spalte(seite, 0), QStringList({"Anna", "Bernd"}));
+    EXPECT_EQ(seite.Zelle(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(seite.Zelle(1, 2), QStringLiteral("2"));
+    Waehle(seite, {0});
+    LegeAntwortFest(mrYes);
+    seite.LoeschenClick();
+    EXPECT_EQ(Spalte(seite, 0), QStringList({"Bernd"}));
+}
+
+TEST_F(StatistikCenterSeiten, BarChartDrawsOneBarPerRecord)
+{
+    TFrameStatistikRundenRekorde seite(&m_Panel, QStringLiteral(" "), 2,
+                                       QStringLiteral("Die schnellsten Fahrer"));
+    TFormGrafStatistik2 grafik;
+    grafik.Prepare(seite.Titel(), seite.lv);
+    EXPECT_EQ(grafik.windowTitle(), QStringLiteral("Die schnellsten Fahrer"));
+    ASSERT_EQ(grafik.cbRennbahn->count(), 2);
+    grafik.cbRennbahn->setCurrentText(QStringLiteral("Keller"));
+    EXPECT_EQ(grafik.Beschriftungen(), QStringList({"Anna Spur 1", "Bernd Spur 1", "Carla Spur 1",
+                                                    "Dora Spur 1", "Emil Spur 1"}));
+    EXPECT_DOUBLE_EQ(grafik.Werte().value(1), 8.123);
+    grafik.seMax->setValue(2);
+    EXPECT_EQ(grafik.Werte().size(), 2);
+
+    grafik.resize(800, 500);
+    grafik.show();
+    const QImage bild = grafik.Grafik->grab().toImage();
+    EXPECT_TRUE(HatInhalt(bild));
+
+    // The overview is no chart list: nothing is drawn.
+    grafik.Prepare(QStringLiteral("Übersicht Rundenrekorde"), seite.lv);
+    EXPECT_TRUE(grafik.Beschriftungen().isEmpty());
+}
+
+} // namespace
