@@ -81,7 +81,7 @@ TEST_F(AuswahlSerienAnzeige, RowsStackBelowTheHeadsInTheirColumns)
     grid.show();
     EXPECT_EQ(erste->cbFahrer->maxVisibleItems(), 12);
     EXPECT_EQ(erste->cbFahrzeug->maxVisibleItems(), 12);
-    EXPECT_TRUE(grid.btnWizard->isHidden()) << "no wizard to open";
+    EXPECT_FALSE(grid.btnWizard->isHidden());
 }
 
 TEST_F(AuswahlSerienAnzeige, SocketsAddressTheirRowsAndTeamsBringTheirMembers)

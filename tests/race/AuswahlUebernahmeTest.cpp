@@ -181,8 +181,6 @@ TEST_F(AuswahlUebernahme, WizardButtonTakesTheSelectionOverFirst)
     {
         TFrameAuswahlFahrer grid;
         Grid(grid, 0, 1);
-        grid.show();
-        EXPECT_FALSE(grid.btnWizard->isHidden());
         grid.Zeilen[1]->SetzeFahrer(QStringLiteral("Bert"));
         grid.btnWizard->click();
     }

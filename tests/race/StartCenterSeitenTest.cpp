@@ -10,6 +10,7 @@
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrBarListObjects.h"
+#include "race/ui/FrInfoEinstellungen.h"
 #include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrRennen2.h"
 #include "race/ui/FrStartCenter2.h"
@@ -83,6 +84,9 @@ TEST(StartCenterSeiten, ControlUnitPageAndRaceListBarsAreHosted)
     EXPECT_TRUE(bool(center.EinfachStartCenter->Ablauf().SetzeKodierungen));
     EXPECT_FALSE(bool(center.SerieStartCenter->Ablauf().SetzeKodierungen));
     EXPECT_EQ(center.sFrameBar1->currentIndex(), 0);
+    EXPECT_EQ(center.sFrameBar1->widget(2), center.FrameInfoEinstellungen.data()) << "Infos";
+    EXPECT_EQ(center.FrameInfoEinstellungen->objectName(),
+              QStringLiteral("FrameInfoEinstellungen"));
 }
 
 TEST(StartCenterSeiten, LaneColoursReachTheRowsWhenTheRacePageIsShown)

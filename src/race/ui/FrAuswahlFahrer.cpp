@@ -6,6 +6,7 @@
 #include "core/ULkTimerData.h"
 #include "core/ui/USystemFenster.h"
 #include "race/UAuswahlFahrer.h"
+#include "race/ui/FoStarterFeldWizard.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "series/URennList.h"
 #include "series/USerieLock.h"
@@ -42,7 +43,6 @@ TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
     btnWizard = new QPushButton(QStringLiteral("Start Wizard"), this);
     btnWizard->setObjectName(QStringLiteral("btnWizard"));
     btnWizard->setGeometry(ZeilenLinks, 0, 112, 20);
-    btnWizard->setVisible(bool(WizardOeffnen));
     cbKeineBindung = new QRadioButton(QStringLiteral("Keine Bindung"), this);
     cbFahrzeugFahrerBinden = new QRadioButton(this);
     cbFahrzeugSlotBinden = new QRadioButton(this);
@@ -119,7 +119,6 @@ QSize TFrameAuswahlFahrer::minimumSizeHint() const
 void TFrameAuswahlFahrer::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    btnWizard->setVisible(bool(WizardOeffnen));
     const int zeilen =
         GlobalData ? GlobalData->Session.AllgemeineEinstellungen.AuswahlAnzahlEintraege : 0;
     if (zeilen > 0)
@@ -131,9 +130,13 @@ void TFrameAuswahlFahrer::showEvent(QShowEvent* e)
 
 void TFrameAuswahlFahrer::WizardClick()
 {
+    if (!WizardOeffnen) {
+        // The wizard takes the selection over itself before it shows.
+        StarteStarterFeldWizard(this, this);
+        return;
+    }
     UebernehmeAuswahl();
-    if (WizardOeffnen)
-        WizardOeffnen(*this);
+    WizardOeffnen(*this);
 }
 
 TFrameAuswahlOneFahrer* TFrameAuswahlFahrer::Zeile(int steckplatz) const

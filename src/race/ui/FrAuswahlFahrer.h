@@ -103,11 +103,10 @@ public:
     QLabel* PanelFahrer = nullptr;
     QLabel* panelFahrzeug = nullptr;
     QLabel* panelSlot = nullptr;
-    // "Start Wizard": takes the selection into the race records, then opens the
-    // starting-field wizard through `WizardOeffnen` (set by whoever provides the wizard; the
-    // button is hidden while it is unset).
+    // "Start Wizard": takes the selection into the race records and opens the starting-field
+    // wizard modally on the grid.
     QPushButton* btnWizard = nullptr;
-    // Program-wide: opens the wizard modally on the grid.
+    // Program-wide stand-in for the wizard (tests); the selection is taken over before it runs.
     static inline std::function<void(TFrameAuswahlFahrer&)> WizardOeffnen;
 
     QSize sizeHint() const override;

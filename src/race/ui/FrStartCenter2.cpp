@@ -12,6 +12,7 @@
 #include "race/UBarListObjects.h"
 #include "race/ui/FoRennScreen.h"
 #include "race/ui/FrBarListObjects.h"
+#include "race/ui/FrInfoEinstellungen.h"
 #include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrRennen2.h"
 #include "series/URennList.h"
@@ -33,6 +34,7 @@ const QString TitelEinfach = QStringLiteral("Einfaches Rennen");
 // The frame bar's items.
 constexpr int FrameBarEinfach = 0;
 constexpr int FrameBarSerie = 1;
+constexpr int FrameBarInfos = 2;
 // The Control Unit frame edits the global values of the session.
 constexpr int ControlCenterStartCenter = 2;
 } // namespace
@@ -126,6 +128,14 @@ TFrameStartCenter2::TFrameStartCenter2(QWidget* owner) : QFrame(owner)
         const QSignalBlocker sperre(sFrameBar1);
         EinfachStartCenter = NeueRennListe(FrameBarEinfach, blEinzelrennen);
         SerieStartCenter = NeueRennListe(FrameBarSerie, blSerienrennen);
+        QWidget* platzhalter = sFrameBar1->widget(FrameBarInfos);
+        FrameInfoEinstellungen = new TFrameInfoEinstellungen(sFrameBar1);
+        FrameInfoEinstellungen->setObjectName(QStringLiteral("FrameInfoEinstellungen"));
+        const QIcon symbol = sFrameBar1->itemIcon(FrameBarInfos);
+        const QString titel = sFrameBar1->itemText(FrameBarInfos);
+        sFrameBar1->removeItem(FrameBarInfos);
+        sFrameBar1->insertItem(FrameBarInfos, FrameInfoEinstellungen, symbol, titel);
+        delete platzhalter;
         sFrameBar1->setCurrentIndex(FrameBarEinfach);
     }
 }
@@ -186,6 +196,8 @@ void TFrameStartCenter2::SpeichereWerte()
         SerienRennenFalse->SpeichereRennOptionen();
     else
         FrameRennen2->SpeichereWerte();
+    if (FrameInfoEinstellungen)
+        FrameInfoEinstellungen->FrameChange(QStringLiteral("InfoRefresh"));
 }
 
 void TFrameStartCenter2::Aktualisiere()
@@ -197,6 +209,8 @@ void TFrameStartCenter2::Aktualisiere()
 void TFrameStartCenter2::StartCenterClick()
 {
     FrameRennen2->InfoAktualisieren();
+    if (FrameInfoEinstellungen)
+        FrameInfoEinstellungen->FrameChange(QStringLiteral("StartCenterClick"));
 }
 
 void TFrameStartCenter2::SetzeKodierungen()
@@ -218,6 +232,8 @@ void TFrameStartCenter2::FrameChange(const QString& name)
         FrameOptionenRennen->AktualisiereFuerRennbahn();
     }
     FrameRennen2->FrameChange(name);
+    if (FrameInfoEinstellungen)
+        FrameInfoEinstellungen->FrameChange(name);
 }
 
 void TFrameStartCenter2::RennScreenGeschlossen()

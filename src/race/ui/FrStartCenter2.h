@@ -5,8 +5,7 @@
 // "Serien Rennen", "Infos"), the splitter and the page control with the pages "Einfaches
 // Rennen" (the single-race page TFrameRennen2 or, while a series is active, the series page
 // TFrameSerienRennen), "CU-ControlCenter" and "  Optionen  " (the race options of the session,
-// TFrameOptionenRennen at its place 2). The info page ("Infos") is not part of this version
-// yet: its item stays empty.
+// TFrameOptionenRennen at its place 2).
 //
 // A start opens the race window (TFormRennScreen) without a parent, so that minimising the
 // main window leaves it alone; the window frees itself when it closes and tells the main
@@ -31,6 +30,7 @@ class QToolButton;
 class TFormRennScreen;
 class TFrameBarListObjects;
 class TFrameControlCenterCU;
+class TFrameInfoEinstellungen;
 class TFrameOptionenRennen;
 class TFrameRennen2;
 class TFrameSerienRennen;
@@ -94,6 +94,8 @@ public:
     // The race list bars of the frame bar's first two items.
     TFrameBarListObjects* EinfachStartCenter = nullptr;
     TFrameBarListObjects* SerieStartCenter = nullptr;
+    // The info page of the item "Infos"; it receives the frame events after the race page.
+    QPointer<TFrameInfoEinstellungen> FrameInfoEinstellungen;
     // The series page; shown instead of the single-race page while a series is active.
     TFrameSerienRennen* SerienRennenFalse = nullptr;
 
