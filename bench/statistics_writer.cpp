@@ -10,8 +10,8 @@
 //   row (race end).
 //
 // The time is the mean per call.
+#include "StatistikDatenbank.h"
 #include "core/UDatabase2.h"
-#include "core/UDatabase2Schema.h"
 #include "core/ULkData.h"
 #include "statistics/UStatistikModul.h"
 
@@ -28,93 +28,7 @@
 
 namespace {
 
-constexpr int kRennbahnen = 20;
-constexpr int kFahrer = 50;
-constexpr int kAutos = 20;
-
-QString Rennbahn(int i)
-{
-    return QStringLiteral("Bahn %1").arg(i % kRennbahnen);
-}
-QString Fahrer(int i)
-{
-    return QStringLiteral("Pilot %1").arg(i % kFahrer);
-}
-QString Auto(int i)
-{
-    return QStringLiteral("Wagen %1").arg(i % kAutos);
-}
-
-bool Fuelle(QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    if (!db.transaction())
-        return false;
-    bool ok = q.prepare(QStringLiteral("Insert into EinzelRundenDef (Datum,Uhrzeit,RennMode,"
-                                       "Course,AnalogBahn) values (?,'120000','r',?,1)"));
-    for (int i = 0; ok && i < 5000; ++i) {
-        q.addBindValue(QStringLiteral("2023%1%2")
-                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-        q.addBindValue(Rennbahn(i));
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral("Insert into EinzelRunden (Fahrer,Rundenzeit,Runden,"
-                                        "DEF_ID,XMLData) values (?,?,?,?,?)"));
-    for (int i = 0; ok && i < 1000000; ++i) {
-        q.addBindValue(Fahrer(i));
-        q.addBindValue(7000 + i % 3000);
-        q.addBindValue(i % 200);
-        q.addBindValue(i / 200 + 1);
-        q.addBindValue(QStringLiteral("<xml><data Fahrzeug=\"%1\" Slot=\"%2\"/></xml>")
-                           .arg(Auto(i))
-                           .arg(i % 8 + 1));
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,"
-                                        "MasterID,RennArt,RennStrecke,Fahrer,Fahrzeug,Runden,"
-                                        "Gesamtzeit,BesteRunde,Platz) values "
-                                        "(?,'120000',2023,?,?,?,?,?,?,50,400000,7500,?)"));
-    for (int i = 0; ok && i < 100000; ++i) {
-        q.addBindValue(QStringLiteral("2023%1%2")
-                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-        q.addBindValue(i % 12 + 1);
-        q.addBindValue(i / 9 + 1);
-        q.addBindValue(i % 9 == 0 ? -1 : 2 + i % 3);
-        q.addBindValue(Rennbahn(i / 9));
-        q.addBindValue(Fahrer(i));
-        q.addBindValue(Auto(i));
-        q.addBindValue(i % 9);
-        ok = q.exec();
-    }
-    ok =
-        ok && q.prepare(QStringLiteral("Insert into StRoundtime (Course,Car,Driver,Date,"
-                                       "Roundtime,Slot,XMLData) values (?,?,?,'20230101',?,?,'')"));
-    for (int i = 0; ok && i < 20000; ++i) {
-        q.addBindValue(Rennbahn(i));
-        q.addBindValue(Auto(i / 3));
-        q.addBindValue(Fahrer(i / 7));
-        q.addBindValue(9000 - i / 10);
-        q.addBindValue(i % 8 + 1);
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral("Insert into StMoreRecords (Date,Car,Driver,Course,"
-                                        "RecordTime,Sector,TopSpeedSector,TopSpeedValue) values "
-                                        "('20230101',?,?,?,?,?,?,?)"));
-    for (int i = 0; ok && i < 20000; ++i) {
-        const bool top = i % 3 == 0;
-        q.addBindValue(Auto(i / 3));
-        q.addBindValue(Fahrer(i / 7));
-        q.addBindValue(Rennbahn(i));
-        q.addBindValue(3000 - i / 10);
-        q.addBindValue(top ? 0 : i % 4 + 1);
-        q.addBindValue(top ? i % 2 + 1 : 0);
-        q.addBindValue(top ? 90000 + i : 0);
-        ok = q.exec();
-    }
-    return ok && db.commit();
-}
+using namespace statistik_bench;
 
 // One statistics database for the whole run, made at the first benchmark.
 bool Umgebung()
@@ -122,20 +36,8 @@ bool Umgebung()
     static const bool bereit = [] {
         static QTemporaryDir ordner;
         const QString daten = ordner.path() + QStringLiteral("/");
-        QDir().mkpath(daten + QStringLiteral("database.sqlite"));
-        for (const char* name : {"lwv2stamm", "lwv2statistik"}) {
-            QString fehler;
-            if (LegeSqliteDatenbankAn(daten + QStringLiteral("database.sqlite/") +
-                                          QLatin1String(name),
-                                      SchemaDatei(StandardQuellOrdner(), QLatin1String(name)),
-                                      &fehler) != TAnlegeErgebnis::Angelegt) {
-                std::fprintf(stderr, "%s\n", qPrintable(fehler));
-                return false;
-            }
-        }
         ErzeugeDataModul2();
-        DataModul2->DatenPfad = daten;
-        if (!DataModul2->Verbinden() || !Fuelle(DataModul2->ZConnectionStat()))
+        if (!LegeDatenbankenAn(*DataModul2, daten, true))
             return false;
         ErzeugeLkData();
         ErzeugeStatistikHelper();
