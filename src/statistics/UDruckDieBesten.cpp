@@ -17,12 +17,12 @@
 namespace {
 
 // Layout in report units of 1/96 inch, scaled to the device.
-constexpr int BandHoehe = 290;
+constexpr int KartenBandHoehe = 290;
 constexpr int FahrerBildB = 87, FahrerBildH = 84;
 constexpr int FahrzeugBildB = 118, FahrzeugBildH = 84;
 constexpr int FlaggeB = 35, FlaggeH = 20;
 constexpr int MarkeGroesse = 20;
-constexpr int AmpelGroesse = 24;
+constexpr int KartenAmpelGroesse = 24;
 constexpr int KartenRand = 6;
 
 QFont BestenSchrift(int punkte, bool fett)
@@ -113,7 +113,7 @@ std::vector<TBestenBand> DruckeDieBesten(QPagedPaintDevice& geraet, TDieBestenAr
     const QFontMetrics zeitMass(zeitSchrift, &geraet);
     const QFontMetrics textMass(textSchrift, &geraet);
     const int kopfHoehe = titelMass.height() + u(10);
-    const int band = u(BandHoehe);
+    const int band = u(KartenBandHoehe);
 
     int nummer = 1;
     auto kopf = [&] {
@@ -153,9 +153,9 @@ std::vector<TBestenBand> DruckeDieBesten(QPagedPaintDevice& geraet, TDieBestenAr
             if (it.ServiceAmpel >= 1 && it.ServiceAmpel <= 3 && symbole) {
                 const QImage ampel = symbole(142 + it.ServiceAmpel, 24);
                 if (!ampel.isNull())
-                    p.drawImage(
-                        QRect(rechts - u(AmpelGroesse), yy, u(AmpelGroesse), u(AmpelGroesse)),
-                        ampel);
+                    p.drawImage(QRect(rechts - u(KartenAmpelGroesse), yy, u(KartenAmpelGroesse),
+                                      u(KartenAmpelGroesse)),
+                                ampel);
             }
             yy += u(14);
             ZeichneBild(p, it.FahrerBild, QRect(links, yy, u(FahrerBildB), u(FahrerBildH)));

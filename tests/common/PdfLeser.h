@@ -40,6 +40,14 @@ inline tPdfInhalt LiesPdf(const QByteArray& pdf)
     return LiesPdf(datei.fileName());
 }
 
+// A page's text without any white space: text extraction may break a proportional font's words
+// into pieces, so texts are compared in this form.
+inline QString OhneLeerraum(QString text)
+{
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
 // True when the image has at least one pixel that is not white (something was drawn).
 inline bool HatInhalt(const QImage& bild)
 {

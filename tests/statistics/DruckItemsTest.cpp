@@ -1,5 +1,6 @@
 // The printed item list: the items of the data centre's list (its folders, its selection), the
 // texts per kind, and one band per item in the printed report.
+#include "common/PdfLeser.h"
 #include "core/SessionUmgebung.h"
 
 #include "statistics/UDruckItems.h"
@@ -154,6 +155,16 @@ TEST_F(DruckItems, OneBandPerItemOnPagesWithTheServiceLights)
                     << f.Name << " " << i;
             }
         }
-        EXPECT_GT(puffer.size(), 0) << f.Name;
+        // As a viewer shows it: every page numbered in its footer, the first item on page 1.
+        const tPdfInhalt gelesen = LiesPdf(puffer.data());
+        ASSERT_TRUE(gelesen.Geladen) << f.Name;
+        ASSERT_EQ(gelesen.Seiten, seiten) << f.Name;
+        for (int i = 0; i < seiten; ++i)
+            EXPECT_TRUE(
+                OhneLeerraum(gelesen.Texte[i]).contains(QStringLiteral("Seite%1").arg(i + 1)))
+                << f.Name << " " << i;
+        EXPECT_TRUE(OhneLeerraum(gelesen.Texte[0]).contains(OhneLeerraum(f.Items->front().Name)))
+            << f.Name;
+        EXPECT_TRUE(HatInhalt(gelesen.ErsteSeite)) << f.Name;
     }
 }

@@ -2,6 +2,7 @@
 // and its printout (PDF in place of paper), and the missing printer.
 #include "core/SessionUmgebung.h"
 
+#include "common/PdfLeser.h"
 #include "core/URegHelper.h"
 #include "screens/ULwScreen.h"
 #include "statistics/PdfSeiten.h"
@@ -129,6 +130,9 @@ TEST_F(DruckVorlage, WindowPreviewsAndPrintsTheChosenTemplateInItsCopies)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(PdfSeiten(f.readAll()), 2);
+    const tPdfInhalt gelesen = LiesPdf(pdf);
+    EXPECT_EQ(gelesen.Seiten, 2);
+    EXPECT_TRUE(HatInhalt(gelesen.ErsteSeite)) << "the template is drawn on the page";
     EXPECT_TRUE(Meldungen().isEmpty());
 
     // A dialog cancelled prints nothing; no printer is told.

@@ -81,12 +81,13 @@ QString TFrameOnline::AlleRennenLink()
 
 TFrameOnline::TFrameOnline(QWidget* parent)
     : QWidget(parent), pcOnline(new QTabWidget(this)), tsOnlineRennen(new QWidget),
-      tsPage2(new QWidget)
+      tsPage2(new QWidget(this)) // owned by the frame until it becomes a tab
 {
     setObjectName(QStringLiteral("FrameOptionenOnline"));
     pcOnline->setObjectName(QStringLiteral("pcOnline"));
     tsOnlineRennen->setObjectName(QStringLiteral("tsOnlineRennen"));
     tsPage2->setObjectName(QStringLiteral("tsPage2"));
+    tsPage2->hide();
     pcOnline->addTab(tsOnlineRennen, Symbol(130, 16), QStringLiteral("Online Rennen"));
     auto* haupt = new QVBoxLayout(this);
     haupt->setContentsMargins(0, 0, 0, 0);
