@@ -91,15 +91,11 @@ std::vector<TBestenBand> DruckeDieBesten(QPagedPaintDevice& geraet, TDieBestenAr
     std::vector<TBestenBand> baender;
     if (seiten)
         *seiten = 0;
-    geraet.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter p;
-    if (!p.begin(&geraet))
+    TDruckSeite u;
+    if (!BeginneA4Druck(geraet, p, QMarginsF(10, 10, 10, 10), u))
         return baender;
-    // The painter's origin is the top-left corner inside the margins.
-    const QRect seite = geraet.pageLayout().paintRectPixels(geraet.logicalDpiX());
-    const double s = geraet.logicalDpiY() / 96.0;
-    auto u = [s](int einheiten) { return int(einheiten * s + 0.5); };
+    const QRect seite = u.Seite;
     const int breite = seite.width();
     const int kartenBreite = breite / 3;
 

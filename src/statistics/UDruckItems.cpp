@@ -186,6 +186,18 @@ bool LeseDruckItems(const TDruckItemAuswahl& auswahl, std::vector<TItemObj>& ite
     return true;
 }
 
+bool BeginneA4Druck(QPagedPaintDevice& geraet, QPainter& p, const QMarginsF& randMm,
+                    TDruckSeite& seite)
+{
+    geraet.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, randMm,
+                                     QPageLayout::Millimeter));
+    if (!p.begin(&geraet))
+        return false;
+    seite.Seite = geraet.pageLayout().paintRectPixels(geraet.logicalDpiX());
+    seite.Skala = geraet.logicalDpiY() / 96.0;
+    return true;
+}
+
 std::vector<TDruckBand> DruckeItems(QPagedPaintDevice& geraet, const std::vector<TItemObj>& items,
                                     const QString& titel, const QString& ueberschrift,
                                     const QDateTime& zeit, const TDruckSymbolQuelle& symbole,
@@ -194,15 +206,11 @@ std::vector<TDruckBand> DruckeItems(QPagedPaintDevice& geraet, const std::vector
     std::vector<TDruckBand> baender;
     if (seiten)
         *seiten = 0;
-    geraet.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(6, 10, 6, 10), QPageLayout::Millimeter));
     QPainter p;
-    if (!p.begin(&geraet))
+    TDruckSeite u;
+    if (!BeginneA4Druck(geraet, p, QMarginsF(6, 10, 6, 10), u))
         return baender;
-    // The painter's origin is the top-left corner inside the margins.
-    const QRect seite = geraet.pageLayout().paintRectPixels(geraet.logicalDpiX());
-    const double s = geraet.logicalDpiY() / 96.0;
-    auto u = [s](int einheiten) { return int(einheiten * s + 0.5); };
+    const QRect seite = u.Seite;
     const int breite = seite.width();
 
     const QFont titelSchrift = Schrift(16, true);

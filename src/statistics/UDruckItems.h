@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 
 enum : int {
     diFahrer = 0,
@@ -76,6 +78,20 @@ struct TDruckBand
 // A picture of a printout: null when the path is empty or the file unreadable; a ".png" file
 // (by its extension in any case) with white made transparent.
 QImage LadeDruckBild(const QString& datei);
+
+// An A4 portrait page begun on a printer: the area inside the margins (the painter's origin is
+// its top-left corner) and a scale from 96-dpi layout units to device pixels.
+struct TDruckSeite
+{
+    QRect Seite;
+    double Skala = 1.0;
+    int operator()(int einheiten) const { return int(einheiten * Skala + 0.5); }
+};
+
+// Sets the page layout (margins in millimetres) and begins `p` on the device; false when the
+// device cannot be painted on.
+bool BeginneA4Druck(QPagedPaintDevice& geraet, QPainter& p, const QMarginsF& randMm,
+                    TDruckSeite& seite);
 
 // The icons of the service lights 1..3: (icon number, set size) -> picture; null: none drawn.
 using TDruckSymbolQuelle = std::function<QImage(int, int)>;

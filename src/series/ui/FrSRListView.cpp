@@ -6,6 +6,7 @@
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
 #include "core/URegHelper.h"
+#include "core/ui/ListenAnsicht.h"
 #include "series/UPunkteList.h"
 #include "series/URennList.h"
 #include "series/USRListSortierung.h"
@@ -80,14 +81,7 @@ TFrameSRListView::TFrameSRListView(QWidget* owner, TSRListBindung bindung)
     m_Modell = new QStandardItemModel(this);
     m_Sortiert = new TSRListSortierModell(this);
     m_Sortiert->setSourceModel(m_Modell);
-    lv = new QTreeView(this);
-    lv->setObjectName(QStringLiteral("lv"));
-    lv->setModel(m_Sortiert);
-    lv->setRootIsDecorated(false);
-    lv->setUniformRowHeights(true);
-    lv->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv = NeueListenAnsicht(this, m_Sortiert);
     lv->setItemDelegate(new TSRListViewDelegate(*this, lv));
     lv->header()->setStretchLastSection(false);
     lv->header()->setSortIndicatorShown(true);

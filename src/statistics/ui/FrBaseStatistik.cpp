@@ -4,6 +4,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/ListenAnsicht.h"
 #include "statistics/ui/FoExport.h"
 
 #include <QAction>
@@ -33,14 +34,7 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
     m_Sortiert = new QSortFilterProxyModel(this);
     m_Sortiert->setSourceModel(m_Modell);
     m_Sortiert->setSortRole(SortierRolle);
-    lv = new QTreeView(this);
-    lv->setObjectName(QStringLiteral("lv"));
-    lv->setModel(m_Sortiert);
-    lv->setRootIsDecorated(false);
-    lv->setUniformRowHeights(true);
-    lv->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv = NeueListenAnsicht(this, m_Sortiert);
     lv->setSortingEnabled(true);
     lv->header()->setSectionsMovable(false);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
