@@ -20,11 +20,6 @@ bool Digital(int kurs)
     return kurs != 0;
 }
 
-int AnzahlSpuren()
-{
-    return TimerData ? std::min<int>(TimerData->CountOfSlots, 8) : 0;
-}
-
 } // namespace
 
 QStringList AuswahlKodierListe(int kurs, int spur)
@@ -106,7 +101,7 @@ bool PruefeKodierung()
     bool doppelt = false;
     {
         std::lock_guard lock(*RealTimeCriticalSection);
-        for (int s = 1; s <= AnzahlSpuren() && !doppelt; ++s) {
+        for (int s = 1; s <= AnzahlSlots() && !doppelt; ++s) {
             if (FahrerData[s].FahrerName.isEmpty())
                 continue;
             doppelt = !kodes.insert(FahrerData[s].FahrerID).second;
@@ -123,12 +118,12 @@ void VergibSlotKodierungen(const std::array<int, 9>& spurEintrag)
     // Every lane's own entry is taken before any free number is handed out, so a lane without
     // an entry never gets the number a later lane holds.
     std::array<bool, 9> belegt{};
-    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+    for (int s = 1; s <= AnzahlSlots(); ++s) {
         const int eintrag = spurEintrag[static_cast<std::size_t>(s)];
         if (eintrag > 0 && eintrag <= 8)
             belegt[static_cast<std::size_t>(eintrag)] = true;
     }
-    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+    for (int s = 1; s <= AnzahlSlots(); ++s) {
         if (spurEintrag[static_cast<std::size_t>(s)] > 0) {
             TimerData->Slot[s].SlotID = FahrerData[s].FahrerID;
             continue;

@@ -51,7 +51,7 @@ void KleineSchrift(QWidget* w)
     w->setFont(f);
 }
 
-int AnzahlSpuren()
+int AnzahlSpurenGesperrt()
 {
     std::lock_guard sperre(*RealTimeCriticalSection);
     return std::min<int>(TimerData->CountOfSlots, 8);
@@ -256,7 +256,8 @@ bool TFrmRennControlCenter::UebernehmeKorrektur()
         z.Verbrauch = KorVerbrauch[std::size_t(s)]->currentText();
     }
     QString fehler;
-    if (!::UebernehmeKorrektur(zeilen, AnzahlSpuren(), cbTankRennStart->isChecked(), &fehler)) {
+    if (!::UebernehmeKorrektur(zeilen, AnzahlSpurenGesperrt(), cbTankRennStart->isChecked(),
+                               &fehler)) {
         ZeigeFehler(fehler);
         return false;
     }

@@ -290,22 +290,13 @@ void TFrameAuswahlFahrer::SpeichereWerte()
     }
 }
 
-namespace {
-
-int AnzahlSpuren()
-{
-    return TimerData ? std::min<int>(TimerData->CountOfSlots, 8) : 0;
-}
-
-} // namespace
-
 void TFrameAuswahlFahrer::UebernehmeAuswahl()
 {
     if (!DBCache || !TimerData)
         return;
     DBCache->LeereSlots();
     const int kurs = Kurs();
-    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+    for (int s = 1; s <= AnzahlSlots(); ++s) {
         const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
         const bool ohne = z->Kode() == 0;
         DBCache->SetzeFahrer(z->TeamName, ohne ? QStringLiteral(" ") : z->FahrerText(), s,
@@ -313,7 +304,7 @@ void TFrameAuswahlFahrer::UebernehmeAuswahl()
         DBCache->SetzeFahrzeug(ohne ? QStringLiteral(" ") : z->FahrzeugText(), s, false);
     }
     std::lock_guard lock(*RealTimeCriticalSection);
-    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+    for (int s = 1; s <= AnzahlSlots(); ++s) {
         const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
         if (FahrerData[s].InBenutzung)
             FahrzeugData[s].InBenutzung = true;
@@ -328,7 +319,7 @@ void TFrameAuswahlFahrer::UebernehmeRennen(TRennList& liste, int rennen)
 {
     {
         const TSerieSperre sperre(SerieLock());
-        for (int s = 1; s <= AnzahlSpuren(); ++s) {
+        for (int s = 1; s <= AnzahlSlots(); ++s) {
             const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
             const QString fahrer = z->FahrerText();
             for (const auto& e : liste.Starts)
@@ -361,7 +352,7 @@ void TFrameAuswahlFahrer::UebernehmePlatzhalter()
 
 void TFrameAuswahlFahrer::LadeAusSession()
 {
-    for (int s = 1; s <= AnzahlSpuren(); ++s) {
+    for (int s = 1; s <= AnzahlSlots(); ++s) {
         if (SpurEintrag[static_cast<std::size_t>(s)] <= 0)
             continue;
         QString fahrer;
