@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The trees of these commands compile each test program's files in batches (see LwTargets.cmake).
-TREE_FLAGS = -DLW_UNITY_TESTS=ON
+# The trees of these commands compile the libraries' and each test program's files in batches
+# (see LwTargets.cmake).
+TREE_FLAGS = -DLW_UNITY_TESTS=ON -DLW_UNITY_SOURCES=ON
 # ccache may reuse results across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 

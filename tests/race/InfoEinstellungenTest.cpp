@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        FreigebeRennbahnDevList(); // the loaded track's device list, as the program ends
         FreigebeDBCache();
         FreigebeExtendedKonfig();
         FreigebeLkData();

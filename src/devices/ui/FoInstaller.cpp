@@ -180,8 +180,12 @@ bool TFormInstaller::StarteSetup(const QString& relativ, const QStringList& argu
         ZeigeFehler(prozess.errorString());
         return false;
     }
-    while (!prozess.waitForFinished(50))
-        QCoreApplication::processEvents();
+    // waitForFinished also returns false once the process has ended (for instance while the
+    // events below were handled), so the loop asks the state.
+    while (prozess.state() != QProcess::NotRunning) {
+        if (!prozess.waitForFinished(50))
+            QCoreApplication::processEvents();
+    }
     return true;
 }
 

@@ -122,6 +122,10 @@ TFrameSRListView::TFrameSRListView(QWidget* owner, TSRListBindung bindung)
 TFrameSRListView::~TFrameSRListView()
 {
     SpeichereBreiten();
+    // The view goes first: its delegate asks this frame for lane columns while it lays out,
+    // which must not happen once only the QFrame part is left.
+    delete lv;
+    lv = nullptr;
 }
 
 QString TFrameSRListView::ZeitText(qint32 ms)

@@ -101,8 +101,11 @@ void TFormGrafStatistik2::Zeichne()
 {
     QChart* chart = Grafik->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* achse : chart->axes())
+    // removeAxis gives the axis back to the caller; the series are deleted by removeAllSeries.
+    for (QAbstractAxis* achse : chart->axes()) {
         chart->removeAxis(achse);
+        delete achse;
+    }
     m_Beschriftungen.clear();
     m_Werte.clear();
     const QString titel = windowTitle();
