@@ -7,6 +7,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/UXMLWriter.h"
+#include "datacenter/UCarDataConfig.h"
 #include "devices/URealTimeHelper.h"
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
@@ -45,6 +46,7 @@ void ErzeugeGlobals()
     ErzeugeCarreraCuVorStart();
     ErzeugeSpeakEngine();
     ErzeugeStatistikHelper();
+    ErzeugeCarDataConfig();
     ErzeugeRoundDataHelper();
     ErzeugeTankenBelegtHelper();
     ErzeugeSymboleEinAus();
@@ -78,6 +80,7 @@ void FreigebeGlobals()
     FreigebeSymboleEinAus();
     FreigebeTankenBelegtHelper();
     FreigebeRoundDataHelper();
+    FreigebeCarDataConfig();
     FreigebeStatistikHelper();
     FreigebeSpeakEngine();
     FreigebeCarreraCuVorStart();

@@ -12,7 +12,7 @@
 //   4. the XML writer, the extended settings and the picture helper
 //   5. the data module (its connections are opened later by the main window)
 //   6. the USB box access (libusb), closed before the log files go
-//   7. the speech engine and the statistics helper
+//   7. the speech engine, the statistics helper and the car property template
 //   8. the race services: lap rows, fuel-station queue, status symbols, penalty points,
 //      real-time helper (the real-time helper is freed first, before the USB access it uses)
 //   9. the scripting services: script variables, add-on input variables, IO configuration

@@ -1,0 +1,473 @@
+#include "datacenter/ui/FrFahrzeugEigenschaften.h"
+
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/UObject.h"
+#include "core/ui/FoObjectSaveDialog.h"
+#include "datacenter/UFahrzeugEigenschaften.h"
+#include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
+#include "statistics/ui/FoExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int StandardZeilenHoehe = 20;
+constexpr int RolleBildDatei = Qt::UserRole + 1;
+
+// The fields of one CSV line as the list export writes them: ";"-separated, a field in quotes
+// may hold ";" and doubled quotes.
+QStringList CsvFelder(const QString& zeile)
+{
+    QStringList felder;
+    QString feld;
+    bool zitat = false;
+    for (int i = 0; i < zeile.size(); ++i) {
+        const QChar c = zeile.at(i);
+        if (zitat) {
+            if (c == QLatin1Char('"') && i + 1 < zeile.size() && zeile.at(i + 1) == c) {
+                feld += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                zitat = false;
+            } else {
+                feld += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            zitat = true;
+        } else if (c == QLatin1Char(';')) {
+            felder << feld;
+            feld.clear();
+        } else {
+            feld += c;
+        }
+    }
+    if (!feld.isEmpty())
+        felder << feld;
+    return felder;
+}
+
+QString DekodiereImport(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    // The export writes windows-1252; Latin-1 reads its letters the same.
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+} // namespace
+
+TFrameFahrzeugEigenschaften::TFrameFahrzeugEigenschaften(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrameFahrzeugEigenschaften"));
+    TempOrdner = QDir::tempPath();
+
+    PropGrid = new QTableWidget(1, 2, this);
+    PropGrid->setObjectName(QStringLiteral("PropGrid"));
+    PropGrid->setHorizontalHeaderLabels({QStringLiteral("Eigenschaft"), QStringLiteral("Wert")});
+    PropGrid->horizontalHeader()->hide();
+    PropGrid->verticalHeader()->hide();
+    PropGrid->setColumnWidth(0, 200);
+    PropGrid->horizontalHeader()->setStretchLastSection(true);
+    PropGrid->setTabKeyNavigation(true);
+    PropGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    PropGrid->setItemDelegate(new TFahrzeugEigenschaftDelegate(
+        PropGrid, [this](int zeile) { return EigenschaftVonZeile(zeile); }));
+    auto* erste = new QTableWidgetItem(KeineVorlage());
+    erste->setFlags(Qt::ItemIsEnabled);
+    PropGrid->setItem(0, 0, erste);
+    connect(PropGrid, &QTableWidget::cellClicked, this,
+            &TFrameFahrzeugEigenschaften::ZelleGeklickt);
+
+    lblVorlage = new QLabel(this);
+    lblVorlage->setObjectName(QStringLiteral("lblVorlage"));
+    btnNeueVorlage = new QPushButton(QStringLiteral("Lade neue Eigenschafts-Vorlagen"), this);
+    btnExport = new QPushButton(QStringLiteral("Export alle Eigenschaften"), this);
+    btnImport = new QPushButton(QStringLiteral("Import neue Eigenschaften"), this);
+    btnDrucken = new QPushButton(QStringLiteral("Drucken Vorschau"), this);
+    connect(btnNeueVorlage, &QPushButton::clicked, this,
+            &TFrameFahrzeugEigenschaften::NeueVorlageClick);
+    connect(btnExport, &QPushButton::clicked, this, &TFrameFahrzeugEigenschaften::ExportClick);
+    connect(btnImport, &QPushButton::clicked, this, &TFrameFahrzeugEigenschaften::ImportClick);
+    connect(btnDrucken, &QPushButton::clicked, this,
+            &TFrameFahrzeugEigenschaften::DruckVorschauClick);
+
+    auto* leiste = new QHBoxLayout;
+    leiste->addWidget(new QLabel(QStringLiteral("Vorlage:"), this));
+    leiste->addWidget(lblVorlage, 1);
+    for (QPushButton* b : {btnNeueVorlage, btnExport, btnImport, btnDrucken})
+        leiste->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(leiste);
+    layout->addWidget(PropGrid, 1);
+
+    BildWaehlen = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QString(), QString(), QStringLiteral("Alle Bilder (*.jpg *.jpeg *.bmp *.png)"));
+    };
+    VorlageWaehlen = [this] {
+        TFormObjectSaveDialog dialog(this, otCarDataKonfig, false,
+                                     QStringLiteral("Vorlage Fahrzeug Eigenschaften"));
+        dialog.NachVorne();
+        dialog.exec();
+        return dialog.GewaehlterName();
+    };
+}
+
+TCarDataConfig& TFrameFahrzeugEigenschaften::Vorlage()
+{
+    return CarDataConfig ? *CarDataConfig : m_EigeneVorlage;
+}
+
+QString TFrameFahrzeugEigenschaften::BilderOrdner() const
+{
+    return (GlobalData ? GlobalData->DatenPfad : QString()) + QStringLiteral("Bilder");
+}
+
+const TCarDataOneProp* TFrameFahrzeugEigenschaften::EigenschaftVonZeile(int zeile) const
+{
+    const QTableWidgetItem* item = PropGrid->item(zeile, 0);
+    if (!item || !m_VorlageGezeigt)
+        return nullptr;
+    const QString name = item->text().toUpper();
+    for (const TCarDataOneProp& p : m_Props)
+        if (p.name.toUpper() == name)
+            return &p;
+    return nullptr;
+}
+
+QString TFrameFahrzeugEigenschaften::IndexVonZeile(int zeile) const
+{
+    return zeile >= 0 && size_t(zeile) < m_Index.size() ? m_Index[size_t(zeile)] : QString();
+}
+
+bool TFrameFahrzeugEigenschaften::BildNeu(int zeile) const
+{
+    return zeile >= 0 && size_t(zeile) < m_BildNeu.size() && m_BildNeu[size_t(zeile)];
+}
+
+int TFrameFahrzeugEigenschaften::NeueZeile(const QString& name, const QString& wert,
+                                           const QString& index)
+{
+    const int zeile = PropGrid->rowCount();
+    PropGrid->insertRow(zeile);
+    auto* links = new QTableWidgetItem(name);
+    links->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    PropGrid->setItem(zeile, 0, links);
+    PropGrid->setItem(zeile, 1, new QTableWidgetItem(wert));
+    PropGrid->setRowHeight(zeile, StandardZeilenHoehe);
+    m_Index.push_back(index);
+    m_BildNeu.push_back(false);
+    return zeile;
+}
+
+bool TFrameFahrzeugEigenschaften::LadeVorlageUndZeige(const QString& vorlage,
+                                                      const QString& fahrzeug)
+{
+    m_VorlageName = vorlage.isEmpty() ? TCarDataConfig::StandardName() : vorlage;
+    lblVorlage->setText(m_VorlageName);
+    if (!Vorlage().LoadVorlage(vorlage)) {
+        // The car's rows stay as stored: nothing was shown that could be saved.
+        PropGrid->setRowCount(0);
+        m_Index.clear();
+        m_BildNeu.clear();
+        m_Props.clear();
+        m_VorlageGezeigt = false;
+        return false;
+    }
+    ZeigeEigenschaften(fahrzeug);
+    return true;
+}
+
+void TFrameFahrzeugEigenschaften::ZeigeEigenschaften(const QString& fahrzeug)
+{
+    PropGrid->setRowCount(0);
+    m_Index.clear();
+    m_BildNeu.clear();
+    m_Props.clear();
+    TCarDataConfig& vorlage = Vorlage();
+    int breite = 0;
+    for (int i = 0; i < vorlage.Count(); ++i) {
+        TCarDataOneProp* p = vorlage.GetProp(i);
+        p->Zeile = NeueZeile(p->name, p->value, p->xmlindex);
+        m_Props.push_back(*p);
+        breite = std::max(breite, PropGrid->fontMetrics().horizontalAdvance(p->name));
+    }
+    m_VorlageGezeigt = true;
+    if (vorlage.Count() > 0)
+        PropGrid->setColumnWidth(0, breite + 5);
+    if (fahrzeug.isEmpty())
+        return;
+
+    std::vector<tCarDataZeile> zeilen;
+    QString fehler;
+    if (!LeseCarData(fahrzeug, zeilen, fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    for (const tCarDataZeile& z : zeilen) {
+        auto prop = std::find_if(m_Props.begin(), m_Props.end(), [&z](const TCarDataOneProp& p) {
+            return p.xmlindex == z.XMLIndex;
+        });
+        if (prop == m_Props.end()) {
+            // Values outside the template are kept; those of a property the template dropped
+            // go at the next save.
+            if (z.XMLIndex == QLatin1String("0"))
+                NeueZeile(z.Property, z.Value, z.XMLIndex);
+            continue;
+        }
+        const int zeile = prop->Zeile;
+        PropGrid->item(zeile, 1)->setText(z.Value);
+        if (prop->Typ() == QLatin1String("PIC")) {
+            m_BildNeu[size_t(zeile)] = false;
+            if (!z.Value.isEmpty()) {
+                const QString datei = BilderOrdner() + QLatin1Char('/') + z.Value;
+                if (QFileInfo::exists(datei))
+                    SetzeBild(zeile, datei);
+                else
+                    ZeigeFehler(QStringLiteral("Bilddatei: ") + datei +
+                                QStringLiteral(" konnte nicht gefunden werden"));
+            }
+        }
+        if (z.CellHeight > 0)
+            PropGrid->setRowHeight(zeile, z.CellHeight);
+    }
+}
+
+void TFrameFahrzeugEigenschaften::SetzeBild(int zeile, const QString& datei)
+{
+    QTableWidgetItem* item = PropGrid->item(zeile, 1);
+    const QPixmap bild(datei);
+    item->setData(Qt::DecorationRole, bild);
+    item->setData(RolleBildDatei, datei);
+    if (bild.height() > 0)
+        PropGrid->setRowHeight(zeile, bild.height() + 2);
+}
+
+void TFrameFahrzeugEigenschaften::EntferneBild(int zeile)
+{
+    QTableWidgetItem* item = PropGrid->item(zeile, 1);
+    m_BildNeu[size_t(zeile)] = false;
+    item->setData(Qt::DecorationRole, QVariant());
+    item->setData(RolleBildDatei, QVariant());
+    item->setText(QString());
+    PropGrid->setRowHeight(zeile, StandardZeilenHoehe);
+}
+
+bool TFrameFahrzeugEigenschaften::SpeichereEigenschaften(const QString& fahrzeug, QString& fehler)
+{
+    if (!m_VorlageGezeigt)
+        return true;
+    std::vector<tCarDataZeile> zeilen;
+    for (int r = 0; r < PropGrid->rowCount(); ++r) {
+        tCarDataZeile z;
+        z.Property = PropGrid->item(r, 0) ? PropGrid->item(r, 0)->text() : QString();
+        z.Value = PropGrid->item(r, 1) ? PropGrid->item(r, 1)->text() : QString();
+        z.XMLIndex = IndexVonZeile(r);
+        z.CellHeight = PropGrid->rowHeight(r);
+        z.BildNeu = BildNeu(r);
+        zeilen.push_back(z);
+    }
+    if (!SchreibeCarData(fahrzeug, zeilen, TempOrdner, BilderOrdner(), fehler))
+        return false;
+    for (int r = 0; r < PropGrid->rowCount(); ++r) {
+        if (!BildNeu(r))
+            continue;
+        m_BildNeu[size_t(r)] = false;
+        PropGrid->item(r, 1)->setData(RolleBildDatei, BilderOrdner() + QLatin1Char('/') +
+                                                          PropGrid->item(r, 1)->text());
+    }
+    return true;
+}
+
+bool TFrameFahrzeugEigenschaften::BenenneEigenschaftenUm(const QString& alt, const QString& neu,
+                                                         QString& fehler)
+{
+    return BenenneCarDataUm(alt, neu, fehler);
+}
+
+bool TFrameFahrzeugEigenschaften::WechsleVorlage(const QString& name)
+{
+    int anzahl = 0;
+    if (!Vorlage().LoadVorlage(name, anzahl))
+        return false;
+    m_VorlageName = name;
+    ZeigeEigenschaften(QString());
+    lblVorlage->setText(name);
+    ZeigeInfo(QStringLiteral("Vorlage: ") + name + QStringLiteral(" mit ") +
+              QString::number(anzahl) + QStringLiteral(" Eigenschaftswerten geladen"));
+    return true;
+}
+
+void TFrameFahrzeugEigenschaften::NeueVorlageClick()
+{
+    if (!FrageJaNein(QStringLiteral("Beim laden einer neuen FahrzeugEigenschaft-Vorlage gehen "
+                                    "alle bisherigen Eingaben verloren.\nTrotzdem neue Vorlage "
+                                    "laden ?")))
+        return;
+    const QString name = VorlageWaehlen ? VorlageWaehlen() : QString();
+    if (!name.isEmpty())
+        WechsleVorlage(name);
+}
+
+void TFrameFahrzeugEigenschaften::ZelleGeklickt(int zeile, int spalte)
+{
+    const TCarDataOneProp* p = EigenschaftVonZeile(zeile);
+    if (spalte != 1 || !p || p->Typ() != QLatin1String("PIC"))
+        return;
+    QTableWidgetItem* item = PropGrid->item(zeile, 1);
+    if (!FrageJaNein(QStringLiteral("Möchten Sie ein neues Bild laden ?"))) {
+        if (!item->text().isEmpty() &&
+            FrageJaNein(QStringLiteral("Möchten Sie das vorhandene Bild entfernen ?")))
+            EntferneBild(zeile);
+        return;
+    }
+    const QString datei = BildWaehlen ? BildWaehlen() : QString();
+    if (datei.isEmpty())
+        return;
+    QString fehler;
+    const QString name = LadeEigenschaftsBild(datei, TempOrdner, fehler);
+    if (name.isEmpty()) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    item->setText(name);
+    m_BildNeu[size_t(zeile)] = true;
+    SetzeBild(zeile, QDir(TempOrdner).filePath(name));
+}
+
+void TFrameFahrzeugEigenschaften::ExportClick()
+{
+    if (!FormExport)
+        return;
+    FormExport->Prepare(QStringLiteral("Fahrzeug Eigenschaften ") + Titel, PropGrid);
+    FormExport->BringToTop();
+    FormExport->exec();
+}
+
+bool TFrameFahrzeugEigenschaften::ImportiereCSV(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ZeigeFehler(QStringLiteral("Die Datei ") + datei +
+                    QStringLiteral(" kann nicht gelesen werden: ") + f.errorString());
+        return false;
+    }
+    QList<QStringList> zeilen;
+    const QStringList texte = DekodiereImport(f.readAll()).split(QLatin1Char('\n'));
+    for (QString text : texte) {
+        text.remove(QLatin1Char('\r'));
+        if (text.trimmed().isEmpty())
+            continue;
+        const QStringList felder = CsvFelder(text);
+        if (zeilen.isEmpty() && felder.value(0) == QLatin1String("Eigenschaft") &&
+            felder.value(1) == QLatin1String("Wert"))
+            continue;
+        zeilen << felder;
+    }
+    if (zeilen.isEmpty()) {
+        ZeigeFehler(QStringLiteral("Die Datei ") + datei +
+                    QStringLiteral(" enthält keine Eigenschaften."));
+        return false;
+    }
+    const int alt = PropGrid->rowCount();
+    for (int r = 0; r < zeilen.size(); ++r) {
+        if (r >= alt) {
+            NeueZeile(zeilen[r].value(0), zeilen[r].value(1), QStringLiteral("0"));
+            continue;
+        }
+        PropGrid->item(r, 0)->setText(zeilen[r].value(0));
+        PropGrid->item(r, 1)->setText(zeilen[r].value(1));
+    }
+    for (int r = alt - 1; r >= zeilen.size(); --r) {
+        PropGrid->removeRow(r);
+        m_Index.erase(m_Index.begin() + r);
+        m_BildNeu.erase(m_BildNeu.begin() + r);
+    }
+    // The template's names win over the imported ones.
+    for (int i = 0; i < int(m_Props.size()) && i < PropGrid->rowCount(); ++i)
+        PropGrid->item(i, 0)->setText(m_Props[size_t(i)].name);
+    return true;
+}
+
+void TFrameFahrzeugEigenschaften::ImportClick()
+{
+    const QString datei =
+        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("CSV (*.csv)"));
+    if (!datei.isEmpty())
+        ImportiereCSV(datei);
+}
+
+void TFrameFahrzeugEigenschaften::DruckVorschauClick()
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    QPrintPreviewDialog vorschau(&drucker, this);
+    connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
+            &TFrameFahrzeugEigenschaften::Drucke);
+    vorschau.exec();
+}
+
+void TFrameFahrzeugEigenschaften::Drucke(QPrinter* drucker) const
+{
+    QPainter p(drucker);
+    if (!p.isActive())
+        return;
+    // Laid out in 96-dpi points so the grid's pixel heights keep their look on paper.
+    const double faktor = drucker->resolution() / 96.0;
+    p.scale(faktor, faktor);
+    const QRectF seite(QPointF(0, 0), drucker->pageRect(QPrinter::DevicePixel).size() / faktor);
+    // Pixel sizes in the 96-dpi layout: a point size would be scaled twice.
+    QFont titelFont = p.font();
+    titelFont.setPixelSize(27); // 20 points
+    titelFont.setBold(true);
+    QFont textFont = p.font();
+    textFont.setPixelSize(13);
+
+    const double links = PropGrid->columnWidth(0) + 10.0;
+    double y = 0;
+    auto kopf = [&] {
+        p.setFont(titelFont);
+        const QRectF titel(0, 0, seite.width(), 40);
+        p.drawText(titel, Qt::AlignHCenter | Qt::AlignVCenter, Titel);
+        p.setFont(textFont);
+        y = 50;
+    };
+    kopf();
+    for (int r = 0; r < PropGrid->rowCount(); ++r) {
+        const double hoehe = std::max(PropGrid->rowHeight(r), StandardZeilenHoehe);
+        if (y + hoehe > seite.height() && y > 50) {
+            drucker->newPage();
+            kopf();
+        }
+        const QRectF name(0, y, links, hoehe);
+        const QRectF wert(links, y, seite.width() - links, hoehe);
+        p.drawRect(name);
+        p.drawRect(wert);
+        p.drawText(name.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   PropGrid->item(r, 0) ? PropGrid->item(r, 0)->text() : QString());
+        const QTableWidgetItem* item = PropGrid->item(r, 1);
+        const QPixmap bild = item ? item->data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
+        if (!bild.isNull())
+            p.drawPixmap(QPointF(wert.left() + 1, wert.top() + 1), bild);
+        else if (item)
+            p.drawText(wert.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, item->text());
+        y += hoehe;
+    }
+}

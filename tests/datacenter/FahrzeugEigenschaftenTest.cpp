@@ -1,0 +1,365 @@
+// Car property templates and the property grid: the default template, template documents,
+// the car's CarData rows shown and stored, picture cells, cell editors, template switch,
+// import and printout.
+#include "common/Meldungstexte.h"
+#include "common/PdfLeser.h"
+#include "core/ProgrammUmgebung.h"
+#include "core/UObject.h"
+#include "core/UXMLHelper.h"
+#include "datacenter/UCarDataConfig.h"
+#include "datacenter/UFahrzeugEigenschaften.h"
+#include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
+#include "datacenter/ui/FrFahrzeugEigenschaften.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSqlQuery>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FzEigenschaften : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(u.IstBereit());
+        ErzeugeCarDataConfig();
+        ASSERT_TRUE(temp.isValid());
+        bilder = u.Daten.DatenPfad() + QStringLiteral("Bilder");
+        QDir().mkpath(bilder);
+    }
+    void TearDown() override { FreigebeCarDataConfig(); }
+
+    static void Zeile(const QString& car, const QString& prop, const QString& wert, int index,
+                      int hoehe = 20)
+    {
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("insert into CarData (CarName, Property, Value, XMLIndex, CellHeight) "
+                           "values (:C, :P, :V, :X, :H)"),
+            {{"C", car}, {"P", prop}, {"V", wert}, {"X", index}, {"H", hoehe}}))
+            << qPrintable(DataModul2->LetzterFehler());
+    }
+    // "index=value" of the car's rows in stored order.
+    static QStringList Gespeichert(const QString& car)
+    {
+        std::vector<tCarDataZeile> zeilen;
+        QString fehler;
+        EXPECT_TRUE(LeseCarData(car, zeilen, fehler)) << qPrintable(fehler);
+        QStringList texte;
+        for (const tCarDataZeile& z : zeilen)
+            texte << z.XMLIndex + QLatin1Char('=') + z.Value;
+        return texte;
+    }
+    static void Vorlage(const QString& name, const std::vector<TCarDataOneProp>& props)
+    {
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otCarDataKonfig, name,
+                                             TCarDataConfig::ErzeugeDokument(props)));
+    }
+    QString Bild(const QString& name, QColor farbe, const char* format) const
+    {
+        QImage bild(60, 40, QImage::Format_RGB32);
+        bild.fill(farbe);
+        const QString datei = quelle.filePath(name);
+        EXPECT_TRUE(bild.save(datei, format));
+        return datei;
+    }
+
+    TProgrammUmgebung u{true};
+    QTemporaryDir temp;
+    QTemporaryDir quelle;
+    QString bilder;
+};
+
+TEST_F(FzEigenschaften, EmptyStoreWritesTheDefaultTemplate)
+{
+    TCarDataConfig& c = *CarDataConfig;
+    int anzahl = -1;
+    ASSERT_TRUE(c.LoadVorlage(QString(), anzahl));
+    EXPECT_EQ(anzahl, 8);
+    const TCarDataOneProp* erste = c.GetProp(0);
+    ASSERT_NE(erste, nullptr);
+    EXPECT_EQ(erste->xmlindex, QStringLiteral("1"));
+    EXPECT_EQ(erste->name, QStringLiteral("Aktueller Reifenhersteller"));
+    EXPECT_EQ(erste->datatyp, QStringLiteral("Combo"));
+    EXPECT_EQ(erste->set, QStringLiteral("Carrera|Ortmann|Sonstige"));
+    EXPECT_EQ(c.GetProp(1)->value, QStringLiteral("OK"));
+    EXPECT_EQ(c.GetProp(7)->name, QStringLiteral("Decoder Bild"));
+    EXPECT_EQ(c.GetProp(8), nullptr);
+    EXPECT_EQ(c.FindByXmlIndex(QStringLiteral("4"))->Typ(), QStringLiteral("PIC"));
+
+    // The stored document: root "Propertys", the Info element, attributes in their order.
+    QString text;
+    ASSERT_TRUE(TObjectDB().Laden(otCarDataKonfig, QStringLiteral("Lw-Default"), text));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Propertys>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Info typ=\"otCarDataKonfig\" typid=\"13\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "<Property xmlindex=\"2\" name=\"Reifenstatus\" datatyp=\"Combo\" value=\"OK\" "
+        "set=\"OK|Bestellen|Wechseln\"")));
+    EXPECT_TRUE(Meldungstexte().isEmpty());
+}
+
+TEST_F(FzEigenschaften, MissingTemplateReportedAndNotReplaced)
+{
+    TCarDataConfig& c = *CarDataConfig;
+    ASSERT_TRUE(c.LoadVorlage(QString()));
+    int anzahl = -1;
+    LoescheAufgezeichneteMeldungen();
+    EXPECT_FALSE(c.LoadVorlage(QStringLiteral("Geloescht"), anzahl));
+    EXPECT_EQ(anzahl, 0);
+    EXPECT_EQ(c.Count(), 0);
+    EXPECT_EQ(Meldungstexte(),
+              QStringList{
+                  QStringLiteral("Die Fz-EigenschaftsVorlage: Geloescht wurde nicht gefunden !")});
+    EXPECT_FALSE(TObjectDB().Existiert(otCarDataKonfig, QStringLiteral("Geloescht")));
+
+    ASSERT_TRUE(TObjectDB().SpeichernXML(otCarDataKonfig, QStringLiteral("Kaputt"),
+                                         QStringLiteral("<Propertys><Property")));
+    LoescheAufgezeichneteMeldungen();
+    EXPECT_FALSE(c.LoadVorlage(QStringLiteral("Kaputt")));
+    EXPECT_TRUE(Meldungstexte().contains(
+        QStringLiteral("Die Fz-EigenschaftsVorlage: Kaputt wurde nicht gefunden !")));
+}
+
+TEST_F(FzEigenschaften, SameIndexTwiceKeepsTheFirstEntry)
+{
+    TCarDataConfig c;
+    c.AddProp("1", "Reifen", "A|B", "A", "Combo");
+    c.AddProp("2", "Motor", "", "", "Text");
+    c.AddProp("1", "Pneu", "", "x", "Text");
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.GetProp(0)->name, QStringLiteral("Pneu"));
+    EXPECT_EQ(c.GetProp(0)->value, QStringLiteral("x"));
+    EXPECT_EQ(c.FindByName(QStringLiteral("Reifen")), c.GetProp(0));
+    EXPECT_EQ(c.FindByName(QStringLiteral("Pneu")), nullptr);
+    EXPECT_EQ(c.FindByXmlIndex(QStringLiteral("3")), nullptr);
+}
+
+TEST_F(FzEigenschaften, GridShowsTemplateAndCarRowsAndStoresThem)
+{
+    const QString car = QStringLiteral("Flitzer");
+    Zeile(car, "Motor", "Plafit", 3);
+    Zeile(car, "Altes Feld", "weg", 9);
+    Zeile(car, "Eigenes Feld", "bleibt", 0);
+    Zeile(car, "Motorhalter Bild", "FEHLT.jpg", 4, 55);
+    Zeile("Anderes", "Motor", "fremd", 3);
+
+    TFrameFahrzeugEigenschaften frame;
+    frame.TempOrdner = temp.path();
+    LoescheAufgezeichneteMeldungen();
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), car));
+    QTableWidget* g = frame.PropGrid;
+    ASSERT_EQ(g->rowCount(), 9);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("Aktueller Reifenhersteller"));
+    EXPECT_EQ(g->item(1, 1)->text(), QStringLiteral("OK")) << "the template's default";
+    EXPECT_EQ(g->item(2, 1)->text(), QStringLiteral("Plafit"));
+    EXPECT_EQ(g->item(3, 1)->text(), QStringLiteral("FEHLT.jpg"));
+    EXPECT_EQ(g->rowHeight(3), 55);
+    EXPECT_EQ(g->item(8, 0)->text(), QStringLiteral("Eigenes Feld"));
+    EXPECT_EQ(frame.IndexVonZeile(8), QStringLiteral("0"));
+    EXPECT_EQ(Meldungstexte(), QStringList{QStringLiteral("Bilddatei: ") + bilder +
+                                           QStringLiteral("/FEHLT.jpg konnte nicht gefunden "
+                                                          "werden")});
+
+    g->item(4, 1)->setText(QStringLiteral("12"));
+    QString fehler;
+    ASSERT_TRUE(frame.SpeichereEigenschaften(car, fehler)) << qPrintable(fehler);
+    EXPECT_EQ(Gespeichert(car), (QStringList{"0=bleibt", "1=", "2=OK", "3=Plafit", "4=FEHLT.jpg",
+                                             "5=12", "6=", "7=", "8="}))
+        << "index 9 is dropped, index 0 kept";
+    EXPECT_EQ(Gespeichert("Anderes"), QStringList{"3=fremd"});
+
+    ASSERT_TRUE(TFrameFahrzeugEigenschaften::BenenneEigenschaftenUm(car, "Renner", fehler));
+    EXPECT_TRUE(Gespeichert(car).isEmpty());
+    EXPECT_EQ(Gespeichert("Renner").size(), 9);
+}
+
+TEST_F(FzEigenschaften, UnloadableTemplateLeavesTheCarsRowsAlone)
+{
+    Zeile("Flitzer", "Motor", "Plafit", 3);
+    TFrameFahrzeugEigenschaften frame;
+    EXPECT_EQ(frame.PropGrid->item(0, 0)->text(), TFrameFahrzeugEigenschaften::KeineVorlage());
+    EXPECT_FALSE(frame.LadeVorlageUndZeige(QStringLiteral("Weg"), "Flitzer"));
+    EXPECT_EQ(frame.PropGrid->rowCount(), 0);
+    QString fehler;
+    ASSERT_TRUE(frame.SpeichereEigenschaften("Flitzer", fehler));
+    EXPECT_EQ(Gespeichert("Flitzer"), QStringList{"3=Plafit"});
+}
+
+TEST_F(FzEigenschaften, PictureCellsTakeScaledCopiesNamedByDigest)
+{
+    TFrameFahrzeugEigenschaften frame;
+    frame.TempOrdner = temp.path();
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    const QString bmp = Bild(QStringLiteral("Halter.BMP"), Qt::red, "BMP");
+    frame.BildWaehlen = [&] { return bmp; };
+
+    // The same picture twice gives the same name; a BMP keeps ".bmp".
+    QString fehler;
+    const QString name = LadeEigenschaftsBild(bmp, temp.path(), fehler);
+    ASSERT_FALSE(name.isEmpty()) << qPrintable(fehler);
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".bmp")));
+    EXPECT_EQ(LadeEigenschaftsBild(bmp, temp.path(), fehler), name);
+    QFile kopie(temp.filePath(name));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(name.left(32),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(kopie.readAll(), QCryptographicHash::Md5).toHex())
+                  .toUpper());
+    kopie.close();
+    const QString jpeg =
+        LadeEigenschaftsBild(Bild("a.jpeg", Qt::blue, "JPEG"), temp.path(), fehler);
+    EXPECT_TRUE(jpeg.endsWith(QStringLiteral(".jpg"))) << qPrintable(jpeg);
+    QFile(quelle.filePath("kaputt.png")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(LadeEigenschaftsBild(quelle.filePath("kaputt.png"), temp.path(), fehler).isEmpty());
+    EXPECT_FALSE(fehler.isEmpty());
+
+    LoescheAufgezeichneteMeldungen();
+    LegeAntwortFest(mrYes);
+    frame.ZelleGeklickt(3, 1);
+    EXPECT_EQ(frame.PropGrid->item(3, 1)->text(), name);
+    EXPECT_TRUE(frame.BildNeu(3));
+    EXPECT_EQ(frame.PropGrid->rowHeight(3), 42);
+    frame.ZelleGeklickt(2, 1); // a text row asks nothing
+    EXPECT_EQ(AufgezeichneteMeldungen().size(), 1u);
+
+    ASSERT_TRUE(frame.SpeichereEigenschaften("Flitzer", fehler)) << qPrintable(fehler);
+    EXPECT_TRUE(QFile::exists(bilder + QLatin1Char('/') + name));
+    EXPECT_FALSE(QFile::exists(temp.filePath(name)));
+    EXPECT_FALSE(frame.BildNeu(3));
+
+    TFrameFahrzeugEigenschaften wieder;
+    LoescheAufgezeichneteMeldungen();
+    ASSERT_TRUE(wieder.LadeVorlageUndZeige(QString(), "Flitzer"));
+    EXPECT_TRUE(Meldungstexte().isEmpty());
+    EXPECT_FALSE(wieder.PropGrid->item(3, 1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_EQ(wieder.PropGrid->rowHeight(3), 42);
+
+    // "No" to a new picture, "Yes" to removing the one there.
+    LegeAntwortFest(mrNo);
+    LegeAntwortFest(mrYes);
+    wieder.ZelleGeklickt(3, 1);
+    EXPECT_TRUE(wieder.PropGrid->item(3, 1)->text().isEmpty());
+    EXPECT_EQ(wieder.PropGrid->rowHeight(3), 20);
+}
+
+TEST_F(FzEigenschaften, CellEditorsFollowTheDataType)
+{
+    Vorlage("Typen", {{"Wahl", "1", "b", "Combo", "a|b|c"},
+                      {"Zahl", "2", "", "Integer", ""},
+                      {"Komma", "3", "", "Float", ""},
+                      {"Tag", "4", "", "Date", ""},
+                      {"Bild", "5", "", "Pic", ""}});
+    TFrameFahrzeugEigenschaften frame;
+    ASSERT_TRUE(frame.LadeVorlageUndZeige("Typen", QString()));
+    auto* d = qobject_cast<TFahrzeugEigenschaftDelegate*>(frame.PropGrid->itemDelegate());
+    ASSERT_NE(d, nullptr);
+    QStyleOptionViewItem o;
+    QAbstractItemModel* m = frame.PropGrid->model();
+    auto editor = [&](int zeile, int spalte) {
+        return d->createEditor(frame.PropGrid, o, m->index(zeile, spalte));
+    };
+    EXPECT_EQ(editor(0, 0), nullptr);
+    EXPECT_EQ(editor(4, 1), nullptr) << "picture cells are chosen by a click";
+    auto* box = qobject_cast<QComboBox*>(editor(0, 1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 3);
+    d->setEditorData(box, m->index(0, 1));
+    EXPECT_EQ(box->currentText(), QStringLiteral("b"));
+
+    struct Fall
+    {
+        const char* name;
+        int zeile;
+        const char* eingabe;
+        const char* ergebnis;
+        bool abgelehnt;
+    };
+    for (const Fall& f :
+         {Fall{"whole number", 1, "42", "42", false}, Fall{"no whole number", 1, "4,5", "42", true},
+          Fall{"decimal comma", 2, "1,5", "1,5", false},
+          Fall{"decimal point", 2, "2.25", "2.25", false},
+          Fall{"no number", 2, "1,2,3", "2.25", true}, Fall{"empty number", 2, "", "", false}}) {
+        auto* feld = qobject_cast<QLineEdit*>(editor(f.zeile, 1));
+        ASSERT_NE(feld, nullptr) << f.name;
+        feld->setValidator(nullptr); // what a paste could bring
+        feld->setText(QString::fromUtf8(f.eingabe));
+        LoescheAufgezeichneteMeldungen();
+        d->setModelData(feld, m, m->index(f.zeile, 1));
+        EXPECT_EQ(m->index(f.zeile, 1).data().toString(), QString::fromUtf8(f.ergebnis)) << f.name;
+        EXPECT_EQ(Meldungstexte().size(), f.abgelehnt ? 1 : 0) << f.name;
+        delete feld;
+    }
+    delete box;
+}
+
+TEST_F(FzEigenschaften, SwitchingTemplateDropsTheOthersAtSave)
+{
+    Zeile("Flitzer", "Motor", "Plafit", 3);
+    Zeile("Flitzer", "Ritzel", "9", 5);
+    Vorlage("Klein", {{"Motor", "3", "", "Text", ""}, {"Getriebe", "10", "", "Text", ""}});
+    TFrameFahrzeugEigenschaften frame;
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), "Flitzer"));
+    LoescheAufgezeichneteMeldungen();
+    LegeAntwortFest(mrYes);
+    frame.VorlageWaehlen = [] { return QStringLiteral("Klein"); };
+    frame.NeueVorlageClick();
+    EXPECT_EQ(Meldungstexte().value(1),
+              QStringLiteral("Vorlage: Klein mit 2 Eigenschaftswerten geladen"));
+    EXPECT_EQ(frame.VorlageName(), QStringLiteral("Klein"));
+    ASSERT_EQ(frame.PropGrid->rowCount(), 2);
+    EXPECT_TRUE(frame.PropGrid->item(0, 1)->text().isEmpty()) << "the template alone";
+    QString fehler;
+    ASSERT_TRUE(frame.SpeichereEigenschaften("Flitzer", fehler));
+    EXPECT_EQ(Gespeichert("Flitzer"), (QStringList{"3=", "10="}));
+
+    // Without the user's yes nothing changes.
+    LegeAntwortFest(mrNo);
+    frame.VorlageWaehlen = [] { return QStringLiteral("Lw-Default"); };
+    frame.NeueVorlageClick();
+    EXPECT_EQ(frame.PropGrid->rowCount(), 2);
+}
+
+TEST_F(FzEigenschaften, CsvImportKeepsTemplateNamesAndPrintoutShowsValues)
+{
+    TFrameFahrzeugEigenschaften frame;
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    const QString csv = quelle.filePath("e.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Eigenschaft;Wert;\r\nReifen;\"Ortmann;neu\";\r\nStatus;Wechseln;\r\n");
+    }
+    ASSERT_TRUE(frame.ImportiereCSV(csv));
+    ASSERT_EQ(frame.PropGrid->rowCount(), 2);
+    EXPECT_EQ(frame.PropGrid->item(0, 0)->text(), QStringLiteral("Aktueller Reifenhersteller"));
+    EXPECT_EQ(frame.PropGrid->item(0, 1)->text(), QStringLiteral("Ortmann;neu"));
+    EXPECT_EQ(frame.PropGrid->item(1, 1)->text(), QStringLiteral("Wechseln"));
+    LoescheAufgezeichneteMeldungen();
+    EXPECT_FALSE(frame.ImportiereCSV(quelle.filePath("fehlt.csv")));
+    EXPECT_EQ(Meldungstexte().size(), 1);
+
+    frame.Titel = QStringLiteral("Flitzer GT");
+    const QString pdf = quelle.filePath("druck.pdf");
+    QPrinter drucker(QPrinter::HighResolution);
+    drucker.setOutputFormat(QPrinter::PdfFormat);
+    drucker.setOutputFileName(pdf);
+    frame.Drucke(&drucker);
+    const tPdfInhalt inhalt = LiesPdf(pdf);
+    ASSERT_TRUE(inhalt.Geladen);
+    EXPECT_EQ(inhalt.Seiten, 1);
+    const QString text = OhneLeerraum(inhalt.Texte.join(QString()));
+    EXPECT_TRUE(text.contains(QStringLiteral("FlitzerGT"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ortmann;neu"))) << qPrintable(text);
+    EXPECT_EQ(frame.PropGrid->item(0, 1)->text(), QStringLiteral("Ortmann;neu"));
+}
+
+} // namespace
