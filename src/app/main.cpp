@@ -15,6 +15,7 @@
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
 #include "core/ui/ULwAnwendung.h"
+#include "datacenter/ui/FoFahrzeugDaten.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/ui/FoUSBKonfigError.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     InstalliereMeldungsBoxen();
     // The race start shows the boxes found beside the configured ones when they differ.
     InstalliereKonfigFehlerDialog();
+    // The start centre's windows open the car editor for a new car and for refuelling values.
+    InstalliereFahrzeugEditor();
 
     int ergebnis = 0;
     {

@@ -1,0 +1,743 @@
+#include "datacenter/ui/FoFahrzeugDaten.h"
+
+#include "core/Meldungen.h"
+#include "core/UDBCacheNamen.h"
+#include "core/UDatabase2.h"
+#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "datacenter/UFahrzeugXMLData.h"
+#include "datacenter/ui/FrBildLaden.h"
+#include "datacenter/ui/FrFahrzeugEigenschaften.h"
+#include "devices/ui/FrControlCenterCU.h"
+#include "devices/ui/FrFahrzeugEinstellungenCU.h"
+#include "race/ui/FoFahrerWechsel.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrLapwerkTanken.h"
+#include "race/ui/FrTankenFahrzeug.h"
+#include "sound/UAudioEventItems.h"
+#include "statistics/UStatistikModul.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+std::function<QWidget*(QWidget*, TAudioEventItems*)> TFormFahrzeugDaten::ErzeugeAudioEditor;
+
+namespace {
+
+const QString FzEinstellungen = RegKeyEinstellungen;
+
+enum : int { ctAnalog = 0, ctDigital = 1, ctProX = 2, ctAlle = 3 };
+
+QWidget* NeueFzSeite(QTabWidget* tabs, const QString& name, const QString& titel)
+{
+    auto* seite = new QWidget;
+    seite->setObjectName(name);
+    tabs->addTab(seite, titel);
+    return seite;
+}
+
+QString FzText(const QSqlQuery& q, const char* spalte)
+{
+    return q.value(QString::fromLatin1(spalte)).toString();
+}
+
+} // namespace
+
+TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
+    : TFrmBase(owner), m_Modus(modus),
+      m_Audio(std::make_unique<TAudioEventItems>(QStringLiteral("Fz")))
+{
+    setObjectName(QStringLiteral("FormFahrzeugDaten"));
+    setWindowTitle(QStringLiteral("Neues Fahrzeug anlegen"));
+    cbaktiviert->hide();
+
+    auto* splitter = new QSplitter(Qt::Vertical, Inhalt);
+    pcOben = new QTabWidget(splitter);
+    pcOben->setObjectName(QStringLiteral("pcOben"));
+    tsAllgemein = NeueFzSeite(pcOben, QStringLiteral("tsAllgemein"), QStringLiteral("Allgemein"));
+    tsLapwerkTanken = NeueFzSeite(pcOben, QStringLiteral("tsLapwerkTanken"),
+                                  QStringLiteral("Lapwerk-Tanken Analog"));
+    tsControlCenterCU = NeueFzSeite(pcOben, QStringLiteral("tsControlCenterCU"),
+                                    QStringLiteral("ControlCenter CU-30352"));
+    tsTankNetzteil =
+        NeueFzSeite(pcOben, QStringLiteral("tsTankNetzteil"), QStringLiteral("TankNetzteil"));
+    tsAudioManager =
+        NeueFzSeite(pcOben, QStringLiteral("tsAudioManager"), QStringLiteral("AudioManager"));
+    BaueAllgemein();
+
+    // Own refuelling in a scroll box, the car's switch visible.
+    auto* scroll = new QScrollArea(tsLapwerkTanken);
+    scroll->setWidgetResizable(true);
+    FrameLapwerkTanken = new TFrameLapwerkTanken(scroll, ltmFahrzeug);
+    FrameLapwerkTanken->setObjectName(QStringLiteral("FrameFahrzeugLapwerkTanken"));
+    scroll->setWidget(FrameLapwerkTanken);
+    (new QVBoxLayout(tsLapwerkTanken))->addWidget(scroll);
+
+    FrameControlCenterCU = new TFrameControlCenterCU(tsControlCenterCU, 1);
+    FrameControlCenterCU->setObjectName(QStringLiteral("FrameControlCenterCUFahrzeug"));
+    if (m_Modus != 1)
+        FrameControlCenterCU->ZeigeAlleSeiten();
+    (new QVBoxLayout(tsControlCenterCU))->addWidget(FrameControlCenterCU);
+
+    const bool tnt = GlobalData && GlobalData->Session.AllgemeineEinstellungen.cbTNTImEinsatz;
+    if (tnt) {
+        FrameTNT = new TFrameTankenFahrzeug(tsTankNetzteil);
+        FrameTNT->setObjectName(QStringLiteral("FormFahrzeugDatenTNT"));
+        (new QVBoxLayout(tsTankNetzteil))->addWidget(FrameTNT);
+    } else {
+        edSpannung->setValue(12.0);
+    }
+    SetzeSeite(tsTankNetzteil, tnt);
+    pnSpannung->setVisible(tnt);
+
+    if (ErzeugeAudioEditor)
+        AudioEditor = ErzeugeAudioEditor(tsAudioManager, m_Audio.get());
+    if (!AudioEditor)
+        AudioEditor = new QLabel(QStringLiteral("Die Audio-Zuordnungen des Fahrzeugs werden mit "
+                                                "dem Fahrzeug gespeichert."),
+                                 tsAudioManager);
+    AudioEditor->setObjectName(QStringLiteral("FormFahrzeugDatenAudioManager"));
+    (new QVBoxLayout(tsAudioManager))->addWidget(AudioEditor);
+
+    SetzeSeite(tsControlCenterCU, false);
+    SetzeSeite(tsLapwerkTanken, false);
+
+    // Lower page control: information text and properties.
+    pcUnten = new QTabWidget(splitter);
+    pcUnten->setObjectName(QStringLiteral("pcUnten"));
+    mmInfo = new QPlainTextEdit;
+    mmInfo->setObjectName(QStringLiteral("mmInfo"));
+    pcUnten->addTab(mmInfo, QStringLiteral("Info zum Fahrzeug"));
+    FrameEigenschaften = new TFrameFahrzeugEigenschaften;
+    pcUnten->addTab(FrameEigenschaften, QStringLiteral("Eigenschaften"));
+    (new QVBoxLayout(Inhalt))->addWidget(splitter);
+
+    const int oben = std::max(
+        340, RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenSplitter"), 400));
+    splitter->setSizes({oben, 200});
+    connect(splitter, &QSplitter::splitterMoved, this, [splitter] {
+        RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenSplitter"),
+                          QString::number(splitter->sizes().value(0)));
+    });
+    QTableWidget* grid = FrameEigenschaften->PropGrid;
+    grid->setColumnWidth(
+        0, std::max(20, RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW1"), 190)));
+    grid->setColumnWidth(
+        1, std::max(20, RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW2"), 240)));
+    const int seite = RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenP1"), 0);
+    if (seite == 0 || seite == 1)
+        pcUnten->setCurrentIndex(seite);
+
+    disconnect(btnSave, nullptr, this, nullptr);
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        if (Speichern())
+            accept();
+    });
+    resize(760, 640);
+}
+
+TFormFahrzeugDaten::~TFormFahrzeugDaten() = default;
+
+void TFormFahrzeugDaten::BaueAllgemein()
+{
+    edName = new QLineEdit;
+    edName->setObjectName(QStringLiteral("edName"));
+    edFullName = new QLineEdit;
+    cbCarTyp = new QComboBox;
+    cbCarTyp->addItems({QStringLiteral("Analoges Fahrzeug"), QStringLiteral("Digitales Fahrzeug"),
+                        QStringLiteral("PRO-X Fahrzeug"), QStringLiteral("Alle")});
+    cbCarTyp->setCurrentIndex(-1);
+    lblLeitkiel = new QLabel(QStringLiteral("Leitkiel Kodg."));
+    cbCarID = new QComboBox;
+    cbCarID->addItem(QString());
+    for (int i = 1; i <= 8; ++i)
+        cbCarID->addItem(QString::number(i));
+    dtImEinsatz = new QDateEdit;
+    dtImEinsatz->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtImEinsatz->setCalendarPopup(true);
+    edMassstab = new QSpinBox;
+    edMassstab->setRange(0, 100);
+    cbAktiv = new QCheckBox(QStringLiteral("Fahrzeug aktiv"));
+    pnSpannung = new QWidget;
+    edSpannung = new QDoubleSpinBox;
+    edSpannung->setRange(0, 25.5);
+    edSpannung->setDecimals(1);
+    edSpannung->setSuffix(QStringLiteral(" V"));
+    auto* spannung = new QHBoxLayout(pnSpannung);
+    spannung->setContentsMargins(0, 0, 0, 0);
+    spannung->addWidget(
+        new QLabel(QStringLiteral("TNT-Spannung bei ausgeschalteter TankSimulation")));
+    spannung->addWidget(edSpannung);
+    lblKategorien = new QLabel;
+    btnKategorieLoeschen = new QPushButton(QStringLiteral("Kategorie löschen"));
+    btnDrucken = new QPushButton(QStringLiteral("Drucken"));
+    BildFrame = new TFrameBildLaden(tsAllgemein, QStringLiteral("Fahrzeug"));
+    BildFrame->setObjectName(QStringLiteral("BilDFrameFahrzeug"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Name:"), edName);
+    form->addRow(QStringLiteral("Voller Name:"), edFullName);
+    auto* typ = new QHBoxLayout;
+    typ->addWidget(cbCarTyp, 1);
+    typ->addWidget(lblLeitkiel);
+    typ->addWidget(cbCarID);
+    form->addRow(QStringLiteral("Fahrzeugtyp:"), typ);
+    form->addRow(QStringLiteral("Im Einsatz seit:"), dtImEinsatz);
+    form->addRow(QStringLiteral("Maßstab:"), edMassstab);
+    form->addRow(QString(), cbAktiv);
+    form->addRow(pnSpannung);
+    auto* kategorie = new QHBoxLayout;
+    kategorie->addWidget(lblKategorien, 1);
+    kategorie->addWidget(btnKategorieLoeschen);
+    form->addRow(QStringLiteral("Kategorien:"), kategorie);
+
+    auto* links = new QVBoxLayout;
+    links->addLayout(form);
+    auto* service = new QGroupBox(QStringLiteral("Service Intervall"));
+    BaueService(service);
+    links->addWidget(service);
+    auto* rechts = new QVBoxLayout;
+    rechts->addWidget(BildFrame);
+    rechts->addWidget(btnDrucken);
+    rechts->addStretch();
+    auto* layout = new QHBoxLayout(tsAllgemein);
+    layout->addLayout(links, 1);
+    layout->addLayout(rechts);
+
+    connect(cbCarTyp, &QComboBox::currentIndexChanged, this, &TFormFahrzeugDaten::CarTypGeaendert);
+    connect(btnKategorieLoeschen, &QPushButton::clicked, this,
+            &TFormFahrzeugDaten::KategorieLoeschenClick);
+    connect(btnDrucken, &QPushButton::clicked, this, &TFormFahrzeugDaten::DruckeFormular);
+    connect(edName, &QLineEdit::textChanged, this,
+            [this](const QString& name) { FrameEigenschaften->Titel = name; });
+}
+
+void TFormFahrzeugDaten::BaueService(QWidget* seite)
+{
+    cbServiceAktiv = new QCheckBox(QStringLiteral("Service Intervall aktivieren"));
+    btnResetService = new QPushButton(QStringLiteral("Reset  Service"));
+    gbService = new QWidget;
+    edStrecke = new QLineEdit;
+    edStrecke->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,4}([.,]\\d{0,3})?")), edStrecke));
+    edFahrzeit = new QLineEdit;
+    edFahrzeit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,6}")), edFahrzeit));
+    edRunden = new QLineEdit;
+    edRunden->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), edRunden));
+    edServiceTermin = new QLineEdit;
+    edServiceTermin->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    pbStrecke = new QProgressBar;
+    pbFahrzeit = new QProgressBar;
+    pbRunden = new QProgressBar;
+    pbTermin = new QProgressBar;
+    imgAmpel = new QLabel;
+    imgAmpel->setFixedSize(24, 24);
+    imgAmpel->hide();
+
+    auto* g = new QGridLayout(gbService);
+    g->setContentsMargins(0, 0, 0, 0);
+    const QList<std::pair<QString, std::pair<QLineEdit*, QProgressBar*>>> zeilen = {
+        {QStringLiteral("Strecke [km]"), {edStrecke, pbStrecke}},
+        {QStringLiteral("Fahrzeit [min]"), {edFahrzeit, pbFahrzeit}},
+        {QStringLiteral("Runden"), {edRunden, pbRunden}},
+        {QStringLiteral("ServiceTermin"), {edServiceTermin, pbTermin}}};
+    for (int r = 0; r < zeilen.size(); ++r) {
+        g->addWidget(new QLabel(zeilen[r].first), r, 0);
+        g->addWidget(zeilen[r].second.first, r, 1);
+        g->addWidget(zeilen[r].second.second, r, 2);
+        zeilen[r].second.second->setRange(0, 100);
+        zeilen[r].second.second->setValue(0);
+        connect(zeilen[r].second.first, &QLineEdit::textChanged, this, [this] {
+            if (!m_ServiceLaedt)
+                BerechneServiceAmpel();
+        });
+    }
+    g->addWidget(imgAmpel, 0, 3);
+    auto* layout = new QVBoxLayout(seite);
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(cbServiceAktiv);
+    kopf->addWidget(btnResetService);
+    kopf->addStretch();
+    layout->addLayout(kopf);
+    layout->addWidget(gbService);
+    gbService->hide();
+    btnResetService->hide();
+    connect(cbServiceAktiv, &QCheckBox::clicked, this, &TFormFahrzeugDaten::ServiceAktivGeklickt);
+    connect(btnResetService, &QPushButton::clicked, this, &TFormFahrzeugDaten::ResetServiceClick);
+    connect(edServiceTermin, &QLineEdit::editingFinished, this, [this] {
+        // A due date needs a start: the last service becomes today when there is none.
+        if (ServiceTerminDatum(edServiceTermin->text()).isValid() &&
+            !m_Service.TerminService.isValid()) {
+            m_Service.TerminService = Heute();
+            BerechneServiceAmpel();
+        }
+    });
+}
+
+void TFormFahrzeugDaten::SetzeSeite(QWidget* seite, bool sichtbar)
+{
+    pcOben->setTabVisible(pcOben->indexOf(seite), sichtbar);
+}
+
+void TFormFahrzeugDaten::ZeigeKategorien()
+{
+    lblKategorien->setText(m_sDirID);
+}
+
+void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
+{
+    pcOben->setCurrentWidget(tsAllgemein);
+    mmInfo->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    mmInfo->clear();
+    m_Neu = false;
+    m_TankNT.clear();
+    FrameControlCenterCU->Leeren();
+    if (FrameTNT)
+        FrameTNT->ResetKurve();
+    m_Audio->Clear();
+
+    QString name;
+    bool gefunden = false;
+    if (id != 0 && DataModul2) {
+        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select * from CarItems where ID=:ID"),
+                                             {{QStringLiteral("ID"), id}});
+        if (!q.isActive()) {
+            ZeigeFehler(DataModul2->LetzterFehler());
+        } else if (!q.isValid()) {
+            // Saving must not report an update of no row: the car is taken as a new one.
+            ZeigeFehler(QStringLiteral("Das Fahrzeug mit der ID ") + QString::number(id) +
+                        QStringLiteral(" wurde nicht gefunden !"));
+        } else {
+            gefunden = true;
+            name = FzText(q, "Car");
+            m_GeladenerName = name;
+            edName->setText(name);
+            edFullName->setText(FzText(q, "FullName"));
+            cbAktiv->setChecked(q.value(QStringLiteral("Activ")).toInt() == 1);
+            const bool service = q.value(QStringLiteral("ServiceAktiv")).toInt() == 1;
+            cbServiceAktiv->setChecked(service);
+            btnResetService->setVisible(service);
+            LeseServiceWerte(FzText(q, "ServiceWerte"));
+            const int typ = q.value(QStringLiteral("CarType")).toInt();
+            cbCarTyp->setCurrentIndex(typ >= 0 && typ <= 3 ? typ : -1);
+            const int code = q.value(QStringLiteral("CarID")).toInt();
+            cbCarID->setCurrentIndex(code >= 0 && code <= 8 ? code : 0);
+            const QString bild = FzText(q, "Picture");
+            BildFrame->ZeigeBild(bild, QStringLiteral("Fahrzeug: ") + name);
+            FrameControlCenterCU->FrameFahrzeugEinstellungen->SetFahrzeug(bild, name);
+            m_sDirID = FzText(q, "sDirID");
+            m_TankNT = FzText(q, "TankNT");
+            if (!m_TankNT.isEmpty() && FrameTNT)
+                FrameTNT->FromXML(m_TankNT);
+            const QString xmlData = FzText(q, "XMLData");
+            const QString vorlage = FzText(q, "Propertys");
+
+            tFahrzeugXMLDaten d;
+            QString fehler;
+            if (LeseFahrzeugXMLData(xmlData, d, m_Audio.get(), fehler)) {
+                dtImEinsatz->setDate(d.ImEinsatzSeit);
+                mmInfo->setPlainText(d.MoreInfo);
+                edMassstab->setValue(d.Massstab.toInt());
+                edSpannung->setValue(d.SpgOhneTankSimu / 10.0);
+                FrameLapwerkTanken->LadeWerte(d.TankSimu);
+                FrameControlCenterCU->SetDaten(d.ControlCenterCU);
+            } else {
+                ZeigeFehler(QStringLiteral("Die Daten des Fahrzeugs ") + name +
+                            QStringLiteral(" sind fehlerhaft: ") + fehler);
+            }
+            gbService->setVisible(service);
+            FrameEigenschaften->Titel = name;
+            FrameEigenschaften->LadeVorlageUndZeige(vorlage, name);
+            m_ID = id;
+        }
+    }
+    if (gefunden) {
+        CarTypGeaendert();
+        setWindowTitle(QStringLiteral("Fahrzeug: ") + name + QStringLiteral(" bearbeiten"));
+    } else {
+        m_Neu = true;
+        m_ID = 0;
+        m_GeladenerName.clear();
+        BildFrame->ZeigeBild(QString(), QString());
+        edName->clear();
+        edFullName->clear();
+        cbAktiv->setChecked(true);
+        cbCarID->setCurrentIndex(0);
+        dtImEinsatz->setDate(QDate::currentDate());
+        FrameLapwerkTanken->SetzeStandardwerte();
+        m_sDirID = QLatin1Char('|') + QString::number(kategorie) + QLatin1Char('|');
+        setWindowTitle(QStringLiteral("Neues Fahrzeug anlegen"));
+        cbServiceAktiv->setChecked(false);
+        gbService->hide();
+        btnResetService->hide();
+        m_Service = {};
+        m_Ampel = 0;
+        FrameEigenschaften->LadeVorlageUndZeige(QString(), QString());
+    }
+    m_Kategorie = kategorie;
+    ZeigeKategorien();
+    btnKategorieLoeschen->setVisible(m_Modus != 1);
+}
+
+void TFormFahrzeugDaten::showEvent(QShowEvent* event)
+{
+    TFrmBase::showEvent(event);
+    edName->setFocus();
+    if (m_Modus != 1)
+        return;
+    if (GlobalData && GlobalData->RunTime.CUBahn) {
+        FrameControlCenterCU->InitAnzeige();
+        pcOben->setCurrentWidget(tsControlCenterCU);
+    } else {
+        pcOben->setCurrentWidget(tsLapwerkTanken);
+    }
+}
+
+void TFormFahrzeugDaten::BringToTop()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    raise();
+}
+
+void TFormFahrzeugDaten::CarTypGeaendert()
+{
+    const bool proX = cbCarTyp->currentIndex() == ctProX;
+    lblLeitkiel->setVisible(proX);
+    cbCarID->setVisible(proX);
+    if (!proX)
+        cbCarID->setCurrentIndex(0);
+    ZeigeReiter();
+}
+
+void TFormFahrzeugDaten::ZeigeReiter()
+{
+    const bool cuBahn = GlobalData && GlobalData->RunTime.CUBahn;
+    const bool tntBahn = GlobalData && GlobalData->RunTime.TNTAufBahn;
+    const bool tntImEinsatz = FrameTNT != nullptr;
+    if (m_Modus == 1) {
+        SetzeSeite(tsLapwerkTanken, !cuBahn);
+        SetzeSeite(tsControlCenterCU, cuBahn);
+        if (cuBahn)
+            FrameControlCenterCU->InitAnzeige();
+        SetzeSeite(tsTankNetzteil, tntBahn && tntImEinsatz);
+        return;
+    }
+    const int typ = cbCarTyp->currentIndex();
+    if (typ == ctDigital) {
+        const bool ohneCU =
+            GlobalData && GlobalData->Session.AllgemeineEinstellungen.cbFahrzeugOhneControlCenterCU;
+        SetzeSeite(tsControlCenterCU, !ohneCU);
+        SetzeSeite(tsLapwerkTanken, ohneCU);
+    } else {
+        SetzeSeite(tsLapwerkTanken, true);
+        SetzeSeite(tsControlCenterCU, typ == ctAlle);
+    }
+    if (typ >= ctDigital && typ <= ctAlle) {
+        SetzeSeite(tsTankNetzteil, false);
+        pnSpannung->hide();
+    } else if (typ == ctAnalog && tntImEinsatz) {
+        SetzeSeite(tsTankNetzteil, true);
+        pnSpannung->show();
+    }
+}
+
+void TFormFahrzeugDaten::LeseServiceWerte(const QString& text)
+{
+    m_ServiceLaedt = true;
+    m_ServiceReset = false;
+    tFahrzeugServiceWerte w;
+    if (LeseFahrzeugService(text, w)) {
+        edStrecke->setText(MeterZuKmText(w.Strecke));
+        edFahrzeit->setText(QString::number(w.Fahrzeit));
+        edRunden->setText(QString::number(w.Runden));
+        const QDate termin = ServiceTerminDatum(w.ServiceTermin);
+        edServiceTermin->setText(termin.isValid() ? termin.toString(QStringLiteral("dd.MM.yyyy"))
+                                                  : QString());
+    } else {
+        edStrecke->setText(QStringLiteral("0"));
+        edFahrzeit->setText(QStringLiteral("0"));
+        edRunden->setText(QStringLiteral("0"));
+        edServiceTermin->clear();
+    }
+    m_Service = w;
+    m_ServiceLaedt = false;
+    BerechneServiceAmpel();
+}
+
+QString TFormFahrzeugDaten::ErzeugeServiceWerte() const
+{
+    tFahrzeugServiceWerte w = m_Service;
+    w.Strecke = KmZuMeter(edStrecke->text());
+    w.Fahrzeit = edFahrzeit->text().toLongLong();
+    w.Runden = edRunden->text().toLongLong();
+    const QDate termin = ServiceTerminDatum(edServiceTermin->text());
+    w.ServiceTermin =
+        termin.isValid() ? termin.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("0");
+    if (m_ServiceReset) {
+        w.StreckeService = 0;
+        w.FahrzeitService = 0;
+        w.RundenService = 0;
+        w.TerminService = Heute();
+    }
+    return ErzeugeFahrzeugService(w);
+}
+
+void TFormFahrzeugDaten::BerechneServiceAmpel()
+{
+    if (cbServiceAktiv->isChecked()) {
+        const QDate termin = ServiceTerminDatum(edServiceTermin->text());
+        m_Ampel = TStatistikHelper::BerechneServiceAmpel(
+            KmZuMeter(edStrecke->text()), m_Service.StreckeService,
+            termin.isValid() ? termin.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+            m_Service.RundenService, edRunden->text().toLongLong(), m_Service.FahrzeitService,
+            edFahrzeit->text().toLongLong());
+    } else {
+        m_Ampel = 0;
+    }
+    static const char* const farben[] = {"", "#20b020", "#e0c000", "#d02020"};
+    imgAmpel->setVisible(m_Ampel > 0);
+    if (m_Ampel > 0)
+        imgAmpel->setStyleSheet(QStringLiteral("background:%1;border-radius:12px;")
+                                    .arg(QString::fromLatin1(farben[m_Ampel])));
+    ServiceAnzeige();
+}
+
+void TFormFahrzeugDaten::ServiceAnzeige()
+{
+    pbStrecke->setValue(ServiceProzent(m_Service.StreckeService, KmZuMeter(edStrecke->text())));
+    pbStrecke->setToolTip(MeterZuKmText(m_Service.StreckeService) + QStringLiteral(" km"));
+    pbFahrzeit->setValue(
+        ServiceProzent(m_Service.FahrzeitService, edFahrzeit->text().toLongLong()));
+    pbFahrzeit->setToolTip(QString::number(m_Service.FahrzeitService) + QStringLiteral(" Min"));
+    pbRunden->setValue(ServiceProzent(m_Service.RundenService, edRunden->text().toLongLong()));
+    pbRunden->setToolTip(QString::number(m_Service.RundenService) + QStringLiteral(" Runden"));
+    const tServiceTerminAnzeige termin = ServiceTerminAnzeige(
+        m_Service.TerminService, ServiceTerminDatum(edServiceTermin->text()), Heute());
+    pbTermin->setValue(termin.Prozent);
+    pbTermin->setToolTip(termin.Hinweis);
+}
+
+void TFormFahrzeugDaten::ServiceAktivGeklickt()
+{
+    auto leeren = [this] {
+        m_Service.StreckeService = 0;
+        m_Service.FahrzeitService = 0;
+        m_Service.RundenService = 0;
+        m_Service.TerminService = QDate();
+        m_ServiceReset = true;
+    };
+    if (cbServiceAktiv->isChecked()) {
+        gbService->show();
+        btnResetService->show();
+        for (QLineEdit* e : {edStrecke, edFahrzeit, edRunden})
+            if (e->text().isEmpty())
+                e->setText(QStringLiteral("0"));
+        leeren();
+        BerechneServiceAmpel();
+        return;
+    }
+    if (!FrageJaNein(QStringLiteral("Alle Servicedaten werden nun zurückgesetzt ?"))) {
+        cbServiceAktiv->setChecked(true);
+        return;
+    }
+    gbService->hide();
+    btnResetService->hide();
+    leeren();
+    BerechneServiceAmpel();
+}
+
+void TFormFahrzeugDaten::ResetServiceClick()
+{
+    if (!FrageJaNein(QStringLiteral("Sollen alle Servicedaten zurückgesetzt werden ?")))
+        return;
+    m_Service.StreckeService = 0;
+    m_Service.FahrzeitService = 0;
+    m_Service.RundenService = 0;
+    m_ServiceReset = true;
+    BerechneServiceAmpel();
+}
+
+void TFormFahrzeugDaten::KategorieLoeschenClick()
+{
+    m_sDirID = QLatin1Char('|') + QString::number(m_Kategorie) + QLatin1Char('|');
+    ZeigeKategorien();
+}
+
+void TFormFahrzeugDaten::SpeichereRasterLayout() const
+{
+    const QTableWidget* grid = FrameEigenschaften->PropGrid;
+    RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW1"),
+                      QString::number(grid->columnWidth(0)));
+    RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW2"),
+                      QString::number(grid->columnWidth(1)));
+    RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenP1"),
+                      QString::number(pcUnten->currentIndex()));
+}
+
+bool TFormFahrzeugDaten::Speichern()
+{
+    const QString name = edName->text().trimmed();
+    if (name.isEmpty()) {
+        ZeigeFehler(QStringLiteral("Kein Fahrzeugname angegeben !"));
+        return false;
+    }
+    if (cbCarTyp->currentIndex() < 0) {
+        ZeigeFehler(QStringLiteral("Kein Fahrzeugtyp angegeben !"));
+        return false;
+    }
+    if (!DataModul2) {
+        ZeigeFehler(QStringLiteral("Keine Verbindung zur Datenbank."));
+        return false;
+    }
+    // Names are unique ignoring letter case by German rules; the database's UPPER() knows only
+    // ASCII, so the rows are compared here.
+    if (m_Neu || name != m_GeladenerName) {
+        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select ID,Car From CarItems"));
+        if (!q.isActive()) {
+            ZeigeFehler(DataModul2->LetzterFehler());
+            return false;
+        }
+        const TNamenVergleich vergleich;
+        for (bool da = q.isValid(); da; da = q.next()) {
+            if (q.value(0).toLongLong() != m_ID && vergleich.Gleich(q.value(1).toString(), name)) {
+                ZeigeWarnung(QStringLiteral("Fahrzeug: ") + name +
+                             QStringLiteral(" gibt es bereits !"));
+                return false;
+            }
+        }
+    }
+
+    tFahrzeugXMLDaten d;
+    d.ImEinsatzSeit = dtImEinsatz->date();
+    d.MoreInfo = mmInfo->toPlainText();
+    d.Massstab = QString::number(edMassstab->value());
+    d.SpgOhneTankSimu = FrameTNT ? int(std::lround(edSpannung->value() * 10)) : 120;
+    FrameLapwerkTanken->SpeichereWerte(d.TankSimu);
+    FrameControlCenterCU->GetDaten(d.ControlCenterCU);
+    if (FrameTNT)
+        FrameTNT->ToXML(name, m_TankNT);
+    const bool service = cbServiceAktiv->isChecked();
+    if (!service)
+        m_Ampel = 0;
+    const QString bild = BildFrame->SpeichereBild();
+
+    TSqlParameter p{{QStringLiteral("Car"), name},
+                    {QStringLiteral("Fullname"), edFullName->text()},
+                    {QStringLiteral("Activ"), cbAktiv->isChecked() ? 1 : 0},
+                    {QStringLiteral("CarType"), cbCarTyp->currentIndex()},
+                    {QStringLiteral("CarID"), std::max(0, cbCarID->currentIndex())},
+                    {QStringLiteral("Picture"), bild},
+                    {QStringLiteral("XMLData"), ErzeugeFahrzeugXMLData(d, m_Audio.get())},
+                    {QStringLiteral("sDirID"), m_sDirID},
+                    {QStringLiteral("TankNT"), m_TankNT},
+                    {QStringLiteral("ServiceAktiv"), service ? 1 : 0},
+                    {QStringLiteral("ServiceAmpel"), m_Ampel},
+                    {QStringLiteral("ServiceWerte"), ErzeugeServiceWerte()},
+                    {QStringLiteral("Propertys"), FrameEigenschaften->VorlageName()}};
+    bool ok;
+    if (m_Neu) {
+        ok = DataModul2->ExecStamm(
+            QStringLiteral("Insert Into CarItems (Car,FullName,Activ,CarType,CarID,Picture,"
+                           "XMLData,sDirID,TankNT,ServiceAktiv,ServiceAmpel,ServiceWerte,"
+                           "Propertys) VALUES(:Car,:Fullname,:Activ,:CarType,:CarID,:Picture,"
+                           ":XMLData,:sDirID,:TankNT,:ServiceAktiv,:ServiceAmpel,:ServiceWerte,"
+                           ":Propertys)"),
+            p);
+    } else {
+        p.insert(QStringLiteral("ID"), m_ID);
+        ok = DataModul2->ExecStamm(
+            QStringLiteral("Update CarItems Set Car=:Car,FullName=:Fullname,CarType=:CarType,"
+                           "CarID=:CarID, Activ=:Activ,Picture=:Picture,XMLData=:XMLData,"
+                           "sDirID=:sDirID,TankNT=:TankNT,ServiceAktiv=:ServiceAktiv,"
+                           "ServiceAmpel=:ServiceAmpel,ServiceWerte=:ServiceWerte,"
+                           "Propertys=:Propertys  where ID=:ID"),
+            p);
+    }
+    if (!ok) {
+        ZeigeFehler(DataModul2->LetzterFehler());
+        return false;
+    }
+    if (m_Neu) {
+        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select max(ID) from CarItems"));
+        m_ID = q.isValid() ? q.value(0).toLongLong() : 0;
+    }
+
+    QString fehler;
+    if (!m_Neu && name != m_GeladenerName) {
+        if (!TFrameFahrzeugEigenschaften::BenenneEigenschaftenUm(m_GeladenerName, name, fehler))
+            ZeigeFehler(fehler);
+        if (FrageJaNein(QStringLiteral("Fahrzeug wurde umbenannt. Soll auch in der kompletten "
+                                       "Statistik \"") +
+                        m_GeladenerName + QStringLiteral("\" durch \"") + name +
+                        QStringLiteral("\" ersetzt werden ?"))) {
+            TStatistikHelper eigener;
+            TStatistikHelper& statistik = StatistikHelper ? *StatistikHelper : eigener;
+            if (!statistik.FahrzeugUmbenennen(m_GeladenerName, name))
+                ZeigeFehler(statistik.LetzterFehler());
+        }
+    }
+    if (!FrameEigenschaften->SpeichereEigenschaften(name, fehler))
+        ZeigeFehler(fehler);
+    SpeichereRasterLayout();
+    m_GeladenerName = name;
+    m_Neu = false;
+    m_ServiceReset = false;
+    if (GlobalData)
+        GlobalData->FahrzeugListeGeaendert = true;
+    return true;
+}
+
+void TFormFahrzeugDaten::DruckeFormular()
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    QPrintDialog dialog(&drucker, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter p(&drucker);
+    const double faktor = 0.8 * drucker.resolution() / logicalDpiX();
+    p.scale(faktor, faktor);
+    render(&p);
+}
+
+bool BearbeiteFahrzeug(QWidget* parent, qint64 id, int kategorie, int modus)
+{
+    TFormFahrzeugDaten form(parent, modus);
+    form.LadeFahrzeug(id, kategorie);
+    form.BringToTop();
+    return form.exec() == QDialog::Accepted;
+}
+
+void InstalliereFahrzeugEditor()
+{
+    TFormFahrerwechsel::NeuesFahrzeugEditor = [](QWidget* parent) {
+        return BearbeiteFahrzeug(parent, 0, -2, 0);
+    };
+    TFrameAuswahlOneFahrer::FahrzeugEditor = [](qint64 id, const QString&) {
+        BearbeiteFahrzeug(nullptr, id, -2, 1);
+    };
+}
