@@ -140,6 +140,12 @@ void TFrameGeraeteManager::SetzeListe(TDevList* liste)
     FuelleKonfigListe();
 }
 
+void TFrameGeraeteManager::SetzeAnzahlSlots(int anzahl)
+{
+    m_AnzahlSlots = anzahl;
+    FrameDeviceEdit->SetzeAnzahlSlots(anzahl > 0 ? anzahl : 8);
+}
+
 void TFrameGeraeteManager::SetCourseTyp(int courseTyp)
 {
     m_CourseTyp = courseTyp;
@@ -200,15 +206,10 @@ void TFrameGeraeteManager::WaehleGeraet(int index)
     UebernehmeAenderungen();
     lvKonfig->setCurrentRow(index);
     ZeigeInfo(index);
-    // The track editor keeps the race records' track kind and lanes current while it edits.
-    int kurs = m_CourseTyp;
-    int spuren = 8;
-    if (TimerData) {
-        kurs = TimerData->CourseTyp;
-        spuren = TimerData->CountOfSlots > 0 ? TimerData->CountOfSlots : 8;
-    }
-    FrameDeviceEdit->SetCourseTyp(kurs);
-    FrameDeviceEdit->SetzeAnzahlSlots(spuren);
+    // The kind and lanes the track editor shows, not the active track's race records: the
+    // editor may edit another track.
+    FrameDeviceEdit->SetCourseTyp(m_CourseTyp);
+    FrameDeviceEdit->SetzeAnzahlSlots(m_AnzahlSlots > 0 ? m_AnzahlSlots : 8);
     FrameDeviceEdit->ZeigeGeraet(d);
 }
 

@@ -31,6 +31,8 @@ public:
     void SetzeListe(TDevList* liste);
     TDevList* Liste() const { return m_Liste; }
     void SetCourseTyp(int courseTyp);
+    // The track's lane count for the device editor (0: 8).
+    void SetzeAnzahlSlots(int anzahl);
     // Rebuilds the configured list from the device list.
     void FuelleKonfigListe();
     // Writes the editor's pages back into the device it shows.
@@ -73,5 +75,6 @@ private:
 
     TDevList* m_Liste = nullptr;
     int m_CourseTyp = 0;
+    int m_AnzahlSlots = 0;
     std::vector<int> m_Uebernehmbar; // types the take-over appends
 };
