@@ -2,6 +2,7 @@
 
 #include "core/UKonvertierung.h"
 #include "core/ui/FMainSymbole.h"
+#include "statistics/ui/GrafikDruck.h"
 
 #include <QAbstractItemView>
 #include <QBarCategoryAxis>
@@ -9,14 +10,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -153,22 +150,10 @@ void TFormGrafStatistik2::Zeichne()
 
 void TFormGrafStatistik2::Drucke(QPagedPaintDevice& geraet)
 {
-    QPainter p(&geraet);
-    if (!p.isActive())
-        return;
-    const QRect seite = p.viewport();
-    QSize groesse = Grafik->size();
-    if (groesse.isEmpty())
-        groesse = QSize(900, 600);
-    groesse.scale(seite.size(), Qt::KeepAspectRatio);
-    const QRect ziel(seite.topLeft(), groesse);
-    Grafik->render(&p, ziel);
+    DruckeGrafik(Grafik, geraet);
 }
 
 void TFormGrafStatistik2::DruckeMitDialog()
 {
-    QPrinter drucker(QPrinter::HighResolution);
-    QPrintDialog dialog(&drucker, this);
-    if (dialog.exec() == QDialog::Accepted)
-        Drucke(drucker);
+    DruckeGrafikMitDialog(Grafik, this);
 }

@@ -1,0 +1,59 @@
+// The single-lap chart ("Grafik Statistik Einzelrunden"): one line per checked driver over the
+// laps RundeVon to RundeBis, of the fuel level, the consumption per lap, the lap time or the
+// position, taken from the lap list of the single-lap page. "3D Ansicht" is kept as a choice
+// but drawn flat: Qt Charts draws no 3-D charts.
+//
+// Window thread only.
+#pragma once
+
+#include "core/ui/FBase.h"
+#include "statistics/UGrafEinzelrunden.h"
+
+#include <QList>
+
+class QAbstractItemView;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPagedPaintDevice;
+class QPushButton;
+class QSpinBox;
+
+class TFormGrafStatistik : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFormGrafStatistik(QWidget* parent = nullptr);
+
+    // Reads the list's rows (columns found by caption), offers its first eight drivers, sets
+    // the lap range to all laps, chooses "TankStand" and draws.
+    void Prepare(const QString& titel, QAbstractItemView* liste);
+    // "Grafik aktualisieren": with RundeVon above RundeBis the error box and the chart stays;
+    // otherwise one line per checked driver. False after the error box.
+    bool Zeichne();
+    // Prints the chart fitted into the page.
+    void Drucke(QPagedPaintDevice& geraet);
+
+    const TGrafEinzelrunden& Daten() const { return m_Daten; }
+    TGrafWert GewaehlterWert() const;
+
+    QList<QCheckBox*> cbFahrer; // cbFahrer1 .. cbFahrer8
+    QSpinBox* RundeVon = nullptr;
+    QSpinBox* RundeBis = nullptr;
+    QComboBox* cbWert = nullptr; // "TankStand", "Verbrauch pro Runde", "Rundenzeit", "Position"
+    QCheckBox* cb3D = nullptr;
+    QCheckBox* cbWerte = nullptr;
+    QLabel* lblRz = nullptr;
+    QDoubleSpinBox* sEditRz = nullptr;
+    QPushButton* btnAktualisieren = nullptr;
+    QPushButton* btnDrucken = nullptr;
+    QChartView* Grafik = nullptr;
+
+private:
+    void WertGewaehlt();
+
+    TGrafEinzelrunden m_Daten;
+    QString m_Titel;
+};

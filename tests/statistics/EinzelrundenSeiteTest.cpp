@@ -1,0 +1,402 @@
+// The single-lap page: sessions of the lap-row writer read back by day and session, the lap
+// list with its measured station columns, the deletes of a session and of a day, and the lap
+// chart drawn offscreen and printed to PDF; the bar chart's limit of bars.
+#include "core/SessionUmgebung.h"
+
+#include "common/PdfLeser.h"
+#include "core/URegHelper.h"
+#include "devices/URoundData.h"
+#include "statistics/StatistikZeilen.h"
+#include "statistics/UGrafEinzelrunden.h"
+#include "statistics/UStatistikEinzelrunden.h"
+#include "statistics/ui/FoGrafStatistik.h"
+#include "statistics/ui/FoGrafStatistik2.h"
+#include "statistics/ui/FrStatistikEinzelrunden.h"
+#include "statistics/ui/GrafikDruck.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+class EinzelrundenSeite : public SessionUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        SessionUmgebung::SetUp();
+        ErzeugeRegHelper(m_Einstellungen.filePath(QStringLiteral("registry.ini")));
+        m_Panel.setLayout(new QVBoxLayout);
+    }
+    void TearDown() override
+    {
+        GrafikDruckDialog = m_Dialog;
+        FreigebeRegHelper();
+        SessionUmgebung::TearDown();
+    }
+
+    // A session row as the race window opens it; its ID.
+    qint64 Sitzung(const char* datum, const char* uhrzeit, const char* modus,
+                   const QString& bahn = QStringLiteral("Keller"), bool analog = true)
+    {
+        Stat(QStringLiteral("Insert into EinzelRundenDef (Datum,Uhrzeit,RennMode,Course,"
+                            "AnalogBahn) values (:D,:U,:M,:C,:A)"),
+             {{QStringLiteral("D"), QString::fromLatin1(datum)},
+              {QStringLiteral("U"), QString::fromLatin1(uhrzeit)},
+              {QStringLiteral("M"), QString::fromLatin1(modus)},
+              {QStringLiteral("C"), bahn},
+              {QStringLiteral("A"), analog ? 1 : 0}});
+        return DataModul2->ZQueryStat1.lastInsertId().toLongLong();
+    }
+
+    // A lap row with the writer's own XMLData.
+    void Runde(qint64 sitzung, const TRoundData& r)
+    {
+        Stat(QStringLiteral("Insert into EinzelRunden (Fahrer,Rundenzeit,Runden,DEF_ID,XMLData) "
+                            "values (:F,:R,:N,:S,:X)"),
+             {{QStringLiteral("F"), r.Fahrer},
+              {QStringLiteral("R"), r.Rundenzeit},
+              {QStringLiteral("N"), r.Runde},
+              {QStringLiteral("S"), sitzung},
+              {QStringLiteral("X"), TRoundDataHelper::RundenXML(r)}});
+    }
+
+    static TRoundData Lap(const char* fahrer, int runde, int zeit, int tank1000)
+    {
+        TRoundData r;
+        r.Fahrer = QString::fromUtf8(fahrer);
+        r.Fahrzeug = QStringLiteral("Käfer");
+        r.SlotID = fahrer[0] == 'A' ? 1 : 2;
+        r.Runde = runde;
+        r.Rundenzeit = zeit;
+        r.TankStand1000 = tank1000;
+        r.Position = r.SlotID;
+        r.GesamtZeit = runde * zeit;
+        r.DurchGeschw = 123.45;
+        return r;
+    }
+
+    static QStringList Texte(const QTreeWidgetItem* k)
+    {
+        QStringList r;
+        for (int i = 0; i < k->childCount(); ++i)
+            r << k->child(i)->text(0);
+        return r;
+    }
+
+    static QStringList Zeile(const TFrameBaseStatistik& seite, int zeile)
+    {
+        QStringList r;
+        for (int c = 0; c < seite.lv->model()->columnCount(); ++c)
+            r << seite.Zelle(zeile, c);
+        return r;
+    }
+
+    static QStringList Kopf(const TFrameBaseStatistik& seite)
+    {
+        QStringList r;
+        for (int c = 0; c < seite.lv->model()->columnCount(); ++c)
+            r << seite.lv->model()->headerData(c, Qt::Horizontal).toString();
+        return r;
+    }
+
+    QTemporaryDir m_Einstellungen;
+    QWidget m_Panel;
+    std::function<bool(QPrinter&, QWidget*)> m_Dialog = GrafikDruckDialog;
+};
+
+TEST_F(EinzelrundenSeite, LapListColumnsFollowTheSessionAndItsStations)
+{
+    TRoundData a = Lap("Anna", 3, 12345, 100000);
+    a.AktTankZeit = 4560;
+    a.GesamtZeit = 83456;
+    a.TopSpeed[2].Geschw = 17.26;
+    a.StationGefahren[1] = a.StationGefahren[3] = 1;
+    a.Zwischenzeit[1] = 4100;
+    a.Sektorzeit[1] = 4100;
+    a.Zwischenzeit[3] = 9000;
+    a.Sektorzeit[3] = 4900;
+    TRoundData leer = Lap("Bernd", 2, 15000, 0);
+    leer.RundeTankLeer = 1;
+    leer.AktTankZeit = 0;
+    // Read back through the lap row's own document, as the page does.
+    std::vector<TRoundData> runden(2);
+    for (int i = 0; i < 2; ++i) {
+        const TRoundData& q = i == 0 ? a : leer;
+        runden[i].Fahrer = q.Fahrer;
+        runden[i].Runde = q.Runde;
+        runden[i].Rundenzeit = q.Rundenzeit;
+        ASSERT_TRUE(LeseRundenXMLDaten(TRoundDataHelper::RundenXML(q), runden[i]));
+    }
+
+    struct Fall
+    {
+        const char* Name;
+        bool Analog, Rennen;
+        QStringList Spalten;
+        QStringList ErsteZeile;
+    } faelle[] = {
+        {"analogue qualifying",
+         true,
+         false,
+         {"ID", "Fahrer", "Fahrzeug", "Spur", "Runde", "Rundenzeit (sec)", "Geschw.", "TankStand",
+          "Zeit in Boxengasse (sec)", "ToppSpeed(2)", "Zwischenzeit(1)", "Zwischenzeit(3)",
+          "Sektorzeit(1)", "Sektorzeit(3)"},
+         {"1", "Anna", "Käfer", "1", "3", "12,345", "123,5", "100,0", "4,6", "17,3", "4,100",
+          "9,000", "4,100", "4,900"}},
+        {"digital race",
+         false,
+         true,
+         {"ID", "Fahrer", "Fahrzeug", "Position", "Gesamtzeit", "Runde", "Rundenzeit (sec)",
+          "Geschw.", "TankStand", "Zeit in Boxengasse (sec)", "ToppSpeed(2)", "Zwischenzeit(1)",
+          "Zwischenzeit(3)", "Sektorzeit(1)", "Sektorzeit(3)"},
+         {"1", "Anna", "Käfer", "1", "01:23,456", "3", "12,345", "123,5", "100,0", "4,6", "17,3",
+          "4,100", "9,000", "4,100", "4,900"}},
+    };
+    for (const Fall& f : faelle) {
+        const TStatistikListe l = EinzelrundenListe(runden, f.Analog, f.Rennen);
+        EXPECT_EQ(l.Spalten, f.Spalten) << f.Name;
+        ASSERT_EQ(l.Zeilen.size(), 2u) << f.Name;
+        EXPECT_EQ(l.Zeilen[0].Zellen, f.ErsteZeile) << f.Name;
+    }
+    // The empty tank: "XXX" for time and speed, no pit time.
+    const TStatistikZeile& z = EinzelrundenListe(runden, false, false).Zeilen[1];
+    EXPECT_EQ(z.Zellen.mid(4, 4), QStringList({"XXX", "XXX", "0,0", ""}));
+
+    // Speeds written with a decimal point read as well; a document that is none keeps the lap.
+    TRoundData r;
+    ASSERT_TRUE(LeseRundenXMLDaten(
+        QStringLiteral("<xml><data DurchGeschw=\"45.5\" TopSpeed1=\"3,25\" Slot=\"4\"/></xml>"),
+        r));
+    EXPECT_DOUBLE_EQ(r.DurchGeschw, 45.5);
+    EXPECT_DOUBLE_EQ(r.TopSpeed[1].Geschw, 3.25);
+    EXPECT_EQ(r.SlotID, 4);
+    EXPECT_FALSE(LeseRundenXMLDaten(QStringLiteral("<xml><data"), r));
+    EXPECT_FALSE(LeseRundenXMLDaten(QStringLiteral("<andere/>"), r));
+}
+
+TEST_F(EinzelrundenSeite, TreeOfDaysAndSessionsWithLaps)
+{
+    const qint64 frueh = Sitzung("20240301", "090000", "t");
+    const qint64 spaet = Sitzung("20240301", "183005", "t");
+    Sitzung("20240301", "120000", "t"); // no laps
+    Sitzung("20240215", "100000", "t"); // a day of sessions without laps
+    const qint64 neu = Sitzung("20240310", "080000", "t", QStringLiteral("Dach"), false);
+    const qint64 rennen = Sitzung("20240310", "090000", "r");
+    for (qint64 s : {frueh, spaet, neu, rennen})
+        Runde(s, Lap("Anna", 1, 9000, 90000));
+    Runde(spaet, Lap("Anna", 2, 9100, 85000));
+
+    TFrameStatistikEinzelrunden alle(&m_Panel, QStringLiteral(" "), 31,
+                                     QStringLiteral("Einzelrunden: Training"));
+    EXPECT_FALSE(alle.Loeschen->isVisible());
+    EXPECT_EQ(alle.miGrafik->text(), QStringLiteral("Säulengrafik"));
+    EXPECT_EQ(alle.miTreeViewLoeschen->text(), QStringLiteral("Löschen"));
+    ASSERT_EQ(alle.tv->topLevelItemCount(), 2);
+    EXPECT_EQ(alle.tv->topLevelItem(0)->text(0), QStringLiteral("10.03.2024"));
+    EXPECT_EQ(alle.tv->topLevelItem(1)->text(0), QStringLiteral("01.03.2024"));
+    EXPECT_EQ(Texte(alle.tv->topLevelItem(1)), QStringList({"09:00:00 (1)", "18:30:05 (2)"}));
+    QTreeWidgetItem* k = alle.tv->topLevelItem(1)->child(1);
+    EXPECT_EQ(k->data(0, TFrameStatistikEinzelrunden::TitelRolle).toString(),
+              QStringLiteral("Trainingsdaten vom 01.03.2024 18:30:05"));
+
+    TFrameStatistikEinzelrunden keller(&m_Panel, QStringLiteral("Keller"), 31, QStringLiteral("T"));
+    ASSERT_EQ(keller.tv->topLevelItemCount(), 1);
+    TFrameStatistikEinzelrunden renn(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    ASSERT_EQ(renn.tv->topLevelItemCount(), 1);
+    EXPECT_EQ(renn.tv->topLevelItem(0)->child(0)->data(0, TFrameStatistikEinzelrunden::TitelRolle),
+              QStringLiteral("Renndaten vom 10.03.2024 09:00:00"));
+
+    // A click on a session: its title and its laps, the newest first; a day only is remembered.
+    alle.tvClick(k);
+    EXPECT_EQ(alle.sInfo->text(), QStringLiteral("Trainingsdaten vom 01.03.2024 18:30:05"));
+    ASSERT_EQ(alle.AnzahlZeilen(), 2);
+    EXPECT_EQ(Zeile(alle, 0).mid(0, 5), QStringList({"1", "Anna", "Käfer", "1", "2"}));
+    EXPECT_EQ(Kopf(alle).value(3), QStringLiteral("Spur"));
+    alle.tvClick(alle.tv->topLevelItem(0));
+    EXPECT_EQ(alle.AnzahlZeilen(), 2);
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+TEST_F(EinzelrundenSeite, DeletesASessionOrADayOfThePagesModeOnly)
+{
+    // A track name with a quote: every value is bound.
+    const QString bahn = QStringLiteral("O'Brien");
+    const qint64 t1 = Sitzung("20240301", "090000", "t", bahn);
+    const qint64 t2 = Sitzung("20240301", "100000", "t", bahn);
+    const qint64 q1 = Sitzung("20240301", "110000", "q", bahn);
+    const qint64 t3 = Sitzung("20240302", "090000", "t", bahn);
+    for (qint64 s : {t1, t2, q1, t3})
+        Runde(s, Lap("Anna", 1, 9000, 90000));
+
+    TFrameStatistikEinzelrunden seite(&m_Panel, bahn, 31, QStringLiteral("T"));
+    ASSERT_EQ(seite.tv->topLevelItemCount(), 2);
+    QTreeWidgetItem* tag = seite.tv->topLevelItem(1);
+    seite.tvClick(tag->child(0));
+    LegeAntwortFest(mrNo);
+    seite.miTreeViewLoeschenClick();
+    EXPECT_EQ(Meldungen(), QStringList({"Soll diese Einzelrunde wirklich gelöscht werden ?"}));
+    EXPECT_EQ(StatistikZeilen("Select count(*) from EinzelRunden"), QStringList({"4"}));
+
+    LegeAntwortFest(mrYes);
+    seite.miTreeViewLoeschenClick();
+    EXPECT_EQ(Meldungen().size(), 1);
+    EXPECT_EQ(Texte(tag), QStringList({"10:00:00 (1)"}));
+    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select DEF_ID from EinzelRunden order by DEF_ID")),
+              QStringList({QString::number(t2), QString::number(q1), QString::number(t3)}));
+    EXPECT_EQ(StatistikZeilen("Select count(*) from EinzelRundenDef"), QStringList({"4"}))
+        << "the session row stays";
+
+    seite.tvClick(seite.tv->topLevelItem(1));
+    LegeAntwortFest(mrYes);
+    seite.miTreeViewLoeschenClick();
+    EXPECT_EQ(Meldungen(),
+              QStringList({"Soll der komplette Renntag: 01.03.2024 gelöscht werden ?"}));
+    EXPECT_EQ(seite.tv->topLevelItemCount(), 1);
+    // The qualifying session of that day and the other day stay.
+    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select DEF_ID from EinzelRunden order by DEF_ID")),
+              QStringList({QString::number(q1), QString::number(t3)}));
+    EXPECT_EQ(StatistikZeilen("Select RennMode,Datum from EinzelRundenDef order by ID"),
+              QStringList({"q|20240301", "t|20240302"}));
+
+    // A refused delete is told and nothing goes.
+    Stat(QStringLiteral("Create trigger SperreRunden before delete on EinzelRunden begin "
+                        "select raise(abort, 'gesperrt'); end"));
+    seite.tvClick(seite.tv->topLevelItem(0));
+    LegeAntwortFest(mrYes);
+    seite.miTreeViewLoeschenClick();
+    const QStringList texte = Meldungen();
+    ASSERT_EQ(texte.size(), 2);
+    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Der Renntag konnte nicht gelöscht werden")))
+        << texte[1].toStdString();
+    EXPECT_EQ(StatistikZeilen("Select count(*) from EinzelRundenDef"), QStringList({"2"}));
+    EXPECT_EQ(seite.tv->topLevelItemCount(), 1);
+}
+
+TEST_F(EinzelrundenSeite, ConsumptionPerLapFromTheFuelCells)
+{
+    TGrafEinzelrunden g;
+    // Rows as the list shows them, newest first; Bernd's lap times are partly unreadable.
+    g.Setze({
+        {"Anna", "6", "1", "9,100", "90,0", {}},
+        {"Anna", "5", "1", "9,000", "77,5", {}},
+        {"Bernd", "5", "2", "XXX", "50,0", {}},
+        {"Anna", "4", "1", "9,500", "80,0", {}},
+        {"Bernd", "4", "2", "10,250", "51.5", {}},
+    });
+    QStringList verbrauch;
+    for (const TGrafRundenZeile& z : g.Zeilen())
+        verbrauch << z.Verbrauch;
+    // Refuelled (a rise) counts as 0; the first lap of a driver has no predecessor.
+    EXPECT_EQ(verbrauch, QStringList({"0,0", "2,5", "1,5", "0", "0"}));
+    EXPECT_EQ(g.Fahrer(), QStringList({"Anna", "Bernd"}));
+    EXPECT_EQ(g.HoechsteRunde(), 6);
+    EXPECT_DOUBLE_EQ(g.MaxRundenzeit(), 11.25);
+    const QList<QPointF> tank = g.Punkte(QStringLiteral("Anna"), TGrafWert::TankStand, 4, 5);
+    EXPECT_EQ(tank, QList<QPointF>({{4, 80.0}, {5, 77.5}}));
+    EXPECT_EQ(g.Punkte(QStringLiteral("Bernd"), TGrafWert::Rundenzeit, 1, 9).size(), 1);
+    EXPECT_EQ(g.Punkte(QStringLiteral("Bernd"), TGrafWert::Position, 1, 9).size(), 2);
+}
+
+TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
+{
+    const qint64 s = Sitzung("20240301", "090000", "r");
+    for (int runde = 1; runde <= 6; ++runde) {
+        Runde(s, Lap("Bernd", runde, 9500, 100000 - runde * 2000));
+        Runde(s, Lap("Anna", runde, 9000 + runde * 10, 100000 - runde * 2500));
+    }
+    TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    ASSERT_EQ(seite.AnzahlZeilen(), 12);
+
+    TFormGrafStatistik grafik;
+    grafik.Prepare(seite.sInfo->text(), seite.lv);
+    EXPECT_EQ(grafik.windowTitle(), QStringLiteral("Grafik Statistik Einzelrunden"));
+    EXPECT_EQ(grafik.cbFahrer[0]->text(), QStringLiteral("Anna"));
+    EXPECT_TRUE(grafik.cbFahrer[1]->isChecked());
+    EXPECT_TRUE(grafik.cbFahrer[2]->isHidden());
+    EXPECT_EQ(grafik.RundeVon->value(), 1);
+    EXPECT_EQ(grafik.RundeBis->value(), 6);
+    EXPECT_DOUBLE_EQ(grafik.sEditRz->value(), 10.5);
+    QChart* chart = grafik.Grafik->chart();
+    ASSERT_EQ(chart->series().size(), 2);
+    EXPECT_EQ(chart->title(), QStringLiteral("Renndaten vom 01.03.2024 09:00:00"));
+    auto* anna = qobject_cast<QLineSeries*>(chart->series().at(0));
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->count(), 6) << "one point per lap";
+    EXPECT_DOUBLE_EQ(anna->at(1).y(), 95.0);
+
+    grafik.cbWert->setCurrentIndex(1); // consumption
+    anna = qobject_cast<QLineSeries*>(chart->series().at(0));
+    EXPECT_DOUBLE_EQ(anna->at(0).y(), 0.0);
+    EXPECT_DOUBLE_EQ(anna->at(3).y(), 2.5);
+    EXPECT_TRUE(grafik.sEditRz->isHidden());
+    grafik.cbWert->setCurrentIndex(2);
+    EXPECT_FALSE(grafik.sEditRz->isHidden());
+
+    // A reversed range: the error box, and the chart keeps its lines.
+    grafik.RundeVon->setValue(5);
+    grafik.RundeBis->setValue(3);
+    EXPECT_FALSE(grafik.Zeichne());
+    EXPECT_EQ(Meldungen(), QStringList({"RundeVon ist größer als RundeBis"}));
+    EXPECT_EQ(qobject_cast<QLineSeries*>(chart->series().at(0))->count(), 6);
+    grafik.RundeVon->setValue(2);
+    grafik.cbFahrer[1]->setChecked(false);
+    ASSERT_TRUE(grafik.Zeichne());
+    ASSERT_EQ(chart->series().size(), 1);
+    EXPECT_EQ(qobject_cast<QLineSeries*>(chart->series().at(0))->count(), 2);
+
+    grafik.resize(900, 600);
+    grafik.show();
+    EXPECT_TRUE(HatInhalt(grafik.Grafik->grab().toImage()));
+
+    // "Grafik drucken" on a PDF printer; a cancelled dialog prints nothing.
+    const QString pdf = m_Ordner.DatenPfad() + QStringLiteral("grafik.pdf");
+    GrafikDruckDialog = [](QPrinter&, QWidget*) { return false; };
+    grafik.btnDrucken->click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    GrafikDruckDialog = [&pdf](QPrinter& drucker, QWidget*) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return true;
+    };
+    grafik.btnDrucken->click();
+    const tPdfInhalt gedruckt = LiesPdf(pdf);
+    EXPECT_EQ(gedruckt.Seiten, 1);
+    EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+TEST_F(EinzelrundenSeite, BarChartShowsTheFifteenFastestOfFortyDrivers)
+{
+    QStandardItemModel modell(0, 6);
+    modell.setHorizontalHeaderLabels(
+        {"Datum", "Rennbahn", "Fahrer", "Fahrzeug", "Rundenzeit (sec)", "Spur"});
+    for (int i = 0; i < 40; ++i)
+        modell.appendRow({new QStandardItem("01.01.2024"), new QStandardItem("Keller"),
+                          new QStandardItem(QStringLiteral("F%1").arg(i)), new QStandardItem("X"),
+                          new QStandardItem(QStringLiteral("%1,500").arg(50 - i)),
+                          new QStandardItem()});
+    QTreeView liste;
+    liste.setModel(&modell);
+    TFormGrafStatistik2 grafik;
+    grafik.Prepare(QStringLiteral("Die schnellsten Fahrer"), &liste);
+    ASSERT_EQ(grafik.Werte().size(), 15);
+    EXPECT_DOUBLE_EQ(grafik.Werte().first(), 11.5);
+    EXPECT_EQ(grafik.Beschriftungen().first(), QStringLiteral("F39"));
+}
+
+} // namespace
