@@ -193,16 +193,13 @@ TEST_F(StatistikCenterSeiten, LeavesShowPagesInnerNodesKeepThem)
         {{"Hall of Fame", "Siege", "Einfaches Rennen"}, "TFrameStatistikEwigeSiege"},
         {{"Hall of Fame", "Ewige Zähler", "Fahrzeuge"}, "TFrameStatistikEwigeZaehler"},
         {{"Hall of Fame", "Rekorde", "Die besten TopSpeeds"}, "TFrameStatistikRundenRekorde"},
-        {{"Einzelrunden", "Training"}, nullptr},
+        {{"Einzelrunden", "Training"}, "TFrameStatistikEinzelrunden"},
+        {{"Rennergebnisse", "Einzelergebnisse", "Rennen"}, "TFrameStatistikRennergebnisse"},
     };
     for (const Fall& f : faelle) {
         center.tvClick(Knoten(center.tv, f.Pfad));
-        if (!f.Klasse)
-            EXPECT_EQ(center.Seite, nullptr) << f.Pfad.join(u'/').toStdString();
-        else
-            ASSERT_NE(center.Seite, nullptr) << f.Pfad.join(u'/').toStdString();
-        if (f.Klasse)
-            EXPECT_STREQ(center.Seite->metaObject()->className(), f.Klasse);
+        ASSERT_NE(center.Seite, nullptr) << f.Pfad.join(u'/').toStdString();
+        EXPECT_STREQ(center.Seite->metaObject()->className(), f.Klasse);
     }
 }
 

@@ -3,8 +3,10 @@
 #include "core/UDatabase2.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "statistics/ui/FrStatistikEinzelrunden.h"
 #include "statistics/ui/FrStatistikEwigeSiege.h"
 #include "statistics/ui/FrStatistikEwigeZaehler.h"
+#include "statistics/ui/FrStatistikRennergebnisse.h"
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QActionGroup>
@@ -221,7 +223,12 @@ QWidget* TFrameStatistikCenter2::ErzeugeSeite(QWidget* panel, const QString& ren
         return new TFrameStatistikEwigeSiege(panel, rennbahn, art, titel);
     if (art >= 21 && art <= 30)
         return new TFrameStatistikEwigeZaehler(panel, rennbahn, art, titel);
-    // Single laps (31-40) and race results (41-50, 51 as 43) have no page class yet.
+    if (art >= 31 && art <= 33)
+        return new TFrameStatistikEinzelrunden(panel, rennbahn, art, titel);
+    if (art >= 41 && art <= 46)
+        return new TFrameStatistikRennergebnisse(panel, rennbahn, art, titel);
+    if (art == 51)
+        return new TFrameStatistikRennergebnisse(panel, rennbahn, 43, titel);
     return nullptr;
 }
 

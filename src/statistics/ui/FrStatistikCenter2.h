@@ -7,8 +7,7 @@
 //
 // Every tree leaf carries a page kind and the title given to its page (item data KindRolle and
 // TitelRolle); inner nodes carry none. Kinds 1-10 are record pages, 11-20 wins, 21-30
-// all-time counters; the single-lap kinds 31-40 and the results kinds 41-50 (51 opens 43) get
-// their nodes but show no page until their page classes join ErzeugeSeite.
+// all-time counters, 31-33 single laps, 41-46 race results (51 opens 43).
 //
 // Main thread only; the track list is read through DataModul2.
 #pragma once

@@ -1,0 +1,214 @@
+#include "statistics/ui/FrStatistikRennergebnisse.h"
+
+#include "core/Meldungen.h"
+#include "core/ui/FMainSymbole.h"
+#include "statistics/UDruckVorlage.h"
+#include "statistics/UStatistikRennergebnisse.h"
+#include "statistics/UStatistikUrkunde.h"
+#include "statistics/ui/FoDruckVorlage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+std::function<QDate()> TFrameStatistikRennergebnisse::Heute = [] { return QDate::currentDate(); };
+
+TFrameStatistikRennergebnisse::TFrameStatistikRennergebnisse(QWidget* parent,
+                                                             const QString& rennbahn, int art,
+                                                             const QString& titel)
+    : TFrameBaseStatistik(parent, rennbahn, art, titel,
+                          QStringLiteral("\\Software\\LapwerkV2\\FrameRennergebnisse")),
+      m_Summiert(RennergebnisSummiert(art))
+{
+    setObjectName(QStringLiteral("FrameStatistikRennergebnisse"));
+    Loeschen->setVisible(false);
+    mnSiegerUrkunde = pmListView->addAction(Symbol(53, 16), QStringLiteral("Siegerurkunde"));
+    mnSiegerUrkunde->setVisible(art == 43 || art == 46);
+    connect(mnSiegerUrkunde, &QAction::triggered, this,
+            &TFrameStatistikRennergebnisse::mnSiegerUrkundeClick);
+
+    btnDelete = new QPushButton(Symbol(7, 16), QStringLiteral("Löschen"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnDelete->setEnabled(false);
+    cbFahrerFahrzeug =
+        new QCheckBox(QStringLiteral("Auswertung über Kombination Fahrer+Fahrzeug"), this);
+    cbFahrerFahrzeug->setObjectName(QStringLiteral("cbFahrerFahrzeug"));
+    cbFahrerFahrzeug->setChecked(true);
+    btnDelete->setVisible(m_Summiert);
+    cbFahrerFahrzeug->setVisible(m_Summiert);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(btnDelete);
+    knoepfe->addWidget(cbFahrerFahrzeug);
+    knoepfe->addStretch();
+    static_cast<QVBoxLayout*>(layout())->insertLayout(1, knoepfe);
+
+    tv = new QTreeWidget;
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setHeaderHidden(true);
+    auto* teiler = new QSplitter(Qt::Horizontal, this);
+    layout()->replaceWidget(lv, teiler);
+    teiler->addWidget(tv);
+    teiler->addWidget(lv);
+    teiler->setStretchFactor(1, 1);
+    teiler->setSizes({180, 600});
+
+    connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        // A click on a check box has already been handled through itemChanged.
+        tvClick(item, false);
+    });
+    connect(tv, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (!m_Summiert)
+            return;
+        const QSignalBlocker sperre(tv);
+        for (int i = 0; i < item->childCount(); ++i)
+            item->child(i)->setCheckState(0, item->checkState(0));
+        ZeigeSummiert();
+    });
+    connect(btnDelete, &QPushButton::clicked, this, &TFrameStatistikRennergebnisse::btnDeleteClick);
+    connect(cbFahrerFahrzeug, &QCheckBox::clicked, this,
+            &TFrameStatistikRennergebnisse::cbFahrerFahrzeugClick);
+    Fuelle();
+}
+
+void TFrameStatistikRennergebnisse::Fuelle()
+{
+    {
+        const QSignalBlocker sperre(tv);
+        tv->clear();
+    }
+    TStatistikListe leer;
+    QString fehler;
+    if (m_Summiert)
+        LeseSummierteErgebnisse(Art(), Rennbahn(), {}, cbFahrerFahrzeug->isChecked(), leer);
+    else
+        LeseEinzelergebnisse(Art(), Rennbahn(), {}, leer);
+    ZeigeListe(leer);
+    btnDelete->setEnabled(false);
+    std::vector<TErgebnisGruppe> gruppen;
+    if (!LeseErgebnisBaum(Art(), Rennbahn(), Heute ? Heute() : QDate::currentDate(), gruppen,
+                          &fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    const QSignalBlocker sperre(tv);
+    for (const TErgebnisGruppe& g : gruppen) {
+        auto* gruppe = new QTreeWidgetItem(tv, {g.Text});
+        if (m_Summiert)
+            gruppe->setCheckState(0, Qt::Unchecked);
+        for (const TErgebnisSpeicherung& s : g.Speicherungen) {
+            auto* k = new QTreeWidgetItem(gruppe, {s.Text});
+            k->setData(0, MasterRolle, s.MasterID);
+            if (m_Summiert)
+                k->setCheckState(0, Qt::Unchecked);
+        }
+    }
+}
+
+QList<qint64> TFrameStatistikRennergebnisse::GewaehlteSaves() const
+{
+    QList<qint64> ids;
+    for (QTreeWidgetItemIterator it(tv); *it; ++it)
+        if ((*it)->checkState(0) == Qt::Checked && (*it)->data(0, MasterRolle).isValid())
+            ids << (*it)->data(0, MasterRolle).toLongLong();
+    return ids;
+}
+
+void TFrameStatistikRennergebnisse::tvClick(QTreeWidgetItem* item, bool aufKaestchen)
+{
+    if (!item)
+        return;
+    if (m_Summiert) {
+        if (aufKaestchen)
+            item->setCheckState(0,
+                                item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        else
+            ZeigeSummiert();
+        return;
+    }
+    QList<qint64> ids;
+    if (item->data(0, MasterRolle).isValid())
+        ids << item->data(0, MasterRolle).toLongLong();
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->data(0, MasterRolle).isValid())
+            ids << item->child(i)->data(0, MasterRolle).toLongLong();
+    TStatistikListe liste;
+    QString fehler;
+    if (!LeseEinzelergebnisse(Art(), Rennbahn(), ids, liste, &fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    ZeigeListe(liste);
+    Sortiere(0, Qt::AscendingOrder, false);
+    if (Art() == 43)
+        mnSiegerUrkunde->setVisible(item->childCount() == 0);
+}
+
+void TFrameStatistikRennergebnisse::ZeigeSummiert()
+{
+    const QList<qint64> ids = GewaehlteSaves();
+    btnDelete->setEnabled(!ids.isEmpty());
+    TStatistikListe liste;
+    QString fehler;
+    if (!LeseSummierteErgebnisse(Art(), Rennbahn(), ids, cbFahrerFahrzeug->isChecked(), liste,
+                                 &fehler)) {
+        ZeigeFehler(fehler);
+        return;
+    }
+    ZeigeListe(liste);
+    const bool training = RennergebnisArt(Art()) == 2;
+    Sortiere(training ? 0 : int(liste.Spalten.size()) - 1, Qt::AscendingOrder, false);
+}
+
+void TFrameStatistikRennergebnisse::cbFahrerFahrzeugClick()
+{
+    if (m_Summiert)
+        ZeigeSummiert();
+}
+
+void TFrameStatistikRennergebnisse::btnDeleteClick()
+{
+    const QList<qint64> ids = GewaehlteSaves();
+    if (ids.isEmpty() || !FrageJaNein(QStringLiteral(
+                             "Sollen wirklich alle ausgewählte Renn-Ergebnisse gelöscht werden ?")))
+        return;
+    QString fehler;
+    if (!LoescheErgebnisse(ids, &fehler))
+        ZeigeFehler(fehler);
+    Fuelle();
+}
+
+void TFrameStatistikRennergebnisse::mnSiegerUrkundeClick()
+{
+    const QAbstractItemModel* m = lv->model();
+    auto spalte = [m](const QString& name) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == name)
+                return c;
+        return -1;
+    };
+    const int fahrer = spalte(QStringLiteral("Fahrer")),
+              fahrzeug = spalte(QStringLiteral("Fahrzeug"));
+    const int runden = spalte(QStringLiteral("Runden"));
+    const int zeit = spalte(QStringLiteral("Gesamtzeit (min:sec)"));
+    const int beste = spalte(QStringLiteral("Beste Runde (sec)"));
+    const int platz = spalte(QStringLiteral("Platz"));
+    auto zelle = [this](int r, int c) { return c < 0 ? QString() : Zelle(r, c); };
+    QList<TUrkundenZeile> zeilen;
+    for (int r = 0; r < AnzahlZeilen(); ++r)
+        zeilen << TUrkundenZeile{zelle(r, fahrer), zelle(r, fahrzeug), zelle(r, runden),
+                                 zelle(r, zeit),   zelle(r, beste),    zelle(r, platz)};
+    SetzeUrkundenSlots(zeilen);
+
+    TFormDruckVorlage druck(this);
+    druck.setWindowTitle(QStringLiteral("Siegerurkunde drucken"));
+    druck.LadeVorlagen(QStringLiteral("Siegerurkunde drucken"), dvEinfachesRennen);
+    druck.raise();
+    druck.exec();
+}

@@ -1,0 +1,328 @@
+// The race results page: saves grouped by today, the eight days before and month; single
+// results of a save or a group; sums over checked saves ranked by laps and time, with stored
+// places for one save and per driver without the car; the delete of whole saves; the winner
+// certificate in the race records and printed through a simple-race template to PDF.
+#include "core/SessionUmgebung.h"
+
+#include "common/PdfLeser.h"
+#include "core/UDBCache.h"
+#include "core/URegHelper.h"
+#include "statistics/StatistikZeilen.h"
+#include "statistics/UDruckVorlage.h"
+#include "statistics/UStatistikRennergebnisse.h"
+#include "statistics/ui/FoDruckVorlage.h"
+#include "statistics/ui/FrStatistikRennergebnisse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate ErgebnisHeute(2024, 3, 15);
+
+struct TGespeichert
+{
+    const char* Fahrer;
+    const char* Fahrzeug;
+    int Runden, Gesamtzeit, BesteRunde, Platz;
+};
+
+class RennergebnisseSeite : public SessionUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        SessionUmgebung::SetUp();
+        ErzeugeRegHelper(m_Einstellungen.filePath(QStringLiteral("registry.ini")));
+        m_Panel.setLayout(new QVBoxLayout);
+        TFrameStatistikRennergebnisse::Heute = [] { return ErgebnisHeute; };
+    }
+    void TearDown() override
+    {
+        TFrameStatistikRennergebnisse::Heute = m_Heute;
+        TFormDruckVorlage::DruckDialog = m_Dialog;
+        FreigebeDBCache();
+        FreigebeRegHelper();
+        SessionUmgebung::TearDown();
+    }
+
+    // One save as the statistics writer makes it: a master row of kind -1 whose ID every row
+    // of the save carries. Returns the master ID.
+    qint64 Speichere(int tageZurueck, const char* uhrzeit, int rennArt,
+                     std::initializer_list<TGespeichert> zeilen, qint64 master = 0)
+    {
+        const QDate d = ErgebnisHeute.addDays(-tageZurueck);
+        const TSqlParameter zeit = {{QStringLiteral("D"), TDataModul2::DatumZuDBText(d)},
+                                    {QStringLiteral("U"), QString::fromLatin1(uhrzeit)},
+                                    {QStringLiteral("J"), d.year()},
+                                    {QStringLiteral("M"), d.month()}};
+        if (master == 0) {
+            Stat(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,RennArt,"
+                                "RennStrecke) values (:D,:U,:J,:M,-1,'Keller')"),
+                 zeit);
+            master = DataModul2->ZQueryStat1.lastInsertId().toLongLong();
+            Stat(QStringLiteral("Update StRennResults set MasterID=ID where ID=:I"),
+                 {{QStringLiteral("I"), master}});
+        }
+        for (const TGespeichert& z : zeilen) {
+            TSqlParameter p = zeit;
+            p.insert(QStringLiteral("Ma"), master);
+            p.insert(QStringLiteral("A"), rennArt);
+            p.insert(QStringLiteral("F"), QString::fromUtf8(z.Fahrer));
+            p.insert(QStringLiteral("Fz"), QString::fromUtf8(z.Fahrzeug));
+            p.insert(QStringLiteral("R"), z.Runden);
+            p.insert(QStringLiteral("G"), z.Gesamtzeit);
+            p.insert(QStringLiteral("B"), z.BesteRunde);
+            p.insert(QStringLiteral("P"), z.Platz);
+            Stat(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,MasterID,"
+                                "RennArt,RennStrecke,Fahrer,Fahrzeug,Runden,Gesamtzeit,BesteRunde,"
+                                "Platz) values (:D,:U,:J,:M,:Ma,:A,'Keller',:F,:Fz,:R,:G,:B,:P)"),
+                 p);
+        }
+        return master;
+    }
+
+    // Saves A (today), B (8 days ago, with training rows), C (9 days ago) and D (February).
+    void VierSaves()
+    {
+        m_A = Speichere(0, "100000", 4,
+                        {{"Anna", "Käfer", 10, 60000, 5800, 1},
+                         {"Bernd", "Käfer", 9, 61000, 5900, 2},
+                         {"Carla", "Käfer", 9, 65000, 6100, 3}});
+        m_B = Speichere(8, "201500", 4,
+                        {{"Bernd", "Käfer", 10, 59000, 5700, 1},
+                         {"Anna", "Käfer", 10, 60500, 5750, 2},
+                         {"Carla", "Käfer", 0, 0, -1, 3}});
+        Speichere(8, "201500", 2,
+                  {{"Anna", "Käfer", 20, 130000, 6000, 0}, {"Emil", "Käfer", 0, 0, 0, 0}}, m_B);
+        m_C =
+            Speichere(9, "190000", 4,
+                      {{"Anna", "Käfer", 8, 50000, 6000, 2}, {"Anna", "Golf", 9, 52000, 5600, 1}});
+        m_D = Speichere(34, "180000", 4, {{"Dora", "Käfer", 5, 30000, 5900, 1}});
+    }
+
+    static QStringList Kinder(const QTreeWidgetItem* k)
+    {
+        QStringList r;
+        for (int i = 0; i < k->childCount(); ++i)
+            r << k->child(i)->text(0);
+        return r;
+    }
+
+    static QStringList Zeilen(const TFrameBaseStatistik& seite)
+    {
+        QStringList r;
+        for (int z = 0; z < seite.AnzahlZeilen(); ++z) {
+            QStringList zellen;
+            for (int c = 0; c < seite.lv->model()->columnCount(); ++c)
+                zellen << seite.Zelle(z, c);
+            r << zellen.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    QTemporaryDir m_Einstellungen;
+    QWidget m_Panel;
+    qint64 m_A = 0, m_B = 0, m_C = 0, m_D = 0;
+    std::function<QDate()> m_Heute = TFrameStatistikRennergebnisse::Heute;
+    std::function<bool(QPrinter&, QWidget*)> m_Dialog = TFormDruckVorlage::DruckDialog;
+};
+
+TEST_F(RennergebnisseSeite, SavesGroupedByTodayTheLastDaysAndMonth)
+{
+    VierSaves();
+    TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral(" "), 43,
+                                        QStringLiteral("Einzelergebnisse: Rennen"));
+    EXPECT_FALSE(seite.btnDelete->isVisible());
+    EXPECT_FALSE(seite.cbFahrerFahrzeug->isVisibleTo(&seite));
+    EXPECT_FALSE(seite.Loeschen->isVisible());
+    ASSERT_EQ(seite.tv->topLevelItemCount(), 4);
+    struct Fall
+    {
+        const char* Gruppe;
+        QStringList Saves;
+    } faelle[] = {{"Heute", {"10:00:00"}},
+                  {"Letzte 7 Tage", {"07.03.2024 20:15:00"}},
+                  {"2024-03", {"06.03.2024 19:00"}},
+                  {"2024-02", {"10.02.2024 18:00"}}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seite.tv->topLevelItem(i)->text(0), QString::fromUtf8(faelle[i].Gruppe));
+        EXPECT_EQ(Kinder(seite.tv->topLevelItem(i)), faelle[i].Saves) << faelle[i].Gruppe;
+        EXPECT_EQ(seite.tv->topLevelItem(i)->data(0, Qt::CheckStateRole), QVariant());
+    }
+
+    // A save: its rows; the certificate only for a save node.
+    seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    EXPECT_EQ(Zeilen(seite), QStringList({"15.03.2024 10:00|Anna|Käfer|10|01:00,000|5,800|1",
+                                          "15.03.2024 10:00|Bernd|Käfer|9|01:01,000|5,900|2",
+                                          "15.03.2024 10:00|Carla|Käfer|9|01:05,000|6,100|3"}));
+    EXPECT_TRUE(seite.mnSiegerUrkunde->isVisible());
+    seite.tvClick(seite.tv->topLevelItem(2));
+    EXPECT_EQ(seite.AnzahlZeilen(), 2);
+    EXPECT_FALSE(seite.mnSiegerUrkunde->isVisible());
+
+    // Another track has no saves; the training page lists save B only.
+    TFrameStatistikRennergebnisse dach(&m_Panel, QStringLiteral("Dach"), 43, QStringLiteral("R"));
+    EXPECT_EQ(dach.tv->topLevelItemCount(), 0);
+    TFrameStatistikRennergebnisse training(&m_Panel, QStringLiteral("Keller"), 41,
+                                           QStringLiteral("T"));
+    ASSERT_EQ(training.tv->topLevelItemCount(), 1);
+    EXPECT_FALSE(training.mnSiegerUrkunde->isVisible());
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+TEST_F(RennergebnisseSeite, SumsRankByLapsThenTimeOrKeepTheStoredPlaces)
+{
+    VierSaves();
+    TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 46,
+                                        QStringLiteral("Aufsummierte Ergebnisse: Rennen"));
+    EXPECT_TRUE(seite.cbFahrerFahrzeug->isChecked());
+    EXPECT_FALSE(seite.btnDelete->isEnabled());
+    EXPECT_TRUE(seite.mnSiegerUrkunde->isVisible());
+    QTreeWidgetItem* maerz = seite.tv->topLevelItem(2);
+    // One save: the stored places, Anna twice on two places.
+    seite.tvClick(maerz, true);
+    EXPECT_EQ(maerz->child(0)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(seite.btnDelete->isEnabled());
+    EXPECT_EQ(Zeilen(seite),
+              QStringList({"Anna|Golf|9|00:52,000|5,600|1|1", "Anna|Käfer|8|00:50,000|6,000|1|2"}));
+
+    // Several saves: ranked by laps, then time; Carla's lapless run counts as a run.
+    seite.tvClick(maerz, true);
+    EXPECT_EQ(maerz->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(seite.btnDelete->isEnabled());
+    EXPECT_EQ(seite.AnzahlZeilen(), 0);
+    seite.tvClick(seite.tv->topLevelItem(0), true);
+    seite.tvClick(seite.tv->topLevelItem(1)->child(0), true);
+    EXPECT_EQ(seite.GewaehlteSaves(), QList<qint64>({m_A, m_B}));
+    EXPECT_EQ(Zeilen(seite), QStringList({"Anna|Käfer|20|02:00,500|5,750|2|1",
+                                          "Bernd|Käfer|19|02:00,000|5,700|2|2",
+                                          "Carla|Käfer|9|01:05,000|6,100|2|3"}));
+
+    // Without the combination a driver's cars are summed.
+    seite.tvClick(maerz->child(0), true);
+    seite.cbFahrerFahrzeug->click();
+    EXPECT_EQ(Zeilen(seite).first(), QStringLiteral("Anna|37|03:42,500|5,600|4|1"));
+
+    // Training: a row without laps is no list row.
+    TFrameStatistikRennergebnisse training(&m_Panel, QStringLiteral("Keller"), 44,
+                                           QStringLiteral("T"));
+    training.tvClick(training.tv->topLevelItem(0), true);
+    EXPECT_EQ(Zeilen(training), QStringList({"Anna|Käfer|20|02:10,000|6,000"}));
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+TEST_F(RennergebnisseSeite, DeletingCheckedSavesRemovesAllTheirRows)
+{
+    VierSaves();
+    TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 46,
+                                        QStringLiteral("R"));
+    seite.tvClick(seite.tv->topLevelItem(1), true);
+    LegeAntwortFest(mrNo);
+    seite.btnDeleteClick();
+    EXPECT_EQ(Meldungen(), QStringList({"Sollen wirklich alle ausgewählte Renn-Ergebnisse "
+                                        "gelöscht werden ?"}));
+    LegeAntwortFest(mrYes);
+    seite.btnDeleteClick();
+    // The race, the training rows and the master row of save B went.
+    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select count(*) from StRennResults where "
+                                             "MasterID=%1")
+                                  .arg(m_B)),
+              QStringList({"0"}));
+    EXPECT_EQ(StatistikZeilen("Select count(*) from StRennResults"), QStringList({"9"}));
+    ASSERT_EQ(seite.tv->topLevelItemCount(), 3);
+    EXPECT_EQ(seite.tv->topLevelItem(1)->text(0), QStringLiteral("2024-03"));
+    EXPECT_EQ(seite.tv->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(seite.AnzahlZeilen(), 0);
+}
+
+TEST_F(RennergebnisseSeite, TotalTimeTextsReadBack)
+{
+    const std::pair<const char*, qint32> faelle[] = {
+        {"01:23,456", 83456}, {"1:23.456", 83456}, {"100:00,000", 6000000}, {"", 0},
+        {"abc", 0},           {"01:23", 0}};
+    for (const auto& [text, ms] : faelle)
+        EXPECT_EQ(MinSekTextZuMs(QString::fromLatin1(text)), ms) << text;
+}
+
+TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
+{
+    const qint64 master = Speichere(0, "120000", 4,
+                                    {{"Anna", "Käfer", 12, 83456, 6543, 1},
+                                     {"Bernd", "Golf", 12, 84000, 6600, 2},
+                                     {"Carla", "Käfer", 11, 80000, 6700, 3},
+                                     {"Dora", "Käfer", 11, 81000, 6800, 4},
+                                     {"Emil", "Käfer", 10, 80000, 6900, 5},
+                                     {"Fritz", "Käfer", 10, 81000, 7000, 6},
+                                     {"Gina", "Käfer", 9, 80000, 7100, 7},
+                                     {"Hans", "Käfer", 9, 81000, 7200, 8},
+                                     {"Ida", "Käfer", 8, 80000, 7300, 9},
+                                     {"Jan", "Käfer", 7, 80000, 7400, 10}});
+    Stamm(QStringLiteral("Insert into DriverItems (Driver,Activ) values ('Anna',1)"));
+    ErzeugeDBCache(60, 40);
+    const QString ordner = DruckVorlagenOrdner(dvEinfachesRennen);
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QFile f(ordner + QStringLiteral("Urkunde.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<rennbildschirm version=\"2\">\n"
+            "  <base><dim xmax=\"800\" ymax=\"600\" bcolor=\"00FF00H\" bimage=\"\"/></base>\n"
+            "  <texte><text xpos=\"10\" ypos=\"10\" fh=\"30\" fc=\"000000\" "
+            "text=\"Siegerurkunde\"/></texte>\n</rennbildschirm>\n");
+    f.close();
+
+    TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 43,
+                                        QStringLiteral("R"));
+    seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    ASSERT_EQ(seite.AnzahlZeilen(), 10);
+    ASSERT_EQ(
+        seite.tv->topLevelItem(0)->child(0)->data(0, TFrameStatistikRennergebnisse::MasterRolle),
+        master);
+
+    const QString pdf = m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf");
+    TFormDruckVorlage::DruckDialog = [&pdf](QPrinter& drucker, QWidget*) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return true;
+    };
+    QString titel;
+    int vorlagen = -1;
+    QTimer::singleShot(0, [&] {
+        auto* druck = qobject_cast<TFormDruckVorlage*>(QApplication::activeModalWidget());
+        if (!druck)
+            return;
+        titel = druck->windowTitle();
+        vorlagen = druck->Art();
+        druck->Drucken();
+        druck->accept();
+    });
+    seite.mnSiegerUrkundeClick();
+    EXPECT_EQ(titel, QStringLiteral("Siegerurkunde drucken"));
+    EXPECT_EQ(vorlagen, dvEinfachesRennen);
+
+    EXPECT_EQ(TimerData->CountOfSlots, 8);
+    EXPECT_EQ(TimerData->RennStatus, 2);
+    EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna"));
+    EXPECT_EQ(FahrerData[8].FahrerName, QStringLiteral("Hans"));
+    EXPECT_EQ(TimerData->Slot[1].GesamtZeit, 83456);
+    EXPECT_EQ(TimerData->Slot[1].SchnellsteRunde, 6543);
+    EXPECT_EQ(TimerData->Slot[2].Runde, 12);
+    EXPECT_EQ(TimerData->Slot[8].Position, 8);
+    for (int p = 1; p <= 8; ++p)
+        EXPECT_EQ(TimerData->Reihenfolge[p], p);
+
+    const tPdfInhalt gedruckt = LiesPdf(pdf);
+    EXPECT_EQ(gedruckt.Seiten, 1);
+    EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
+}
+
+} // namespace
