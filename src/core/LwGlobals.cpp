@@ -22,6 +22,7 @@
 #include "online/UOnlineVariablen.h"
 #include "race/UStrafPunkteFahrerList.h"
 #include "scripting/UAddOnRBSManager.h"
+#include "scripting/UEventThreadManager.h"
 #include "scripting/UfsAddOnEingabeVariablen.h"
 #include "scripting/UfsConfigManager.h"
 #include "scripting/UfsVariablenManager.h"
@@ -60,6 +61,7 @@ void ErzeugeGlobals()
     ErzeugefsVariablenManager();
     ErzeugefsAddOnEingabeVariablen();
     ErzeugefsConfigManager();
+    ErzeugeEventThreadManager();
     ErzeugeAddOnRBSManager();
     ErzeugeHttpHelper();
     ErzeugeOnlineManager();
@@ -70,6 +72,7 @@ void FreigebeGlobals()
     FreigebeOnlineManager();
     FreigebeHttpHelper();
     FreigebeAddOnRBSManager();
+    FreigebeEventThreadManager();
     FreigebefsConfigManager();
     FreigebefsAddOnEingabeVariablen();
     FreigebefsVariablenManager();

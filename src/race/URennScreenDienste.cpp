@@ -17,6 +17,7 @@
 #include "online/UOnlineVariablen.h"
 #include "race/URennHelper.h"
 #include "screens/UOverlayScreens.h"
+#include "scripting/UEventThreadManager.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
 #include "sound/UAudioManager.h"
@@ -321,15 +322,14 @@ void TRennScreenDienste::StoppeSoundsUndSprache()
 
 void TRennScreenDienste::StarteAddOns()
 {
-    // The add-on runtime (event master thread and handler threads) is not part of this
-    // version: the add-ons do not run during the race.
-    LogAddOn(
-        QStringLiteral("AddOn-Laufzeit nicht vorhanden: AddOns laufen in diesem Rennen nicht"));
+    if (EventThreadManager)
+        EventThreadManager->Starte(QString());
 }
 
 void TRennScreenDienste::BeendeAddOns()
 {
-    // See StarteAddOns: no handler thread runs.
+    if (EventThreadManager)
+        EventThreadManager->Beende();
 }
 
 void TRennScreenDienste::StarteOnline()

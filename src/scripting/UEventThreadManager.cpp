@@ -1,0 +1,512 @@
+#include "scripting/UEventThreadManager.h"
+
+#include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
+#include "core/ULkData.h"
+#include "core/ULkTabellen.h"
+#include "core/ULkTimerData.h"
+#include "core/ULogFileHelper.h"
+#include "core/UXMLHelper.h"
+#include "devices/UScriptEventRing.h"
+#include "scripting/UfsConfigManager.h"
+#include "scripting/UfsFensterThread.h"
+#include "scripting/UfsLapwerk.h"
+#include "scripting/UfsLapwerkObjekt.h"
+#include "scripting/UfsScriptHelper.h"
+#include "scripting/UfsUtils.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <chrono>
+
+TEventThreadManager* EventThreadManager = nullptr;
+
+namespace {
+
+constexpr int kMasterPauseMs = 100;
+constexpr int kHandlerPruefMs = 100;
+
+bool AufFensterThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+// Takes the script events out of the ring and hands them to the manager; a burst is taken
+// without pausing, an empty ring is looked at again after 100 ms or at once on a stop request.
+class TEventMasterThread : public QThread
+{
+public:
+    explicit TEventMasterThread(TEventThreadManager& m) : m_Manager(m)
+    {
+        setObjectName(QStringLiteral("EventMasterThread"));
+    }
+
+    void Stoppe()
+    {
+        {
+            std::lock_guard<std::mutex> sperre(m_Sperre);
+            m_Stopp = true;
+        }
+        m_Signal.notify_all();
+    }
+
+protected:
+    void run() override
+    {
+        try {
+            for (;;) {
+                tScriptEvent event;
+                if (!HoleEvent(event)) {
+                    std::unique_lock<std::mutex> sperre(m_Sperre);
+                    m_Signal.wait_for(sperre, std::chrono::milliseconds(kMasterPauseMs),
+                                      [this] { return m_Stopp; });
+                    if (m_Stopp)
+                        break;
+                    m_Manager.RaeumeFertigeAuf();
+                    continue;
+                }
+                if (Gestoppt())
+                    break; // the record is dropped
+                m_Manager.VerteileEvent(event);
+            }
+        } catch (const std::exception& e) {
+            LogSystem(QStringLiteral("TEventMasterThread.Execute Exception: ") +
+                      QString::fromUtf8(e.what()));
+        }
+        {
+            std::lock_guard<std::mutex> sperre(m_Manager.m_MasterEndeLock);
+            m_Manager.m_MasterEnde = true;
+        }
+        m_Manager.m_MasterEndeSignal.notify_all();
+    }
+
+private:
+    bool Gestoppt()
+    {
+        std::lock_guard<std::mutex> sperre(m_Sperre);
+        return m_Stopp;
+    }
+
+    TEventThreadManager& m_Manager;
+    std::mutex m_Sperre;
+    std::condition_variable m_Signal;
+    bool m_Stopp = false;
+};
+
+// One run of one handler: a fresh script host loads the shared compiled code and runs it.
+class TEventOneThread : public QThread
+{
+public:
+    TEventOneThread(TEventThreadManager& m, const tScriptEvent& event, const TEventHandler& h)
+        : m_Manager(m), m_Ereignis(event), m_Handler(h)
+    {
+        setObjectName(QStringLiteral("EventOneThread"));
+        setStackSize(TEventThreadManager::HandlerStackGroesse);
+    }
+
+    // Stop request of the runtime; any thread. Ends a waiting lwSleep and asks the engine to
+    // end the run; a run not yet begun is skipped.
+    void Stoppe()
+    {
+        std::lock_guard<std::mutex> sperre(m_HostSperre);
+        m_Stopp = true;
+        if (m_Script) {
+            m_Script->SetzeAbbruch();
+            if (m_Geladen)
+                m_Script->terminate();
+        }
+    }
+
+protected:
+    void run() override
+    {
+        try {
+            Lauf();
+        } catch (const std::exception& e) {
+            LogSystem(QStringLiteral("TEventOneThread.Execute Exception: ") +
+                      QString::fromUtf8(e.what()));
+        }
+        {
+            std::lock_guard<std::mutex> sperre(m_Manager.m_ScriptLock);
+            std::lock_guard<std::mutex> hs(m_HostSperre);
+            m_Script.reset();
+        }
+        m_Manager.HandlerFertig(this, m_Ereignis.Event);
+    }
+
+private:
+    void Lauf()
+    {
+        {
+            auto host = std::make_unique<TfsScriptHelper>();
+            host->AddOnPfad = TEventThreadManager::AddOnOrdner(m_Handler.AddOnPfad);
+            host->Vorbereiten();
+            host->Utils()->Slot = m_Ereignis.Slot;
+            host->LapwerkModul()->Lapwerk()->LadeEvent(m_Ereignis);
+            std::lock_guard<std::mutex> sperre(m_HostSperre);
+            m_Script = std::move(host);
+            if (m_Stopp)
+                return;
+        }
+        bool geladen = false;
+        {
+            std::lock_guard<std::mutex> sperre(m_Manager.m_LadeLock);
+            geladen = m_Script->loadCompiled(*m_Handler.Code);
+        }
+        if (!geladen)
+            return; // skipped without a message
+        {
+            std::lock_guard<std::mutex> sperre(m_HostSperre);
+            if (m_Stopp)
+                return;
+            m_Geladen = true;
+        }
+        if (m_Script->execute() || m_Script->wasTerminated())
+            return;
+        const tShowEvent* e = FindeShowEvent(m_Ereignis.Event);
+        QString meldung = e ? QStringLiteral("Event: ") + e->Name.toString() + QLatin1Char('\n')
+                            : QStringLiteral("Event not found: ");
+        meldung += m_Script->errorMsg();
+        if (!m_Script->errorPos().isEmpty())
+            meldung += QStringLiteral(" (") + m_Script->errorPos() + QLatin1Char(')');
+        meldung = m_Handler.AddOnPfad + QLatin1Char('\n') + meldung;
+        LogAddOn(meldung);
+        FuehreAufFensterThreadAus([&meldung] { ZeigeFehler(meldung); });
+    }
+
+    TEventThreadManager& m_Manager;
+    const tScriptEvent m_Ereignis;
+    const TEventHandler m_Handler;
+    std::mutex m_HostSperre; // m_Script's pointer, m_Stopp, m_Geladen
+    std::unique_ptr<TfsScriptHelper> m_Script;
+    bool m_Stopp = false;
+    bool m_Geladen = false;
+};
+
+TEventThreadManager::TEventThreadManager() = default;
+
+TEventThreadManager::~TEventThreadManager()
+{
+    Beende();
+}
+
+QString TEventThreadManager::AddOnNameZuPfad(const QString& name)
+{
+    const qsizetype punkt = name.indexOf(QLatin1Char('.'));
+    if (punkt < 0)
+        return name;
+    return name.left(punkt) + QLatin1Char('/') + name.mid(punkt + 1);
+}
+
+QString TEventThreadManager::AddOnOrdner(const QString& addOnPfad)
+{
+    const QString daten = GlobalData ? GlobalData->DatenPfad : QString();
+    return daten + QStringLiteral("AddOn/") + addOnPfad;
+}
+
+bool TEventThreadManager::Starte(const QString& name)
+{
+    if (m_Beendet.load())
+        return true; // a stop is running (nested call while it waits)
+    Beende();
+    if (fsConfigManager)
+        fsConfigManager->Clear();
+    KompiliereAlle(name);
+    ResetAddOnZustand();
+    if (TimerData)
+        TimerData->EventRing.Leere();
+    m_EinzelAddOn = !name.isEmpty();
+    {
+        std::lock_guard<std::mutex> sperre(m_MasterEndeLock);
+        m_MasterEnde = false;
+    }
+    m_Master = std::make_unique<TEventMasterThread>(*this);
+    m_Master->start();
+    return true;
+}
+
+bool TEventThreadManager::KompiliereAlle(const QString& name)
+{
+    {
+        std::lock_guard<std::mutex> sperre(m_ScriptLock);
+        m_BeforeCloseAnzahl = 0;
+    }
+    QStringList addOns;
+    if (!name.isEmpty())
+        addOns << name;
+    else if (GlobalData)
+        addOns = GlobalData->Session.OptionenRennen.AktiveAddOns;
+    for (const QString& a : addOns)
+        KompiliereAddOn(AddOnNameZuPfad(a));
+    return true;
+}
+
+bool TEventThreadManager::KompiliereAddOn(const QString& addOnPfad)
+{
+    const QString ordner = AddOnOrdner(addOnPfad);
+    const QString datei = ordner + QStringLiteral("/AddOn.lws.xml");
+    if (!QFile::exists(datei)) {
+        ZeigeFehler(datei + QStringLiteral("\nDatei existiert nicht !"));
+        return false;
+    }
+    TXMLHelper xml;
+    if (!xml.LoadFromFile(datei)) {
+        ZeigeFehler(datei + QLatin1Char('\n') + xml.Fehlertext());
+        return false;
+    }
+    for (const tShowEvent& e : ShowEvents) {
+        const QString eventName = e.Name.toString();
+        QString text;
+        xml.GetValue(eventName, text);
+        if (text.trimmed().isEmpty())
+            continue;
+        TfsScriptHelper host;
+        host.AddOnPfad = ordner;
+        if (fsConfigManager)
+            fsConfigManager->Load(ordner);
+        const QString cache = ordner + QLatin1Char('/') + eventName + QStringLiteral(".ilc");
+        auto code = std::make_shared<QByteArray>();
+        bool ausCache = false;
+        if (QFile::exists(cache)) {
+            QFile f(cache);
+            if (f.open(QIODevice::ReadOnly)) {
+                *code = f.readAll();
+                f.close();
+                // A cache the engine refuses (truncated, from another version) is compiled
+                // anew here, not found unloadable by every handler run.
+                host.Vorbereiten();
+                ausCache = host.loadCompiled(*code);
+            }
+            if (!ausCache)
+                QFile::remove(cache);
+        }
+        if (!ausCache) {
+            if (!host.KompiliereText(text)) {
+                QFile::remove(cache);
+                const QString unit =
+                    host.errorUnit().isEmpty() ? QStringLiteral("Script") : host.errorUnit();
+                ZeigeFehler(addOnPfad + eventName +
+                            QStringLiteral("\nCompilierungsfehler(1) aufgetreten !\n") +
+                            host.errorMsg() + QStringLiteral("\nUnit: ") + unit +
+                            QStringLiteral(", Position: ") + host.errorPos());
+                return false;
+            }
+            QFile::remove(cache);
+            code->clear();
+            QBuffer puffer(code.get());
+            puffer.open(QIODevice::ReadWrite);
+            if (!host.saveCompiled(puffer)) {
+                ZeigeFehler(addOnPfad + eventName +
+                            QStringLiteral("\nCompilierungsfehler(2) aufgetreten !"));
+                return false;
+            }
+            puffer.close();
+            QString fehler;
+            if (!SchreibeDateiSicher(cache, *code, fehler))
+                LogAddOn(fehler);
+        }
+        m_Handler.push_back({e.Nummer, addOnPfad, std::move(code)});
+        if (e.Nummer == seBeforeClose) {
+            std::lock_guard<std::mutex> sperre(m_ScriptLock);
+            ++m_BeforeCloseAnzahl;
+        }
+    }
+    return true;
+}
+
+void TEventThreadManager::LoescheHandler()
+{
+    m_Handler.clear();
+}
+
+bool TEventThreadManager::Laeuft() const
+{
+    return m_Master != nullptr;
+}
+
+std::vector<TEventHandler> TEventThreadManager::Handler() const
+{
+    return m_Handler;
+}
+
+int TEventThreadManager::BeforeCloseAnzahl() const
+{
+    std::lock_guard<std::mutex> sperre(const_cast<std::mutex&>(m_ScriptLock));
+    return m_BeforeCloseAnzahl;
+}
+
+int TEventThreadManager::AnzahlHandlerThreads() const
+{
+    std::lock_guard<std::mutex> sperre(m_ListenLock);
+    return int(m_Laufende.size() + m_Fertige.size());
+}
+
+void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
+{
+    for (const TEventHandler& h : m_Handler) {
+        if (h.Ereignis != event.Event)
+            continue;
+        auto t = std::make_unique<TEventOneThread>(*this, event, h);
+        TEventOneThread* roh = t.get();
+        {
+            std::lock_guard<std::mutex> sperre(m_ListenLock);
+            m_Laufende.push_back(std::move(t));
+        }
+        roh->start();
+    }
+}
+
+void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
+{
+    if (ereignis == seBeforeClose) {
+        std::lock_guard<std::mutex> sperre(m_ScriptLock);
+        if (m_BeforeCloseAnzahl > 0 && --m_BeforeCloseAnzahl == 0)
+            m_BeforeCloseSignal.notify_all();
+    }
+    bool gefunden = false;
+    {
+        std::lock_guard<std::mutex> sperre(m_ListenLock);
+        for (auto it = m_Laufende.begin(); it != m_Laufende.end(); ++it) {
+            if (it->get() == thread) {
+                m_Fertige.push_back(std::move(*it));
+                m_Laufende.erase(it);
+                gefunden = true;
+                break;
+            }
+        }
+    }
+    m_ListenSignal.notify_all();
+    if (!gefunden)
+        LogSystem(QStringLiteral("TEventOneThread.Execute LockList Exception: nicht in der Liste"));
+    else if (m_EinzelAddOn)
+        BeendeAufFensterThread();
+}
+
+void TEventThreadManager::BeendeAufFensterThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            if (EventThreadManager)
+                EventThreadManager->Beende();
+        },
+        Qt::QueuedConnection);
+}
+
+void TEventThreadManager::RaeumeFertigeAuf()
+{
+    std::vector<std::unique_ptr<TEventOneThread>> fertig;
+    {
+        std::lock_guard<std::mutex> sperre(m_ListenLock);
+        fertig.swap(m_Fertige);
+    }
+    // A thread in this list has left its run; wait() returns as soon as it has gone.
+    for (auto& t : fertig)
+        t->wait();
+}
+
+template <typename Pred>
+bool TEventThreadManager::WarteMitEreignissen(std::unique_lock<std::mutex>& sperre,
+                                              std::condition_variable& cv, int limitMs, Pred fertig)
+{
+    const bool pumpen = QCoreApplication::instance() && AufFensterThread();
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!fertig()) {
+        if (limitMs >= 0 && std::chrono::steady_clock::now() >= ende)
+            return false;
+        if (pumpen) {
+            sperre.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            sperre.lock();
+            if (fertig())
+                return true;
+        }
+        cv.wait_for(sperre, std::chrono::milliseconds(pumpen ? 10 : kHandlerPruefMs));
+    }
+    return true;
+}
+
+void TEventThreadManager::Beende()
+{
+    if (!AufFensterThread()) {
+        BeendeAufFensterThread();
+        return;
+    }
+    if (m_Beendet.exchange(true))
+        return; // already stopping (a nested call while it waits)
+
+    // 1. The close handlers, only while a master thread can start them.
+    if (m_Master) {
+        std::unique_lock<std::mutex> sperre(m_ScriptLock);
+        if (m_BeforeCloseAnzahl > 0) {
+            sperre.unlock();
+            AddScriptEvent(seBeforeClose, 1, 1, 0);
+            sperre.lock();
+            if (!WarteMitEreignissen(sperre, m_BeforeCloseSignal, BeforeCloseWartezeitMs,
+                                     [this] { return m_BeforeCloseAnzahl <= 0; })) {
+                sperre.unlock();
+                ZeigeFehler(QStringLiteral("BeforeClose Event dauert zu lange."));
+            }
+        }
+    }
+
+    // 2./3. The master thread.
+    if (m_Master) {
+        m_Master->Stoppe();
+        {
+            std::unique_lock<std::mutex> sperre(m_MasterEndeLock);
+            if (!WarteMitEreignissen(sperre, m_MasterEndeSignal, MasterWartezeitMs,
+                                     [this] { return m_MasterEnde; })) {
+                sperre.unlock();
+                ZeigeFehler(QStringLiteral("MasterThread-Close Event dauert zu lange."));
+            }
+        }
+        m_Master->wait();
+        m_Master.reset();
+    }
+
+    // 4. The handler threads: asked to stop on every pass (a handler may take a named lock
+    // again), until none is left.
+    for (;;) {
+        bool leer = false;
+        {
+            std::unique_lock<std::mutex> sperre(m_ListenLock);
+            for (auto& t : m_Laufende)
+                t->Stoppe();
+            if (!m_Laufende.empty() && fsConfigManager)
+                fsConfigManager->GebeAlleFrei();
+            leer = m_Laufende.empty();
+            if (!leer)
+                WarteMitEreignissen(sperre, m_ListenSignal, kHandlerPruefMs,
+                                    [this] { return m_Laufende.empty(); });
+        }
+        RaeumeFertigeAuf();
+        if (leer)
+            break;
+    }
+
+    // 5.
+    LoescheHandler();
+    m_Beendet.store(false);
+}
+
+void ErzeugeEventThreadManager()
+{
+    if (!EventThreadManager)
+        EventThreadManager = new TEventThreadManager;
+}
+
+void FreigebeEventThreadManager()
+{
+    delete EventThreadManager;
+    EventThreadManager = nullptr;
+}

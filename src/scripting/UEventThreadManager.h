@@ -1,0 +1,121 @@
+// The add-on runtime: turns the event scripts of the activated add-ons into running handlers.
+//
+// Starte compiles one handler per filled event of every activated add-on ("AddOn.lws.xml";
+// a cached compiled form "<event>.ilc" beside it is used while the engine can load it),
+// empties the script event ring and starts the master thread. The master thread takes the
+// script events out of the ring and starts, for each handler of the event in the order of
+// the add-ons, a handler thread that loads the compiled code into a fresh script host and
+// runs it. Beende lets the "BeforeClose" handlers run, stops the master thread and asks every
+// handler to stop; it returns once all threads have ended and been joined.
+//
+// Threading: Starte, Beende and the compile functions are called on the window thread.
+// Beende called from a handler thread (single-add-on mode) is handed to the window thread
+// and returns at once. The runtime owns every thread it starts and joins them in Beende;
+// waits on the window thread keep its events flowing, so handlers waiting for the window
+// thread (messages, sounds) can finish. Locks: m_LadeLock (loading compiled code),
+// m_ScriptLock (freeing a host and the BeforeClose count) and m_ListenLock (the handler
+// threads) are never held together.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct tScriptEvent;
+class TEventMasterThread;
+class TEventOneThread;
+
+// One compiled handler: the event it serves, its add-on and its compiled code, shared by every
+// run of the handler.
+struct TEventHandler
+{
+    int Ereignis = 0;
+    QString AddOnPfad; // "group/package"
+    std::shared_ptr<const QByteArray> Code;
+};
+
+class TEventThreadManager
+{
+public:
+    // Stack of every handler thread (scripts recurse; the engine checks its own depth).
+    static constexpr unsigned HandlerStackGroesse = 8u * 1024u * 1024u;
+    // Limits of the BeforeClose step and of the master thread's end.
+    static constexpr int BeforeCloseWartezeitMs = 20000;
+    static constexpr int MasterWartezeitMs = 20000;
+
+    TEventThreadManager();
+    // Stops what still runs (the caller should have called Beende).
+    ~TEventThreadManager();
+    TEventThreadManager(const TEventThreadManager&) = delete;
+    TEventThreadManager& operator=(const TEventThreadManager&) = delete;
+
+    // Empty name: every add-on of AktiveAddOns; otherwise the one add-on "group.package", and
+    // the runtime ends with its first finished handler. A running runtime is stopped first.
+    // Compile failures are shown; the start goes on. Always true.
+    bool Starte(const QString& name);
+    // The stop sequence; safe to call at any time and more than once.
+    void Beende();
+
+    bool KompiliereAlle(const QString& name);
+    // Compiles the handlers of one add-on ("group/package"); false after a reported failure.
+    bool KompiliereAddOn(const QString& addOnPfad);
+    void LoescheHandler();
+
+    bool Laeuft() const;
+    std::vector<TEventHandler> Handler() const;
+    int BeforeCloseAnzahl() const;
+    // Handler threads not yet joined.
+    int AnzahlHandlerThreads() const;
+
+    // "group.package" (first dot) -> "group/package".
+    static QString AddOnNameZuPfad(const QString& name);
+    // Data folder + "AddOn/" + add-on path.
+    static QString AddOnOrdner(const QString& addOnPfad);
+
+private:
+    friend class TEventMasterThread;
+    friend class TEventOneThread;
+
+    // Master thread: start the handlers of one event.
+    void VerteileEvent(const tScriptEvent& event);
+    // Handler thread: it has ended its run.
+    void HandlerFertig(TEventOneThread* thread, int ereignis);
+    // Joins and frees the handler threads that have ended.
+    void RaeumeFertigeAuf();
+    void BeendeAufFensterThread();
+    // Waits on the window thread with its events flowing; false when the limit ran out.
+    template <typename Pred>
+    bool WarteMitEreignissen(std::unique_lock<std::mutex>& sperre, std::condition_variable& cv,
+                             int limitMs, Pred fertig);
+
+    std::vector<TEventHandler> m_Handler; // written only while no master thread runs
+    bool m_EinzelAddOn = false;
+    std::unique_ptr<TEventMasterThread> m_Master;
+    std::atomic<bool> m_Beendet{false};
+
+    std::mutex m_LadeLock;
+    std::mutex m_ScriptLock;
+    std::condition_variable m_BeforeCloseSignal;
+    int m_BeforeCloseAnzahl = 0; // m_ScriptLock
+
+    mutable std::mutex m_ListenLock;
+    std::condition_variable m_ListenSignal;
+    std::vector<std::unique_ptr<TEventOneThread>> m_Laufende; // m_ListenLock
+    std::vector<std::unique_ptr<TEventOneThread>> m_Fertige;  // m_ListenLock
+
+    std::mutex m_MasterEndeLock;
+    std::condition_variable m_MasterEndeSignal;
+    bool m_MasterEnde = false; // m_MasterEndeLock
+};
+
+// The program-wide runtime; nullptr before ErzeugeEventThreadManager and after
+// FreigebeEventThreadManager (window thread).
+extern TEventThreadManager* EventThreadManager;
+void ErzeugeEventThreadManager();
+void FreigebeEventThreadManager();

@@ -1,0 +1,192 @@
+// The add-on runtime: handlers compiled per event and cached, script events dispatched to the
+// handlers of every add-on on threads of their own, errors reported without stopping the
+// others, and a stop that lets the close handlers run and ends looping and waiting handlers.
+// The suite name ends in "Threads", so it also runs under ThreadSanitizer.
+#include "AddOnLaufzeitTest.h"
+
+#include "devices/UScriptEventRing.h"
+#include "scripting/UfsScriptHelper.h"
+
+#include <QElapsedTimer>
+
+using AddOnLaufzeitThreads = AddOnLaufzeitTest;
+
+namespace {
+
+QString Zeige(const char* ausdruck)
+{
+    return QStringLiteral("begin lwShowMessage(") + QLatin1String(ausdruck) +
+           QStringLiteral("); end.");
+}
+
+QStringList Sortiert(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+TEST_F(AddOnLaufzeitThreads, OneEventReachesTheHandlersOfEveryAddOnInTheirOrder)
+{
+    AddOn(QStringLiteral("G/Zwei"),
+          {{QStringLiteral("StartZiel"), Zeige("'Zwei:' + IntToStr(Lapwerk.Slot)")}});
+    const QString eins =
+        AddOn(QStringLiteral("G/Eins"),
+              {{QStringLiteral("StartZiel"), Zeige("'Eins:' + IntToStr(Lapwerk.Slot)")},
+               {QStringLiteral("TankenEinfahrt"), Zeige("'Tanken'")},
+               {QStringLiteral("KeyDown"), QStringLiteral("  ")}});
+    Aktiviere({QStringLiteral("G.Eins"), QStringLiteral("G.Zwei")});
+
+    ASSERT_TRUE(EventThreadManager->Starte(QString()));
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+    const std::vector<TEventHandler> h = EventThreadManager->Handler();
+    ASSERT_EQ(h.size(), 3u) << "a blank element is no handler";
+    // Events in the table's order per add-on, add-ons in the order of the activation list.
+    EXPECT_EQ(h[0].AddOnPfad, QStringLiteral("G/Eins"));
+    EXPECT_EQ(h[0].Ereignis, seStartZiel);
+    EXPECT_EQ(h[1].Ereignis, seTankenEinfahrt);
+    EXPECT_EQ(h[2].AddOnPfad, QStringLiteral("G/Zwei"));
+    EXPECT_TRUE(QFile::exists(eins + QStringLiteral("/StartZiel.ilc")));
+
+    AddScriptEvent(seStartZielSichTime, 1, 1, 0); // no handler: dropped
+    AddScriptEvent(seStartZiel, 3, 1, 0);
+    EXPECT_EQ(Sortiert(WarteAufTexte(2)), (QStringList{"Eins:3", "Zwei:3"}));
+    AddScriptEvent(seTankenEinfahrt, 2, 1, 0);
+    EXPECT_EQ(WarteAufTexte(3).value(2), QStringLiteral("Tanken"));
+
+    EventThreadManager->Beende();
+    EXPECT_FALSE(EventThreadManager->Laeuft());
+    EXPECT_TRUE(EventThreadManager->Handler().empty());
+    EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+    EXPECT_EQ(Texte().size(), 3);
+}
+
+// The cache is used while the engine can load it: an edited text stays unseen until the
+// ".ilc" goes; a truncated one is compiled anew without a message.
+TEST_F(AddOnLaufzeitThreads, CachedCodeIsUsedWhileLoadableAndRenewedWhenBroken)
+{
+    Aktiviere({QStringLiteral("G.Cache")});
+    const QString ordner =
+        AddOn(QStringLiteral("G/Cache"), {{QStringLiteral("StartRealTime"), Zeige("'alt'")}});
+    const QString ilc = ordner + QStringLiteral("/StartRealTime.ilc");
+    EventThreadManager->Starte(QString());
+    EventThreadManager->Beende();
+    ASSERT_TRUE(QFile::exists(ilc));
+
+    AddOn(QStringLiteral("G/Cache"), {{QStringLiteral("StartRealTime"), Zeige("'neu'")}});
+    EventThreadManager->Starte(QString());
+    AddScriptEvent(seStartRealTime, 0, 0, 0);
+    EXPECT_EQ(WarteAufTexte(1), QStringList{"alt"});
+    EventThreadManager->Beende();
+
+    QFile f(ilc);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    f.close();
+    LoescheAufgezeichneteMeldungen();
+    EventThreadManager->Starte(QString());
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+    AddScriptEvent(seStartRealTime, 0, 0, 0);
+    EXPECT_EQ(WarteAufTexte(1), QStringList{"neu"});
+    EventThreadManager->Beende();
+    TfsScriptHelper h;
+    h.Vorbereiten();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(h.loadCompiled(f.readAll())) << "the cache was written anew";
+}
+
+// A missing event file and a compile error are reported with add-on, event, unit and
+// position; the handlers compiled before stay and the other add-ons run.
+TEST_F(AddOnLaufzeitThreads, CompileErrorsAreShownAndTheRestStillRuns)
+{
+    AddOn(QStringLiteral("G/Kaputt"),
+          {{QStringLiteral("StartRealTime"), Zeige("'gut'")},
+           {QStringLiteral("ChangeRealTimeStatus"), Zeige("'auch gut'")},
+           {QStringLiteral("StartZiel"), QStringLiteral("begin\n  lwShowMessage('x'\nend.")},
+           {QStringLiteral("TankenEinfahrt"), Zeige("'nie'")}});
+    AddOn(QStringLiteral("G/Heil"), {{QStringLiteral("StartZiel"), Zeige("'heil'")}});
+    Aktiviere({QStringLiteral("G.Fehlt"), QStringLiteral("G.Kaputt"), QStringLiteral("G.Heil")});
+
+    EventThreadManager->Starte(QString());
+    const QStringList texte = Texte();
+    ASSERT_EQ(texte.size(), 2) << texte.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texte[0].endsWith(QStringLiteral("AddOn/G/Fehlt/AddOn.lws.xml\nDatei existiert "
+                                                 "nicht !")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[1].startsWith(
+        QStringLiteral("G/KaputtStartZiel\nCompilierungsfehler(1) aufgetreten !\n")))
+        << texte[1].toStdString();
+    EXPECT_TRUE(texte[1].contains(QStringLiteral("Unit: Script, Position: 3:1")))
+        << texte[1].toStdString();
+    std::vector<int> ereignisse;
+    for (const TEventHandler& h : EventThreadManager->Handler())
+        ereignisse.push_back(h.Ereignis);
+    EXPECT_EQ(ereignisse, (std::vector<int>{seStartRealTime, seChangeRealTimeStatus, seStartZiel}));
+
+    LoescheAufgezeichneteMeldungen();
+    AddScriptEvent(seStartZiel, 1, 1, 0);
+    AddScriptEvent(seStartRealTime, 0, 0, 0);
+    EXPECT_EQ(Sortiert(WarteAufTexte(2)), (QStringList{"gut", "heil"}));
+}
+
+// A run-time error is a message naming the event; only that run ends.
+TEST_F(AddOnLaufzeitThreads, RunTimeErrorEndsOnlyThatRun)
+{
+    AddOn(QStringLiteral("G/Laufzeit"),
+          {{QStringLiteral("StartZiel"),
+            QStringLiteral("var i: Integer;\nbegin i := 0;\n  i := 10 div i;\nend.")},
+           {QStringLiteral("Bestrafung"), Zeige("'danach'")}});
+    Aktiviere({QStringLiteral("G.Laufzeit")});
+    EventThreadManager->Starte(QString());
+    AddScriptEvent(seStartZiel, 1, 1, 0);
+    const QStringList texte = WarteAufTexte(1);
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("G/Laufzeit\nEvent: StartZiel\n")))
+        << texte[0].toStdString();
+    AddScriptEvent(seBestrafung, 1, 1, 0);
+    EXPECT_EQ(WarteAufTexte(2).value(1), QStringLiteral("danach"));
+}
+
+// The stop runs the close handlers first, then ends a looping handler and one that sleeps,
+// both within a fraction of a second; a second stop and a stop without a start do nothing.
+TEST_F(AddOnLaufzeitThreads, StopRunsCloseHandlersAndEndsLoopingHandlers)
+{
+    EventThreadManager->Beende(); // nothing runs
+
+    AddOn(
+        QStringLiteral("G/Schleife"),
+        {{QStringLiteral("StartRealTime"), QStringLiteral("begin while true do lwSleep(10); end.")},
+         {QStringLiteral("StartZiel"), QStringLiteral("begin lwSleep(60000); end.")},
+         {QStringLiteral("BeforeClose"), Zeige("'zu:' + IntToStr(Lapwerk.Slot)")}});
+    Aktiviere({QStringLiteral("G.Schleife")});
+    EventThreadManager->Starte(QString());
+    EXPECT_EQ(EventThreadManager->BeforeCloseAnzahl(), 1);
+    AddScriptEvent(seStartRealTime, 0, 0, 0);
+    AddScriptEvent(seStartZiel, 2, 1, 0);
+    ASSERT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 2; }));
+
+    QElapsedTimer uhr;
+    uhr.start();
+    EventThreadManager->Beende();
+    EXPECT_LT(uhr.elapsed(), 2000);
+    EXPECT_EQ(Texte(), QStringList{"zu:1"});
+    EXPECT_EQ(EventThreadManager->BeforeCloseAnzahl(), 0);
+    EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+    EXPECT_FALSE(EventThreadManager->Laeuft());
+    EventThreadManager->Beende();
+    EXPECT_EQ(Texte().size(), 1);
+}
+
+// Single-add-on mode ends with the first finished handler.
+TEST_F(AddOnLaufzeitThreads, SingleAddOnModeStopsAfterTheFirstHandler)
+{
+    AddOn(QStringLiteral("G/Einzeln"), {{QStringLiteral("StartRealTime"), Zeige("'einmal'")}});
+    AddOn(QStringLiteral("G/Anders"), {{QStringLiteral("StartRealTime"), Zeige("'anders'")}});
+    Aktiviere({QStringLiteral("G.Anders")});
+    EventThreadManager->Starte(QStringLiteral("G.Einzeln"));
+    ASSERT_EQ(EventThreadManager->Handler().size(), 1u);
+    AddScriptEvent(seStartRealTime, 0, 0, 0);
+    EXPECT_TRUE(WarteBis([] { return !EventThreadManager->Laeuft(); }));
+    EXPECT_EQ(Texte(), QStringList{"einmal"});
+}

@@ -1,0 +1,67 @@
+// Fixture of the add-on runtime tests: the script API surroundings, the variable store and
+// the IO configuration, add-ons written into the temporary data folder, and the runtime.
+#pragma once
+
+#include "ScriptApiUmgebung.h"
+#include "common/WarteBis.h"
+#include "core/UXMLHelper.h"
+#include "scripting/UEventThreadManager.h"
+#include "scripting/UfsConfigManager.h"
+#include "scripting/UfsVariablenManager.h"
+
+#include <QFile>
+
+#include <map>
+
+class AddOnLaufzeitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ErzeugefsVariablenManager();
+        ErzeugefsConfigManager();
+        ErzeugeEventThreadManager();
+    }
+    void TearDown() override
+    {
+        EventThreadManager->Beende();
+        FreigebeEventThreadManager();
+        FreigebefsConfigManager();
+        FreigebefsVariablenManager();
+    }
+
+    // Writes "AddOn.lws.xml" of the add-on "group/package" with one element per event.
+    QString AddOn(const QString& pfad, const std::map<QString, QString>& skripte)
+    {
+        const QString ordner = TEventThreadManager::AddOnOrdner(pfad);
+        QDir().mkpath(ordner);
+        TXMLHelper xml;
+        xml.NewXML(QStringLiteral("AddOn"));
+        for (const auto& [event, text] : skripte)
+            xml.AddValue(event, text);
+        EXPECT_TRUE(xml.SaveToFile(ordner + QStringLiteral("/AddOn.lws.xml")));
+        return ordner;
+    }
+
+    void Aktiviere(const QStringList& addOns)
+    {
+        GlobalData->Session.OptionenRennen.AktiveAddOns = addOns;
+    }
+
+    static QStringList Texte()
+    {
+        QStringList r;
+        for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
+            r << m.Meldung.Text;
+        return r;
+    }
+
+    // The texts shown so far, once `anzahl` have come.
+    static QStringList WarteAufTexte(int anzahl)
+    {
+        WarteBis([anzahl] { return int(AufgezeichneteMeldungen().size()) >= anzahl; });
+        return Texte();
+    }
+
+    TScriptApiUmgebung Umgebung;
+};
