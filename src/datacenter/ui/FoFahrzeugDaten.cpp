@@ -1,11 +1,11 @@
 #include "datacenter/ui/FoFahrzeugDaten.h"
 
 #include "core/Meldungen.h"
-#include "core/UDBCacheNamen.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "datacenter/UFahrzeugXMLData.h"
+#include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "devices/ui/FrControlCenterCU.h"
@@ -614,21 +614,18 @@ bool TFormFahrzeugDaten::Speichern()
         ZeigeFehler(QStringLiteral("Keine Verbindung zur Datenbank."));
         return false;
     }
-    // Names are unique ignoring letter case by German rules; the database's UPPER() knows only
-    // ASCII, so the rows are compared here.
     if (m_Neu || name != m_GeladenerName) {
-        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select ID,Car From CarItems"));
-        if (!q.isActive()) {
-            ZeigeFehler(DataModul2->LetzterFehler());
+        bool vergeben = false;
+        QString fehler;
+        if (!NameVergeben(QStringLiteral("Select ID,Car From CarItems"), m_ID, name, vergeben,
+                          fehler)) {
+            ZeigeFehler(fehler);
             return false;
         }
-        const TNamenVergleich vergleich;
-        for (bool da = q.isValid(); da; da = q.next()) {
-            if (q.value(0).toLongLong() != m_ID && vergleich.Gleich(q.value(1).toString(), name)) {
-                ZeigeWarnung(QStringLiteral("Fahrzeug: ") + name +
-                             QStringLiteral(" gibt es bereits !"));
-                return false;
-            }
+        if (vergeben) {
+            ZeigeWarnung(QStringLiteral("Fahrzeug: ") + name +
+                         QStringLiteral(" gibt es bereits !"));
+            return false;
         }
     }
 
@@ -659,35 +656,24 @@ bool TFormFahrzeugDaten::Speichern()
                     {QStringLiteral("ServiceAmpel"), m_Ampel},
                     {QStringLiteral("ServiceWerte"), ErzeugeServiceWerte()},
                     {QStringLiteral("Propertys"), FrameEigenschaften->VorlageName()}};
-    bool ok;
-    if (m_Neu) {
-        ok = DataModul2->ExecStamm(
+    QString fehler;
+    if (!SchreibeStammZeile(
+            m_Neu,
             QStringLiteral("Insert Into CarItems (Car,FullName,Activ,CarType,CarID,Picture,"
                            "XMLData,sDirID,TankNT,ServiceAktiv,ServiceAmpel,ServiceWerte,"
                            "Propertys) VALUES(:Car,:Fullname,:Activ,:CarType,:CarID,:Picture,"
                            ":XMLData,:sDirID,:TankNT,:ServiceAktiv,:ServiceAmpel,:ServiceWerte,"
                            ":Propertys)"),
-            p);
-    } else {
-        p.insert(QStringLiteral("ID"), m_ID);
-        ok = DataModul2->ExecStamm(
             QStringLiteral("Update CarItems Set Car=:Car,FullName=:Fullname,CarType=:CarType,"
                            "CarID=:CarID, Activ=:Activ,Picture=:Picture,XMLData=:XMLData,"
                            "sDirID=:sDirID,TankNT=:TankNT,ServiceAktiv=:ServiceAktiv,"
                            "ServiceAmpel=:ServiceAmpel,ServiceWerte=:ServiceWerte,"
                            "Propertys=:Propertys  where ID=:ID"),
-            p);
-    }
-    if (!ok) {
-        ZeigeFehler(DataModul2->LetzterFehler());
+            p, m_ID, fehler)) {
+        ZeigeFehler(fehler);
         return false;
     }
-    if (m_Neu) {
-        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select max(ID) from CarItems"));
-        m_ID = q.isValid() ? q.value(0).toLongLong() : 0;
-    }
 
-    QString fehler;
     if (!m_Neu && name != m_GeladenerName) {
         if (!TFrameFahrzeugEigenschaften::BenenneEigenschaftenUm(m_GeladenerName, name, fehler))
             ZeigeFehler(fehler);

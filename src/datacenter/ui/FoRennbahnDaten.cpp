@@ -7,6 +7,7 @@
 #include "core/UObjectSession.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/URennbahnXMLData.h"
+#include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
 #include "devices/UDevList.h"
 #include "devices/ui/FrDiagnose.h"
@@ -407,17 +408,16 @@ bool TFormRennbahnDaten::Speichern()
     }
     // A new track, and a renamed one, must not take the name of another track.
     if (m_Neu || name != m_GeladenName) {
-        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select ID,Course from CourseItems"));
-        if (!q.isActive()) {
-            ZeigeFehler(DataModul2->LetzterFehler());
+        bool vergeben = false;
+        QString fehler;
+        if (!NameVergeben(QStringLiteral("Select ID,Course from CourseItems"), m_ID, name, vergeben,
+                          fehler)) {
+            ZeigeFehler(fehler);
             return false;
         }
-        const TNamenVergleich vergleich;
-        for (bool da = q.isValid(); da; da = q.next()) {
-            if (q.value(0).toLongLong() != m_ID && vergleich.Gleich(q.value(1).toString(), name)) {
-                ZeigeFehler(QStringLiteral("Rennbahnname existiert bereits !"));
-                return false;
-            }
+        if (vergeben) {
+            ZeigeFehler(QStringLiteral("Rennbahnname existiert bereits !"));
+            return false;
         }
     }
 
@@ -433,30 +433,20 @@ bool TFormRennbahnDaten::Speichern()
                     {QStringLiteral("XMLData"), ErzeugeXMLData()},
                     {QStringLiteral("XMLDeviceList"), m_DevList->SchreibeXML()},
                     {QStringLiteral("XMLOptionen"), SchreibeOptionen()}};
-    bool ok;
-    if (m_Neu) {
-        ok = DataModul2->ExecStamm(
+    QString fehler;
+    if (!SchreibeStammZeile(
+            m_Neu,
             QStringLiteral("Insert Into CourseItems ( Course,Activ,CountOfSlots,CourseTyp,Picture,"
                            "FullName,sDirID,Option1,XMLData,XMLDeviceList,XMLOptionen) VALUES( "
                            ":Course,:Activ,:CountOfSlots,:CourseTyp,:Picture,:FullName,:sDirID,"
                            ":Option1,:XMLData,:XMLDeviceList,:XMLOptionen)"),
-            p);
-    } else {
-        p.insert(QStringLiteral("ID"), m_ID);
-        ok = DataModul2->ExecStamm(
             QStringLiteral("Update CourseItems Set Course=:Course,Activ=:Activ,"
                            "CountOfSlots=:CountOfSlots,CourseTyp=:CourseTyp,Picture=:Picture,"
                            "FullName=:FullName,sDirID=:sDirID,Option1=:Option1,XMLData=:XMLData,"
                            "XMLDeviceList=:XMLDeviceList,XMLOptionen=:XMLOptionen Where ID=:ID"),
-            p);
-    }
-    if (!ok) {
-        ZeigeFehler(DataModul2->LetzterFehler());
+            p, m_ID, fehler)) {
+        ZeigeFehler(fehler);
         return false;
-    }
-    if (m_Neu) {
-        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select max(ID) from CourseItems"));
-        m_ID = q.isValid() ? q.value(0).toLongLong() : 0;
     }
     m_Name = name;
     if (GlobalData) {

@@ -1,0 +1,44 @@
+#include "datacenter/UStammZeile.h"
+
+#include "core/UDBCacheNamen.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+bool NameVergeben(const QString& sql, qint64 eigeneID, const QString& name, bool& vergeben,
+                  QString& fehler)
+{
+    vergeben = false;
+    if (!DataModul2) {
+        fehler = QStringLiteral("Keine Verbindung zur Datenbank.");
+        return false;
+    }
+    QSqlQuery& q = DataModul2->OpenStamm(sql);
+    if (!q.isActive()) {
+        fehler = DataModul2->LetzterFehler();
+        return false;
+    }
+    const TNamenVergleich vergleich;
+    for (bool da = q.isValid(); da && !vergeben; da = q.next())
+        vergeben =
+            q.value(0).toLongLong() != eigeneID && vergleich.Gleich(q.value(1).toString(), name);
+    return true;
+}
+
+bool SchreibeStammZeile(bool neu, const QString& insertSql, const QString& updateSql,
+                        TSqlParameter parameter, qint64& id, QString& fehler)
+{
+    if (!DataModul2) {
+        fehler = QStringLiteral("Keine Verbindung zur Datenbank.");
+        return false;
+    }
+    if (!neu)
+        parameter.insert(QStringLiteral("ID"), id);
+    if (!DataModul2->ExecStamm(neu ? insertSql : updateSql, parameter)) {
+        fehler = DataModul2->LetzterFehler();
+        return false;
+    }
+    if (neu)
+        id = DataModul2->ZQuery1.lastInsertId().toLongLong();
+    return true;
+}

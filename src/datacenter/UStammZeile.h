@@ -1,0 +1,20 @@
+// Writing the one master row an editor changes (drivers, cars, tracks): the unique-name check
+// and the insert or update with bound values.
+//
+// Main thread (the master connection of DataModul2).
+#pragma once
+
+#include "core/UDatabase2.h"
+
+#include <QString>
+
+// Whether a row other than eigeneID carries the name, ignoring letter case by German rules
+// (the database's UPPER() knows only ASCII). sql selects the ID and the name column of every
+// row. False with the database's text in fehler when the rows cannot be read.
+bool NameVergeben(const QString& sql, qint64 eigeneID, const QString& name, bool& vergeben,
+                  QString& fehler);
+
+// Runs insertSql for a new row (id becomes the ID the row got) or updateSql with ":ID" bound to
+// id. False with the database's text in fehler.
+bool SchreibeStammZeile(bool neu, const QString& insertSql, const QString& updateSql,
+                        TSqlParameter parameter, qint64& id, QString& fehler);
