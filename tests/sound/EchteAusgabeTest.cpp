@@ -1,6 +1,7 @@
 // The real player and the real speech engine, played into a PulseAudio null sink that the
 // fixture starts, so no sound card is needed. Skipped where PulseAudio, the media back end or
 // the flite engine is missing.
+#include "PulseNullSink.h"
 #include "common/WarteBis.h"
 #include "core/ULkData.h"
 #include "sound/UAudioTools.h"
@@ -49,55 +50,16 @@ QByteArray Wav(int ms)
 class EchteAusgabe : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Ordner = new QTemporaryDir;
-        const QString programm = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (programm.isEmpty() || !s_Ordner->isValid())
-            return;
-        const QString socket = s_Ordner->path() + QStringLiteral("/native");
-        s_Server = new QProcess;
-        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.insert(QStringLiteral("HOME"), s_Ordner->path());
-        umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), s_Ordner->path());
-        s_Server->setProcessEnvironment(umgebung);
-        s_Server->start(
-            programm,
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-             QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
-             QStringLiteral("module-null-sink sink_name=lw_null"), QStringLiteral("-L"),
-             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        if (!s_Server->waitForStarted(5000) ||
-            !WarteBis([&] { return QFile::exists(socket); }, 5000))
-            return;
-        // Before anything of QtMultimedia connects.
-        qputenv("PULSE_SERVER", QByteArray("unix:") + socket.toLocal8Bit());
-        s_Bereit = true;
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (s_Server) {
-            s_Server->kill();
-            s_Server->waitForFinished(5000);
-        }
-        delete s_Server;
-        s_Server = nullptr;
-        delete s_Ordner;
-        s_Ordner = nullptr;
-        s_Bereit = false;
-    }
+    static void SetUpTestSuite() { s_Senke.Starte(); }
+    static void TearDownTestSuite() { s_Senke.Stoppe(); }
 
     void SetUp() override
     {
-        if (!s_Bereit)
+        if (!s_Senke.Bereit())
             GTEST_SKIP() << "PulseAudio null sink not available";
     }
 
-    static inline QTemporaryDir* s_Ordner = nullptr;
-    static inline QProcess* s_Server = nullptr;
-    static inline bool s_Bereit = false;
+    static inline TPulseNullSink s_Senke;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "race/ui/FrBestrafung.h"
 #include "race/ui/FrColorFahrerFahrzeug.h"
 #include "race/ui/FrLapwerkTanken.h"
+#include "sound/UAudioEventItems.h"
+#include "sound/ui/FrAudiomanager.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -46,10 +48,8 @@ TFrameOptionenRennen::TFrameOptionenRennen(QWidget* owner) : QWidget(owner)
     NeueSeite(grTastenBestrafung, QStringLiteral("tsTastenBestrafung"),
               QStringLiteral("Tasten-Bestrafung"));
     BaueBestrafungen();
-    Platzhalter(
-        NeueSeite(grAudioManager, QStringLiteral("tsAudioManager"), QStringLiteral("AudioManager")),
-        QStringLiteral("Die Zuordnung der Audio-Ereignisse ist in dieser Version hier "
-                       "noch nicht verfügbar."));
+    BaueAudioManager(NeueSeite(grAudioManager, QStringLiteral("tsAudioManager"),
+                               QStringLiteral("AudioManager")));
     BaueKategorie(
         NeueSeite(grKategorie, QStringLiteral("tsKategorie"), QStringLiteral("Kategorieauswahl")));
     BaueSlotFarben(NeueSeite(grSlotFarben, QStringLiteral("tsSlotFarben"),
@@ -84,6 +84,14 @@ void TFrameOptionenRennen::Platzhalter(QWidget* seite, const QString& hinweis)
     auto* layout = new QVBoxLayout(seite);
     layout->addWidget(Hinweis(seite, hinweis));
     layout->addStretch();
+}
+
+void TFrameOptionenRennen::BaueAudioManager(QWidget* seite)
+{
+    FrameAudioManager = new TFrameAudioManager(seite, nullptr);
+    auto* layout = new QVBoxLayout(seite);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FrameAudioManager);
 }
 
 void TFrameOptionenRennen::BaueTankSimulation(QWidget* seite)
@@ -314,6 +322,11 @@ void TFrameOptionenRennen::LadeGruppe(int gruppe)
         break;
     case grTastenBestrafung:
         FrTastenBestrafung->SetzeWerte(o.TastenBestrafung);
+        break;
+    case grAudioManager:
+        // The "Global" level is edited in place; the place's owner writes it with the options.
+        FrameAudioManager->SetzeEbene(s.AudioGlobal ? s.AudioGlobal : AudioEventItems);
+        FrameAudioManager->AlleNodesSchliessen();
         break;
     case grKategorie:
         FrExplorerFahrer->LadeKategorien(0, o.KategorieFahrer);

@@ -6,8 +6,9 @@
 // centre). Each place shows only its groups' tabs, fills them from the race globals and stores
 // them back there; the owner of the place writes the globals into its document.
 //
-// The audio, add-on and online tabs hold a placeholder until their frames exist: they are shown
-// like the others but fill and store nothing. The category tab holds two category explorers
+// The audio tab edits the "Global" audio level in place. The add-on and online tabs hold a
+// placeholder until their frames exist: they are shown like the others but fill and store
+// nothing. The category tab holds two category explorers
 // whose conditions become "KategorieFahrer" and "KategorieFahrzeug".
 //
 // The fuel tab's sub-page is kept in the registry value "cTankSimuPageIndex".
@@ -22,6 +23,7 @@ class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TFrameAudioManager;
 class TFrameBestrafung;
 class TFrameColorFahrerFahrzeug;
 class TFrameExplorer;
@@ -70,6 +72,7 @@ public:
     TFrameBestrafung* FrFruehstarter = nullptr;
     QCheckBox* cbFruehStartKeinAbbruch = nullptr;
     TFrameBestrafung* FrTastenBestrafung = nullptr;
+    TFrameAudioManager* FrameAudioManager = nullptr;
     QList<TFrameColorFahrerFahrzeug*> ColorFrames;
     QCheckBox* cbColorDigRennbahn = nullptr;
     QRadioButton* rbStrafeChaosSlotDirekt = nullptr;
@@ -85,6 +88,7 @@ public:
 private:
     QWidget* NeueSeite(int gruppe, const QString& name, const QString& titel);
     void BaueTankSimulation(QWidget* seite);
+    void BaueAudioManager(QWidget* seite);
     void BaueBestrafungen();
     void BaueSlotFarben(QWidget* seite);
     void BaueChaos(QWidget* seite);
