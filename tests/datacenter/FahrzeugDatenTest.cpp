@@ -8,6 +8,7 @@
 #include "datacenter/UFahrzeugService.h"
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
+#include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "sound/UAudioEventItems.h"
 
@@ -306,6 +307,39 @@ TEST_F(FahrzeugEditor, RenameMovesPropertiesAndKeepsTheCurve)
     weg.LadeFahrzeug(9999, -2);
     EXPECT_TRUE(weg.IstNeu());
     EXPECT_EQ(Meldungstexte().size(), 1);
+}
+
+TEST_F(FahrzeugEditor, BestLapsPerTrackWithDriverAndDate)
+{
+    const qint64 id = NeuesFahrzeug(QStringLiteral("Flitzer"), 0);
+    const QString sql = QStringLiteral("insert into StRoundtime (Course, Car, Driver, Date, "
+                                       "Roundtime) values (:B, :C, :F, :D, :R)");
+    struct Runde
+    {
+        const char* bahn;
+        const char* fahrer;
+        int ms;
+    };
+    for (const Runde& r : {Runde{"Langbahn", "Anna", 9000}, Runde{"Kurzbahn", "Bernd", 4100},
+                           Runde{"Kurzbahn", "Anna", 3900}, Runde{"Langbahn", "Bernd", 8700}}) {
+        ASSERT_TRUE(DataModul2->ExecStat(
+            sql,
+            {{"B", r.bahn}, {"C", "Flitzer"}, {"F", r.fahrer}, {"D", "20240201"}, {"R", r.ms}}));
+    }
+    ASSERT_TRUE(DataModul2->ExecStat(
+        sql,
+        {{"B", "Kurzbahn"}, {"C", "Anderer"}, {"F", "Clara"}, {"D", "20240201"}, {"R", 1000}}));
+    TFormFahrzeugDaten f(nullptr, 0);
+    f.LadeFahrzeug(id, -2);
+    TFrameFahrzeugBestzeiten* b = f.FrameBestzeiten;
+    ASSERT_EQ(b->cbBahn->count(), 2);
+    EXPECT_EQ(b->cbBahn->itemText(0), QStringLiteral("Kurzbahn")) << "the fastest lap's track";
+    EXPECT_EQ(b->lblBestzeit->text(),
+              QStringLiteral("Bestzeit: 3,900 Sek. am 01.02.2024 gefahren von \"Anna\""));
+    EXPECT_EQ(b->Werte(), (QList<qreal>{3.9, 4.1}));
+    EXPECT_EQ(b->Beschriftungen(), (QStringList{"Anna [01.02.2024]", "Bernd [01.02.2024]"}));
+    b->cbBahn->setCurrentIndex(1);
+    EXPECT_EQ(b->Werte(), (QList<qreal>{8.7, 9.0}));
 }
 
 } // namespace

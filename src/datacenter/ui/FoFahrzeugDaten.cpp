@@ -7,6 +7,7 @@
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
+#include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "devices/ui/FrControlCenterCU.h"
 #include "devices/ui/FrFahrzeugEinstellungenCU.h"
@@ -15,6 +16,7 @@
 #include "race/ui/FrLapwerkTanken.h"
 #include "race/ui/FrTankenFahrzeug.h"
 #include "sound/UAudioEventItems.h"
+#include "sound/ui/FrAudiomanager.h"
 #include "statistics/UStatistikModul.h"
 
 #include <QCheckBox>
@@ -113,12 +115,12 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
     SetzeSeite(tsTankNetzteil, tnt);
     pnSpannung->setVisible(tnt);
 
-    if (ErzeugeAudioEditor)
-        AudioEditor = ErzeugeAudioEditor(tsAudioManager, m_Audio.get());
+    AudioEditor =
+        ErzeugeAudioEditor
+            ? qobject_cast<TFrameAudioManager*>(ErzeugeAudioEditor(tsAudioManager, m_Audio.get()))
+            : nullptr;
     if (!AudioEditor)
-        AudioEditor = new QLabel(QStringLiteral("Die Audio-Zuordnungen des Fahrzeugs werden mit "
-                                                "dem Fahrzeug gespeichert."),
-                                 tsAudioManager);
+        AudioEditor = new TFrameAudioManager(tsAudioManager, m_Audio.get());
     AudioEditor->setObjectName(QStringLiteral("FormFahrzeugDatenAudioManager"));
     (new QVBoxLayout(tsAudioManager))->addWidget(AudioEditor);
 
@@ -133,6 +135,8 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
     pcUnten->addTab(mmInfo, QStringLiteral("Info zum Fahrzeug"));
     FrameEigenschaften = new TFrameFahrzeugEigenschaften;
     pcUnten->addTab(FrameEigenschaften, QStringLiteral("Eigenschaften"));
+    FrameBestzeiten = new TFrameFahrzeugBestzeiten;
+    pcUnten->addTab(FrameBestzeiten, QStringLiteral("Bestzeiten"));
     (new QVBoxLayout(Inhalt))->addWidget(splitter);
 
     const int oben = std::max(
@@ -373,6 +377,7 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
             gbService->setVisible(service);
             FrameEigenschaften->Titel = name;
             FrameEigenschaften->LadeVorlageUndZeige(vorlage, name);
+            FrameBestzeiten->LadeFahrzeug(name);
             m_ID = id;
         }
     }
@@ -398,8 +403,10 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
         m_Service = {};
         m_Ampel = 0;
         FrameEigenschaften->LadeVorlageUndZeige(QString(), QString());
+        FrameBestzeiten->LadeFahrzeug(QString());
     }
     m_Kategorie = kategorie;
+    AudioEditor->SetzeEbene(m_Audio.get());
     ZeigeKategorien();
     btnKategorieLoeschen->setVisible(m_Modus != 1);
 }
@@ -408,6 +415,7 @@ void TFormFahrzeugDaten::showEvent(QShowEvent* event)
 {
     TFrmBase::showEvent(event);
     edName->setFocus();
+    AudioEditor->AlleNodesOeffnen();
     if (m_Modus != 1)
         return;
     if (GlobalData && GlobalData->RunTime.CUBahn) {

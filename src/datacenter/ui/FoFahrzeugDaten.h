@@ -33,8 +33,10 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class TAudioEventItems;
+class TFrameAudioManager;
 class TFrameBildLaden;
 class TFrameControlCenterCU;
+class TFrameFahrzeugBestzeiten;
 class TFrameFahrzeugEigenschaften;
 class TFrameLapwerkTanken;
 class TFrameTankenFahrzeug;
@@ -68,8 +70,8 @@ public:
     int ServiceAmpel() const { return m_Ampel; }
     QString Kategorien() const { return m_sDirID; }
 
-    // Builds the audio editor of the page "AudioManager" for the car's level; unset, the page
-    // holds a note (the items are still read and written with the car).
+    // Builds the audio editor of the page "AudioManager" (unset or not an audio manager: the
+    // editor makes its own TFrameAudioManager for the car's level).
     static std::function<QWidget*(QWidget* parent, TAudioEventItems* ebene)> ErzeugeAudioEditor;
     // Today for the service gauges (tests set their own).
     std::function<QDate()> Heute = [] { return QDate::currentDate(); };
@@ -108,14 +110,15 @@ public:
     QProgressBar* pbTermin = nullptr;
     QLabel* imgAmpel = nullptr;
 
-    QTabWidget* pcUnten = nullptr; // "Info zum Fahrzeug", "Eigenschaften"
+    QTabWidget* pcUnten = nullptr; // "Info zum Fahrzeug", "Eigenschaften", "Bestzeiten"
     QPlainTextEdit* mmInfo = nullptr;
     TFrameFahrzeugEigenschaften* FrameEigenschaften = nullptr;
+    TFrameFahrzeugBestzeiten* FrameBestzeiten = nullptr;
 
     TFrameLapwerkTanken* FrameLapwerkTanken = nullptr;
     TFrameControlCenterCU* FrameControlCenterCU = nullptr;
-    TFrameTankenFahrzeug* FrameTNT = nullptr; // nullptr unless a supply is in use
-    QWidget* AudioEditor = nullptr;
+    TFrameTankenFahrzeug* FrameTNT = nullptr;  // nullptr unless a supply is in use
+    TFrameAudioManager* AudioEditor = nullptr; // the car's level "Fz"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,25 @@
+// A car's best laps from the statistics (StRoundtime): the tracks it has laps on and its
+// fastest laps on one track, with who drove them and when.
+//
+// Main thread (the statistics connection of DataModul2).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct tFahrzeugBestzeit
+{
+    qint32 Rundenzeit = 0; // ms
+    QString Datum;         // as stored
+    QString Fahrer;
+};
+
+// The tracks with laps of the car, the track of its fastest lap first.
+QStringList FahrzeugBestzeitBahnen(const QString& fahrzeug);
+// Its fastest laps on the track, at most 10, fastest first.
+QList<tFahrzeugBestzeit> FahrzeugBestzeiten(const QString& fahrzeug, const QString& bahn);
+// 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren von "Anna"'.
+QString FahrzeugBestzeitText(const tFahrzeugBestzeit& zeit);
+// The bar's axis label: the driver and the date, "Anna [01.02.2024]".
+QString FahrzeugBestzeitBeschriftung(const tFahrzeugBestzeit& zeit);
