@@ -16,6 +16,7 @@
 #include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrRennen2.h"
 #include "series/URennList.h"
+#include "series/ui/FoSerienRennenEdit.h"
 #include "series/ui/FrSerienRennen.h"
 
 #include <QHBoxLayout>
@@ -151,6 +152,10 @@ TFrameBarListObjects* TFrameStartCenter2::NeueRennListe(int item, int listArt)
     ablauf.LadeWerte = [this] { LadeWerte(); };
     if (listArt == blEinzelrennen)
         ablauf.SetzeKodierungen = [this] { SetzeKodierungen(); };
+    else
+        ablauf.SerieBearbeiten = [this](const tSerienEditAuftrag& a) {
+            return BearbeiteSerie(a, this);
+        };
     return bar;
 }
 

@@ -5,8 +5,14 @@
 #include "core/UObjectSession.h"
 #include "race/ui/FrRennbildschirm.h"
 #include "race/ui/FrTraining.h"
+#include "series/USerieLock.h"
 #include "series/USerieSpeicher.h"
+#include "series/UTeamMembers.h"
 #include "series/ui/FrQualifikation.h"
+#include "series/ui/FrSRAllgemein.h"
+#include "series/ui/FrSRPunkte.h"
+#include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/FrSRTeilnFahrer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,18 +79,20 @@ TFrameSerienRennen::TFrameSerienRennen(QWidget* owner, bool dialoglayout, bool n
     FrameRennbildschirm->setObjectName(QStringLiteral("FrameRennbildschirmSR") + zusatz);
     (new QVBoxLayout(tsRennbildschirm))->addWidget(FrameRennbildschirm);
 
+    SRAllgemein = new TFrameSRAllgemein(nullptr);
+    SRAllgemein->setObjectName(QStringLiteral("SRAllgemeinSR") + zusatz);
+    SRRennen = new TFrameSRRennVorgaben(nullptr);
+    SRRennen->setObjectName(QStringLiteral("SRRennenSR") + zusatz);
+    SRPunkte = new TFrameSRPunkte(nullptr);
+    SRPunkte->setObjectName(QStringLiteral("SRPunkteSR") + zusatz);
+    FrameSRTeilnFahrer = new TFrameSRTeilnFahrer(nullptr);
+    FrameSRTeilnFahrer->setObjectName(QStringLiteral("FrameSRTeilnFahrerSR") + zusatz);
+    tsTeilnehmer = BaueTeilnehmerSeite();
+
     tsWeitere = new QWidget;
     tsWeitere->setObjectName(QStringLiteral("tsWeitere"));
     pcWeitere = new QTabWidget(tsWeitere);
     pcWeitere->setObjectName(QStringLiteral("pcWeitere"));
-    const QString spaeter =
-        QStringLiteral("Diese Einstellungen der Serie sind in dieser Version hier noch nicht "
-                       "verfügbar.");
-    pcWeitere->addTab(Hinweisseite(QStringLiteral("tsAllgemein"), spaeter),
-                      QStringLiteral("Allgemein"));
-    pcWeitere->addTab(Hinweisseite(QStringLiteral("tsRennen"), spaeter), QStringLiteral("Rennen"));
-    pcWeitere->addTab(Hinweisseite(QStringLiteral("tsFahrer"), spaeter), QStringLiteral("Fahrer"));
-    pcWeitere->addTab(Hinweisseite(QStringLiteral("tsPunkte"), spaeter), QStringLiteral("Punkte"));
     btnSerieAendern = new QPushButton(QStringLiteral("Ändern ?"), tsWeitere);
     btnSerieAendern->setObjectName(QStringLiteral("btnSerieAendern"));
     btnSerieAendern->setToolTip(QStringLiteral(
@@ -93,24 +101,48 @@ TFrameSerienRennen::TFrameSerienRennen(QWidget* owner, bool dialoglayout, bool n
     btnSerieSpeichern->setObjectName(QStringLiteral("btnSerieSpeichern"));
     btnSerieAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), tsWeitere);
     btnSerieAbbrechen->setObjectName(QStringLiteral("btnSerieAbbrechen"));
-    auto* knoepfe = new QHBoxLayout;
+    pnEditKnoepfe = new QWidget(tsWeitere);
+    auto* knoepfe = new QHBoxLayout(pnEditKnoepfe);
+    knoepfe->setContentsMargins(0, 0, 0, 0);
     knoepfe->addWidget(btnSerieAendern);
     knoepfe->addWidget(btnSerieSpeichern);
     knoepfe->addWidget(btnSerieAbbrechen);
     knoepfe->addStretch();
     auto* weitere = new QVBoxLayout(tsWeitere);
-    weitere->addLayout(knoepfe);
+    weitere->addWidget(pnEditKnoepfe);
     weitere->addWidget(pcWeitere, 1);
 
-    pcMain->addTab(tsRenntage, QStringLiteral("Renntage"));
-    pcMain->addTab(tsTraining, QStringLiteral("Training"));
-    pcMain->addTab(tsQualifikation, QStringLiteral("Qualifikation"));
-    pcMain->addTab(tsRennbildschirm, QStringLiteral("Rennbildschirm"));
-    pcMain->addTab(tsWeitere, QStringLiteral("Weitere Voreinstellung"));
+    if (dialoglayout) {
+        pcWeitere->addTab(SRAllgemein, QStringLiteral("Allgemein"));
+        pcWeitere->addTab(tsTraining, QStringLiteral("Training"));
+        pcWeitere->addTab(tsQualifikation, QStringLiteral("Qualifikation"));
+        pcWeitere->addTab(tsRennbildschirm, QStringLiteral("Rennbildschirm"));
+        pcMain->addTab(tsTeilnehmer, QStringLiteral("Fahrer"));
+        pcMain->addTab(SRRennen, QStringLiteral("Rennvorgaben"));
+        pcMain->addTab(SRPunkte, QStringLiteral("Punkte"));
+        pcMain->addTab(tsWeitere, QStringLiteral("Weitere Voreinstellung"));
+        delete tsRenntage;
+        tsRenntage = nullptr;
+        lblSerie = nullptr;
+        pnEditKnoepfe->hide();
+    } else {
+        pcWeitere->addTab(SRAllgemein, QStringLiteral("Allgemein"));
+        pcWeitere->addTab(SRRennen, QStringLiteral("Rennen"));
+        pcWeitere->addTab(tsTeilnehmer, QStringLiteral("Fahrer"));
+        pcWeitere->addTab(SRPunkte, QStringLiteral("Punkte"));
+        pcMain->addTab(tsRenntage, QStringLiteral("Renntage"));
+        pcMain->addTab(tsTraining, QStringLiteral("Training"));
+        pcMain->addTab(tsQualifikation, QStringLiteral("Qualifikation"));
+        pcMain->addTab(tsRennbildschirm, QStringLiteral("Rennbildschirm"));
+        pcMain->addTab(tsWeitere, QStringLiteral("Weitere Voreinstellung"));
+    }
+    pcMain->setCurrentIndex(0);
+    pcWeitere->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pcMain);
-    Sperren(true);
+    if (!dialoglayout)
+        Sperren(true);
 
     connect(btnSerieAendern, &QPushButton::clicked, this,
             &TFrameSerienRennen::btnSerieAendernClick);
@@ -121,17 +153,67 @@ TFrameSerienRennen::TFrameSerienRennen(QWidget* owner, bool dialoglayout, bool n
     connect(pcMain, &QTabWidget::currentChanged, this, &TFrameSerienRennen::SeiteGewechselt);
 }
 
+QWidget* TFrameSerienRennen::BaueTeilnehmerSeite()
+{
+    auto* seite = new QWidget;
+    seite->setObjectName(QStringLiteral("tsFahrer"));
+    pcTeilnehmer = new QTabWidget(seite);
+    pcTeilnehmer->setObjectName(QStringLiteral("pcTeilnehmer"));
+    pcTeilnehmer->addTab(FrameSRTeilnFahrer, QStringLiteral("Einzelfahrer"));
+    pcTeilnehmer->addTab(
+        Hinweisseite(QStringLiteral("FrameSRTeamMemberEdit") +
+                         (Dialoglayout ? QStringLiteral("True") : QStringLiteral("False")),
+                     QStringLiteral("Teams werden in dieser Version hier noch nicht bearbeitet.")),
+        QStringLiteral("Teams"));
+    auto* layout = new QVBoxLayout(seite);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pcTeilnehmer);
+    return seite;
+}
+
+void TFrameSerienRennen::ZeigeTeilnehmerSeite()
+{
+    QTabWidget* reiter = Dialoglayout ? pcMain : pcWeitere;
+    const int index = reiter->indexOf(tsTeilnehmer);
+    if (Neu) {
+        reiter->setTabText(index, QStringLiteral("Fahrer/Teams"));
+        pcTeilnehmer->setTabVisible(0, true);
+        pcTeilnehmer->setTabVisible(1, true);
+        return;
+    }
+    const bool team = GlobalData && GlobalData->SerieDaten.TeamRennen;
+    reiter->setTabText(index, team ? QStringLiteral("Teams") : QStringLiteral("Fahrer"));
+    pcTeilnehmer->setTabVisible(0, !team);
+    pcTeilnehmer->setTabVisible(1, team);
+    pcTeilnehmer->setCurrentIndex(team ? 1 : 0);
+}
+
 void TFrameSerienRennen::SetzeStandardwerte()
 {
+    SRAllgemein->SetzeStandardwerte();
     SRTraining->SetzeStandardwerte();
+    SRPunkte->SetzeStandardwerte();
+    if (GlobalData)
+        SRRennen->SetzeStandardwerte(GlobalData->SerieDaten.RennDaten);
     FrameRennbildschirm->SetzeStandardwerte();
+    FrameSRTeilnFahrer->SetzeStandardwerte();
+    if (GlobalData && GlobalData->SerieDaten.TeamMembers) {
+        const TSerieSperre sperre(SerieLock());
+        GlobalData->SerieDaten.TeamMembers->Clear();
+    }
 }
 
 void TFrameSerienRennen::LadeWerte()
 {
+    SRAllgemein->LadeWerte();
     SRTraining->LadeWerte();
     SRQuali->LadeWerte();
+    SRPunkte->LadeWerte();
+    if (GlobalData)
+        SRRennen->LadeWerte(GlobalData->SerieDaten.RennDaten);
     FrameRennbildschirm->LadeWerte();
+    FrameSRTeilnFahrer->LadeWerte();
+    ZeigeTeilnehmerSeite();
     if (GlobalData && !GlobalData->SerieDaten.SerieName.isEmpty()) {
         // A damaged document leaves the heats in memory as they were; the user is told why.
         const TSerieResultat r = LadeSerieTSerie(GlobalData->SerieDaten.SerieName);
@@ -145,7 +227,14 @@ void TFrameSerienRennen::LadeWerte()
 
 void TFrameSerienRennen::SpeichereWerte()
 {
-    SpeichereRennOptionen();
+    SRAllgemein->SpeichereWerte();
+    SRTraining->SpeichereWerte();
+    SRQuali->SpeichereWerte();
+    SRPunkte->SpeichereWerte();
+    if (GlobalData)
+        SRRennen->SpeichereWerte(GlobalData->SerieDaten.RennDaten);
+    FrameRennbildschirm->SpeichereWerte();
+    FrameSRTeilnFahrer->SpeichereWerte();
 }
 
 void TFrameSerienRennen::SpeichereRennOptionen()
@@ -205,6 +294,8 @@ bool TFrameSerienRennen::StarteDurchgang()
 
 void TFrameSerienRennen::Sperren(bool gesperrt)
 {
+    if (Dialoglayout)
+        return;
     btnSerieAendern->setEnabled(gesperrt);
     btnSerieSpeichern->setVisible(!gesperrt);
     btnSerieAbbrechen->setVisible(!gesperrt);
@@ -214,14 +305,18 @@ void TFrameSerienRennen::Sperren(bool gesperrt)
 
 void TFrameSerienRennen::SeiteGewechselt(int index)
 {
-    if (pcMain->widget(index) == tsRenntage && SerieGeladen()) {
+    if (tsRenntage && pcMain->widget(index) == tsRenntage && SerieGeladen()) {
         SpeichereRennOptionen();
         pcMain->setFocus();
     }
+    if (pcMain->widget(index) == tsTeilnehmer)
+        FrameSRTeilnFahrer->Aktualisiere();
 }
 
 void TFrameSerienRennen::ZeigeSerienName()
 {
+    if (!lblSerie)
+        return;
     const QString name = GlobalData ? GlobalData->SerieDaten.SerieName : QString();
     lblSerie->setText(name.isEmpty() ? QStringLiteral("Keine Serie geladen")
                                      : QStringLiteral("Serie: ") + name);

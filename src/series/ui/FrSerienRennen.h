@@ -1,13 +1,14 @@
-// TFrameSerienRennen: the series page, in the start centre's operation layout. Its tabs are
+// TFrameSerienRennen: the series editor. In the start centre's operation layout its tabs are
 // "Renntage" (the race days and heats of the loaded series, where a heat is started),
 // "Training", "Qualifikation", "Rennbildschirm" and "Weitere Voreinstellung" with the series'
 // stored settings ("Allgemein", "Rennen", "Fahrer", "Punkte"), which "Ändern ?" unlocks and
-// "Speichern" / "Abbrechen" lock again.
+// "Speichern" / "Abbrechen" lock again. In the dialog layout (TFrmSerienRennenEdit) the tabs
+// are "Fahrer", "Rennvorgaben", "Punkte" and "Weitere Voreinstellung" ("Allgemein",
+// "Training", "Qualifikation", "Rennbildschirm"), all editable.
 //
-// This version embeds the training, qualifying and race-screen frames and keeps the series
-// session and its heats. The race-day explorer and the series' own setting pages are not part
-// of it yet: their tabs show a hint, and the explorer is reached through the seams below
-// (`ExplorerLadeWerte`, `ExplorerAktualisiere`; a heat is started with `StarteDurchgang`).
+// The race-day explorer and the team editor are not part of this version: the explorer is
+// reached through the seams below (`ExplorerLadeWerte`, `ExplorerAktualisiere`; a heat is
+// started with `StarteDurchgang`), the team tab shows a hint.
 //
 // Main thread only.
 #pragma once
@@ -20,6 +21,10 @@ class QPushButton;
 class QTabWidget;
 class TFrameQualifikation;
 class TFrameRennbildschirm;
+class TFrameSRAllgemein;
+class TFrameSRPunkte;
+class TFrameSRRennVorgaben;
+class TFrameSRTeilnFahrer;
 class TFrameTraining;
 
 class TFrameSerienRennen : public QFrame
@@ -30,12 +35,13 @@ public:
     // passes false, false.
     TFrameSerienRennen(QWidget* owner, bool dialoglayout, bool neu);
 
-    // The embedded frames' defaults.
+    // The defaults of every page: general, training, qualifying, points, race rules, race
+    // screen, participants (cleared), teams (cleared).
     void SetzeStandardwerte();
-    // Training, qualifying and race screen from the session; the heats of the series named in
-    // the series data (its name empty: none); then the explorer.
+    // Every page from the session and series data in the same order; the heats of the series
+    // named in the series data (its name empty: none); then the explorer.
     void LadeWerte();
-    // Training, qualifying and race screen into the session.
+    // Every page into the session and series data.
     void SpeichereWerte();
     // What the start centre stores before a start: training, qualifying and race screen.
     void SpeichereRennOptionen();
@@ -75,8 +81,17 @@ public:
     TFrameTraining* SRTraining = nullptr;
     TFrameQualifikation* SRQuali = nullptr;
     TFrameRennbildschirm* FrameRennbildschirm = nullptr;
+    TFrameSRAllgemein* SRAllgemein = nullptr;
+    TFrameSRRennVorgaben* SRRennen = nullptr;
+    TFrameSRPunkte* SRPunkte = nullptr;
+    TFrameSRTeilnFahrer* FrameSRTeilnFahrer = nullptr;
+    QTabWidget* pcTeilnehmer = nullptr; // "Einzelfahrer" / "Teams" of a new series
+    QWidget* tsTeilnehmer = nullptr;    // the tab holding the participants
+    QWidget* pnEditKnoepfe = nullptr;   // "Ändern ?", "Speichern", "Abbrechen"
 
 private:
+    QWidget* BaueTeilnehmerSeite();
+    void ZeigeTeilnehmerSeite();
     void Sperren(bool gesperrt);
     void SeiteGewechselt(int index);
     void ZeigeSerienName();

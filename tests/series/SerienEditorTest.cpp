@@ -1,0 +1,252 @@
+// The series editor: its two layouts, the general page's lanes, the race rules with the
+// partial-distance warning, the points page with its bounds, defaults and templates, and the
+// edit dialog the start centre's series list opens.
+#include "common/Meldungstexte.h"
+#include "core/UObject.h"
+#include "race/UBarListObjects.h"
+#include "series/SerienDialogUmgebung.h"
+#include "series/SerienFahrerDaten.h"
+#include "series/UPunkteList.h"
+#include "series/USerieEinstellungen.h"
+#include "series/ui/FoSerienRennenEdit.h"
+#include "series/ui/FrSRAllgemein.h"
+#include "series/ui/FrSRPunkte.h"
+#include "series/ui/FrSRPunkteOnePunkt.h"
+#include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/FrSRTeilnFahrer.h"
+#include "series/ui/FrSerienRennen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+QStringList Reiter(const QTabWidget* t)
+{
+    QStringList r;
+    for (int i = 0; i < t->count(); ++i)
+        if (t->isTabVisible(i))
+            r << t->tabText(i);
+    return r;
+}
+
+class SerienEditor : public SerienDialogUmgebung
+{
+};
+
+TEST(SerienEinstellungen, SpurenUndPunktePlaetze)
+{
+    struct Fall
+    {
+        const char* Name;
+        QList<int> Spuren;
+        QList<int> Erwartet;
+    };
+    const Fall faelle[] = {
+        {"aufsteigend", {4, 1}, {1, 4}},
+        {"doppelt und ausserhalb", {9, 2, 2, 0, 3}, {2, 3}},
+        {"keine", {}, {}},
+    };
+    for (const Fall& f : faelle) {
+        tAllgemeinDaten a;
+        a.AktiveSlots.Fuelle(7);
+        SetzeSerienSpuren(a, f.Spuren);
+        QList<int> ist;
+        for (int p = 1; p <= 8; ++p)
+            if (a.AktiveSlots[p])
+                ist << a.AktiveSlots[p];
+        EXPECT_EQ(ist, f.Erwartet) << f.Name;
+        EXPECT_EQ(a.AnzahlAktiveSlots, f.Erwartet.size()) << f.Name;
+        for (int p = 1; p <= f.Erwartet.size(); ++p)
+            EXPECT_EQ(a.AktiveSlots[p], f.Erwartet.at(p - 1)) << f.Name << " from the front";
+    }
+    const std::pair<int, int> plaetze[] = {{3, 4}, {60, 49}, {4, 4}, {49, 49}, {12, 12}};
+    for (auto [ein, aus] : plaetze)
+        EXPECT_EQ(BegrenzePunktePlaetze(ein), aus) << ein;
+}
+
+TEST_F(SerienEditor, BeideLayoutsZeigenIhreSeiten)
+{
+    TFrameSerienRennen betrieb(nullptr, false, false);
+    EXPECT_EQ(Reiter(betrieb.pcMain), QStringList({"Renntage", "Training", "Qualifikation",
+                                                   "Rennbildschirm", "Weitere Voreinstellung"}));
+    EXPECT_EQ(Reiter(betrieb.pcWeitere), QStringList({"Allgemein", "Rennen", "Fahrer", "Punkte"}));
+    EXPECT_EQ(betrieb.SRPunkte->objectName(), QStringLiteral("SRPunkteSRFalse"));
+    EXPECT_FALSE(betrieb.pcWeitere->isTabEnabled(0));
+    betrieb.btnSerieAendern->click();
+    EXPECT_TRUE(betrieb.pcWeitere->isTabEnabled(3));
+    EXPECT_FALSE(betrieb.btnSerieAendern->isEnabled());
+    // No series active: "Abbrechen" only locks again.
+    betrieb.btnSerieAbbrechen->click();
+    EXPECT_FALSE(betrieb.pcWeitere->isTabEnabled(3));
+    EXPECT_TRUE(betrieb.btnSerieAendern->isEnabled());
+    EXPECT_TRUE(betrieb.btnSerieSpeichern->isHidden());
+
+    TFrmSerienRennenEdit neu(nullptr, 1);
+    TFrameSerienRennen& f = *neu.SerienRennenEdit;
+    EXPECT_EQ(f.objectName(), QStringLiteral("SerienRennenEdit"));
+    EXPECT_EQ(f.FrameSRTeilnFahrer->objectName(), QStringLiteral("FrameSRTeilnFahrerSRTrue"));
+    EXPECT_TRUE(neu.cbaktiviert->isHidden());
+    neu.LadeWerte();
+    EXPECT_EQ(Reiter(f.pcMain),
+              QStringList({"Fahrer/Teams", "Rennvorgaben", "Punkte", "Weitere Voreinstellung"}));
+    EXPECT_EQ(Reiter(f.pcWeitere),
+              QStringList({"Allgemein", "Training", "Qualifikation", "Rennbildschirm"}));
+    EXPECT_EQ(Reiter(f.pcTeilnehmer), QStringList({"Einzelfahrer", "Teams"}));
+    EXPECT_TRUE(f.pcWeitere->isTabEnabled(0));
+
+    GlobalData->SerieDaten.TeamRennen = 1;
+    TFrmSerienRennenEdit team(nullptr, 0);
+    team.LadeWerte();
+    EXPECT_EQ(Reiter(team.SerienRennenEdit->pcMain).first(), QStringLiteral("Teams"));
+    EXPECT_EQ(Reiter(team.SerienRennenEdit->pcTeilnehmer), QStringList({"Teams"}));
+}
+
+TEST_F(SerienEditor, AllgemeinNimmtDieBahnUndIhreSpuren)
+{
+    GlobalData->Session.RennbahnName.clear();
+    TFrameSRAllgemein seite(nullptr);
+    seite.SetzeStandardwerte();
+    tAllgemeinDaten& a = GlobalData->SerieDaten.AllgemeinDaten;
+    // The first active track by name: "Analogbahn" with its two lanes.
+    EXPECT_EQ(a.RennbahnName, TestRennbahnDaten::Analogbahn);
+    EXPECT_EQ(a.AnzahlAktiveSlots, 2);
+    seite.LadeWerte();
+    EXPECT_EQ(seite.gbSpuren->title(), QStringLiteral("Aktivierte Spuren"));
+    EXPECT_FALSE(seite.cbSpur[2]->isHidden());
+    EXPECT_TRUE(seite.cbSpur[3]->isHidden());
+    seite.cbSpur[1]->setChecked(false);
+    seite.SpeichereWerte();
+    EXPECT_EQ(a.AnzahlAktiveSlots, 1);
+    EXPECT_EQ(a.AktiveSlots[1], 2);
+    seite.cbSpur[2]->setChecked(false);
+    seite.SpeichereWerte();
+    EXPECT_EQ(a.AnzahlAktiveSlots, 0) << "no lane checked";
+
+    seite.cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
+    EXPECT_EQ(seite.gbSpuren->title(), QStringLiteral("Max. Anzahl Fahrer pro Rennen"));
+    EXPECT_EQ(seite.seMaxFahrer->maximum(), 4);
+    seite.seMaxFahrer->setValue(3);
+    seite.SpeichereWerte();
+    EXPECT_EQ(a.RennbahnName, TestRennbahnDaten::Digitalbahn);
+    EXPECT_EQ(a.AnzahlAktiveSlots, 3);
+    EXPECT_EQ(a.RennbahnTyp, 2);
+}
+
+TEST_F(SerienEditor, RennvorgabenWarnenUndSchaltenPunkteNachJedemRennenAb)
+{
+    GlobalData->Session.RennRunden = 25;
+    GlobalData->Session.RennEnde = 1;
+    TFrameSRRennVorgaben seite(nullptr);
+    tRennDaten d;
+    seite.SetzeStandardwerte(d);
+    EXPECT_TRUE(d.rbRennenZeit);
+    EXPECT_EQ(d.ZeitAuswertung.edRennRunden, QStringLiteral("25"));
+    EXPECT_TRUE(d.ZeitAuswertung.cbWennSiegerImZielAndereRundeZuEnde);
+    EXPECT_EQ(d.TeilStreckeAuswertung.edRennZeit, QStringLiteral("10"));
+    EXPECT_EQ(d.AutomatikModusPausenzeit, 60);
+
+    seite.cbNachJedemEinzelrennenPunkte->setChecked(true);
+    seite.rbRennenTeilStrecke->click();
+    EXPECT_FALSE(seite.cbNachJedemEinzelrennenPunkte->isChecked());
+    EXPECT_TRUE(seite.gbZeit->isHidden());
+
+    // Whichever of the two is clicked second, the warning comes and "last lap" is unchecked.
+    for (bool letzteZuerst : {false, true}) {
+        seite.cbRennStartStartZiel->setChecked(false);
+        seite.cbLetzteRundeImLetztenLaufZuEndeFahren->setChecked(false);
+        LoescheAufgezeichneteMeldungen();
+        QCheckBox* erster = letzteZuerst ? seite.cbLetzteRundeImLetztenLaufZuEndeFahren
+                                         : seite.cbRennStartStartZiel;
+        QCheckBox* zweiter = letzteZuerst ? seite.cbRennStartStartZiel
+                                          : seite.cbLetzteRundeImLetztenLaufZuEndeFahren;
+        erster->click();
+        zweiter->click();
+        EXPECT_EQ(Meldungstexte(), QStringList({TextTeilstreckeOptionenKonflikt})) << letzteZuerst;
+        EXPECT_TRUE(seite.cbRennStartStartZiel->isChecked());
+        EXPECT_FALSE(seite.cbLetzteRundeImLetztenLaufZuEndeFahren->isChecked());
+    }
+    seite.SpeichereWerte(d);
+    EXPECT_TRUE(d.rbRennenTeilStrecke);
+    EXPECT_FALSE(d.NachJedemEinzelrennenPunkte);
+
+    seite.NurAnzeige();
+    EXPECT_FALSE(seite.gbRegeln->isEnabled());
+    EXPECT_TRUE(seite.gbAutomatik->isEnabled());
+}
+
+TEST_F(SerienEditor, PunkteGrenzenStandardUndVorlageMitZehnteln)
+{
+    TFrameSRPunkte seite(nullptr);
+    EXPECT_EQ(seite.Plaetze[8]->objectName(), QStringLiteral("SRPunkte7"));
+    seite.seAnzahlFahrerPunktevergabe->setValue(3);
+    EXPECT_EQ(seite.seAnzahlFahrerPunktevergabe->value(), 4);
+    EXPECT_FALSE(seite.Plaetze[5]->isEnabled());
+    seite.seAnzahlFahrerPunktevergabe->setValue(60);
+    EXPECT_EQ(seite.seAnzahlFahrerPunktevergabe->value(), 49);
+    EXPECT_TRUE(seite.Plaetze[49]->isEnabled());
+
+    // No template "Default": 10 down to 1.
+    seite.SetzeStandardwerte();
+    const TPunkteList& p = *GlobalData->SerieDaten.PunkteList;
+    ASSERT_EQ(p.AnzahlPlaetze(), 10);
+    for (int platz = 1; platz <= 10; ++platz)
+        EXPECT_DOUBLE_EQ(double(p.GetPunkte(platz)), 11 - platz) << platz;
+    EXPECT_EQ(GlobalData->SerieDaten.PunkteDaten.PunkteVorlage, QStringLiteral("Default"));
+
+    // A template holding 8.5 keeps it through the page and becomes the new default.
+    seite.seAnzahlFahrerPunktevergabe->setValue(4);
+    seite.Plaetze[2]->sePunkte->setValue(8.5);
+    seite.seZpPoleQuali->setValue(2);
+    ASSERT_TRUE(seite.SpeichereVorlage(QStringLiteral("Default")));
+    TFrameSRPunkte neu(nullptr);
+    neu.SetzeStandardwerte();
+    EXPECT_EQ(p.AnzahlPlaetze(), 4);
+    EXPECT_DOUBLE_EQ(double(p.GetPunkte(2)), 8.5);
+    EXPECT_DOUBLE_EQ(neu.Plaetze[2]->HolePunkte(), 8.5);
+    neu.SpeichereWerte();
+    EXPECT_DOUBLE_EQ(double(p.GetPunkte(2)), 8.5) << "kept through a save of the page";
+    EXPECT_EQ(p.ZpPoleQuali, 2);
+    QString xml;
+    ASSERT_TRUE(TObjectDB().Laden(otPunkteSerie, QStringLiteral("Default"), xml));
+    EXPECT_TRUE(xml.contains(QStringLiteral("typ=\"otPunkteSerie\"")));
+}
+
+TEST_F(SerienEditor, DialogSpeichertSeineSeitenNurNachSpeichern)
+{
+    ASSERT_TRUE(FuegeSerienFahrerEin({"Jäger", "Otto"}));
+    tSerienEditAuftrag auftrag;
+    auftrag.Neu = true;
+    auftrag.Standardwerte = true;
+    auftrag.Name = QStringLiteral("Sommer");
+    auftrag.Titel = QStringLiteral("Neues SerienRennen: Sommer anlegen");
+    ImDialog = [](QDialog& d) {
+        auto& edit = static_cast<TFrmSerienRennenEdit&>(d);
+        EXPECT_EQ(edit.windowTitle(), QStringLiteral("Neues SerienRennen: Sommer anlegen"));
+        TFrameSRTeilnFahrer& t = *edit.SerienRennenEdit->FrameSRTeilnFahrer;
+        t.btnAddAllClick();
+        edit.btnCancel->click();
+    };
+    EXPECT_FALSE(BearbeiteSerie(auftrag, nullptr));
+    EXPECT_EQ(GlobalData->SerieDaten.AnzahlFahrer, 0);
+
+    ImDialog = [](QDialog& d) {
+        auto& edit = static_cast<TFrmSerienRennenEdit&>(d);
+        edit.SerienRennenEdit->FrameSRTeilnFahrer->btnAddAllClick();
+        edit.btnSave->click();
+    };
+    EXPECT_TRUE(BearbeiteSerie(auftrag, nullptr));
+    EXPECT_EQ(GlobalData->SerieDaten.AnzahlFahrer, 6) << "four test drivers and two more";
+    EXPECT_EQ(GlobalData->SerieDaten.PunkteList->AnzahlPlaetze(), 10);
+    EXPECT_TRUE(GlobalData->SerieDaten.RennDaten.rbRennenZeit);
+}
+
+} // namespace
