@@ -6,6 +6,7 @@
 #include "core/UObject.h"
 #include "core/UObjectSession.h"
 #include "series/KleineSerie.h"
+#include "series/SRListZeilen.h"
 #include "series/USRListSortierung.h"
 #include "series/USerieSpeicher.h"
 #include "series/ui/FrSRListView.h"
@@ -52,18 +53,7 @@ protected:
         return k;
     }
     // The rows as shown (sorted), cells joined by "|".
-    static QStringList Zeilen(const TFrameSRListView& f)
-    {
-        QStringList zeilen;
-        const QAbstractItemModel& m = *f.lv->model();
-        for (int r = 0; r < m.rowCount(); ++r) {
-            QStringList z;
-            for (int c = 0; c < m.columnCount(); ++c)
-                z << m.index(r, c).data().toString();
-            zeilen << z.join(u'|');
-        }
-        return zeilen;
-    }
+    static QStringList Zeilen(const TFrameSRListView& f) { return SRListZeilen(f); }
 
     TProgrammUmgebung m_Umgebung;
     qint32 m_Naechstes = -1;

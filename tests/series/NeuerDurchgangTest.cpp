@@ -1,0 +1,256 @@
+// New race days and heats: a series made in the start centre gets a race day and a heat with
+// lane rotation that is stored and read back; the group frames, the save warnings, moving
+// races, importing a CSV race list and cancelling a new heat.
+#include "common/Meldungstexte.h"
+#include "core/UObjectSession.h"
+#include "race/UBarListObjects.h"
+#include "race/ui/FrBarListObjects.h"
+#include "race/ui/FrStartCenter2.h"
+#include "series/SRListZeilen.h"
+#include "series/SerienDialogUmgebung.h"
+#include "series/SerienFahrerDaten.h"
+#include "series/USerieSpeicher.h"
+#include "series/ui/FoSRNeuerDurchgang.h"
+#include "series/ui/FoSRNeuerRenntag.h"
+#include "series/ui/FoSerienRennenEdit.h"
+#include "series/ui/FrSRAllgemein.h"
+#include "series/ui/FrSREinzelGruppe.h"
+#include "series/ui/FrSRGruppenEinteilung.h"
+#include "series/ui/FrSRListView.h"
+#include "series/ui/FrSRTeilnFahrer.h"
+#include "series/ui/FrSerienRennen.h"
+#include "series/ui/SRGruppenListe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <set>
+
+namespace {
+
+class NeuerDurchgang : public SerienDialogUmgebung
+{
+protected:
+    // A stored series "Sechs" with six drivers on the four lanes of the digital track, made
+    // through the start centre's series list.
+    void LegeSerieAn(TFrameStartCenter2& center)
+    {
+        ASSERT_TRUE(FuegeSerienFahrerEin({"Emil", "Frida"}));
+        TBarListAblauf& ablauf = center.SerieStartCenter->Ablauf();
+        ablauf.Eingabe = [](const QString&, const QString&, QString& text) {
+            text = QStringLiteral("Sechs");
+            return true;
+        };
+        ImDialog = [](QDialog& d) {
+            TFrameSerienRennen& f = *static_cast<TFrmSerienRennenEdit&>(d).SerienRennenEdit;
+            f.SRAllgemein->cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
+            f.FrameSRTeilnFahrer->btnAddAllClick();
+            static_cast<TFrmSerienRennenEdit&>(d).btnSave->click();
+        };
+        ablauf.Neu();
+        ImDialog = nullptr;
+    }
+};
+
+TEST_F(NeuerDurchgang, SerieRenntagUndDurchgangMitSpurwechselWerdenGespeichertUndGelesen)
+{
+    TFrameStartCenter2 center(nullptr);
+    LegeSerieAn(center);
+    const tSerieDaten& sd = GlobalData->SerieDaten;
+    ASSERT_TRUE(sd.SerieAktiv);
+    EXPECT_EQ(sd.SerieName, QStringLiteral("Sechs"));
+    EXPECT_EQ(sd.AnzahlFahrer, 6);
+    EXPECT_EQ(sd.AllgemeinDaten.AnzahlAktiveSlots, 4);
+    EXPECT_TRUE(TObjectDB().Existiert(otSerie, QStringLiteral("Sechs")));
+
+    TFormSRNeuerRenntag tag(nullptr);
+    EXPECT_EQ(tag.deDatum->date(), QDate::currentDate());
+    tag.deDatum->setDate(QDate(2026, 3, 7));
+    tag.btnSave->click();
+    ASSERT_TRUE(tag.Ergebnis);
+    const QString renntag = tag.RenntagName();
+    EXPECT_EQ(renntag, QStringLiteral("07.03.2026"));
+
+    QStringList gezeigt;
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, renntag, nullptr);
+        EXPECT_EQ(dlg.windowTitle(),
+                  QStringLiteral("Renntag: 07.03.2026 - Neuer Durchgang anlegen"));
+        EXPECT_EQ(dlg.FrameGruppen->Fahrerliste().size(), 6);
+        dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+        EXPECT_FALSE(dlg.cbJederGegenJeden->isHidden());
+        EXPECT_TRUE(dlg.cbGruppenAbwechselnd->isHidden());
+        dlg.cbRennlistenWieAnalog->setChecked(true);
+        dlg.btnRennlistenErzeugen->click();
+        const TRennList& d = *dlg.Durchgang;
+        ASSERT_EQ(d.AnzahlRennen, 6);
+        // Lane rotation: every driver once on every lane.
+        std::set<std::pair<QString, int>> gefahren;
+        for (int i = 0; i < d.AnzahlRennSets(); ++i)
+            gefahren.insert({d.GetRennSet(i)->FahrerName, d.GetRennSet(i)->Slot});
+        EXPECT_EQ(gefahren.size(), 24u);
+        gezeigt = SRListZeilen(*dlg.FrameListView);
+        ASSERT_EQ(gezeigt.size(), 6);
+        EXPECT_FALSE(dlg.grab().isNull());
+
+        LegeAntwortFest(mrYes);
+        dlg.btnSave->click();
+        EXPECT_TRUE(dlg.Gespeichert);
+        EXPECT_EQ(dlg.Durchgang->AnzahlQualiErgebnisse(), 6);
+    }
+
+    AktuelleSerie().LoescheDurchgaenge();
+    ASSERT_TRUE(LadeSerieTSerie(QStringLiteral("Sechs")).Ok());
+    ASSERT_NE(AktuelleSerie().GetDurchgang(renntag, 1), nullptr);
+    TFrameSRListView ansicht(nullptr, TSRListBindung::AktuelleSerie());
+    ansicht.ZeigeRennListen(renntag, 1, false, false);
+    EXPECT_EQ(SRListZeilen(ansicht), gezeigt);
+
+    // The stored heat opens with its races only.
+    TFormSRNeuerDurchgang wieder(nullptr, renntag, AktuelleSerie().GetDurchgang(renntag, 1));
+    EXPECT_EQ(wieder.windowTitle(),
+              QStringLiteral("Renntag: 07.03.2026 / Durchgang: 1 Rennlisten bereits angelegt"));
+    EXPECT_FALSE(wieder.sPageControl->isTabVisible(0));
+    EXPECT_EQ(SRListZeilen(*wieder.FrameListView), gezeigt);
+}
+
+TEST_F(NeuerDurchgang, GruppenRahmenSetzenUndZiehen)
+{
+    GlobalData->SerieDaten.AllgemeinDaten.AktiveSlots.Fuelle(0);
+    for (int p = 1; p <= 4; ++p)
+        GlobalData->SerieDaten.AllgemeinDaten.AktiveSlots[p] = p;
+    TFrameSRGruppenEinteilung f(nullptr, 0);
+    QStringList zehn;
+    for (int i = 1; i <= 10; ++i)
+        zehn << QStringLiteral("F%1").arg(i);
+    f.SetzeFahrerliste(zehn);
+    f.StandardWerte();
+    EXPECT_EQ(f.edAnzahlFahrerProGruppe->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.edAnzahlGruppen->text(), QStringLiteral("2"));
+    f.btnNeuSetzen->click();
+    ASSERT_EQ(f.GruppenFrames.size(), 3);
+    EXPECT_EQ(f.GruppenFrames.at(2)->objectName(), QStringLiteral("FrameEinzelGruppe3"));
+    EXPECT_EQ(f.GruppenFrames.at(1)->lbGruppe->count(), 6);
+
+    LoescheAufgezeichneteMeldungen();
+    f.edAnzahlGruppen->setText(QStringLiteral("0"));
+    f.btnAnzahlGruppen->click();
+    EXPECT_EQ(Meldungstexte(), QStringList({"Fehler beim Eingabewert \"Anzahl Gruppen\"\r0 ist "
+                                            "nicht erlaubt"}));
+    EXPECT_EQ(f.GruppenFrames.size(), 3) << "unchanged";
+    f.edAnzahlFahrerProGruppe->setText(QStringLiteral("3"));
+    f.btnAnzahlFahrerProGruppe->click();
+    EXPECT_EQ(
+        f.Gruppen(),
+        TGruppenLayout({{"F1", "F2", "F3"}, {"F4", "F5", "F6"}, {"F7", "F8", "F9"}, {"F10"}, {}}));
+
+    // From the driver list a copy, between groups a move, never twice in one group.
+    TSRGruppenListe* leer = f.GruppenFrames.at(4)->lbGruppe;
+    f.lbFahrer->item(0)->setSelected(true);
+    EXPECT_TRUE(leer->UebernehmeAus(f.lbFahrer));
+    EXPECT_EQ(f.lbFahrer->count(), 10);
+    f.GruppenFrames.at(0)->lbGruppe->item(0)->setSelected(true);
+    leer->UebernehmeAus(f.GruppenFrames.at(0)->lbGruppe);
+    EXPECT_EQ(leer->Eintraege(), QStringList({"F1"}));
+    EXPECT_EQ(f.GruppenFrames.at(0)->lbGruppe->Eintraege(), QStringList({"F2", "F3"}));
+    EXPECT_FALSE(leer->UebernehmeAus(leer));
+
+    // Up moves the chosen entry of the clicked group.
+    TFrameSREinzelGruppe* g = f.GruppenFrames.at(1);
+    g->Auswahl = 2;
+    f.btnUpClick();
+    EXPECT_EQ(g->lbGruppe->Eintraege(), QStringList({"F4", "F6", "F5"}));
+
+    f.UebernehmeGruppen(true);
+    EXPECT_EQ(AktuelleSerie().AnzahlFahrer(5), 1);
+    EXPECT_EQ(AktuelleSerie().AnzahlFahrer(1), 2);
+}
+
+class NeuerDurchgangGespeichert : public NeuerDurchgang
+{
+protected:
+    void SetUp() override
+    {
+        m_Center = std::make_unique<TFrameStartCenter2>(nullptr);
+        LegeSerieAn(*m_Center);
+    }
+    void TearDown() override { m_Center.reset(); }
+
+    std::unique_ptr<TFrameStartCenter2> m_Center;
+};
+
+TEST_F(NeuerDurchgangGespeichert, WarnungenVerschiebenImportUndAbbruch)
+{
+    const QString tag = QStringLiteral("08.03.2026");
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, tag, nullptr);
+        dlg.cbGruppenEinteilung->click();
+        EXPECT_FALSE(dlg.FrameGruppen->pnGruppen->isHidden());
+        EXPECT_EQ(dlg.FrameGruppen->GruppenFrames.size(), 2) << "six on four: 6 and an empty";
+        LoescheAufgezeichneteMeldungen();
+        dlg.btnSave->click();
+        EXPECT_FALSE(dlg.Gespeichert);
+        EXPECT_EQ(Meldungstexte(), QStringList({"Fahrer sind in Gruppen eingeteilt aber keine "
+                                                "Rennlisten wurden angelegt !"}));
+
+        dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+        EXPECT_TRUE(dlg.cbJederGegenJeden->isHidden());
+        dlg.btnRennlistenErzeugen->click();
+        ASSERT_GE(dlg.Durchgang->AnzahlRennen, 2);
+        const QStringList vorher = SRListZeilen(*dlg.FrameListView);
+        dlg.FrameListView->lv->setCurrentIndex(dlg.FrameListView->lv->model()->index(1, 0));
+        dlg.RennlisteClick();
+        EXPECT_EQ(dlg.GewaehltesRennen, 2);
+        dlg.btnUp->click();
+        EXPECT_TRUE(dlg.ReihenfolgeGeaendert);
+        EXPECT_EQ(dlg.GewaehltesRennen, 1);
+        EXPECT_FALSE(dlg.btnUp->isEnabled());
+        const QStringList nachher = SRListZeilen(*dlg.FrameListView);
+        EXPECT_EQ(nachher.at(0).section(u'|', 1), vorher.at(1).section(u'|', 1));
+        EXPECT_EQ(nachher.at(1).section(u'|', 1), vorher.at(0).section(u'|', 1));
+
+        // "No" to the last question keeps the dialog open; cancelling drops the new heat.
+        LegeAntwortFest(mrNo);
+        dlg.btnSave->click();
+        EXPECT_FALSE(dlg.Gespeichert);
+        dlg.btnCancel->click();
+    }
+    EXPECT_EQ(AktuelleSerie().AnzahlDurchgaenge(tag), 0);
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("liste.csv"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Rennen;Fahrer1;Fahrer2\n1;Emil;Frida\n2;Frida;Emil\n");
+    }
+    const auto alteWahl = TFormSRNeuerDurchgang::WaehleImportDatei;
+    TFormSRNeuerDurchgang::WaehleImportDatei = [&](QWidget*) { return datei; };
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, tag, nullptr);
+        EXPECT_FALSE(dlg.btnImport->isHidden());
+        dlg.btnImport->click();
+        EXPECT_TRUE(dlg.Importiert);
+        EXPECT_EQ(dlg.Durchgang->AnzahlRennen, 2);
+        LegeAntwortFest(mrYes);
+        dlg.btnSave->click();
+        EXPECT_TRUE(dlg.Gespeichert);
+        EXPECT_EQ(dlg.Durchgang->AnzahlQualiErgebnisse(), 2) << "the file's drivers only";
+    }
+    TFormSRNeuerDurchgang::WaehleImportDatei = alteWahl;
+    AktuelleSerie().LoescheDurchgaenge();
+    ASSERT_TRUE(LadeSerieTSerie(QStringLiteral("Sechs")).Ok());
+    ASSERT_NE(AktuelleSerie().GetDurchgang(tag, 1), nullptr);
+    EXPECT_EQ(AktuelleSerie().GetDurchgang(tag, 1)->GetStartAufSteckplatz(2, 1)->FahrerName,
+              QStringLiteral("Frida"));
+}
+
+} // namespace
