@@ -49,8 +49,6 @@ std::function<QWidget*(QWidget*, TAudioEventItems*)> TFormFahrzeugDaten::Erzeuge
 
 namespace {
 
-const QString FzEinstellungen = RegKeyEinstellungen;
-
 enum : int { ctAnalog = 0, ctDigital = 1, ctProX = 2, ctAlle = 3 };
 
 QWidget* NeueFzSeite(QTabWidget* tabs, const QString& name, const QString& titel)
@@ -140,18 +138,18 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
     (new QVBoxLayout(Inhalt))->addWidget(splitter);
 
     const int oben = std::max(
-        340, RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenSplitter"), 400));
+        340, RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FoFahrzeugDatenSplitter"), 400));
     splitter->setSizes({oben, 200});
     connect(splitter, &QSplitter::splitterMoved, this, [splitter] {
-        RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenSplitter"),
+        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FoFahrzeugDatenSplitter"),
                           QString::number(splitter->sizes().value(0)));
     });
     QTableWidget* grid = FrameEigenschaften->PropGrid;
-    grid->setColumnWidth(
-        0, std::max(20, RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW1"), 190)));
-    grid->setColumnWidth(
-        1, std::max(20, RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW2"), 240)));
-    const int seite = RegLeseInteger(FzEinstellungen, QStringLiteral("FoFahrzeugDatenP1"), 0);
+    grid->setColumnWidth(0, std::max(20, RegLeseInteger(RegKeyEinstellungen,
+                                                        QStringLiteral("FoFahrzeugDatenW1"), 190)));
+    grid->setColumnWidth(1, std::max(20, RegLeseInteger(RegKeyEinstellungen,
+                                                        QStringLiteral("FoFahrzeugDatenW2"), 240)));
+    const int seite = RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FoFahrzeugDatenP1"), 0);
     if (seite == 0 || seite == 1)
         pcUnten->setCurrentIndex(seite);
 
@@ -163,7 +161,11 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
     resize(760, 640);
 }
 
-TFormFahrzeugDaten::~TFormFahrzeugDaten() = default;
+TFormFahrzeugDaten::~TFormFahrzeugDaten()
+{
+    // The level goes with this form, before the child frames.
+    AudioEditor->SetzeEbene(nullptr);
+}
 
 void TFormFahrzeugDaten::BaueAllgemein()
 {
@@ -599,11 +601,11 @@ void TFormFahrzeugDaten::KategorieLoeschenClick()
 void TFormFahrzeugDaten::SpeichereRasterLayout() const
 {
     const QTableWidget* grid = FrameEigenschaften->PropGrid;
-    RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW1"),
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FoFahrzeugDatenW1"),
                       QString::number(grid->columnWidth(0)));
-    RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenW2"),
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FoFahrzeugDatenW2"),
                       QString::number(grid->columnWidth(1)));
-    RegSchreibeString(FzEinstellungen, QStringLiteral("FoFahrzeugDatenP1"),
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FoFahrzeugDatenP1"),
                       QString::number(pcUnten->currentIndex()));
 }
 
