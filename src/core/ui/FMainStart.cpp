@@ -16,6 +16,7 @@
 #include "core/URegHelper.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FMainSymbole.h"
+#include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "devices/URoundData.h"
 #include "devices/cu/UCarreraCuVorStart.h"
@@ -276,6 +277,7 @@ void TFormMain::ErzeugeCenter()
     m_DataCenter->setObjectName(QStringLiteral("ControlCenter2"));
     m_ConfigCenter = new TFrameConfigCenter2(this);
     m_ConfigCenter->setObjectName(QStringLiteral("ConfigCenter2"));
+    TFormFahrerDaten::VerbindeEditoren();
     for (QWidget* c :
          {static_cast<QWidget*>(m_StartCenter), static_cast<QWidget*>(m_StatistikCenter),
           static_cast<QWidget*>(m_DataCenter), static_cast<QWidget*>(m_ConfigCenter)})

@@ -1,0 +1,178 @@
+#include "datacenter/UFahrerDaten.h"
+
+#include "core/UDatabase2.h"
+#include "core/UKonvertierung.h"
+#include "core/UXMLHelper.h"
+#include "sound/UAudioEventItems.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+constexpr int kFahrerMaxBestzeiten = 10;
+
+QString FahrerKeineDatenbank()
+{
+    return QStringLiteral("Keine Verbindung zur Datenbank");
+}
+
+} // namespace
+
+bool LadeFahrerDatensatz(qint64 id, tFahrerDatensatz& daten, QString& fehler)
+{
+    if (!DataModul2) {
+        fehler = FahrerKeineDatenbank();
+        return false;
+    }
+    QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select * from DriverItems where ID=:ID"),
+                                         {{QStringLiteral("ID"), id}});
+    if (!q.isActive()) {
+        fehler = DataModul2->LetzterFehler();
+        return false;
+    }
+    if (!q.isValid()) {
+        fehler = QStringLiteral("Fahrername nicht gefunden !");
+        return false;
+    }
+    daten.ID = q.value(QStringLiteral("ID")).toLongLong();
+    daten.Driver = q.value(QStringLiteral("Driver")).toString();
+    daten.Shortname = q.value(QStringLiteral("ShortName")).toString();
+    daten.NameSprachausgabe = q.value(QStringLiteral("NameSprachausgabe")).toString();
+    daten.FullName = q.value(QStringLiteral("FullName")).toString();
+    daten.Nation = q.value(QStringLiteral("Nation")).toString();
+    daten.Activ = q.value(QStringLiteral("Activ")).toInt() != 0;
+    daten.Picture = q.value(QStringLiteral("Picture")).toString();
+    daten.XMLData = q.value(QStringLiteral("XMLData")).toString();
+    daten.sDirID = q.value(QStringLiteral("sDirID")).toString();
+    return true;
+}
+
+bool FahrerNameVergeben(const QString& name, bool& vergeben, QString& fehler)
+{
+    vergeben = false;
+    if (!DataModul2) {
+        fehler = FahrerKeineDatenbank();
+        return false;
+    }
+    QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select Driver From DriverItems"));
+    if (!q.isActive()) {
+        fehler = DataModul2->LetzterFehler();
+        return false;
+    }
+    const QString gross = name.toUpper();
+    for (bool zeile = q.isValid(); zeile; zeile = q.next()) {
+        if (q.value(0).toString().toUpper() == gross) {
+            vergeben = true;
+            break;
+        }
+    }
+    return true;
+}
+
+bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler)
+{
+    if (!DataModul2) {
+        fehler = FahrerKeineDatenbank();
+        return false;
+    }
+    TSqlParameter p{{QStringLiteral("Driver"), daten.Driver},
+                    {QStringLiteral("Shortname"), daten.Shortname},
+                    {QStringLiteral("NameSprachausgabe"), daten.NameSprachausgabe},
+                    {QStringLiteral("Fullname"), daten.FullName},
+                    {QStringLiteral("Nation"), daten.Nation},
+                    {QStringLiteral("Activ"), daten.Activ ? 1 : 0},
+                    {QStringLiteral("Picture"), daten.Picture},
+                    {QStringLiteral("XMLData"), daten.XMLData},
+                    {QStringLiteral("sDirID"), daten.sDirID}};
+    if (daten.ID == 0) {
+        if (!DataModul2->ExecStamm(
+                QStringLiteral("Insert Into DriverItems (Driver,Shortname,NameSprachausgabe,"
+                               "FullName,Nation,Activ,Picture,XMLData,sDirID) VALUES(:Driver,"
+                               ":Shortname,:NameSprachausgabe,:Fullname,:Nation,:Activ,:Picture,"
+                               ":XMLData,:sDirID)"),
+                p)) {
+            fehler = DataModul2->LetzterFehler();
+            return false;
+        }
+        const QVariant id = DataModul2->ZQuery1.lastInsertId();
+        daten.ID = id.isValid() ? id.toLongLong() : 0;
+        return true;
+    }
+    p.insert(QStringLiteral("ID"), daten.ID);
+    if (!DataModul2->ExecStamm(
+            QStringLiteral("Update DriverItems Set Driver=:Driver,Shortname=:Shortname,"
+                           "NameSprachausgabe=:NameSprachausgabe,FullName=:Fullname, "
+                           "Nation=:Nation,Activ=:Activ,Picture=:Picture,XMLData=:XMLData,"
+                           "sDirID=:sDirID  where ID=:ID"),
+            p)) {
+        fehler = DataModul2->LetzterFehler();
+        return false;
+    }
+    return true;
+}
+
+QString ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe)
+{
+    TXMLHelper xml;
+    xml.NewXML(QStringLiteral("items"));
+    fa.SaveToXML(xml);
+    xml.AddValueInt(QStringLiteral("maxGeschwStufe"), maxGeschwStufe);
+    return xml.GetXMLText();
+}
+
+int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa)
+{
+    fa.Clear();
+    TXMLHelper xml;
+    if (text.trimmed().isEmpty() || !xml.LoadXML(text))
+        return 0;
+    fa.LoadFromXML(xml);
+    int stufe = 0;
+    if (!xml.GetValueInt(QStringLiteral("maxGeschwStufe"), stufe))
+        return 0;
+    return stufe;
+}
+
+QStringList FahrerBestzeitBahnen(const QString& fahrer)
+{
+    QStringList bahnen;
+    if (!DataModul2)
+        return bahnen;
+    // Ordered by each track's fastest lap: a plain "order by RoundTime" over a group is not
+    // defined in SQL (SQLite takes any row's time, MySQL may refuse the statement).
+    QSqlQuery& q = DataModul2->OpenStat(
+        QStringLiteral("Select Course from StRoundtime where Driver=:Driver group by Course "
+                       "order by Min(RoundTime) asc"),
+        {{QStringLiteral("Driver"), fahrer}});
+    for (bool zeile = q.isValid(); zeile; zeile = q.next())
+        bahnen << q.value(0).toString();
+    return bahnen;
+}
+
+QList<tFahrerBestzeit> FahrerBestzeiten(const QString& fahrer, const QString& bahn)
+{
+    QList<tFahrerBestzeit> zeiten;
+    if (!DataModul2)
+        return zeiten;
+    QSqlQuery& q = DataModul2->OpenStat(
+        QStringLiteral("Select * from StRoundtime where Driver=:Driver AND Course=:Course "
+                       "order by RoundTime asc"),
+        {{QStringLiteral("Driver"), fahrer}, {QStringLiteral("Course"), bahn}});
+    for (bool zeile = q.isValid(); zeile && zeiten.size() < kFahrerMaxBestzeiten;
+         zeile = q.next()) {
+        tFahrerBestzeit z;
+        z.Rundenzeit = q.value(QStringLiteral("Roundtime")).toInt();
+        z.Datum = q.value(QStringLiteral("Date")).toString();
+        z.Fahrzeug = q.value(QStringLiteral("Car")).toString();
+        zeiten << z;
+    }
+    return zeiten;
+}
+
+QString FahrerBestzeitText(const tFahrerBestzeit& zeit)
+{
+    return QStringLiteral("Bestzeit: ") + RundenzeitZuText(zeit.Rundenzeit) +
+           QStringLiteral(" Sek. am ") + TDataModul2::DBDatumZuText(zeit.Datum) +
+           QStringLiteral(" gefahren mit \"") + zeit.Fahrzeug + QLatin1Char('"');
+}

@@ -1,0 +1,56 @@
+// One row of the master table DriverItems as the driver editor reads and writes it, the
+// driver's XMLData (audio items of level "Fa" and the speed cap "maxGeschwStufe") and the
+// driver's best laps from the statistics (StRoundtime).
+//
+// Every value goes into the statements as a bound parameter. Window thread (DataModul2).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TAudioEventItems;
+
+struct tFahrerDatensatz
+{
+    qint64 ID = 0; // 0: not yet stored
+    QString Driver;
+    QString Shortname;
+    QString NameSprachausgabe;
+    QString FullName;
+    QString Nation;
+    bool Activ = true;
+    QString Picture;
+    QString XMLData;
+    QString sDirID;
+};
+
+// The row with that ID; false with "Fahrername nicht gefunden !" or the database's text.
+bool LadeFahrerDatensatz(qint64 id, tFahrerDatensatz& daten, QString& fehler);
+// Whether a driver of that name exists, letter case ignored (umlauts too, which the
+// databases' own Upper() leaves alone). False when the database could not be asked.
+bool FahrerNameVergeben(const QString& name, bool& vergeben, QString& fehler);
+// Inserts the row (ID 0; daten.ID becomes the new row's ID) or updates the row of daten.ID.
+// False with the database's text.
+bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler);
+
+// The XMLData document: root "items", the level's audio items, then "maxGeschwStufe".
+QString ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe);
+// Reads the audio items into the level (empty when the text holds none) and returns the speed
+// cap (0 when missing or unreadable).
+int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa);
+
+// One best lap of a driver on a track.
+struct tFahrerBestzeit
+{
+    qint32 Rundenzeit = 0; // ms
+    QString Datum;         // YYYYMMDD
+    QString Fahrzeug;
+};
+
+// The tracks the driver has lap records on, the track of his fastest lap first.
+QStringList FahrerBestzeitBahnen(const QString& fahrer);
+// His fastest laps on the track, at most 10, fastest first.
+QList<tFahrerBestzeit> FahrerBestzeiten(const QString& fahrer, const QString& bahn);
+// 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren mit "Car1"'.
+QString FahrerBestzeitText(const tFahrerBestzeit& zeit);

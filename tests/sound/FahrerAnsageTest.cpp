@@ -1,0 +1,126 @@
+// A driver made in the driver editor, from the form to the loudspeaker: created with a picture,
+// a speech name and an audio item of his own, "Sprachtest" speaks through flite (into a
+// PulseAudio null sink), and in a race his lap is announced with his speech name.
+#include "PulseNullSink.h"
+#include "SoundTestUmgebung.h"
+#include "core/UDBCache.h"
+#include "datacenter/ui/FoFahrerDaten.h"
+#include "datacenter/ui/FrBildLaden.h"
+#include "race/RennScreenTest.h"
+#include "sound/USpeakEngine.h"
+#include "sound/ui/FrAudiomanager.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextToSpeech>
+
+namespace {
+
+class FahrerAnsage : public RennScreenTest
+{
+protected:
+    static void SetUpTestSuite() { s_Senke.Starte(); }
+    static void TearDownTestSuite() { s_Senke.Stoppe(); }
+
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ErzeugeAudioEventListen();
+        ErzeugeAudioTools();
+        AudioTools->SetzePlayerFabrik(
+            [this] { return std::make_unique<TProtokollPlayer>(Player); });
+        AudioTools->SetzeSprachAusgabe(&Sprache);
+        ErzeugeAudioManager();
+        ErzeugeDBCache(30, 25);
+        Player.SoundsLaufen = false;
+    }
+
+    void TearDown() override
+    {
+        delete Fenster.data();
+        FreigebeDBCache();
+        FreigebeAudioManager();
+        FreigebeAudioTools();
+        FreigebeAudioEventListen();
+        RennScreenTest::TearDown();
+    }
+
+    static inline TPulseNullSink s_Senke;
+    TPlayerProtokoll Player;
+    TProtokollSprache Sprache;
+};
+
+TEST_F(FahrerAnsage, NewDriverIsSpokenByFliteAndAnnouncedInTheRace)
+{
+    const QString bildDatei = Ordner.DatenPfad() + QStringLiteral("gesicht.png");
+    QImage bild(40, 30, QImage::Format_RGB32);
+    bild.fill(Qt::blue);
+    ASSERT_TRUE(bild.save(bildDatei));
+
+    {
+        TFormFahrerDaten form(nullptr);
+        ASSERT_TRUE(form.LadeFahrer(0, -1));
+        form.edName->setText(QStringLiteral("Maximilian"));
+        form.edKurz->setText(QStringLiteral("MAX"));
+        form.edSprachname->setText(QStringLiteral("Maks"));
+        ASSERT_TRUE(form.FrameBild->LoadPictureFile(bildDatei));
+        ASSERT_TRUE(form.FrameAudioManager->WaehleEvent(1));
+        form.FrameAudioManager->NeuerSprachtext();
+        form.AudioItems()->FindByNumber(1)->Item(0)->SprachText = QStringLiteral("%fahrer% Runde");
+
+        // "Sprachtest" through the real flite engine where it is installed.
+        if (s_Senke.Bereit() &&
+            QTextToSpeech::availableEngines().contains(QStringLiteral("flite"))) {
+            TSpeakEngine engine;
+            ASSERT_TRUE(engine.Init(1));
+            AudioTools->SetzeSprachAusgabe(&engine);
+            bool sprach = false;
+            form.btnSprachtest->click();
+            EXPECT_TRUE(WarteBis(
+                [&] {
+                    sprach = sprach || engine.Zustand() == QTextToSpeech::Speaking;
+                    return sprach && engine.Zustand() == QTextToSpeech::Ready;
+                },
+                20000))
+                << "state " << engine.Zustand();
+            AudioTools->SetzeSprachAusgabe(&Sprache);
+        }
+        form.btnSprachtest->click();
+        EXPECT_EQ(Sprache.Texte(), QStringList{QStringLiteral("Maks")});
+        ASSERT_TRUE(form.Speichern()) << MeldungsTexte().toStdString();
+    }
+
+    // The start centre puts him on lane 1: his speech name and his own audio item come along.
+    Bahn();
+    DBCache->SetzeFahrer(QString(), QStringLiteral("Maximilian"), 1, 1, false);
+    ASSERT_EQ(FahrerData[1].FahrerNameSprechen, QStringLiteral("Maks"));
+    ASSERT_TRUE(FahrerData[1].AudioItems->HatItems(1));
+    EXPECT_TRUE(FahrerData[1].Bild.endsWith(QStringLiteral(".png")));
+
+    Emu->NeueBox(dtSensorModul);
+    Rennbildschirm(QStringLiteral("Test/Zwei Fahrer"));
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test\\Zwei Fahrer");
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+    Fenster->Startampel()->StarteAmpelAblauf(Fenster->RennBildschirm().StartampelDatei, 0, false,
+                                             false, QStringLiteral("start"));
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    for (const uint32_t ms : {1000u, 5000u}) {
+        Emu->Ereignis(0, Ticks(ms), 0x01);
+        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
+    }
+    Emu->SetzeZeit(0, Ticks(6000));
+    Emu->SetzeTakt(0, Ticks(2));
+    EXPECT_TRUE(WarteBis([this] { return Sprache.Texte().contains(QStringLiteral("Maks Runde")); }))
+        << Sprache.Texte().join(QStringLiteral(" | ")).toStdString();
+
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+}
+
+} // namespace
