@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/ui/FMainSymbole.h"
 #include "statistics/ui/GrafikDruck.h"
+#include "statistics/ui/StatistikSeitenHilfen.h"
 
 #include <QAbstractItemView>
 #include <QChart>
@@ -105,17 +106,14 @@ void TFormGrafStatistik::Prepare(const QString& titel, QAbstractItemView* liste)
     m_Titel = titel;
     QList<TGrafRundenZeile> zeilen;
     if (const QAbstractItemModel* m = liste ? liste->model() : nullptr) {
-        auto spalte = [m](const QString& name) {
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (m->headerData(c, Qt::Horizontal).toString() == name)
-                    return c;
-            return -1;
+        auto spalte = [m](const char* titel) {
+            return SpalteNachTitel(m, QString::fromUtf8(titel));
         };
-        const int runde = spalte(QStringLiteral("Runde"));
-        const int position = spalte(QStringLiteral("Position"));
-        const int zeit = spalte(QStringLiteral("Rundenzeit (sec)"));
-        const int tank = spalte(QStringLiteral("TankStand"));
-        const int fahrer = spalte(QStringLiteral("Fahrer"));
+        const int runde = spalte("Runde");
+        const int position = spalte("Position");
+        const int zeit = spalte("Rundenzeit (sec)");
+        const int tank = spalte("TankStand");
+        const int fahrer = spalte("Fahrer");
         auto zelle = [m](int r, int c) {
             return c < 0 ? QString() : m->index(r, c).data().toString();
         };

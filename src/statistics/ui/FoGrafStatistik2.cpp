@@ -3,6 +3,7 @@
 #include "core/UKonvertierung.h"
 #include "core/ui/FMainSymbole.h"
 #include "statistics/ui/GrafikDruck.h"
+#include "statistics/ui/StatistikSeitenHilfen.h"
 
 #include <QAbstractItemView>
 #include <QBarCategoryAxis>
@@ -62,12 +63,7 @@ void TFormGrafStatistik2::Prepare(const QString& titel, QAbstractItemView* liste
     const QAbstractItemModel* m = liste ? liste->model() : nullptr;
     if (!m)
         return;
-    auto spalte = [m](const char* name) {
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(name))
-                return c;
-        return -1;
-    };
+    auto spalte = [m](const char* titel) { return SpalteNachTitel(m, QString::fromUtf8(titel)); };
     const int bahn = spalte("Rennbahn"), zeit = spalte("Rundenzeit (sec)");
     const int fahrer = spalte("Fahrer"), fahrzeug = spalte("Fahrzeug"), spur = spalte("Spur");
     auto zelle = [m](int r, int c) { return c < 0 ? QString() : m->index(r, c).data().toString(); };

@@ -5,11 +5,11 @@
 #include "core/ui/FMainSymbole.h"
 #include "statistics/UStatistikEinzelrunden.h"
 #include "statistics/ui/FoGrafStatistik.h"
+#include "statistics/ui/StatistikSeitenHilfen.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,16 +26,8 @@ TFrameStatistikEinzelrunden::TFrameStatistikEinzelrunden(QWidget* parent, const 
     connect(miGrafik, &QAction::triggered, this, &TFrameStatistikEinzelrunden::miGrafikClick);
 
     // The tree goes left of the list.
-    tv = new QTreeWidget;
-    tv->setObjectName(QStringLiteral("tv"));
-    tv->setHeaderHidden(true);
+    tv = BaumLinksVonListe(this, lv);
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* teiler = new QSplitter(Qt::Horizontal, this);
-    layout()->replaceWidget(lv, teiler);
-    teiler->addWidget(tv);
-    teiler->addWidget(lv);
-    teiler->setStretchFactor(1, 1);
-    teiler->setSizes({180, 600});
 
     pmTreeView = new QMenu(this);
     miTreeViewLoeschen = pmTreeView->addAction(Symbol(7, 16), QStringLiteral("Löschen"));

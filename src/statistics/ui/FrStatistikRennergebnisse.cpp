@@ -6,6 +6,7 @@
 #include "statistics/UStatistikRennergebnisse.h"
 #include "statistics/UStatistikUrkunde.h"
 #include "statistics/ui/FoDruckVorlage.h"
+#include "statistics/ui/StatistikSeitenHilfen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,15 +49,7 @@ TFrameStatistikRennergebnisse::TFrameStatistikRennergebnisse(QWidget* parent,
     knoepfe->addStretch();
     static_cast<QVBoxLayout*>(layout())->insertLayout(1, knoepfe);
 
-    tv = new QTreeWidget;
-    tv->setObjectName(QStringLiteral("tv"));
-    tv->setHeaderHidden(true);
-    auto* teiler = new QSplitter(Qt::Horizontal, this);
-    layout()->replaceWidget(lv, teiler);
-    teiler->addWidget(tv);
-    teiler->addWidget(lv);
-    teiler->setStretchFactor(1, 1);
-    teiler->setSizes({180, 600});
+    tv = BaumLinksVonListe(this, lv);
 
     connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         // A click on a check box has already been handled through itemChanged.
@@ -187,18 +179,12 @@ void TFrameStatistikRennergebnisse::btnDeleteClick()
 void TFrameStatistikRennergebnisse::mnSiegerUrkundeClick()
 {
     const QAbstractItemModel* m = lv->model();
-    auto spalte = [m](const QString& name) {
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == name)
-                return c;
-        return -1;
-    };
-    const int fahrer = spalte(QStringLiteral("Fahrer")),
-              fahrzeug = spalte(QStringLiteral("Fahrzeug"));
-    const int runden = spalte(QStringLiteral("Runden"));
-    const int zeit = spalte(QStringLiteral("Gesamtzeit (min:sec)"));
-    const int beste = spalte(QStringLiteral("Beste Runde (sec)"));
-    const int platz = spalte(QStringLiteral("Platz"));
+    auto spalte = [m](const char* titel) { return SpalteNachTitel(m, QString::fromUtf8(titel)); };
+    const int fahrer = spalte("Fahrer"), fahrzeug = spalte("Fahrzeug");
+    const int runden = spalte("Runden");
+    const int zeit = spalte("Gesamtzeit (min:sec)");
+    const int beste = spalte("Beste Runde (sec)");
+    const int platz = spalte("Platz");
     auto zelle = [this](int r, int c) { return c < 0 ? QString() : Zelle(r, c); };
     QList<TUrkundenZeile> zeilen;
     for (int r = 0; r < AnzahlZeilen(); ++r)

@@ -1,0 +1,130 @@
+// The single-lap and race results statements on a real MariaDB server: the grouped day tree,
+// the laps of a session, the delete of a day, the result groups, ranked sums and the delete of
+// saves.
+#include "common/MariaDbSuite.h"
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "devices/URoundData.h"
+#include "statistics/StatistikZeilen.h"
+#include "statistics/UStatistikEinzelrunden.h"
+#include "statistics/UStatistikRennergebnisse.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StatistikSeitenMariaDb : public MariaDbSuite
+{
+protected:
+    void SetUp() override
+    {
+        MariaDbSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ErzeugeDataModul2();
+        DataModul2->Einstellungen = s_Server->Einstellungen();
+        DataModul2->DatenPfad = m_Verzeichnis.path() + QStringLiteral("/");
+        ASSERT_TRUE(DataModul2->Verbinden()) << DataModul2->LetzterFehler().toStdString();
+    }
+    void TearDown() override
+    {
+        FreigebeDataModul2();
+        LoescheAufgezeichneteMeldungen();
+    }
+
+    static void Sql(const QString& sql, const TSqlParameter& p = {})
+    {
+        EXPECT_TRUE(DataModul2->ExecStat(sql, p)) << DataModul2->LetzterFehler().toStdString();
+    }
+
+    QTemporaryDir m_Verzeichnis;
+};
+
+TEST_F(StatistikSeitenMariaDb, SingleLapsAndResultsStatements)
+{
+    const QString bahn = QStringLiteral("O'Brien");
+    QList<qint64> sitzungen;
+    for (const char* zeile : {"20240301|090000|t", "20240301|100000|q", "20240302|090000|t"}) {
+        const QStringList w = QString::fromLatin1(zeile).split(QLatin1Char('|'));
+        Sql(QStringLiteral("Insert into EinzelRundenDef (Datum,Uhrzeit,RennMode,Course,AnalogBahn) "
+                           "values (:D,:U,:M,:C,1)"),
+            {{QStringLiteral("D"), w[0]},
+             {QStringLiteral("U"), w[1]},
+             {QStringLiteral("M"), w[2]},
+             {QStringLiteral("C"), bahn}});
+        sitzungen << DataModul2->ZQueryStat1.lastInsertId().toLongLong();
+    }
+    TRoundData r;
+    r.Fahrer = QStringLiteral("Anna");
+    r.DurchGeschw = 12.5;
+    for (qint64 s : sitzungen)
+        for (int runde = 1; runde <= 2; ++runde)
+            Sql(QStringLiteral("Insert into EinzelRunden (Fahrer,Rundenzeit,Runden,DEF_ID,XMLData) "
+                               "values ('Anna',9000,:N,:S,:X)"),
+                {{QStringLiteral("N"), runde},
+                 {QStringLiteral("S"), s},
+                 {QStringLiteral("X"), TRoundDataHelper::RundenXML(r)}});
+
+    std::vector<TEinzelrundenTag> tage;
+    QString fehler;
+    ASSERT_TRUE(LeseEinzelrundenTage(31, bahn, tage, &fehler)) << fehler.toStdString();
+    ASSERT_EQ(tage.size(), 2u);
+    EXPECT_EQ(tage[0].Datum, QStringLiteral("20240302"));
+    ASSERT_EQ(tage[1].Sitzungen.size(), 1u);
+    EXPECT_EQ(tage[1].Sitzungen[0].Runden, 2);
+    std::vector<TRoundData> runden;
+    ASSERT_TRUE(LeseEinzelrunden(sitzungen[0], runden, &fehler)) << fehler.toStdString();
+    ASSERT_EQ(runden.size(), 2u);
+    EXPECT_EQ(runden[0].Runde, 2);
+    EXPECT_DOUBLE_EQ(runden[0].DurchGeschw, 12.5);
+    ASSERT_TRUE(LoescheEinzelrundenTag(31, bahn, QStringLiteral("20240301"), &fehler))
+        << fehler.toStdString();
+    EXPECT_EQ(StatistikZeilen("Select RennMode,Datum from EinzelRundenDef order by ID"),
+              QStringList({"q|20240301", "t|20240302"}));
+    EXPECT_EQ(StatistikZeilen("Select count(*) from EinzelRunden"), QStringList({"4"}));
+
+    // Two race saves of today and one nine days ago.
+    const QDate heute(2024, 3, 15);
+    QList<qint64> saves;
+    for (int tageZurueck : {0, 0, 9}) {
+        const QDate d = heute.addDays(-tageZurueck);
+        const TSqlParameter p = {{QStringLiteral("D"), TDataModul2::DatumZuDBText(d)},
+                                 {QStringLiteral("U"), QStringLiteral("1%10000").arg(saves.size())},
+                                 {QStringLiteral("J"), d.year()},
+                                 {QStringLiteral("M"), d.month()},
+                                 {QStringLiteral("C"), bahn}};
+        Sql(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,RennArt,"
+                           "RennStrecke) values (:D,:U,:J,:M,-1,:C)"),
+            p);
+        const qint64 master = DataModul2->ZQueryStat1.lastInsertId().toLongLong();
+        saves << master;
+        TSqlParameter z = p;
+        z.insert(QStringLiteral("Ma"), master);
+        Sql(QStringLiteral("Update StRennResults set MasterID=ID where ID=:Ma"),
+            {{QStringLiteral("Ma"), master}});
+        Sql(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,MasterID,RennArt,"
+                           "RennStrecke,Fahrer,Fahrzeug,Runden,Gesamtzeit,BesteRunde,Platz) values "
+                           "(:D,:U,:J,:M,:Ma,4,:C,'Anna','Käfer',10,60000,5800,1),"
+                           "(:D,:U,:J,:M,:Ma,4,:C,'Bernd','Käfer',11,61000,-1,2)"),
+            z);
+    }
+    std::vector<TErgebnisGruppe> gruppen;
+    ASSERT_TRUE(LeseErgebnisBaum(46, bahn, heute, gruppen, &fehler)) << fehler.toStdString();
+    ASSERT_EQ(gruppen.size(), 2u);
+    EXPECT_EQ(gruppen[0].Text, QStringLiteral("Heute"));
+    EXPECT_EQ(gruppen[0].Speicherungen.size(), 2u);
+    EXPECT_EQ(gruppen[1].Text, QStringLiteral("2024-03"));
+    TStatistikListe liste;
+    ASSERT_TRUE(LeseSummierteErgebnisse(46, bahn, saves, true, liste, &fehler))
+        << fehler.toStdString();
+    ASSERT_EQ(liste.Zeilen.size(), 2u);
+    EXPECT_EQ(liste.Zeilen[0].Zellen,
+              QStringList({"Bernd", "Käfer", "33", "03:03,000", "", "3", "1"}));
+    EXPECT_EQ(liste.Zeilen[1].Zellen.value(4), QStringLiteral("5,800"));
+    ASSERT_TRUE(LoescheErgebnisse(saves.mid(0, 2), &fehler)) << fehler.toStdString();
+    EXPECT_EQ(StatistikZeilen("Select count(*) from StRennResults"), QStringList({"3"}));
+}
+
+} // namespace
