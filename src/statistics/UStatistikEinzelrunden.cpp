@@ -81,15 +81,15 @@ bool LeseEinzelrundenTage(int art, const QString& rennbahn, std::vector<TEinzelr
         return EinzelrundenFehler(fehler, QStringLiteral("Unbekannte Einzelrunden-Seite."));
     if (!EinzelrundenDbBereit(fehler))
         return false;
-    // One statement for all days: the join keeps only sessions with laps.
+    // One statement for all days. The laps are counted per session through the DEF_ID index;
+    // a join grouped over all lap rows costs several times as much on years of laps.
     QSqlQuery q(DataModul2->ZConnectionStat());
     q.setForwardOnly(true);
-    bool ok =
-        q.prepare(QStringLiteral("Select d.Datum,d.Uhrzeit,d.ID,d.AnalogBahn,count(r.ID) from "
-                                 "EinzelRundenDef d join EinzelRunden r on r.DEF_ID=d.ID where ") +
-                  EinzelrundenBedingung(art, rennbahn, QStringLiteral("d.")) +
-                  QStringLiteral(" group by d.Datum,d.Uhrzeit,d.ID,d.AnalogBahn "
-                                 "order by d.Datum desc,d.Uhrzeit,d.ID"));
+    bool ok = q.prepare(QStringLiteral("Select d.Datum,d.Uhrzeit,d.ID,d.AnalogBahn,(Select "
+                                       "count(*) from EinzelRunden r where r.DEF_ID=d.ID) from "
+                                       "EinzelRundenDef d where ") +
+                        EinzelrundenBedingung(art, rennbahn, QStringLiteral("d.")) +
+                        QStringLiteral(" order by d.Datum desc,d.Uhrzeit,d.ID"));
     if (ok) {
         BindeRennbahn(q, rennbahn);
         ok = q.exec();
@@ -99,6 +99,9 @@ bool LeseEinzelrundenTage(int art, const QString& rennbahn, std::vector<TEinzelr
                                                          "werden: ") +
                                               q.lastError().text());
     while (q.next()) {
+        const int runden = q.value(4).toInt();
+        if (runden <= 0)
+            continue;
         const QString datum = q.value(0).toString();
         if (tage.empty() || tage.back().Datum != datum)
             tage.push_back({datum, {}});
@@ -106,7 +109,7 @@ bool LeseEinzelrundenTage(int art, const QString& rennbahn, std::vector<TEinzelr
         s.Uhrzeit = q.value(1).toString();
         s.ID = q.value(2).toLongLong();
         s.Analog = q.value(3).toInt() > 0;
-        s.Runden = q.value(4).toInt();
+        s.Runden = runden;
         tage.back().Sitzungen.push_back(s);
     }
     return true;

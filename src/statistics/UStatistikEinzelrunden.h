@@ -36,7 +36,7 @@ struct TEinzelrundenTag
 QString EinzelrundenModus(int art);
 
 // The race days of the kind and track (all tracks when blank), newest first, each with its
-// sessions that have laps in time order; a day without such a session is left out. One grouped
+// sessions that have laps in time order; a day without such a session is left out. One
 // statement. False with a German text in fehler when the database refused it.
 bool LeseEinzelrundenTage(int art, const QString& rennbahn, std::vector<TEinzelrundenTag>& tage,
                           QString* fehler = nullptr);
