@@ -20,6 +20,7 @@
 #include "devices/ui/FoUSBKonfigError.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
+#include "scripting/ui/UScriptAnzeigeFenster.h"
 #include "series/USerie.h"
 #include "statistics/ui/FoExport.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();
     InstalliereMeldungsBoxen();
+    InstalliereScriptAnzeigeFenster();
     // The race start shows the boxes found beside the configured ones when they differ.
     InstalliereKonfigFehlerDialog();
     // The start centre's windows open the car editor for a new car and for refuelling values.
@@ -91,6 +93,7 @@ int main(int argc, char** argv)
         hauptFenster.reset();
     }
 
+    EntferneScriptAnzeigeFenster();
     EntferneMeldungsBoxen();
     FreigebeGlobals();
     return ergebnis;

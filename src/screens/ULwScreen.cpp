@@ -431,6 +431,21 @@ TGrafBaseClass* TLwScreen::SucheObjekt(const QString& elementName, int nr) const
 
 // ---- sub-screens and overlays ----------------------------------------------------------------
 
+void TLwScreen::FuegeSubScreenHinzu(const TGrafSubScreen& eintrag)
+{
+    m_SubScreens.push_back(eintrag);
+}
+
+void TLwScreen::EntferneSubScreen(TLwScreen* kind)
+{
+    auto it = std::find_if(m_SubScreens.begin(), m_SubScreens.end(),
+                           [kind](const TGrafSubScreen& s) { return s.Screen == kind; });
+    if (it == m_SubScreens.end())
+        return;
+    m_SubScreens.erase(it);
+    delete kind; // leaves m_Kinder through EntferneKind
+}
+
 TLwScreen* TLwScreen::ErzeugeSubScreen(const QString& datei, const QString& name)
 {
     auto* kind = new TLwScreen(this);

@@ -232,6 +232,10 @@ public:
     // never end, or it would nest too deep. Empty when it may be loaded.
     QString SubScreenHindernis(const QString& datei) const;
     const std::vector<TGrafSubScreen>& SubScreens() const { return m_SubScreens; }
+    // A sub-screen a script lays over this screen (its child made by ErzeugeSubScreen).
+    void FuegeSubScreenHinzu(const TGrafSubScreen& eintrag);
+    // Drops the sub-screen of that child from the list and frees the child.
+    void EntferneSubScreen(TLwScreen* kind);
 
     // Lays the overlay file over this screen; false (and nothing shown) when the file does
     // not exist or the screen already shows one.

@@ -29,7 +29,7 @@ namespace {
 constexpr int kMasterPauseMs = 100;
 constexpr int kHandlerPruefMs = 100;
 
-bool AufFensterThread()
+bool LaufzeitAufFensterThread()
 {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
@@ -418,7 +418,7 @@ template <typename Pred>
 bool TEventThreadManager::WarteMitEreignissen(std::unique_lock<std::mutex>& sperre,
                                               std::condition_variable& cv, int limitMs, Pred fertig)
 {
-    const bool pumpen = QCoreApplication::instance() && AufFensterThread();
+    const bool pumpen = QCoreApplication::instance() && LaufzeitAufFensterThread();
     const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!fertig()) {
         if (limitMs >= 0 && std::chrono::steady_clock::now() >= ende)
@@ -437,7 +437,7 @@ bool TEventThreadManager::WarteMitEreignissen(std::unique_lock<std::mutex>& sper
 
 void TEventThreadManager::Beende()
 {
-    if (!AufFensterThread()) {
+    if (!LaufzeitAufFensterThread()) {
         BeendeAufFensterThread();
         return;
     }

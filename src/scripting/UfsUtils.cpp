@@ -1,28 +1,99 @@
 #include "scripting/UfsUtils.h"
 
 #include "core/Meldungen.h"
+#include "core/UKonvertierung.h"
 #include "core/ULkData.h"
 #include "screens/ULwScreen.h"
+#include "scripting/UAddOnSubScreens.h"
+#include "scripting/UScriptAnzeige.h"
 #include "scripting/UfsFensterThread.h"
+#include "scripting/UfsFormen.h"
 #include "scripting/UfsKernelSperre.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <mutex>
 
 using lwscript::CallContext;
 using lwscript::Value;
 
 TfsUtils::TfsUtils(lwscript::TfsScript* script, const TScriptKatalog& katalog) : TfsApiModul(script)
 {
+    RegistriereFormKlassen(*script, this);
     RegistriereKatalog(katalog, 4, 7, [this](CallContext& c) { return CallMethod(c); });
 }
 
+TfsUtils::~TfsUtils() = default;
+
 const QHash<QString, TfsUtils::TFunktion>& TfsUtils::Funktionen()
 {
+#define LW_FUNKTION(name)                                                                          \
+    {                                                                                              \
+        QStringLiteral(#name).toUpper(), &TfsUtils::name                                           \
+    }
     static const QHash<QString, TFunktion> funktionen = {
-        {QStringLiteral("LWSLEEP"), &TfsUtils::lwSleep},
-        {QStringLiteral("LWSHOWMESSAGE"), &TfsUtils::lwShowMessage},
+        LW_FUNKTION(lwSleep),
+        LW_FUNKTION(lwShowMessage),
+        LW_FUNKTION(lwShowMessage2),
+        LW_FUNKTION(lwGetSystemTimeMs),
+        LW_FUNKTION(lwIntToStr3),
+        LW_FUNKTION(lwSound),
+        LW_FUNKTION(lwStopSound),
+        LW_FUNKTION(lwSound2),
+        LW_FUNKTION(lwStopSound2),
+        LW_FUNKTION(lwSpeech),
+        LW_FUNKTION(lwStopAndSpeech),
+        LW_FUNKTION(lwShowModal),
+        LW_FUNKTION(lwShow),
+        LW_FUNKTION(lwFormFree),
+        LW_FUNKTION(lwGetPackagePath),
+        LW_FUNKTION(lwIntToLongTimeFormat),
+        LW_FUNKTION(lwCopyFile),
+        LW_FUNKTION(lwDeleteFile),
+        LW_FUNKTION(lwPrintStr),
+        LW_FUNKTION(lwRenameFile),
+        LW_FUNKTION(lwMD5File),
+        LW_FUNKTION(lwGetPropValue),
+        LW_FUNKTION(lwGetFahrzeugKategorien),
+        LW_FUNKTION(lwGetFahrerKategorien),
+        LW_FUNKTION(lwGetFahrzeugKategorienID),
+        LW_FUNKTION(lwGetFahrerKategorienID),
+        LW_FUNKTION(lwSetOutput),
+        LW_FUNKTION(lwSetOutputIntervall),
+        LW_FUNKTION(lwGetInput),
+        LW_FUNKTION(lwShowSubScreenIntervall),
+        LW_FUNKTION(lwShowSubScreen),
+        LW_FUNKTION(lwCloseSubScreen),
+        LW_FUNKTION(lwRepaintSubScreen),
+        LW_FUNKTION(lwSetMonitor),
+        LW_FUNKTION(lwSetNr),
+        LW_FUNKTION(lwSetSlotSubScreen),
+        LW_FUNKTION(lwStatusSubScreen),
+        LW_FUNKTION(lwSortedVarG),
+        LW_FUNKTION(lwSetIntegerVarG),
+        LW_FUNKTION(lwGetIntegerVarG),
+        LW_FUNKTION(lwSetStringVarG),
+        LW_FUNKTION(lwGetStringVarG),
+        LW_FUNKTION(lwSetFloatVarG),
+        LW_FUNKTION(lwGetFloatVarG),
+        LW_FUNKTION(lwSetIntegerVar),
+        LW_FUNKTION(lwGetIntegerVar),
+        LW_FUNKTION(lwSetStringVar),
+        LW_FUNKTION(lwGetStringVar),
+        LW_FUNKTION(lwSetFloatVar),
+        LW_FUNKTION(lwGetFloatVar),
+        LW_FUNKTION(lwSetRBSIntegerVar),
+        LW_FUNKTION(lwSetRBSFloatVar),
+        LW_FUNKTION(lwSetRBSStringVar),
+        LW_FUNKTION(lwSetRBSBarColor),
+        LW_FUNKTION(lwSetRBSColor),
+        LW_FUNKTION(lwGetRBSColor),
     };
+#undef LW_FUNKTION
     return funktionen;
 }
 
@@ -32,38 +103,200 @@ Value TfsUtils::CallMethod(CallContext& c)
     return f ? (this->*f)(c) : Value();
 }
 
-Value TfsUtils::lwSleep(CallContext& c)
+bool TfsUtils::Warte(CallContext& c, qint64 dauer)
 {
-    const qint64 dauer = c.argInt(0);
-    if (dauer <= 0)
-        return {};
     QElapsedTimer uhr;
     uhr.start();
     // Short steps on the engine's wait, which a terminate request ends at once; between the
     // steps the stop request of the runtime is looked at, and in the test run on the window
     // thread the window's events are handled.
-    for (qint64 rest = dauer; rest > 0 && !Abbrechen.load(); rest = dauer - uhr.elapsed()) {
+    for (qint64 rest = dauer; rest > 0; rest = dauer - uhr.elapsed()) {
+        if (Abbrechen.load())
+            return false;
         if (TestModus)
             QCoreApplication::processEvents();
         if (!c.sleep(int(qMin<qint64>(rest, 10))))
-            break;
+            return false;
     }
+    return true;
+}
+
+Value TfsUtils::lwSleep(CallContext& c)
+{
+    const qint64 dauer = c.argInt(0);
+    if (dauer > 0)
+        Warte(c, dauer);
     return {};
+}
+
+int TfsUtils::WarteAufFenster(CallContext& c,
+                              const std::function<int(std::function<void(int)>)>& oeffne)
+{
+    struct TErgebnis
+    {
+        std::mutex Sperre;
+        int Wert = -1;
+    };
+    auto ergebnis = std::make_shared<TErgebnis>();
+    auto fertig = [ergebnis](int wert) {
+        std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
+        ergebnis->Wert = wert;
+    };
+    auto abgeholt = [&ergebnis](int& wert) {
+        std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
+        wert = ergebnis->Wert;
+        return wert != -1;
+    };
+
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        // The editor's test run: the window thread waits in a local loop.
+        QEventLoop schleife;
+        const int nummer = oeffne([fertig, &schleife](int wert) {
+            fertig(wert);
+            schleife.quit();
+        });
+        int wert = mrCancel;
+        if (nummer != 0 && !abgeholt(wert))
+            schleife.exec();
+        abgeholt(wert);
+        return wert == -1 ? int(mrCancel) : wert;
+    }
+
+    int nummer = 0;
+    if (!FuehreAufFensterThreadAus([&] { nummer = oeffne(fertig); }) || nummer == 0)
+        return mrCancel;
+    int wert = -1;
+    while (!abgeholt(wert)) {
+        if (Abbrechen.load() || !c.sleep(100)) {
+            // The runtime stops: the window goes, the handler ends.
+            QMetaObject::invokeMethod(
+                app,
+                [nummer] {
+                    if (IScriptAnzeige* a = ScriptAnzeige())
+                        a->Schliesse(nummer);
+                },
+                Qt::QueuedConnection);
+            return mrCancel;
+        }
+    }
+    return wert;
+}
+
+int TfsUtils::ZeigeUndWarte(CallContext& c, const TMeldung& m)
+{
+    if (!ScriptAnzeige() || TestModus) {
+        int ergebnis = mrCancel;
+        FuehreAufFensterThreadAus(
+            [&] { ergebnis = MeldungsDialog(m.Titel, m.Art, m.Knoepfe, m.Text); });
+        return ergebnis;
+    }
+    return WarteAufFenster(c, [&m](std::function<void(int)> fertig) {
+        IScriptAnzeige* a = ScriptAnzeige();
+        return a ? a->OeffneMeldung(m, std::move(fertig)) : 0;
+    });
 }
 
 Value TfsUtils::lwShowMessage(CallContext& c)
 {
-    const QString text = c.argString(0);
-    FuehreAufFensterThreadAus(
-        [&text] { MeldungsDialog(QCoreApplication::applicationName(), maOhneSymbol, mkOK, text); });
+    TMeldung m;
+    m.Titel = QCoreApplication::applicationName();
+    m.Art = maOhneSymbol;
+    m.Knoepfe = mkOK;
+    m.Text = c.argString(0);
+    ZeigeUndWarte(c, m);
     return {};
+}
+
+Value TfsUtils::lwShowMessage2(CallContext& c)
+{
+    TMeldung m;
+    m.Titel = c.argString(0);
+    m.Text = c.argString(1);
+    switch (c.argInt(2)) {
+    case 1:
+        m.Art = maInformation;
+        m.Knoepfe = mkOK;
+        ZeigeUndWarte(c, m);
+        return Value::fromInt(0);
+    case 2:
+        m.Art = maBestaetigung;
+        m.Knoepfe = mkJaNein;
+        return Value::fromInt(ZeigeUndWarte(c, m));
+    case 3:
+        m.Art = maBestaetigung;
+        m.Knoepfe = mkJaNeinAbbrechen;
+        return Value::fromInt(ZeigeUndWarte(c, m));
+    default:
+        return Value::fromInt(0);
+    }
+}
+
+Value TfsUtils::lwShowModal(CallContext& c)
+{
+    const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
+    if (!form || form->Art != TfsControlArt::Form || !ScriptAnzeige())
+        return {};
+    WarteAufFenster(c, [&form](std::function<void(int)> fertig) {
+        IScriptAnzeige* a = ScriptAnzeige();
+        return a ? a->ZeigeForm(form, true, std::move(fertig)) : 0;
+    });
+    return {};
+}
+
+Value TfsUtils::lwShow(CallContext& c)
+{
+    const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
+    if (!form || form->Art != TfsControlArt::Form)
+        return {};
+    FuehreAufFensterThreadAus([&form] {
+        if (IScriptAnzeige* a = ScriptAnzeige())
+            a->ZeigeForm(form, false, {});
+    });
+    return {};
+}
+
+Value TfsUtils::lwFormFree(CallContext& c)
+{
+    const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
+    if (!form)
+        return {};
+    FuehreAufFensterThreadAus([&form] {
+        if (IScriptAnzeige* a = ScriptAnzeige())
+            a->GibFormFrei(form);
+    });
+    std::lock_guard<std::mutex> sperre(FormenSperre());
+    form->Kinder.clear();
+    return {};
+}
+
+Value TfsUtils::lwGetSystemTimeMs(CallContext&)
+{
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const qint64 tage = jetzt.date().toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1;
+    return Value::fromFloat(double(tage) * 86400000.0 + jetzt.time().msecsSinceStartOfDay());
+}
+
+Value TfsUtils::lwIntToStr3(CallContext& c)
+{
+    return Value::fromString(RundenzeitZuText(c.argInt(0)));
+}
+
+Value TfsUtils::lwIntToLongTimeFormat(CallContext& c)
+{
+    return Value::fromString(MsZuMinSekText(c.argInt(0), qBound(0, c.argInt(1), 3)));
+}
+
+Value TfsUtils::lwGetPackagePath(CallContext&)
+{
+    return Value::fromString(AddOnPfad);
 }
 
 void ResetAddOnZustand()
 {
     for (int i = 0; i <= 8; ++i)
         MonitorScreens[i] = nullptr;
-    // Not yet present: dropping the scripts' registered sub-screens.
+    AddOnSubScreens().Leeren();
     if (!GlobalData)
         return;
     TfsKernelSperre sperre;

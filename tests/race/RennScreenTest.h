@@ -173,8 +173,9 @@ protected:
     }
 
     // A race screen with the laps and the best lap of slots 1 and 2, in the folder `name`
-    // below "RennBildschirm" (file name as given).
-    void Rennbildschirm(const QString& name, const QString& datei = QStringLiteral("Rennen.xml"))
+    // below "RennBildschirm" (file name as given); `weitere` are further variable elements.
+    void Rennbildschirm(const QString& name, const QString& datei = QStringLiteral("Rennen.xml"),
+                        const QByteArray& weitere = {})
     {
         const QString ordner = Ordner.DatenPfad() + QStringLiteral("RennBildschirm/") + name;
         ASSERT_TRUE(QDir().mkpath(ordner));
@@ -190,7 +191,8 @@ protected:
                 "fc=\"FFFFFF\">00,000</schnellsterunde>\n"
                 "    <runde xpos=\"10\" ypos=\"50\" nr=\"2\" fc=\"FFFFFF\">000</runde>\n"
                 "    <schnellsterunde xpos=\"100\" ypos=\"50\" nr=\"2\" nks=\"3\" "
-                "fc=\"FFFFFF\">00,000</schnellsterunde>\n"
+                "fc=\"FFFFFF\">00,000</schnellsterunde>\n" +
+                weitere +
                 "  </variablen>\n"
                 "</rennbildschirm>\n");
     }

@@ -13,13 +13,13 @@ using AddOnLaufzeitThreads = AddOnLaufzeitTest;
 
 namespace {
 
-QString Zeige(const char* ausdruck)
+QString ZeigeText(const char* ausdruck)
 {
     return QStringLiteral("begin lwShowMessage(") + QLatin1String(ausdruck) +
            QStringLiteral("); end.");
 }
 
-QStringList Sortiert(QStringList l)
+QStringList SortierteTexte(QStringList l)
 {
     l.sort();
     return l;
@@ -30,11 +30,11 @@ QStringList Sortiert(QStringList l)
 TEST_F(AddOnLaufzeitThreads, OneEventReachesTheHandlersOfEveryAddOnInTheirOrder)
 {
     AddOn(QStringLiteral("G/Zwei"),
-          {{QStringLiteral("StartZiel"), Zeige("'Zwei:' + IntToStr(Lapwerk.Slot)")}});
+          {{QStringLiteral("StartZiel"), ZeigeText("'Zwei:' + IntToStr(Lapwerk.Slot)")}});
     const QString eins =
         AddOn(QStringLiteral("G/Eins"),
-              {{QStringLiteral("StartZiel"), Zeige("'Eins:' + IntToStr(Lapwerk.Slot)")},
-               {QStringLiteral("TankenEinfahrt"), Zeige("'Tanken'")},
+              {{QStringLiteral("StartZiel"), ZeigeText("'Eins:' + IntToStr(Lapwerk.Slot)")},
+               {QStringLiteral("TankenEinfahrt"), ZeigeText("'Tanken'")},
                {QStringLiteral("KeyDown"), QStringLiteral("  ")}});
     Aktiviere({QStringLiteral("G.Eins"), QStringLiteral("G.Zwei")});
 
@@ -51,7 +51,7 @@ TEST_F(AddOnLaufzeitThreads, OneEventReachesTheHandlersOfEveryAddOnInTheirOrder)
 
     AddScriptEvent(seStartZielSichTime, 1, 1, 0); // no handler: dropped
     AddScriptEvent(seStartZiel, 3, 1, 0);
-    EXPECT_EQ(Sortiert(WarteAufTexte(2)), (QStringList{"Eins:3", "Zwei:3"}));
+    EXPECT_EQ(SortierteTexte(WarteAufTexte(2)), (QStringList{"Eins:3", "Zwei:3"}));
     AddScriptEvent(seTankenEinfahrt, 2, 1, 0);
     EXPECT_EQ(WarteAufTexte(3).value(2), QStringLiteral("Tanken"));
 
@@ -68,13 +68,13 @@ TEST_F(AddOnLaufzeitThreads, CachedCodeIsUsedWhileLoadableAndRenewedWhenBroken)
 {
     Aktiviere({QStringLiteral("G.Cache")});
     const QString ordner =
-        AddOn(QStringLiteral("G/Cache"), {{QStringLiteral("StartRealTime"), Zeige("'alt'")}});
+        AddOn(QStringLiteral("G/Cache"), {{QStringLiteral("StartRealTime"), ZeigeText("'alt'")}});
     const QString ilc = ordner + QStringLiteral("/StartRealTime.ilc");
     EventThreadManager->Starte(QString());
     EventThreadManager->Beende();
     ASSERT_TRUE(QFile::exists(ilc));
 
-    AddOn(QStringLiteral("G/Cache"), {{QStringLiteral("StartRealTime"), Zeige("'neu'")}});
+    AddOn(QStringLiteral("G/Cache"), {{QStringLiteral("StartRealTime"), ZeigeText("'neu'")}});
     EventThreadManager->Starte(QString());
     AddScriptEvent(seStartRealTime, 0, 0, 0);
     EXPECT_EQ(WarteAufTexte(1), QStringList{"alt"});
@@ -101,11 +101,11 @@ TEST_F(AddOnLaufzeitThreads, CachedCodeIsUsedWhileLoadableAndRenewedWhenBroken)
 TEST_F(AddOnLaufzeitThreads, CompileErrorsAreShownAndTheRestStillRuns)
 {
     AddOn(QStringLiteral("G/Kaputt"),
-          {{QStringLiteral("StartRealTime"), Zeige("'gut'")},
-           {QStringLiteral("ChangeRealTimeStatus"), Zeige("'auch gut'")},
+          {{QStringLiteral("StartRealTime"), ZeigeText("'gut'")},
+           {QStringLiteral("ChangeRealTimeStatus"), ZeigeText("'auch gut'")},
            {QStringLiteral("StartZiel"), QStringLiteral("begin\n  lwShowMessage('x'\nend.")},
-           {QStringLiteral("TankenEinfahrt"), Zeige("'nie'")}});
-    AddOn(QStringLiteral("G/Heil"), {{QStringLiteral("StartZiel"), Zeige("'heil'")}});
+           {QStringLiteral("TankenEinfahrt"), ZeigeText("'nie'")}});
+    AddOn(QStringLiteral("G/Heil"), {{QStringLiteral("StartZiel"), ZeigeText("'heil'")}});
     Aktiviere({QStringLiteral("G.Fehlt"), QStringLiteral("G.Kaputt"), QStringLiteral("G.Heil")});
 
     EventThreadManager->Starte(QString());
@@ -127,7 +127,7 @@ TEST_F(AddOnLaufzeitThreads, CompileErrorsAreShownAndTheRestStillRuns)
     LoescheAufgezeichneteMeldungen();
     AddScriptEvent(seStartZiel, 1, 1, 0);
     AddScriptEvent(seStartRealTime, 0, 0, 0);
-    EXPECT_EQ(Sortiert(WarteAufTexte(2)), (QStringList{"gut", "heil"}));
+    EXPECT_EQ(SortierteTexte(WarteAufTexte(2)), (QStringList{"gut", "heil"}));
 }
 
 // A run-time error is a message naming the event; only that run ends.
@@ -136,7 +136,7 @@ TEST_F(AddOnLaufzeitThreads, RunTimeErrorEndsOnlyThatRun)
     AddOn(QStringLiteral("G/Laufzeit"),
           {{QStringLiteral("StartZiel"),
             QStringLiteral("var i: Integer;\nbegin i := 0;\n  i := 10 div i;\nend.")},
-           {QStringLiteral("Bestrafung"), Zeige("'danach'")}});
+           {QStringLiteral("Bestrafung"), ZeigeText("'danach'")}});
     Aktiviere({QStringLiteral("G.Laufzeit")});
     EventThreadManager->Starte(QString());
     AddScriptEvent(seStartZiel, 1, 1, 0);
@@ -158,7 +158,7 @@ TEST_F(AddOnLaufzeitThreads, StopRunsCloseHandlersAndEndsLoopingHandlers)
         QStringLiteral("G/Schleife"),
         {{QStringLiteral("StartRealTime"), QStringLiteral("begin while true do lwSleep(10); end.")},
          {QStringLiteral("StartZiel"), QStringLiteral("begin lwSleep(60000); end.")},
-         {QStringLiteral("BeforeClose"), Zeige("'zu:' + IntToStr(Lapwerk.Slot)")}});
+         {QStringLiteral("BeforeClose"), ZeigeText("'zu:' + IntToStr(Lapwerk.Slot)")}});
     Aktiviere({QStringLiteral("G.Schleife")});
     EventThreadManager->Starte(QString());
     EXPECT_EQ(EventThreadManager->BeforeCloseAnzahl(), 1);
@@ -181,8 +181,8 @@ TEST_F(AddOnLaufzeitThreads, StopRunsCloseHandlersAndEndsLoopingHandlers)
 // Single-add-on mode ends with the first finished handler.
 TEST_F(AddOnLaufzeitThreads, SingleAddOnModeStopsAfterTheFirstHandler)
 {
-    AddOn(QStringLiteral("G/Einzeln"), {{QStringLiteral("StartRealTime"), Zeige("'einmal'")}});
-    AddOn(QStringLiteral("G/Anders"), {{QStringLiteral("StartRealTime"), Zeige("'anders'")}});
+    AddOn(QStringLiteral("G/Einzeln"), {{QStringLiteral("StartRealTime"), ZeigeText("'einmal'")}});
+    AddOn(QStringLiteral("G/Anders"), {{QStringLiteral("StartRealTime"), ZeigeText("'anders'")}});
     Aktiviere({QStringLiteral("G.Anders")});
     EventThreadManager->Starte(QStringLiteral("G.Einzeln"));
     ASSERT_EQ(EventThreadManager->Handler().size(), 1u);

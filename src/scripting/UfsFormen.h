@@ -1,0 +1,75 @@
+// The form classes scripts build their dialogs with: TForm, TLabel, TButton, TEdit, TMemo,
+// TCheckBox, TComboBox, TPanel and TImage. A script object is a handle on a control model;
+// the models hold the values and the tree of controls, and the window layer makes widgets of
+// them on the window thread when lwShow or lwShowModal shows a form (UScriptAnzeige.h). A
+// control lives as long as a handle or its parent refers to it, so a button made with
+// "TButton.Create(Form)" stays with its form when the script's variable goes.
+//
+// Threading: the models are built on a handler thread and read by the window thread while
+// the form is shown; every value is read and written under FormenSperre(). The string lists
+// (Lines, Items) are read by the window thread when the form is shown and written back when
+// it closes, while the handler waits for it.
+#pragma once
+
+#include "scripting/engine/ScriptObjects.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace lwscript {
+class TfsScript;
+}
+
+enum class TfsControlArt { Form, Label, Button, Edit, Memo, CheckBox, ComboBox, Panel, Image };
+
+class TfsControl
+{
+public:
+    explicit TfsControl(TfsControlArt art) : Art(art) {}
+
+    const TfsControlArt Art;
+    // Under FormenSperre():
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    QString Name;
+    QString Caption;
+    QString Text;
+    bool Visible = true;
+    bool Enabled = true;
+    bool Checked = false;
+    int ItemIndex = -1;
+    int ModalResult = 0;
+    bool Stretch = false;
+    QString BildDatei; // TImage: the picture file loaded
+    // Lines of a memo, items of a combo box.
+    lwscript::ScriptStringList Liste;
+    std::weak_ptr<TfsControl> Parent;
+    std::vector<std::shared_ptr<TfsControl>> Kinder; // owned and parented controls
+    // The number the window layer gave the shown form; 0 while not shown.
+    int AnzeigeNummer = 0;
+};
+
+std::mutex& FormenSperre();
+
+// The script's handle on one control.
+class TfsControlObjekt : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TfsControlObjekt(std::shared_ptr<TfsControl> c) : Control(std::move(c)) {}
+    std::shared_ptr<TfsControl> Control;
+};
+
+// Registers the form classes and the modal-result constants with the script's own unit;
+// registrations are owned by `besitzer`.
+void RegistriereFormKlassen(lwscript::TfsScript& script, const void* besitzer);
+// The model behind a script object handed to lwShow/lwShowModal/lwFormFree; nullptr for
+// anything else.
+std::shared_ptr<TfsControl> ControlVon(QObject* objekt);

@@ -1,0 +1,391 @@
+#include "scripting/ui/UScriptAnzeigeFenster.h"
+
+#include "core/Meldungen.h"
+#include "core/ui/MeldungsBoxen.h"
+#include "scripting/UfsFormen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
+
+// Widgets of controls without a size keep their natural size.
+void SetzeControlRahmen(QWidget* w, const TfsControl& c)
+{
+    if (c.Width > 0 && c.Height > 0)
+        w->setGeometry(c.Left, c.Top, c.Width, c.Height);
+    else {
+        w->adjustSize();
+        w->move(c.Left, c.Top);
+    }
+}
+
+// The model's values into the widget. Caller holds FormenSperre().
+void SetzeControlWerte(QWidget* w, const TfsControl& c)
+{
+    const QSignalBlocker still(w);
+    switch (c.Art) {
+    case TfsControlArt::Form:
+        w->setWindowTitle(c.Caption);
+        w->resize(c.Width > 0 ? c.Width : w->width(), c.Height > 0 ? c.Height : w->height());
+        if (c.Left > 0 || c.Top > 0)
+            w->move(c.Left, c.Top);
+        return;
+    case TfsControlArt::Label:
+        static_cast<QLabel*>(w)->setText(c.Caption);
+        break;
+    case TfsControlArt::Button:
+        static_cast<QPushButton*>(w)->setText(c.Caption);
+        break;
+    case TfsControlArt::Edit:
+        if (static_cast<QLineEdit*>(w)->text() != c.Text)
+            static_cast<QLineEdit*>(w)->setText(c.Text);
+        break;
+    case TfsControlArt::Memo: {
+        const QString text = c.Liste.items.join(QLatin1Char('\n'));
+        if (static_cast<QPlainTextEdit*>(w)->toPlainText() != text)
+            static_cast<QPlainTextEdit*>(w)->setPlainText(text);
+        break;
+    }
+    case TfsControlArt::CheckBox:
+        static_cast<QCheckBox*>(w)->setText(c.Caption);
+        static_cast<QCheckBox*>(w)->setChecked(c.Checked);
+        break;
+    case TfsControlArt::ComboBox: {
+        auto* box = static_cast<QComboBox*>(w);
+        QStringList alt;
+        for (int i = 0; i < box->count(); ++i)
+            alt << box->itemText(i);
+        if (alt != c.Liste.items) {
+            box->clear();
+            box->addItems(c.Liste.items);
+        }
+        box->setCurrentIndex(c.ItemIndex);
+        break;
+    }
+    case TfsControlArt::Panel:
+        break;
+    case TfsControlArt::Image: {
+        auto* bild = static_cast<QLabel*>(w);
+        bild->setScaledContents(c.Stretch);
+        bild->setPixmap(c.BildDatei.isEmpty() ? QPixmap() : QPixmap(c.BildDatei));
+        break;
+    }
+    }
+    w->setVisible(c.Visible);
+    w->setEnabled(c.Enabled);
+    SetzeControlRahmen(w, c);
+}
+
+QWidget* NeuesControlWidget(TfsControlArt art, QWidget* eltern)
+{
+    switch (art) {
+    case TfsControlArt::Label:
+    case TfsControlArt::Image:
+        return new QLabel(eltern);
+    case TfsControlArt::Button:
+        return new QPushButton(eltern);
+    case TfsControlArt::Edit:
+        return new QLineEdit(eltern);
+    case TfsControlArt::Memo:
+        return new QPlainTextEdit(eltern);
+    case TfsControlArt::CheckBox:
+        return new QCheckBox(eltern);
+    case TfsControlArt::ComboBox:
+        return new QComboBox(eltern);
+    case TfsControlArt::Panel: {
+        auto* f = new QFrame(eltern);
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Raised);
+        return f;
+    }
+    case TfsControlArt::Form:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TScriptAnzeigeFenster::~TScriptAnzeigeFenster()
+{
+    std::vector<int> offen;
+    for (const auto& [n, w] : m_Meldungen)
+        offen.push_back(n);
+    for (const auto& [n, f] : m_Formen)
+        offen.push_back(n);
+    for (int n : offen)
+        Schliesse(n);
+    for (auto& [n, f] : m_Formen)
+        delete f.Dialog.data();
+}
+
+int TScriptAnzeigeFenster::OeffneMeldung(const TMeldung& meldung, std::function<void(int)> fertig)
+{
+    std::unique_ptr<QMessageBox> box = TMeldungsBoxen::ErzeugeBox(meldung);
+    QMessageBox* b = box.release();
+    b->setAttribute(Qt::WA_DeleteOnClose);
+    const int nummer = m_Naechste++;
+    const int knoepfe = meldung.Knoepfe;
+    m_Meldungen[nummer] = b;
+    m_MeldungFertig[nummer] = std::move(fertig);
+    QObject::connect(b, &QMessageBox::finished, b, [this, b, nummer, knoepfe](int) {
+        Ende(nummer, TMeldungsBoxen::Ergebnis(*b, knoepfe));
+    });
+    b->show();
+    return nummer;
+}
+
+void TScriptAnzeigeFenster::Ende(int nummer, int ergebnis)
+{
+    auto m = m_MeldungFertig.find(nummer);
+    if (m != m_MeldungFertig.end()) {
+        auto fertig = std::move(m->second);
+        m_MeldungFertig.erase(m);
+        m_Meldungen.erase(nummer);
+        if (fertig)
+            fertig(ergebnis);
+        return;
+    }
+    auto f = m_Formen.find(nummer);
+    if (f == m_Formen.end())
+        return;
+    Uebernimm(f->second);
+    auto fertig = std::move(f->second.Fertig);
+    f->second.Fertig = nullptr;
+    if (fertig)
+        fertig(ergebnis);
+}
+
+void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsControl>& c,
+                                 QWidget* eltern)
+{
+    QPointer<QWidget>& w = f.Widgets[c.get()];
+    if (!w) {
+        w = c->Art == TfsControlArt::Form ? eltern : NeuesControlWidget(c->Art, eltern);
+        if (!w)
+            return;
+        std::weak_ptr<TfsControl> schwach = c;
+        // What the user changes goes into the model at once; the handler reads it from there.
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [schwach](const QString& t) {
+                if (auto m = schwach.lock()) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    m->Text = t;
+                }
+            });
+        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            QObject::connect(box, &QCheckBox::toggled, box, [schwach](bool an) {
+                if (auto m = schwach.lock()) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    m->Checked = an;
+                }
+            });
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                             [schwach, combo](int i) {
+                                 if (auto m = schwach.lock()) {
+                                     std::lock_guard<std::mutex> sperre(FormenSperre());
+                                     m->ItemIndex = i;
+                                     m->Text = combo->currentText();
+                                 }
+                             });
+        } else if (auto* knopf = qobject_cast<QPushButton*>(w)) {
+            const int nummer = f.Nummer;
+            QObject::connect(knopf, &QPushButton::clicked, knopf, [this, schwach, nummer] {
+                int ergebnis = 0;
+                if (auto m = schwach.lock()) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    ergebnis = m->ModalResult;
+                }
+                auto it = m_Formen.find(nummer);
+                if (ergebnis != 0 && it != m_Formen.end() && it->second.Dialog)
+                    it->second.Dialog->done(ergebnis);
+            });
+        }
+    }
+    std::vector<std::shared_ptr<TfsControl>> kinder;
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        SetzeControlWerte(w, *c);
+        kinder = c->Kinder;
+    }
+    for (const auto& k : kinder)
+        Baue(f, k, w);
+}
+
+void TScriptAnzeigeFenster::Uebernimm(TFormFenster& f)
+{
+    // The memos' lines go back when the form closes (the handler waits meanwhile).
+    std::lock_guard<std::mutex> sperre(FormenSperre());
+    for (const auto& [control, w] : f.Widgets)
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w.data()))
+            const_cast<TfsControl*>(control)->Liste.items =
+                memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bool modal,
+                                     std::function<void(int)> fertig)
+{
+    int nummer = 0;
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        nummer = form->AnzeigeNummer;
+    }
+    if (nummer == 0 || !m_Formen.count(nummer)) {
+        nummer = m_Naechste++;
+        TFormFenster& f = m_Formen[nummer];
+        f.Form = form;
+        f.Nummer = nummer;
+        f.Dialog = new QDialog;
+        f.Dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(f.Dialog, &QDialog::finished, f.Dialog, [this, nummer](int r) {
+            auto it = m_Formen.find(nummer);
+            int ergebnis = r > 0 ? r : int(mrCancel);
+            if (it != m_Formen.end()) {
+                std::lock_guard<std::mutex> sperre(FormenSperre());
+                it->second.Form->ModalResult = ergebnis;
+            }
+            Ende(nummer, ergebnis);
+        });
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        form->AnzeigeNummer = nummer;
+    }
+    TFormFenster& f = m_Formen[nummer];
+    f.Fertig = std::move(fertig);
+    Baue(f, form, f.Dialog);
+    if (modal) {
+        f.Dialog->setWindowModality(Qt::ApplicationModal);
+        f.Dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    } else {
+        f.Dialog->setWindowModality(Qt::NonModal);
+        f.Dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+        f.Dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    f.Dialog->show();
+    f.Dialog->raise();
+    return nummer;
+}
+
+void TScriptAnzeigeFenster::Schliesse(int nummer)
+{
+    auto m = m_Meldungen.find(nummer);
+    if (m != m_Meldungen.end()) {
+        QPointer<QWidget> box = m->second;
+        Ende(nummer, mrCancel);
+        if (box)
+            box->close();
+        return;
+    }
+    auto f = m_Formen.find(nummer);
+    if (f != m_Formen.end() && f->second.Dialog)
+        f->second.Dialog->reject();
+}
+
+void TScriptAnzeigeFenster::Aktualisiere(const std::shared_ptr<TfsControl>& form)
+{
+    int nummer = 0;
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        nummer = form->AnzeigeNummer;
+    }
+    auto it = m_Formen.find(nummer);
+    if (it != m_Formen.end() && it->second.Dialog)
+        Baue(it->second, form, it->second.Dialog);
+}
+
+void TScriptAnzeigeFenster::GibFormFrei(const std::shared_ptr<TfsControl>& form)
+{
+    int nummer = 0;
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        nummer = form->AnzeigeNummer;
+        form->AnzeigeNummer = 0;
+    }
+    auto it = m_Formen.find(nummer);
+    if (it == m_Formen.end())
+        return;
+    QPointer<QDialog> dialog = it->second.Dialog;
+    auto fertig = std::move(it->second.Fertig);
+    m_Formen.erase(it);
+    if (fertig)
+        fertig(mrCancel);
+    delete dialog.data();
+}
+
+QWidget* TScriptAnzeigeFenster::Fenster(int nummer) const
+{
+    auto m = m_Meldungen.find(nummer);
+    if (m != m_Meldungen.end())
+        return m->second;
+    auto f = m_Formen.find(nummer);
+    return f != m_Formen.end() ? f->second.Dialog.data() : nullptr;
+}
+
+QWidget* TScriptAnzeigeFenster::WidgetVon(const TfsControl* control) const
+{
+    for (const auto& [n, f] : m_Formen) {
+        auto w = f.Widgets.find(control);
+        if (w != f.Widgets.end())
+            return w->second;
+    }
+    return nullptr;
+}
+
+bool TScriptAnzeigeFenster::HatDrucker()
+{
+    return !PdfDatei.isEmpty() || !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void TScriptAnzeigeFenster::Drucke(bool mitDialog,
+                                   const std::function<bool(QPagedPaintDevice&)>& zeichne)
+{
+    if (!PdfDatei.isEmpty()) {
+        QPdfWriter pdf(PdfDatei);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(300);
+        zeichne(pdf);
+        return;
+    }
+    QPrinter drucker(QPrinter::HighResolution);
+    if (mitDialog) {
+        QPrintDialog dialog(&drucker);
+        dialog.setMinMax(1, 50);
+        drucker.setFromTo(1, 1);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    zeichne(drucker);
+}
+
+void InstalliereScriptAnzeigeFenster()
+{
+    if (!g_ScriptFenster)
+        g_ScriptFenster = new TScriptAnzeigeFenster;
+    InstalliereScriptAnzeige(g_ScriptFenster);
+}
+
+void EntferneScriptAnzeigeFenster()
+{
+    if (ScriptAnzeige() == g_ScriptFenster)
+        InstalliereScriptAnzeige(nullptr);
+    delete g_ScriptFenster;
+    g_ScriptFenster = nullptr;
+}

@@ -1,0 +1,107 @@
+// Script forms and boxes on the window layer, offscreen: a form built on a handler thread is
+// shown modally, edited and closed by its button, and the script reads what was typed; a
+// handler parked at a message box does not hold up the stop of the runtime.
+// The suite name ends in "Threads", so it also runs under ThreadSanitizer.
+#include "AddOnLaufzeitTest.h"
+
+#include "devices/UScriptEventRing.h"
+#include "scripting/UfsFormen.h"
+#include "scripting/UfsScriptHelper.h"
+#include "scripting/ui/UScriptAnzeigeFenster.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <thread>
+
+namespace {
+
+class ScriptFormenThreads : public AddOnLaufzeitTest
+{
+protected:
+    void SetUp() override
+    {
+        AddOnLaufzeitTest::SetUp();
+        InstalliereScriptAnzeige(&Anzeige);
+    }
+    void TearDown() override
+    {
+        AddOnLaufzeitTest::TearDown();
+        InstalliereScriptAnzeige(nullptr);
+    }
+
+    TScriptAnzeigeFenster Anzeige;
+};
+
+} // namespace
+
+TEST_F(ScriptFormenThreads, FormWithAButtonRunsModallyAndGivesBackWhatWasTyped)
+{
+    TfsScriptHelper h;
+    ASSERT_TRUE(h.KompiliereText(QStringLiteral(
+        "var f: TForm; e: TEdit; b: TButton; l: TLabel;\n"
+        "begin\n"
+        "  f := TForm.Create(nil); f.Caption := 'Frage'; f.Width := 300; f.Height := 200;\n"
+        "  l := TLabel.Create(f); l.Caption := 'Name:'; l.Left := 10; l.Top := 10;\n"
+        "  e := TEdit.Create(f); e.Name := 'Eingabe'; e.Text := 'vorher'; e.Top := 40;\n"
+        "  b := TButton.Create(f); b.Caption := 'OK'; b.ModalResult := mrOk; b.Top := 80;\n"
+        "  lwShowModal(f);\n"
+        "  lwSetStringVarG(1, e.Text + ':' + IntToStr(f.ModalResult));\n"
+        "  lwFormFree(f);\n"
+        "end.")))
+        << h.errorMsg().toStdString();
+    std::atomic<bool> fertig{false};
+    bool ok = false;
+    std::thread lauf([&] {
+        ok = h.execute();
+        fertig = true;
+    });
+    ASSERT_TRUE(WarteBis([this] { return Anzeige.Fenster(1) && Anzeige.Fenster(1)->isVisible(); }));
+    QWidget* form = Anzeige.Fenster(1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Frage"));
+    EXPECT_TRUE(form->isModal());
+    auto* edit = form->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("vorher"));
+    edit->setText(QStringLiteral("Anna"));
+    auto* knopf = form->findChild<QPushButton*>();
+    ASSERT_NE(knopf, nullptr);
+    knopf->click();
+    ASSERT_TRUE(WarteBis([&] { return fertig.load(); }));
+    lauf.join();
+    EXPECT_TRUE(ok) << h.errorMsg().toStdString();
+    QString wert;
+    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QStringLiteral("1"), wert);
+    EXPECT_EQ(wert, QStringLiteral("Anna:1"));
+    EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
+}
+
+TEST_F(ScriptFormenThreads, HandlerParkedAtAMessageBoxDoesNotHoldUpTheStop)
+{
+    AddOn(QStringLiteral("G/Parken"),
+          {{QStringLiteral("StartRealTime"),
+            QStringLiteral("begin lwShowMessage('Warte'); lwSetIntegerVarG(2, 1); end.")},
+           {QStringLiteral("StartZiel"), QStringLiteral("begin while true do lwSleep(10); end.")}});
+    Aktiviere({QStringLiteral("G.Parken")});
+    EventThreadManager->Starte(QString());
+    AddScriptEvent(seStartRealTime, 0, 0, 0);
+    AddScriptEvent(seStartZiel, 1, 1, 0);
+    ASSERT_TRUE(WarteBis([this] { return Anzeige.Fenster(1) && Anzeige.Fenster(1)->isVisible(); }));
+    QPointer<QWidget> box = Anzeige.Fenster(1);
+    EXPECT_TRUE(qobject_cast<QMessageBox*>(box.data()));
+
+    QElapsedTimer uhr;
+    uhr.start();
+    EventThreadManager->Beende();
+    EXPECT_LT(uhr.elapsed(), 2000);
+    EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+    WarteBis([&] { return box.isNull() || !box->isVisible(); }, 2000);
+    EXPECT_TRUE(box.isNull() || !box->isVisible()) << "the box went with its handler";
+    qint32 weiter = 0;
+    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QStringLiteral("2"),
+                                      weiter);
+    EXPECT_EQ(weiter, 0) << "the handler ended at the box";
+}
