@@ -3,6 +3,7 @@
 #include "core/ui/FoAllgemeinDaten2.h"
 #include "core/ui/FoDebugObject.h"
 #include "core/ui/FoErweiterteDaten.h"
+#include "datacenter/ui/FoMassenAktionen.h"
 #include "devices/ui/FoDiagnose2.h"
 #include "devices/ui/FoInstaller.h"
 
@@ -29,7 +30,8 @@ QList<tKonfigEintrag> TFrameConfigCenter2::KonfigEintraege(const QString& knoten
                 {8, 2, QStringLiteral("Erweiterte Einstellungen")},
                 {8, 3, QStringLiteral("Installation der Treiber/Sensor-Modul Firmware")}};
     if (knoten == QLatin1String("Massen Aktionen"))
-        return {{25, 2, QStringLiteral("Erweiterter Export/Import")}};
+        return {{25, 2, QStringLiteral("Erweiterter Export/Import")},
+                {25, 1, QStringLiteral("Massenaktionen/Export/Import")}};
     if (knoten == QLatin1String("Diagnose"))
         return {{6, 0, QStringLiteral("Diagnose/System Checks aller angeschlossenen USB-Geräte")},
                 {6, 1, QStringLiteral("Diagnose Carrera Rundenzähler 30342")},
@@ -50,6 +52,8 @@ bool TFrameConfigCenter2::OeffneKonfigEintrag(int typ, int id, QWidget* owner)
         titel = QStringLiteral("Erweiterte Einstellungen");
     } else if (typ == 8 && id == 3) {
         dialog = std::make_unique<TFormInstaller>(owner);
+    } else if (typ == 25 && id == 1) {
+        dialog = std::make_unique<TFormMassenAktionen>(owner);
     } else if (typ == 25 && id == 2) {
         dialog = std::make_unique<TFormDebugObject>(owner);
     } else if (typ == 6 && id >= 0 && id <= 3) {

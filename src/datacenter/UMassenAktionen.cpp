@@ -1,0 +1,128 @@
+#include "datacenter/UMassenAktionen.h"
+
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UObject.h"
+#include "core/URegHelper.h"
+#include "datacenter/UKategorieZahlen.h"
+#include "datacenter/UMassenAuswahl.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool AktionFehler(QString* fehler, const QString& text)
+{
+    if (fehler)
+        *fehler = text;
+    return false;
+}
+
+bool AktionVerbunden(QString* fehler)
+{
+    if (DataModul2 && DataModul2->IstVerbunden())
+        return true;
+    return AktionFehler(fehler, QStringLiteral("Keine Verbindung zur Datenbank"));
+}
+
+bool Optimiere(const QSqlDatabase& db, QString* fehler)
+{
+    QSqlQuery q(db);
+    if (DataModul2->IstMySql()) {
+        QStringList tabellen = db.tables();
+        if (tabellen.isEmpty())
+            return true;
+        for (QString& t : tabellen)
+            t = QLatin1Char('`') + t + QLatin1Char('`');
+        if (!q.exec(QStringLiteral("OPTIMIZE TABLE ") + tabellen.join(QLatin1Char(','))))
+            return AktionFehler(fehler, q.lastError().text());
+        return true;
+    }
+    if (!q.exec(QStringLiteral("VACUUM")))
+        return AktionFehler(fehler, q.lastError().text());
+    return true;
+}
+
+} // namespace
+
+int LoescheMassenEintraege(const QList<TControlInfo>& eintraege)
+{
+    int anzahl = 0;
+    for (const TControlInfo& e : eintraege) {
+        bool ok = false;
+        QString text;
+        if (e.Typ == ciSerienRennen) {
+            TObjectDB store;
+            ok = store.LoescheSerieVonID(e.ID);
+            text = store.LetzterFehler();
+        } else if (e.Typ == ciFahrer || e.Typ == ciFahrzeug || e.Typ == ciRennbahn) {
+            ok = DataModul2->ExecStamm(
+                QStringLiteral("Delete from %1 where ID=:ID").arg(TabelleVonTyp(e.Typ)),
+                {{QStringLiteral("ID"), e.ID}});
+            text = DataModul2->LetzterFehler();
+        } else {
+            continue;
+        }
+        if (ok)
+            ++anzahl;
+        else
+            ZeigeFehler(e.Name + QStringLiteral(": ") + text);
+    }
+    return anzahl;
+}
+
+bool SetzeMassenAktiv(const QList<TControlInfo>& eintraege, int wert)
+{
+    for (const TControlInfo& e : eintraege) {
+        if (e.Typ == ciSerienRennen)
+            return false;
+        if (e.Typ != ciFahrer && e.Typ != ciFahrzeug && e.Typ != ciRennbahn)
+            continue;
+        if (!DataModul2->ExecStamm(
+                QStringLiteral("Update %1 Set Activ=:Activ where ID=:ID").arg(TabelleVonTyp(e.Typ)),
+                {{QStringLiteral("Activ"), wert}, {QStringLiteral("ID"), e.ID}}))
+            ZeigeFehler(e.Name + QStringLiteral(": ") + DataModul2->LetzterFehler());
+    }
+    return true;
+}
+
+bool LoescheStatistik(QString* fehler)
+{
+    if (!AktionVerbunden(fehler))
+        return false;
+    TTransaktion t(DataModul2->ZConnectionStat());
+    if (!t.Begonnen())
+        return AktionFehler(fehler, t.Fehler());
+    for (const char* tabelle : {"EinzelRundenDef", "EinzelRunden", "StWinnerItems", "StRennCounter",
+                                "StRennResults", "StRoundtime", "StMoreRecords"}) {
+        if (!DataModul2->ExecStat(QStringLiteral("Delete from ") + QLatin1String(tabelle)))
+            return AktionFehler(fehler, DataModul2->LetzterFehler());
+    }
+    if (!t.Commit())
+        return AktionFehler(fehler, t.Fehler());
+    return true;
+}
+
+bool LoescheFavoriten(QString* fehler)
+{
+    if (!AktionVerbunden(fehler))
+        return false;
+    if (!DataModul2->ExecStamm(QStringLiteral("Delete from Objects where typ=:typ"),
+                               {{QStringLiteral("typ"), int(otRennSession)}}))
+        return AktionFehler(fehler, DataModul2->LetzterFehler());
+    return true;
+}
+
+bool OptimiereDatenbanken(QString* fehler)
+{
+    if (!AktionVerbunden(fehler))
+        return false;
+    return Optimiere(DataModul2->ZConnectionStat(), fehler) &&
+           Optimiere(DataModul2->ZConnection(), fehler);
+}
+
+bool LoescheMassenRegistry()
+{
+    return RegHelper && RegHelper->DeleteSubKey(MassenRegistryKey, QStringLiteral("*"));
+}

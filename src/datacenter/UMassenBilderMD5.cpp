@@ -1,0 +1,106 @@
+#include "datacenter/UMassenBilderMD5.h"
+
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UDateiUtils.h"
+#include "datacenter/UBildDatei.h"
+#include "datacenter/UMassenExport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+struct TBildZeile
+{
+    qint32 ID = 0;
+    QString Name;
+    QString Bild;
+};
+
+// Renames the file to ziel unless it has that name; a target that exists already has the same
+// content (same digest) and is taken as it is.
+bool BenenneUm(const QString& quelle, const QString& ziel)
+{
+    if (QFileInfo(quelle).fileName() == QFileInfo(ziel).fileName())
+        return true;
+    if (QFile::exists(ziel))
+        return true;
+    return QFile::rename(quelle, ziel);
+}
+
+} // namespace
+
+TBilderMD5::TBilderMD5(const QString& datenPfad)
+    : m_Ordner(MitEndSchraegstrich(datenPfad) + QStringLiteral("Bilder/"))
+{
+}
+
+QString TBilderMD5::MD5Name(const QString& datei, const QString& alterName)
+{
+    const QString md5 = BildMD5(datei);
+    if (md5.isEmpty())
+        return QString();
+    const QString endung = QFileInfo(alterName).suffix().toUpper();
+    if (endung == QLatin1String("PNG"))
+        return md5 + QStringLiteral(".png");
+    if (endung == QLatin1String("JPG") || endung == QLatin1String("JPEG"))
+        return md5 + QStringLiteral(".jpg");
+    if (endung == QLatin1String("BMP"))
+        return md5 + QStringLiteral(".bmp");
+    return md5;
+}
+
+bool TBilderMD5::BilderZuMD5(const QString& tabelle, const QString& namensSpalte)
+{
+    if (!DataModul2 || !DataModul2->IstVerbunden())
+        return false;
+    QList<TBildZeile> zeilen;
+    {
+        QSqlQuery q(DataModul2->ZConnection());
+        if (!q.exec(QStringLiteral("Select ID, %1, Picture from %2").arg(namensSpalte, tabelle))) {
+            ZeigeFehler(q.lastError().text());
+            return false;
+        }
+        while (q.next())
+            zeilen.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    }
+    for (const TBildZeile& z : std::as_const(zeilen)) {
+        if (z.Bild.isEmpty())
+            continue;
+        QString neu = m_Neu.value(z.Bild);
+        if (neu.isEmpty()) {
+            const QString basis = BildBasisName(z.Bild);
+            const QString datei =
+                basis.isEmpty() ? QString() : FindeDateiOhneGrossKlein(m_Ordner, basis);
+            if (datei.isEmpty()) {
+                ZeigeFehler(QStringLiteral("In ") + z.Name + QStringLiteral(" wurde Bild: ") +
+                            z.Bild + QStringLiteral(" nicht im BilderOrdner gefunden !"));
+                continue;
+            }
+            neu = MD5Name(datei, z.Bild);
+            if (neu.isEmpty() || !BenenneUm(datei, m_Ordner + neu)) {
+                ZeigeFehler(QStringLiteral("In ") + z.Name + QStringLiteral(": Bild ") + z.Bild +
+                            QStringLiteral(" konnte nicht umbenannt werden !"));
+                continue;
+            }
+            const QString tn = FindeDateiOhneGrossKlein(m_Ordner, QStringLiteral("tn_") +
+                                                                      QFileInfo(datei).fileName());
+            if (!tn.isEmpty())
+                BenenneUm(tn, m_Ordner + QStringLiteral("tn_") + neu);
+            m_Neu.insert(z.Bild, neu);
+        }
+        if (neu == z.Bild)
+            continue;
+        if (!DataModul2->ExecStamm(
+                QStringLiteral("Update %1 Set Picture=:Picture where ID=:ID").arg(tabelle),
+                {{QStringLiteral("Picture"), neu}, {QStringLiteral("ID"), z.ID}}))
+            ZeigeFehler(QStringLiteral("In ") + z.Name + QStringLiteral(": ") +
+                        DataModul2->LetzterFehler());
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+// The mass actions on a real MariaDB server (the database kind "mysql"): statistics deleted
+// and the databases compacted, a fuel profile from an older template, the series refusal.
+#include "common/MariaDbSuite.h"
+#include "common/Meldungstexte.h"
+#include "core/Meldungen.h"
+#include "core/UDatabase2.h"
+#include "core/UObject.h"
+#include "core/UXMLHelper.h"
+#include "datacenter/MassenTestDaten.h"
+#include "datacenter/UMassenAktionen.h"
+#include "datacenter/UMassenAuswahl.h"
+#include "datacenter/UMassenTankprofil.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using MassenTestDaten::StammZeilen;
+
+class MassenAktionenMariaDb : public MariaDbSuite
+{
+protected:
+    void SetUp() override
+    {
+        MariaDbSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LoescheAufgezeichneteMeldungen();
+        ErzeugeDataModul2();
+        DataModul2->Einstellungen = s_Server->Einstellungen();
+        DataModul2->DatenPfad = m_Ordner.path() + QStringLiteral("/");
+        ASSERT_TRUE(DataModul2->Verbinden()) << DataModul2->LetzterFehler().toStdString();
+    }
+    void TearDown() override
+    {
+        FreigebeDataModul2();
+        LoescheAufgezeichneteMeldungen();
+    }
+    QTemporaryDir m_Ordner;
+};
+
+TEST_F(MassenAktionenMariaDb, StatisticsProfileAndSeriesRefusal)
+{
+    for (const char* t : {"EinzelRundenDef", "EinzelRunden", "StWinnerItems", "StRennCounter",
+                          "StRennResults", "StRoundtime", "StMoreRecords"})
+        ASSERT_TRUE(DataModul2->ExecStat(QStringLiteral("insert into %1 (ID) values (1)").arg(t)))
+            << t << DataModul2->LetzterFehler().toStdString();
+    ASSERT_TRUE(DataModul2->ExecStamm(
+        QStringLiteral("insert into CarItems (Car, Activ, XMLData) values ('Käfer', 1, :X)"),
+        {{"X", QStringLiteral("<items><eVerbrauchSchnell>1</eVerbrauchSchnell>"
+                              "<stbVerbrauchSchnell>2</stbVerbrauchSchnell></items>")}}));
+
+    QString fehler;
+    EXPECT_TRUE(LoescheStatistik(&fehler)) << fehler.toStdString();
+    EXPECT_EQ(StammZeilen("select (select count(*) from EinzelRunden) + (select count(*) from "
+                          "StRennResults) + (select count(*) from StMoreRecords)",
+                          true),
+              QStringList{"0"});
+    EXPECT_TRUE(OptimiereDatenbanken(&fehler)) << fehler.toStdString();
+    EXPECT_EQ(StammZeilen("select Car from CarItems"), QStringList{"Käfer"});
+
+    TObjectDB store;
+    ASSERT_TRUE(store.SpeichernXML(
+        otTankSimu, QStringLiteral("Alt"),
+        QStringLiteral(
+            "<items><rz1>10</rz1><rz2>5</rz2><ver1>100</ver1><ver2>150</ver2></items>")));
+    const qint32 id = StammZeilen("select ID from CarItems").value(0).toInt();
+    EXPECT_TRUE(SetzeTankprofil(id, QStringLiteral("Alt")));
+    TXMLHelper xml;
+    ASSERT_TRUE(xml.LoadXML(StammZeilen("select XMLData from CarItems").value(0)));
+    QStringList namen;
+    for (pugi::xml_node n : xml.Dokument().document_element().children())
+        namen << QString::fromUtf8(n.name());
+    EXPECT_EQ(namen.size(), 14);
+    EXPECT_EQ(namen.removeDuplicates(), 0);
+    QString wert;
+    xml.GetValue(QStringLiteral("eVerbrauchLangsam"), wert);
+    EXPECT_EQ(wert, QStringLiteral("5,0"));
+
+    ASSERT_TRUE(store.Speichern(otSerie, QStringLiteral("Cup"), QStringLiteral("<items/>"),
+                                QString(), QStringLiteral("Aktiv")));
+    QList<TControlInfo> serien;
+    ASSERT_TRUE(LeseSerienEintraege(serien));
+    ASSERT_EQ(serien.size(), 1);
+    TControlInfo auto_;
+    auto_.ID = id;
+    auto_.Typ = 1;
+    EXPECT_FALSE(SetzeMassenAktiv({serien[0], auto_}, 0));
+    EXPECT_EQ(StammZeilen("select Activ from CarItems"), QStringList{"1"})
+        << "nothing after the first series entry changes";
+    EXPECT_TRUE(SetzeMassenAktiv({auto_}, 0));
+    EXPECT_EQ(StammZeilen("select Activ from CarItems"), QStringList{"0"});
+    EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+}
+
+} // namespace
