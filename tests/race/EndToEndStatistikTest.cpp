@@ -1,11 +1,13 @@
 // Two trainings through the race window with the emulated box, then F3: the saved statistics
 // hold one training row per driver with the laps of both trainings under a master row of today,
 // the personal records the kernel marked reach StRoundtime and come back through the next record
-// load, and a placeholder driver leaves no record row.
+// load, and a placeholder driver leaves no record row; the statistics centre's record pages list
+// what the writer stored.
 #include "RennScreenTest.h"
 
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikModul.h"
+#include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -121,12 +123,27 @@ protected:
         return r;
     }
 
+    // The rows of a record page of the test track as "cell|cell|..." lines, in the order shown.
+    static QStringList RekordSeite(int art)
+    {
+        TFrameStatistikRundenRekorde seite(nullptr, QStringLiteral("Teststrecke"), art,
+                                           QStringLiteral("Rekorde"));
+        QStringList zeilen;
+        for (int r = 0; r < seite.AnzahlZeilen(); ++r) {
+            QStringList zellen;
+            for (int c = 0; c < 6; ++c)
+                zellen << seite.Zelle(r, c);
+            zeilen << zellen.join(QLatin1Char('|'));
+        }
+        return zeilen;
+    }
+
     QStringList Fragen;
 };
 
 } // namespace
 
-TEST_F(EndToEndStatistik, TwoTrainingsSavedWithF3GiveOneRowWithAllLapsAndTheRecords)
+TEST_F(EndToEndStatistik, TwoTrainingsSavedWithF3GiveOneRowWithAllLapsAndTheRecordPages)
 {
     Bahn();
     DritteSpurMitPlatzhalter();
@@ -182,6 +199,30 @@ TEST_F(EndToEndStatistik, TwoTrainingsSavedWithF3GiveOneRowWithAllLapsAndTheReco
 
     Fenster->close();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+
+    // The record pages: every stored lap record fastest first, and the best lap per driver and
+    // per car, slowest first as the pages sort them.
+    QStringList alle;
+    for (const QString& z :
+         StatistikZeilen("Select Date,Driver,Car,Roundtime,Slot from StRoundtime "
+                         "where Course='Teststrecke' order by Roundtime,ID")) {
+        const QStringList w = z.split(QLatin1Char('|'));
+        const int ms = w[3].toInt();
+        alle << QStringLiteral("%1|Teststrecke|%2|%3|%4,%5|%6")
+                    .arg(QDate::fromString(w[0], QStringLiteral("yyyyMMdd"))
+                             .toString(QStringLiteral("dd.MM.yyyy")),
+                         w[1], w[2])
+                    .arg(ms / 1000)
+                    .arg(ms % 1000, 3, 10, QLatin1Char('0'))
+                    .arg(w[4]);
+    }
+    ASSERT_GE(alle.size(), 2);
+    EXPECT_EQ(RekordSeite(1), alle);
+    const QString tag = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString anna = tag + QStringLiteral("|Teststrecke|Anna|Annas Wagen|7,950|1");
+    const QString bernd = tag + QStringLiteral("|Teststrecke|Bernd|Bernds Wagen|8,800|2");
+    EXPECT_EQ(RekordSeite(2), QStringList({bernd, anna}));
+    EXPECT_EQ(RekordSeite(4), QStringList({bernd, anna}));
 
     // The next record load for the same seats brings the written records back.
     {

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QSet>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -30,7 +29,7 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
     fett.setBold(true);
     sInfo->setFont(fett);
 
-    m_Modell = new QStandardItemModel(this);
+    m_Modell = new TStatistikListenModell(this);
     m_Sortiert = new QSortFilterProxyModel(this);
     m_Sortiert->setSourceModel(m_Modell);
     m_Sortiert->setSortRole(SortierRolle);
@@ -86,36 +85,19 @@ QString TFrameBaseStatistik::Zelle(int zeile, int spalte) const
     return m_Sortiert->index(zeile, spalte).data().toString();
 }
 
-void TFrameBaseStatistik::ZeigeListe(const TStatistikListe& liste)
+void TFrameBaseStatistik::ZeigeListe(TStatistikListe liste)
 {
     SpeichereSpalten();
     m_Tabelle = liste.Tabelle;
-    // Filled apart from the sorting model, which would otherwise sort again at every cell.
-    m_Sortiert->setSourceModel(nullptr);
-    m_Modell->clear();
-    m_Modell->setColumnCount(int(liste.Spalten.size()));
-    m_Modell->setHorizontalHeaderLabels(liste.Spalten);
-    for (const TStatistikZeile& z : liste.Zeilen) {
-        QList<QStandardItem*> zeile;
-        zeile.reserve(liste.Spalten.size());
-        for (int c = 0; c < liste.Spalten.size(); ++c) {
-            const QString text = z.Zellen.value(c);
-            auto* item = new QStandardItem(text);
-            item->setData(c < z.Sortierung.size() ? z.Sortierung.at(c) : QVariant(text),
-                          SortierRolle);
-            if (c == 0)
-                item->setData(z.ID, RowIdRolle);
-            zeile << item;
-        }
-        m_Modell->appendRow(zeile);
-    }
-    m_Sortiert->setSourceModel(m_Modell);
+    const QStringList spalten = liste.Spalten;
+    const QList<int> breiten = liste.Breiten;
+    m_Modell->SetzeListe(std::move(liste));
     const QFontMetrics mass(lv->header()->font());
-    for (int c = 0; c < liste.Spalten.size(); ++c) {
-        int breite = c < liste.Breiten.size() ? liste.Breiten.at(c) : -1;
+    for (int c = 0; c < spalten.size(); ++c) {
+        int breite = c < breiten.size() ? breiten.at(c) : -1;
         if (breite < 0)
-            breite = mass.horizontalAdvance(liste.Spalten.at(c)) + 24;
-        const QString name = liste.Spalten.at(c);
+            breite = mass.horizontalAdvance(spalten.at(c)) + 24;
+        const QString name = spalten.at(c);
         if (!name.isEmpty())
             breite = RegLeseInteger(m_SpaltenSchluessel, name, breite);
         lv->setColumnWidth(c, breite);
@@ -175,10 +157,7 @@ void TFrameBaseStatistik::LoescheUndEntferne()
     QList<qint64> ids;
     if (!FrageLoeschen(ids) || !LoescheZeilen(ids))
         return;
-    const QSet<qint64> weg(ids.cbegin(), ids.cend());
-    for (int r = m_Modell->rowCount() - 1; r >= 0; --r)
-        if (weg.contains(m_Modell->item(r, 0)->data(RowIdRolle).toLongLong()))
-            m_Modell->removeRow(r);
+    m_Modell->EntferneZeilen(QSet<qint64>(ids.cbegin(), ids.cend()));
 }
 
 void TFrameBaseStatistik::LoescheUndFuelleNeu()

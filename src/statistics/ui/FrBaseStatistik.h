@@ -3,14 +3,16 @@
 // direction) and its context menu pmListView with "Eintrag löschen", "Export" and the chart
 // entry miGrafik, whose caption and visibility the page kind sets; a page adds its own items.
 //
-// The list is a QTreeView over a QStandardItemModel behind a QSortFilterProxyModel. Each row
-// keeps the ID of the database row it shows (role RowIdRolle of its first cell), the page's
-// table names the table. Column widths are kept per caption under the page's settings key.
+// The list is a QTreeView over the page's TStatistikListenModell behind a
+// QSortFilterProxyModel. Each row keeps the ID of the database row it shows (role RowIdRolle),
+// the page's table names the table. Column widths are kept per caption under the page's settings
+// key.
 //
 // Window thread only.
 #pragma once
 
 #include "statistics/UStatistikListe.h"
+#include "statistics/ui/StatistikListenModell.h"
 
 #include <QFrame>
 #include <QList>
@@ -20,16 +22,15 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTreeView;
 
 class TFrameBaseStatistik : public QFrame
 {
     Q_OBJECT
 public:
-    // The role of the first cell that holds the row's ID, and of each cell's sort value.
-    static constexpr int RowIdRolle = Qt::UserRole + 1;
-    static constexpr int SortierRolle = Qt::UserRole + 2;
+    // The roles of the row's ID (in every cell) and of each cell's sort value.
+    static constexpr int RowIdRolle = TStatistikListenModell::RowIdRolle;
+    static constexpr int SortierRolle = TStatistikListenModell::SortierRolle;
 
     // parent: the page panel of the statistics centre; rennbahn " " for all tracks.
     TFrameBaseStatistik(QWidget* parent, const QString& rennbahn, int art, const QString& titel,
@@ -64,7 +65,7 @@ public:
 protected:
     // Puts the list's columns and rows into the list (replacing what it held); the column
     // widths stored under the page's key win over the list's own.
-    void ZeigeListe(const TStatistikListe& liste);
+    void ZeigeListe(TStatistikListe liste);
     // Sorts by the column; sort arrows are shown only when pfeile is set.
     void Sortiere(int spalte, Qt::SortOrder richtung, bool pfeile);
     // The shared shape of a delete: nothing chosen -> the information box and false; asks
@@ -78,7 +79,7 @@ protected:
     // after a refused delete the list stays as it was.
     void LoescheUndFuelleNeu();
 
-    QStandardItemModel* m_Modell = nullptr;
+    TStatistikListenModell* m_Modell = nullptr;
     QSortFilterProxyModel* m_Sortiert = nullptr;
     TStatistikTabelle m_Tabelle = TStatistikTabelle::Roundtime;
 

@@ -34,7 +34,7 @@ void TFrameStatistikRundenRekorde::Fuelle()
         ZeigeFehler(fehler);
         return;
     }
-    ZeigeListe(liste);
+    ZeigeListe(std::move(liste));
     // The fifth column: lap time, station or sector.
     Sortiere(4, Art() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder, false);
 }

@@ -1,0 +1,68 @@
+#include "statistics/ui/StatistikListenModell.h"
+
+TStatistikListenModell::TStatistikListenModell(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TStatistikListenModell::SetzeListe(TStatistikListe liste)
+{
+    beginResetModel();
+    m_Spalten = std::move(liste.Spalten);
+    m_Zeilen = std::move(liste.Zeilen);
+    endResetModel();
+}
+
+void TStatistikListenModell::EntferneZeilen(const QSet<qint64>& ids)
+{
+    // From the end, one contiguous run of deleted rows at a time.
+    int r = int(m_Zeilen.size()) - 1;
+    while (r >= 0) {
+        if (!ids.contains(m_Zeilen[std::size_t(r)].ID)) {
+            --r;
+            continue;
+        }
+        int erste = r;
+        while (erste > 0 && ids.contains(m_Zeilen[std::size_t(erste - 1)].ID))
+            --erste;
+        beginRemoveRows({}, erste, r);
+        m_Zeilen.erase(m_Zeilen.begin() + erste, m_Zeilen.begin() + r + 1);
+        endRemoveRows();
+        r = erste - 1;
+    }
+}
+
+int TStatistikListenModell::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_Zeilen.size());
+}
+
+int TStatistikListenModell::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_Spalten.size());
+}
+
+QVariant TStatistikListenModell::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_Zeilen.size()) ||
+        index.column() >= m_Spalten.size())
+        return {};
+    const TStatistikZeile& z = m_Zeilen[std::size_t(index.row())];
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return z.Zellen.value(c);
+    case SortierRolle:
+        return c < z.Sortierung.size() ? z.Sortierung.at(c) : QVariant(z.Zellen.value(c));
+    case RowIdRolle:
+        return z.ID;
+    default:
+        return {};
+    }
+}
+
+QVariant TStatistikListenModell::headerData(int section, Qt::Orientation orientation,
+                                            int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_Spalten.size())
+        return {};
+    return m_Spalten.at(section);
+}
