@@ -3,6 +3,7 @@
 // sub-screen when its screen is cleared.
 #include "ScriptApiUmgebung.h"
 
+#include "screens/UGrafBaseClass.h"
 #include "screens/ULwScreen.h"
 #include "scripting/UAddOnSubScreens.h"
 #include "scripting/UfsScriptHelper.h"
@@ -116,4 +117,22 @@ TEST_F(ScriptSubScreen, NoScreenShowsNothingAndAClearedScreenIsForgotten)
     ResetAddOnZustand();
     EXPECT_EQ(AddOnSubScreens().Anzahl(), 0);
     EXPECT_EQ(MonitorScreens[0], nullptr);
+}
+
+// Element colours of the selected monitor's screen: the first element of that name, colour
+// numbers 1 to 4; anything else reads 0 and changes nothing.
+TEST_F(ScriptSubScreen, ElementColoursOfTheSelectedScreen)
+{
+    EXPECT_EQ(Lauf(QStringLiteral("begin lwSetRBSColor('runde', 1, 255);"
+                                  " lwShowMessage(IntToStr(lwGetRBSColor('runde', 1))); end.")),
+              QStringList{"0"})
+        << "no screen on monitor 0";
+    MonitorScreens[0] = &Screen;
+    EXPECT_EQ(Lauf(QStringLiteral("begin lwSetRBSColor('runde', 2, 255);"
+                                  " lwSetRBSColor('runde', 5, 7);"
+                                  " lwShowMessage(IntToStr(lwGetRBSColor('runde', 2)) + '/' +"
+                                  " IntToStr(lwGetRBSColor('runde', 5)) + '/' +"
+                                  " IntToStr(lwGetRBSColor('fehlt', 2))); end.")),
+              QStringList{"255/0/0"});
+    EXPECT_EQ(Screen.SucheObjekt(QStringLiteral("runde"), -2)->Element.Farbe2, 255);
 }
