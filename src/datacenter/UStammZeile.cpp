@@ -1,5 +1,6 @@
 #include "datacenter/UStammZeile.h"
 
+#include "core/Meldungen.h"
 #include "core/UDBCacheNamen.h"
 
 #include <QSqlQuery>
@@ -23,6 +24,20 @@ bool NameVergeben(const QString& sql, qint64 eigeneID, const QString& name, bool
         vergeben =
             q.value(0).toLongLong() != eigeneID && vergleich.Gleich(q.value(1).toString(), name);
     return true;
+}
+
+bool NameFrei(const QString& sql, qint64 eigeneID, const QString& name,
+              void (*zeige)(const QString&), const QString& vergebenText)
+{
+    bool vergeben = false;
+    QString fehler;
+    if (!NameVergeben(sql, eigeneID, name, vergeben, fehler)) {
+        ZeigeFehler(fehler);
+        return false;
+    }
+    if (vergeben)
+        zeige(vergebenText);
+    return !vergeben;
 }
 
 bool SchreibeStammZeile(bool neu, const QString& insertSql, const QString& updateSql,

@@ -14,6 +14,11 @@
 bool NameVergeben(const QString& sql, qint64 eigeneID, const QString& name, bool& vergeben,
                   QString& fehler);
 
+// The check as the editors use it: true when the name is free; otherwise false after showing
+// vergebenText through zeige (ZeigeFehler, ZeigeWarnung), or the database's text as an error.
+bool NameFrei(const QString& sql, qint64 eigeneID, const QString& name,
+              void (*zeige)(const QString&), const QString& vergebenText);
+
 // Runs insertSql for a new row (id becomes the ID the row got) or updateSql with ":ID" bound to
 // id. False with the database's text in fehler.
 bool SchreibeStammZeile(bool neu, const QString& insertSql, const QString& updateSql,

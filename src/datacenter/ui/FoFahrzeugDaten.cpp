@@ -620,24 +620,10 @@ bool TFormFahrzeugDaten::Speichern()
         ZeigeFehler(QStringLiteral("Kein Fahrzeugtyp angegeben !"));
         return false;
     }
-    if (!DataModul2) {
-        ZeigeFehler(QStringLiteral("Keine Verbindung zur Datenbank."));
+    if ((m_Neu || name != m_GeladenerName) &&
+        !NameFrei(QStringLiteral("Select ID,Car From CarItems"), m_ID, name, &ZeigeWarnung,
+                  QStringLiteral("Fahrzeug: ") + name + QStringLiteral(" gibt es bereits !")))
         return false;
-    }
-    if (m_Neu || name != m_GeladenerName) {
-        bool vergeben = false;
-        QString fehler;
-        if (!NameVergeben(QStringLiteral("Select ID,Car From CarItems"), m_ID, name, vergeben,
-                          fehler)) {
-            ZeigeFehler(fehler);
-            return false;
-        }
-        if (vergeben) {
-            ZeigeWarnung(QStringLiteral("Fahrzeug: ") + name +
-                         QStringLiteral(" gibt es bereits !"));
-            return false;
-        }
-    }
 
     tFahrzeugXMLDaten d;
     d.ImEinsatzSeit = dtImEinsatz->date();

@@ -402,24 +402,11 @@ bool TFormRennbahnDaten::Speichern()
         ZeigeFehler(QStringLiteral("Kein Name für die Rennbahn angegeben !"));
         return false;
     }
-    if (!DataModul2) {
-        ZeigeFehler(QStringLiteral("Keine Verbindung zur Datenbank."));
-        return false;
-    }
     // A new track, and a renamed one, must not take the name of another track.
-    if (m_Neu || name != m_GeladenName) {
-        bool vergeben = false;
-        QString fehler;
-        if (!NameVergeben(QStringLiteral("Select ID,Course from CourseItems"), m_ID, name, vergeben,
-                          fehler)) {
-            ZeigeFehler(fehler);
-            return false;
-        }
-        if (vergeben) {
-            ZeigeFehler(QStringLiteral("Rennbahnname existiert bereits !"));
-            return false;
-        }
-    }
+    if ((m_Neu || name != m_GeladenName) &&
+        !NameFrei(QStringLiteral("Select ID,Course from CourseItems"), m_ID, name, &ZeigeFehler,
+                  QStringLiteral("Rennbahnname existiert bereits !")))
+        return false;
 
     FrameGeraeteManager->UebernehmeAenderungen();
     TSqlParameter p{{QStringLiteral("Course"), name},
