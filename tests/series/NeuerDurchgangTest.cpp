@@ -71,13 +71,16 @@ TEST_F(NeuerDurchgang, SerieRenntagUndDurchgangMitSpurwechselWerdenGespeichertUn
     EXPECT_EQ(sd.AllgemeinDaten.AnzahlAktiveSlots, 4);
     EXPECT_TRUE(TObjectDB().Existiert(otSerie, QStringLiteral("Sechs")));
 
-    TFormSRNeuerRenntag tag(nullptr);
-    EXPECT_EQ(tag.deDatum->date(), QDate::currentDate());
-    tag.deDatum->setDate(QDate(2026, 3, 7));
-    tag.btnSave->click();
-    ASSERT_TRUE(tag.Ergebnis);
-    const QString renntag = tag.RenntagName();
+    QString renntag;
+    ImDialog = [](QDialog& d) {
+        auto& tag = static_cast<TFormSRNeuerRenntag&>(d);
+        EXPECT_EQ(tag.deDatum->date(), QDate::currentDate());
+        tag.deDatum->setDate(QDate(2026, 3, 7));
+        tag.btnSave->click();
+    };
+    ASSERT_TRUE(TFormSRNeuerRenntag::FrageRenntag(nullptr, renntag));
     EXPECT_EQ(renntag, QStringLiteral("07.03.2026"));
+    ImDialog = nullptr;
 
     QStringList gezeigt;
     {

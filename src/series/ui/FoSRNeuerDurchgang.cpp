@@ -12,6 +12,7 @@
 #include "series/ui/FrSRGruppenEinteilung.h"
 #include "series/ui/FrSRListView.h"
 #include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/SerienDialogModal.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -197,6 +198,15 @@ TFormSRNeuerDurchgang::TFormSRNeuerDurchgang(QWidget* owner, const QString& renn
 }
 
 TFormSRNeuerDurchgang::~TFormSRNeuerDurchgang() = default;
+
+bool TFormSRNeuerDurchgang::ZeigeDurchgang(QWidget* owner, const QString& renntag,
+                                           TRennList* durchgang)
+{
+    TFormSRNeuerDurchgang dialog(owner, renntag, durchgang);
+    dialog.Renntag = renntag;
+    ZeigeSerienDialogModal(dialog);
+    return dialog.Gespeichert;
+}
 
 void TFormSRNeuerDurchgang::done(int r)
 {

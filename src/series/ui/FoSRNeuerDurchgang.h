@@ -47,6 +47,10 @@ public:
     // Placement stored; the race window (when one is open) comes back to the top.
     void done(int r) override;
 
+    // The dialog as the series explorer and the race window open it (a new heat of the race day
+    // with `durchgang` nullptr, else that heat): shown modally; true when it was saved.
+    static bool ZeigeDurchgang(QWidget* owner, const QString& renntag, TRennList* durchgang);
+
     // The file dialog of "Rennlisten Importieren"; replaceable for tests. Empty: cancelled.
     static std::function<QString(QWidget* owner)> WaehleImportDatei;
 

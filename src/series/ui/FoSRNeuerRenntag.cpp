@@ -1,5 +1,7 @@
 #include "series/ui/FoSRNeuerRenntag.h"
 
+#include "series/ui/SerienDialogModal.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -48,4 +50,14 @@ QString TFormSRNeuerRenntag::RenntagName() const
 QString TFormSRNeuerRenntag::RenntagName(const QDate& datum)
 {
     return datum.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+bool TFormSRNeuerRenntag::FrageRenntag(QWidget* owner, QString& renntag)
+{
+    TFormSRNeuerRenntag dialog(owner);
+    ZeigeSerienDialogModal(dialog);
+    if (!dialog.Ergebnis)
+        return false;
+    renntag = dialog.RenntagName();
+    return true;
 }

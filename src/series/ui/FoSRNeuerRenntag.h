@@ -21,6 +21,9 @@ public:
     QString RenntagName() const;
 
     static QString RenntagName(const QDate& datum);
+    // The whole question as the series explorer asks it: shown modally; true with the new race
+    // day's name when confirmed.
+    static bool FrageRenntag(QWidget* owner, QString& renntag);
 
     bool Ergebnis = false;
     QDateEdit* deDatum = nullptr;
