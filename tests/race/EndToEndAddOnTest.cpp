@@ -4,11 +4,11 @@
 // sound through a recording player. Closing the window stops the runtime, also with a handler
 // that never ends by itself.
 #include "RennScreenTest.h"
+#include "scripting/ScriptApiUmgebung.h"
 #include "sound/SoundTestUmgebung.h"
 
 #include "core/UXMLHelper.h"
 #include "scripting/UEventThreadManager.h"
-#include "scripting/UScriptKatalog.h"
 #include "scripting/UfsConfigManager.h"
 #include "scripting/UfsVariablenManager.h"
 
@@ -22,15 +22,7 @@ protected:
     void SetUp() override
     {
         RennScreenTest::SetUp();
-        // The program's script API, as the main window reads it at start.
-        auto katalog = std::make_shared<TScriptKatalog>();
-        QString fehler;
-        ASSERT_TRUE(LeseScriptKatalog(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner/") +
-                                          QLatin1String(ScriptKatalogDateiName),
-                                      *katalog, &fehler))
-            << fehler.toStdString();
-        SortiereScriptKatalog(*katalog);
-        SetzeScriptKatalog(std::move(katalog));
+        SetzeGeliefertenScriptKatalog();
         ErzeugefsVariablenManager();
         ErzeugefsConfigManager();
         ErzeugeEventThreadManager();

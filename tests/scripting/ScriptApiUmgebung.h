@@ -11,6 +11,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The shipped catalogue as the program's catalogue, as the main window reads it at start.
+inline void SetzeGeliefertenScriptKatalog()
+{
+    auto k = std::make_shared<TScriptKatalog>();
+    QString fehler;
+    EXPECT_TRUE(LeseScriptKatalog(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner/") +
+                                      QLatin1String(ScriptKatalogDateiName),
+                                  *k, &fehler))
+        << fehler.toStdString();
+    SortiereScriptKatalog(*k);
+    SetzeScriptKatalog(std::move(k));
+}
+
 struct TScriptApiUmgebung
 {
     TScriptApiUmgebung()
@@ -18,14 +31,7 @@ struct TScriptApiUmgebung
         ErzeugeLkData();
         GlobalData->DatenPfad = Daten.path() + QLatin1Char('/');
         QDir().mkpath(GlobalData->DatenPfad + QStringLiteral("AddOn/Lib"));
-        auto k = std::make_shared<TScriptKatalog>();
-        QString fehler;
-        EXPECT_TRUE(LeseScriptKatalog(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner/") +
-                                          QLatin1String(ScriptKatalogDateiName),
-                                      *k, &fehler))
-            << fehler.toStdString();
-        SortiereScriptKatalog(*k);
-        SetzeScriptKatalog(std::move(k));
+        SetzeGeliefertenScriptKatalog();
         InstalliereMeldungsAnzeige(nullptr);
         LoescheAufgezeichneteMeldungen();
     }
