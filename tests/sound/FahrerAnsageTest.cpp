@@ -2,11 +2,10 @@
 // a speech name and an audio item of his own, "Sprachtest" speaks through flite (into a
 // PulseAudio null sink), and in a race his lap is announced with his speech name.
 #include "PulseNullSink.h"
-#include "SoundTestUmgebung.h"
+#include "SoundRennenTest.h"
 #include "core/UDBCache.h"
 #include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FrBildLaden.h"
-#include "race/RennScreenTest.h"
 #include "sound/USpeakEngine.h"
 #include "sound/ui/FrAudiomanager.h"
 
@@ -17,7 +16,7 @@
 
 namespace {
 
-class FahrerAnsage : public RennScreenTest
+class FahrerAnsage : public SoundRennenTest
 {
 protected:
     static void SetUpTestSuite() { s_Senke.Starte(); }
@@ -25,32 +24,19 @@ protected:
 
     void SetUp() override
     {
-        RennScreenTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ErzeugeAudioEventListen();
-        ErzeugeAudioTools();
-        AudioTools->SetzePlayerFabrik(
-            [this] { return std::make_unique<TProtokollPlayer>(Player); });
-        AudioTools->SetzeSprachAusgabe(&Sprache);
-        ErzeugeAudioManager();
-        ErzeugeDBCache(30, 25);
-        Player.SoundsLaufen = false;
+        SoundRennenTest::SetUp();
+        if (!HasFatalFailure())
+            ErzeugeDBCache(30, 25);
     }
 
     void TearDown() override
     {
-        delete Fenster.data();
+        delete Fenster.data(); // before the cache it may still use
         FreigebeDBCache();
-        FreigebeAudioManager();
-        FreigebeAudioTools();
-        FreigebeAudioEventListen();
-        RennScreenTest::TearDown();
+        SoundRennenTest::TearDown();
     }
 
     static inline TPulseNullSink s_Senke;
-    TPlayerProtokoll Player;
-    TProtokollSprache Sprache;
 };
 
 TEST_F(FahrerAnsage, NewDriverIsSpokenByFliteAndAnnouncedInTheRace)
@@ -100,27 +86,14 @@ TEST_F(FahrerAnsage, NewDriverIsSpokenByFliteAndAnnouncedInTheRace)
     ASSERT_TRUE(FahrerData[1].AudioItems->HatItems(1));
     EXPECT_TRUE(FahrerData[1].Bild.endsWith(QStringLiteral(".png")));
 
-    Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test/Zwei Fahrer"));
-    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test\\Zwei Fahrer");
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
-    Fenster->Startampel()->StarteAmpelAblauf(Fenster->RennBildschirm().StartampelDatei, 0, false,
-                                             false, QStringLiteral("start"));
-    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
-        << int(RaceState()) << " " << MeldungsTexte().toStdString();
-    for (const uint32_t ms : {1000u, 5000u}) {
-        Emu->Ereignis(0, Ticks(ms), 0x01);
-        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
-    }
-    Emu->SetzeZeit(0, Ticks(6000));
-    Emu->SetzeTakt(0, Ticks(2));
+    StarteRennen();
+    if (HasFatalFailure())
+        return;
+    FahreErsteRundeSpur1();
     EXPECT_TRUE(WarteBis([this] { return Sprache.Texte().contains(QStringLiteral("Maks Runde")); }))
         << Sprache.Texte().join(QStringLiteral(" | ")).toStdString();
 
-    Fenster->close();
-    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    SchliesseRennen();
 }
 
 } // namespace

@@ -3,49 +3,17 @@
 // the sound subsystem's environment whether a new track record is worth announcing, queues it,
 // and the window's refresh timer plays it through the sound tools (a sequence thread plays the
 // record's sound and speaks the driver's name).
-#include "SoundTestUmgebung.h"
-#include "race/RennScreenTest.h"
+#include "SoundRennenTest.h"
 
 namespace {
 
-class RennenMitBoxThreads : public RennScreenTest
-{
-protected:
-    void SetUp() override
-    {
-        RennScreenTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ErzeugeAudioEventListen();
-        ErzeugeAudioTools();
-        AudioTools->SetzePlayerFabrik(
-            [this] { return std::make_unique<TProtokollPlayer>(Player); });
-        AudioTools->SetzeSprachAusgabe(&Sprache);
-        ErzeugeAudioManager();
-        Player.SoundsLaufen = false;
-    }
-
-    void TearDown() override
-    {
-        delete Fenster.data();
-        FreigebeAudioManager();
-        FreigebeAudioTools();
-        FreigebeAudioEventListen();
-        RennScreenTest::TearDown();
-    }
-
-    TPlayerProtokoll Player;
-    TProtokollSprache Sprache;
-};
+using RennenMitBoxThreads = SoundRennenTest;
 
 } // namespace
 
 TEST_F(RennenMitBoxThreads, NewTrackRecordIsPlayedAndItsDriverNamed)
 {
     Bahn();
-    Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test/Zwei Fahrer"));
-    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test\\Zwei Fahrer");
     ASSERT_TRUE(QDir().mkpath(Ordner.DatenPfad() + QStringLiteral("Sounds")));
     QFile sound(Ordner.DatenPfad() + QStringLiteral("Sounds/LwRundenrekord.wav"));
     ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
@@ -61,21 +29,11 @@ TEST_F(RennenMitBoxThreads, NewTrackRecordIsPlayedAndItsDriverNamed)
     text->SprachText = QStringLiteral("%fahrer% fährt Bahnrekord in %rundenzeit% Sekunden");
     text->cbNks = 3;
 
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
-    Fenster->Startampel()->StarteAmpelAblauf(Fenster->RennBildschirm().StartampelDatei, 0, false,
-                                             false, QStringLiteral("start"));
-    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
-        << int(RaceState()) << " " << MeldungsTexte().toStdString();
-
+    StarteRennen();
+    if (HasFatalFailure())
+        return;
     // Anna at 1 and 5 s: her first lap of 4 s is the track's first record.
-    for (const uint32_t ms : {1000u, 5000u}) {
-        Emu->Ereignis(0, Ticks(ms), 0x01);
-        Emu->Ereignis(0, Ticks(ms + 100), 0x00);
-    }
-    Emu->SetzeZeit(0, Ticks(6000));
-    Emu->SetzeTakt(0, Ticks(2));
+    FahreErsteRundeSpur1();
 
     EXPECT_TRUE(WarteBis([this] {
         return Player.GespieltKopie().contains(QStringLiteral("LwRundenrekord.wav"));
@@ -85,7 +43,6 @@ TEST_F(RennenMitBoxThreads, NewTrackRecordIsPlayedAndItsDriverNamed)
         return Sprache.Texte().contains(QStringLiteral("Anna fährt Bahnrekord in 4,000 Sekunden"));
     })) << Sprache.Texte().join(QStringLiteral(" | ")).toStdString();
 
-    Fenster->close();
-    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    SchliesseRennen();
     EXPECT_FALSE(USB_ReadZyklusThreadLaeuft());
 }

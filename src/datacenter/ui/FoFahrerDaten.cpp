@@ -10,6 +10,7 @@
 #include "datacenter/ui/FrBildLaden.h"
 #include "datacenter/ui/FrFahrerTastatur.h"
 #include "race/ui/FoFahrerWechsel.h"
+#include "series/ui/FrSRTeilnFahrer.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
@@ -487,5 +488,8 @@ void TFormFahrerDaten::VerbindeEditoren()
 {
     TFormFahrerwechsel::NeuerFahrerEditor = [](QWidget* parent) {
         return BearbeiteFahrer(parent, 0, kFahrerWurzelKategorie);
+    };
+    TFrameSRTeilnFahrer::NeuerFahrerDialog = [](QWidget* owner) {
+        BearbeiteFahrer(owner, 0, kFahrerWurzelKategorie);
     };
 }

@@ -44,7 +44,8 @@ public:
 
     // Opens the editor for the driver (0: new, in that category) modally; true when stored.
     static bool BearbeiteFahrer(QWidget* parent, qint64 id, int kategorie);
-    // Connects the start centre's "Neuer Fahrer anlegen" to this editor.
+    // Connects "Neuer Fahrer anlegen" of the start centre's driver change and of the series
+    // participant selection to this editor.
     static void VerbindeEditoren();
 
     void LeseXMLData(const QString& text);
