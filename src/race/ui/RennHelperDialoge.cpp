@@ -3,6 +3,7 @@
 #include "core/LwNachrichten.h"
 #include "core/ULogFileHelper.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
+#include "series/ui/FoSRNeuerDurchgang.h"
 
 #include <QWidget>
 
@@ -34,10 +35,9 @@ void TRennHelperDialoge::TrainingsPlan()
     dialog.ErzeugeTrainingsPlan();
 }
 
-bool TRennHelperDialoge::NeuerDurchgang(const QString& /*renntag*/, TRennList* /*liste*/)
+bool TRennHelperDialoge::NeuerDurchgang(const QString& renntag, TRennList* liste)
 {
-    FehltDialog("Neuer Durchgang");
-    return false;
+    return TFormSRNeuerDurchgang::ZeigeDurchgang(RennFenster(), renntag, liste);
 }
 
 void TRennHelperDialoge::NachRennen(std::function<void(quint8)> fertig)

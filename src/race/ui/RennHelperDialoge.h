@@ -1,6 +1,7 @@
 // The race helper's dialogs as this program has them (race/URennHelper.h): the training change
 // dialog (TFrmTrainingSlotwechsel) shown between training runs and used to build the rotation
-// plan. The series and qualifying dialogs belong to the series subsystem's windows, which this
+// plan, and the series' new-heat dialog (TFormSRNeuerDurchgang) for a heat without races. The
+// other series and qualifying dialogs belong to the series subsystem's windows, which this
 // version does not have: their openers answer as the race helper does without a dialog (log
 // line, nothing started).
 //
