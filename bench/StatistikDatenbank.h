@@ -2,19 +2,23 @@
 // tracks with 50 drivers and 20 cars (SQLite, 5,000 lap sessions with 1,000,000 lap rows,
 // 100,000 result rows, 20,000 lap records, 20,000 sector and top-speed records, the all-time
 // counters of every driver and car and their wins), in a temporary data folder with the
-// program's own schema.
+// program's own schema, every row written through the program's own writers.
 #pragma once
 
 #include "core/UDatabase2.h"
 #include "core/UDatabase2Schema.h"
+#include "core/ULkData.h"
+#include "devices/URoundData.h"
+#include "statistics/UStatistikModul.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariant>
+#include <QTime>
 
 #include <cstdio>
+#include <mutex>
 
 namespace statistik_bench {
 
@@ -35,100 +39,104 @@ inline QString Auto(int i)
     return QStringLiteral("Wagen %1").arg(i % kAutos);
 }
 
-inline bool Fuelle(QSqlDatabase db)
+// What a finished race leaves in the race records: slots 1..8 in running order with their
+// drivers, cars and results. The caller holds RealTimeCriticalSection.
+inline void SetzeRennen(int rennen, int art)
 {
-    QSqlQuery q(db);
-    if (!db.transaction())
+    tTimerData& td = *TimerData;
+    td.RennStatus = quint8(art - srTraining);
+    td.CountOfSlots = 8;
+    for (int p = 1; p <= 8; ++p) {
+        const int i = rennen * 8 + p;
+        td.Reihenfolge[p] = qint16(p);
+        tSlotData& sl = td.Slot[p];
+        sl.Runde = 50 - p;
+        sl.SchnellsteRunde = 7500 + p;
+        sl.GesamtZeit = 400000 + p * 100;
+        sl.ErgebnisGeschrieben = 0;
+        FahrerData[p].FahrerName = Fahrer(i);
+        FahrzeugData[p].FahrzeugName = Auto(i);
+    }
+}
+
+// Writes the history through the program's own writers, on DataModul2, in one transaction:
+// lap sessions and lap rows through TRoundDataHelper, results (with the master rows of their
+// saves), wins, records and counters through TStatistikHelper. Uses the race records (LkData
+// must exist) and leaves them changed. False with the step and the reason on stderr.
+inline bool Fuelle()
+{
+    TRoundDataHelper runden;
+    TStatistikHelper statistik;
+    TTransaktion t(DataModul2->ZConnectionStat());
+    auto scheitert = [](const char* schritt) {
+        std::fprintf(stderr, "%s: %s\n", schritt, qPrintable(DataModul2->LetzterFehler()));
         return false;
-    bool ok = q.prepare(QStringLiteral("Insert into EinzelRundenDef (Datum,Uhrzeit,RennMode,"
-                                       "Course,AnalogBahn) values (?,'120000','r',?,1)"));
-    for (int i = 0; ok && i < 5000; ++i) {
-        q.addBindValue(QStringLiteral("2023%1%2")
-                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-        q.addBindValue(Rennbahn(i));
-        ok = q.exec();
+    };
+    if (!t.Begonnen())
+        return scheitert("transaction");
+
+    for (int s = 0; s < 5000; ++s) {
+        if (!runden.NeueSession(rdRennen, Rennbahn(s), true))
+            return scheitert("EinzelRundenDef");
+        for (int n = 0; n < 200; ++n) {
+            const int i = s * 200 + n;
+            TRoundData r;
+            r.Slot = r.SlotID = i % 8 + 1;
+            r.Rundenzeit = 7000 + i % 3000;
+            r.Runde = n;
+            r.Fahrer = Fahrer(i);
+            r.Fahrzeug = Auto(i);
+            if (!runden.SchreibeRunde(r.Slot, r))
+                return scheitert("EinzelRunden");
+        }
     }
-    ok = ok && q.prepare(QStringLiteral("Insert into EinzelRunden (Fahrer,Rundenzeit,Runden,"
-                                        "DEF_ID,XMLData) values (?,?,?,?,?)"));
-    for (int i = 0; ok && i < 1000000; ++i) {
-        q.addBindValue(Fahrer(i));
-        q.addBindValue(7000 + i % 3000);
-        q.addBindValue(i % 200);
-        q.addBindValue(i / 200 + 1);
-        q.addBindValue(QStringLiteral("<xml><data Fahrzeug=\"%1\" Slot=\"%2\"/></xml>")
-                           .arg(Auto(i))
-                           .arg(i % 8 + 1));
-        ok = q.exec();
+    // The writer stamps a session with today; a club's year spreads them over its days.
+    if (!DataModul2->ExecStat(QStringLiteral("Update EinzelRundenDef set Datum="
+                                             "printf('2023%02d%02d', ID % 12 + 1, ID % 28 + 1)")))
+        return scheitert("EinzelRundenDef dates");
+
+    // 11,111 saves of eight results each (100,000 rows with the master rows); races also count
+    // races and wins.
+    for (int k = 0; k < 11111; ++k) {
+        const int art = srTraining + k % 3;
+        {
+            std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+            SetzeRennen(k, art);
+        }
+        const QDateTime zeit(QDate(2023, k % 12 + 1, k % 28 + 1), QTime(12, 0));
+        if (!statistik.SchreibeRennResultate(art, Rennbahn(k)) ||
+            !statistik.SchreibeRennResultate(srSpeichern, Rennbahn(k), zeit))
+            return scheitert("StRennResults");
+        if (art == srRennen && !statistik.SchreibeSiege())
+            return scheitert("StWinnerItems");
     }
-    ok = ok && q.prepare(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,"
-                                        "MasterID,RennArt,RennStrecke,Fahrer,Fahrzeug,Runden,"
-                                        "Gesamtzeit,BesteRunde,Platz) values "
-                                        "(?,'120000',2023,?,?,?,?,?,?,50,400000,7500,?)"));
-    for (int i = 0; ok && i < 100000; ++i) {
-        q.addBindValue(QStringLiteral("2023%1%2")
-                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-        q.addBindValue(i % 12 + 1);
-        q.addBindValue(i / 9 + 1);
-        q.addBindValue(i % 9 == 0 ? -1 : 2 + i % 3);
-        q.addBindValue(Rennbahn(i / 9));
-        q.addBindValue(Fahrer(i));
-        q.addBindValue(Auto(i));
-        q.addBindValue(i % 9);
-        ok = q.exec();
+
+    for (int i = 0; i < 20000; ++i) {
+        if (!statistik.SchreibeRundenrekord(Rennbahn(i), Auto(i / 3), i % 8 + 1, 9000 - i / 10,
+                                            Fahrer(i / 7)))
+            return scheitert("StRoundtime");
+        const bool ok =
+            i % 3 == 0
+                ? statistik.SchreibeTopSpeedRekord(Rennbahn(i), Auto(i / 3), i % 2 + 1,
+                                                   3000 - i / 10, 90.0 + i / 1000.0, Fahrer(i / 7))
+                : statistik.SchreibeSektorRekord(Rennbahn(i), Auto(i / 3), i % 4 + 1, 3000 - i / 10,
+                                                 Fahrer(i / 7));
+        if (!ok)
+            return scheitert("StMoreRecords");
     }
-    ok =
-        ok && q.prepare(QStringLiteral("Insert into StRoundtime (Course,Car,Driver,Date,"
-                                       "Roundtime,Slot,XMLData) values (?,?,?,'20230101',?,?,'')"));
-    for (int i = 0; ok && i < 20000; ++i) {
-        q.addBindValue(Rennbahn(i));
-        q.addBindValue(Auto(i / 3));
-        q.addBindValue(Fahrer(i / 7));
-        q.addBindValue(9000 - i / 10);
-        q.addBindValue(i % 8 + 1);
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral("Insert into StMoreRecords (Date,Car,Driver,Course,"
-                                        "RecordTime,Sector,TopSpeedSector,TopSpeedValue) values "
-                                        "('20230101',?,?,?,?,?,?,?)"));
-    for (int i = 0; ok && i < 20000; ++i) {
-        const bool top = i % 3 == 0;
-        q.addBindValue(Auto(i / 3));
-        q.addBindValue(Fahrer(i / 7));
-        q.addBindValue(Rennbahn(i));
-        q.addBindValue(3000 - i / 10);
-        q.addBindValue(top ? 0 : i % 4 + 1);
-        q.addBindValue(top ? i % 2 + 1 : 0);
-        q.addBindValue(top ? 90000 + i : 0);
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral("Insert into StRennCounter (typID,Name,totaltime,"
-                                        "totaldistance,totalround,XMLData,LastRunDate) values "
-                                        "(?,?,?,?,?,'','20231231')"));
-    for (int i = 0; ok && i < kFahrer + kAutos; ++i) {
+
+    for (int i = 0; i < kFahrer + kAutos; ++i) {
         const bool auto_ = i >= kFahrer;
-        q.addBindValue(auto_ ? 1 : 0);
-        q.addBindValue(auto_ ? Auto(i - kFahrer) : Fahrer(i));
-        q.addBindValue(360000 + i * 97);
-        q.addBindValue(2000000 + i * 1013);
-        q.addBindValue(20000 + i * 11);
-        ok = q.exec();
+        if (!statistik.SchreibeZaehler(auto_ ? 1 : 0, auto_ ? Auto(i - kFahrer) : Fahrer(i),
+                                       360000 + i * 97, 20000 + i * 11, 2000000 + i * 1013))
+            return scheitert("StRennCounter");
     }
-    ok = ok && q.prepare(QStringLiteral("Insert into StWinnerItems (TypID,Name,AnzahlRennen,"
-                                        "AnzahlSiege) values (0,?,?,?)"));
-    for (int i = 0; ok && i < kFahrer; ++i) {
-        q.addBindValue(Fahrer(i));
-        q.addBindValue(2000 + i);
-        q.addBindValue(40 + i);
-        ok = q.exec();
-    }
-    return ok && db.commit();
+    return t.Commit() || scheitert("commit");
 }
 
 // Creates both databases of the program's schema in the data folder (ends with "/"), connects
-// a data module to them and, when `fuellen`, fills the statistics database. False with the
-// reason on stderr.
+// a data module to them and, when `fuellen`, fills the statistics database (LkData must exist).
+// False with the reason on stderr.
 inline bool LegeDatenbankenAn(TDataModul2& modul, const QString& daten, bool fuellen)
 {
     QDir().mkpath(daten + QStringLiteral("database.sqlite"));
@@ -144,7 +152,14 @@ inline bool LegeDatenbankenAn(TDataModul2& modul, const QString& daten, bool fue
     modul.DatenPfad = daten;
     if (!modul.Verbinden())
         return false;
-    return !fuellen || Fuelle(modul.ZConnectionStat());
+    if (!fuellen)
+        return true;
+    // The writers work on the program-wide data module.
+    TDataModul2* vorher = DataModul2;
+    DataModul2 = &modul;
+    const bool ok = Fuelle();
+    DataModul2 = vorher;
+    return ok;
 }
 
 } // namespace statistik_bench

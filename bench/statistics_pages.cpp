@@ -7,7 +7,9 @@
 // - CountersPage/<database>: the all-time counters page of the drivers.
 //
 // <database> is 1 for the generated database, 0 for the empty one. The window-thread budget of
-// each is 200 ms; the time is the mean per page.
+// each is 200 ms; the time is the mean per page once the database is warm. The first page after
+// the database was generated (cold page cache, fresh heap) is made before the timing and given
+// as the counter first_ms.
 #include "StatistikDatenbank.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
@@ -15,6 +17,7 @@
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -60,6 +63,12 @@ void RecordPage(benchmark::State& state)
     }
     const int art = int(state.range(0));
     const QString bahn = state.range(1) != 0 ? Rennbahn(3) : QStringLiteral(" ");
+    QElapsedTimer uhr;
+    uhr.start();
+    {
+        TFrameStatistikRundenRekorde erste(&Panel(), bahn, art, QStringLiteral("Rekorde"));
+    }
+    state.counters["first_ms"] = double(uhr.nsecsElapsed()) / 1e6;
     qint64 zeilen = 0;
     for (auto _ : state) {
         TFrameStatistikRundenRekorde seite(&Panel(), bahn, art, QStringLiteral("Rekorde"));

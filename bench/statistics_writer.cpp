@@ -37,9 +37,9 @@ bool Umgebung()
         static QTemporaryDir ordner;
         const QString daten = ordner.path() + QStringLiteral("/");
         ErzeugeDataModul2();
+        ErzeugeLkData();
         if (!LegeDatenbankenAn(*DataModul2, daten, true))
             return false;
-        ErzeugeLkData();
         ErzeugeStatistikHelper();
         GlobalData->DatenPfad = daten;
         GlobalData->Rennbahn.RennbahnName = Rennbahn(3);
