@@ -26,6 +26,7 @@ function(lw_add_engine)
   target_include_directories(lw_script_engine PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lw_script_engine PUBLIC Qt6::Core)
   lw_precompile(lw_script_engine STD QTCORE)
+  lw_unity_sources(lw_script_engine)
 
   set(srcs)
   foreach(sub ${LW_SUBSYSTEMS})
@@ -182,6 +183,11 @@ endfunction()
 # must therefore differ within a test program; shared helpers live in tests/common/.
 function(lw_test_compile_options target)
   target_compile_options(${target} PRIVATE -O1)
+  # UBSan checks the program's code; in the test code it cost a third of the sanitizer tree's
+  # compile time.
+  if(LW_SANITIZE MATCHES "undefined")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(LW_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # In a batch, a fixture from an anonymous namespace of an included file looks to GCC like
