@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kFahrerMaxBestzeiten = 10;
-
 QString FahrerKeineDatenbank()
 {
     return QStringLiteral("Keine Verbindung zur Datenbank");
@@ -132,42 +130,6 @@ int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa)
     if (!xml.GetValueInt(QStringLiteral("maxGeschwStufe"), stufe))
         return 0;
     return stufe;
-}
-
-QStringList FahrerBestzeitBahnen(const QString& fahrer)
-{
-    QStringList bahnen;
-    if (!DataModul2)
-        return bahnen;
-    // Ordered by each track's fastest lap: a plain "order by RoundTime" over a group is not
-    // defined in SQL (SQLite takes any row's time, MySQL may refuse the statement).
-    QSqlQuery& q = DataModul2->OpenStat(
-        QStringLiteral("Select Course from StRoundtime where Driver=:Driver group by Course "
-                       "order by Min(RoundTime) asc"),
-        {{QStringLiteral("Driver"), fahrer}});
-    for (bool zeile = q.isValid(); zeile; zeile = q.next())
-        bahnen << q.value(0).toString();
-    return bahnen;
-}
-
-QList<tFahrerBestzeit> FahrerBestzeiten(const QString& fahrer, const QString& bahn)
-{
-    QList<tFahrerBestzeit> zeiten;
-    if (!DataModul2)
-        return zeiten;
-    QSqlQuery& q = DataModul2->OpenStat(
-        QStringLiteral("Select * from StRoundtime where Driver=:Driver AND Course=:Course "
-                       "order by RoundTime asc"),
-        {{QStringLiteral("Driver"), fahrer}, {QStringLiteral("Course"), bahn}});
-    for (bool zeile = q.isValid(); zeile && zeiten.size() < kFahrerMaxBestzeiten;
-         zeile = q.next()) {
-        tFahrerBestzeit z;
-        z.Rundenzeit = q.value(QStringLiteral("Roundtime")).toInt();
-        z.Datum = q.value(QStringLiteral("Date")).toString();
-        z.Fahrzeug = q.value(QStringLiteral("Car")).toString();
-        zeiten << z;
-    }
-    return zeiten;
 }
 
 QString FahrerBestzeitText(const tFahrerBestzeit& zeit)

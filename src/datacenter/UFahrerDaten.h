@@ -5,6 +5,8 @@
 // Every value goes into the statements as a bound parameter. Window thread (DataModul2).
 #pragma once
 
+#include "datacenter/UBestzeiten.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,17 +42,18 @@ QString ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe);
 // cap (0 when missing or unreadable).
 int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa);
 
-// One best lap of a driver on a track.
-struct tFahrerBestzeit
-{
-    qint32 Rundenzeit = 0; // ms
-    QString Datum;         // YYYYMMDD
-    QString Fahrzeug;
-};
+// One best lap of a driver on a track (the car it was driven with in Fahrzeug).
+using tFahrerBestzeit = tBestzeit;
 
 // The tracks the driver has lap records on, the track of his fastest lap first.
-QStringList FahrerBestzeitBahnen(const QString& fahrer);
+inline QStringList FahrerBestzeitBahnen(const QString& fahrer)
+{
+    return BestzeitBahnen(tBestzeitVon::Fahrer, fahrer);
+}
 // His fastest laps on the track, at most 10, fastest first.
-QList<tFahrerBestzeit> FahrerBestzeiten(const QString& fahrer, const QString& bahn);
+inline QList<tFahrerBestzeit> FahrerBestzeiten(const QString& fahrer, const QString& bahn)
+{
+    return Bestzeiten(tBestzeitVon::Fahrer, fahrer, bahn);
+}
 // 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren mit "Car1"'.
 QString FahrerBestzeitText(const tFahrerBestzeit& zeit);

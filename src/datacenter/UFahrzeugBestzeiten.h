@@ -4,21 +4,25 @@
 // Main thread (the statistics connection of DataModul2).
 #pragma once
 
+#include "datacenter/UBestzeiten.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-struct tFahrzeugBestzeit
-{
-    qint32 Rundenzeit = 0; // ms
-    QString Datum;         // as stored
-    QString Fahrer;
-};
+// One best lap of a car on a track (who drove it in Fahrer).
+using tFahrzeugBestzeit = tBestzeit;
 
 // The tracks with laps of the car, the track of its fastest lap first.
-QStringList FahrzeugBestzeitBahnen(const QString& fahrzeug);
+inline QStringList FahrzeugBestzeitBahnen(const QString& fahrzeug)
+{
+    return BestzeitBahnen(tBestzeitVon::Fahrzeug, fahrzeug);
+}
 // Its fastest laps on the track, at most 10, fastest first.
-QList<tFahrzeugBestzeit> FahrzeugBestzeiten(const QString& fahrzeug, const QString& bahn);
+inline QList<tFahrzeugBestzeit> FahrzeugBestzeiten(const QString& fahrzeug, const QString& bahn)
+{
+    return Bestzeiten(tBestzeitVon::Fahrzeug, fahrzeug, bahn);
+}
 // 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren von "Anna"'.
 QString FahrzeugBestzeitText(const tFahrzeugBestzeit& zeit);
 // The bar's axis label: the driver and the date, "Anna [01.02.2024]".
