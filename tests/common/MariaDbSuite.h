@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/MariaDbServer.h"
+#include "core/UDatabase2.h"
 #include "core/UDatabase2Schema.h"
 
 #include <QString>
@@ -42,6 +43,16 @@ protected:
         if (!s_Grund.isEmpty())
             GTEST_SKIP() << s_Grund.toStdString();
         ASSERT_TRUE(s_Fehler.isEmpty()) << s_Fehler.toStdString();
+    }
+
+    // Creates the program-wide data module on this suite's server, its data folder `ordner`,
+    // and connects it (a fatal failure when that fails).
+    static void VerbindeDataModul2(const QString& ordner)
+    {
+        ErzeugeDataModul2();
+        DataModul2->Einstellungen = s_Server->Einstellungen();
+        DataModul2->DatenPfad = ordner + QStringLiteral("/");
+        ASSERT_TRUE(DataModul2->Verbinden()) << DataModul2->LetzterFehler().toStdString();
     }
 
     static inline TMariaDbServer* s_Server = nullptr;

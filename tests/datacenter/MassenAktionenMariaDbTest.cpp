@@ -27,10 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         LoescheAufgezeichneteMeldungen();
-        ErzeugeDataModul2();
-        DataModul2->Einstellungen = s_Server->Einstellungen();
-        DataModul2->DatenPfad = m_Ordner.path() + QStringLiteral("/");
-        ASSERT_TRUE(DataModul2->Verbinden()) << DataModul2->LetzterFehler().toStdString();
+        VerbindeDataModul2(m_Ordner.path());
     }
     void TearDown() override
     {

@@ -22,10 +22,9 @@ protected:
         MariaDbSuite::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ErzeugeDataModul2();
-        DataModul2->Einstellungen = s_Server->Einstellungen();
-        DataModul2->DatenPfad = m_Ordner.path() + QStringLiteral("/");
-        ASSERT_TRUE(DataModul2->Verbinden()) << DataModul2->LetzterFehler().toStdString();
+        VerbindeDataModul2(m_Ordner.path());
+        if (HasFatalFailure())
+            return;
         ErzeugeLkData();
         ErzeugeStatistikHelper();
         GlobalData->Rennbahn.RennbahnName = QStringLiteral("Bahn");

@@ -23,10 +23,7 @@ protected:
         MariaDbSuite::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ErzeugeDataModul2();
-        DataModul2->Einstellungen = s_Server->Einstellungen();
-        DataModul2->DatenPfad = m_Verzeichnis.path() + QStringLiteral("/");
-        ASSERT_TRUE(DataModul2->Verbinden()) << DataModul2->LetzterFehler().toStdString();
+        VerbindeDataModul2(m_Verzeichnis.path());
     }
     void TearDown() override
     {
