@@ -7,6 +7,7 @@
 
 #include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
+#include "core/UDBCache.h"
 #include "core/UDatabase2.h"
 #include "core/UDatenPfade.h"
 #include "core/UExtendedKonfig.h"
@@ -40,6 +41,7 @@ public:
     }
     ~TProgrammUmgebung()
     {
+        FreigebeRennbahnDevList(); // the loaded track's device list, as the program ends
         FreigebeRoundDataHelper();
         FreigebeDataModul2();
         FreigebeExtendedKonfig();

@@ -173,7 +173,7 @@ TEST_F(EinzelrundenSeite, LapListColumnsFollowTheSessionAndItsStations)
         EXPECT_EQ(l.Zeilen[0].Zellen, f.ErsteZeile) << f.Name;
     }
     // The empty tank: "XXX" for time and speed, no pit time.
-    const TStatistikZeile& z = EinzelrundenListe(runden, false, false).Zeilen[1];
+    const TStatistikZeile z = EinzelrundenListe(runden, false, false).Zeilen[1];
     EXPECT_EQ(z.Zellen.mid(4, 4), QStringList({"XXX", "XXX", "0,0", ""}));
 
     // Speeds written with a decimal point read as well; a document that is none keeps the lap.

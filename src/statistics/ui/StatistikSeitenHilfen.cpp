@@ -23,7 +23,7 @@ QTreeWidget* BaumLinksVonListe(QWidget* seite, QTreeView* liste)
     baum->setHeaderHidden(true);
     auto* teiler = new QSplitter(Qt::Horizontal, seite);
     if (seite->layout())
-        seite->layout()->replaceWidget(liste, teiler);
+        delete seite->layout()->replaceWidget(liste, teiler); // the list's old place is ours
     teiler->addWidget(baum);
     teiler->addWidget(liste);
     teiler->setStretchFactor(1, 1);
