@@ -4,13 +4,25 @@
 // load, and a placeholder driver leaves no record row; the statistics centre's record pages list
 // what the writer stored.
 #include "RennScreenTest.h"
+#include "common/PdfLeser.h"
 
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikModul.h"
+#include "statistics/ui/FoGrafStatistik.h"
+#include "statistics/ui/FrStatistikEinzelrunden.h"
 #include "statistics/ui/FrStatistikRundenRekorde.h"
+#include "statistics/ui/GrafikDruck.h"
 
+#include <QAbstractItemModel>
+#include <QChart>
+#include <QChartView>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMap>
+#include <QPrinter>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <vector>
@@ -44,6 +56,32 @@ protected:
         }
         FreigebeStatistikHelper();
         RennScreenTest::TearDown();
+    }
+
+    // The track with a third lane for the placeholder, one box, and the race window open on
+    // start lights that release a training at once.
+    void OeffneTrainingsFenster()
+    {
+        Bahn();
+        DritteSpurMitPlatzhalter();
+        Emu->NeueBox(dtSensorModul);
+        Rennbildschirm(QStringLiteral("Test"));
+        {
+            QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
+                    "  <training><start><rennstatus status=\"freigabe\"/></start></training>\n"
+                    "</startampel>\n");
+        }
+        GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
+        GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+        // The driver selection loads the records before the window opens; the track has none.
+        ASSERT_TRUE(StatistikHelper->LadeRekorde())
+            << StatistikHelper->LetzterFehler().toStdString();
+
+        Fenster = new TFormRennScreen(nullptr, &Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
     }
 
     // Lane 3 joins with the cache's placeholder for an empty seat.
@@ -145,26 +183,7 @@ protected:
 
 TEST_F(EndToEndStatistik, TwoTrainingsSavedWithF3GiveOneRowWithAllLapsAndTheRecordPages)
 {
-    Bahn();
-    DritteSpurMitPlatzhalter();
-    Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test"));
-    {
-        // Start lights that release a training at once.
-        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
-                "  <training><start><rennstatus status=\"freigabe\"/></start></training>\n"
-                "</startampel>\n");
-    }
-    GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-    // The driver selection loads the records before the window opens; the track has none yet.
-    ASSERT_TRUE(StatistikHelper->LadeRekorde()) << StatistikHelper->LetzterFehler().toStdString();
-
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
+    ASSERT_NO_FATAL_FAILURE(OeffneTrainingsFenster());
 
     // Anna: 10 laps with a best of 8100, then 12 with 7950. Bernd drives 3 laps in the first
     // training only. "Fahrer 3" sets the fastest laps of all but is a placeholder.
@@ -237,4 +256,53 @@ TEST_F(EndToEndStatistik, TwoTrainingsSavedWithF3GiveOneRowWithAllLapsAndTheReco
     EXPECT_EQ(TimerData->Slot[2].Rekorde.PersRundenrekord, 8800);
     EXPECT_EQ(TimerData->Bahnrekord, 7950);
     EXPECT_EQ(TimerData->BahnrekordFahrer, QStringLiteral("Anna"));
+}
+
+TEST_F(EndToEndStatistik, LapChartOfATrainingOnTheBoxHasOnePointPerLapAndPrints)
+{
+    ASSERT_NO_FATAL_FAILURE(OeffneTrainingsFenster());
+    ASSERT_NO_FATAL_FAILURE(Training(1000, {Runden(10, 8400, 8100), Runden(3, 9000, 8800), {}}));
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+
+    // The training's laps on the single-lap page, then the chart over them.
+    TFrameStatistikEinzelrunden seite(nullptr, QStringLiteral(" "), 31, QStringLiteral("T"));
+    ASSERT_GT(seite.tv->topLevelItemCount(), 0) << "no training with laps";
+    ASSERT_GT(seite.tv->topLevelItem(0)->childCount(), 0);
+    seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    const QAbstractItemModel* m = seite.lv->model();
+    int fahrerSpalte = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Fahrer"))
+            fahrerSpalte = c;
+    ASSERT_GE(fahrerSpalte, 0);
+    QMap<QString, int> rundenJeFahrer;
+    for (int r = 0; r < m->rowCount(); ++r)
+        ++rundenJeFahrer[m->index(r, fahrerSpalte).data().toString()];
+    ASSERT_GE(rundenJeFahrer.value(QStringLiteral("Anna")), 10);
+
+    TFormGrafStatistik grafik;
+    grafik.Prepare(seite.sInfo->text(), seite.lv);
+    QMap<QString, int> punkte;
+    for (QAbstractSeries* reihe : grafik.Grafik->chart()->series())
+        if (auto* linie = qobject_cast<QLineSeries*>(reihe))
+            punkte[linie->name()] = int(linie->count());
+    EXPECT_EQ(punkte.value(QStringLiteral("Anna")), rundenJeFahrer.value(QStringLiteral("Anna")));
+    EXPECT_EQ(punkte.value(QStringLiteral("Bernd")), rundenJeFahrer.value(QStringLiteral("Bernd")));
+    grafik.resize(900, 600);
+    grafik.show();
+    EXPECT_TRUE(HatInhalt(grafik.Grafik->grab().toImage()));
+
+    const QString pdf = Ordner.DatenPfad() + QStringLiteral("einzelrunden.pdf");
+    const auto dialog = GrafikDruckDialog;
+    GrafikDruckDialog = [&pdf](QPrinter& drucker, QWidget*) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return true;
+    };
+    grafik.btnDrucken->click();
+    GrafikDruckDialog = dialog;
+    const tPdfInhalt gedruckt = LiesPdf(pdf);
+    EXPECT_EQ(gedruckt.Seiten, 1);
+    EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
 }
