@@ -1,6 +1,7 @@
 #include "sound/ui/FrAudiomanager.h"
 
 #include "core/Meldungen.h"
+#include "core/ULkTabellen.h"
 #include "core/UObject.h"
 #include "core/URegHelper.h"
 #include "core/ui/FrObjectSaveDialog.h"
@@ -31,21 +32,6 @@ const QString kAudioBaumBreiteWert = QStringLiteral("FrAudiomanager1");
 constexpr int kAudioEventRolle = Qt::UserRole + 1; // event number; 0 on group nodes
 constexpr int kAudioIconRolle = Qt::UserRole + 2;  // the node shows the "has items" icon
 constexpr int kAudioReporterEvent = 9;
-
-QString AudioGruppenName(int gruppe)
-{
-    static const char* const kNamen[10] = {"",
-                                           "Rennbahn",
-                                           "Rekorde alle Bahnen",
-                                           "Rekorde nur analoge Bahnen",
-                                           "Rekorde Sektoren/TopSpeed",
-                                           "Tanken",
-                                           "Strafen",
-                                           "Sonstiges",
-                                           "Startampel",
-                                           "AddOn"};
-    return gruppe >= 1 && gruppe <= 9 ? QString::fromUtf8(kNamen[gruppe]) : QString();
-}
 
 QString AudioHilfeText()
 {
