@@ -359,6 +359,10 @@ struct tSerieDaten
     qint32 LetztesRennen = 0;              // race number given to new team records
     qint32 LaufendeRennNummer = 0;
     qint32 NaechstesRennen = 0; // written by the race-list view
+    LkArray<QString, 1, 8> SRNaechsterFahrer; // drivers of the next open race, per plug position
+    qint32 SRGruppenNummer = 0;               // group of the race being prepared, 0 = none
+    qint32 SREinzelRennenGruppe = 0;          // number of that race within its group or heat
+    quint8 TankEinzelRennenSetzen = 0;        // single mode: the race window fills the tank
     tSerieSiegerurkunde SerieSiegerurkunde;
 };
 

@@ -254,6 +254,9 @@ struct tSlotData
     quint8 ErsteRundeAbStart = 0;
     quint8 TeilstreckeFortsetzen = 0; // the car starts where it stopped in its previous run
     qint32 TeilstreckePosition = 0;   // that position, 0..99
+    quint8 TeilstreckeStartAktiv = 0; // this run starts at TeilstreckePosition
+    quint8 LetzteRundeZuEnde = 0;     // the driver's last run of the heat: last lap completed
+    qint32 RundenImDurchgang = -1;    // laps of the driver's heat result so far, -1 = none
     qint32 SeriePosition = 0;         // live place of the slot's driver in the running heat
     qint16 StartRunde = 0;            // preset lap number for the first pass, 0 = none
     quint8 ZielrundeOffen = 0;

@@ -3,7 +3,15 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
+#include "devices/URealTimeStatus.h"
 #include "race/URennHelper.h"
+#include "series/UMiniSerie.h"
+#include "series/URennList.h"
+#include "series/USRErgebnisUebernahme.h"
+#include "series/USerieLock.h"
+#include "series/USerieSpeicher.h"
+
+#include <mutex>
 
 namespace {
 
@@ -16,6 +24,31 @@ void NichtVorhanden(const char* schritt)
     ZeigeInfo(QStringLiteral("%1: Serienrennen, Qualifikationslisten und Spurwechsel sind in "
                              "dieser Version noch nicht verfügbar. Die Aktion wird abgebrochen.")
                   .arg(QLatin1String(schritt)));
+}
+
+TRennList* LaufenderDurchgang()
+{
+    return GlobalData ? GlobalData->SerieDaten.AktuelleRennList : nullptr;
+}
+
+// Stores the series; a refused write is shown (the results stay in memory).
+void SpeichereSerieMitMeldung()
+{
+    const TSerieResultat r = SpeichereSerieTSerie();
+    if (!r.Ok())
+        ZeigeFehler(r.Fehler);
+}
+
+// The race just driven into the heat, evaluated and stored.
+void UebernehmeSerienRennen(TRennList& liste)
+{
+    const tSerieDaten& sd = GlobalData->SerieDaten;
+    const TSerieResultat r = UebernehmeRennErgebnis(liste, sd.LetztesRennen, sd.LaufendeRennNummer);
+    if (!r.Ok()) {
+        LogSystem(QStringLiteral("Rennbildschirm: Rennergebnis nicht übernommen - ") + r.Fehler);
+        ZeigeFehler(r.Fehler);
+    }
+    SpeichereSerieMitMeldung();
 }
 
 } // namespace
@@ -90,8 +123,16 @@ bool TRennScreenSerie::AbbruchErgebnisseBehalten(quint8 /*rennStatus*/)
 
 void TRennScreenSerie::UebernehmeTrainingErgebnis()
 {
-    // Training results go into the heat's training sets; without a running heat (see
-    // BereiteRennenVor) there is none to fill.
+    TRennList* liste = SerienRennen() ? LaufenderDurchgang() : nullptr;
+    if (!liste || !TimerData)
+        return;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        if (TimerData->RennStatus != rnTraining)
+            return;
+    }
+    ::UebernehmeTrainingErgebnis(*liste);
+    SpeichereSerieMitMeldung();
 }
 
 bool TRennScreenSerie::Wechsel()
@@ -114,12 +155,65 @@ int TRennScreenSerie::QualiLaufEnde()
 
 int TRennScreenSerie::RennEnde()
 {
+    // Without a dialog: the results are kept and the race mode ends.
+    if (TRennList* liste = SerienRennen() ? LaufenderDurchgang() : nullptr) {
+        UebernehmeSerienRennen(*liste);
+        return sdAbbruch;
+    }
     NichtVorhanden("Rennende");
     return sdAbbruch;
 }
 
-void TRennScreenSerie::MiniSerieErgebnis(const QString& /*fahrer*/, qint32 /*runden*/,
-                                         qint32 /*zeitMs*/)
+void TRennScreenSerie::MiniSerieErgebnis(const QString& fahrer, qint32 runden, qint32 zeitMs)
 {
-    // The mini series belongs to the series model, which keeps none in this version.
+    if (!fahrer.isEmpty() && runden > 0)
+        MiniSerie().AddErgebnis(fahrer, runden, zeitMs);
+}
+
+void TRennScreenSerie::BereiteRennenVorDann(std::function<void(bool)> weiter)
+{
+    if (!SerienRennen() || EasyModus()) {
+        weiter(BereiteRennenVor());
+        return;
+    }
+    TRennList* liste = LaufenderDurchgang();
+    if (!liste) {
+        ZeigeInfo(QStringLiteral("Es ist kein Durchgang zum Fahren gewählt."));
+        weiter(false);
+        return;
+    }
+    int rennSets = 0;
+    {
+        TSerieSperre sperre(SerieLock());
+        rennSets = liste->AnzahlRennSets();
+    }
+    if (rennSets == 0 && !FrageNeuerDurchgang()) {
+        weiter(false);
+        return;
+    }
+    // The start dialog: the after-race dialog before the heat's first race of this run.
+    GlobalData->SerieDaten.LetztesRennen = 0;
+    ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) { weiter(ergebnis <= 1); });
+}
+
+void TRennScreenSerie::RennEndeDann(std::function<void(int)> weiter)
+{
+    TRennList* liste = SerienRennen() && !EasyModus() ? LaufenderDurchgang() : nullptr;
+    if (!liste) {
+        weiter(RennEnde());
+        return;
+    }
+    UebernehmeSerienRennen(*liste);
+    ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) {
+        TRennList* d = LaufenderDurchgang();
+        bool alleGefahren = false;
+        if (d) {
+            TSerieSperre sperre(SerieLock());
+            alleGefahren = d->NaechstesRennen() == 0;
+        }
+        if (alleGefahren)
+            weiter(sdSchliessen);
+        else
+            weiter(ergebnis <= 1 ? sdStart : sdAbbruch);
+    });
 }

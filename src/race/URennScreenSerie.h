@@ -3,12 +3,14 @@
 // (TRennScreenSteuerung) are tested with a recording stand-in, and the plain single race runs
 // without any series.
 //
-// TRennScreenSerie is the program's: it reads the series flags of the race globals. The
-// training change goes through the race helper's training change dialog (race/URennHelper.h).
-// The steps that need the series dialogs (qualifying, new-heat and after-race dialogs) are not
-// part of this version: they end the session the safe way (abort), with a message to the user
-// and a line in the system log. A series race therefore does not start in
-// this version, and no race result can reach a heat without its list.
+// TRennScreenSerie is the program's: it reads the series flags of the race globals. A series
+// race starts after the start dialog (the after-race dialog before the first race), takes each
+// race's result into the heat, evaluates and stores it, and goes on as the after-race dialog
+// decides; the dialogs come through the race helper (race/URennHelper.h). The training change
+// goes through the race helper's training change dialog. A plain single race adds its results
+// to the mini series. Steps whose dialogs this version does not have (qualifying lists, the
+// simple race with lane change, the team driver change) end the session the safe way (abort),
+// with a message to the user and a line in the system log.
 //
 // Threading: window thread. Steps that read the race records take RealTimeCriticalSection for
 // the copy only.
@@ -16,6 +18,8 @@
 
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 // Answers of the race helper dialogs.
 enum : int {
@@ -68,6 +72,15 @@ public:
     virtual int RennEnde() = 0;
     // A plain single race ended: the laps and time of one driver into the mini series.
     virtual void MiniSerieErgebnis(const QString& fahrer, qint32 runden, qint32 zeitMs) = 0;
+
+    // The forms the window uses: the start and after-race dialogs run without blocking, and
+    // `weiter` gets the answer once the user is done (it may run before the call returns).
+    // By default the answer of the blocking form comes at once.
+    virtual void BereiteRennenVorDann(std::function<void(bool)> weiter)
+    {
+        weiter(BereiteRennenVor());
+    }
+    virtual void RennEndeDann(std::function<void(int)> weiter) { weiter(RennEnde()); }
 };
 
 class TRennScreenSerie : public IRennScreenSerie
@@ -89,4 +102,6 @@ public:
     int QualiLaufEnde() override;
     int RennEnde() override;
     void MiniSerieErgebnis(const QString& fahrer, qint32 runden, qint32 zeitMs) override;
+    void BereiteRennenVorDann(std::function<void(bool)> weiter) override;
+    void RennEndeDann(std::function<void(int)> weiter) override;
 };

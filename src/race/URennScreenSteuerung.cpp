@@ -589,10 +589,16 @@ void TRennScreenSteuerung::Rennstart(bool mitStartampel)
         std::lock_guard lock(*RealTimeCriticalSection);
         BehalteTankstand();
     }
-    if (!m_Serie.BereiteRennenVor()) {
-        RennModusAktion(maAbbruch);
-        return;
-    }
+    m_Serie.BereiteRennenVorDann([this, mitStartampel](bool start) {
+        if (start)
+            RennstartWeiter(mitStartampel);
+        else
+            RennModusAktion(maAbbruch);
+    });
+}
+
+void TRennScreenSteuerung::RennstartWeiter(bool mitStartampel)
+{
     ScreenUndSession(rnRennen);
     m_Dienste.StarteUSBSync();
     m_Dienste.InitRennDaten();
@@ -781,7 +787,16 @@ void TRennScreenSteuerung::RennEnde()
         EinfachesRennenEnde();
         return;
     }
-    switch (m_Serie.RennEnde()) {
+    // The series race's results reach the statistics before the heat takes them.
+    m_Fenster.SetzeSlotReihenfolge();
+    if (m_Serie.SerienRennen())
+        m_Dienste.SpeichereResultate();
+    m_Serie.RennEndeDann([this](int antwort) { RennEndeWeiter(antwort); });
+}
+
+void TRennScreenSteuerung::RennEndeWeiter(int antwort)
+{
+    switch (antwort) {
     case sdSchliessen:
         ZeigeInfo(QStringLiteral(
             "Alle Rennen von diesem Durchgang gefahren. Rennbildschirm wird geschlossen."));

@@ -149,6 +149,7 @@ private:
     void Training();
     void Qualifying();
     void Rennstart(bool mitStartampel);
+    void RennstartWeiter(bool mitStartampel);
     void Abbruch();
     void Pause();
     void Weiter();
@@ -170,6 +171,7 @@ private:
 
     void SessionEnde();
     void RennEnde();
+    void RennEndeWeiter(int antwort);
     void EinfachesRennenEnde();
     void SichereFahrer();
     void StelleFahrerWiederHer();

@@ -3,6 +3,7 @@
 #include "core/LwNachrichten.h"
 #include "core/ULogFileHelper.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
+#include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FoSRNeuerDurchgang.h"
 
 #include <QWidget>
@@ -42,9 +43,15 @@ bool TRennHelperDialoge::NeuerDurchgang(const QString& renntag, TRennList* liste
 
 void TRennHelperDialoge::NachRennen(std::function<void(quint8)> fertig)
 {
-    FehltDialog("Nach dem Rennen");
-    if (fertig)
-        fertig(0);
+    auto* dialog = new TFormSRNachRennen(RennFenster());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &TFormSRNachRennen::Beendet, dialog,
+                     [fertig = std::move(fertig)](quint8 ergebnis) {
+                         if (fertig)
+                             fertig(ergebnis);
+                     });
+    dialog->show();
+    dialog->NachVorne();
 }
 
 int TRennHelperDialoge::Qualifikation(const TQualiKnoepfe& /*knoepfe*/)

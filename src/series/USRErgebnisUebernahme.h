@@ -1,0 +1,21 @@
+// What the race window hands to the heat when a series run ends: the result of the race just
+// driven into its starts (then evaluation and storage), and the laps and fastest laps of a
+// training run into the heat's training records.
+//
+// Threading: window thread. The race records are copied under RealTimeCriticalSection once;
+// the heat is changed under SerieLock; storage runs with neither lock held.
+#pragma once
+
+#include "series/USerieResultat.h"
+
+class TRennList;
+
+// The race `rennen` of `durchgang` counts as driven, numbered `laufendeNummer`; every start
+// with a lane position gets the laps, times, tank, car, lane and place of its slot. Then the
+// race (points after every race) or the heat is evaluated. Storage is the caller's
+// (SpeichereSerieTSerie).
+TSerieResultat UebernehmeRennErgebnis(TRennList& durchgang, qint32 rennen, qint32 laufendeNummer);
+
+// Adds the laps of every slot with a driver and laps to its training record in the heat and
+// keeps the faster of the fastest laps.
+void UebernehmeTrainingErgebnis(TRennList& durchgang);

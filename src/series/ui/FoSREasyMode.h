@@ -1,0 +1,67 @@
+// TFormSREasyMode: the single mode window of a series heat on a digital track. The race
+// window creates it once when it opens for a heat with "Single Modus aktivieren", keeps it
+// beside the race screen and shows it again from its change button. It shows the best
+// qualifying times, the heat's standings, the races to pick the next one from, the drivers of
+// the next race and the heat's rules; "Fahrer Übernehmen && Weiter" prepares the next race,
+// calls the owner's continuation and hides the window.
+//
+// Window thread only. Works on SerieDaten.AktuelleRennList of the series in use.
+#pragma once
+
+#include "core/ui/FBase.h"
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class TFrameAuswahlFahrer;
+class TFrameSRListView;
+class TFrameSRRennVorgaben;
+class TRennList;
+
+class TFormSREasyMode : public TFrmBase
+{
+    Q_OBJECT
+public:
+    // `weiter`: the race window's continuation after a take-over.
+    TFormSREasyMode(QWidget* owner, std::function<void()> weiter);
+    ~TFormSREasyMode() override;
+
+    // Shows the window (again) beside the race screen, on top without taking the focus.
+    void Zeige();
+    void NachVorne();
+
+    void FormShow();
+    void sPageControlLaufChange();
+    void btnNaechsterLaufClick();
+    void ChaosGeaendert(qintptr wParam);
+
+    std::function<void()> Weiter;
+    qint32 AngezeigtesRennen = 0;
+
+    QTabWidget* sPageControlLauf = nullptr;
+    QWidget* tsAuswahl = nullptr;
+    QWidget* tsNaechsterLauf = nullptr;
+    QWidget* tsRennVorgaben = nullptr;
+    QLabel* pnInfo = nullptr;
+    QGroupBox* gbGesamt = nullptr;
+    TFrameSRListView* FrameQuali = nullptr;
+    TFrameSRListView* FrameGesamtErg = nullptr;
+    TFrameSRListView* FrameRennList = nullptr;
+    TFrameAuswahlFahrer* FrameAuswahlFahrer = nullptr;
+    TFrameSRRennVorgaben* FrameRennVorgaben = nullptr;
+    QPushButton* btnNaechsterLauf = nullptr;
+    QSplitter* Splitter = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* e) override;
+    void done(int r) override;
+
+private:
+    TRennList* Durchgang() const;
+    void QualizeitLoeschen(const QString& fahrer);
+};

@@ -1,0 +1,544 @@
+#include "series/ui/FoSRNachRennen.h"
+
+#include "core/LwNachrichten.h"
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "core/ui/USystemFenster.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "series/URennList.h"
+#include "series/USRRennVorbereitung.h"
+#include "series/USerieLock.h"
+#include "series/USerieSpeicher.h"
+#include "series/ui/FrSREditRennErg.h"
+#include "series/ui/FrSRListView.h"
+#include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/FrSRTeilStreckePosAnzeige.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TextNaechsterLauf = QStringLiteral("&Speichern && Nächster Lauf");
+const QString TextDurchgangAbschliessen = QStringLiteral("&Speichern && Durchgang abschließen");
+const QString TextEinzelErgebnisse = QStringLiteral("&Ergebnisse EinzelRennen");
+
+tSerieDaten& SerieDatenNR()
+{
+    return GlobalData->SerieDaten;
+}
+
+QGroupBox* GruppeNR(const QString& titel, QWidget* inhalt, QWidget* owner)
+{
+    auto* g = new QGroupBox(titel, owner);
+    auto* l = new QVBoxLayout(g);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(inhalt);
+    return g;
+}
+
+} // namespace
+
+TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TFrmBase(owner)
+{
+    setObjectName(QStringLiteral("FormSRNachRennen"));
+    WechselDialogHandle.store(this);
+    cbaktiviert->hide();
+    btnSave->hide();
+    btnCancel->hide();
+    TRennList* d = Durchgang();
+    tSerieDaten& sd = SerieDatenNR();
+    m_Spurwechsel = GlobalData->RennenMitSpurwechsel != 0;
+    m_TeilStrecke = d && d->RennDaten.rbRennenTeilStrecke;
+
+    pnInfo = new QLabel(Inhalt);
+    pnInfo->setObjectName(QStringLiteral("pnInfo"));
+
+    // Left: result of the last race above the standings.
+    FrameSREditRennErg = new TFrameSREditRennErg(this, d);
+    FrameSREditRennErg->setObjectName(QStringLiteral("FrameSREditRennErg2"));
+    FrameSREditRennErg->OnZelleGeaendert = [this] { btnGesamtAktuellClick(); };
+    gbLetzterLauf = GruppeNR(QStringLiteral("Ergebnis letzter Lauf (Änderungen möglich)"),
+                             FrameSREditRennErg, this);
+    if (sd.LetztesRennen != 0)
+        FrameSREditRennErg->Fuelle();
+    else
+        gbLetzterLauf->hide();
+
+    FrameGesamtErg = new TFrameSRListView(this, TSRListBindung::AktuelleSerie());
+    FrameGesamtErg->setObjectName(QStringLiteral("FrameSRListViewGesamtErgNR"));
+    gbGesamt = GruppeNR(QString(), FrameGesamtErg, this);
+    btnErgebnisseEinzelRennen = new QPushButton(TextEinzelErgebnisse, gbGesamt);
+    btnErgebnisseEinzelRennen->setObjectName(QStringLiteral("btnErgebnisseEinzelRennen"));
+    btnErgebnisseEinzelRennen->setProperty("tag", 0);
+    btnErgebnisseEinzelRennen->setVisible(m_Spurwechsel);
+    gbGesamt->layout()->addWidget(btnErgebnisseEinzelRennen);
+
+    Splitter = new QSplitter(Qt::Vertical, Inhalt);
+    Splitter->addWidget(gbLetzterLauf);
+    Splitter->addWidget(gbGesamt);
+
+    // Right: the race list, the next race's selection, the rules.
+    sPageControlLauf = new QTabWidget(Inhalt);
+    sPageControlLauf->setObjectName(QStringLiteral("sPageControlLauf"));
+    tsAuswahl = new QWidget;
+    tsNaechsterLauf = new QWidget;
+    tsRennVorgaben = new QWidget;
+    sPageControlLauf->addTab(tsAuswahl, QStringLiteral("Auswahl"));
+    sPageControlLauf->addTab(tsNaechsterLauf, QStringLiteral("Nächster Lauf"));
+    sPageControlLauf->addTab(tsRennVorgaben, QStringLiteral("RennVorgaben"));
+
+    FrameRennList = new TFrameSRListView(tsAuswahl, TSRListBindung::AktuelleSerie());
+    FrameRennList->setObjectName(QStringLiteral("FrameSRListViewRennListNR"));
+    FrameRennList->ZeigeGefahren = true;
+    FrameRennList->OnRennenGewaehlt = [this] {
+        sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
+    };
+    (new QVBoxLayout(tsAuswahl))->addWidget(FrameRennList);
+
+    FrameAuswahlFahrer = new TFrameAuswahlFahrer(tsNaechsterLauf);
+    FrameAuswahlFahrer->setObjectName(QStringLiteral("FrameAuswahlfahrerNachRennen"));
+    FrameAuswahlFahrer->Serie = true;
+    FrameTeilStreckePos = new TFrameSRTeilStreckePosAnzeige(tsNaechsterLauf);
+    FrameTeilStreckePos->setObjectName(QStringLiteral("FrameSRTeilStreckePosAnzeigeNR"));
+    gbPosTeil = GruppeNR(QString(), FrameTeilStreckePos, tsNaechsterLauf);
+    gbPosTeil->setVisible(m_TeilStrecke);
+    auto* naechster = new QHBoxLayout(tsNaechsterLauf);
+    naechster->addWidget(FrameAuswahlFahrer, 1);
+    naechster->addWidget(gbPosTeil);
+
+    FrameRennVorgaben = new TFrameSRRennVorgaben(tsRennVorgaben);
+    FrameRennVorgaben->setObjectName(QStringLiteral("FrameSRRennVorgabenNR"));
+    if (d)
+        FrameRennVorgaben->LadeWerte(d->RennDaten);
+    FrameRennVorgaben->NurAnzeige();
+    (new QVBoxLayout(tsRennVorgaben))->addWidget(FrameRennVorgaben);
+    cbAutomatik = FrameRennVorgaben->cbAutomatikModus;
+    if (m_Spurwechsel)
+        sPageControlLauf->setTabVisible(2, false);
+
+    Splitter2 = new QSplitter(Qt::Horizontal, Inhalt);
+    Splitter2->addWidget(Splitter);
+    Splitter2->addWidget(sPageControlLauf);
+
+    // Buttons.
+    btnNaechsterLauf = new QPushButton(TextNaechsterLauf, Panel1);
+    btnNaechsterLauf->setObjectName(QStringLiteral("btnNaechsterLauf"));
+    btnWiederholen = new QPushButton(QStringLiteral("&Letzten Lauf Wiederholen"), Panel1);
+    btnWiederholen->setObjectName(QStringLiteral("btnWiederholen"));
+    btnSpeichernBeenden = new QPushButton(QStringLiteral("Speichern && &Rennen beenden"), Panel1);
+    btnSpeichernBeenden->setObjectName(QStringLiteral("btnSpeichernBeenden"));
+    btnOhneSpeichernEnde = new QPushButton(
+        m_Spurwechsel ? QStringLiteral("&Beenden") : QStringLiteral("&Ohne Speichern beenden"),
+        Panel1);
+    btnOhneSpeichernEnde->setObjectName(QStringLiteral("btnOhneSpeichernEnde"));
+    btnSpeichernBeenden->setVisible(!m_Spurwechsel);
+    btnAutomatikAus = new QPushButton(QStringLiteral("&Automatik ausschalten"), Panel1);
+    btnAutomatikAus->setObjectName(QStringLiteral("btnAutomatikAus"));
+    lblPause = new QLabel(Panel1);
+    lblPause->setObjectName(QStringLiteral("lblPause"));
+    auto* knoepfe = new QHBoxLayout(Panel1);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPause, btnAutomatikAus})
+        knoepfe->addWidget(w);
+    knoepfe->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnNaechsterLauf, btnWiederholen,
+                                                      btnSpeichernBeenden, btnOhneSpeichernEnde})
+        knoepfe->addWidget(w);
+
+    auto* spalte = new QVBoxLayout(Inhalt);
+    spalte->addWidget(pnInfo);
+    spalte->addWidget(Splitter2, 1);
+
+    connect(btnNaechsterLauf, &QPushButton::clicked, this,
+            &TFormSRNachRennen::btnNaechsterLaufClick);
+    connect(btnWiederholen, &QPushButton::clicked, this, &TFormSRNachRennen::btnWiederholenClick);
+    connect(btnSpeichernBeenden, &QPushButton::clicked, this,
+            &TFormSRNachRennen::btnSpeichernBeendenClick);
+    connect(btnOhneSpeichernEnde, &QPushButton::clicked, this,
+            &TFormSRNachRennen::btnOhneSpeichernEndeClick);
+    connect(btnErgebnisseEinzelRennen, &QPushButton::clicked, this,
+            &TFormSRNachRennen::btnErgebnisseEinzelRennenClick);
+    connect(btnAutomatikAus, &QPushButton::clicked, this, &TFormSRNachRennen::btnAutomatikAusClick);
+    connect(sPageControlLauf, &QTabWidget::currentChanged, this,
+            &TFormSRNachRennen::sPageControlLaufChange);
+
+    AutomatikTimer = new QTimer(this);
+    AutomatikTimer->setInterval(1000);
+    connect(AutomatikTimer, &QTimer::timeout, this, &TFormSRNachRennen::AutomatikTimerTimer);
+    if (d) {
+        cbAutomatik->setChecked(d->RennDaten.AutomatikModus);
+        FrameRennVorgaben->seAutomatikPausenzeit->setValue(d->RennDaten.AutomatikModusPausenzeit);
+    }
+    cbAutomatikClick();
+
+    ZeigeStand();
+    {
+        const QSignalBlocker b(sPageControlLauf);
+        sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
+    }
+    Splitter->setSizes(
+        {RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"), 320),
+         320});
+    Splitter2->setSizes(
+        {RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter2"), 320),
+         480});
+    resize(1000, 640);
+}
+
+TFormSRNachRennen::~TFormSRNachRennen()
+{
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"),
+                      QString::number(Splitter->sizes().value(0)));
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter2"),
+                      QString::number(Splitter2->sizes().value(0)));
+    QObject* ich = this;
+    WechselDialogHandle.compare_exchange_strong(ich, nullptr);
+}
+
+TRennList* TFormSRNachRennen::Durchgang() const
+{
+    return GlobalData ? GlobalData->SerieDaten.AktuelleRennList : nullptr;
+}
+
+QString TFormSRNachRennen::Titelbasis() const
+{
+    const TRennList* d = Durchgang();
+    if (m_Spurwechsel || !d)
+        return QString();
+    return QStringLiteral("Renntag: ") + d->Renntag + QStringLiteral(" / Durchgang: ") +
+           QString::number(d->Durchgang);
+}
+
+void TFormSRNachRennen::NachVorne()
+{
+    FensterNachVorne(this);
+}
+
+void TFormSRNachRennen::ZeigeStand()
+{
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    FrameGesamtErg->ZeigeDurchgangStand(d->Renntag, d->Durchgang);
+    int gefahren = 0;
+    {
+        TSerieSperre sperre(SerieLock());
+        gefahren = d->AnzahlRennenGefahren();
+    }
+    gbGesamt->setTitle(QStringLiteral("Gesamtergebnis nach %1 Rennen").arg(gefahren));
+    btnErgebnisseEinzelRennen->setProperty("tag", 0);
+    btnErgebnisseEinzelRennen->setText(TextEinzelErgebnisse);
+}
+
+void TFormSRNachRennen::showEvent(QShowEvent* event)
+{
+    TFrmBase::showEvent(event);
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    tSerieDaten& sd = SerieDatenNR();
+    const QString basis = Titelbasis();
+    FrameRennList->ZeigeRennListen(d->Renntag, d->Durchgang, true, true);
+    FrameAuswahlFahrer->ZeigeRennen(*d, sd.NaechstesRennen, true);
+    if (GlobalData->SerieDaten.TeamRennen)
+        FrameAuswahlFahrer->LeereAuswahl();
+    AngezeigtesRennen = sd.NaechstesRennen;
+    sPageControlLaufChange();
+    m_StartDialog = sd.LetztesRennen < 1;
+    if (m_StartDialog) {
+        setWindowTitle(m_Spurwechsel ? QStringLiteral("Rennen mit Spurwechsel wird gefahren")
+                                     : basis + QStringLiteral(" wird gefahren"));
+        btnWiederholen->hide();
+        btnSpeichernBeenden->hide();
+        btnOhneSpeichernEnde->setText(QStringLiteral("&Beenden"));
+        btnNaechsterLauf->setText(QStringLiteral("&Lauf starten"));
+    } else {
+        setWindowTitle(basis + QStringLiteral("  Rennen: ") + QString::number(sd.LetztesRennen) +
+                       QStringLiteral(" - wurde gefahren"));
+    }
+    KnoepfeNachAuswahl();
+}
+
+void TFormSRNachRennen::KnoepfeNachAuswahl()
+{
+    if (AngezeigtesRennen == 0) {
+        if (m_Spurwechsel)
+            btnNaechsterLauf->hide();
+        else
+            btnNaechsterLauf->setText(TextDurchgangAbschliessen);
+        btnSpeichernBeenden->hide();
+    } else if (btnWiederholen->isVisibleTo(this)) {
+        btnNaechsterLauf->setText(TextNaechsterLauf);
+        btnSpeichernBeenden->setVisible(!m_Spurwechsel);
+    }
+}
+
+void TFormSRNachRennen::sPageControlLaufChange()
+{
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    tSerieDaten& sd = SerieDatenNR();
+    if (sPageControlLauf->currentWidget() == tsNaechsterLauf) {
+        bool gefahren = false;
+        {
+            TSerieSperre sperre(SerieLock());
+            gefahren = sd.NaechstesRennen != 0 && d->IstRennenGefahren(sd.NaechstesRennen);
+        }
+        if (gefahren) {
+            ZeigeWarnung(QStringLiteral("Rennen: ") + QString::number(sd.NaechstesRennen) +
+                         QStringLiteral(" wurde bereits gefahren"));
+            sPageControlLauf->setCurrentWidget(tsAuswahl);
+            return;
+        }
+        if (sd.NaechstesRennen != AngezeigtesRennen) {
+            FrameAuswahlFahrer->ZeigeRennen(*d, sd.NaechstesRennen, false);
+            if (sd.TeamRennen)
+                FrameAuswahlFahrer->LeereAuswahl();
+        }
+        AngezeigtesRennen = sd.NaechstesRennen;
+        if (AngezeigtesRennen != 0) {
+            pnInfo->setText(QStringLiteral("RennNummer: ") + QString::number(AngezeigtesRennen) +
+                            QStringLiteral(" ist das nächste Rennen"));
+            BereiteRennenVor(*d, AngezeigtesRennen, false);
+            if (m_TeilStrecke) {
+                gbPosTeil->show();
+                FrameTeilStreckePos->ZeigeStartPos(*d, AngezeigtesRennen);
+            }
+        } else {
+            pnInfo->setText(QStringLiteral("Alle Rennen wurden gefahren"));
+            gbPosTeil->hide();
+        }
+    } else if (sPageControlLauf->currentWidget() == tsAuswahl) {
+        FrameRennList->setFocus();
+    }
+    KnoepfeNachAuswahl();
+}
+
+void TFormSRNachRennen::SpeichereAutomatik()
+{
+    if (TRennList* d = Durchgang()) {
+        TSerieSperre sperre(SerieLock());
+        d->RennDaten.AutomatikModus = cbAutomatik->isChecked();
+        d->RennDaten.AutomatikModusPausenzeit = FrameRennVorgaben->seAutomatikPausenzeit->value();
+    }
+}
+
+void TFormSRNachRennen::SpeichereDurchgang()
+{
+    SpeichereAutomatik();
+    const TSerieResultat r = SpeichereSerieTSerie();
+    if (!r.Ok())
+        ZeigeFehler(r.Fehler);
+}
+
+void TFormSRNachRennen::Schliesse(quint8 ergebnis)
+{
+    Ergebnis = ergebnis;
+    done(ergebnis);
+}
+
+void TFormSRNachRennen::btnNaechsterLaufClick()
+{
+    if (btnNaechsterLauf->text() == TextDurchgangAbschliessen) {
+        SpeichereDurchgang();
+        Schliesse(2);
+        return;
+    }
+    if (sPageControlLauf->currentWidget() != tsNaechsterLauf) {
+        ZeigeWarnung(
+            QStringLiteral("Eingabemaske \"Nächster Lauf\" muss zum Start aktiviert sein !"));
+        return;
+    }
+    if (!FrameAuswahlFahrer->PruefeDoppelteKodes())
+        return;
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    tSerieDaten& sd = SerieDatenNR();
+    SpeichereDurchgang();
+    BereiteRennenVor(*d, sd.NaechstesRennen, true);
+    sd.LetztesRennen = sd.NaechstesRennen;
+    {
+        TSerieSperre sperre(SerieLock());
+        sd.LaufendeRennNummer = d->AnzahlRennenGefahren() + 1;
+    }
+    FrameAuswahlFahrer->UebernehmeRennen(*d, sd.LetztesRennen);
+    if (RealTimeCriticalSection && TimerData) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= 8; ++s) {
+            TimerData->Slot[s].TeamRundenStart = 0;
+            TimerData->Slot[s].TeamZeitStart = 0;
+        }
+    }
+    {
+        TSerieSperre sperre(SerieLock());
+        d->LoescheTeamFahrerSetsRennen(sd.LetztesRennen);
+    }
+    Schliesse(0);
+}
+
+void TFormSRNachRennen::btnWiederholenClick()
+{
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    tSerieDaten& sd = SerieDatenNR();
+    {
+        TSerieSperre sperre(SerieLock());
+        d->SetzeRennenGefahren(sd.LetztesRennen, false);
+        d->WerteDurchgangAus();
+    }
+    SpeichereDurchgang();
+    BereiteRennenVor(*d, sd.LetztesRennen, true);
+    Schliesse(1);
+}
+
+void TFormSRNachRennen::btnSpeichernBeendenClick()
+{
+    SpeichereDurchgang();
+    Schliesse(2);
+}
+
+void TFormSRNachRennen::btnOhneSpeichernEndeClick()
+{
+    if (!m_Spurwechsel && !m_StartDialog) {
+        if (!FrageJaNein(QStringLiteral("Ohne Speichern beenden ?")))
+            return;
+        if (TRennList* d = Durchgang()) {
+            const qint32 letztes = SerieDatenNR().LetztesRennen;
+            {
+                TSerieSperre sperre(SerieLock());
+                d->SetzeRennenGefahren(letztes, false);
+                d->LoescheTeamFahrerSetsRennen(letztes);
+                d->WerteDurchgangAus();
+            }
+            SpeichereDurchgang();
+        }
+    }
+    Schliesse(3);
+}
+
+void TFormSRNachRennen::btnGesamtAktuellClick()
+{
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    if (!gbLetzterLauf->isHidden() && !FrameSREditRennErg->Uebernehmen())
+        return;
+    {
+        TSerieSperre sperre(SerieLock());
+        d->WerteDurchgangAus();
+    }
+    ZeigeStand();
+    const qint32 naechstes = SerieDatenNR().NaechstesRennen;
+    BereiteRennenVor(*d, naechstes, false);
+    if (m_TeilStrecke && naechstes != 0)
+        FrameTeilStreckePos->ZeigeStartPos(*d, naechstes);
+}
+
+void TFormSRNachRennen::btnErgebnisseEinzelRennenClick()
+{
+    TRennList* d = Durchgang();
+    if (!d)
+        return;
+    if (btnErgebnisseEinzelRennen->property("tag").toInt() == 1) {
+        ZeigeStand();
+        return;
+    }
+    FrameGesamtErg->ZeigeEinzelErgebnisse(d->Renntag, d->Durchgang);
+    int gefahren = 0;
+    {
+        TSerieSperre sperre(SerieLock());
+        gefahren = d->AnzahlRennenGefahren();
+    }
+    gbGesamt->setTitle(QStringLiteral("Einzelergebnisse nach %1 Rennen").arg(gefahren));
+    btnErgebnisseEinzelRennen->setText(QStringLiteral("Gesamt&ergebniss"));
+    btnErgebnisseEinzelRennen->setProperty("tag", 1);
+}
+
+void TFormSRNachRennen::cbAutomatikClick()
+{
+    lblPause->clear();
+    if (cbAutomatik->isChecked()) {
+        btnAutomatikAus->show();
+        Restsekunden = FrameRennVorgaben->seAutomatikPausenzeit->value();
+        AutomatikTimer->start();
+    } else {
+        btnAutomatikAus->hide();
+        AutomatikTimer->stop();
+    }
+}
+
+void TFormSRNachRennen::btnAutomatikAusClick()
+{
+    AutomatikTimer->stop();
+    lblPause->clear();
+    btnAutomatikAus->hide();
+}
+
+void TFormSRNachRennen::AutomatikTimerTimer()
+{
+    if (m_Spurwechsel && btnNaechsterLauf->isHidden()) {
+        btnAutomatikAusClick();
+        return;
+    }
+    --Restsekunden;
+    lblPause->setText(QStringLiteral("Pausenzeit noch %1 Sek.").arg(Restsekunden));
+    if (Restsekunden < 1) {
+        sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
+        btnAutomatikAusClick();
+        btnGesamtAktuellClick();
+        btnNaechsterLaufClick();
+    }
+}
+
+void TFormSRNachRennen::ChaosGeaendert(qintptr wParam)
+{
+    if (wParam == 1) {
+        btnNaechsterLauf->setEnabled(false);
+        btnWiederholen->setEnabled(false);
+        m_TimerVorChaos = AutomatikTimer->isActive();
+        AutomatikTimer->stop();
+        m_TitelVorChaos = windowTitle();
+        setWindowTitle(QStringLiteral("Chaos aktiviert"));
+        return;
+    }
+    btnNaechsterLauf->setEnabled(true);
+    btnWiederholen->setEnabled(true);
+    if (wParam == 0) {
+        if (m_TimerVorChaos)
+            AutomatikTimer->start();
+        setWindowTitle(m_TitelVorChaos);
+    }
+}
+
+bool TFormSRNachRennen::event(QEvent* e)
+{
+    if (IstNachricht(e, ChaosChanged)) {
+        ChaosGeaendert(static_cast<TLwNachricht*>(e)->WParam);
+        e->accept();
+        return true;
+    }
+    return TFrmBase::event(e);
+}
+
+void TFormSRNachRennen::done(int r)
+{
+    AutomatikTimer->stop();
+    const bool ersterSchluss = !Fertig;
+    Fertig = true;
+    TFrmBase::done(r);
+    SendeNachricht(RennScreenHandle.load(), HauptMonitorOnTop);
+    if (ersterSchluss)
+        emit Beendet(Ergebnis);
+}
