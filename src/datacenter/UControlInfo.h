@@ -28,6 +28,12 @@ inline constexpr qint32 IDFahrzeugWurzel = -2;
 inline constexpr qint32 IDRennbahnWurzel = -3;
 inline constexpr qint32 IDRennbildschirmDesign = -9;
 
+// Drivers, cars and tracks: the kinds whose rows are records of the master database.
+inline bool IstDatensatzTyp(qint32 typ)
+{
+    return typ == ciFahrer || typ == ciFahrzeug || typ == ciRennbahn;
+}
+
 struct TControlInfo
 {
     // Record id (drivers, cars, tracks), category id, entry number of a fixed list, add-on

@@ -7,12 +7,12 @@
 
 namespace {
 
-TDevList* Geraete()
+TDevList* TasterGeraete()
 {
     return GlobalData ? GlobalData->Rennbahn.DevList : nullptr;
 }
 
-int AnzahlEingaenge(const TDevice& dev)
+int TasterEingaenge(const TDevice& dev)
 {
     return qBound(0, dev.AnzahlEingaenge, MaxEingaenge);
 }
@@ -20,12 +20,12 @@ int AnzahlEingaenge(const TDevice& dev)
 // Calls f(device, device number from 1, input) for every input of every device.
 template <typename F> void FuerEingaenge(F f)
 {
-    TDevList* liste = Geraete();
+    TDevList* liste = TasterGeraete();
     if (!liste)
         return;
     for (int i = 0, n = liste->Count(); i < n; ++i) {
         TDevice& dev = *liste->GetDevice(i);
-        for (int j = 1, m = AnzahlEingaenge(dev); j <= m; ++j)
+        for (int j = 1, m = TasterEingaenge(dev); j <= m; ++j)
             if (f(dev, i + 1, j))
                 return;
     }

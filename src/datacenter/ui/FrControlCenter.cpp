@@ -172,6 +172,7 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     layout->addWidget(sSplitter1, 1);
 
     BaueMenues();
+    VerbindeAktionen();
     BaueFesteKnoten();
 }
 
@@ -210,8 +211,7 @@ void TFrameControlCenter::BaueMenues()
 
     pmRefresh = new QMenu(this);
     miAktualisieren = eintrag(pmRefresh, QStringLiteral("Aktualisieren"), -1);
-    connect(miAktualisieren, &QAction::triggered, this,
-            &TFrameControlCenter::AktualisiereKonfiguration);
+    connect(miAktualisieren, &QAction::triggered, this, &TFrameControlCenter::miAktualisierenClick);
 
     pmAktiv = new QMenu(this);
     miAktivieren = eintrag(pmAktiv, QStringLiteral("Aktivieren"), -1);
@@ -651,6 +651,10 @@ bool TFrameControlCenter::eventFilter(QObject* objekt, QEvent* ereignis)
 {
     if (objekt == tv && ereignis->type() == QEvent::FocusIn)
         BaumBetreten();
+    if (objekt == tv->viewport() && BaumZiehen(ereignis))
+        return true;
+    if (ListenTaste(objekt, ereignis))
+        return true;
     return QFrame::eventFilter(objekt, ereignis);
 }
 

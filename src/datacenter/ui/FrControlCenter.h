@@ -11,8 +11,9 @@
 //
 // The list has three views of one model: details (lv, a tree view with columns), miniature
 // (lvBilder in icon mode with 100 x 100 picture tiles) and list (lvBilder with small icons).
-// What the menus, double clicks and drag and drop do with the entries is left to the actions
-// of the data centre; the menus are prepared here per kind.
+// The menus are prepared per kind in FrControlCenterListe.cpp; what they, the double click, the
+// Delete key and drag and drop do is in FrControlCenterAktionen.cpp: the editors open modally,
+// the screen designer without blocking (freed when it reports its end).
 //
 // Main thread only; the tree and lists read the master database through DataModul2.
 #pragma once
@@ -24,6 +25,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -99,6 +102,8 @@ public:
     void BaueAddOnBaum();
     void AktualisiereKonfiguration();
 
+    // The data of a tree node or list row.
+    static TControlInfo InfoVon(const QTreeWidgetItem* knoten);
     // The rows selected in the view shown.
     QList<QTreeWidgetItem*> AusgewaehlteZeilen() const;
 
@@ -150,6 +155,43 @@ public:
     // The menu the tree offers for the selected node (nullptr: none).
     QMenu* BaumMenue() const { return m_BaumMenue; }
 
+    // ---- actions on the list and the tree --------------------------------------------------
+    // Opens the selected row's editor or dialog (also the list's double click).
+    void Bearbeiten1Click();
+    void puNeuClick();
+    void mnuKopierenClick();
+    // Asks, then deletes the selected drivers, cars or tracks (also the Delete key).
+    void puLoeschenClick();
+    void mnuAktivClick();
+    void mnuDeaktivierenClick();
+    void Export2Click();
+    void mnuDruckenClick();
+    // Categories: new below the selected node, rename and delete the selected category.
+    void pmtvNeuClick();
+    void pmtvBearbeitenClick();
+    void pmtvLoeschenClick();
+    // Whether rows of the list may be dropped on the node (same kind of records).
+    bool tvDragOver(const QTreeWidgetItem* ziel) const;
+    // Files the selected rows into the node's category: moved out of the category shown, or,
+    // with hinzufuegen (Ctrl), added to their categories.
+    void tvDragDrop(const QTreeWidgetItem* ziel, bool hinzufuegen);
+    // Configuration centre: add-on or design of AktivNode on or off; the converter.
+    void miAktivierenClick();
+    void RBSkonvertieren1Click();
+    // "Aktualisieren": rebuilds both subtrees and tells the chooser and the race options.
+    void miAktualisierenClick();
+
+    // Seams for the editors that open files: the XML editor (true when the user saved; text
+    // in and out) and the script editor on a script file. Both default to the program's XML
+    // editor.
+    static std::function<bool(QWidget* owner, const QString& titel, QString& text,
+                              bool hervorheben)>
+        XmlEditor;
+    static std::function<void(QWidget* owner, const QString& titel, const QString& datei)>
+        ScriptEditor;
+    // Opens a file in the XML editor and writes it back when saved (in its encoding).
+    void BearbeiteDatei(const QString& titel, const QString& datei, bool hervorheben);
+
 protected:
     // For the configuration centre's constructor.
     void SetzeModus(int modus, const QString& titel, int infoSymbol,
@@ -182,6 +224,14 @@ private:
     void ZeigeListenMenue(const QPoint& pos);
     void ZeigeBaumMenue(const QPoint& pos);
     void BaumBetreten();
+    void VerbindeAktionen();
+    void ListeNeuFuellen();
+    void AktualisiereTyp(int typ);
+    int ListenTyp() const;
+    void SetzeAktiv(int wert);
+    void OeffneDesigner(const QString& relativerPfad);
+    bool ListenTaste(QObject* objekt, QEvent* ereignis);
+    bool BaumZiehen(QEvent* ereignis);
 
     int m_Modus = 0;
     int m_IstConfigCenter = 0;

@@ -41,7 +41,14 @@ public:
     TSanduhr& operator=(const TSanduhr&) = delete;
 };
 
-TControlInfo InfoVon(const QTreeWidgetItem* knoten)
+QString DatenPfad()
+{
+    return GlobalData ? GlobalData->DatenPfad : QString();
+}
+
+} // namespace
+
+TControlInfo TFrameControlCenter::InfoVon(const QTreeWidgetItem* knoten)
 {
     TControlInfo info;
     info.ID = knoten->data(0, RolleID).toInt();
@@ -51,18 +58,6 @@ TControlInfo InfoVon(const QTreeWidgetItem* knoten)
     info.Symbol = knoten->data(0, RolleSymbol).toInt();
     return info;
 }
-
-bool IstDatensatzTyp(int typ)
-{
-    return typ == ciFahrer || typ == ciFahrzeug || typ == ciRennbahn;
-}
-
-QString DatenPfad()
-{
-    return GlobalData ? GlobalData->DatenPfad : QString();
-}
-
-} // namespace
 
 void TFrameControlCenter::tvClick()
 {
@@ -272,6 +267,7 @@ void TFrameControlCenter::AktualisiereEintrag(QTreeWidgetItem* zeile)
         // A picture named but missing keeps what a fresh list would show.
         zeile->setData(0, RolleBild, KachelFuer(neu));
         zeile->setText(0, neu.Titel);
+        zeile->setData(0, RolleName, neu.Info.Name); // a track's name as the editor left it
         // Category, short name or type, full name and the active flag; not the service light.
         for (int i = 0; i < 4 && i < neu.Spalten.size(); ++i)
             zeile->setText(i + 1, neu.Spalten.at(i));

@@ -10,7 +10,7 @@ namespace {
 
 constexpr qint32 kMaxZehntel = CUWertMax * 10;
 
-qint32 Begrenzt(qint32 zehntel)
+qint32 KurveBegrenzt(qint32 zehntel)
 {
     return qBound(0, zehntel, kMaxZehntel);
 }
@@ -29,7 +29,7 @@ double CUKurveProzent(int punkt)
 
 qint32 CUWertAusZehnteln(qint32 zehntel)
 {
-    const qint32 t = Begrenzt(zehntel);
+    const qint32 t = KurveBegrenzt(zehntel);
     const qint32 ganz = t / 10;
     const qint32 rest = t % 10;
     if (rest > 5 || (rest == 5 && ganz % 2 != 0))
@@ -59,7 +59,7 @@ bool LeseCUWerteVorlage(const QString& text, tCUKurve& kurve)
     for (int i = 0; i <= 15; ++i) {
         int wert = 0;
         xml.GetValueInt(QStringLiteral("x%1").arg(i), wert);
-        kurve[i] = Begrenzt(wert);
+        kurve[i] = KurveBegrenzt(wert);
     }
     return true;
 }
@@ -90,7 +90,7 @@ void CUKurvePlus(tCUKurve& kurve)
         if (p >= kMaxZehntel)
             return;
     for (qint32& p : kurve)
-        p = Begrenzt(p + 10);
+        p = KurveBegrenzt(p + 10);
 }
 
 void CUKurveMinus(tCUKurve& kurve)
@@ -98,7 +98,7 @@ void CUKurveMinus(tCUKurve& kurve)
     for (qint32& p : kurve) {
         if (p <= 0)
             return;
-        p = Begrenzt(p - 10);
+        p = KurveBegrenzt(p - 10);
     }
 }
 
