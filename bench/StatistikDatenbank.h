@@ -1,24 +1,27 @@
 // The generated statistics database of the statistics benchmarks: a few years' use on 20
-// tracks with 50 drivers and 20 cars (SQLite, 5,000 lap sessions with 1,000,000 lap rows,
-// 100,000 result rows, 20,000 lap records, 20,000 sector and top-speed records, the all-time
-// counters of every driver and car and their wins), in a temporary data folder with the
-// program's own schema, every row written through the program's own writers.
+// tracks with 50 drivers and 20 cars (5,000 lap sessions with 1,000,000 lap rows, 100,000
+// result rows, 20,000 lap records, 20,000 sector and top-speed records, the all-time counters
+// of every driver and car and their wins) with the program's own schema, in SQLite files of a
+// temporary data folder or on a MariaDB server; every row as the program's own writers leave it.
 #pragma once
 
 #include "core/UDatabase2.h"
 #include "core/UDatabase2Schema.h"
-#include "core/ULkData.h"
 #include "devices/URoundData.h"
 #include "statistics/UStatistikModul.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
-#include <QTime>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 #include <cstdio>
-#include <mutex>
+#include <initializer_list>
 
 namespace statistik_bench {
 
@@ -39,35 +42,90 @@ inline QString Auto(int i)
     return QStringLiteral("Wagen %1").arg(i % kAutos);
 }
 
-// What a finished race leaves in the race records: slots 1..8 in running order with their
-// drivers, cars and results. The caller holds RealTimeCriticalSection.
-inline void SetzeRennen(int rennen, int art)
+// Rows of one table written in batches through one prepared multi-row INSERT with bound
+// values. One statement per row costs a round trip or more on a MariaDB server: filling the
+// generated database that way took minutes there, this way seconds on either kind.
+class TZeilenStapel
 {
-    tTimerData& td = *TimerData;
-    td.RennStatus = quint8(art - srTraining);
-    td.CountOfSlots = 8;
-    for (int p = 1; p <= 8; ++p) {
-        const int i = rennen * 8 + p;
-        td.Reihenfolge[p] = qint16(p);
-        tSlotData& sl = td.Slot[p];
-        sl.Runde = 50 - p;
-        sl.SchnellsteRunde = 7500 + p;
-        sl.GesamtZeit = 400000 + p * 100;
-        sl.ErgebnisGeschrieben = 0;
-        FahrerData[p].FahrerName = Fahrer(i);
-        FahrzeugData[p].FahrzeugName = Auto(i);
+public:
+    static constexpr int kZeilen = 200; // rows per statement
+
+    TZeilenStapel(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten)
+        : m_Db(db), m_Tabelle(tabelle), m_Spalten(spalten), m_Voll(db)
+    {
+        m_Werte.reserve(kZeilen * spalten.size());
     }
+
+    // Adds one row, its values in the order of the columns; writes a full batch.
+    bool Zeile(std::initializer_list<QVariant> werte)
+    {
+        for (const QVariant& w : werte)
+            m_Werte.push_back(w);
+        if (m_Werte.size() < kZeilen * m_Spalten.size())
+            return true;
+        if (!m_Bereit && !Bereite(m_Voll, kZeilen))
+            return false;
+        m_Bereit = true;
+        return Schreibe(m_Voll);
+    }
+    // Writes the rows not written yet.
+    bool Ende()
+    {
+        if (m_Werte.isEmpty())
+            return true;
+        QSqlQuery rest(m_Db);
+        return Bereite(rest, int(m_Werte.size() / m_Spalten.size())) && Schreibe(rest);
+    }
+
+private:
+    bool Bereite(QSqlQuery& q, int zeilen)
+    {
+        const QString eine = QLatin1Char('(') +
+                             QStringList(m_Spalten.size(), QStringLiteral("?")).join(u',') +
+                             QLatin1Char(')');
+        const QString sql =
+            QStringLiteral("Insert into %1 (%2) values ").arg(m_Tabelle, m_Spalten.join(u',')) +
+            QStringList(zeilen, eine).join(u',');
+        return q.prepare(sql) || Fehler(q);
+    }
+    bool Schreibe(QSqlQuery& q)
+    {
+        for (int i = 0; i < m_Werte.size(); ++i)
+            q.bindValue(i, m_Werte[i]);
+        m_Werte.clear();
+        return q.exec() || Fehler(q);
+    }
+    bool Fehler(const QSqlQuery& q) const
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(m_Tabelle), qPrintable(q.lastError().text()));
+        return false;
+    }
+
+    QSqlDatabase m_Db;
+    QString m_Tabelle;
+    QStringList m_Spalten;
+    QSqlQuery m_Voll;
+    bool m_Bereit = false;
+    QVector<QVariant> m_Werte;
+};
+
+// The day of save k: saves spread over 2023.
+inline QDate SpeicherTag(int k)
+{
+    return QDate(2023, k % 12 + 1, k % 28 + 1);
 }
 
-// Writes the history through the program's own writers, on DataModul2, in one transaction:
-// lap sessions and lap rows through TRoundDataHelper, results (with the master rows of their
-// saves), wins, records and counters through TStatistikHelper. Uses the race records (LkData
-// must exist) and leaves them changed. False with the step and the reason on stderr.
+// Writes the history on DataModul2, in one transaction. The lap sessions and the counters go
+// through the program's own writers (TRoundDataHelper, TStatistikHelper); the bulk rows (lap
+// rows, results with the master rows of their saves, wins, records) are the rows those writers
+// leave, written in batches (TZeilenStapel). Works on SQLite and MariaDB; the database must be
+// fresh (the result rows carry their IDs). False with the step and the reason on stderr.
 inline bool Fuelle()
 {
     TRoundDataHelper runden;
     TStatistikHelper statistik;
-    TTransaktion t(DataModul2->ZConnectionStat());
+    const QSqlDatabase db = DataModul2->ZConnectionStat();
+    TTransaktion t(db);
     auto scheitert = [](const char* schritt) {
         std::fprintf(stderr, "%s: %s\n", schritt, qPrintable(DataModul2->LetzterFehler()));
         return false;
@@ -75,55 +133,111 @@ inline bool Fuelle()
     if (!t.Begonnen())
         return scheitert("transaction");
 
+    // 5,000 race sessions of 200 laps. A lap row's document depends only on its car and slot.
+    QString rundenXml[kAutos * 8];
+    for (int i = 0; i < kAutos * 8; ++i) {
+        TRoundData r;
+        r.SlotID = i % 8 + 1;
+        r.Fahrzeug = Auto(i);
+        rundenXml[i] = TRoundDataHelper::RundenXML(r);
+    }
+    TZeilenStapel lapRows(db, QStringLiteral("EinzelRunden"),
+                          {QStringLiteral("Fahrer"), QStringLiteral("Rundenzeit"),
+                           QStringLiteral("Runden"), QStringLiteral("DEF_ID"),
+                           QStringLiteral("XMLData")});
     for (int s = 0; s < 5000; ++s) {
         if (!runden.NeueSession(rdRennen, Rennbahn(s), true))
             return scheitert("EinzelRundenDef");
+        const qint32 id = runden.SessionID();
         for (int n = 0; n < 200; ++n) {
             const int i = s * 200 + n;
-            TRoundData r;
-            r.Slot = r.SlotID = i % 8 + 1;
-            r.Rundenzeit = 7000 + i % 3000;
-            r.Runde = n;
-            r.Fahrer = Fahrer(i);
-            r.Fahrzeug = Auto(i);
-            if (!runden.SchreibeRunde(r.Slot, r))
-                return scheitert("EinzelRunden");
+            if (!lapRows.Zeile({Fahrer(i), 7000 + i % 3000, n, id, rundenXml[i % (kAutos * 8)]}))
+                return false;
         }
     }
+    if (!lapRows.Ende())
+        return false;
     // The writer stamps a session with today; a club's year spreads them over its days.
     if (!DataModul2->ExecStat(QStringLiteral("Update EinzelRundenDef set Datum="
-                                             "printf('2023%02d%02d', ID % 12 + 1, ID % 28 + 1)")))
+                                             "20230000 + (ID % 12 + 1) * 100 + ID % 28 + 1")))
         return scheitert("EinzelRundenDef dates");
 
-    // 11,111 saves of eight results each (100,000 rows with the master rows); races also count
-    // races and wins.
+    // 11,111 saves of eight results each under their master row (100,000 rows), as the results
+    // writer leaves them: the eight result rows first, then the master row, all with the save's
+    // date and the master row's ID. Races also count races and wins.
+    TZeilenStapel resultate(
+        db, QStringLiteral("StRennResults"),
+        {QStringLiteral("ID"), QStringLiteral("Datum"), QStringLiteral("Uhrzeit"),
+         QStringLiteral("Jahr"), QStringLiteral("Monat"), QStringLiteral("MasterID"),
+         QStringLiteral("RennArt"), QStringLiteral("RennStrecke"), QStringLiteral("Fahrer"),
+         QStringLiteral("Fahrzeug"), QStringLiteral("Runden"), QStringLiteral("Gesamtzeit"),
+         QStringLiteral("BesteRunde"), QStringLiteral("Platz")});
+    struct tSiege
+    {
+        int Rennen = 0, Siege = 0;
+    };
+    QStringList siegerNamen; // in the order the wins writer meets them
+    QHash<QString, tSiege> siege;
+    const QVariant leer;
     for (int k = 0; k < 11111; ++k) {
         const int art = srTraining + k % 3;
-        {
-            std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
-            SetzeRennen(k, art);
+        const QDate tag = SpeicherTag(k);
+        const qint64 master = qint64(k) * 9 + 9;
+        const QString datum = TDataModul2::DatumZuDBText(tag);
+        const QString uhrzeit = QStringLiteral("120000");
+        for (int p = 1; p <= 8; ++p) {
+            const int i = k * 8 + p;
+            if (!resultate.Zeile({master - 9 + p, datum, uhrzeit, tag.year(), tag.month(), master,
+                                  art, Rennbahn(k), Fahrer(i), Auto(i), 50 - p, 400000 + p * 100,
+                                  7500 + p, p}))
+                return false;
+            if (art != srRennen)
+                continue;
+            if (!siege.contains(Fahrer(i)))
+                siegerNamen << Fahrer(i);
+            tSiege& z = siege[Fahrer(i)];
+            ++z.Rennen;
+            z.Siege += p == 1 ? 1 : 0;
         }
-        const QDateTime zeit(QDate(2023, k % 12 + 1, k % 28 + 1), QTime(12, 0));
-        if (!statistik.SchreibeRennResultate(art, Rennbahn(k)) ||
-            !statistik.SchreibeRennResultate(srSpeichern, Rennbahn(k), zeit))
-            return scheitert("StRennResults");
-        if (art == srRennen && !statistik.SchreibeSiege())
-            return scheitert("StWinnerItems");
+        if (!resultate.Zeile({master, datum, uhrzeit, tag.year(), tag.month(), master, -1,
+                              Rennbahn(k), leer, leer, leer, leer, leer, leer}))
+            return false;
     }
+    TZeilenStapel sieger(db, QStringLiteral("StWinnerItems"),
+                         {QStringLiteral("TypID"), QStringLiteral("Name"),
+                          QStringLiteral("AnzahlRennen"), QStringLiteral("AnzahlSiege")});
+    for (const QString& name : siegerNamen)
+        if (!sieger.Zeile({0, name, siege[name].Rennen, siege[name].Siege}))
+            return false;
+    if (!resultate.Ende() || !sieger.Ende())
+        return false;
 
+    // 20,000 lap records and 20,000 sector and top-speed records, dated today as the record
+    // writer dates them.
+    const QString heute = TDataModul2::DatumZuDBText(QDate::currentDate());
+    TZeilenStapel rundenRekorde(db, QStringLiteral("StRoundtime"),
+                                {QStringLiteral("Course"), QStringLiteral("Car"),
+                                 QStringLiteral("Driver"), QStringLiteral("Date"),
+                                 QStringLiteral("Roundtime"), QStringLiteral("Slot"),
+                                 QStringLiteral("XMLData")});
+    TZeilenStapel weitereRekorde(
+        db, QStringLiteral("StMoreRecords"),
+        {QStringLiteral("Date"), QStringLiteral("Car"), QStringLiteral("Driver"),
+         QStringLiteral("Course"), QStringLiteral("RecordTime"), QStringLiteral("Sector"),
+         QStringLiteral("TopSpeedSector"), QStringLiteral("TopSpeedValue")});
     for (int i = 0; i < 20000; ++i) {
-        if (!statistik.SchreibeRundenrekord(Rennbahn(i), Auto(i / 3), i % 8 + 1, 9000 - i / 10,
-                                            Fahrer(i / 7)))
-            return scheitert("StRoundtime");
-        const bool ok =
-            i % 3 == 0
-                ? statistik.SchreibeTopSpeedRekord(Rennbahn(i), Auto(i / 3), i % 2 + 1,
-                                                   3000 - i / 10, 90.0 + i / 1000.0, Fahrer(i / 7))
-                : statistik.SchreibeSektorRekord(Rennbahn(i), Auto(i / 3), i % 4 + 1, 3000 - i / 10,
-                                                 Fahrer(i / 7));
-        if (!ok)
-            return scheitert("StMoreRecords");
+        if (!rundenRekorde.Zeile({Rennbahn(i), Auto(i / 3), Fahrer(i / 7), heute, 9000 - i / 10,
+                                  i % 8 + 1, QString()}))
+            return false;
+        const bool topSpeed = i % 3 == 0;
+        if (!weitereRekorde.Zeile(
+                {heute, Auto(i / 3), Fahrer(i / 7), Rennbahn(i), 3000 - i / 10,
+                 topSpeed ? 0 : i % 4 + 1, topSpeed ? i % 2 + 1 : 0,
+                 topSpeed ? TStatistikHelper::TopSpeedWert(90.0 + i / 1000.0) : 0}))
+            return false;
     }
+    if (!rundenRekorde.Ende() || !weitereRekorde.Ende())
+        return false;
 
     for (int i = 0; i < kFahrer + kAutos; ++i) {
         const bool auto_ = i >= kFahrer;
@@ -134,24 +248,34 @@ inline bool Fuelle()
     return t.Commit() || scheitert("commit");
 }
 
-// Creates both databases of the program's schema in the data folder (ends with "/"), connects
-// a data module to them and, when `fuellen`, fills the statistics database (LkData must exist).
-// False with the reason on stderr.
-inline bool LegeDatenbankenAn(TDataModul2& modul, const QString& daten, bool fuellen)
+// Creates both databases of the program's schema, connects a data module to them and, when
+// `fuellen`, fills the statistics database. SQLite files in the data folder `daten` (ends with
+// "/"), or the databases on the MariaDB server of `server` (they must hold no table yet). False
+// with the reason on stderr.
+inline bool LegeDatenbankenAn(TDataModul2& modul, const QString& daten, bool fuellen,
+                              const TDatenbankEinstellungen* server = nullptr)
 {
     QDir().mkpath(daten + QStringLiteral("database.sqlite"));
     for (const char* name : {"lwv2stamm", "lwv2statistik"}) {
         QString fehler;
-        if (LegeSqliteDatenbankAn(daten + QStringLiteral("database.sqlite/") + QLatin1String(name),
-                                  SchemaDatei(StandardQuellOrdner(), QLatin1String(name)),
-                                  &fehler) != TAnlegeErgebnis::Angelegt) {
+        const QString schema = SchemaDatei(StandardQuellOrdner(), QLatin1String(name));
+        const TAnlegeErgebnis e =
+            server ? LegeMySqlDatenbankAn(*server, QLatin1String(name), schema, &fehler)
+                   : LegeSqliteDatenbankAn(daten + QStringLiteral("database.sqlite/") +
+                                               QLatin1String(name),
+                                           schema, &fehler);
+        if (e != TAnlegeErgebnis::Angelegt) {
             std::fprintf(stderr, "%s\n", qPrintable(fehler));
             return false;
         }
     }
+    if (server)
+        modul.Einstellungen = *server;
     modul.DatenPfad = daten;
-    if (!modul.Verbinden())
+    if (!modul.Verbinden()) {
+        std::fprintf(stderr, "%s\n", qPrintable(modul.LetzterFehler()));
         return false;
+    }
     if (!fuellen)
         return true;
     // The writers work on the program-wide data module.
