@@ -2,6 +2,7 @@
 // deleted, rows dragged onto categories, add-ons and designs switched on and off, and files
 // edited in the XML editor and written back in their own encoding.
 #include "common/Meldungstexte.h"
+#include "common/WarteBis.h"
 #include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/ULkData.h"
@@ -9,13 +10,19 @@
 #include "datacenter/UDateiText.h"
 #include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/ui/FrControlCenter.h"
+#include "screens/ui/FoDesigner.h"
 #include "scripting/UAddOnRBSManager.h"
+#include "statistics/ui/FoExport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
@@ -374,6 +381,107 @@ TEST(DatenCenterKonfiguration, AddOnsAndDesignsSwitchOnAndOff)
     c.miAktualisierenClick();
     EXPECT_NE(c.FindeNodeText(QStringLiteral("Neu")), nullptr);
     EXPECT_TRUE(GlobalData->AddOnListeGeaendert);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DatenCenterKonfiguration, EditOpensTheToolOfTheRow)
+{
+    TProgrammUmgebung u(true);
+    const QString daten = u.Daten.DatenPfad();
+    const QString design = daten + QStringLiteral("RennBildschirm/Modern/");
+    const QString paket = daten + QStringLiteral("AddOn/Zusatz/Paket/");
+    ASSERT_TRUE(QDir().mkpath(design));
+    ASSERT_TRUE(QDir().mkpath(paket));
+    for (const QString& datei :
+         {design + QStringLiteral("Vorschau.jpg"), design + QStringLiteral("Version.xml"),
+          paket + QStringLiteral("AddOn.lws.xml"), paket + QStringLiteral("Info.txt")}) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<a/>");
+    }
+    QFile rennen(design + QStringLiteral("Rennen.xml"));
+    ASSERT_TRUE(rennen.open(QIODevice::WriteOnly));
+    rennen.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<rennbildschirm version=\"2\">"
+                 "<base><dim xmax=\"320\" ymax=\"200\" bcolor=\"000000H\" bimage=\"\" "
+                 "slots=\"2\"/></base></rennbildschirm>\n");
+    rennen.close();
+
+    TFrameControlCenter c(nullptr);
+    c.LadeEinstellungen(1);
+    c.mnDetails->trigger();
+    c.ZeigeConfigCenter();
+    QStringList geoeffnet;
+    const auto xmlVorher = TFrameControlCenter::XmlEditor;
+    const auto scriptVorher = TFrameControlCenter::ScriptEditor;
+    TFrameControlCenter::XmlEditor = [&](QWidget*, const QString& titel, QString&, bool) {
+        geoeffnet << titel;
+        return false;
+    };
+    TFrameControlCenter::ScriptEditor = [&](QWidget*, const QString& titel, const QString& datei) {
+        geoeffnet << titel + QStringLiteral(" @ ") + QFileInfo(datei).fileName();
+    };
+    const auto oeffne = [&](const char* knoten, const char* zeile) {
+        c.tv->setCurrentItem(c.FindeNodeText(QLatin1String(knoten)));
+        c.tvClick();
+        c.lv->clearSelection();
+        QTreeWidgetItem* z = AktionsZeile(c, QLatin1String(zeile));
+        ASSERT_NE(z, nullptr) << zeile;
+        z->setSelected(true);
+        c.Bearbeiten1Click();
+    };
+    oeffne("Modern", "Version,Entwickler,..");
+    oeffne("Paket", "AddOn.lws.xml");
+    oeffne("Paket", "Info.txt");
+    EXPECT_EQ(geoeffnet,
+              (QStringList{"Bearbeiten: RennBildschirm/Modern/Version.xml",
+                           "AddOn Script bearbeiten: Paket/AddOn.lws.xml @ AddOn.lws.xml",
+                           "Info.txt bearbeiten: Paket/Info.txt"}));
+
+    // The designer opens without blocking and is freed once it has closed.
+    oeffne("Modern", "Design des Rennbildschirm");
+    QPointer<TFormDesigner> designer;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TFormDesigner*>(w); d && d->isVisible())
+            designer = d;
+    ASSERT_FALSE(designer.isNull());
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("RennBildschirm/Modern/Rennen.xml"));
+    LegeAntwortFest(mrYes); // close without saving
+    designer->close();
+    EXPECT_TRUE(WarteBis([&] { return designer.isNull(); }));
+    TFrameControlCenter::XmlEditor = xmlVorher;
+    TFrameControlCenter::ScriptEditor = scriptVorher;
+}
+
+TEST_F(DatenCenterAktionen, ListExportAndPrintout)
+{
+    TFormExport export_;
+    FormExport = &export_;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        export_.rbWahlAlles->setChecked(true);
+        text = export_.ExportText(TExportFormat::CSV);
+        export_.reject();
+    });
+    Waehle(4);
+    c.Export2Click();
+    FormExport = nullptr;
+    EXPECT_TRUE(text.contains(QStringLiteral("Max;")) && text.contains(QStringLiteral("Udo;")) &&
+                !text.contains(QStringLiteral("Eva")))
+        << qPrintable(text);
+
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        if (auto* vorschau =
+                qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            titel = vorschau->windowTitle();
+            vorschau->reject();
+        }
+    });
+    c.mnuDruckenClick();
+    EXPECT_EQ(titel, QStringLiteral("Fahrer"));
 }
 
 } // namespace
