@@ -6,6 +6,7 @@
 #include "core/ULkData.h"
 #include "core/USystemVersion.h"
 #include "core/ui/FMainSymbole.h"
+#include "online/ui/FoImportZIP.h"
 #include "race/UDiagnoseExport.h"
 
 #include <QFileDialog>
@@ -15,7 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-std::function<void(const QString&, QWidget*)> TFrameInfoEinstellungen::PaketImport;
+std::function<void(const QString&, QWidget*)> TFrameInfoEinstellungen::PaketImport =
+    &TFormImportZIP::ZeigeImport;
 
 namespace {
 

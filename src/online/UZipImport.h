@@ -1,0 +1,56 @@
+// Importing add-on packages and race screens from a ZIP file on disk.
+//
+// A package is a folder of the ZIP file that holds a "Version.xml" (any letter case); its
+// "onlinedir" says where below the data folder it goes and must name "AddOn\..." or
+// "RennBildschirm\...". Reading compares each package with what is installed; importing
+// unpacks the packages through the one safe extractor (UZipPaket.h) and refreshes the add-on
+// catalogue. Messages go through core/Meldungen.h.
+//
+// Threading: main thread (message boxes, the add-on catalogue).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct TImportItem
+{
+    QString Art;     // "AddOn" or "RBS"
+    QString Ordner;  // package folder inside the ZIP file ("/" separated), the key
+    QString Gruppe;  // add-ons: the online folder without "AddOn\"
+    QString Version; // texts of the packaged "Version.xml"
+    QString Entwickler;
+    QString Build;
+    QString OnlineDir; // as written in "Version.xml"
+    QString Schnellstart;
+    QString Status; // "Neu" or "Update", set while unpacking
+    // Derived while reading: the online folder spelt for this disk ("AddOn/Tools") and the
+    // comparison suffix shown in the tree (" (Neu)" ...).
+    QString Ziel;
+    QString Suffix;
+    // Tree text: online folder + "\" + folder + suffix.
+    QString Knotentext() const;
+};
+
+class TZipImport
+{
+public:
+    // Reads the packages of the ZIP file. False after an error box (unreadable file, hostile
+    // entry, broken "Version.xml", online folder not allowed); Items is then empty.
+    bool ReadZipPackage(const QString& zipDatei);
+    // Unpacks every item; returns the number of items. Problems are shown per entry.
+    int Entpacke();
+    // The whole import: unpack, the info box, reload the input variables of updated add-ons,
+    // rescan the catalogue, set its change marks; calls RBSImportiert when a race screen came.
+    int Importiere();
+
+    std::vector<TImportItem> Items;
+    QString Datei;
+    // Rebuilds the race-screen chooser's tree (a window; set by the dialog).
+    std::function<void()> RBSImportiert;
+
+private:
+    void Leeren();
+};

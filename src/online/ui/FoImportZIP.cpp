@@ -1,0 +1,70 @@
+#include "online/ui/FoImportZIP.h"
+
+#include "core/ui/FMainSymbole.h"
+#include "screens/ui/FoHoleNeuenScreen.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TFormImportZIP::TFormImportZIP(QWidget* owner) : TFrmBase(owner)
+{
+    setObjectName(QStringLiteral("FormImportZIP"));
+    setWindowTitle(QStringLiteral("Daten Importer"));
+    tv = new QTreeWidget(Inhalt);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setHeaderHidden(true);
+    tv->setIndentation(15);
+    auto* layout = new QVBoxLayout(Inhalt);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tv);
+    KnotenAddOns = new QTreeWidgetItem(tv, {QStringLiteral("AddOns")});
+    KnotenAddOns->setIcon(0, Symbol(48, 16));
+    KnotenRBS = new QTreeWidgetItem(tv, {QStringLiteral("Rennbildschirme")});
+    KnotenRBS->setIcon(0, Symbol(13, 16));
+    tv->expandAll();
+
+    btnSave->setText(QStringLiteral("Daten importieren"));
+    btnSave->setIcon(Symbol(49, 16));
+    cbaktiviert->hide();
+    disconnect(btnSave, nullptr, this, nullptr);
+    connect(btnSave, &QPushButton::clicked, this, &TFormImportZIP::btnSaveClick);
+    Import.RBSImportiert = [] {
+        if (FormHoleNeuenScreen)
+            FormHoleNeuenScreen->AktualisiereBaum();
+    };
+}
+
+bool TFormImportZIP::ReadZipPackage(const QString& zipDatei)
+{
+    qDeleteAll(KnotenAddOns->takeChildren());
+    qDeleteAll(KnotenRBS->takeChildren());
+    tv->hide();
+    btnSave->setEnabled(false);
+    if (!Import.ReadZipPackage(zipDatei))
+        return false;
+    for (const TImportItem& item : Import.Items) {
+        const bool istAddOn = item.Art == QLatin1String("AddOn");
+        auto* knoten =
+            new QTreeWidgetItem(istAddOn ? KnotenAddOns : KnotenRBS, {item.Knotentext()});
+        knoten->setIcon(0, Symbol(istAddOn ? 48 : 13, 16));
+    }
+    tv->expandAll();
+    tv->show();
+    btnSave->setEnabled(true);
+    return true;
+}
+
+void TFormImportZIP::btnSaveClick()
+{
+    Import.Importiere();
+    accept();
+}
+
+void TFormImportZIP::ZeigeImport(const QString& zipDatei, QWidget* owner)
+{
+    TFormImportZIP dialog(owner);
+    dialog.ReadZipPackage(zipDatei);
+    dialog.exec();
+}
