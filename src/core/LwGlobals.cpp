@@ -20,6 +20,7 @@
 #include "devices/usb/UUSBZugriff.h"
 #include "online/UHttpHelper.h"
 #include "online/UOnlineVariablen.h"
+#include "online/UUpdateServiceHelper.h"
 #include "race/UStrafPunkteFahrerList.h"
 #include "scripting/UAddOnRBSManager.h"
 #include "scripting/UEventThreadManager.h"
@@ -64,12 +65,14 @@ void ErzeugeGlobals()
     ErzeugeEventThreadManager();
     ErzeugeAddOnRBSManager();
     ErzeugeHttpHelper();
+    ErzeugeServiceHelper();
     ErzeugeOnlineManager();
 }
 
 void FreigebeGlobals()
 {
     FreigebeOnlineManager();
+    FreigebeServiceHelper();
     FreigebeHttpHelper();
     FreigebeAddOnRBSManager();
     FreigebeEventThreadManager();

@@ -1,18 +1,12 @@
 #include "online/UHttpHelper.h"
 
 #include "core/ULogFileHelper.h"
+#include "online/UHttpAnfrage.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 THttpHelper* HttpHelper = nullptr;
 
@@ -29,17 +23,6 @@ QByteArray PartWert(const QString& wert)
     QString w = wert;
     w.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return w.toUtf8();
-}
-
-QStringList ZeilenVon(const QByteArray& dokument)
-{
-    QString text = QString::fromUtf8(dokument);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList zeilen = text.split(QLatin1Char('\n'));
-    if (!zeilen.isEmpty() && zeilen.last().isEmpty())
-        zeilen.removeLast();
-    return zeilen;
 }
 
 } // namespace
@@ -82,27 +65,32 @@ void THttpHelper::SetzeAbbruchFlag(const std::atomic<bool>* flag)
     t_Abbruch = flag;
 }
 
-QByteArray THttpHelper::BaueAnfrage(const QString& sessionname, int id, const QString& eventname,
-                                    int privat, const QString& option, const QString& dateiName,
-                                    const QByteArray& inhalt)
+QByteArray THttpHelper::BaueMultipart(const QList<std::pair<QByteArray, QString>>& parts,
+                                      const QString& dateiName, const QByteArray& inhalt)
 {
     const QByteArray trenner = QByteArrayLiteral("--") + Boundary + kCrLf;
     QByteArray body = kCrLf + kCrLf + trenner;
-    const std::pair<const char*, QByteArray> parts[] = {
-        {"sessionname", PartWert(sessionname)},
-        {"id", QByteArray::number(id)},
-        {"eventname", PartWert(eventname)},
-        {"private", privat ? QByteArrayLiteral("1") : QByteArrayLiteral("0")},
-        {"option", PartWert(option)}};
     for (const auto& [name, wert] : parts)
         body += QByteArrayLiteral("Content-Disposition: form-data; name=\"") + name + "\"" + kCrLf +
-                kCrLf + wert + kCrLf + trenner;
+                kCrLf + PartWert(wert) + kCrLf + trenner;
     const QString datei = dateiName.isEmpty() ? QStringLiteral("temp.txt") : dateiName;
     body += QByteArrayLiteral("Content-Disposition: form-data; name=\"files\"; filename=\"") +
             PartWert(datei).replace('"', '\'') + "\"" + kCrLf +
             QByteArrayLiteral("Content-Type: text/plain") + kCrLf + kCrLf + inhalt;
     body += kCrLf + QByteArrayLiteral("--") + Boundary + QByteArrayLiteral("--");
     return body;
+}
+
+QByteArray THttpHelper::BaueAnfrage(const QString& sessionname, int id, const QString& eventname,
+                                    int privat, const QString& option, const QString& dateiName,
+                                    const QByteArray& inhalt)
+{
+    return BaueMultipart({{"sessionname", sessionname},
+                          {"id", QString::number(id)},
+                          {"eventname", eventname},
+                          {"private", privat ? QStringLiteral("1") : QStringLiteral("0")},
+                          {"option", option}},
+                         dateiName, inhalt);
 }
 
 bool THttpHelper::SendeAnfrage(int id, const QString& dateiName, const QStringList* liste,
@@ -122,72 +110,21 @@ bool THttpHelper::SendeAnfrage(int id, const QString& dateiName, const QStringLi
             inhalt += zeile.toUtf8() + kCrLf;
     const QString dateiText = dateiName.isEmpty() ? QStringLiteral("temp.txt") : dateiName;
 
-    int status = 0;
-    QString grund;
-    QString inhaltsArt;
-    QByteArray dokument;
-    bool gesendet = false;
-    const bool erlaubt = lesbar && m_Url.isValid() &&
-                         (m_Url.scheme() == QLatin1String("https") ||
-                          (m_Url.scheme() == QLatin1String("http") && IstLoopback(m_Url.host())));
-    if (erlaubt) {
-        QNetworkAccessManager netz;
-        netz.setProxy(QNetworkProxy::NoProxy);
-        QNetworkRequest anfrage(m_Url);
-        anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                             QNetworkRequest::AlwaysNetwork);
-        anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        anfrage.setRawHeader("Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
-        anfrage.setRawHeader("Accept-Encoding", "identity");
-        anfrage.setRawHeader("Cache-Control", "no-cache");
-        anfrage.setRawHeader("Pragma", "no-cache");
-        anfrage.setRawHeader("Connection", "Keep-Alive");
-        anfrage.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("multipart/form-data;boundary=") + Boundary);
-        const QByteArray body =
-            BaueAnfrage(sessionname, id, eventname, privat, option, dateiText, inhalt);
-
-        QEventLoop schleife;
-        QNetworkReply* antwort = netz.post(anfrage, body);
-        QObject::connect(antwort, &QNetworkReply::finished, &schleife, &QEventLoop::quit);
-        // The time limit and the thread's stop flag are looked at on a short tick.
-        QElapsedTimer uhr;
-        uhr.start();
-        const int limit = zeitLimitMs > 0 ? zeitLimitMs : ZeitLimitMs;
-        const std::atomic<bool>* abbruch = t_Abbruch;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &schleife, [&] {
-            if (uhr.elapsed() > limit || (abbruch && abbruch->load()))
-                antwort->abort();
-        });
-        tick.start(10);
-        if (!antwort->isFinished())
-            schleife.exec();
-        tick.stop();
-        status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        grund = antwort->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        inhaltsArt = antwort->header(QNetworkRequest::ContentTypeHeader).toString();
-        gesendet = antwort->error() == QNetworkReply::NoError && status > 0 && status < 400;
-        if (gesendet)
-            dokument = antwort->readAll();
-        delete antwort;
-    }
-    if (!gesendet) {
+    THttpErgebnis ergebnis;
+    if (lesbar)
+        ergebnis = FuehreHttpAus(
+            m_Url, true, QByteArrayLiteral("multipart/form-data;boundary=") + Boundary,
+            BaueAnfrage(sessionname, id, eventname, privat, option, dateiText, inhalt),
+            zeitLimitMs > 0 ? zeitLimitMs : ZeitLimitMs, t_Abbruch);
+    const int status = ergebnis.Status;
+    if (!ergebnis.Ok) {
         m_Antwort << QStringLiteral("Failed !") << QStringLiteral("StatusCode   = %1").arg(status);
         LogOnline(
             QStringLiteral("ID=%1  StatusCode=%2  Filename: %3").arg(id).arg(status).arg(dateiText),
             true);
         return false;
     }
-    m_Antwort << QStringLiteral("StatusCode = %1 (%2)").arg(status).arg(grund);
-    if (dokument.isEmpty())
-        m_Antwort << QStringLiteral("No document received.");
-    else if (inhaltsArt.startsWith(QLatin1String("text/")))
-        m_Antwort = ZeilenVon(dokument);
-    else
-        m_Antwort << QStringLiteral("Content type is ") + inhaltsArt;
+    m_Antwort = AntwortZeilen(ergebnis);
     return true;
 }
 

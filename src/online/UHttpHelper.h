@@ -17,12 +17,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 class THttpHelper
 {
@@ -72,6 +74,10 @@ public:
     // its document.
     bool SendeAnfrage(int id, const QString& dateiName, const QStringList* liste,
                       const QString& dateiPfad, int zeitLimitMs = -1);
+    // A multipart body: the parts in this order (name, value; line breaks in values become
+    // blanks), then the file part ("temp.txt" when dateiName is empty) with `inhalt`.
+    static QByteArray BaueMultipart(const QList<std::pair<QByteArray, QString>>& parts,
+                                    const QString& dateiName, const QByteArray& inhalt);
     // The request body, byte for byte, for these values.
     static QByteArray BaueAnfrage(const QString& sessionname, int id, const QString& eventname,
                                   int privat, const QString& option, const QString& dateiName,

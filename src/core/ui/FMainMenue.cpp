@@ -5,6 +5,9 @@
 #include "core/URegHelper.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FoHaftung.h"
+#include "online/UUpdateServiceHelper.h"
+#include "online/ui/FoUpdateExe.h"
+#include "online/ui/FoUpdateService.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -41,10 +44,6 @@ void TFormMain::BaueMenues()
     QMenu* update = menuBar()->addMenu(QStringLiteral("Online-Update"));
     mnUpdateAddOns = update->addAction(QStringLiteral("Update AddOns und Rennbildschirme"));
     mnUpdateLapwerk = update->addAction(QStringLiteral("Update Lapwerk-ZT"));
-    // The update windows are not part of this version: the entries stay visible but disabled
-    // until they are.
-    mnUpdateAddOns->setEnabled(false);
-    mnUpdateLapwerk->setEnabled(false);
 
     QMenu* anmeldung = menuBar()->addMenu(QStringLiteral("Anmeldung"));
     anmeldung->addAction(QStringLiteral("Fahrer"));
@@ -88,12 +87,18 @@ void TFormMain::UpdateAddOnsClick()
 
 void TFormMain::ZeigeUpdateService()
 {
-    // Not yet present: the update-service window of add-ons and race screens.
+    if (!ServiceHelper)
+        return;
+    TFormUpdateService fenster(this);
+    fenster.exec();
 }
 
 void TFormMain::UpdateLapwerkClick()
 {
-    // Not yet present: the program-update window.
+    if (!ServiceHelper)
+        return;
+    TFormUpdateExe fenster(this);
+    fenster.exec();
 }
 
 // --- Skins ---

@@ -1,0 +1,37 @@
+// One blocking HTTP request as the online and update helpers make it: no proxy, no cached
+// copies, no compressed answers, "Keep-Alive", redirections followed only where they stay as
+// safe, a time limit and an optional stop flag looked at on a short tick.
+//
+// Threading: any thread; the caller's thread runs a local event loop until the answer is in.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+
+struct THttpErgebnis
+{
+    bool Ok = false; // answered without network error and with a status below 400
+    int Status = 0;  // HTTP status; 0 when no answer came
+    QString Grund;   // reason phrase
+    QString Art;     // content type
+    QByteArray Dokument;
+};
+
+// https, or plain http to a loopback host.
+bool IstErlaubteHttpUrl(const QUrl& url);
+
+// POSTs `body` with the content type (or GETs when `post` is false) and returns the answer.
+// `fortschritt` (may be empty) gets the bytes received so far and the total (-1 unknown).
+THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhaltsArt,
+                            const QByteArray& body, int zeitLimitMs,
+                            const std::atomic<bool>* abbruch = nullptr,
+                            const std::function<void(qint64, qint64)>& fortschritt = {});
+
+// The reply lines of an answered request: the lines of a "text/" document; else
+// "StatusCode = <status> (<reason>)" and "Content type is <type>" or "No document received.".
+QStringList AntwortZeilen(const THttpErgebnis& ergebnis);

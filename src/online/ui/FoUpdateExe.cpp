@@ -1,0 +1,122 @@
+#include "online/ui/FoUpdateExe.h"
+
+#include "online/ui/FoUpdateService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TFormUpdateExe::TFormUpdateExe(QWidget* parent, TServiceHelper* helper)
+    : TFrmBase(parent), Update(helper ? *helper : *ServiceHelper),
+      m_Helper(helper ? *helper : *ServiceHelper)
+{
+    setObjectName(QStringLiteral("FormUpdateExe"));
+    setWindowTitle(
+        QStringLiteral("Willkommen beim Lapwerk-ZT Online UpdateService für Lapwerk-ZT"));
+    AdvStringGrid1 = new QTableWidget(Inhalt);
+    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AdvStringGrid1->verticalHeader()->hide();
+    ProgressBar1 = new QProgressBar(Inhalt);
+    auto* layout = new QVBoxLayout(Inhalt);
+    layout->addWidget(AdvStringGrid1, 1);
+    layout->addWidget(ProgressBar1);
+
+    btnSave->setText(QStringLiteral("Save"));
+    btnCancel->setText(QStringLiteral("Schließen"));
+    cbaktiviert->hide();
+    disconnect(btnSave, nullptr, this, nullptr);
+    disconnect(btnCancel, nullptr, this, nullptr);
+    connect(btnSave, &QPushButton::clicked, this, &TFormUpdateExe::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TFormUpdateExe::reject);
+    m_Helper.Fortschritt = [this](qint64 empfangen, qint64 gesamt) {
+        if (!ProgressBar1->isVisible())
+            return;
+        ProgressBar1->setMaximum(int(qMax<qint64>(gesamt, 0)));
+        ProgressBar1->setValue(int(empfangen));
+    };
+    ProgressBar1->setValue(0);
+    ZeigeListe();
+    ProgressBar1->hide();
+}
+
+TFormUpdateExe::~TFormUpdateExe()
+{
+    m_Helper.Fortschritt = nullptr;
+}
+
+const TUploadSet* TFormUpdateExe::ZeilenItem(int row) const
+{
+    return row >= 1 && row <= int(m_Zeilen.size()) ? &m_Zeilen[size_t(row - 1)] : nullptr;
+}
+
+void TFormUpdateExe::ZeigeListe()
+{
+    AdvStringGrid1->clear();
+    AdvStringGrid1->setColumnCount(5);
+    AdvStringGrid1->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Name und Version"), QStringLiteral("Beschreibung"),
+         QStringLiteral("Hersteller"), QStringLiteral("Install")});
+    const int breiten[] = {30, 350, 400, 300, 100};
+    for (int c = 0; c < 5; ++c)
+        AdvStringGrid1->setColumnWidth(c, breiten[c]);
+    AdvStringGrid1->setRowCount(1);
+    m_Zeilen.clear();
+    if (!Update.ZeigeListe())
+        return;
+    for (const auto& item : m_Helper.Items)
+        m_Zeilen.push_back(*item);
+    AdvStringGrid1->setRowCount(int(m_Zeilen.size()) + 1);
+    for (int r = 1; r <= int(m_Zeilen.size()); ++r) {
+        Update.ZeigeZustand(m_Zeilen[size_t(r - 1)]);
+        FuelleZeile(r);
+    }
+}
+
+void TFormUpdateExe::FuelleZeile(int row)
+{
+    const TUploadSet& item = m_Zeilen[size_t(row - 1)];
+    AdvStringGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
+    AdvStringGrid1->setCellWidget(row, 1,
+                                  UpdateHtmlZelle(QStringLiteral("<b>") + item.name +
+                                                      QStringLiteral("</b><br><br>Version: ") +
+                                                      item.version + QStringLiteral("<br>Build: ") +
+                                                      item.build + QStringLiteral("<br><br>") +
+                                                      item.Vorschau,
+                                                  12, Qt::white));
+    AdvStringGrid1->setCellWidget(row, 2, UpdateHtmlZelle(item.beschreibung, 9, Qt::white));
+    AdvStringGrid1->setCellWidget(row, 3,
+                                  UpdateHtmlZelle(QStringLiteral("<b>") + item.entwickler +
+                                                      QStringLiteral("</b><br>") + item.info +
+                                                      QStringLiteral("<br>") + item.moreinfo,
+                                                  8, Qt::white));
+    QList<QPushButton*> knoepfe;
+    if (item.Installierbar) {
+        auto* b = new QPushButton(QStringLiteral("Install"));
+        b->setObjectName(QStringLiteral("CK%1").arg(row));
+        connect(b, &QPushButton::clicked, this, [this, row] { ControlClick(row); });
+        knoepfe << b;
+    }
+    AdvStringGrid1->setCellWidget(
+        row, 4,
+        UpdateStatusZelle(item.Farbe, item.Status, knoepfe, QStringLiteral("Status%1").arg(row)));
+    AdvStringGrid1->setRowHeight(row, 250);
+}
+
+void TFormUpdateExe::ControlClick(int row)
+{
+    if (!ZeilenItem(row))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    Update.Installiere(m_Zeilen[size_t(row - 1)]);
+    ProgressBar1->hide();
+    Update.ZeigeZustand(m_Zeilen[size_t(row - 1)]);
+    FuelleZeile(row);
+    QApplication::restoreOverrideCursor();
+}
