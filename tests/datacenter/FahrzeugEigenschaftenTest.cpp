@@ -338,13 +338,13 @@ TEST_F(FzEigenschaften, CsvImportKeepsTemplateNamesAndPrintoutShowsValues)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Eigenschaft;Wert;\r\nReifen;\"Ortmann;neu\";\r\nStatus;Wechseln;\r\n");
     }
-    ASSERT_TRUE(frame.ImportiereCSV(csv));
+    ASSERT_TRUE(frame.Importiere(csv, TEigenschaftenFormat::CSV));
     ASSERT_EQ(frame.PropGrid->rowCount(), 2);
     EXPECT_EQ(frame.PropGrid->item(0, 0)->text(), QStringLiteral("Aktueller Reifenhersteller"));
     EXPECT_EQ(frame.PropGrid->item(0, 1)->text(), QStringLiteral("Ortmann;neu"));
     EXPECT_EQ(frame.PropGrid->item(1, 1)->text(), QStringLiteral("Wechseln"));
     LoescheAufgezeichneteMeldungen();
-    EXPECT_FALSE(frame.ImportiereCSV(quelle.filePath("fehlt.csv")));
+    EXPECT_FALSE(frame.Importiere(quelle.filePath("fehlt.csv"), TEigenschaftenFormat::CSV));
     EXPECT_EQ(Meldungstexte().size(), 1);
 
     frame.Titel = QStringLiteral("Flitzer GT");

@@ -4,6 +4,7 @@
 #include "core/ULkData.h"
 #include "core/UObject.h"
 #include "core/ui/FoObjectSaveDialog.h"
+#include "datacenter/UEigenschaftenImport.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
 #include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
 #include "statistics/ui/FoExport.h"
@@ -20,7 +21,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,46 +29,6 @@ namespace {
 
 constexpr int StandardZeilenHoehe = 20;
 constexpr int RolleBildDatei = Qt::UserRole + 1;
-
-// The fields of one CSV line as the list export writes them: ";"-separated, a field in quotes
-// may hold ";" and doubled quotes.
-QStringList CsvFelder(const QString& zeile)
-{
-    QStringList felder;
-    QString feld;
-    bool zitat = false;
-    for (int i = 0; i < zeile.size(); ++i) {
-        const QChar c = zeile.at(i);
-        if (zitat) {
-            if (c == QLatin1Char('"') && i + 1 < zeile.size() && zeile.at(i + 1) == c) {
-                feld += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                zitat = false;
-            } else {
-                feld += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            zitat = true;
-        } else if (c == QLatin1Char(';')) {
-            felder << feld;
-            feld.clear();
-        } else {
-            feld += c;
-        }
-    }
-    if (!feld.isEmpty())
-        felder << feld;
-    return felder;
-}
-
-QString DekodiereImport(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    // The export writes windows-1252; Latin-1 reads its letters the same.
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
 
 } // namespace
 
@@ -362,39 +322,22 @@ void TFrameFahrzeugEigenschaften::ExportClick()
     FormExport->exec();
 }
 
-bool TFrameFahrzeugEigenschaften::ImportiereCSV(const QString& datei)
+bool TFrameFahrzeugEigenschaften::Importiere(const QString& datei, TEigenschaftenFormat format)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ZeigeFehler(QStringLiteral("Die Datei ") + datei +
-                    QStringLiteral(" kann nicht gelesen werden: ") + f.errorString());
-        return false;
-    }
-    QList<QStringList> zeilen;
-    const QStringList texte = DekodiereImport(f.readAll()).split(QLatin1Char('\n'));
-    for (QString text : texte) {
-        text.remove(QLatin1Char('\r'));
-        if (text.trimmed().isEmpty())
-            continue;
-        const QStringList felder = CsvFelder(text);
-        if (zeilen.isEmpty() && felder.value(0) == QLatin1String("Eigenschaft") &&
-            felder.value(1) == QLatin1String("Wert"))
-            continue;
-        zeilen << felder;
-    }
-    if (zeilen.isEmpty()) {
-        ZeigeFehler(QStringLiteral("Die Datei ") + datei +
-                    QStringLiteral(" enthält keine Eigenschaften."));
+    QList<TEigenschaftWert> zeilen;
+    QString fehler;
+    if (!LeseEigenschaftenDatei(datei, format, zeilen, fehler)) {
+        ZeigeFehler(fehler);
         return false;
     }
     const int alt = PropGrid->rowCount();
     for (int r = 0; r < zeilen.size(); ++r) {
         if (r >= alt) {
-            NeueZeile(zeilen[r].value(0), zeilen[r].value(1), QStringLiteral("0"));
+            NeueZeile(zeilen[r].Name, zeilen[r].Wert, QStringLiteral("0"));
             continue;
         }
-        PropGrid->item(r, 0)->setText(zeilen[r].value(0));
-        PropGrid->item(r, 1)->setText(zeilen[r].value(1));
+        PropGrid->item(r, 0)->setText(zeilen[r].Name);
+        PropGrid->item(r, 1)->setText(zeilen[r].Wert);
     }
     for (int r = alt - 1; r >= zeilen.size(); --r) {
         PropGrid->removeRow(r);
@@ -409,10 +352,13 @@ bool TFrameFahrzeugEigenschaften::ImportiereCSV(const QString& datei)
 
 void TFrameFahrzeugEigenschaften::ImportClick()
 {
-    const QString datei =
-        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("CSV (*.csv)"));
-    if (!datei.isEmpty())
-        ImportiereCSV(datei);
+    const QString text = QStringLiteral("TEXT (*.txt)");
+    QString filter;
+    const QString datei = QFileDialog::getOpenFileName(
+        this, QString(), QString(), text + QStringLiteral(";;CSV (*.csv)"), &filter);
+    if (datei.isEmpty())
+        return;
+    Importiere(datei, filter == text ? TEigenschaftenFormat::Text : TEigenschaftenFormat::CSV);
 }
 
 void TFrameFahrzeugEigenschaften::DruckVorschauClick()

@@ -1,7 +1,7 @@
 // The car editor's page "Eigenschaften": the car's user-defined properties in a two-column grid
 // (PropGrid: names, values), built from the loaded property template (CarDataConfig) and the
 // car's CarData rows, with an editor per data type, picture cells, switching the template,
-// export through the export window, CSV import and the print preview.
+// export through the export window, import of a text or CSV export and the print preview.
 //
 // Picture cells hold the name of a scaled copy; a newly chosen picture waits in the temporary
 // folder until the car is saved.
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "datacenter/UCarDataConfig.h"
+#include "datacenter/UEigenschaftenImport.h"
 
 #include <QWidget>
 #include <functional>
@@ -46,9 +47,9 @@ public:
     void ZelleGeklickt(int zeile, int spalte);
     // "Export alle Eigenschaften" through the export window.
     void ExportClick();
-    // Reads "name;value" lines of a CSV export into the grid (a header line is skipped); the
-    // template's names win in the first rows. False with a German message.
-    bool ImportiereCSV(const QString& datei);
+    // Reads the properties of a list export (fixed-width text or CSV) into the grid, row by
+    // row; the template's names win in the first rows. False with a German message.
+    bool Importiere(const QString& datei, TEigenschaftenFormat format);
     void ImportClick();
     void DruckVorschauClick();
     // The printout: the car's name as title, the names and values, pictures drawn.
