@@ -18,27 +18,11 @@ TFormUpdateExe::TFormUpdateExe(QWidget* parent, TServiceHelper* helper)
     setObjectName(QStringLiteral("FormUpdateExe"));
     setWindowTitle(
         QStringLiteral("Willkommen beim Lapwerk-ZT Online UpdateService für Lapwerk-ZT"));
-    AdvStringGrid1 = new QTableWidget(Inhalt);
-    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AdvStringGrid1->verticalHeader()->hide();
-    ProgressBar1 = new QProgressBar(Inhalt);
+    RichteUpdateFensterEin(*this, m_Helper, AdvStringGrid1, ProgressBar1);
     auto* layout = new QVBoxLayout(Inhalt);
     layout->addWidget(AdvStringGrid1, 1);
     layout->addWidget(ProgressBar1);
 
-    btnSave->setText(QStringLiteral("Save"));
-    btnCancel->setText(QStringLiteral("Schließen"));
-    cbaktiviert->hide();
-    disconnect(btnSave, nullptr, this, nullptr);
-    disconnect(btnCancel, nullptr, this, nullptr);
-    connect(btnSave, &QPushButton::clicked, this, &TFormUpdateExe::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TFormUpdateExe::reject);
-    m_Helper.Fortschritt = [this](qint64 empfangen, qint64 gesamt) {
-        if (!ProgressBar1->isVisible())
-            return;
-        ProgressBar1->setMaximum(int(qMax<qint64>(gesamt, 0)));
-        ProgressBar1->setValue(int(empfangen));
-    };
     ProgressBar1->setValue(0);
     ZeigeListe();
     ProgressBar1->hide();

@@ -81,6 +81,28 @@ QWidget* UpdateStatusZelle(const QColor& farbe, const QString& status,
     return zelle;
 }
 
+void RichteUpdateFensterEin(TFrmBase& fenster, TServiceHelper& helper, QTableWidget*& grid,
+                            QProgressBar*& balken)
+{
+    grid = new QTableWidget(fenster.Inhalt);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    balken = new QProgressBar(fenster.Inhalt);
+    fenster.btnSave->setText(QStringLiteral("Save"));
+    fenster.btnCancel->setText(QStringLiteral("Schließen"));
+    fenster.cbaktiviert->hide();
+    QObject::disconnect(fenster.btnSave, nullptr, &fenster, nullptr);
+    QObject::disconnect(fenster.btnCancel, nullptr, &fenster, nullptr);
+    QObject::connect(fenster.btnSave, &QPushButton::clicked, &fenster, &QDialog::accept);
+    QObject::connect(fenster.btnCancel, &QPushButton::clicked, &fenster, &QDialog::reject);
+    helper.Fortschritt = [balken](qint64 empfangen, qint64 gesamt) {
+        if (!balken->isVisible())
+            return;
+        balken->setMaximum(int(qMax<qint64>(gesamt, 0)));
+        balken->setValue(int(empfangen));
+    };
+}
+
 TFormUpdateService::TFormUpdateService(QWidget* parent, TServiceHelper* helper)
     : TFrmBase(parent), Service(helper ? *helper : *ServiceHelper),
       m_Helper(helper ? *helper : *ServiceHelper)
@@ -106,10 +128,7 @@ TFormUpdateService::TFormUpdateService(QWidget* parent, TServiceHelper* helper)
     cbRennbahnTyp = new QComboBox(Inhalt);
     cbRennbahnTyp->addItems(
         {QStringLiteral("Alle"), QStringLiteral("Digital"), QStringLiteral("Analog")});
-    AdvStringGrid1 = new QTableWidget(Inhalt);
-    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AdvStringGrid1->verticalHeader()->hide();
-    ProgressBar1 = new QProgressBar(Inhalt);
+    RichteUpdateFensterEin(*this, m_Helper, AdvStringGrid1, ProgressBar1);
     ProgressBar1->hide();
 
     auto* leiste = new QHBoxLayout;
@@ -133,25 +152,12 @@ TFormUpdateService::TFormUpdateService(QWidget* parent, TServiceHelper* helper)
     layout->addWidget(AdvStringGrid1, 1);
     layout->addWidget(ProgressBar1);
 
-    btnSave->setText(QStringLiteral("Save"));
-    btnCancel->setText(QStringLiteral("Schließen"));
-    cbaktiviert->hide();
-    disconnect(btnSave, nullptr, this, nullptr);
-    disconnect(btnCancel, nullptr, this, nullptr);
-    connect(btnSave, &QPushButton::clicked, this, &TFormUpdateService::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TFormUpdateService::reject);
     connect(btnAddOn, &QToolButton::clicked, this, &TFormUpdateService::btnAddOnClick);
     connect(btnRBS, &QToolButton::clicked, this, &TFormUpdateService::btnRBSClick);
     connect(btnPakete, &QToolButton::clicked, this, &TFormUpdateService::btnPaketeClick);
     connect(btnMeineAddOnsRBS, &QToolButton::clicked, this,
             &TFormUpdateService::btnMeineAddOnsRBSClick);
 
-    m_Helper.Fortschritt = [this](qint64 empfangen, qint64 gesamt) {
-        if (!ProgressBar1->isVisible())
-            return;
-        ProgressBar1->setMaximum(int(qMax<qint64>(gesamt, 0)));
-        ProgressBar1->setValue(int(empfangen));
-    };
     Service.RBSGeaendert = [] {
         if (FormHoleNeuenScreen)
             FormHoleNeuenScreen->AktualisiereBaum();

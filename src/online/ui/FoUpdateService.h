@@ -25,6 +25,12 @@ QLabel* UpdateHtmlZelle(const QString& text, int punkt, const QColor& farbe);
 QWidget* UpdateStatusZelle(const QColor& farbe, const QString& status,
                            const QList<QPushButton*>& knoepfe, const QString& statusName);
 
+// The parts both update windows share: the grid, the progress bar fed by the helper's
+// downloads, and "Save"/"Schließen", which both close the window. The window clears the
+// helper's progress hook when it is destroyed.
+void RichteUpdateFensterEin(TFrmBase& fenster, TServiceHelper& helper, QTableWidget*& grid,
+                            QProgressBar*& balken);
+
 class TFormUpdateService : public TFrmBase
 {
     Q_OBJECT
