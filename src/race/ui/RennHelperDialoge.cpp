@@ -3,6 +3,8 @@
 #include "core/LwNachrichten.h"
 #include "core/ULogFileHelper.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
+#include "screens/ui/ULwScreenAnzeige.h"
+#include "series/ui/FoMiniSerienRennen.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FoSRNeuerDurchgang.h"
 
@@ -75,4 +77,6 @@ void InstalliereRennHelperDialoge()
     static TRennHelperDialoge dialoge;
     if (!RennHelperDialoge())
         SetzeRennHelperDialoge(&dialoge);
+    if (!TLwScreenAnzeige::MiniSerienDialog)
+        TLwScreenAnzeige::MiniSerienDialog = &TFormMiniSerienRennen::Zeige;
 }

@@ -7,43 +7,65 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TFrameRennSettings::TFrameRennSettings(QWidget* owner) : QFrame(owner)
 {
     setObjectName(QStringLiteral("FrameRennSettings"));
-    auto* gruppe = new QGroupBox(QStringLiteral("Einstellungen Rennen"), this);
-    edRennRunden = new QLineEdit(gruppe);
+    // Page "Renndaten": laps, time and how the race ends; page "Optionen": the switches.
+    auto* seiten = new QTabWidget(this);
+    auto* renndaten = new QWidget;
+    auto* optionen = new QWidget;
+    seiten->addTab(renndaten, QStringLiteral("Renndaten"));
+    seiten->addTab(optionen, QStringLiteral("Optionen"));
+    edRennRunden = new QLineEdit(renndaten);
     edRennRunden->setObjectName(QStringLiteral("edRennRunden"));
     edRennRunden->setValidator(new QIntValidator(0, 100000, edRennRunden));
-    edRennZeit = new QLineEdit(gruppe);
-    edRennZeit->setObjectName(QStringLiteral("edRennZeit"));
+    edRennZeit = new QLineEdit(renndaten);
+    edRennZeit->setObjectName(QStringLiteral("edRennzeit"));
     edRennZeit->setValidator(new QIntValidator(0, 100000, edRennZeit));
-    const char* enden[] = {"Alle Fahrzeuge fahren die Runden zu Ende",
-                           "Rennende sobald der Erste die Runden erreicht",
-                           "Nach dem Sieger beenden alle ihre Runde"};
-    auto* form = new QFormLayout(gruppe);
-    form->addRow(QStringLiteral("Runden"), edRennRunden);
-    form->addRow(QStringLiteral("Rennzeit (Min.)"), edRennZeit);
+    auto* zeit = new QHBoxLayout;
+    zeit->addWidget(edRennZeit);
+    zeit->addWidget(new QLabel(QStringLiteral("Min."), renndaten));
+    auto* form = new QFormLayout(renndaten);
+    form->addRow(QStringLiteral("Rennrunden"), edRennRunden);
+    form->addRow(QStringLiteral("Rennzeit"), zeit);
+    auto* ende = new QGroupBox(QStringLiteral("Rennende"), renndaten);
+    auto* endeSpalte = new QVBoxLayout(ende);
+    const char* enden[] = {"Alle fahren Rennen zu Ende", "Wenn Sieger im Ziel ist",
+                           "Wenn Sieger im Ziel und andere fahren Runde zu Ende"};
+    const char* namen[] = {"rbAlleFahrenZuEnde", "rbSiegerImZiel", "rbSiegerImZielAndereZuEnde"};
     for (int i = 0; i < 3; ++i) {
-        rbRennEnde[i] = new QRadioButton(QLatin1String(enden[i]), gruppe);
-        rbRennEnde[i]->setObjectName(QStringLiteral("rbRennEnde%1").arg(i));
-        form->addRow(rbRennEnde[i]);
+        rbRennEnde[i] = new QRadioButton(QLatin1String(enden[i]), ende);
+        rbRennEnde[i]->setObjectName(QLatin1String(namen[i]));
+        endeSpalte->addWidget(rbRennEnde[i]);
     }
-    cbSpurwechsel = new QCheckBox(QStringLiteral("Mit Spurwechsel beim Rennen"), gruppe);
-    cbQualiTankInhalt =
-        new QCheckBox(QStringLiteral("Tankinhalt aus der Qualifikation übernehmen"), gruppe);
-    cbRennzeitStart =
-        new QCheckBox(QStringLiteral("Rennzeit startet mit der ersten Durchfahrt"), gruppe);
-    form->addRow(cbSpurwechsel);
-    form->addRow(cbQualiTankInhalt);
-    form->addRow(cbRennzeitStart);
+    form->addRow(ende);
+    cbRennzeitStart = new QCheckBox(
+        QStringLiteral("Rennzeit erst nach erster Start/Ziel Durchfahrt starten"), optionen);
+    cbRennzeitStart->setToolTip(QStringLiteral("Die Rennzeit wird erst gestartet wenn nach dem "
+                                               "Start das erste Fahrzeug über Start/Ziel fährt"));
+    cbQualiTankInhalt = new QCheckBox(QStringLiteral("Beim Start des Rennens wird der Tankinhalt "
+                                                     "von der Qualifikation übernommen"),
+                                      optionen);
+    cbQualiTankInhalt->setToolTip(
+        QStringLiteral("Beim Start des Rennens wird der TankInhalt von der Qualifikation "
+                       "übernommen (diese Einstellung ist nur für ein Einfaches Rennen wirksam)"));
+    cbSpurwechsel = new QCheckBox(QStringLiteral("Mit Spurwechsel beim Rennen"), optionen);
+    auto* schalter = new QVBoxLayout(optionen);
+    schalter->addWidget(cbRennzeitStart);
+    schalter->addWidget(cbQualiTankInhalt);
+    schalter->addWidget(cbSpurwechsel);
+    schalter->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(gruppe);
+    layout->addWidget(seiten);
     rbRennEnde[0]->setChecked(true);
 }
 
