@@ -457,6 +457,7 @@ struct tFahrzeugData
     QString FullName;
     QString Bild;
     qint32 Massstab = 0;
+    quint8 SerienUrkunde = 0; // 1: a series winner certificate is being printed for the slot
     LkArray<tTNTKurvenPunkt, 0, 10> TNTKurve;
     bool KeineTNTKurve = false; // the car has no programmed refuelling curve
     qint32 SpgOhneTankSimu = 50;

@@ -1,5 +1,6 @@
 #include "race/URennScreenSerie.h"
 
+#include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
@@ -10,6 +11,7 @@
 #include "series/USRErgebnisUebernahme.h"
 #include "series/USerieLock.h"
 #include "series/USerieSpeicher.h"
+#include "series/UTeamStint.h"
 
 #include <mutex>
 
@@ -139,6 +141,10 @@ bool TRennScreenSerie::Wechsel()
 {
     if (!TeamModus() && !EasyModus())
         return false;
+    if (TeamModus() && TeamFahrerWechselDialog) {
+        TeamFahrerWechselDialog(RennScreenHandle.load());
+        return true;
+    }
     NichtVorhanden("Fahrerwechsel");
     return true;
 }

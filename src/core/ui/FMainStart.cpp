@@ -27,6 +27,7 @@
 #include "scripting/UAddOnRBSManager.h"
 #include "scripting/UScriptKatalog.h"
 #include "series/USerie.h"
+#include "series/ui/FoSRTeamFahrerWechsel.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/USpeakEngine.h"
 #include "statistics/UStatistikModul.h"
@@ -278,6 +279,7 @@ void TFormMain::ErzeugeCenter()
     m_ConfigCenter = new TFrameConfigCenter2(this);
     m_ConfigCenter->setObjectName(QStringLiteral("ConfigCenter2"));
     TFormFahrerDaten::VerbindeEditoren();
+    TFormSRTeamFahrerWechsel::Verbinde();
     for (QWidget* c :
          {static_cast<QWidget*>(m_StartCenter), static_cast<QWidget*>(m_StatistikCenter),
           static_cast<QWidget*>(m_DataCenter), static_cast<QWidget*>(m_ConfigCenter)})

@@ -1,16 +1,13 @@
 // TFormUebernahmeDurchgang: picks a completed heat of the series in use whose result order
-// becomes the driver list of a new heat. "Übernahme" is enabled while a heat is chosen; a
-// double click takes it at once.
-//
-// This version lists the completed heats (race day / heat) itself, in place of the series
-// explorer's simple view.
+// becomes the driver list of a new heat, in the series explorer's reduced tree. "Übernahme" is
+// enabled while a heat is chosen; a double click on a heat takes it at once.
 //
 // Window thread only.
 #pragma once
 
 #include "core/ui/FBase.h"
 
-class QListWidget;
+class TFrameSRSerienExplorerSimple;
 class TRennList;
 
 class TFormUebernahmeDurchgang : public TFrmBase
@@ -24,8 +21,5 @@ public:
 
     bool Uebernommen = false;
     TRennList* Durchgang = nullptr;
-    QListWidget* lbDurchgaenge = nullptr;
-
-private:
-    QList<TRennList*> m_Durchgaenge;
+    TFrameSRSerienExplorerSimple* FrameSRSerienExplorerSimple1 = nullptr;
 };

@@ -695,6 +695,17 @@ void TFrameSRListView::ZeigeQuali(const QString& renntag, int durchgang, bool lo
     });
 }
 
+void TFrameSRListView::ZeigeTabelle(const QString& ansicht, const QStringList& spalten,
+                                    const QList<QStringList>& zeilen, int sortSpalte)
+{
+    Fuelle(ansicht, sortSpalte, [&] {
+        for (const QString& titel : spalten)
+            Spalte(titel, -2);
+        for (const QStringList& z : zeilen)
+            Zeile(z);
+    });
+}
+
 void TFrameSRListView::ZeigeSchnellsteRunden(const QString& renntag, int durchgang)
 {
     Fuelle(QStringLiteral("SchnellsteRunden"), 3, [&] {

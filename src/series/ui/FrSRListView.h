@@ -72,6 +72,9 @@ public:
     using TMiniSerieQuelle = std::function<bool(int index, QString& fahrer, qint32& runden,
                                                 qint32& zeit, qint32& rennen)>;
     void ZeigeMiniSerie(const TMiniSerieQuelle& ergebnis);
+    // A table filled by the caller (the team overview): captions, rows, first sort column.
+    void ZeigeTabelle(const QString& ansicht, const QStringList& spalten,
+                      const QList<QStringList>& zeilen, int sortSpalte);
     // Lane colours of the race-list view on or off.
     void MitFarben(bool an);
 

@@ -5,13 +5,13 @@
 #include "core/UObjectSession.h"
 #include "race/ui/FrRennbildschirm.h"
 #include "race/ui/FrTraining.h"
-#include "series/USerieLock.h"
 #include "series/USerieSpeicher.h"
-#include "series/UTeamMembers.h"
 #include "series/ui/FrQualifikation.h"
 #include "series/ui/FrSRAllgemein.h"
+#include "series/ui/FrSRExplorer.h"
 #include "series/ui/FrSRPunkte.h"
 #include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/FrSRTeamMemberEdit.h"
 #include "series/ui/FrSRTeilnFahrer.h"
 
 #include <QHBoxLayout>
@@ -21,18 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget* Hinweisseite(const QString& name, const QString& text)
-{
-    auto* seite = new QWidget;
-    seite->setObjectName(name);
-    auto* label = new QLabel(text, seite);
-    label->setWordWrap(true);
-    auto* layout = new QVBoxLayout(seite);
-    layout->addWidget(label);
-    layout->addStretch();
-    return seite;
-}
 
 bool SerieGeladen()
 {
@@ -52,14 +40,8 @@ TFrameSerienRennen::TFrameSerienRennen(QWidget* owner, bool dialoglayout, bool n
     tsRenntage->setObjectName(QStringLiteral("tsRenntage"));
     lblSerie = new QLabel(tsRenntage);
     lblSerie->setObjectName(QStringLiteral("lblSerie"));
-    auto* hinweis = new QLabel(QStringLiteral("Die Renntage und Durchgänge der Serie werden in "
-                                              "dieser Version hier noch nicht angezeigt."),
-                               tsRenntage);
-    hinweis->setWordWrap(true);
-    auto* renntage = new QVBoxLayout(tsRenntage);
-    renntage->addWidget(lblSerie);
-    renntage->addWidget(hinweis);
-    renntage->addStretch();
+    if (!dialoglayout)
+        BaueExplorer(zusatz);
 
     tsTraining = new QWidget;
     tsTraining->setObjectName(QStringLiteral("tsTraining"));
@@ -160,15 +142,26 @@ QWidget* TFrameSerienRennen::BaueTeilnehmerSeite()
     pcTeilnehmer = new QTabWidget(seite);
     pcTeilnehmer->setObjectName(QStringLiteral("pcTeilnehmer"));
     pcTeilnehmer->addTab(FrameSRTeilnFahrer, QStringLiteral("Einzelfahrer"));
-    pcTeilnehmer->addTab(
-        Hinweisseite(QStringLiteral("FrameSRTeamMemberEdit") +
-                         (Dialoglayout ? QStringLiteral("True") : QStringLiteral("False")),
-                     QStringLiteral("Teams werden in dieser Version hier noch nicht bearbeitet.")),
-        QStringLiteral("Teams"));
+    FrameSRTeamMemberEdit = new TFrameSRTeamMemberEdit(nullptr);
+    FrameSRTeamMemberEdit->setObjectName(
+        QStringLiteral("FrameSRTeamMemberEdit") +
+        (Dialoglayout ? QStringLiteral("True") : QStringLiteral("False")));
+    pcTeilnehmer->addTab(FrameSRTeamMemberEdit, QStringLiteral("Teams"));
     auto* layout = new QVBoxLayout(seite);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pcTeilnehmer);
     return seite;
+}
+
+void TFrameSerienRennen::BaueExplorer(const QString& zusatz)
+{
+    FrameSRExplorer = new TFrameSRExplorer(tsRenntage, zusatz);
+    FrameSRExplorer->StartCallback = [this] { StarteDurchgang(); };
+    auto* renntage = new QVBoxLayout(tsRenntage);
+    renntage->addWidget(lblSerie);
+    renntage->addWidget(FrameSRExplorer, 1);
+    ExplorerLadeWerte = [this] { FrameSRExplorer->LadeWerte(); };
+    ExplorerAktualisiere = [this] { FrameSRExplorer->Aktualisiere(); };
 }
 
 void TFrameSerienRennen::ZeigeTeilnehmerSeite()
@@ -197,10 +190,7 @@ void TFrameSerienRennen::SetzeStandardwerte()
         SRRennen->SetzeStandardwerte(GlobalData->SerieDaten.RennDaten);
     FrameRennbildschirm->SetzeStandardwerte();
     FrameSRTeilnFahrer->SetzeStandardwerte();
-    if (GlobalData && GlobalData->SerieDaten.TeamMembers) {
-        const TSerieSperre sperre(SerieLock());
-        GlobalData->SerieDaten.TeamMembers->Clear();
-    }
+    FrameSRTeamMemberEdit->SetzeStandardwerte();
 }
 
 void TFrameSerienRennen::LadeWerte()
@@ -213,6 +203,7 @@ void TFrameSerienRennen::LadeWerte()
         SRRennen->LadeWerte(GlobalData->SerieDaten.RennDaten);
     FrameRennbildschirm->LadeWerte();
     FrameSRTeilnFahrer->LadeWerte();
+    FrameSRTeamMemberEdit->LadeWerte(Neu);
     ZeigeTeilnehmerSeite();
     if (GlobalData && !GlobalData->SerieDaten.SerieName.isEmpty()) {
         // A damaged document leaves the heats in memory as they were; the user is told why.
@@ -235,6 +226,7 @@ void TFrameSerienRennen::SpeichereWerte()
         SRRennen->SpeichereWerte(GlobalData->SerieDaten.RennDaten);
     FrameRennbildschirm->SpeichereWerte();
     FrameSRTeilnFahrer->SpeichereWerte();
+    FrameSRTeamMemberEdit->SpeichereWerte();
 }
 
 void TFrameSerienRennen::SpeichereRennOptionen()

@@ -6,9 +6,9 @@
 // are "Fahrer", "Rennvorgaben", "Punkte" and "Weitere Voreinstellung" ("Allgemein",
 // "Training", "Qualifikation", "Rennbildschirm"), all editable.
 //
-// The race-day explorer and the team editor are not part of this version: the explorer is
-// reached through the seams below (`ExplorerLadeWerte`, `ExplorerAktualisiere`; a heat is
-// started with `StarteDurchgang`), the team tab shows a hint.
+// "Renntage" holds the series explorer (TFrameSRExplorer), reached through `ExplorerLadeWerte`
+// and `ExplorerAktualisiere`; its "Start" runs `StarteDurchgang`. The participant tab holds the
+// team editor (TFrameSRTeamMemberEdit) beside the driver list.
 //
 // Main thread only.
 #pragma once
@@ -24,6 +24,8 @@ class TFrameRennbildschirm;
 class TFrameSRAllgemein;
 class TFrameSRPunkte;
 class TFrameSRRennVorgaben;
+class TFrameSRExplorer;
+class TFrameSRTeamMemberEdit;
 class TFrameSRTeilnFahrer;
 class TFrameTraining;
 
@@ -85,12 +87,15 @@ public:
     TFrameSRRennVorgaben* SRRennen = nullptr;
     TFrameSRPunkte* SRPunkte = nullptr;
     TFrameSRTeilnFahrer* FrameSRTeilnFahrer = nullptr;
-    QTabWidget* pcTeilnehmer = nullptr; // "Einzelfahrer" / "Teams" of a new series
-    QWidget* tsTeilnehmer = nullptr;    // the tab holding the participants
-    QWidget* pnEditKnoepfe = nullptr;   // "Ändern ?", "Speichern", "Abbrechen"
+    TFrameSRTeamMemberEdit* FrameSRTeamMemberEdit = nullptr;
+    TFrameSRExplorer* FrameSRExplorer = nullptr; // start-centre layout only
+    QTabWidget* pcTeilnehmer = nullptr;          // "Einzelfahrer" / "Teams" of a new series
+    QWidget* tsTeilnehmer = nullptr;             // the tab holding the participants
+    QWidget* pnEditKnoepfe = nullptr;            // "Ändern ?", "Speichern", "Abbrechen"
 
 private:
     QWidget* BaueTeilnehmerSeite();
+    void BaueExplorer(const QString& zusatz);
     void ZeigeTeilnehmerSeite();
     void Sperren(bool gesperrt);
     void SeiteGewechselt(int index);
