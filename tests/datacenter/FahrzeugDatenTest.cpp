@@ -1,5 +1,7 @@
 // The car editor: its documents (XMLData, service values), the service gauges, the page rules
-// of the car type, and saving with its checks, renames and kept values.
+// of the car type, saving with its checks, renames and kept values, and the form's helpers
+// (categories by name, on-screen keyboard, help hints, the lower pages moved up).
+#include "DataCenterTestDaten.h"
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UXMLHelper.h"
@@ -8,6 +10,7 @@
 #include "datacenter/UFahrzeugService.h"
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
+#include "datacenter/ui/FrFahrerTastatur.h"
 #include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "sound/UAudioEventItems.h"
@@ -23,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -307,6 +311,67 @@ TEST_F(FahrzeugEditor, RenameMovesPropertiesAndKeepsTheCurve)
     weg.LadeFahrzeug(9999, -2);
     EXPECT_TRUE(weg.IstNeu());
     EXPECT_EQ(Meldungstexte().size(), 1);
+}
+
+TEST_F(FahrzeugEditor, CategoriesKeyboardHintsAndLowerPagesMovedUp)
+{
+    DataCenterTestDaten::Kategorie(12, QStringLiteral("Rennwagen"), 1, 0);
+    DataCenterTestDaten::Kategorie(40, QStringLiteral("Profis"), 1, 0);
+    const qint64 id = NeuesFahrzeug(QStringLiteral("Renner"), 0);
+    ASSERT_TRUE(DataModul2->ExecStamm(QStringLiteral("update CarItems set sDirID='|12||40|'")));
+    TFormFahrzeugDaten f(nullptr, 0);
+    f.LadeFahrzeug(id, 12);
+    auto namen = [&f] {
+        QStringList n;
+        for (int i = 0; i < f.cbKategorien->count(); ++i)
+            n << f.cbKategorien->itemText(i);
+        return n;
+    };
+    EXPECT_EQ(namen(), (QStringList{QStringLiteral("Rennwagen"), QStringLiteral("Profis")}));
+    f.KategorieLoeschenClick();
+    EXPECT_EQ(f.Kategorien(), QStringLiteral("|12|"));
+    EXPECT_EQ(namen(), QStringList{QStringLiteral("Rennwagen")});
+
+    // Help hints: the service hint only while service is on.
+    EXPECT_TRUE(f.imgHilfe->toolTip().startsWith(
+        QStringLiteral("<b>*** Info zu den Eingaben ***</b><br>")));
+    EXPECT_TRUE(f.FrameEigenschaften->imgHilfe->toolTip().startsWith(
+        QStringLiteral("<b>*** Info zu Fahrzeugeigenschaften ***</b><br>")));
+    EXPECT_TRUE(f.imgServiceHilfe->toolTip().startsWith(
+        QStringLiteral("<b>*** Info zu ServiceIntervalle ***</b><br>")));
+    EXPECT_TRUE(f.imgServiceHilfe->isHidden());
+    f.cbServiceAktiv->setChecked(true);
+    f.ServiceAktivGeklickt();
+    EXPECT_FALSE(f.imgServiceHilfe->isHidden());
+
+    f.resize(760, 640);
+    f.show();
+
+    // The keyboard types into the name and sits at the information text's right edge.
+    f.pcUnten->setCurrentIndex(0);
+    f.TastaturUmschalten();
+    ASSERT_NE(f.Tastatur, nullptr);
+    EXPECT_TRUE(f.Tastatur->isVisible());
+    EXPECT_EQ(f.Tastatur->x(), f.mmInfo->mapToGlobal(QPoint(f.mmInfo->width(), 0)).x());
+    EXPECT_EQ(f.acTastatur->text(), QStringLiteral("Bildschirmtastatur wieder ausschalten"));
+    f.edName->clear();
+    for (const QString& t : {QStringLiteral("Shift"), QStringLiteral("g"), QStringLiteral("t")})
+        f.Tastatur->Taste(t);
+    EXPECT_EQ(f.edName->text(), QStringLiteral("Gt"));
+    f.TastaturUmschalten();
+    EXPECT_FALSE(f.Tastatur->isVisible());
+    EXPECT_EQ(f.acTastatur->text(), QStringLiteral("Bildschirmtastatur einschalten"));
+
+    // Up: the lower pages take the upper pages' room; down: back to their place.
+    const QRect vorher = f.pcUnten->geometry();
+    f.btnUntenHoch->click();
+    EXPECT_LT(f.pcUnten->geometry().top(), vorher.top());
+    EXPECT_GT(f.pcUnten->height(), vorher.height());
+    EXPECT_FALSE(f.btnUntenHoch->isEnabled());
+    f.btnUntenRunter->click();
+    EXPECT_EQ(f.pcUnten->geometry(), vorher);
+    EXPECT_TRUE(f.btnUntenHoch->isEnabled());
+    EXPECT_FALSE(f.btnUntenRunter->isEnabled());
 }
 
 TEST_F(FahrzeugEditor, BestLapsPerTrackWithDriverAndDate)

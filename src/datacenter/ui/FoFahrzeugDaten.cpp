@@ -4,11 +4,14 @@
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
+#include "core/ui/USystemFenster.h"
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
+#include "datacenter/ui/FrFahrerTastatur.h"
 #include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
+#include "datacenter/ui/HilfeBild.h"
 #include "devices/ui/FrControlCenterCU.h"
 #include "devices/ui/FrFahrzeugEinstellungenCU.h"
 #include "race/ui/FoFahrerWechsel.h"
@@ -29,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -42,6 +46,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -64,6 +69,44 @@ QString FzText(const QSqlQuery& q, const char* spalte)
     return q.value(QString::fromLatin1(spalte)).toString();
 }
 
+QString FahrzeugHilfeText()
+{
+    return QStringLiteral(
+        "<b>*** Info zu den Eingaben ***</b><br>"
+        "<b>Fahrzeugname</b><br>"
+        "Eindeutiger Name. Darf nur einmal vorkommen<br>"
+        "<b>Voller Name</b><br>"
+        "Kompletter Name des Fahrzeuges. Kann im Rennbildschirm ausgegeben werden<br>"
+        "<b>Fahrzeugtyp</b><br>"
+        "Geben Sie hier an um welchen Typ des Fahrzeuges es sich handelt.<br>"
+        "Bei einem PRO-X Fahrzeug wird zusätzlich die Leitkiel-Kodierung gewählt<br>"
+        "<b>Im Einsatz seit</b><br>"
+        "Datum, seit dem das Fahrzeug gefahren wird<br>"
+        "<b>Kategorien</b><br>"
+        "Hier sieht man in welchen Kategorien sich das Fahrzeug befindet<br>"
+        "Kategorie löschen: alle Kategorien außer der aktuellen werden gelöscht<br>"
+        "<b>Info zum Fahrzeug</b><br>"
+        "Freier Text zum Fahrzeug, z.B. Umbauten, Übersetzung oder Einstellungen<br>"
+        "<b>Bildschirmtastatur</b><br>"
+        "Rechte Maustaste im Fahrzeugnamen drücken und Text auswählen. Schaltet die "
+        "Bildschirmtastatur Ein und Aus<br>");
+}
+
+QString ServiceHilfeText()
+{
+    return QStringLiteral(
+        "<b>*** Info zu ServiceIntervalle ***</b><br>"
+        "Für Strecke, Fahrzeit, Runden und ServiceTermin kann je ein Ziel eingegeben werden. "
+        "Ein Ziel 0 (oder kein Termin) wird nicht beachtet<br>"
+        "Die Balken zeigen, wie viel davon seit dem letzten Service erreicht ist<br>"
+        "<b>Ampel</b><br>"
+        "Grün: kein Wert hat sein Ziel erreicht<br>"
+        "Gelb: mindestens ein Wert hat sein Ziel erreicht<br>"
+        "Rot: alle Werte haben ihr Ziel erreicht<br>"
+        "<b>Reset  Service</b><br>"
+        "Nach einem Service drücken: die gefahrenen Werte beginnen wieder bei 0<br>");
+}
+
 } // namespace
 
 TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
@@ -75,6 +118,7 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
     cbaktiviert->hide();
 
     auto* splitter = new QSplitter(Qt::Vertical, Inhalt);
+    m_Splitter = splitter;
     pcOben = new QTabWidget(splitter);
     pcOben->setObjectName(QStringLiteral("pcOben"));
     tsAllgemein = NeueFzSeite(pcOben, QStringLiteral("tsAllgemein"), QStringLiteral("Allgemein"));
@@ -135,6 +179,20 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
     pcUnten->addTab(FrameEigenschaften, QStringLiteral("Eigenschaften"));
     FrameBestzeiten = new TFrameFahrzeugBestzeiten;
     pcUnten->addTab(FrameBestzeiten, QStringLiteral("Bestzeiten"));
+    auto* hochRunter = new QWidget;
+    auto* pfeile = new QHBoxLayout(hochRunter);
+    pfeile->setContentsMargins(0, 0, 0, 0);
+    pfeile->setSpacing(0);
+    btnUntenHoch = new QToolButton;
+    btnUntenHoch->setArrowType(Qt::UpArrow);
+    btnUntenRunter = new QToolButton;
+    btnUntenRunter->setArrowType(Qt::DownArrow);
+    btnUntenRunter->setEnabled(false);
+    pfeile->addWidget(btnUntenHoch);
+    pfeile->addWidget(btnUntenRunter);
+    pcUnten->setCornerWidget(hochRunter);
+    connect(btnUntenHoch, &QToolButton::clicked, this, [this] { VerschiebeUnten(true); });
+    connect(btnUntenRunter, &QToolButton::clicked, this, [this] { VerschiebeUnten(false); });
     (new QVBoxLayout(Inhalt))->addWidget(splitter);
 
     const int oben = std::max(
@@ -197,14 +255,19 @@ void TFormFahrzeugDaten::BaueAllgemein()
     spannung->addWidget(
         new QLabel(QStringLiteral("TNT-Spannung bei ausgeschalteter TankSimulation")));
     spannung->addWidget(edSpannung);
-    lblKategorien = new QLabel;
+    cbKategorien = new QComboBox;
+    cbKategorien->setObjectName(QStringLiteral("cbKategorien"));
     btnKategorieLoeschen = new QPushButton(QStringLiteral("Kategorie löschen"));
     btnDrucken = new QPushButton(QStringLiteral("Drucken"));
+    imgHilfe = NeuesHilfeBild(nullptr, QStringLiteral("imgHilfe"), FahrzeugHilfeText());
     BildFrame = new TFrameBildLaden(tsAllgemein, QStringLiteral("Fahrzeug"));
     BildFrame->setObjectName(QStringLiteral("BilDFrameFahrzeug"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Name:"), edName);
+    auto* nameZeile = new QHBoxLayout;
+    nameZeile->addWidget(edName, 1);
+    nameZeile->addWidget(imgHilfe);
+    form->addRow(QStringLiteral("Name:"), nameZeile);
     form->addRow(QStringLiteral("Voller Name:"), edFullName);
     auto* typ = new QHBoxLayout;
     typ->addWidget(cbCarTyp, 1);
@@ -216,7 +279,7 @@ void TFormFahrzeugDaten::BaueAllgemein()
     form->addRow(QString(), cbAktiv);
     form->addRow(pnSpannung);
     auto* kategorie = new QHBoxLayout;
-    kategorie->addWidget(lblKategorien, 1);
+    kategorie->addWidget(cbKategorien, 1);
     kategorie->addWidget(btnKategorieLoeschen);
     form->addRow(QStringLiteral("Kategorien:"), kategorie);
 
@@ -239,6 +302,16 @@ void TFormFahrzeugDaten::BaueAllgemein()
     connect(btnDrucken, &QPushButton::clicked, this, &TFormFahrzeugDaten::DruckeFormular);
     connect(edName, &QLineEdit::textChanged, this,
             [this](const QString& name) { FrameEigenschaften->Titel = name; });
+
+    edName->setContextMenuPolicy(Qt::CustomContextMenu);
+    acTastatur = new QAction(QStringLiteral("Bildschirmtastatur einschalten"), this);
+    connect(acTastatur, &QAction::triggered, this, &TFormFahrzeugDaten::TastaturUmschalten);
+    connect(edName, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(edName->createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(acTastatur);
+        menu->exec(edName->mapToGlobal(pos));
+    });
 }
 
 void TFormFahrzeugDaten::BaueService(QWidget* seite)
@@ -286,13 +359,18 @@ void TFormFahrzeugDaten::BaueService(QWidget* seite)
     g->addWidget(imgAmpel, 0, 3);
     auto* layout = new QVBoxLayout(seite);
     auto* kopf = new QHBoxLayout;
+    imgServiceHilfe =
+        NeuesHilfeBild(nullptr, QStringLiteral("imgServiceHilfe"), ServiceHilfeText());
+    imgServiceHilfe->hide();
     kopf->addWidget(cbServiceAktiv);
     kopf->addWidget(btnResetService);
+    kopf->addWidget(imgServiceHilfe);
     kopf->addStretch();
     layout->addLayout(kopf);
     layout->addWidget(gbService);
     gbService->hide();
     btnResetService->hide();
+    imgServiceHilfe->hide();
     connect(cbServiceAktiv, &QCheckBox::clicked, this, &TFormFahrzeugDaten::ServiceAktivGeklickt);
     connect(btnResetService, &QPushButton::clicked, this, &TFormFahrzeugDaten::ResetServiceClick);
     connect(edServiceTermin, &QLineEdit::editingFinished, this, [this] {
@@ -312,7 +390,8 @@ void TFormFahrzeugDaten::SetzeSeite(QWidget* seite, bool sichtbar)
 
 void TFormFahrzeugDaten::ZeigeKategorien()
 {
-    lblKategorien->setText(m_sDirID);
+    cbKategorien->clear();
+    FuelleKategorieCombo(m_sDirID, cbKategorien);
 }
 
 void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
@@ -348,6 +427,7 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
             const bool service = q.value(QStringLiteral("ServiceAktiv")).toInt() == 1;
             cbServiceAktiv->setChecked(service);
             btnResetService->setVisible(service);
+            imgServiceHilfe->setVisible(service);
             LeseServiceWerte(FzText(q, "ServiceWerte"));
             const int typ = q.value(QStringLiteral("CarType")).toInt();
             cbCarTyp->setCurrentIndex(typ >= 0 && typ <= 3 ? typ : -1);
@@ -402,6 +482,7 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
         cbServiceAktiv->setChecked(false);
         gbService->hide();
         btnResetService->hide();
+        imgServiceHilfe->hide();
         m_Service = {};
         m_Ampel = 0;
         FrameEigenschaften->LadeVorlageUndZeige(QString(), QString());
@@ -564,6 +645,7 @@ void TFormFahrzeugDaten::ServiceAktivGeklickt()
     if (cbServiceAktiv->isChecked()) {
         gbService->show();
         btnResetService->show();
+        imgServiceHilfe->show();
         for (QLineEdit* e : {edStrecke, edFahrzeit, edRunden})
             if (e->text().isEmpty())
                 e->setText(QStringLiteral("0"));
@@ -577,6 +659,7 @@ void TFormFahrzeugDaten::ServiceAktivGeklickt()
     }
     gbService->hide();
     btnResetService->hide();
+    imgServiceHilfe->hide();
     leeren();
     BerechneServiceAmpel();
 }
@@ -590,6 +673,39 @@ void TFormFahrzeugDaten::ResetServiceClick()
     m_Service.RundenService = 0;
     m_ServiceReset = true;
     BerechneServiceAmpel();
+}
+
+void TFormFahrzeugDaten::TastaturUmschalten()
+{
+    if (Tastatur && Tastatur->isVisible()) {
+        Tastatur->hide();
+        acTastatur->setText(QStringLiteral("Bildschirmtastatur einschalten"));
+        return;
+    }
+    if (!Tastatur)
+        Tastatur = new TFrameFahrerTastatur(this, edName);
+    Tastatur->move(mmInfo->mapToGlobal(QPoint(mmInfo->width(), 0)));
+    Tastatur->show();
+    acTastatur->setText(QStringLiteral("Bildschirmtastatur wieder ausschalten"));
+}
+
+void TFormFahrzeugDaten::VerschiebeUnten(bool hoch)
+{
+    if (hoch == !m_SplitterUnten.isEmpty())
+        return;
+    if (hoch) {
+        m_SplitterUnten = m_Splitter->sizes();
+        int alle = 0;
+        for (int h : m_SplitterUnten)
+            alle += h;
+        m_Splitter->setCollapsible(0, true);
+        m_Splitter->setSizes({0, alle});
+    } else {
+        m_Splitter->setSizes(m_SplitterUnten);
+        m_SplitterUnten.clear();
+    }
+    btnUntenHoch->setEnabled(!hoch);
+    btnUntenRunter->setEnabled(hoch);
 }
 
 void TFormFahrzeugDaten::KategorieLoeschenClick()

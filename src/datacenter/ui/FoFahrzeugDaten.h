@@ -16,10 +16,12 @@
 #include "core/ui/FBase.h"
 #include "datacenter/UFahrzeugService.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -31,12 +33,15 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
+class QToolButton;
 class TAudioEventItems;
 class TFrameAudioManager;
 class TFrameBildLaden;
 class TFrameControlCenterCU;
 class TFrameFahrzeugBestzeiten;
+class TFrameFahrerTastatur;
 class TFrameFahrzeugEigenschaften;
 class TFrameLapwerkTanken;
 class TFrameTankenFahrzeug;
@@ -64,6 +69,12 @@ public:
     void ServiceAktivGeklickt();
     void ResetServiceClick();
     void KategorieLoeschenClick();
+    // The name's context menu entry: shows the on-screen keyboard at the information text's
+    // right edge, or hides it again.
+    void TastaturUmschalten();
+    // The up-down button: the lower page control takes the room of the upper pages (hoch) or
+    // gets its own place back.
+    void VerschiebeUnten(bool hoch);
 
     qint64 ID() const { return m_ID; }
     bool IstNeu() const { return m_Neu; }
@@ -92,9 +103,13 @@ public:
     QCheckBox* cbAktiv = nullptr;
     QWidget* pnSpannung = nullptr; // "TNT-Spannung bei ausgeschalteter TankSimulation"
     QDoubleSpinBox* edSpannung = nullptr;
-    QLabel* lblKategorien = nullptr;
+    QComboBox* cbKategorien = nullptr; // the categories by name
     QPushButton* btnKategorieLoeschen = nullptr;
     QPushButton* btnDrucken = nullptr;
+    QLabel* imgHilfe = nullptr; // the help hints (HTML tool tips)
+    QLabel* imgServiceHilfe = nullptr;
+    QAction* acTastatur = nullptr;
+    TFrameFahrerTastatur* Tastatur = nullptr; // made at its first use
     TFrameBildLaden* BildFrame = nullptr;
 
     QWidget* gbService = nullptr; // "Service Intervall"
@@ -111,6 +126,8 @@ public:
     QLabel* imgAmpel = nullptr;
 
     QTabWidget* pcUnten = nullptr; // "Info zum Fahrzeug", "Eigenschaften", "Bestzeiten"
+    QToolButton* btnUntenHoch = nullptr;
+    QToolButton* btnUntenRunter = nullptr;
     QPlainTextEdit* mmInfo = nullptr;
     TFrameFahrzeugEigenschaften* FrameEigenschaften = nullptr;
     TFrameFahrzeugBestzeiten* FrameBestzeiten = nullptr;
@@ -133,6 +150,8 @@ private:
     void SpeichereRasterLayout() const;
     void DruckeFormular();
 
+    QSplitter* m_Splitter = nullptr;
+    QList<int> m_SplitterUnten; // the sizes before the lower page control moved up
     int m_Modus = 0;
     qint64 m_ID = 0;
     bool m_Neu = false;

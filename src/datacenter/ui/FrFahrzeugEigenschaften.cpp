@@ -7,6 +7,7 @@
 #include "datacenter/UEigenschaftenImport.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
 #include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
+#include "datacenter/ui/HilfeBild.h"
 #include "statistics/ui/FoExport.h"
 
 #include <QDir>
@@ -29,6 +30,27 @@ namespace {
 
 constexpr int StandardZeilenHoehe = 20;
 constexpr int RolleBildDatei = Qt::UserRole + 1;
+
+QString EigenschaftenHilfeText()
+{
+    return QStringLiteral(
+        "<b>*** Info zu Fahrzeugeigenschaften ***</b><br>"
+        "<b>Vorlagen</b><br>"
+        "Welche Eigenschaften ein Fahrzeug hat, legt die Vorlage fest: Name, Typ, Standardwert "
+        "und Auswahlliste jeder Eigenschaft<br>"
+        "Lade neue Eigenschafts-Vorlagen: wählt eine andere Vorlage. Alle bisherigen Eingaben "
+        "gehen dabei verloren<br>"
+        "<b>Werte</b><br>"
+        "Doppelklick in die Spalte Wert ändert den Wert; ein Klick in den Wert einer "
+        "Bild-Eigenschaft lädt ein Bild oder entfernt es<br>"
+        "<b>Export</b><br>"
+        "Export alle Eigenschaften: speichert die Liste als Text- oder CSV-Datei<br>"
+        "<b>Import</b><br>"
+        "Import neue Eigenschaften: liest eine solche Text- oder CSV-Datei ein. Die Namen der "
+        "Vorlage bleiben dabei erhalten<br>"
+        "<b>Drucken Vorschau</b><br>"
+        "Zeigt die Eigenschaften mit dem Fahrzeugnamen als Überschrift vor dem Drucken an<br>");
+}
 
 } // namespace
 
@@ -73,6 +95,9 @@ TFrameFahrzeugEigenschaften::TFrameFahrzeugEigenschaften(QWidget* parent) : QWid
     leiste->addWidget(lblVorlage, 1);
     for (QPushButton* b : {btnNeueVorlage, btnExport, btnImport, btnDrucken})
         leiste->addWidget(b);
+    imgHilfe =
+        NeuesHilfeBild(this, QStringLiteral("imgEigenschaftenHilfe"), EigenschaftenHilfeText());
+    leiste->addWidget(imgHilfe);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(leiste);

@@ -77,6 +77,7 @@ public:
     QPushButton* btnExport = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnDrucken = nullptr;
+    QLabel* imgHilfe = nullptr; // the help hint (HTML tool tip)
 
 private:
     int NeueZeile(const QString& name, const QString& wert, const QString& index);
