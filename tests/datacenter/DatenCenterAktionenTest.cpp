@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
@@ -281,6 +282,19 @@ TEST_F(DatenCenterAktionen, CopyDeleteAndActivate)
     EXPECT_EQ(AktionsZeile(c, QStringLiteral("Eva"))->text(4), QStringLiteral("Nein"));
     EXPECT_EQ(AktionsWert(QStringLiteral("select Activ from DriverItems where Driver='Eva'")),
               QStringLiteral("0"));
+
+    // The Delete key deletes after the question; with Ctrl or Alt it does nothing.
+    Markiere({QStringLiteral("Max")});
+    LoescheAufgezeichneteMeldungen();
+    QKeyEvent strgEntf(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(c.lv, &strgEntf);
+    EXPECT_TRUE(Meldungstexte().isEmpty());
+    LegeAntwortFest(mrYes);
+    QKeyEvent entf(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(c.lv, &entf);
+    EXPECT_EQ(Meldungstexte(),
+              QStringList{QStringLiteral("Soll der Datensatz wirklich gelöscht werden ?")});
+    EXPECT_EQ(AktionsZeile(c, QStringLiteral("Max")), nullptr);
 }
 
 TEST(DatenCenterDateien, EditedFilesKeepTheirEncoding)

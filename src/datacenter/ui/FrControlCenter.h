@@ -225,7 +225,7 @@ private:
     void ZeigeBaumMenue(const QPoint& pos);
     void BaumBetreten();
     void VerbindeAktionen();
-    void ListeNeuFuellen();
+    void ListeNeuFuellen(int typ);
     void AktualisiereTyp(int typ);
     int ListenTyp() const;
     void SetzeAktiv(int wert);

@@ -108,13 +108,11 @@ int TFrameControlCenter::ListenTyp() const
     return zeilen.isEmpty() ? -1 : zeilen.first()->data(0, RolleTyp).toInt();
 }
 
-void TFrameControlCenter::ListeNeuFuellen()
+void TFrameControlCenter::ListeNeuFuellen(int typ)
 {
     TControlInfo info;
     info.ID = m_AktuelleKategorie;
-    info.Typ = ListenTyp();
-    if (QTreeWidgetItem* knoten = tv->currentItem())
-        info = InfoVon(knoten);
+    info.Typ = typ;
     ZeigeListe(info);
 }
 
@@ -123,10 +121,7 @@ void TFrameControlCenter::AktualisiereTyp(int typ)
     ZaehleWurzeln();
     ZaehleKategorien(typ);
     ZeigeKategorieZahlen(typ);
-    TControlInfo info;
-    info.ID = m_AktuelleKategorie;
-    info.Typ = typ;
-    ZeigeListe(info);
+    ListeNeuFuellen(typ);
 }
 
 void TFrameControlCenter::Bearbeiten1Click()
@@ -229,7 +224,10 @@ void TFrameControlCenter::BearbeiteDatei(const QString& titel, const QString& da
 
 void TFrameControlCenter::puNeuClick()
 {
-    const int typ = ListenTyp() >= 0 ? ListenTyp() : InfoVon(tv->currentItem()).Typ;
+    // Without a selected row the node shown tells the kind (an empty category).
+    int typ = ListenTyp();
+    if (typ < 0 && tv->currentItem() && tv->currentItem()->data(0, RolleTyp).isValid())
+        typ = tv->currentItem()->data(0, RolleTyp).toInt();
     if (!IstDatensatzTyp(typ))
         return;
     QWidget* owner = window();
@@ -304,7 +302,7 @@ void TFrameControlCenter::SetzeAktiv(int wert)
         return;
     SetzeMassenAktiv(eintraege, wert);
     SetzeTypGeaendert(eintraege.first().Typ);
-    ListeNeuFuellen();
+    ListeNeuFuellen(eintraege.first().Typ);
 }
 
 void TFrameControlCenter::mnuAktivClick()
