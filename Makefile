@@ -3,8 +3,9 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The trees of these commands compile the libraries' and each test program's files in batches
-# (see LwTargets.cmake).
-TREE_FLAGS = -DLW_UNITY_TESTS=ON -DLW_UNITY_SOURCES=ON
+# (see LwTargets.cmake), and CTest runs eight suites in one process (a test program's start-up
+# and, under the sanitizers, its exit cost more than most suites).
+TREE_FLAGS = -DLW_UNITY_TESTS=ON -DLW_UNITY_SOURCES=ON -DLW_SUITES_PER_TEST=8
 # ccache may reuse results across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 
@@ -45,12 +46,12 @@ test-asan: deps
 	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp" \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
-# Test suites whose name ends in "Threads" run again under ThreadSanitizer; this tree builds
-# only the files that hold them, without widgets. Reports that come from Qt's uninstrumented
+# Test suites whose name ends in "Threads" run again under ThreadSanitizer, a process per suite;
+# this tree builds only the files that hold them, without widgets. Reports that come from Qt's uninstrumented
 # queued calls are suppressed in .ci/tsan.supp (a reason for each line).
 TSAN_BUILD ?= build-tsan
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON
+	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON -DLW_SUITES_PER_TEST=1
 	cmake --build $(TSAN_BUILD) --target lw_tests -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads$$'
 

@@ -1,6 +1,7 @@
 # Run by ctest (see lw_add_suite_tests): adds one test per suite of the program LW_EXE, named
-# LW_PREFIX<Suite>, that runs the suite's tests in one process. A program that is missing or
-# cannot list its tests becomes a failing test, so the run never passes without it.
+# LW_PREFIX<Suite>, that runs the suite's tests in one process (or LW_JE_TEST suites together).
+# A program that is missing or cannot list its tests becomes a failing test, so the run never
+# passes without it.
 if(NOT EXISTS "${LW_EXE}")
   add_test("${LW_PREFIX}NICHT_GEBAUT" "${LW_EXE}")
   return()
@@ -13,13 +14,34 @@ if(NOT rc EQUAL 0)
   return()
 endif()
 string(REPLACE "\n" ";" zeilen "${liste}")
+set(suites)
 foreach(zeile IN LISTS zeilen)
   # Suite lines start in column 0 ("Suite." or "Prefix/Suite.  # TypeParam ..."); test names
   # are indented.
   if(zeile MATCHES "^([A-Za-z0-9_/]+)\\.")
-    set(suite "${CMAKE_MATCH_1}")
-    add_test("${LW_PREFIX}${suite}" "${LW_EXE}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${LW_PREFIX}${suite}" PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    list(APPEND suites "${CMAKE_MATCH_1}")
   endif()
 endforeach()
+# LW_JE_TEST suites share one process (the CI trees: a process's start-up and, under the
+# sanitizers, its exit cost more than most suites); the test is named after its first suite,
+# "+N" counting the others.
+if(NOT LW_JE_TEST OR LW_JE_TEST LESS 1)
+  set(LW_JE_TEST 1)
+endif()
+list(LENGTH suites anzahl)
+set(i 0)
+while(i LESS anzahl)
+  list(SUBLIST suites ${i} ${LW_JE_TEST} gruppe)
+  list(LENGTH gruppe n)
+  list(GET gruppe 0 name)
+  if(n GREATER 1)
+    math(EXPR weitere "${n} - 1")
+    string(APPEND name "+${weitere}")
+  endif()
+  list(TRANSFORM gruppe APPEND ".*")
+  string(JOIN ":" filter ${gruppe})
+  add_test("${LW_PREFIX}${name}" "${LW_EXE}" "--gtest_filter=${filter}")
+  set_tests_properties("${LW_PREFIX}${name}" PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  math(EXPR i "${i} + ${LW_JE_TEST}")
+endwhile()

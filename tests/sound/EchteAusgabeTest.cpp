@@ -50,16 +50,13 @@ QByteArray Wav(int ms)
 class EchteAusgabe : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_Senke.Starte(); }
-    static void TearDownTestSuite() { s_Senke.Stoppe(); }
+    static void SetUpTestSuite() { ProgrammSenke(); }
 
     void SetUp() override
     {
-        if (!s_Senke.Bereit())
+        if (!ProgrammSenke().Bereit())
             GTEST_SKIP() << "PulseAudio null sink not available";
     }
-
-    static inline TPulseNullSink s_Senke;
 };
 
 } // namespace

@@ -19,8 +19,7 @@ namespace {
 class FahrerAnsage : public SoundRennenTest
 {
 protected:
-    static void SetUpTestSuite() { s_Senke.Starte(); }
-    static void TearDownTestSuite() { s_Senke.Stoppe(); }
+    static void SetUpTestSuite() { ProgrammSenke(); }
 
     void SetUp() override
     {
@@ -35,8 +34,6 @@ protected:
         FreigebeDBCache();
         SoundRennenTest::TearDown();
     }
-
-    static inline TPulseNullSink s_Senke;
 };
 
 TEST_F(FahrerAnsage, NewDriverIsSpokenByFliteAndAnnouncedInTheRace)
@@ -58,7 +55,7 @@ TEST_F(FahrerAnsage, NewDriverIsSpokenByFliteAndAnnouncedInTheRace)
         form.AudioItems()->FindByNumber(1)->Item(0)->SprachText = QStringLiteral("%fahrer% Runde");
 
         // "Sprachtest" through the real flite engine where it is installed.
-        if (s_Senke.Bereit() &&
+        if (ProgrammSenke().Bereit() &&
             QTextToSpeech::availableEngines().contains(QStringLiteral("flite"))) {
             TSpeakEngine engine;
             ASSERT_TRUE(engine.Init(1));

@@ -1,9 +1,12 @@
-// A PulseAudio server with a null sink for one test suite, so the real player and the flite
-// engine have an output without a sound card. Start it in SetUpTestSuite, before anything of
-// QtMultimedia connects (it sets PULSE_SERVER); Bereit() is false where PulseAudio is missing.
+// A PulseAudio server with a null sink, so the real player and the flite engine have an output
+// without a sound card. QtMultimedia connects to one server per process, so the suites of a
+// test program share one: ProgrammSenke(), called in SetUpTestSuite before anything of
+// QtMultimedia connects (it sets PULSE_SERVER). Bereit() is false where PulseAudio is missing.
 #pragma once
 
 #include "common/WarteBis.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
@@ -59,3 +62,25 @@ private:
     std::unique_ptr<QProcess> m_Server;
     bool m_Bereit = false;
 };
+
+// The test program's sink, started by the first suite that asks and stopped when the program's
+// tests end.
+inline TPulseNullSink& ProgrammSenke()
+{
+    class Ende final : public ::testing::Environment
+    {
+    public:
+        explicit Ende(TPulseNullSink* senke) : m_Senke(senke) {}
+        void TearDown() override { m_Senke->Stoppe(); }
+
+    private:
+        TPulseNullSink* m_Senke;
+    };
+    static TPulseNullSink* const senke = [] {
+        auto* s = new TPulseNullSink;
+        s->Starte();
+        ::testing::AddGlobalTestEnvironment(new Ende(s));
+        return s;
+    }();
+    return *senke;
+}
