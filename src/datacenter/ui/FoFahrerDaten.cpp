@@ -8,7 +8,7 @@
 #include "datacenter/UFahrerDaten.h"
 #include "datacenter/ui/FrBestzeitenChart.h"
 #include "datacenter/ui/FrBildLaden.h"
-#include "datacenter/ui/FrFahrerTastatur.h"
+#include "datacenter/ui/TastaturMenue.h"
 #include "race/ui/FoFahrerWechsel.h"
 #include "series/ui/FrSRTeilnFahrer.h"
 #include "sound/UAudioEventItems.h"
@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -216,14 +215,8 @@ QWidget* TFormFahrerDaten::BaueAllgemein()
     layout->addWidget(gbRennbahn, 1);
 
     edName->setContextMenuPolicy(Qt::CustomContextMenu);
-    acTastatur = new QAction(QStringLiteral("Bildschirmtastatur einschalten"), this);
+    acTastatur = NeuerTastaturEintrag(this, edName);
     connect(acTastatur, &QAction::triggered, this, &TFormFahrerDaten::TastaturUmschalten);
-    connect(edName, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
-        std::unique_ptr<QMenu> menu(edName->createStandardContextMenu());
-        menu->addSeparator();
-        menu->addAction(acTastatur);
-        menu->exec(edName->mapToGlobal(pos));
-    });
     connect(edName, &QLineEdit::editingFinished, this, &TFormFahrerDaten::NameVerlassen);
     connect(edKurz, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != text.toUpper())
@@ -462,18 +455,10 @@ void TFormFahrerDaten::MaxGeschwGeaendert(int wert)
 
 void TFormFahrerDaten::TastaturUmschalten()
 {
-    if (Tastatur && Tastatur->isVisible()) {
-        Tastatur->hide();
-        acTastatur->setText(QStringLiteral("Bildschirmtastatur einschalten"));
-        return;
-    }
-    if (!Tastatur)
-        Tastatur = new TFrameFahrerTastatur(this, edName);
     // Beside the form, level with the nation list's right edge.
     const QPoint rechts = cbNation->mapToGlobal(QPoint(cbNation->width(), 0));
-    Tastatur->move(rechts.x(), frameGeometry().top() + Panel1->y() + 70);
-    Tastatur->show();
-    acTastatur->setText(QStringLiteral("Bildschirmtastatur wieder ausschalten"));
+    SchalteTastatur(Tastatur, this, edName, acTastatur,
+                    QPoint(rechts.x(), frameGeometry().top() + Panel1->y() + 70));
 }
 
 bool TFormFahrerDaten::BearbeiteFahrer(QWidget* parent, qint64 id, int kategorie)

@@ -8,10 +8,10 @@
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
-#include "datacenter/ui/FrFahrerTastatur.h"
 #include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "datacenter/ui/HilfeBild.h"
+#include "datacenter/ui/TastaturMenue.h"
 #include "devices/ui/FrControlCenterCU.h"
 #include "devices/ui/FrFahrzeugEinstellungenCU.h"
 #include "race/ui/FoFahrerWechsel.h"
@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -304,14 +303,8 @@ void TFormFahrzeugDaten::BaueAllgemein()
             [this](const QString& name) { FrameEigenschaften->Titel = name; });
 
     edName->setContextMenuPolicy(Qt::CustomContextMenu);
-    acTastatur = new QAction(QStringLiteral("Bildschirmtastatur einschalten"), this);
+    acTastatur = NeuerTastaturEintrag(this, edName);
     connect(acTastatur, &QAction::triggered, this, &TFormFahrzeugDaten::TastaturUmschalten);
-    connect(edName, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
-        std::unique_ptr<QMenu> menu(edName->createStandardContextMenu());
-        menu->addSeparator();
-        menu->addAction(acTastatur);
-        menu->exec(edName->mapToGlobal(pos));
-    });
 }
 
 void TFormFahrzeugDaten::BaueService(QWidget* seite)
@@ -677,16 +670,8 @@ void TFormFahrzeugDaten::ResetServiceClick()
 
 void TFormFahrzeugDaten::TastaturUmschalten()
 {
-    if (Tastatur && Tastatur->isVisible()) {
-        Tastatur->hide();
-        acTastatur->setText(QStringLiteral("Bildschirmtastatur einschalten"));
-        return;
-    }
-    if (!Tastatur)
-        Tastatur = new TFrameFahrerTastatur(this, edName);
-    Tastatur->move(mmInfo->mapToGlobal(QPoint(mmInfo->width(), 0)));
-    Tastatur->show();
-    acTastatur->setText(QStringLiteral("Bildschirmtastatur wieder ausschalten"));
+    SchalteTastatur(Tastatur, this, edName, acTastatur,
+                    mmInfo->mapToGlobal(QPoint(mmInfo->width(), 0)));
 }
 
 void TFormFahrzeugDaten::VerschiebeUnten(bool hoch)
