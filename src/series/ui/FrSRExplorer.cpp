@@ -139,11 +139,7 @@ void TFrameSRExplorer::LadeWerte()
     else
         Modell->clear();
     SetzeBaumSymbole(*Modell);
-    if (QStandardItem* wurzel = Modell->item(0)) {
-        tv->expand(wurzel->index());
-        for (int r = 0; r < wurzel->rowCount(); ++r)
-            tv->expand(wurzel->child(r)->index());
-    }
+    KlappeRenntageAuf(*tv, *Modell);
 }
 
 void TFrameSRExplorer::Aktualisiere()
@@ -303,11 +299,14 @@ void TFrameSRExplorer::btnStartClick()
         StartCallback();
 }
 
-void TFrameSRExplorer::Speichere()
+void TFrameSRExplorer::NachLoeschen()
 {
+    LadeWerte();
     const TSerieResultat r = SpeichereSerieTSerie();
     if (!r.Ok())
         ZeigeFehler(r.Fehler);
+    btnStart->setEnabled(false);
+    btnNeuDurchgang->setEnabled(false);
 }
 
 void TFrameSRExplorer::miDelDurchgangClick()
@@ -319,10 +318,7 @@ void TFrameSRExplorer::miDelDurchgangClick()
     m_Durchgang = nullptr;
     if (!LoescheDurchgangNummeriert(*serie, d))
         return;
-    LadeWerte();
-    Speichere();
-    btnStart->setEnabled(false);
-    btnNeuDurchgang->setEnabled(false);
+    NachLoeschen();
 }
 
 void TFrameSRExplorer::miDelRenntagClick()
@@ -333,10 +329,7 @@ void TFrameSRExplorer::miDelRenntagClick()
         return;
     m_Durchgang = nullptr;
     LoescheRenntagDurchgaenge(*serie, QString(d->Renntag));
-    LadeWerte();
-    Speichere();
-    btnStart->setEnabled(false);
-    btnNeuDurchgang->setEnabled(false);
+    NachLoeschen();
 }
 
 void TFrameSRExplorer::miDruckenClick()

@@ -83,7 +83,8 @@ private:
     TRennList* DurchgangZuIndex(int index) const;
     void ZeigeStartZustand(const TRennList& durchgang);
     void NeuerDurchgangFuer(const QString& renntag);
-    void Speichere();
+    // After a delete: the tree rebuilt, the series stored, both buttons disabled.
+    void NachLoeschen();
 
     TRennList* m_Durchgang = nullptr; // the heat last selected
     bool m_DruckLaeuft = false;

@@ -35,11 +35,7 @@ void TFrameSRSerienExplorerSimple::LadeWerte()
     else
         Modell->clear();
     SetzeBaumSymbole(*Modell);
-    if (QStandardItem* wurzel = Modell->item(0)) {
-        tv->expand(wurzel->index());
-        for (int r = 0; r < wurzel->rowCount(); ++r)
-            tv->expand(wurzel->child(r)->index());
-    }
+    KlappeRenntageAuf(*tv, *Modell);
 }
 
 void TFrameSRSerienExplorerSimple::tvClick()

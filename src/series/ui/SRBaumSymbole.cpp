@@ -4,6 +4,7 @@
 #include "series/USerienExplorer.h"
 
 #include <QStandardItemModel>
+#include <QTreeView>
 
 namespace {
 
@@ -23,4 +24,14 @@ void SetzeSymboleUnter(QStandardItem* eltern)
 void SetzeBaumSymbole(QStandardItemModel& modell)
 {
     SetzeSymboleUnter(modell.invisibleRootItem());
+}
+
+void KlappeRenntageAuf(QTreeView& baum, const QStandardItemModel& modell)
+{
+    const QStandardItem* wurzel = modell.item(0);
+    if (!wurzel)
+        return;
+    baum.expand(wurzel->index());
+    for (int r = 0; r < wurzel->rowCount(); ++r)
+        baum.expand(wurzel->child(r)->index());
 }
