@@ -207,6 +207,15 @@ bool LeseConfigPackageVariablen(const QString& ordner, const QString& addOnName,
         xml.GetAttribute(QStringLiteral("beschreibung"), beschreibung);
         if (datatyp.toUpper() == QLatin1String("COMBO"))
             xml.GetAttribute(QStringLiteral("set"), set);
+        // The input page numbers its rows by this index: anything else has no row.
+        bool zahl = false;
+        index.trimmed().toInt(&zahl);
+        if (!zahl) {
+            LogSystem(QStringLiteral("AddOn \"%1\": Variable \"%2\" ohne gültigen xmlindex "
+                                     "(\"%3\") übersprungen.")
+                          .arg(addOnName, name, index));
+            continue;
+        }
         ziel.AddVariable(ordner, addOnName, index, value, name, datatyp, beschreibung, set);
     }
     return true;

@@ -222,6 +222,7 @@ bool TEventThreadManager::Starte(const QString& name)
     if (TimerData)
         TimerData->EventRing.Leere();
     m_EinzelAddOn = !name.isEmpty();
+    ++m_Lauf;
     {
         std::lock_guard<std::mutex> sperre(m_MasterEndeLock);
         m_MasterEnde = false;
@@ -393,10 +394,16 @@ void TEventThreadManager::BeendeAufFensterThread()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
+    // A handler that ends because the runtime is being stopped asks for nothing; a request
+    // still queued when the runtime was started anew belongs to the run before and is dropped,
+    // so a second quick start is not ended by the stop of the first.
+    if (m_Beendet.load())
+        return;
+    const int lauf = m_Lauf.load();
     QMetaObject::invokeMethod(
         app,
-        [] {
-            if (EventThreadManager)
+        [lauf] {
+            if (EventThreadManager && EventThreadManager->m_Lauf.load() == lauf)
                 EventThreadManager->Beende();
         },
         Qt::QueuedConnection);

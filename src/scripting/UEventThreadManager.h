@@ -98,6 +98,8 @@ private:
     bool m_EinzelAddOn = false;
     std::unique_ptr<TEventMasterThread> m_Master;
     std::atomic<bool> m_Beendet{false};
+    // Counts the starts; a stop request queued by one run is ignored by the next.
+    std::atomic<int> m_Lauf{0};
 
     std::mutex m_LadeLock;
     std::mutex m_ScriptLock;

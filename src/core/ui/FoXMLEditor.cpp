@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 TFormXMLEditor::TFormXMLEditor(QWidget* owner, const QString& text) : TFrmBase(owner)
@@ -32,6 +33,17 @@ TFormXMLEditor::TFormXMLEditor(QWidget* owner, const QString& text) : TFrmBase(o
 QString TFormXMLEditor::Text() const
 {
     return Editor->text();
+}
+
+void TFormXMLEditor::NurLesen()
+{
+    btnSave->setText(QStringLiteral("Schließen"));
+    btnCancel->hide();
+    Editor->setReadOnly(true);
+    const QColor hintergrund(0xFF, 0xFF, 0xEA);
+    Editor->setPaper(hintergrund);
+    if (QsciLexer* lexer = Editor->lexer())
+        lexer->setPaper(hintergrund);
 }
 
 bool BearbeiteXml(QWidget* owner, const QString& titel, QString& text)

@@ -16,6 +16,9 @@ public:
 
     bool Gespeichert() const { return m_Gespeichert; }
     QString Text() const;
+    // Read-only look: "Speichern" reads "Schließen", "Abbrechen" is hidden, the editor cannot
+    // be changed and has a light yellow background.
+    void NurLesen();
 
     QsciScintilla* Editor = nullptr;
 

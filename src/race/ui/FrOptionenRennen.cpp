@@ -6,6 +6,7 @@
 #include "race/ui/FrBestrafung.h"
 #include "race/ui/FrColorFahrerFahrzeug.h"
 #include "race/ui/FrLapwerkTanken.h"
+#include "scripting/ui/FrAddOn.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/ui/FrAudiomanager.h"
 
@@ -54,13 +55,22 @@ TFrameOptionenRennen::TFrameOptionenRennen(QWidget* owner) : QWidget(owner)
         NeueSeite(grKategorie, QStringLiteral("tsKategorie"), QStringLiteral("Kategorieauswahl")));
     BaueSlotFarben(NeueSeite(grSlotFarben, QStringLiteral("tsSlotFarben"),
                              QStringLiteral("Spur/Regler-Farben")));
-    Platzhalter(NeueSeite(grAddOn, QStringLiteral("tsAddOn"), QStringLiteral("AddOn Aktivierung")),
-                QStringLiteral("Die AddOn-Aktivierung ist in dieser Version hier noch nicht "
-                               "verfügbar."));
+    {
+        QWidget* seite =
+            NeueSeite(grAddOn, QStringLiteral("tsAddOn"), QStringLiteral("AddOn Aktivierung"));
+        FrameAddon = new TFrameAddon(seite);
+        auto* layout = new QVBoxLayout(seite);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(FrameAddon);
+    }
     BaueChaos(NeueSeite(grChaos, QStringLiteral("tsChaos"), QStringLiteral("Chaos-Optionen")));
     Platzhalter(NeueSeite(grOnline, QStringLiteral("tsOnline"), QStringLiteral("Lapwerk Online")),
                 QStringLiteral("Lapwerk Online ist in dieser Version hier noch nicht verfügbar."));
     pcOptionen->setCurrentIndex(0);
+    connect(pcOptionen, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pcOptionen->widget(index) == m_Seiten[grAddOn])
+            FrameAddon->Aktualisiere();
+    });
 
     const int seite = RegLeseInteger(RegKeyEinstellungen, SeitenIndexWert, 0);
     if (seite == 0 || seite == 1)
@@ -345,6 +355,9 @@ void TFrameOptionenRennen::LadeGruppe(int gruppe)
         cbChaosRennzeitOhneNachlaufzeit->setChecked(o.cbChaosRennzeitOhneNachlaufzeit);
         cbChaosRennzeitLaeuftWeiter->setChecked(o.cbChaosRennzeitLaeuftWeiter);
         break;
+    case grAddOn:
+        FrameAddon->LadeAddOns();
+        break;
     default: // placeholders: nothing to fill yet
         break;
     }
@@ -382,6 +395,9 @@ void TFrameOptionenRennen::SpeichereGruppe(int gruppe)
         o.cbChaosRennzeitOhneNachlaufzeit = cbChaosRennzeitOhneNachlaufzeit->isChecked();
         o.cbChaosRennzeitLaeuftWeiter = cbChaosRennzeitLaeuftWeiter->isChecked();
         break;
+    case grAddOn:
+        FrameAddon->SpeichereEingaben();
+        break;
     default: // placeholders store nothing
         break;
     }
@@ -391,9 +407,11 @@ void TFrameOptionenRennen::AktualisiereAddOns()
 {
     if (!GlobalData || !GlobalData->AddOnListeGeaendert)
         return;
-    // The add-on tab is a placeholder: there is nothing to reload yet.
-    if (Selektor(grAddOn) == OptionenQuelleSession)
-        GlobalData->AddOnListeGeaendert = false;
+    if (Selektor(grAddOn) != OptionenQuelleSession)
+        return;
+    FrameAddon->SpeichereEingaben();
+    FrameAddon->LadeAddOns();
+    GlobalData->AddOnListeGeaendert = false;
 }
 
 void TFrameOptionenRennen::AktualisiereFuerRennbahn()

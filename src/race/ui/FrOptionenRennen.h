@@ -6,9 +6,10 @@
 // centre). Each place shows only its groups' tabs, fills them from the race globals and stores
 // them back there; the owner of the place writes the globals into its document.
 //
-// The audio tab edits the "Global" audio level in place. The add-on and online tabs hold a
-// placeholder until their frames exist: they are shown like the others but fill and store
-// nothing. The category tab holds two category explorers
+// The audio tab edits the "Global" audio level in place. The add-on tab holds the add-on page
+// (activation and input values of the session's add-ons). The online tab holds a placeholder
+// until its frame exists: it is shown like the others but fills and stores nothing. The
+// category tab holds two category explorers
 // whose conditions become "KategorieFahrer" and "KategorieFahrzeug".
 //
 // The fuel tab's sub-page is kept in the registry value "cTankSimuPageIndex".
@@ -23,6 +24,7 @@ class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TFrameAddon;
 class TFrameAudioManager;
 class TFrameBestrafung;
 class TFrameColorFahrerFahrzeug;
@@ -84,6 +86,7 @@ public:
     TFrameExplorer* FrExplorerFahrer = nullptr;
     TFrameExplorer* FrExplorerFahrzeug = nullptr;
     QPushButton* btnKategorieAktualisieren = nullptr;
+    TFrameAddon* FrameAddon = nullptr;
 
 private:
     QWidget* NeueSeite(int gruppe, const QString& name, const QString& titel);
