@@ -9,18 +9,18 @@
 #include "screens/ui/Fo2Monitor.h"
 #include "scripting/UAddOnRBSManager.h"
 #include "scripting/UEventThreadManager.h"
+#include "scripting/UPaketDatei.h"
 #include "scripting/UfsAddOnEingabeVariablen.h"
 #include "scripting/ui/UScriptTestMonitor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStringDecoder>
 
 namespace {
 
@@ -30,14 +30,10 @@ constexpr int VarEingabeLinks = 32;
 
 QString VarEingabeInfoDatei(const QString& datei)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
+    TPaketText info;
+    if (!QFileInfo::exists(datei) || !LesePaketText(datei, info, nullptr))
         return {};
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    QString text = info.Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList zeilen = text.split(QLatin1Char('\n'));
     if (!zeilen.isEmpty() && zeilen.last().isEmpty())
