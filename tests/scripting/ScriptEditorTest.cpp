@@ -6,6 +6,7 @@
 #include "common/Meldungstexte.h"
 #include "core/UXMLHelper.h"
 #include "scripting/UScriptEditorDaten.h"
+#include "scripting/ui/FoScriptEditor.h"
 #include "scripting/ui/FoScriptEngineSuche.h"
 #include "scripting/ui/FrScriptEditor.h"
 
@@ -232,6 +233,30 @@ TEST_F(ScriptEditor, FindAndReplaceFollowTheStoredSettings)
     EXPECT_EQ(Frame.Editor->text(), QStringLiteral("a x\nb bar\nc bar\nd bar"));
     Frame.Editor->undo();
     EXPECT_EQ(Frame.Editor->text(), QStringLiteral("a bar\nb bar\nc bar\nd bar"));
+}
+
+TEST_F(ScriptEditor, DialogAsksBeforeDroppingTakenOverScriptsAndSaves)
+{
+    TFrmScriptEditor dialog;
+    dialog.Datei = Datei;
+    dialog.Oeffne();
+    TFrScriptEdit& frame = *dialog.FrScriptEdit1;
+    frame.tvClick(frame.EventKnoten(QStringLiteral("KeyDown")));
+    frame.btnEditClick();
+    EXPECT_FALSE(dialog.btnSave->isEnabled());
+    frame.Editor->setText(QStringLiteral("begin end."));
+    ASSERT_TRUE(frame.btnUebernahmeClick());
+    EXPECT_TRUE(dialog.btnSave->isEnabled() && dialog.Geaendert);
+    LegeAntwortFest(mrNo);
+    dialog.btnCancelClick();
+    EXPECT_EQ(Meldungstexte(),
+              QStringList{QStringLiteral("Alle Änderungen gehen verloren.\rTrotzdem Beenden ?")});
+    dialog.btnSaveClick();
+    EXPECT_TRUE(dialog.Gespeichert);
+    TXMLHelper xml;
+    ASSERT_TRUE(xml.LoadFromFile(Datei));
+    QString text;
+    EXPECT_TRUE(xml.GetValue(QStringLiteral("KeyDown"), text));
 }
 
 TEST(ScriptEditorSucheDialog, OkStoresTheSettingsAndAnEmptyLineIsNone)
