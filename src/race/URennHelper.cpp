@@ -142,6 +142,12 @@ void ZeigeNachRennen(std::function<void(quint8)> fertig)
     d->NachRennen(std::move(fertig));
 }
 
+bool ZeigeEasyModus()
+{
+    IRennHelperDialoge* d = DialogeFuer("Single Modus");
+    return d && d->EasyModus();
+}
+
 TQualiKnoepfe QualiKnoepfe(bool anbieten)
 {
     TQualiKnoepfe k;

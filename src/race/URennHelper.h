@@ -52,6 +52,9 @@ public:
     virtual void QualiInitialStart() = 0;
     // Qualifying dialog, not shown: rebuilds the heat's run plan without shuffling.
     virtual void QualiLaeufe(TRennList* durchgang) = 0;
+    // Single mode window of the heat (created once per race window, shown again on each call);
+    // false when there is none.
+    virtual bool EasyModus() { return false; }
 };
 
 // Installs the dialogs (nullptr: none). The caller keeps ownership.
@@ -80,6 +83,9 @@ void ZeigeNachRennen(std::function<void(quint8)> fertig);
 TQualiKnoepfe QualiKnoepfe(bool anbieten);
 // Qualifying dialog, modal: 2 when it ended with 2 or 3, else 1.
 int ZeigeQualifikation(bool anbieten);
+// Single mode window of the current heat, non-modal beside the race window; false when none
+// could be shown.
+bool ZeigeEasyModus();
 // First start of the qualifying.
 void StarteQualifikation();
 // Rebuilds the run plan of heat 1 of the race day "Quali" of the current series.

@@ -139,6 +139,8 @@ void TRennScreenSerie::UebernehmeTrainingErgebnis()
 
 bool TRennScreenSerie::Wechsel()
 {
+    if (EasyModus() && !TeamModus() && ZeigeEasyModus())
+        return true;
     if (!TeamModus() && !EasyModus())
         return false;
     if (TeamModus() && TeamFahrerWechselDialog) {
@@ -204,9 +206,16 @@ void TRennScreenSerie::BereiteRennenVorDann(std::function<void(bool)> weiter)
 
 void TRennScreenSerie::RennEndeDann(std::function<void(int)> weiter)
 {
-    TRennList* liste = SerienRennen() && !EasyModus() ? LaufenderDurchgang() : nullptr;
+    TRennList* liste = SerienRennen() ? LaufenderDurchgang() : nullptr;
     if (!liste) {
         weiter(RennEnde());
+        return;
+    }
+    if (EasyModus()) {
+        // The single mode window takes the next drivers; the race mode ends meanwhile.
+        UebernehmeSerienRennen(*liste);
+        ZeigeEasyModus();
+        weiter(sdAbbruch);
         return;
     }
     UebernehmeSerienRennen(*liste);

@@ -7,6 +7,7 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "series/USerieSpeicher.h"
+#include "series/ui/FoSREasyMode.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FrSREditRennErg.h"
 
@@ -130,6 +131,29 @@ TEST_F(NachRennenDialog, KorrigierteZelleUndAutomatikStartenDenNaechstenLauf)
     // One tick of a one-second pause starts the next race.
     EXPECT_EQ(Entscheidung(dialog, [&] { dialog.AutomatikTimerTimer(); }), 0);
     EXPECT_EQ(GlobalData->SerieDaten.LetztesRennen, 2);
+}
+
+TEST_F(NachRennenDialog, EasyModusUebernimmtTankUndMeldetWeiter)
+{
+    d->RennDaten.TankEinzelRennenSet100 = true;
+    d->GetStartAufSteckplatz(1, 1)->TankStand = 64000;
+    int weiter = 0;
+    TFormSREasyMode fenster(nullptr, [&] { ++weiter; });
+    fenster.Zeige();
+    EXPECT_EQ(fenster.btnNaechsterLauf->text(), QStringLiteral("Fahrer Übernehmen && Weiter"));
+    fenster.ChaosGeaendert(1);
+    EXPECT_FALSE(fenster.btnNaechsterLauf->isEnabled());
+    fenster.ChaosGeaendert(0);
+    ASSERT_TRUE(fenster.btnNaechsterLauf->isEnabled());
+
+    // Race 3 after race 2: Anna's tank of race 1 is taken although the heat fills tanks.
+    GlobalData->SerieDaten.NaechstesRennen = 3;
+    fenster.btnNaechsterLauf->click();
+    EXPECT_EQ(weiter, 1);
+    EXPECT_FALSE(fenster.isVisible());
+    EXPECT_EQ(GlobalData->SerieDaten.TankEinzelRennenSetzen, 1);
+    EXPECT_EQ(GlobalData->SerieDaten.LetztesRennen, 3);
+    EXPECT_EQ(TimerData->Slot[1].TankStand1000, 64000);
 }
 
 } // namespace

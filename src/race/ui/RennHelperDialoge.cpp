@@ -5,6 +5,7 @@
 #include "race/ui/FoTrainingSlotwechsel.h"
 #include "screens/ui/ULwScreenAnzeige.h"
 #include "series/ui/FoMiniSerienRennen.h"
+#include "series/ui/FoSREasyMode.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FoSRNeuerDurchgang.h"
 
@@ -70,6 +71,21 @@ void TRennHelperDialoge::QualiInitialStart()
 void TRennHelperDialoge::QualiLaeufe(TRennList* /*durchgang*/)
 {
     FehltDialog("Qualifikation");
+}
+
+bool TRennHelperDialoge::EasyModus()
+{
+    QWidget* fenster = RennFenster();
+    if (m_EasyModus && m_EasyModus->parentWidget() != fenster)
+        delete m_EasyModus;
+    if (!m_EasyModus) {
+        // After a take-over the race window redraws its screens with the new drivers; the
+        // race itself is started from the race window.
+        m_EasyModus = new TFormSREasyMode(
+            fenster, [] { SendeNachricht(RennScreenHandle.load(), RefreshAllRennScreens, 0, 0); });
+    }
+    m_EasyModus->Zeige();
+    return true;
 }
 
 void InstalliereRennHelperDialoge()

@@ -1,14 +1,19 @@
 // The race helper's dialogs as this program has them (race/URennHelper.h): the training change
 // dialog (TFrmTrainingSlotwechsel) shown between training runs and used to build the rotation
-// plan, and the series' new-heat dialog (TFormSRNeuerDurchgang) for a heat without races. The
-// other series and qualifying dialogs belong to the series subsystem's windows, which this
-// version does not have: their openers answer as the race helper does without a dialog (log
-// line, nothing started).
+// plan, the series' new-heat dialog (TFormSRNeuerDurchgang) for a heat without races, the
+// after-race dialog (TFormSRNachRennen, non-modal, its decision reported through its signal)
+// and the single mode window (TFormSREasyMode). The qualifying dialogs are not part of this
+// version: their openers answer as the race helper does without a dialog (log line, nothing
+// started).
 //
 // Window thread only.
 #pragma once
 
 #include "race/URennHelper.h"
+
+#include <QPointer>
+
+class TFormSREasyMode;
 
 class TRennHelperDialoge : public IRennHelperDialoge
 {
@@ -20,6 +25,11 @@ public:
     int Qualifikation(const TQualiKnoepfe& knoepfe) override;
     void QualiInitialStart() override;
     void QualiLaeufe(TRennList* durchgang) override;
+    bool EasyModus() override;
+
+private:
+    // The single mode window, a child of the race window it was made for (freed with it).
+    QPointer<TFormSREasyMode> m_EasyModus;
 };
 
 // The program's one instance; installs it as the race helper's dialogs unless other dialogs are

@@ -12,6 +12,7 @@
 #include "series/USerieSpeicher.h"
 #include "series/ui/FrSRListView.h"
 #include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/SRLaufSeiten.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,19 +21,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QGroupBox* GruppeEasy(const QString& titel, QWidget* inhalt, QWidget* owner)
-{
-    auto* g = new QGroupBox(titel, owner);
-    auto* l = new QVBoxLayout(g);
-    l->setContentsMargins(2, 2, 2, 2);
-    l->addWidget(inhalt);
-    return g;
-}
-
-} // namespace
 
 TFormSREasyMode::TFormSREasyMode(QWidget* owner, std::function<void()> weiter)
     : TFrmBase(owner), Weiter(std::move(weiter))
@@ -54,37 +42,21 @@ TFormSREasyMode::TFormSREasyMode(QWidget* owner, std::function<void()> weiter)
     };
     FrameGesamtErg = new TFrameSRListView(this, TSRListBindung::AktuelleSerie());
     FrameGesamtErg->setObjectName(QStringLiteral("FrameSRListViewGesamtErgNR"));
-    gbGesamt = GruppeEasy(QStringLiteral("Gesamtergebnis nach X Rennen"), FrameGesamtErg, this);
+    gbGesamt = SRGruppe(QStringLiteral("Gesamtergebnis nach X Rennen"), FrameGesamtErg, this);
     auto* oben = new QSplitter(Qt::Horizontal);
-    oben->addWidget(
-        GruppeEasy(QStringLiteral("Die besten Qualifikationszeiten"), FrameQuali, this));
+    oben->addWidget(SRGruppe(QStringLiteral("Die besten Qualifikationszeiten"), FrameQuali, this));
     oben->addWidget(gbGesamt);
 
-    sPageControlLauf = new QTabWidget;
-    sPageControlLauf->setObjectName(QStringLiteral("sPageControlLauf"));
-    tsAuswahl = new QWidget;
-    tsNaechsterLauf = new QWidget;
-    tsRennVorgaben = new QWidget;
-    sPageControlLauf->addTab(tsAuswahl, QStringLiteral("Auswahl"));
-    sPageControlLauf->addTab(tsNaechsterLauf, QStringLiteral("Nächster Lauf"));
-    sPageControlLauf->addTab(tsRennVorgaben, QStringLiteral("RennVorgaben"));
-    FrameRennList = new TFrameSRListView(tsAuswahl, TSRListBindung::AktuelleSerie());
-    FrameRennList->setObjectName(QStringLiteral("FrameSRListViewRennListNR"));
-    FrameRennList->ZeigeGefahren = true;
-    FrameRennList->OnRennenGewaehlt = [this] {
-        sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
-    };
+    const TSRLaufSeiten seiten = ErzeugeSRLaufSeiten(nullptr, d);
+    sPageControlLauf = seiten.Seiten;
+    tsAuswahl = seiten.tsAuswahl;
+    tsNaechsterLauf = seiten.tsNaechsterLauf;
+    tsRennVorgaben = seiten.tsRennVorgaben;
+    FrameRennList = seiten.RennList;
     FrameRennList->OnRennenWiederOffen = [this] { FormShow(); };
-    (new QVBoxLayout(tsAuswahl))->addWidget(FrameRennList);
-    FrameAuswahlFahrer = new TFrameAuswahlFahrer(tsNaechsterLauf);
-    FrameAuswahlFahrer->setObjectName(QStringLiteral("FrameAuswahlfahrerNachRennen"));
-    FrameAuswahlFahrer->Serie = true;
+    FrameAuswahlFahrer = seiten.AuswahlFahrer;
     (new QVBoxLayout(tsNaechsterLauf))->addWidget(FrameAuswahlFahrer);
-    FrameRennVorgaben = new TFrameSRRennVorgaben(tsRennVorgaben);
-    FrameRennVorgaben->setObjectName(QStringLiteral("FrameSRRennVorgabenNR"));
-    if (d)
-        FrameRennVorgaben->LadeWerte(d->RennDaten);
-    FrameRennVorgaben->NurAnzeige();
+    FrameRennVorgaben = seiten.RennVorgaben;
     FrameRennVorgaben->gbAutomatik->hide();
     (new QVBoxLayout(tsRennVorgaben))->addWidget(FrameRennVorgaben);
 
@@ -164,11 +136,7 @@ void TFormSREasyMode::FormShow()
                              QStringLiteral(" - wurde gefahren"));
     btnNaechsterLauf->setText(AngezeigtesRennen != 0 ? QStringLiteral("Fahrer Übernehmen && Weiter")
                                                      : QStringLiteral("Beenden"));
-    int gefahren = 0;
-    {
-        TSerieSperre sperre(SerieLock());
-        gefahren = d->AnzahlRennenGefahren();
-    }
+    const int gefahren = SRGefahreneRennen(*d);
     gbGesamt->setTitle(QStringLiteral("Gesamtergebnis nach %1 Rennen").arg(gefahren));
 }
 
@@ -208,8 +176,7 @@ void TFormSREasyMode::sPageControlLaufChange()
 void TFormSREasyMode::btnNaechsterLaufClick()
 {
     if (sPageControlLauf->currentWidget() != tsNaechsterLauf) {
-        ZeigeWarnung(
-            QStringLiteral("Eingabemaske \"Nächster Lauf\" muss zum Start aktiviert sein !"));
+        ZeigeWarnung(SRTextNaechsterLaufAktivieren);
         return;
     }
     if (!FrameAuswahlFahrer->PruefeDoppelteKodes())

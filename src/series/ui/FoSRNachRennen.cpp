@@ -14,6 +14,7 @@
 #include "series/ui/FrSRListView.h"
 #include "series/ui/FrSRRennVorgaben.h"
 #include "series/ui/FrSRTeilStreckePosAnzeige.h"
+#include "series/ui/SRLaufSeiten.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -37,15 +38,6 @@ tSerieDaten& SerieDatenNR()
     return GlobalData->SerieDaten;
 }
 
-QGroupBox* GruppeNR(const QString& titel, QWidget* inhalt, QWidget* owner)
-{
-    auto* g = new QGroupBox(titel, owner);
-    auto* l = new QVBoxLayout(g);
-    l->setContentsMargins(2, 2, 2, 2);
-    l->addWidget(inhalt);
-    return g;
-}
-
 } // namespace
 
 TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TFrmBase(owner)
@@ -67,7 +59,7 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TFrmBase(owner)
     FrameSREditRennErg = new TFrameSREditRennErg(this, d);
     FrameSREditRennErg->setObjectName(QStringLiteral("FrameSREditRennErg2"));
     FrameSREditRennErg->OnZelleGeaendert = [this] { btnGesamtAktuellClick(); };
-    gbLetzterLauf = GruppeNR(QStringLiteral("Ergebnis letzter Lauf (Änderungen möglich)"),
+    gbLetzterLauf = SRGruppe(QStringLiteral("Ergebnis letzter Lauf (Änderungen möglich)"),
                              FrameSREditRennErg, this);
     if (sd.LetztesRennen != 0)
         FrameSREditRennErg->Fuelle();
@@ -76,7 +68,7 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TFrmBase(owner)
 
     FrameGesamtErg = new TFrameSRListView(this, TSRListBindung::AktuelleSerie());
     FrameGesamtErg->setObjectName(QStringLiteral("FrameSRListViewGesamtErgNR"));
-    gbGesamt = GruppeNR(QString(), FrameGesamtErg, this);
+    gbGesamt = SRGruppe(QString(), FrameGesamtErg, this);
     btnErgebnisseEinzelRennen = new QPushButton(TextEinzelErgebnisse, gbGesamt);
     btnErgebnisseEinzelRennen->setObjectName(QStringLiteral("btnErgebnisseEinzelRennen"));
     btnErgebnisseEinzelRennen->setProperty("tag", 0);
@@ -88,40 +80,21 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TFrmBase(owner)
     Splitter->addWidget(gbGesamt);
 
     // Right: the race list, the next race's selection, the rules.
-    sPageControlLauf = new QTabWidget(Inhalt);
-    sPageControlLauf->setObjectName(QStringLiteral("sPageControlLauf"));
-    tsAuswahl = new QWidget;
-    tsNaechsterLauf = new QWidget;
-    tsRennVorgaben = new QWidget;
-    sPageControlLauf->addTab(tsAuswahl, QStringLiteral("Auswahl"));
-    sPageControlLauf->addTab(tsNaechsterLauf, QStringLiteral("Nächster Lauf"));
-    sPageControlLauf->addTab(tsRennVorgaben, QStringLiteral("RennVorgaben"));
-
-    FrameRennList = new TFrameSRListView(tsAuswahl, TSRListBindung::AktuelleSerie());
-    FrameRennList->setObjectName(QStringLiteral("FrameSRListViewRennListNR"));
-    FrameRennList->ZeigeGefahren = true;
-    FrameRennList->OnRennenGewaehlt = [this] {
-        sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
-    };
-    (new QVBoxLayout(tsAuswahl))->addWidget(FrameRennList);
-
-    FrameAuswahlFahrer = new TFrameAuswahlFahrer(tsNaechsterLauf);
-    FrameAuswahlFahrer->setObjectName(QStringLiteral("FrameAuswahlfahrerNachRennen"));
-    FrameAuswahlFahrer->Serie = true;
+    const TSRLaufSeiten seiten = ErzeugeSRLaufSeiten(Inhalt, d);
+    sPageControlLauf = seiten.Seiten;
+    tsAuswahl = seiten.tsAuswahl;
+    tsNaechsterLauf = seiten.tsNaechsterLauf;
+    tsRennVorgaben = seiten.tsRennVorgaben;
+    FrameRennList = seiten.RennList;
+    FrameAuswahlFahrer = seiten.AuswahlFahrer;
+    FrameRennVorgaben = seiten.RennVorgaben;
     FrameTeilStreckePos = new TFrameSRTeilStreckePosAnzeige(tsNaechsterLauf);
     FrameTeilStreckePos->setObjectName(QStringLiteral("FrameSRTeilStreckePosAnzeigeNR"));
-    gbPosTeil = GruppeNR(QString(), FrameTeilStreckePos, tsNaechsterLauf);
+    gbPosTeil = SRGruppe(QString(), FrameTeilStreckePos, tsNaechsterLauf);
     gbPosTeil->setVisible(m_TeilStrecke);
     auto* naechster = new QHBoxLayout(tsNaechsterLauf);
     naechster->addWidget(FrameAuswahlFahrer, 1);
     naechster->addWidget(gbPosTeil);
-
-    FrameRennVorgaben = new TFrameSRRennVorgaben(tsRennVorgaben);
-    FrameRennVorgaben->setObjectName(QStringLiteral("FrameSRRennVorgabenNR"));
-    if (d)
-        FrameRennVorgaben->LadeWerte(d->RennDaten);
-    FrameRennVorgaben->NurAnzeige();
-    (new QVBoxLayout(tsRennVorgaben))->addWidget(FrameRennVorgaben);
     cbAutomatik = FrameRennVorgaben->cbAutomatikModus;
     if (m_Spurwechsel)
         sPageControlLauf->setTabVisible(2, false);
@@ -229,11 +202,7 @@ void TFormSRNachRennen::ZeigeStand()
     if (!d)
         return;
     FrameGesamtErg->ZeigeDurchgangStand(d->Renntag, d->Durchgang);
-    int gefahren = 0;
-    {
-        TSerieSperre sperre(SerieLock());
-        gefahren = d->AnzahlRennenGefahren();
-    }
+    const int gefahren = SRGefahreneRennen(*d);
     gbGesamt->setTitle(QStringLiteral("Gesamtergebnis nach %1 Rennen").arg(gefahren));
     btnErgebnisseEinzelRennen->setProperty("tag", 0);
     btnErgebnisseEinzelRennen->setText(TextEinzelErgebnisse);
@@ -355,8 +324,7 @@ void TFormSRNachRennen::btnNaechsterLaufClick()
         return;
     }
     if (sPageControlLauf->currentWidget() != tsNaechsterLauf) {
-        ZeigeWarnung(
-            QStringLiteral("Eingabemaske \"Nächster Lauf\" muss zum Start aktiviert sein !"));
+        ZeigeWarnung(SRTextNaechsterLaufAktivieren);
         return;
     }
     if (!FrameAuswahlFahrer->PruefeDoppelteKodes())
@@ -456,11 +424,7 @@ void TFormSRNachRennen::btnErgebnisseEinzelRennenClick()
         return;
     }
     FrameGesamtErg->ZeigeEinzelErgebnisse(d->Renntag, d->Durchgang);
-    int gefahren = 0;
-    {
-        TSerieSperre sperre(SerieLock());
-        gefahren = d->AnzahlRennenGefahren();
-    }
+    const int gefahren = SRGefahreneRennen(*d);
     gbGesamt->setTitle(QStringLiteral("Einzelergebnisse nach %1 Rennen").arg(gefahren));
     btnErgebnisseEinzelRennen->setText(QStringLiteral("Gesamt&ergebniss"));
     btnErgebnisseEinzelRennen->setProperty("tag", 1);

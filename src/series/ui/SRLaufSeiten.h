@@ -1,0 +1,38 @@
+// The pages both windows between the races of a heat share (after-race dialog, single mode
+// window): "Auswahl" with the race list, "Nächster Lauf" with the driver selection, and
+// "RennVorgaben" with the heat's rules shown read-only.
+//
+// Window thread only.
+#pragma once
+
+#include <QString>
+
+class QGroupBox;
+class QTabWidget;
+class QWidget;
+class TFrameAuswahlFahrer;
+class TFrameSRListView;
+class TFrameSRRennVorgaben;
+class TRennList;
+
+struct TSRLaufSeiten
+{
+    QTabWidget* Seiten = nullptr;
+    QWidget* tsAuswahl = nullptr;
+    QWidget* tsNaechsterLauf = nullptr;
+    QWidget* tsRennVorgaben = nullptr;
+    TFrameSRListView* RennList = nullptr; // with "Gefahren"; choosing a race opens "Nächster Lauf"
+    TFrameAuswahlFahrer* AuswahlFahrer = nullptr; // the page's layout is left to the caller
+    TFrameSRRennVorgaben* RennVorgaben = nullptr;
+};
+
+TSRLaufSeiten ErzeugeSRLaufSeiten(QWidget* owner, const TRennList* durchgang);
+
+// A titled group holding one widget.
+QGroupBox* SRGruppe(const QString& titel, QWidget* inhalt, QWidget* owner);
+
+// Driven races of the heat (under the series lock).
+int SRGefahreneRennen(const TRennList& durchgang);
+
+// The warning when a race is to be started from another page than "Nächster Lauf".
+extern const QString SRTextNaechsterLaufAktivieren;
