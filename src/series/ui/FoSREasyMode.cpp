@@ -188,14 +188,8 @@ void TFormSREasyMode::btnNaechsterLaufClick()
     const TSerieResultat r = SpeichereSerieTSerie();
     if (!r.Ok())
         ZeigeFehler(r.Fehler);
-    BereiteRennenVor(*d, sd.NaechstesRennen, true, TVorbereitungsArt::EasyModus);
+    SRUebernehmeNaechstesRennen(*d, *FrameAuswahlFahrer, TVorbereitungsArt::EasyModus);
     sd.TankEinzelRennenSetzen = d->RennDaten.TankEinzelRennenSet100 ? 1 : 0;
-    sd.LetztesRennen = sd.NaechstesRennen;
-    {
-        TSerieSperre sperre(SerieLock());
-        sd.LaufendeRennNummer = d->AnzahlRennenGefahren() + 1;
-    }
-    FrameAuswahlFahrer->UebernehmeRennen(*d, sd.LetztesRennen);
     if (Weiter)
         Weiter();
     close();

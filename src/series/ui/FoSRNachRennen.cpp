@@ -334,13 +334,7 @@ void TFormSRNachRennen::btnNaechsterLaufClick()
         return;
     tSerieDaten& sd = SerieDatenNR();
     SpeichereDurchgang();
-    BereiteRennenVor(*d, sd.NaechstesRennen, true);
-    sd.LetztesRennen = sd.NaechstesRennen;
-    {
-        TSerieSperre sperre(SerieLock());
-        sd.LaufendeRennNummer = d->AnzahlRennenGefahren() + 1;
-    }
-    FrameAuswahlFahrer->UebernehmeRennen(*d, sd.LetztesRennen);
+    SRUebernehmeNaechstesRennen(*d, *FrameAuswahlFahrer, TVorbereitungsArt::NachRennen);
     if (RealTimeCriticalSection && TimerData) {
         std::lock_guard lock(*RealTimeCriticalSection);
         for (int s = 1; s <= 8; ++s) {

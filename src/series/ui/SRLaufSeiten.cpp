@@ -1,5 +1,6 @@
 #include "series/ui/SRLaufSeiten.h"
 
+#include "core/ULkData.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "series/URennList.h"
 #include "series/USerieLock.h"
@@ -59,4 +60,14 @@ int SRGefahreneRennen(const TRennList& durchgang)
 {
     TSerieSperre sperre(SerieLock());
     return durchgang.AnzahlRennenGefahren();
+}
+
+void SRUebernehmeNaechstesRennen(TRennList& durchgang, TFrameAuswahlFahrer& auswahl,
+                                 TVorbereitungsArt art)
+{
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    BereiteRennenVor(durchgang, sd.NaechstesRennen, true, art);
+    sd.LetztesRennen = sd.NaechstesRennen;
+    sd.LaufendeRennNummer = SRGefahreneRennen(durchgang) + 1;
+    auswahl.UebernehmeRennen(durchgang, sd.LetztesRennen);
 }

@@ -5,6 +5,8 @@
 // Window thread only.
 #pragma once
 
+#include "series/USRRennVorbereitung.h"
+
 #include <QString>
 
 class QGroupBox;
@@ -33,6 +35,11 @@ QGroupBox* SRGruppe(const QString& titel, QWidget* inhalt, QWidget* owner);
 
 // Driven races of the heat (under the series lock).
 int SRGefahreneRennen(const TRennList& durchgang);
+
+// The chosen race (SerieDaten.NaechstesRennen) becomes the race to drive: its slots prepared
+// and applied, LetztesRennen and LaufendeRennNummer set, the selection's cars into its starts.
+void SRUebernehmeNaechstesRennen(TRennList& durchgang, TFrameAuswahlFahrer& auswahl,
+                                 TVorbereitungsArt art);
 
 // The warning when a race is to be started from another page than "Nächster Lauf".
 extern const QString SRTextNaechsterLaufAktivieren;
