@@ -23,13 +23,9 @@
 #include <QVBoxLayout>
 
 TFormSREasyMode::TFormSREasyMode(QWidget* owner, std::function<void()> weiter)
-    : TFrmBase(owner), Weiter(std::move(weiter))
+    : TSRWechselDialog(owner), Weiter(std::move(weiter))
 {
     setObjectName(QStringLiteral("FormSREasyMode"));
-    WechselDialogHandle.store(this);
-    cbaktiviert->hide();
-    btnSave->hide();
-    btnCancel->hide();
     TRennList* d = Durchgang();
 
     pnInfo = new QLabel(Inhalt);
@@ -90,8 +86,6 @@ TFormSREasyMode::~TFormSREasyMode()
 {
     RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSREasyModeSplitter"),
                       QString::number(Splitter->sizes().value(0)));
-    QObject* ich = this;
-    WechselDialogHandle.compare_exchange_strong(ich, nullptr);
 }
 
 TRennList* TFormSREasyMode::Durchgang() const
@@ -112,7 +106,7 @@ void TFormSREasyMode::NachVorne()
 
 void TFormSREasyMode::showEvent(QShowEvent* event)
 {
-    TFrmBase::showEvent(event);
+    TSRWechselDialog::showEvent(event);
     FormShow();
 }
 
@@ -216,20 +210,4 @@ void TFormSREasyMode::QualizeitLoeschen(const QString& fahrer)
 void TFormSREasyMode::ChaosGeaendert(qintptr wParam)
 {
     btnNaechsterLauf->setEnabled(wParam != 1);
-}
-
-bool TFormSREasyMode::event(QEvent* e)
-{
-    if (IstNachricht(e, ChaosChanged)) {
-        ChaosGeaendert(static_cast<TLwNachricht*>(e)->WParam);
-        e->accept();
-        return true;
-    }
-    return TFrmBase::event(e);
-}
-
-void TFormSREasyMode::done(int r)
-{
-    TFrmBase::done(r);
-    SendeNachricht(RennScreenHandle.load(), HauptMonitorOnTop);
 }

@@ -8,7 +8,7 @@
 // Window thread only. Works on SerieDaten.AktuelleRennList of the series in use.
 #pragma once
 
-#include "core/ui/FBase.h"
+#include "series/ui/SRWechselDialog.h"
 
 #include <functional>
 
@@ -22,7 +22,7 @@ class TFrameSRListView;
 class TFrameSRRennVorgaben;
 class TRennList;
 
-class TFormSREasyMode : public TFrmBase
+class TFormSREasyMode : public TSRWechselDialog
 {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     void FormShow();
     void sPageControlLaufChange();
     void btnNaechsterLaufClick();
-    void ChaosGeaendert(qintptr wParam);
+    void ChaosGeaendert(qintptr wParam) override;
 
     std::function<void()> Weiter;
     qint32 AngezeigtesRennen = 0;
@@ -58,8 +58,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* e) override;
-    void done(int r) override;
 
 private:
     TRennList* Durchgang() const;

@@ -40,13 +40,9 @@ tSerieDaten& SerieDatenNR()
 
 } // namespace
 
-TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TFrmBase(owner)
+TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
 {
     setObjectName(QStringLiteral("FormSRNachRennen"));
-    WechselDialogHandle.store(this);
-    cbaktiviert->hide();
-    btnSave->hide();
-    btnCancel->hide();
     TRennList* d = Durchgang();
     tSerieDaten& sd = SerieDatenNR();
     m_Spurwechsel = GlobalData->RennenMitSpurwechsel != 0;
@@ -173,8 +169,6 @@ TFormSRNachRennen::~TFormSRNachRennen()
                       QString::number(Splitter->sizes().value(0)));
     RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter2"),
                       QString::number(Splitter2->sizes().value(0)));
-    QObject* ich = this;
-    WechselDialogHandle.compare_exchange_strong(ich, nullptr);
 }
 
 TRennList* TFormSRNachRennen::Durchgang() const
@@ -210,7 +204,7 @@ void TFormSRNachRennen::ZeigeStand()
 
 void TFormSRNachRennen::showEvent(QShowEvent* event)
 {
-    TFrmBase::showEvent(event);
+    TSRWechselDialog::showEvent(event);
     TRennList* d = Durchgang();
     if (!d)
         return;
@@ -480,23 +474,12 @@ void TFormSRNachRennen::ChaosGeaendert(qintptr wParam)
     }
 }
 
-bool TFormSRNachRennen::event(QEvent* e)
-{
-    if (IstNachricht(e, ChaosChanged)) {
-        ChaosGeaendert(static_cast<TLwNachricht*>(e)->WParam);
-        e->accept();
-        return true;
-    }
-    return TFrmBase::event(e);
-}
-
 void TFormSRNachRennen::done(int r)
 {
     AutomatikTimer->stop();
     const bool ersterSchluss = !Fertig;
     Fertig = true;
-    TFrmBase::done(r);
-    SendeNachricht(RennScreenHandle.load(), HauptMonitorOnTop);
+    TSRWechselDialog::done(r);
     if (ersterSchluss)
         emit Beendet(Ergebnis);
 }

@@ -12,7 +12,7 @@
 // Window thread only. Works on SerieDaten.AktuelleRennList of the series in use.
 #pragma once
 
-#include "core/ui/FBase.h"
+#include "series/ui/SRWechselDialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -30,7 +30,7 @@ class TFrameSRRennVorgaben;
 class TFrameSRTeilStreckePosAnzeige;
 class TRennList;
 
-class TFormSRNachRennen : public TFrmBase
+class TFormSRNachRennen : public TSRWechselDialog
 {
     Q_OBJECT
 public:
@@ -52,7 +52,7 @@ public:
     void AutomatikTimerTimer();
     void SpeichereAutomatik();
     void SpeichereDurchgang();
-    void ChaosGeaendert(qintptr wParam);
+    void ChaosGeaendert(qintptr wParam) override;
 
     bool Fertig = false;
     quint8 Ergebnis = 3;
@@ -91,7 +91,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* e) override;
     void done(int r) override;
 
 private:
