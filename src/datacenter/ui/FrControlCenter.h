@@ -182,8 +182,8 @@ public:
     void miAktualisierenClick();
 
     // Seams for the editors that open files: the XML editor (true when the user saved; text
-    // in and out) and the script editor on a script file. Both default to the program's XML
-    // editor.
+    // in and out), by default the program's XML editor, and the script editor on a script file,
+    // by default the add-on script editor for "AddOn.lws.xml" and the XML editor otherwise.
     static std::function<bool(QWidget* owner, const QString& titel, QString& text,
                               bool hervorheben)>
         XmlEditor;

@@ -16,11 +16,14 @@
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoRBSConverter.h"
 #include "scripting/UAddOnRBSManager.h"
+#include "scripting/ui/FoScriptEditor.h"
 #include "statistics/ui/FoDruckItems.h"
 #include "statistics/ui/FoExport.h"
 
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QListView>
@@ -35,6 +38,12 @@ std::function<bool(QWidget*, const QString&, QString&, bool)> TFrameControlCente
 
 std::function<void(QWidget*, const QString&, const QString&)> TFrameControlCenter::ScriptEditor =
     [](QWidget* owner, const QString& titel, const QString& datei) {
+        const QFileInfo info(datei);
+        // An add-on's event scripts open in the script editor; a library's Pascal file is text.
+        if (info.fileName().compare(QLatin1String("AddOn.lws.xml"), Qt::CaseInsensitive) == 0) {
+            BearbeiteAddOnScript(owner, info.absolutePath(), info.dir().dirName());
+            return;
+        }
         if (auto* frame = qobject_cast<TFrameControlCenter*>(owner))
             frame->BearbeiteDatei(titel, datei, true);
     };
