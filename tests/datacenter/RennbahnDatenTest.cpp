@@ -1,6 +1,7 @@
 // The track editor: its XMLData, loading by name in any letter case, the kind's controls, the
 // checks on saving, the kept Option1, and the active race records that change only when the
-// active track itself is saved.
+// active track itself is saved; its categories shown by name.
+#include "DataCenterTestDaten.h"
 #include "common/Meldungstexte.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/ProgrammUmgebung.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -188,6 +190,38 @@ TEST_F(RennbahnEditor, ActiveRaceRecordsChangeOnlyWithTheActiveTrack)
     aktiv.done(1);
     EXPECT_EQ(werte(), std::make_pair(0, 4));
     FreigebeDBCache();
+}
+
+TEST_F(RennbahnEditor, CategoriesShownByNameAndResetToTheOpeningOne)
+{
+    DataCenterTestDaten::Kategorie(12, QStringLiteral("Heimbahnen"), 2, -3);
+    DataCenterTestDaten::Kategorie(40, QStringLiteral("Clubbahnen"), 2, -3);
+    ASSERT_TRUE(DataModul2->ExecStamm(
+        QStringLiteral("update CourseItems set sDirID='|12||40|' where Course='Analogbahn'")));
+    ASSERT_TRUE(DataModul2->ExecStamm(
+        QStringLiteral("update CourseItems set sDirID='' where Course='Digitalbahn'")));
+    TFormRennbahnDaten f;
+    auto namen = [&f] {
+        QStringList n;
+        for (int i = 0; i < f.cbKategorien->count(); ++i)
+            n << f.cbKategorien->itemText(i);
+        return n;
+    };
+    f.LadeRennbahn(TestRennbahnDaten::Analogbahn, 12);
+    EXPECT_EQ(namen(), (QStringList{QStringLiteral("Heimbahnen"), QStringLiteral("Clubbahnen")}));
+    EXPECT_EQ(f.cbKategorien->currentIndex(), 0);
+    f.btnKategorieLoeschen->click();
+    EXPECT_EQ(f.Kategorien(), QStringLiteral("|12|"));
+    EXPECT_EQ(namen(), QStringList{QStringLiteral("Heimbahnen")});
+    ASSERT_TRUE(f.Speichern()) << qPrintable(Meldungstexte().join('|'));
+    EXPECT_EQ(Spalte(TestRennbahnDaten::Analogbahn, "sDirID"), QStringLiteral("|12|"));
+
+    // A track without categories leaves none of the one loaded before; a new one starts in its.
+    f.LadeRennbahn(TestRennbahnDaten::Digitalbahn, 12);
+    EXPECT_TRUE(namen().isEmpty());
+    EXPECT_EQ(f.cbKategorien->currentIndex(), -1);
+    f.LadeRennbahn(QString(), 40);
+    EXPECT_EQ(namen(), QStringList{QStringLiteral("Clubbahnen")});
 }
 
 } // namespace

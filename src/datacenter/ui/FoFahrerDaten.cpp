@@ -8,6 +8,7 @@
 #include "datacenter/UFahrerDaten.h"
 #include "datacenter/ui/FrBestzeitenChart.h"
 #include "datacenter/ui/FrBildLaden.h"
+#include "datacenter/ui/KategorieAnzeige.h"
 #include "datacenter/ui/TastaturMenue.h"
 #include "race/ui/FoFahrerWechsel.h"
 #include "series/ui/FrSRTeilnFahrer.h"
@@ -64,11 +65,6 @@ QString FahrerHilfeText()
         "<b>Bildschirmtastatur</b><br>"
         "Rechte Maustaste im Fahrername drücken und Text auswählen. Schaltet die "
         "Bildschirmtastatur Ein und Aus<br>");
-}
-
-QString FahrerKategorieListe(int kategorie)
-{
-    return QStringLiteral("|") + QString::number(kategorie) + QStringLiteral("|");
 }
 
 } // namespace
@@ -295,7 +291,7 @@ bool TFormFahrerDaten::LadeFahrer(qint64 id, int kategorie)
         cbaktiviert->setChecked(d.Activ);
         FrameBild->ZeigeBild(d.Picture, QStringLiteral("Fahrer: ") + d.Driver);
         m_sDirID = d.sDirID;
-        FuelleKategorieCombo(m_sDirID, cbKategorien);
+        ZeigeKategorieNamen(m_sDirID, cbKategorien);
         LeseXMLData(d.XMLData);
     } else {
         m_Neu = true;
@@ -305,9 +301,8 @@ bool TFormFahrerDaten::LadeFahrer(qint64 id, int kategorie)
         edSprachname->clear();
         edVollerName->clear();
         m_GeladenerName.clear();
-        m_sDirID = FahrerKategorieListe(kategorie);
-        cbKategorien->clear();
-        FuelleKategorieCombo(m_sDirID, cbKategorien);
+        m_sDirID = StartKategorieListe(kategorie);
+        ZeigeKategorieNamen(m_sDirID, cbKategorien);
         cbaktiviert->setChecked(true);
         cbNation->setCurrentIndex(m_StandardNation);
         m_Fa->Clear();
@@ -442,9 +437,8 @@ void TFormFahrerDaten::NameVerlassen()
 
 void TFormFahrerDaten::KategorieLoeschen()
 {
-    m_sDirID = FahrerKategorieListe(m_Kategorie);
-    cbKategorien->clear();
-    FuelleKategorieCombo(m_sDirID, cbKategorien);
+    m_sDirID = StartKategorieListe(m_Kategorie);
+    ZeigeKategorieNamen(m_sDirID, cbKategorien);
 }
 
 void TFormFahrerDaten::MaxGeschwGeaendert(int wert)

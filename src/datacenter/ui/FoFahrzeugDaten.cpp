@@ -4,13 +4,13 @@
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
-#include "core/ui/USystemFenster.h"
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
 #include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "datacenter/ui/HilfeBild.h"
+#include "datacenter/ui/KategorieAnzeige.h"
 #include "datacenter/ui/TastaturMenue.h"
 #include "devices/ui/FrControlCenterCU.h"
 #include "devices/ui/FrFahrzeugEinstellungenCU.h"
@@ -383,8 +383,7 @@ void TFormFahrzeugDaten::SetzeSeite(QWidget* seite, bool sichtbar)
 
 void TFormFahrzeugDaten::ZeigeKategorien()
 {
-    cbKategorien->clear();
-    FuelleKategorieCombo(m_sDirID, cbKategorien);
+    ZeigeKategorieNamen(m_sDirID, cbKategorien);
 }
 
 void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
@@ -470,7 +469,7 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
         cbCarID->setCurrentIndex(0);
         dtImEinsatz->setDate(QDate::currentDate());
         FrameLapwerkTanken->SetzeStandardwerte();
-        m_sDirID = QLatin1Char('|') + QString::number(kategorie) + QLatin1Char('|');
+        m_sDirID = StartKategorieListe(kategorie);
         setWindowTitle(QStringLiteral("Neues Fahrzeug anlegen"));
         cbServiceAktiv->setChecked(false);
         gbService->hide();
@@ -695,7 +694,7 @@ void TFormFahrzeugDaten::VerschiebeUnten(bool hoch)
 
 void TFormFahrzeugDaten::KategorieLoeschenClick()
 {
-    m_sDirID = QLatin1Char('|') + QString::number(m_Kategorie) + QLatin1Char('|');
+    m_sDirID = StartKategorieListe(m_Kategorie);
     ZeigeKategorien();
 }
 

@@ -9,6 +9,7 @@
 #include "datacenter/URennbahnXMLData.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FrBildLaden.h"
+#include "datacenter/ui/KategorieAnzeige.h"
 #include "devices/UDevList.h"
 #include "devices/ui/FrDiagnose.h"
 #include "devices/ui/FrGeraeteManager.h"
@@ -162,7 +163,8 @@ void TFormRennbahnDaten::BaueAllgemein()
     produkt->addWidget(rb143);
     gbKodierung->hide();
     gbProdukt->hide();
-    lblKategorien = new QLabel;
+    cbKategorien = new QComboBox;
+    cbKategorien->setObjectName(QStringLiteral("cbKategorien"));
     btnKategorieLoeschen = new QPushButton(QStringLiteral("Kategorie löschen"));
     BildFrame = new TFrameBildLaden(tsAllgemein, QStringLiteral("Rennbahn"));
     BildFrame->setObjectName(QStringLiteral("BilDFrameRennbahn"));
@@ -180,7 +182,7 @@ void TFormRennbahnDaten::BaueAllgemein()
     form->addRow(QStringLiteral("Tank Reserve:"), edTankReserve);
     form->addRow(QString(), cbFahrtrichtung);
     auto* kategorie = new QHBoxLayout;
-    kategorie->addWidget(lblKategorien, 1);
+    kategorie->addWidget(cbKategorien, 1);
     kategorie->addWidget(btnKategorieLoeschen);
     form->addRow(QStringLiteral("Kategorien:"), kategorie);
     auto* links = new QVBoxLayout;
@@ -283,7 +285,7 @@ void TFormRennbahnDaten::LadeRennbahn(const QString& name, int kategorie)
         edRelation->setValue(leer.Relation);
         edTankReserve->setValue(leer.TankReserve);
         m_Option1.clear();
-        m_sDirID = QLatin1Char('|') + QString::number(kategorie) + QLatin1Char('|');
+        m_sDirID = StartKategorieListe(kategorie);
         BildFrame->ZeigeBild(QString(), QString());
         m_DevList->Clear();
         FrameGeraeteManager->SetzeListe(m_DevList.get());
@@ -291,7 +293,7 @@ void TFormRennbahnDaten::LadeRennbahn(const QString& name, int kategorie)
         LeseOptionen(QString());
     }
     setWindowTitle(QStringLiteral("Rennbahn: ") + edName->text() + QStringLiteral(" bearbeiten"));
-    lblKategorien->setText(m_sDirID);
+    ZeigeKategorieNamen(m_sDirID, cbKategorien);
     FrameOptionen->LadeWerte(OptionenQuelleRennbahn);
     cbCourseTyp->setEnabled(true);
     cbSpuren->setEnabled(true);
@@ -381,8 +383,8 @@ void TFormRennbahnDaten::SpurenGeaendert()
 
 void TFormRennbahnDaten::KategorieLoeschenClick()
 {
-    m_sDirID = QLatin1Char('|') + QString::number(m_Kategorie) + QLatin1Char('|');
-    lblKategorien->setText(m_sDirID);
+    m_sDirID = StartKategorieListe(m_Kategorie);
+    ZeigeKategorieNamen(m_sDirID, cbKategorien);
 }
 
 void TFormRennbahnDaten::SeiteGewechselt(int index)

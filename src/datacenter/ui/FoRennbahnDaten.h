@@ -85,7 +85,7 @@ public:
     QGroupBox* gbProdukt = nullptr; // "Produktname"
     QRadioButton* rb143 = nullptr;
     QRadioButton* rb124 = nullptr;
-    QLabel* lblKategorien = nullptr;
+    QComboBox* cbKategorien = nullptr; // the categories by name
     QPushButton* btnKategorieLoeschen = nullptr;
     TFrameBildLaden* BildFrame = nullptr;
     TFrameOptionenRennen* FrameOptionen = nullptr;
