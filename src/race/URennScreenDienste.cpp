@@ -16,10 +16,10 @@
 #include "devices/cu/UCuAnforderungsBlock.h"
 #include "online/UOnlineVariablen.h"
 #include "race/URennHelper.h"
+#include "race/USlotwechselRennen.h"
 #include "screens/UOverlayScreens.h"
 #include "scripting/UEventThreadManager.h"
-#include "series/USerie.h"
-#include "series/USerieLock.h"
+#include "series/USerieAusgabeRennListe.h"
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
@@ -74,8 +74,14 @@ void TRennScreenDienste::SetzeMitGeraeten(bool mitGeraeten)
 
 void TRennScreenDienste::UebernehmeRennEinstellungen()
 {
-    if (RealTimeHelper)
-        RealTimeHelper->UebernehmeRennEinstellungen();
+    if (!RealTimeHelper)
+        return;
+    // A series race takes its rules and live positions from the heat being raced; outside a
+    // series the list answers nothing and the session's rules hold.
+    static TSerieAusgabeRennListe serienListe;
+    if (!RealTimeHelper->RennListe())
+        RealTimeHelper->SetzeRennListe(&serienListe);
+    RealTimeHelper->UebernehmeRennEinstellungen();
 }
 
 void TRennScreenDienste::SetzeRennStatus(quint8 rennStatus)
@@ -256,10 +262,7 @@ void TRennScreenDienste::SchreibeEwigeZaehler()
 
 void TRennScreenDienste::LoescheSlotwechselRenntag()
 {
-    if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
-        return;
-    TSerieSperre sperre(SerieLock());
-    GlobalData->SerieDaten.AktuelleSerie->LoescheRenntag(RenntagMitSlotwechsel);
+    BeendeSlotwechselRennen();
 }
 
 void TRennScreenDienste::BereiteTrainingWechselVor()

@@ -6,6 +6,8 @@
 #include "core/ULogFileHelper.h"
 #include "devices/URealTimeStatus.h"
 #include "race/URennHelper.h"
+#include "race/USlotwechselRennen.h"
+#include "screens/UOverlayScreens.h"
 #include "series/UMiniSerie.h"
 #include "series/URennList.h"
 #include "series/USRErgebnisUebernahme.h"
@@ -53,6 +55,40 @@ void UebernehmeSerienRennen(TRennList& liste)
     SpeichereSerieMitMeldung();
 }
 
+bool BaueSlotwechselRennen()
+{
+    QString fehler;
+    if (StarteSlotwechselRennen(&fehler))
+        return true;
+    LogSystem(QStringLiteral("Rennbildschirm: Rennen mit Spurwechsel nicht angelegt - ") + fehler);
+    ZeigeFehler(fehler);
+    return false;
+}
+
+bool AlleRennenGefahren()
+{
+    TRennList* d = LaufenderDurchgang();
+    if (!d)
+        return false;
+    TSerieSperre sperre(SerieLock());
+    return d->NaechstesRennen() == 0;
+}
+
+// A race of the lane-change heat ended: its result goes into the heat (never stored), the
+// after-race dialog decides; once every race is driven the standings overlay ends the race.
+void SlotwechselRennenEnde(TRennList& liste, std::function<void(int)> weiter)
+{
+    UebernehmeSerienRennen(liste);
+    ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) {
+        if (AlleRennenGefahren()) {
+            AddOverlayScreen(nullptr, oaSpurwechsel, WaehleRennBildschirm(rnRennen, 0, 0).Name);
+            weiter(sdAbbruch);
+            return;
+        }
+        weiter(ergebnis <= 1 ? sdStart : sdAbbruch);
+    });
+}
+
 } // namespace
 
 bool TRennScreenSerie::SerienRennen() const
@@ -77,9 +113,7 @@ bool TRennScreenSerie::TrainingMitWechsel() const
 
 bool TRennScreenSerie::RennenMitListe() const
 {
-    // The simple race with lane change is built by the race helper dialogs (not part of this
-    // version), so only a series race has a list here.
-    return SerienRennen();
+    return SerienRennen() || SlotwechselRennenAktiv();
 }
 
 int TRennScreenSerie::TrainingWechselDialog()
@@ -107,13 +141,16 @@ bool TRennScreenSerie::StarteQuali()
 
 bool TRennScreenSerie::BereiteRennenVor()
 {
-    if (!SerienRennen() && !(GlobalData && GlobalData->Session.cbSpurwechselEinfachesRennen))
-        return true;
+    if (!SerienRennen()) {
+        BeendeSlotwechselRennen();
+        if (!SlotwechselRennenGewaehlt())
+            return true;
+        // Without the start dialog the heat's first race starts at once.
+        return BaueSlotwechselRennen();
+    }
     if (EasyModus())
         return true;
-    // A series race needs its heat, a simple race with lane change its race day: both come
-    // from the race helper dialogs. Without them the race would run without its list, and its
-    // results would go nowhere.
+    // A series race needs its heat and the start dialog: the blocking form has neither.
     NichtVorhanden("Rennvorbereitung");
     return false;
 }
@@ -164,7 +201,7 @@ int TRennScreenSerie::QualiLaufEnde()
 int TRennScreenSerie::RennEnde()
 {
     // Without a dialog: the results are kept and the race mode ends.
-    if (TRennList* liste = SerienRennen() ? LaufenderDurchgang() : nullptr) {
+    if (TRennList* liste = RennenMitListe() ? LaufenderDurchgang() : nullptr) {
         UebernehmeSerienRennen(*liste);
         return sdAbbruch;
     }
@@ -180,6 +217,18 @@ void TRennScreenSerie::MiniSerieErgebnis(const QString& fahrer, qint32 runden, q
 
 void TRennScreenSerie::BereiteRennenVorDann(std::function<void(bool)> weiter)
 {
+    if (!SerienRennen() && SlotwechselRennenGewaehlt()) {
+        if (!BaueSlotwechselRennen()) {
+            weiter(false);
+            return;
+        }
+        ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) {
+            if (ergebnis > 1)
+                BeendeSlotwechselRennen();
+            weiter(ergebnis <= 1);
+        });
+        return;
+    }
     if (!SerienRennen() || EasyModus()) {
         weiter(BereiteRennenVor());
         return;
@@ -206,9 +255,13 @@ void TRennScreenSerie::BereiteRennenVorDann(std::function<void(bool)> weiter)
 
 void TRennScreenSerie::RennEndeDann(std::function<void(int)> weiter)
 {
-    TRennList* liste = SerienRennen() ? LaufenderDurchgang() : nullptr;
+    TRennList* liste = RennenMitListe() ? LaufenderDurchgang() : nullptr;
     if (!liste) {
         weiter(RennEnde());
+        return;
+    }
+    if (!SerienRennen()) {
+        SlotwechselRennenEnde(*liste, std::move(weiter));
         return;
     }
     if (EasyModus()) {

@@ -8,9 +8,11 @@
 // race's result into the heat, evaluates and stores it, and goes on as the after-race dialog
 // decides; the dialogs come through the race helper (race/URennHelper.h). The training change
 // goes through the race helper's training change dialog. A plain single race adds its results
-// to the mini series. Steps whose dialogs this version does not have (qualifying lists, the
-// simple race with lane change, the team driver change) end the session the safe way (abort),
-// with a message to the user and a line in the system log.
+// to the mini series. A simple race with lane change (race/USlotwechselRennen.h) runs its heat
+// like a series race, without storing it, and shows the lane-change standings when all its
+// races are driven. Steps whose dialogs this version does not have (qualifying lists, the team
+// driver change) end the session the safe way (abort), with a message to the user and a line
+// in the system log.
 //
 // Threading: window thread. Steps that read the race records take RealTimeCriticalSection for
 // the copy only.

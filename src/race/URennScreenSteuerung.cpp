@@ -787,10 +787,9 @@ void TRennScreenSteuerung::RennEnde()
         EinfachesRennenEnde();
         return;
     }
-    // The series race's results reach the statistics before the heat takes them.
+    // The race's results reach the statistics before the heat takes them.
     m_Fenster.SetzeSlotReihenfolge();
-    if (m_Serie.SerienRennen())
-        m_Dienste.SpeichereResultate();
+    m_Dienste.SpeichereResultate();
     m_Serie.RennEndeDann([this](int antwort) { RennEndeWeiter(antwort); });
 }
 

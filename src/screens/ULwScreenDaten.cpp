@@ -136,5 +136,8 @@ bool LeseSpurwechselListe(std::vector<TLwSpurwechselEintrag>& liste)
 {
     liste.clear();
     const TSpurwechselListeLeser& leser = SpurwechselLeser();
-    return leser ? leser(liste) : false;
+    if (leser)
+        return leser(liste);
+    const TLwWertQuellen* quellen = ScreenDaten().Quellen;
+    return quellen && quellen->SpurwechselListe(liste);
 }

@@ -86,7 +86,8 @@ bool StrafMenueAktiv(const TLwScreenDaten& daten);
 std::vector<TLwStrafEintrag> StrafMenueEintraege(const TLwScreenDaten& daten);
 
 // Reads the race list of a lane-change screen (the series model's "MitSlotwechsel" list).
-// Installed by the series subsystem; without it lane-change screens show empty entries.
+// A reader installed here comes first; without one the list comes from the snapshot's value
+// sources (TLwWertQuellen::SpurwechselListe), and without those the entries stay empty.
 using TSpurwechselListeLeser = std::function<bool(std::vector<TLwSpurwechselEintrag>&)>;
 void SetzeSpurwechselListeLeser(TSpurwechselListeLeser leser);
 bool LeseSpurwechselListe(std::vector<TLwSpurwechselEintrag>& liste);

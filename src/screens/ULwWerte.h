@@ -49,6 +49,8 @@ public:
     virtual bool UrkundeWirdGedruckt() const { return false; }
     // A series race runs.
     virtual bool SerieLaeuft() const { return false; }
+    // The standings of a simple race with lane change, best first; false when none runs.
+    virtual bool SpurwechselListe(std::vector<TLwSpurwechselEintrag>& liste) const { return false; }
     // "crplatz", "crpunkte", "crfahrer" of the place (certificate or live standings).
     virtual QString SeriePlatzText(int nummer, int platz) const { return {}; }
     // Laps of the entry at the place while a certificate is printed; false when none.

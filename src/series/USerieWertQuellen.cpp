@@ -69,6 +69,24 @@ bool TSerieWertQuellen::SerieLaeuft() const
     return GlobalData && GlobalData->SerieDaten.SerieAktiv;
 }
 
+bool TSerieWertQuellen::SpurwechselListe(std::vector<TLwSpurwechselEintrag>& liste) const
+{
+    liste.clear();
+    TSerie* serie = GlobalData ? GlobalData->SerieDaten.AktuelleSerie : nullptr;
+    if (!serie)
+        return false;
+    TSerieSperre sperre(SerieLock());
+    if (!serie->GetDurchgang(RenntagMitSlotwechsel, 1))
+        return false;
+    TErgebnisListe stand;
+    if (!serie->GetRennErgebnisseSumme(RenntagMitSlotwechsel, 1, stand).Ok())
+        return false;
+    for (int i = 0; i < stand.Count(); ++i)
+        if (const TErgebnisSet* e = stand.At(i))
+            liste.push_back({e->FahrerName, e->Runden, e->RestZeit});
+    return true;
+}
+
 QString TSerieWertQuellen::SeriePlatzText(int nummer, int platz) const
 {
     if (platz < 1)

@@ -17,6 +17,8 @@ class TSerieWertQuellen : public TLwWertQuellen
 public:
     bool UrkundeWirdGedruckt() const override;
     bool SerieLaeuft() const override;
+    // The summed standings of the lane-change heat ("MitSlotwechsel", heat 1).
+    bool SpurwechselListe(std::vector<TLwSpurwechselEintrag>& liste) const override;
     // Certificate: the summed standings of the chosen race day and heat; otherwise the live
     // standings of the heat being raced. Empty beyond the list and for place 0.
     QString SeriePlatzText(int nummer, int platz) const override;
