@@ -1,10 +1,11 @@
 #include "race/ui/RennHelperDialoge.h"
 
 #include "core/LwNachrichten.h"
-#include "core/ULogFileHelper.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
 #include "screens/ui/ULwScreenAnzeige.h"
+#include "series/UQualifikation.h"
 #include "series/ui/FoMiniSerienRennen.h"
+#include "series/ui/FoQualifikation.h"
 #include "series/ui/FoSREasyMode.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FoSRNeuerDurchgang.h"
@@ -12,12 +13,6 @@
 #include <QWidget>
 
 namespace {
-
-void FehltDialog(const char* dialog)
-{
-    LogSystem(
-        QStringLiteral("Rennhelfer: Dialog \"%1\" nicht vorhanden").arg(QLatin1String(dialog)));
-}
 
 QWidget* RennFenster()
 {
@@ -57,20 +52,27 @@ void TRennHelperDialoge::NachRennen(std::function<void(quint8)> fertig)
     dialog->NachVorne();
 }
 
-int TRennHelperDialoge::Qualifikation(const TQualiKnoepfe& /*knoepfe*/)
+int TRennHelperDialoge::Qualifikation(const TQualiKnoepfe& knoepfe)
 {
-    FehltDialog("Qualifikation");
-    return 1;
+    TFormQualifikation dialog(RennFenster());
+    dialog.FormShow();
+    dialog.btnZufallSpurwahl->setVisible(knoepfe.Spurwahl);
+    dialog.btnZufallStarter->setVisible(knoepfe.Starter);
+    dialog.exec();
+    if (dialog.Ergebnis >= 2)
+        QualiBeendet(); // the track gets its own lanes back
+    return dialog.Ergebnis;
 }
 
 void TRennHelperDialoge::QualiInitialStart()
 {
-    FehltDialog("Qualifikation");
+    ::QualiInitialStart();
 }
 
 void TRennHelperDialoge::QualiLaeufe(TRennList* /*durchgang*/)
 {
-    FehltDialog("Qualifikation");
+    // The qualifying has its own series; the plan starts on its first lane.
+    ErzeugeQualiLaeufe(QualiErsteSpur(), false);
 }
 
 bool TRennHelperDialoge::EasyModus()

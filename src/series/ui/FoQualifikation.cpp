@@ -1,0 +1,295 @@
+#include "series/ui/FoQualifikation.h"
+
+#include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "series/UQualifikation.h"
+#include "series/USerie.h"
+#include "series/USerieLock.h"
+#include "series/USerieSpeicher.h"
+#include "series/ui/FrQualifikation.h"
+#include "series/ui/FrSRListView.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+bool QualiTeamModus()
+{
+    return GlobalData && GlobalData->SerieDaten.TeamRennen != 0;
+}
+
+bool QualiAufAllenAnalog()
+{
+    return GlobalData && TimerData && TimerData->CourseTyp == 0 &&
+           GlobalData->Session.QualiAufAllenSpuren;
+}
+
+QPushButton* QualiKnopf(const QString& text, QLayout* layout, QWidget* owner)
+{
+    auto* k = new QPushButton(text, owner);
+    layout->addWidget(k);
+    return k;
+}
+
+} // namespace
+
+TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormQualifikation"));
+    setWindowTitle(QStringLiteral("Qualifikation"));
+    TQualiDaten& q = QualiDaten();
+    TSRListBindung bindung;
+    bindung.Serie = q.Serie;
+    bindung.NaechstesRennen = &q.NaechsterLauf;
+    bindung.SerienName = QStringLiteral("Quali");
+
+    auto* layout = new QVBoxLayout(this);
+    InfoPanel = new QLabel(this);
+    layout->addWidget(InfoPanel);
+    Seiten = new QTabWidget(this);
+    tsNaechsterLauf = new QWidget;
+    tsAuswahl = new QWidget;
+    Seiten->addTab(tsNaechsterLauf, QStringLiteral("Nächster Lauf"));
+    Seiten->addTab(tsAuswahl, QStringLiteral("Auswahl"));
+    FrameAuswahlFahrer = new TFrameAuswahlFahrer(tsNaechsterLauf);
+    FrameAuswahlFahrer->setObjectName(QStringLiteral("FrameAuswahlfahrerQuali"));
+    FrameAuswahlFahrer->Serie = true;
+    (new QVBoxLayout(tsNaechsterLauf))->addWidget(FrameAuswahlFahrer);
+    FrameRennListQuali = new TFrameSRListView(tsAuswahl, bindung);
+    FrameRennListQuali->setObjectName(QStringLiteral("FrameSRListViewRennListQuali"));
+    FrameRennListQuali->ZeigeGefahren = true;
+    FrameRennListQuali->OnRennenGewaehlt = [this] { Seiten->setCurrentWidget(tsNaechsterLauf); };
+    (new QVBoxLayout(tsAuswahl))->addWidget(FrameRennListQuali);
+    auto* vorgaben = new QWidget;
+    FrameQualifikation = new TFrameQualifikation(vorgaben);
+    FrameQualifikation->setObjectName(QStringLiteral("FrameQualifikationQuali"));
+    (new QVBoxLayout(vorgaben))->addWidget(FrameQualifikation);
+    FrameQualifikation->LadeWerte();
+    vorgaben->setEnabled(false);
+    Seiten->addTab(vorgaben, QStringLiteral("Vorgaben"));
+
+    auto* oben = new QHBoxLayout;
+    oben->addWidget(Seiten, 3);
+    FrameGesamtQuali = new TFrameSRListView(this, bindung);
+    FrameGesamtQuali->setObjectName(QStringLiteral("FrameSRListViewGesamtQuali"));
+    FrameGesamtQuali->OnFahrerLoeschen = [this](const QString& f) { FahrerLoeschen(f); };
+    FrameGesamtQuali->OnQualizeitLoeschen = [this](const QString& f) { QualizeitLoeschen(f); };
+    auto* zeiten = new QGroupBox(QStringLiteral("Qualifikationszeiten"), this);
+    (new QVBoxLayout(zeiten))->addWidget(FrameGesamtQuali);
+    oben->addWidget(zeiten, 2);
+    layout->addLayout(oben);
+
+    auto* knoepfe = new QHBoxLayout;
+    btnZufallStarter = QualiKnopf(QStringLiteral("&Zufallsgenerator Starter"), knoepfe, this);
+    btnZufallSpurwahl = QualiKnopf(QStringLiteral("Z&ufallsgenerator Spurwahl"), knoepfe, this);
+    knoepfe->addStretch();
+    btnWiederholen = QualiKnopf(QStringLiteral("&Letzten Lauf Wiederholen"), knoepfe, this);
+    btnSpeichernBeenden = QualiKnopf(QStringLiteral("&Speichern && Quali beenden"), knoepfe, this);
+    btnOhneSpeichernEnde = QualiKnopf(QStringLiteral("Ohne Speichern beenden"), knoepfe, this);
+    btnNaechsterLauf = QualiKnopf(QStringLiteral("&Nächster Lauf"), knoepfe, this);
+    layout->addLayout(knoepfe);
+    if (!QualiMitSerie()) {
+        btnSpeichernBeenden->hide();
+        btnOhneSpeichernEnde->setText(QStringLiteral("Quali &beenden"));
+    }
+    btnZufallSpurwahl->hide();
+    btnZufallStarter->hide();
+
+    connect(btnNaechsterLauf, &QPushButton::clicked, this,
+            &TFormQualifikation::btnNaechsterLaufClick);
+    connect(btnWiederholen, &QPushButton::clicked, this, &TFormQualifikation::btnWiederholenClick);
+    connect(btnSpeichernBeenden, &QPushButton::clicked, this,
+            &TFormQualifikation::btnSpeichernBeendenClick);
+    connect(btnOhneSpeichernEnde, &QPushButton::clicked, this,
+            &TFormQualifikation::btnOhneSpeichernEndeClick);
+    connect(btnZufallSpurwahl, &QPushButton::clicked, this,
+            &TFormQualifikation::btnZufallSpurwahlClick);
+    connect(btnZufallStarter, &QPushButton::clicked, this,
+            &TFormQualifikation::btnZufallStarterClick);
+    connect(Seiten, &QTabWidget::currentChanged, this, &TFormQualifikation::SeiteGewechselt);
+    Seiten->setCurrentWidget(tsNaechsterLauf);
+}
+
+void TFormQualifikation::FormShow()
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang)
+        return;
+    FrameGesamtQuali->ZeigeQuali(q.Durchgang->Renntag, 1, !QualiTeamModus());
+    FrameRennListQuali->ZeigeRennListen(q.Durchgang->Renntag, 1, true, false);
+    if (QualiTeamModus())
+        FrameAuswahlFahrer->ZeigeQualiLaufTeam(*q.Durchgang, q.NaechsterLauf, true);
+    else
+        FrameAuswahlFahrer->ZeigeQualiLauf(*q.Durchgang, q.NaechsterLauf, true);
+    AngezeigterLauf = q.NaechsterLauf;
+    SeiteGewechselt();
+    const bool erster = q.LetzterLauf == 0;
+    btnWiederholen->setVisible(!erster);
+    if (erster)
+        btnOhneSpeichernEnde->setText(QStringLiteral("Beenden"));
+    btnNaechsterLauf->setText(erster ? QStringLiteral("&Lauf starten")
+                                     : QStringLiteral("&Nächster Lauf"));
+    if (AngezeigterLauf != 0) {
+        btnSpeichernBeenden->setVisible(QualiMitSerie());
+    } else {
+        btnNaechsterLauf->setText(QStringLiteral("&Speichern && Quali abschließen"));
+        btnSpeichernBeenden->hide();
+    }
+}
+
+void TFormQualifikation::SeiteGewechselt()
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang)
+        return;
+    if (Seiten->currentWidget() == tsAuswahl) {
+        FrameRennListQuali->setFocus();
+        return;
+    }
+    if (Seiten->currentWidget() != tsNaechsterLauf)
+        return;
+    bool gefahren = false;
+    {
+        TSerieSperre sperre(SerieLock());
+        gefahren = q.NaechsterLauf != 0 && q.Durchgang->IstRennenGefahren(q.NaechsterLauf);
+    }
+    if (gefahren) {
+        ZeigeWarnung(QStringLiteral("Lauf: %1 wurde bereits gefahren").arg(q.NaechsterLauf));
+        Seiten->setCurrentWidget(tsAuswahl);
+        return;
+    }
+    if (q.NaechsterLauf != AngezeigterLauf) {
+        if (QualiTeamModus())
+            FrameAuswahlFahrer->ZeigeQualiLaufTeam(*q.Durchgang, q.NaechsterLauf, false);
+        else
+            FrameAuswahlFahrer->ZeigeQualiLauf(*q.Durchgang, q.NaechsterLauf, false);
+        AngezeigterLauf = q.NaechsterLauf;
+    }
+    InfoPanel->setText(q.NaechsterLauf == 0
+                           ? QStringLiteral("Alle Läufe zur Quali wurden gefahren")
+                           : QStringLiteral("Lauf: %1 kommt als nächstes").arg(q.NaechsterLauf));
+}
+
+void TFormQualifikation::Schliesse(quint8 ergebnis)
+{
+    Ergebnis = ergebnis;
+    done(ergebnis);
+}
+
+void TFormQualifikation::SpeichereInSerie()
+{
+    if (!QualiMitSerie())
+        return;
+    QualiZurueckInSerie();
+    const TSerieResultat r = SpeichereSerieTSerie();
+    if (!r.Ok())
+        ZeigeWarnung(r.Fehler);
+}
+
+void TFormQualifikation::btnNaechsterLaufClick()
+{
+    if (Seiten->currentWidget() != tsNaechsterLauf) {
+        ZeigeWarnung(
+            QStringLiteral("Eingabemaske \"Nächster Lauf\" muss zum Start aktiviert sein !"));
+        return;
+    }
+    if (!FrameAuswahlFahrer->PruefeDoppelteKodes())
+        return;
+    SpeichereInSerie();
+    TQualiDaten& q = QualiDaten();
+    q.LetzterLauf = q.NaechsterLauf;
+    if (AngezeigterLauf == 0) {
+        Schliesse(2);
+        return;
+    }
+    FrameAuswahlFahrer->UebernehmeAuswahl();
+    Schliesse(0);
+    QualiBestimmeLetztenLauf(QualiTeamModus());
+}
+
+void TFormQualifikation::btnWiederholenClick()
+{
+    TQualiDaten& q = QualiDaten();
+    if (q.Durchgang && q.LetzterLauf > 0) {
+        TSerieSperre sperre(SerieLock());
+        q.Durchgang->SetzeRennenGefahren(q.LetzterLauf, false);
+    }
+    Schliesse(1);
+}
+
+void TFormQualifikation::btnSpeichernBeendenClick()
+{
+    SpeichereInSerie();
+    Schliesse(2);
+    QualiDaten().LetzterLauf = 0;
+}
+
+void TFormQualifikation::btnOhneSpeichernEndeClick()
+{
+    if (!FrageJaNein(QualiMitSerie() ? QStringLiteral("Ohne Speichern beenden ?")
+                                     : QStringLiteral("Qualifikation beenden ?")))
+        return;
+    Schliesse(3);
+    QualiDaten().LetzterLauf = 0;
+}
+
+void TFormQualifikation::btnZufallSpurwahlClick()
+{
+    const auto zufall = Zufall ? Zufall : [](int von, int bis) {
+        return int(QRandomGenerator::global()->bounded(von, bis + 1));
+    };
+    QualiZufallsSpur(zufall);
+    FormShow();
+}
+
+void TFormQualifikation::btnZufallStarterClick()
+{
+    ErzeugeQualiLaeufe(QualiErsteSpur(), true);
+    FormShow();
+}
+
+void TFormQualifikation::FahrerLoeschen(const QString& fahrer)
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang)
+        return;
+    if (QualiAufAllenAnalog()) {
+        const int gefahren = q.Durchgang->AnzahlQualiLaeufeGefahren();
+        if (gefahren > 0 && gefahren < q.Durchgang->AnzahlRennen) {
+            ZeigeWarnung(QStringLiteral(
+                "In diesem Modus kann der Fahrer erst nach Abschluß der Quali gelöscht werden !"));
+            return;
+        }
+    }
+    QualiLoescheFahrer(fahrer);
+    FormShow();
+}
+
+void TFormQualifikation::QualizeitLoeschen(const QString& fahrer)
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang)
+        return;
+    if (QualiAufAllenAnalog()) {
+        if (q.Durchgang->AnzahlQualiLaeufeGefahren() < q.Durchgang->AnzahlRennen) {
+            ZeigeWarnung(QStringLiteral("In diesem Modus kann die Qualizeit erst nach Abschluß "
+                                        "der Quali gelöscht werden !"));
+            return;
+        }
+        if (!FrageJaNein(QStringLiteral("Qualizeit löschen  ?")))
+            return;
+    } else if (!FrageJaNein(QStringLiteral("Qualizeit von Fahrer: ") + fahrer +
+                            QStringLiteral(" löschen ?"))) {
+        return;
+    }
+    QualiLoescheZeit(fahrer);
+    FormShow();
+}

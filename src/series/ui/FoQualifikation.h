@@ -1,0 +1,61 @@
+// TFormQualifikation: between two qualifying runs. The run list, the selection of the next
+// run, the qualifying times (drivers and times can be deleted) and the settings read-only;
+// random lane and random starter order; ends with Ergebnis 0 next run, 1 repeat, 2 saved and
+// ended (or complete), 3 ended without saving.
+//
+// Window thread only.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TFrameAuswahlFahrer;
+class TFrameQualifikation;
+class TFrameSRListView;
+
+class TFormQualifikation : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormQualifikation(QWidget* owner);
+
+    // Random source of the lane choice (von..bis); empty: the program's generator.
+    std::function<int(int von, int bis)> Zufall;
+
+    quint8 Ergebnis = 3;
+    qint32 AngezeigterLauf = 0;
+
+    void FormShow();
+    void btnNaechsterLaufClick();
+    void btnWiederholenClick();
+    void btnSpeichernBeendenClick();
+    void btnOhneSpeichernEndeClick();
+    void btnZufallSpurwahlClick();
+    void btnZufallStarterClick();
+    void FahrerLoeschen(const QString& fahrer);
+    void QualizeitLoeschen(const QString& fahrer);
+
+    QTabWidget* Seiten = nullptr;
+    QWidget* tsNaechsterLauf = nullptr;
+    QWidget* tsAuswahl = nullptr;
+    QLabel* InfoPanel = nullptr;
+    TFrameAuswahlFahrer* FrameAuswahlFahrer = nullptr;
+    TFrameSRListView* FrameGesamtQuali = nullptr;
+    TFrameSRListView* FrameRennListQuali = nullptr;
+    TFrameQualifikation* FrameQualifikation = nullptr;
+    QPushButton* btnNaechsterLauf = nullptr;
+    QPushButton* btnWiederholen = nullptr;
+    QPushButton* btnSpeichernBeenden = nullptr;
+    QPushButton* btnOhneSpeichernEnde = nullptr;
+    QPushButton* btnZufallSpurwahl = nullptr;
+    QPushButton* btnZufallStarter = nullptr;
+
+private:
+    void SeiteGewechselt();
+    void Schliesse(quint8 ergebnis);
+    void SpeichereInSerie();
+};

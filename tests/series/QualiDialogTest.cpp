@@ -1,0 +1,100 @@
+// The qualifying dialog offscreen: the start dialog, the page rule, a selection outside the
+// plan, ending with and without the question, and deleting a time answered with No.
+#include "series/SerienDialogUmgebung.h"
+
+#include "common/Meldungstexte.h"
+#include "core/ULkData.h"
+#include "core/ULkTimerData.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "series/UQualifikation.h"
+#include "series/ui/FoQualifikation.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class QualiDialog : public SerienDialogUmgebung
+{
+protected:
+    QualiDialog()
+    {
+        TimerData->CourseTyp = 0;
+        TimerData->CountOfSlots = 4;
+        for (int i = 1; i <= 8; ++i)
+            TimerData->Spuren[i] = i <= 4 ? i : 0;
+        int slot = 0;
+        for (const char* n : {"Anna", "Bernd", "Clara", " "})
+            FahrerData[++slot].FahrerName = QString::fromUtf8(n);
+        GlobalData->Session.QualiAufEinerSpur = false;
+        GlobalData->Session.QualiAufAllenSpuren = false;
+        QualiInitialStart();
+        QualiDaten().NaechsterLauf = 1;
+        LoescheAufgezeichneteMeldungen();
+    }
+    ~QualiDialog() override
+    {
+        QualiBeendet();
+        LoescheAufgezeichneteMeldungen();
+    }
+};
+
+TEST_F(QualiDialog, StartDialogStartsThePlannedRunAndAnotherDriverLeavesThePlan)
+{
+    TFormQualifikation start(nullptr);
+    start.FormShow();
+    EXPECT_EQ(start.btnNaechsterLauf->text(), QStringLiteral("&Lauf starten"));
+    EXPECT_TRUE(start.btnWiederholen->isHidden());
+    EXPECT_TRUE(start.btnSpeichernBeenden->isHidden()) << "no series";
+    EXPECT_EQ(start.btnOhneSpeichernEnde->text(), QStringLiteral("Beenden"));
+
+    start.Seiten->setCurrentWidget(start.tsAuswahl);
+    start.btnNaechsterLaufClick();
+    EXPECT_EQ(start.result(), 0) << "still open";
+    EXPECT_EQ(Meldungstexte().value(0),
+              QStringLiteral("Eingabemaske \"Nächster Lauf\" muss zum Start aktiviert sein !"));
+    start.Seiten->setCurrentWidget(start.tsNaechsterLauf);
+    int zeile = 0;
+    for (const char* n : {"Anna", "Bernd", "Clara"})
+        start.FrameAuswahlFahrer->SetzeFahrer(++zeile, QString::fromUtf8(n));
+    start.btnNaechsterLaufClick();
+    EXPECT_EQ(start.Ergebnis, 0);
+    EXPECT_EQ(QualiDaten().LetzterLauf, 1);
+
+    TFormQualifikation anders(nullptr);
+    anders.FormShow();
+    zeile = 0;
+    for (const char* n : {"Dieter", "Bernd", "Clara"})
+        anders.FrameAuswahlFahrer->SetzeFahrer(++zeile, QString::fromUtf8(n));
+    anders.btnNaechsterLaufClick();
+    EXPECT_EQ(anders.Ergebnis, 0);
+    EXPECT_EQ(QualiDaten().LetzterLauf, -1);
+}
+
+TEST_F(QualiDialog, EndingAsksAndNoLeavesTheTime)
+{
+    TQualiDaten& q = QualiDaten();
+    q.Durchgang->AddUpdateQuali(QStringLiteral("Anna"), QString(), 9000, -1, 1);
+    q.LetzterLauf = 1;
+    TFormQualifikation dialog(nullptr);
+    dialog.FormShow();
+    EXPECT_FALSE(dialog.btnWiederholen->isHidden());
+
+    LegeAntwortFest(mrNo);
+    dialog.QualizeitLoeschen(QStringLiteral("Anna"));
+    qint32 zeit = 0, tank = 0;
+    ASSERT_TRUE(q.Durchgang->QualiZeitVonFahrer(QStringLiteral("Anna"), zeit, tank));
+    EXPECT_EQ(zeit, 9000);
+    EXPECT_EQ(Meldungstexte().value(0), QStringLiteral("Qualizeit von Fahrer: Anna löschen ?"));
+
+    LegeAntwortFest(mrNo);
+    dialog.btnOhneSpeichernEndeClick();
+    EXPECT_EQ(dialog.result(), 0);
+    LegeAntwortFest(mrYes);
+    dialog.btnOhneSpeichernEndeClick();
+    EXPECT_EQ(Meldungstexte().value(2), QStringLiteral("Qualifikation beenden ?"));
+    EXPECT_EQ(dialog.Ergebnis, 3);
+    EXPECT_EQ(q.LetzterLauf, 0);
+}
+
+} // namespace
