@@ -16,10 +16,11 @@
 #include "devices/cu/UCuAnforderungsBlock.h"
 #include "online/UOnlineVariablen.h"
 #include "race/URennHelper.h"
-#include "race/USlotwechselRennen.h"
 #include "screens/UOverlayScreens.h"
 #include "scripting/UEventThreadManager.h"
+#include "series/USerie.h"
 #include "series/USerieAusgabeRennListe.h"
+#include "series/USerieLock.h"
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
@@ -262,7 +263,10 @@ void TRennScreenDienste::SchreibeEwigeZaehler()
 
 void TRennScreenDienste::LoescheSlotwechselRenntag()
 {
-    BeendeSlotwechselRennen();
+    if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
+        return;
+    TSerieSperre sperre(SerieLock());
+    GlobalData->SerieDaten.AktuelleSerie->LoescheRenntag(RenntagMitSlotwechsel);
 }
 
 void TRennScreenDienste::BereiteTrainingWechselVor()

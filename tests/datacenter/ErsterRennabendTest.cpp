@@ -1,7 +1,8 @@
-// The first race night as far as the data centre carries it: six drivers, two cars and a
-// four-lane track with a USB box made through the data centre's "Neu" in the real editors,
-// the track loaded by the master-data cache, and a race of two of those drivers in those cars
-// on the emulated box driven to its end in the race window.
+// The first race night: six drivers, two cars and a four-lane track with a USB box made
+// through the data centre's "Neu" in the real editors; a series on that track with a race day
+// and a heat with lane rotation made in the start centre and the series dialogs; the heat's
+// first three races driven on the emulated box in the race window, each started from the
+// after-race dialog; the standings in the series explorer.
 #include "core/UDBCache.h"
 #include "datacenter/UCarDataConfig.h"
 #include "datacenter/ui/FoFahrerDaten.h"
@@ -9,6 +10,24 @@
 #include "datacenter/ui/FoRennbahnDaten.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "race/RennScreenTest.h"
+#include "race/UBarListObjects.h"
+#include "race/ui/FrBarListObjects.h"
+#include "race/ui/FrStartCenter2.h"
+#include "race/ui/RennHelperDialoge.h"
+#include "series/SRListZeilen.h"
+#include "series/URennList.h"
+#include "series/USerie.h"
+#include "series/USerienSets.h"
+#include "series/ui/FoSRNachRennen.h"
+#include "series/ui/FoSRNeuerDurchgang.h"
+#include "series/ui/FoSRNeuerRenntag.h"
+#include "series/ui/FoSerienRennenEdit.h"
+#include "series/ui/FrSRAllgemein.h"
+#include "series/ui/FrSRExplorer.h"
+#include "series/ui/FrSRRennVorgaben.h"
+#include "series/ui/FrSRTeilnFahrer.h"
+#include "series/ui/FrSerienRennen.h"
+#include "series/ui/SerienDialogModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,10 +35,17 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -28,6 +54,10 @@ class ErsterRennabend : public RennScreenTest
 protected:
     void TearDown() override
     {
+        if (m_SerieObjekte) {
+            SetzeSerienDialogModal(std::move(m_AlterDialog));
+            FreigebeSerienObjekte();
+        }
         FreigebeDBCache();
         FreigebeCarDataConfig();
         RennScreenTest::TearDown();
@@ -54,6 +84,89 @@ protected:
         center.puNeuClick();
         EXPECT_TRUE(gesehen) << "the data centre opened no editor";
     }
+
+    // A stored series "Clubabend" on the four-lane track with every driver, made through the
+    // start centre's series list, a race day and its first heat with lane rotation; returns
+    // the race day.
+    QString LegeSerieMitDurchgangAn()
+    {
+        ErzeugeSerienObjekte();
+        m_SerieObjekte = true;
+        m_AlterDialog = SetzeSerienDialogModal([this](QDialog& d) {
+            if (m_ImDialog)
+                m_ImDialog(d);
+            return d.result();
+        });
+        TFrameStartCenter2 start(nullptr);
+        TBarListAblauf& ablauf = start.SerieStartCenter->Ablauf();
+        ablauf.Eingabe = [](const QString&, const QString&, QString& text) {
+            text = QStringLiteral("Clubabend");
+            return true;
+        };
+        m_ImDialog = [](QDialog& d) {
+            auto& edit = static_cast<TFrmSerienRennenEdit&>(d);
+            TFrameSerienRennen& f = *edit.SerienRennenEdit;
+            f.SRAllgemein->cbRennbahn->setCurrentText(QStringLiteral("Clubbahn"));
+            f.FrameSRTeilnFahrer->btnAddAllClick();
+            edit.btnSave->click();
+        };
+        ablauf.Neu();
+
+        QString renntag;
+        m_ImDialog = [](QDialog& d) { static_cast<TFormSRNeuerRenntag&>(d).btnSave->click(); };
+        EXPECT_TRUE(TFormSRNeuerRenntag::FrageRenntag(nullptr, renntag));
+        m_ImDialog = [](QDialog& d) {
+            auto& dlg = static_cast<TFormSRNeuerDurchgang&>(d);
+            dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+            dlg.btnRennlistenErzeugen->click();
+            dlg.FrameRennVorgaben->rbRennenZeit->setChecked(true);
+            dlg.FrameRennVorgaben->edRennRunden->setText(QStringLiteral("2"));
+            dlg.FrameRennVorgaben->cbWennAlleImZielSind->setChecked(true);
+            LegeAntwortFest(mrYes);
+            dlg.btnSave->click();
+        };
+        EXPECT_TRUE(TFormSRNeuerDurchgang::ZeigeDurchgang(nullptr, renntag, nullptr));
+        m_ImDialog = nullptr;
+        return renntag;
+    }
+
+    static TFormSRNachRennen* NachRennenDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TFormSRNachRennen*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    // Waits for the after-race dialog and starts the next race from its page "Nächster Lauf".
+    static bool StarteNaechstenLauf()
+    {
+        if (!WarteBis([] { return NachRennenDialog() != nullptr; }))
+            return false;
+        TFormSRNachRennen* d = NachRennenDialog();
+        d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
+        d->btnNaechsterLauf->click();
+        return true;
+    }
+
+    // Lanes 1..4 pass start/finish three times, 3 s apart (start and two laps), from the
+    // box's current time on; the box's clock then runs on.
+    void FahreZweiRundenAufVierSpuren()
+    {
+        const uint32_t basis = Emu->Zeit(0);
+        for (int runde = 0; runde <= 2; ++runde)
+            for (int spur = 1; spur <= 4; ++spur) {
+                const uint32_t ms = 1000 + 3000 * runde + 200 * spur;
+                Emu->Ereignis(0, basis + Ticks(ms), uint8_t(1 << (spur - 1)));
+                Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
+            }
+        Emu->SetzeZeit(0, basis + Ticks(9000));
+        Emu->SetzeTakt(0, Ticks(2));
+    }
+
+    std::function<void(QDialog&)> m_ImDialog;
+    std::function<int(QDialog&)> m_AlterDialog;
+    bool m_SerieObjekte = false;
 };
 
 TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
@@ -110,36 +223,75 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
     ASSERT_EQ(Bahnliste->Count(), 1);
     EXPECT_EQ(TimerData->CountOfSlots, 4);
 
-    // 3. (single race) Anna and Bernd in their cars on lanes 1 and 2.
-    for (int s = 1; s <= 2; ++s) {
-        DBCache->SetzeFahrer(QString(), fahrer.at(s - 1), s, s, false);
-        DBCache->SetzeFahrzeug(fahrer.at(s - 1) + QStringLiteral("s Wagen"), s, false);
-        FahrerData[s].InBenutzung = FahrzeugData[s].InBenutzung = true;
-    }
+    // 2. A series on that track with the six drivers, a race day and a heat with lane
+    // rotation, made in the start centre's series list and the series dialogs.
+    const QString renntag = LegeSerieMitDurchgangAn();
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    ASSERT_TRUE(sd.SerieAktiv);
+    TRennList* durchgang = sd.AktuelleSerie->GetDurchgang(renntag, 1);
+    ASSERT_NE(durchgang, nullptr);
+    ASSERT_EQ(durchgang->AnzahlRennen, 6);
+    sd.AktuelleRennList = durchgang;
+
+    // 3. The heat's first three races in the race window, each started from the after-race
+    // dialog (the first from its start dialog).
+    InstalliereRennHelperDialoge();
     Emu->NeueBox(dtSensorModul);
     Rennbildschirm(QStringLiteral("Test"));
     SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
     GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
     GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.RennRunden = 2;
-    GlobalData->Session.RennEnde = 0;
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
     Fenster->show();
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(Fenster.data(), &a);
-    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
-    FahreZweiRunden();
-    ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
-        << SingleAusgabe->RennModusText.toStdString();
-    {
-        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
-        EXPECT_EQ(TimerData->Slot[1].Runde, 2);
-        EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna"));
-        EXPECT_EQ(FahrzeugData[2].FahrzeugName, QStringLiteral("Bernds Wagen"));
+    for (int rennen = 1; rennen <= 3; ++rennen) {
+        ASSERT_TRUE(StarteNaechstenLauf()) << "race " << rennen;
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << "race " << rennen << ": " << int(RaceState());
+        FahreZweiRundenAufVierSpuren();
+        ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+            << "race " << rennen << " did not end: " << SingleAusgabe->RennModusText.toStdString();
+        EXPECT_TRUE(durchgang->IstRennenGefahren(rennen)) << "race " << rennen;
     }
+    EXPECT_EQ(durchgang->NaechstesRennen(), 4);
+    // Every start of the three races counted its two laps; the rotation moved the drivers
+    // from lane to lane.
+    std::map<QString, std::set<int>> spuren;
+    for (int i = 0; i < durchgang->AnzahlRennSets(); ++i) {
+        const TRennSet& r = *durchgang->GetRennSet(i);
+        if (r.RennNummer > 3)
+            continue;
+        EXPECT_EQ(r.Runden, 2) << r.FahrerName.toStdString() << " in race " << r.RennNummer;
+        spuren[r.FahrerName].insert(r.Slot);
+    }
+    EXPECT_EQ(spuren.size(), 6u);
+    EXPECT_GE(std::max_element(
+                  spuren.begin(), spuren.end(),
+                  [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); })
+                  ->second.size(),
+              2u);
+    NachRennenDialog()->btnSpeichernBeenden->click();
     Fenster->close();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+
+    // 4. The standings after three races in the series explorer: every driver listed.
+    {
+        TFrameSRExplorer explorer(nullptr, QStringLiteral("False"));
+        explorer.LadeWerte();
+        const QList<QStandardItem*> knoten = explorer.Modell->findItems(
+            QStringLiteral("Zwischenstand anzeigen"), Qt::MatchRecursive);
+        ASSERT_EQ(knoten.size(), 1);
+        explorer.tv->setCurrentIndex(knoten.first()->index());
+        explorer.tvClick();
+        const QStringList zeilen = SRListZeilen(*explorer.FrameSRListView);
+        ASSERT_EQ(zeilen.size(), 6) << zeilen.join(u'\n').toStdString();
+        for (const QString& name : fahrer)
+            EXPECT_TRUE(zeilen.join(u'\n').contains(name)) << name.toStdString();
+    }
+    // The series loaded its track anew: the fixture frees the list in use.
+    Bahnliste = GlobalData->Rennbahn.DevList;
 }
 
 } // namespace
