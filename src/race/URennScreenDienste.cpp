@@ -16,11 +16,10 @@
 #include "devices/cu/UCuAnforderungsBlock.h"
 #include "online/UOnlineVariablen.h"
 #include "race/URennHelper.h"
+#include "race/USlotwechselRennen.h"
 #include "screens/UOverlayScreens.h"
 #include "scripting/UEventThreadManager.h"
-#include "series/USerie.h"
 #include "series/USerieAusgabeRennListe.h"
-#include "series/USerieLock.h"
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
@@ -263,10 +262,7 @@ void TRennScreenDienste::SchreibeEwigeZaehler()
 
 void TRennScreenDienste::LoescheSlotwechselRenntag()
 {
-    if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
-        return;
-    TSerieSperre sperre(SerieLock());
-    GlobalData->SerieDaten.AktuelleSerie->LoescheRenntag(RenntagMitSlotwechsel);
+    BeendeSlotwechselRennen();
 }
 
 void TRennScreenDienste::BereiteTrainingWechselVor()
