@@ -2,7 +2,8 @@
 // through the data centre's "Neu" in the real editors; a series on that track with a race day
 // and a heat with lane rotation made in the start centre and the series dialogs; the heat's
 // first three races driven on the emulated box in the race window, each started from the
-// after-race dialog; the standings in the series explorer.
+// after-race dialog; the standings in the series explorer, exported as CSV and printed.
+#include "common/PdfLeser.h"
 #include "core/UDBCache.h"
 #include "datacenter/UCarDataConfig.h"
 #include "datacenter/ui/FoFahrerDaten.h"
@@ -28,13 +29,18 @@
 #include "series/ui/FrSRTeilnFahrer.h"
 #include "series/ui/FrSerienRennen.h"
 #include "series/ui/SerienDialogModal.h"
+#include "statistics/UTextReport.h"
+#include "statistics/ui/FoExport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -289,6 +295,45 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
         ASSERT_EQ(zeilen.size(), 6) << zeilen.join(u'\n').toStdString();
         for (const QString& name : fahrer)
             EXPECT_TRUE(zeilen.join(u'\n').contains(name)) << name.toStdString();
+
+        // 5. The standings exported as CSV through the list's export window, and printed.
+        TFormExport exportFenster;
+        FormExport = &exportFenster;
+        const QString csv = Ordner.DatenPfad() + QStringLiteral("Stand.CSV");
+        QTimer::singleShot(0, [&] {
+            exportFenster.rbWahlAlles->setChecked(true);
+            exportFenster.rbCSVFormat->setChecked(true);
+            exportFenster.edPfad->setText(csv);
+            exportFenster.Starte();
+            if (exportFenster.isVisible())
+                exportFenster.done(QDialog::Accepted);
+        });
+        explorer.FrameSRListView->Exportiere();
+        FormExport = nullptr;
+        QFile datei(csv);
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << MeldungsTexte().toStdString();
+        const QStringList csvZeilen =
+            QString::fromLatin1(datei.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(csvZeilen.size(), 7) << csvZeilen.join(u'\n').toStdString();
+        EXPECT_TRUE(csvZeilen.first().startsWith(QStringLiteral("Platz;Fahrer;")));
+        for (const QString& name : fahrer)
+            EXPECT_TRUE(csvZeilen.join(u'\n').contains(name)) << name.toStdString();
+
+        QByteArray pdf;
+        QBuffer puffer(&pdf);
+        ASSERT_TRUE(puffer.open(QIODevice::WriteOnly));
+        {
+            QPdfWriter schreiber(&puffer);
+            EXPECT_EQ(exportFenster.DruckReport().Drucke(schreiber, QDateTime::currentDateTime()),
+                      1);
+        }
+        const tPdfInhalt gedruckt = LiesPdf(pdf);
+        ASSERT_TRUE(gedruckt.Geladen);
+        EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
+        EXPECT_TRUE(gedruckt.Texte.value(0).startsWith(QStringLiteral("Serie: Clubabend")))
+            << gedruckt.Texte.value(0).toStdString();
+        for (const QString& name : fahrer)
+            EXPECT_TRUE(gedruckt.Texte.value(0).contains(name)) << name.toStdString();
     }
     // The series loaded its track anew: the fixture frees the list in use.
     Bahnliste = GlobalData->Rennbahn.DevList;
