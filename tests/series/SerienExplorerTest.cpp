@@ -38,12 +38,13 @@ protected:
         tSerieDaten& sd = GlobalData->SerieDaten;
         sd.SerieName = QStringLiteral("Pokal");
         sd.SerieAktiv = 1;
+        m_AltePunkte = sd.PunkteList;
         sd.PunkteList = &m_Punkte;
         LoescheAufgezeichneteMeldungen();
     }
     ~SerienExplorer() override
     {
-        GlobalData->SerieDaten.PunkteList = nullptr;
+        GlobalData->SerieDaten.PunkteList = m_AltePunkte;
         TFrameSRExplorer::ZeigeReport = m_Report;
         TFrameSRExplorer::ZeigeDruckVorlage = m_Druck;
         TFormDruckVorlage::DruckerVorhanden = m_Drucker;
@@ -83,6 +84,7 @@ protected:
     }
 
     Tabelle m_Punkte{10, 6};
+    TPunkteList* m_AltePunkte = nullptr; // the fixture's own list, freed with the series objects
     std::function<void(TFormReport&, QWidget*)> m_Report = TFrameSRExplorer::ZeigeReport;
     std::function<void(TFormDruckVorlage&)> m_Druck = TFrameSRExplorer::ZeigeDruckVorlage;
     std::function<bool()> m_Drucker = TFormDruckVorlage::DruckerVorhanden;

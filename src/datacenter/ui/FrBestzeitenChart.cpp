@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-TFrameBestzeitenChart::TFrameBestzeitenChart(QWidget* owner) : QChartView(owner)
+// The view takes its chart in the constructor: one made by QChartView(owner) and replaced by
+// setChart would be released by the view and never freed.
+TFrameBestzeitenChart::TFrameBestzeitenChart(QWidget* owner) : QChartView(new QChart, owner)
 {
     setObjectName(QStringLiteral("ChartBestzeiten"));
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Die maximal 10 besten Rundenzeiten"));
-    chart->legend()->hide();
-    setChart(chart);
+    chart()->setTitle(QStringLiteral("Die maximal 10 besten Rundenzeiten"));
+    chart()->legend()->hide();
     setRenderHint(QPainter::Antialiasing);
     Leeren();
 }

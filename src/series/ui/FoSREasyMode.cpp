@@ -53,8 +53,7 @@ TFormSREasyMode::TFormSREasyMode(QWidget* owner, std::function<void()> weiter)
     FrameAuswahlFahrer = seiten.AuswahlFahrer;
     (new QVBoxLayout(tsNaechsterLauf))->addWidget(FrameAuswahlFahrer);
     FrameRennVorgaben = seiten.RennVorgaben;
-    FrameRennVorgaben->gbAutomatik->hide();
-    (new QVBoxLayout(tsRennVorgaben))->addWidget(FrameRennVorgaben);
+    FrameRennVorgaben->gbAutomatik->hide(); // its page lays it out already
 
     Splitter = new QSplitter(Qt::Vertical, Inhalt);
     Splitter->addWidget(oben);
