@@ -8,6 +8,11 @@
 #include "race/ui/FrAuswahlFahrer.h"
 #include "series/UQualifikation.h"
 #include "series/ui/FoQualifikation.h"
+#include "series/ui/FrQualifikation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -95,6 +100,35 @@ TEST_F(QualiDialog, EndingAsksAndNoLeavesTheTime)
     EXPECT_EQ(Meldungstexte().value(2), QStringLiteral("Qualifikation beenden ?"));
     EXPECT_EQ(dialog.Ergebnis, 3);
     EXPECT_EQ(q.LetzterLauf, 0);
+}
+
+TEST_F(QualiDialog, SettingsFrameOffersTheTrackLanesAndOneLaneOptionAtATime)
+{
+    tSession& s = GlobalData->Session;
+    s.QualiAufEinerSpur = true;
+    s.QualiSpur = 3;
+    s.QualiModus = 1;
+    s.QualiZeit = 90;
+    s.QualiZeitSek = true;
+    TFrameQualifikation frame(nullptr);
+    frame.LadeWerte();
+    EXPECT_EQ(frame.cbQualiSpur->count(), 4);
+    EXPECT_EQ(frame.GewaehlteSpur(), 3);
+    EXPECT_TRUE(frame.cbQualiSpur->isEnabled());
+    EXPECT_FALSE(frame.gbOption->isHidden());
+
+    frame.cbAufAllenSpuren->click();
+    EXPECT_FALSE(frame.cbAufEinerSpur->isChecked());
+    EXPECT_FALSE(frame.cbQualiSpur->isEnabled());
+    frame.SpeichereWerte();
+    EXPECT_FALSE(s.QualiAufEinerSpur);
+    EXPECT_TRUE(s.QualiAufAllenSpuren);
+    EXPECT_EQ(s.QualiSpur, 3);
+    EXPECT_EQ(s.QualiZeitMs, 90000);
+
+    TimerData->CourseTyp = 1;
+    frame.FrameEnter();
+    EXPECT_TRUE(frame.gbOption->isHidden()) << "digital track";
 }
 
 } // namespace

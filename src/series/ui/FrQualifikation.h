@@ -10,7 +10,8 @@
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
-class QSpinBox;
+class QComboBox;
+class QGroupBox;
 
 class TFrameQualifikation : public QFrame
 {
@@ -18,6 +19,7 @@ class TFrameQualifikation : public QFrame
 public:
     explicit TFrameQualifikation(QWidget* owner);
 
+    void SetzeStandardwerte() {}
     void LadeWerte();
     // Numbers that are none are stored as 0; QualiZeitMs from the time and its unit.
     void SpeichereWerte();
@@ -28,9 +30,21 @@ public:
     QRadioButton* rbSekunden = nullptr;
     QLineEdit* edQualiRunden = nullptr;
     QCheckBox* cbAufEinerSpur = nullptr;
-    QSpinBox* seQualiSpur = nullptr;
+    QComboBox* cbQualiSpur = nullptr;
     QCheckBox* cbAufAllenSpuren = nullptr;
+    QGroupBox* gbOption = nullptr; // lane options, analogue tracks only
+
+    // The lanes of the series (while one is active or edited) or of the active track; the
+    // selected lane stays selected while it is listed.
+    void FuelleSpuren();
+    // The selected lane, 0 when none.
+    qint32 GewaehlteSpur() const;
+    void WaehleSpur(qint32 spur);
+    // Option group shown (and the lanes refilled) on analogue tracks only.
+    void FrameEnter();
 
 private:
     void ModusClick();
+    void EineSpurClick();
+    void AlleSpurenClick();
 };
