@@ -125,10 +125,7 @@ void TFormQualifikation::FormShow()
         return;
     FrameGesamtQuali->ZeigeQuali(q.Durchgang->Renntag, 1, !QualiTeamModus());
     FrameRennListQuali->ZeigeRennListen(q.Durchgang->Renntag, 1, true, false);
-    if (QualiTeamModus())
-        FrameAuswahlFahrer->ZeigeQualiLaufTeam(*q.Durchgang, q.NaechsterLauf, true);
-    else
-        FrameAuswahlFahrer->ZeigeQualiLauf(*q.Durchgang, q.NaechsterLauf, true);
+    ZeigeLauf(*q.Durchgang, q.NaechsterLauf, true);
     AngezeigterLauf = q.NaechsterLauf;
     SeiteGewechselt();
     const bool erster = q.LetzterLauf == 0;
@@ -143,6 +140,14 @@ void TFormQualifikation::FormShow()
         btnNaechsterLauf->setText(QStringLiteral("&Speichern && Quali abschließen"));
         btnSpeichernBeenden->hide();
     }
+}
+
+void TFormQualifikation::ZeigeLauf(TRennList& durchgang, qint32 lauf, bool neuInit)
+{
+    if (QualiTeamModus())
+        FrameAuswahlFahrer->ZeigeQualiLaufTeam(durchgang, lauf, neuInit);
+    else
+        FrameAuswahlFahrer->ZeigeQualiLauf(durchgang, lauf, neuInit);
 }
 
 void TFormQualifikation::SeiteGewechselt()
@@ -167,10 +172,7 @@ void TFormQualifikation::SeiteGewechselt()
         return;
     }
     if (q.NaechsterLauf != AngezeigterLauf) {
-        if (QualiTeamModus())
-            FrameAuswahlFahrer->ZeigeQualiLaufTeam(*q.Durchgang, q.NaechsterLauf, false);
-        else
-            FrameAuswahlFahrer->ZeigeQualiLauf(*q.Durchgang, q.NaechsterLauf, false);
+        ZeigeLauf(*q.Durchgang, q.NaechsterLauf, false);
         AngezeigterLauf = q.NaechsterLauf;
     }
     InfoPanel->setText(q.NaechsterLauf == 0

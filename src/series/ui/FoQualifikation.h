@@ -16,6 +16,7 @@ class QTabWidget;
 class TFrameAuswahlFahrer;
 class TFrameQualifikation;
 class TFrameSRListView;
+class TRennList;
 
 class TFormQualifikation : public QDialog
 {
@@ -55,6 +56,7 @@ public:
     QPushButton* btnZufallStarter = nullptr;
 
 private:
+    void ZeigeLauf(TRennList& durchgang, qint32 lauf, bool neuInit);
     void SeiteGewechselt();
     void Schliesse(quint8 ergebnis);
     void SpeichereInSerie();
