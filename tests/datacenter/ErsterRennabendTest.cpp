@@ -2,7 +2,8 @@
 // through the data centre's "Neu" in the real editors; a series on that track with a race day
 // and a heat with lane rotation made in the start centre and the series dialogs; the heat's
 // first three races driven on the emulated box in the race window, each started from the
-// after-race dialog; the standings in the series explorer, exported as CSV and printed.
+// after-race dialog; the standings in the series explorer, exported as CSV and printed;
+// the statistics centre's lap chart of the races.
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
 #include "datacenter/UCarDataConfig.h"
@@ -29,17 +30,24 @@
 #include "series/ui/FrSRTeilnFahrer.h"
 #include "series/ui/FrSerienRennen.h"
 #include "series/ui/SerienDialogModal.h"
+#include "statistics/UStatistikModul.h"
 #include "statistics/UTextReport.h"
 #include "statistics/ui/FoExport.h"
+#include "statistics/ui/FoGrafStatistik.h"
+#include "statistics/ui/FrStatistikEinzelrunden.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +72,7 @@ protected:
             SetzeSerienDialogModal(std::move(m_AlterDialog));
             FreigebeSerienObjekte();
         }
+        FreigebeStatistikHelper();
         FreigebeDBCache();
         FreigebeCarDataConfig();
         RennScreenTest::TearDown();
@@ -242,6 +251,8 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
     // 3. The heat's first three races in the race window, each started from the after-race
     // dialog (the first from its start dialog).
     InstalliereRennHelperDialoge();
+    ErzeugeStatistikHelper();
+    StatistikHelper->Frage = [](const QString&) { return true; };
     Emu->NeueBox(dtSensorModul);
     Rennbildschirm(QStringLiteral("Test"));
     SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
@@ -334,6 +345,24 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
             << gedruckt.Texte.value(0).toStdString();
         for (const QString& name : fahrer)
             EXPECT_TRUE(gedruckt.Texte.value(0).contains(name)) << name.toStdString();
+    }
+    // The statistics centre's lap chart of the last race: one line per driver, a point per lap.
+    {
+        TFrameStatistikEinzelrunden seite(nullptr, QStringLiteral(" "), 33, QStringLiteral("R"));
+        ASSERT_GT(seite.tv->topLevelItemCount(), 0) << "no race with laps";
+        ASSERT_GT(seite.tv->topLevelItem(0)->childCount(), 0);
+        seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+        ASSERT_GT(seite.lv->model()->rowCount(), 0);
+        TFormGrafStatistik grafik;
+        grafik.Prepare(seite.sInfo->text(), seite.lv);
+        int linien = 0;
+        for (QAbstractSeries* reihe : grafik.Grafik->chart()->series())
+            if (auto* linie = qobject_cast<QLineSeries*>(reihe); linie && linie->count() > 0)
+                ++linien;
+        EXPECT_GE(linien, 4) << "the four drivers of a race";
+        grafik.resize(900, 600);
+        grafik.show();
+        EXPECT_TRUE(HatInhalt(grafik.Grafik->grab().toImage()));
     }
     // The series loaded its track anew: the fixture frees the list in use.
     Bahnliste = GlobalData->Rennbahn.DevList;
