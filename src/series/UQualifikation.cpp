@@ -301,6 +301,25 @@ void QualiLoescheZeit(const QString& fahrer)
         ErzeugeQualiLaeufe(QualiErsteSpur(), false);
 }
 
+void QualiFuegeFahrerHinzu(const QStringList& namen)
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang)
+        return;
+    TSerieSperre sperre(SerieLock());
+    QualiZurueckInSerie();
+    TRennList* serienDurchgang = QualiSerienDurchgang();
+    qint32 zeit = 0, tank = 0;
+    for (const QString& name : namen) {
+        if (q.Durchgang->QualiZeitVonFahrer(name, zeit, tank))
+            continue;
+        q.Durchgang->AddUpdateQuali(name, QString(), 0, 0, 0);
+        if (serienDurchgang)
+            serienDurchgang->AddUpdateQuali(name, QString(), 0, 0, 0);
+    }
+    ErzeugeQualiLaeufe(QualiErsteSpur(), false);
+}
+
 void QualiBeendet()
 {
     TQualiBahnSpuren& alt = QualiGemerkteSpuren();

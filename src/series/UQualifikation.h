@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,5 +49,8 @@ bool QualiZufallsSpur(const std::function<int(int von, int bis)>& zufall);
 // Removes a driver's entry (or resets its time); the plan follows where the mode needs it.
 void QualiLoescheFahrer(const QString& fahrer);
 void QualiLoescheZeit(const QString& fahrer);
+// Drivers added during the qualifying: the entries go back into the series heat, each new
+// driver gets an empty entry there and in the qualifying heat, and the runs are planned again.
+void QualiFuegeFahrerHinzu(const QStringList& namen);
 // Puts the active track's lanes back as they were before the qualifying.
 void QualiBeendet();

@@ -114,6 +114,13 @@ TEST_F(Qualifikation, ThePoleReachesTheSeriesHeat)
     QualiInitialStart();
     EXPECT_EQ(QualiDaten().Durchgang->AnzahlRennSets(), 1);
     EXPECT_EQ(QualiDaten().Durchgang->GetRennSet(0)->FahrerName, QStringLiteral("Carl"));
+
+    // A driver added during the qualifying: an empty entry in both heats, planned with Carl.
+    QualiFuegeFahrerHinzu({QStringLiteral("Bernd"), QStringLiteral("Dora")});
+    EXPECT_EQ(heat->AnzahlQualiErgebnisse(), 4);
+    ASSERT_TRUE(heat->QualiZeitVonFahrer(QStringLiteral("Bernd"), zeit, tank));
+    EXPECT_EQ(zeit, 9100) << "a known driver keeps his time";
+    EXPECT_EQ(QualiDaten().Durchgang->AnzahlRennSets(), 2);
 }
 
 TEST_F(Qualifikation, RunsOfTheSeriesHeatAreTakenOverAndTheTrackLanesComeBack)

@@ -8,8 +8,10 @@
 #include "series/USerie.h"
 #include "series/USerieLock.h"
 #include "series/USerieSpeicher.h"
+#include "series/ui/FoSRAddFahrer.h"
 #include "series/ui/FrQualifikation.h"
 #include "series/ui/FrSRListView.h"
+#include "series/ui/SerienDialogModal.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,11 +93,13 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
     btnZufallStarter = QualiKnopf(QStringLiteral("&Zufallsgenerator Starter"), knoepfe, this);
     btnZufallSpurwahl = QualiKnopf(QStringLiteral("Z&ufallsgenerator Spurwahl"), knoepfe, this);
     knoepfe->addStretch();
+    btnFahrerHinzu = QualiKnopf(QStringLiteral("&Fahrer Hinzufügen"), knoepfe, this);
     btnWiederholen = QualiKnopf(QStringLiteral("&Letzten Lauf Wiederholen"), knoepfe, this);
     btnSpeichernBeenden = QualiKnopf(QStringLiteral("&Speichern && Quali beenden"), knoepfe, this);
     btnOhneSpeichernEnde = QualiKnopf(QStringLiteral("Ohne Speichern beenden"), knoepfe, this);
     btnNaechsterLauf = QualiKnopf(QStringLiteral("&Nächster Lauf"), knoepfe, this);
     layout->addLayout(knoepfe);
+    btnFahrerHinzu->setVisible(QualiMitSerie() && !QualiTeamModus());
     if (!QualiMitSerie()) {
         btnSpeichernBeenden->hide();
         btnOhneSpeichernEnde->setText(QStringLiteral("Quali &beenden"));
@@ -114,6 +118,7 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
             &TFormQualifikation::btnZufallSpurwahlClick);
     connect(btnZufallStarter, &QPushButton::clicked, this,
             &TFormQualifikation::btnZufallStarterClick);
+    connect(btnFahrerHinzu, &QPushButton::clicked, this, &TFormQualifikation::btnFahrerHinzuClick);
     connect(Seiten, &QTabWidget::currentChanged, this, &TFormQualifikation::SeiteGewechselt);
     Seiten->setCurrentWidget(tsNaechsterLauf);
 }
@@ -140,6 +145,8 @@ void TFormQualifikation::FormShow()
         btnNaechsterLauf->setText(QStringLiteral("&Speichern && Quali abschließen"));
         btnSpeichernBeenden->hide();
     }
+    if (QualiAufAllenAnalog() && q.Durchgang->AnzahlRennen > 0)
+        btnFahrerHinzu->hide();
 }
 
 void TFormQualifikation::ZeigeLauf(TRennList& durchgang, qint32 lauf, bool neuInit)
@@ -293,5 +300,30 @@ void TFormQualifikation::QualizeitLoeschen(const QString& fahrer)
         return;
     }
     QualiLoescheZeit(fahrer);
+    FormShow();
+}
+
+void TFormQualifikation::btnFahrerHinzuClick()
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang || !FrageJaNein(QStringLiteral(
+                            "Letzter Lauf wird gespeichert und alle Qualizeiten übernommen")))
+        return;
+    QStringList namen;
+    {
+        TSerieSperre sperre(SerieLock());
+        TFahrerObj* e = nullptr;
+        for (int i = 0; q.Durchgang->GetQualiEintrag(i, e); ++i)
+            namen << e->FahrerName;
+    }
+    TFormSRAddFahrer dialog(this, namen);
+    dialog.setWindowTitle(QStringLiteral("Fahrer Hinzufügen"));
+    ZeigeSerienDialogModal(dialog);
+    if (!dialog.Gespeichert)
+        return;
+    QualiFuegeFahrerHinzu(dialog.Ergebnis);
+    const TSerieResultat r = SpeichereSerieTSerie();
+    if (!r.Ok())
+        ZeigeWarnung(r.Fehler);
     FormShow();
 }

@@ -37,6 +37,7 @@ public:
     void btnOhneSpeichernEndeClick();
     void btnZufallSpurwahlClick();
     void btnZufallStarterClick();
+    void btnFahrerHinzuClick();
     void FahrerLoeschen(const QString& fahrer);
     void QualizeitLoeschen(const QString& fahrer);
 
@@ -54,6 +55,7 @@ public:
     QPushButton* btnOhneSpeichernEnde = nullptr;
     QPushButton* btnZufallSpurwahl = nullptr;
     QPushButton* btnZufallStarter = nullptr;
+    QPushButton* btnFahrerHinzu = nullptr;
 
 private:
     void ZeigeLauf(TRennList& durchgang, qint32 lauf, bool neuInit);
