@@ -3,9 +3,10 @@
 // and a heat with lane rotation made in the start centre and the series dialogs; the heat's
 // first three races driven on the emulated box in the race window, each started from the
 // after-race dialog; the standings in the series explorer, exported as CSV and printed;
-// the statistics centre's lap chart of the races.
+// the statistics centre's lap chart of the races; an add-on's lap handler shown on the screen.
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
+#include "core/UXMLHelper.h"
 #include "datacenter/UCarDataConfig.h"
 #include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
@@ -16,6 +17,10 @@
 #include "race/ui/FrBarListObjects.h"
 #include "race/ui/FrStartCenter2.h"
 #include "race/ui/RennHelperDialoge.h"
+#include "scripting/ScriptApiUmgebung.h"
+#include "scripting/UEventThreadManager.h"
+#include "scripting/UfsConfigManager.h"
+#include "scripting/UfsVariablenManager.h"
 #include "series/SRListZeilen.h"
 #include "series/URennList.h"
 #include "series/USerie.h"
@@ -68,6 +73,12 @@ class ErsterRennabend : public RennScreenTest
 protected:
     void TearDown() override
     {
+        if (m_AddOnObjekte) {
+            FreigebeEventThreadManager();
+            FreigebefsConfigManager();
+            FreigebefsVariablenManager();
+            FreigebeScriptKatalog();
+        }
         if (m_SerieObjekte) {
             SetzeSerienDialogModal(std::move(m_AlterDialog));
             FreigebeSerienObjekte();
@@ -145,6 +156,29 @@ protected:
         return renntag;
     }
 
+    // The add-on's handler of "StartZiel" writes slot 1's newest lap into string variable 7.
+    void LegeAddOnAn()
+    {
+        SetzeGeliefertenScriptKatalog();
+        ErzeugefsVariablenManager();
+        ErzeugefsConfigManager();
+        ErzeugeEventThreadManager();
+        m_AddOnObjekte = true;
+        const QString ordner = Ordner.DatenPfad() + QStringLiteral("AddOn/Rennen/Rennabend");
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        TXMLHelper xml;
+        xml.NewXML(QStringLiteral("AddOn"));
+        xml.AddValue(
+            QStringLiteral("StartZiel"),
+            QStringLiteral("begin if Lapwerk.Slot <> 1 then exit; lwEnterCriticalSection;\n"
+                           "  if Lapwerk.Runde > lwGetIntegerVarG(8) then begin\n"
+                           "    lwSetIntegerVarG(8, Lapwerk.Runde);\n"
+                           "    lwSetStringVarG(7, 'Runde ' + IntToStr(Lapwerk.Runde)); end;\n"
+                           "  lwLeaveCriticalSection; end."));
+        ASSERT_TRUE(xml.SaveToFile(ordner + QStringLiteral("/AddOn.lws.xml")));
+        GlobalData->Session.OptionenRennen.AktiveAddOns = {QStringLiteral("Rennen.Rennabend")};
+    }
+
     static TFormSRNachRennen* NachRennenDialog()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -182,6 +216,7 @@ protected:
     std::function<void(QDialog&)> m_ImDialog;
     std::function<int(QDialog&)> m_AlterDialog;
     bool m_SerieObjekte = false;
+    bool m_AddOnObjekte = false;
 };
 
 TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
@@ -250,11 +285,15 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
 
     // 3. The heat's first three races in the race window, each started from the after-race
     // dialog (the first from its start dialog).
+    // The add-on "Rennabend" shows slot 1's lap count in the screen's script variable.
+    LegeAddOnAn();
     InstalliereRennHelperDialoge();
     ErzeugeStatistikHelper();
     StatistikHelper->Frage = [](const QString&) { return true; };
     Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test"));
+    Rennbildschirm(QStringLiteral("Test"), QStringLiteral("Rennen.xml"),
+                   "    <scriptVariable xpos=\"10\" ypos=\"90\" nr=\"1\" option=\"7\" "
+                   "fc=\"FFFFFF\">MMMMMMMMMM</scriptVariable>\n");
     SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
     GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
     GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
@@ -268,6 +307,10 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
         ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
             << "race " << rennen << ": " << int(RaceState());
         FahreZweiRundenAufVierSpuren();
+        if (rennen == 1)
+            EXPECT_TRUE(WarteBis([this] {
+                return Zeigt(QStringLiteral("scriptVariable"), 1) == QStringLiteral("Runde 2");
+            })) << Zeigt(QStringLiteral("scriptVariable"), 1).toStdString();
         ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
             << "race " << rennen << " did not end: " << SingleAusgabe->RennModusText.toStdString();
         EXPECT_TRUE(durchgang->IstRennenGefahren(rennen)) << "race " << rennen;
