@@ -384,13 +384,21 @@ void TFrameControlCenter::pmtvNeuClick()
     SetzeSymbolGroesse(m_KleineSymbole);
 }
 
-void TFrameControlCenter::pmtvBearbeitenClick()
+// The category chosen in the tree (one of a record kind's own, not a root), or null.
+static QTreeWidgetItem* GewaehlteKategorie(QTreeWidget* tv, TControlInfo& info)
 {
     QTreeWidgetItem* knoten = tv->currentItem();
     if (!knoten)
-        return;
-    const TControlInfo info = InfoVon(knoten);
-    if (!IstDatensatzTyp(info.Typ) || info.ID <= 0)
+        return nullptr;
+    info = TFrameControlCenter::InfoVon(knoten);
+    return IstDatensatzTyp(info.Typ) && info.ID > 0 ? knoten : nullptr;
+}
+
+void TFrameControlCenter::pmtvBearbeitenClick()
+{
+    TControlInfo info;
+    QTreeWidgetItem* knoten = GewaehlteKategorie(tv, info);
+    if (!knoten)
         return;
     bool ok = false;
     const QString name = FrageText(window(), QStringLiteral("Kategorie umbennenen ?"),
@@ -415,11 +423,9 @@ void TFrameControlCenter::pmtvBearbeitenClick()
 
 void TFrameControlCenter::pmtvLoeschenClick()
 {
-    QTreeWidgetItem* knoten = tv->currentItem();
+    TControlInfo info;
+    QTreeWidgetItem* knoten = GewaehlteKategorie(tv, info);
     if (!knoten)
-        return;
-    const TControlInfo info = InfoVon(knoten);
-    if (!IstDatensatzTyp(info.Typ) || info.ID <= 0)
         return;
     if (knoten->childCount() > 0) {
         ZeigeInfo(QStringLiteral("Bitte zuerst die Unterkategorien löschen !"));

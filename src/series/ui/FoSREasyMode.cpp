@@ -168,11 +168,7 @@ void TFormSREasyMode::sPageControlLaufChange()
 
 void TFormSREasyMode::btnNaechsterLaufClick()
 {
-    if (sPageControlLauf->currentWidget() != tsNaechsterLauf) {
-        ZeigeWarnung(SRTextNaechsterLaufAktivieren);
-        return;
-    }
-    if (!FrameAuswahlFahrer->PruefeDoppelteKodes())
+    if (!SRNaechsterLaufBereit(*sPageControlLauf, tsNaechsterLauf, *FrameAuswahlFahrer))
         return;
     TRennList* d = Durchgang();
     if (!d)

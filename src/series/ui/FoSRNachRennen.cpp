@@ -317,11 +317,7 @@ void TFormSRNachRennen::btnNaechsterLaufClick()
         Schliesse(2);
         return;
     }
-    if (sPageControlLauf->currentWidget() != tsNaechsterLauf) {
-        ZeigeWarnung(SRTextNaechsterLaufAktivieren);
-        return;
-    }
-    if (!FrameAuswahlFahrer->PruefeDoppelteKodes())
+    if (!SRNaechsterLaufBereit(*sPageControlLauf, tsNaechsterLauf, *FrameAuswahlFahrer))
         return;
     TRennList* d = Durchgang();
     if (!d)

@@ -1,5 +1,6 @@
 #include "series/ui/SRLaufSeiten.h"
 
+#include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "series/URennList.h"
@@ -13,6 +14,16 @@
 
 const QString SRTextNaechsterLaufAktivieren =
     QStringLiteral("Eingabemaske \"Nächster Lauf\" muss zum Start aktiviert sein !");
+
+bool SRNaechsterLaufBereit(const QTabWidget& seiten, const QWidget* naechsterLauf,
+                           TFrameAuswahlFahrer& auswahl)
+{
+    if (seiten.currentWidget() != naechsterLauf) {
+        ZeigeWarnung(SRTextNaechsterLaufAktivieren);
+        return false;
+    }
+    return auswahl.PruefeDoppelteKodes();
+}
 
 TSRLaufSeiten ErzeugeSRLaufSeiten(QWidget* owner, const TRennList* durchgang)
 {

@@ -43,3 +43,8 @@ void SRUebernehmeNaechstesRennen(TRennList& durchgang, TFrameAuswahlFahrer& ausw
 
 // The warning when a race is to be started from another page than "Nächster Lauf".
 extern const QString SRTextNaechsterLaufAktivieren;
+
+// Whether the chosen race may be taken over: "Nächster Lauf" is the page shown (else the
+// warning above) and the selection gives no car code twice.
+bool SRNaechsterLaufBereit(const QTabWidget& seiten, const QWidget* naechsterLauf,
+                           TFrameAuswahlFahrer& auswahl);
