@@ -17,6 +17,7 @@
 #include "race/ui/FrBarListObjects.h"
 #include "race/ui/FrStartCenter2.h"
 #include "race/ui/RennHelperDialoge.h"
+#include "scripting/AddOnDienste.h"
 #include "scripting/ScriptApiUmgebung.h"
 #include "scripting/UEventThreadManager.h"
 #include "scripting/UfsConfigManager.h"
@@ -73,12 +74,7 @@ class ErsterRennabend : public RennScreenTest
 protected:
     void TearDown() override
     {
-        if (m_AddOnObjekte) {
-            FreigebeEventThreadManager();
-            FreigebefsConfigManager();
-            FreigebefsVariablenManager();
-            FreigebeScriptKatalog();
-        }
+        m_AddOnDienste.reset();
         if (m_SerieObjekte) {
             SetzeSerienDialogModal(std::move(m_AlterDialog));
             FreigebeSerienObjekte();
@@ -159,11 +155,7 @@ protected:
     // The add-on's handler of "StartZiel" writes slot 1's newest lap into string variable 7.
     void LegeAddOnAn()
     {
-        SetzeGeliefertenScriptKatalog();
-        ErzeugefsVariablenManager();
-        ErzeugefsConfigManager();
-        ErzeugeEventThreadManager();
-        m_AddOnObjekte = true;
+        m_AddOnDienste.emplace();
         const QString ordner = Ordner.DatenPfad() + QStringLiteral("AddOn/Rennen/Rennabend");
         ASSERT_TRUE(QDir().mkpath(ordner));
         TXMLHelper xml;
@@ -216,7 +208,7 @@ protected:
     std::function<void(QDialog&)> m_ImDialog;
     std::function<int(QDialog&)> m_AlterDialog;
     bool m_SerieObjekte = false;
-    bool m_AddOnObjekte = false;
+    std::optional<TAddOnDienste> m_AddOnDienste;
 };
 
 TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)

@@ -4,6 +4,7 @@
 // sound through a recording player. Closing the window stops the runtime, also with a handler
 // that never ends by itself.
 #include "RennScreenTest.h"
+#include "scripting/AddOnDienste.h"
 #include "scripting/ScriptApiUmgebung.h"
 #include "sound/SoundTestUmgebung.h"
 
@@ -22,10 +23,7 @@ protected:
     void SetUp() override
     {
         RennScreenTest::SetUp();
-        SetzeGeliefertenScriptKatalog();
-        ErzeugefsVariablenManager();
-        ErzeugefsConfigManager();
-        ErzeugeEventThreadManager();
+        m_AddOnDienste.emplace();
         ErzeugeAudioTools();
         AudioTools->SetzePlayerFabrik(
             [this] { return std::make_unique<TProtokollPlayer>(Player); });
@@ -36,11 +34,8 @@ protected:
             Fenster->close();
             WarteBis([this] { return Fenster.isNull(); });
         }
-        FreigebeEventThreadManager();
+        m_AddOnDienste.reset();
         FreigebeAudioTools();
-        FreigebefsConfigManager();
-        FreigebefsVariablenManager();
-        FreigebeScriptKatalog();
         RennScreenTest::TearDown();
     }
 
@@ -59,6 +54,7 @@ protected:
     }
 
     TPlayerProtokoll Player;
+    std::optional<TAddOnDienste> m_AddOnDienste;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // a race on the emulated box its handler speaks the driver's name and sets the script variable
 // the race screen shows.
 #include "RennScreenTest.h"
+#include "scripting/AddOnDienste.h"
 #include "scripting/ScriptApiUmgebung.h"
 #include "sound/SoundTestUmgebung.h"
 
@@ -27,12 +28,7 @@ protected:
     void SetUp() override
     {
         RennScreenTest::SetUp();
-        SetzeGeliefertenScriptKatalog();
-        ErzeugefsVariablenManager();
-        ErzeugefsConfigManager();
-        ErzeugefsAddOnEingabeVariablen();
-        ErzeugeAddOnRBSManager();
-        ErzeugeEventThreadManager();
+        m_AddOnDienste.emplace(true);
         ErzeugeAudioTools();
         AudioTools->SetzeSprachAusgabe(&Sprache);
     }
@@ -42,17 +38,13 @@ protected:
             Fenster->close();
             WarteBis([this] { return Fenster.isNull(); });
         }
-        FreigebeEventThreadManager();
+        m_AddOnDienste.reset();
         FreigebeAudioTools();
-        FreigebeAddOnRBSManager();
-        FreigebefsAddOnEingabeVariablen();
-        FreigebefsConfigManager();
-        FreigebefsVariablenManager();
-        FreigebeScriptKatalog();
         RennScreenTest::TearDown();
     }
 
     TProtokollSprache Sprache;
+    std::optional<TAddOnDienste> m_AddOnDienste;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // name order, switched-off packages leaving the active add-ons, input rows without gaps and
 // their values, the quick start, and package files shown or edited.
 #include "../core/ProgrammUmgebung.h"
+#include "AddOnDienste.h"
 #include "ScriptApiUmgebung.h"
 #include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
@@ -40,12 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Umgebung.IstBereit());
-        SetzeGeliefertenScriptKatalog();
-        ErzeugeAddOnRBSManager();
-        ErzeugefsAddOnEingabeVariablen();
-        ErzeugefsVariablenManager();
-        ErzeugefsConfigManager();
-        ErzeugeEventThreadManager();
+        m_AddOnDienste.emplace(true);
         AddOn = TAddOnRBSManager::AddOnOrdner() + QLatin1Char('/');
         QDir().mkpath(AddOn + QStringLiteral("Lib"));
         SchreibeSeitenDatei(
@@ -84,16 +80,7 @@ protected:
         SetzeAddOnDeAktiv(QStringLiteral("Rennen\\Aus"), true);
         AddOnRBSManager->ScanAddOns();
     }
-    void TearDown() override
-    {
-        EventThreadManager->Beende();
-        FreigebeEventThreadManager();
-        FreigebefsConfigManager();
-        FreigebefsVariablenManager();
-        FreigebefsAddOnEingabeVariablen();
-        FreigebeAddOnRBSManager();
-        FreigebeScriptKatalog();
-    }
+    void TearDown() override { m_AddOnDienste.reset(); }
 
     QString GlobalText(int nummer) const
     {
@@ -104,6 +91,7 @@ protected:
     }
 
     TProgrammUmgebung m_Umgebung{false};
+    std::optional<TAddOnDienste> m_AddOnDienste;
     QString AddOn;
 };
 
