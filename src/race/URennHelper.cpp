@@ -5,6 +5,7 @@
 #include "race/URennScreenWahl.h"
 #include "screens/UMonitore.h"
 #include "screens/URBSConverter.h"
+#include "series/UQualifikation.h"
 #include "series/URennList.h"
 #include "series/USerie.h"
 
@@ -153,7 +154,8 @@ TQualiKnoepfe QualiKnoepfe(bool anbieten)
     TQualiKnoepfe k;
     if (!anbieten || !TimerData)
         return k;
-    const TRennList* liste = AktuelleRennList();
+    // The qualifying heat being driven; before one exists, the current race list.
+    const TRennList* liste = QualiDaten().Durchgang ? QualiDaten().Durchgang : AktuelleRennList();
     int spuren = 0;
     if (liste)
         for (int slot = 1; slot <= 8; ++slot)

@@ -78,8 +78,9 @@ bool FrageNeuerDurchgang();
 // goes on meanwhile.
 void ZeigeNachRennen(std::function<void(quint8)> fertig);
 // Which shuffle buttons the qualifying dialog offers: the lane shuffle only on an analogue
-// track whose current race list uses exactly one lane, the starter shuffle only before the
-// first qualifying run; neither unless offered.
+// track whose qualifying heat (before there is one: the current race list) uses exactly one
+// lane, the starter shuffle only before the first qualifying run on all lanes; neither unless
+// offered.
 TQualiKnoepfe QualiKnoepfe(bool anbieten);
 // Qualifying dialog, modal: 2 when it ended with 2 or 3, else 1.
 int ZeigeQualifikation(bool anbieten);

@@ -9,6 +9,7 @@
 #include "race/USlotwechselRennen.h"
 #include "screens/UOverlayScreens.h"
 #include "series/UMiniSerie.h"
+#include "series/UQualifikation.h"
 #include "series/URennList.h"
 #include "series/USRErgebnisUebernahme.h"
 #include "series/USerieLock.h"
@@ -16,6 +17,7 @@
 #include "series/UTeamStint.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -89,6 +91,31 @@ void SlotwechselRennenEnde(TRennList& liste, std::function<void(int)> weiter)
     });
 }
 
+const QString QualiNochmalsFrage =
+    QStringLiteral("Qualifikation wurde bereits gefahren !\nQualifikation nochmals fahren ?");
+
+bool QualiListeKomplett(const TRennList& liste)
+{
+    TSerieSperre sperre(SerieLock());
+    return liste.AnzahlQualiErgebnisse() > 0 && liste.IstQualiKomplett();
+}
+
+bool QualiListeMitZeiten(const TRennList& liste)
+{
+    TSerieSperre sperre(SerieLock());
+    return liste.HatQualiZeiten();
+}
+
+// A qualifying heat planned for other lane options than the session's now is planned anew.
+bool QualiPasstZurSession(const TRennList& liste)
+{
+    const tSession& s = GlobalData->Session;
+    const tQualiEinstellungen& q = liste.QualiEinstellungen;
+    return bool(q.QualiAufEinerSpur) == bool(s.QualiAufEinerSpur) &&
+           bool(q.QualiAufAllenSpuren) == bool(s.QualiAufAllenSpuren) &&
+           (!s.QualiAufEinerSpur || q.QualiSpur == s.QualiSpur);
+}
+
 } // namespace
 
 bool TRennScreenSerie::SerienRennen() const
@@ -131,12 +158,57 @@ bool TRennScreenSerie::QualiMitListe() const
 
 bool TRennScreenSerie::StarteQuali()
 {
-    if (EasyModus())
+    m_QualiBeendetMelden = false;
+    if (EasyModus() || !QualiMitListe())
         return true;
-    if (!QualiMitListe())
-        return true;
-    NichtVorhanden("Qualifikation");
-    return false;
+    if (SerienRennen()) {
+        TRennList* liste = LaufenderDurchgang();
+        if (!liste) {
+            ZeigeInfo(QStringLiteral("Es ist kein Durchgang zum Fahren gewählt."));
+            return false;
+        }
+        // The series heat's entries (and runs on all lanes) are taken over at every start.
+        if (QualiListeKomplett(*liste)) {
+            if (!FrageJaNein(QualiNochmalsFrage))
+                return false;
+            QualiZeitenZuruecksetzen(*liste);
+        }
+        StarteQualifikation();
+    } else {
+        // Without a series an unfinished qualifying goes on where it stopped.
+        TRennList* liste = QualiDaten().Durchgang;
+        if (!liste || !QualiPasstZurSession(*liste) || !QualiListeMitZeiten(*liste)) {
+            StarteQualifikation();
+        } else if (QualiListeKomplett(*liste)) {
+            if (!FrageJaNein(QualiNochmalsFrage))
+                return false;
+            QualiZeitenZuruecksetzen(*liste);
+            StarteQualifikation();
+        }
+    }
+    if (!QualiDaten().Durchgang) {
+        LogSystem(QStringLiteral("Rennbildschirm: Qualifikation ohne Qualifikationsdurchgang "
+                                 "abgebrochen"));
+        return false;
+    }
+    return QualiDialog() == sdStart;
+}
+
+int TRennScreenSerie::QualiDialog()
+{
+    if (ZeigeQualifikation(true) != 2)
+        return sdStart;
+    TRennList* liste = SerienRennen() ? LaufenderDurchgang() : QualiDaten().Durchgang;
+    m_QualiBeendetMelden = liste && QualiListeKomplett(*liste);
+    // In a series the entries live on in the series heat; the scratch heat goes.
+    if (SerienRennen())
+        QualiLoescheDurchgang();
+    return sdAbbruch;
+}
+
+bool TRennScreenSerie::QualiBeendetMelden()
+{
+    return std::exchange(m_QualiBeendetMelden, false);
 }
 
 bool TRennScreenSerie::BereiteRennenVor()
@@ -195,7 +267,25 @@ int TRennScreenSerie::TrainingEnde()
 
 int TRennScreenSerie::QualiLaufEnde()
 {
-    return sdNichts;
+    if (EasyModus()) {
+        // The single mode window decides the next run; the times go straight into the heat.
+        if (TRennList* liste = LaufenderDurchgang()) {
+            QualiUebernehmeLauf(*liste);
+            SpeichereSerieMitMeldung();
+        }
+        return sdNichts;
+    }
+    if (!QualiMitListe())
+        return sdNichts;
+    TRennList* quali = QualiDaten().Durchgang;
+    if (!quali) {
+        LogSystem(
+            QStringLiteral("Rennbildschirm: Qualifikationslauf ohne Qualifikationsdurchgang"));
+        return sdAbbruch;
+    }
+    QualiUebernehmeLauf(*quali);
+    QualiSetzeLaufGefahren();
+    return QualiDialog();
 }
 
 int TRennScreenSerie::RennEnde()

@@ -10,9 +10,11 @@
 // goes through the race helper's training change dialog. A plain single race adds its results
 // to the mini series. A simple race with lane change (race/USlotwechselRennen.h) runs its heat
 // like a series race, without storing it, and shows the lane-change standings when all its
-// races are driven. Steps whose dialogs this version does not have (qualifying lists, the team
-// driver change) end the session the safe way (abort), with a message to the user and a line
-// in the system log.
+// races are driven. A qualifying with a list (a series, one lane or all lanes) is set up and
+// decided by the qualifying dialog through the race helper; after each run the slots' times go
+// into the qualifying heat and the run counts as driven. Steps whose dialogs this version does
+// not have end the session the safe way (abort), with a message to the user and a line in the
+// system log.
 //
 // Threading: window thread. Steps that read the race records take RealTimeCriticalSection for
 // the copy only.
@@ -69,6 +71,9 @@ public:
     virtual int TrainingEnde() = 0;
     // A qualifying run ended: sdNichts (no list), sdStart (next run) or sdAbbruch (done).
     virtual int QualiLaufEnde() = 0;
+    // Once after a qualifying ended with every entry timed (StarteQuali false or QualiLaufEnde
+    // sdAbbruch): the window shows "Qualifikation ist beendet" after its abort.
+    virtual bool QualiBeendetMelden() { return false; }
     // A series race or a simple race with lane change ended: sdStart, sdAbbruch or
     // sdSchliessen. Only called when RennenMitListe().
     virtual int RennEnde() = 0;
@@ -102,8 +107,15 @@ public:
     bool Wechsel() override;
     int TrainingEnde() override;
     int QualiLaufEnde() override;
+    bool QualiBeendetMelden() override;
     int RennEnde() override;
     void MiniSerieErgebnis(const QString& fahrer, qint32 runden, qint32 zeitMs) override;
     void BereiteRennenVorDann(std::function<void(bool)> weiter) override;
     void RennEndeDann(std::function<void(int)> weiter) override;
+
+private:
+    // The qualifying dialog between runs: sdStart or sdAbbruch (the qualifying ended).
+    int QualiDialog();
+
+    bool m_QualiBeendetMelden = false;
 };

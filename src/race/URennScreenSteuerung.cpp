@@ -567,7 +567,7 @@ void TRennScreenSteuerung::Qualifying()
         start = m_Serie.StarteQuali();
     }
     if (!start) {
-        RennModusAktion(maAbbruch);
+        QualiAbbruch();
         return;
     }
     m_Fenster.ZeichneNeu(false);
@@ -576,6 +576,13 @@ void TRennScreenSteuerung::Qualifying()
     AktualisiereKnoepfe();
     m_Fenster.StartampelEvent(QStringLiteral("start"));
     m_QualiGelaufen = true;
+}
+
+void TRennScreenSteuerung::QualiAbbruch()
+{
+    RennModusAktion(maAbbruch);
+    if (m_Serie.QualiBeendetMelden())
+        Status(QStringLiteral("Qualifikation ist beendet"), 5);
 }
 
 void TRennScreenSteuerung::Rennstart(bool mitStartampel)
@@ -745,7 +752,7 @@ void TRennScreenSteuerung::AblaufSchritt()
             SetzeKnoepfe(TSatz::Laufend);
             break;
         case sdAbbruch:
-            RennModusAktion(maAbbruch);
+            QualiAbbruch();
             break;
         default:
             break;

@@ -148,6 +148,8 @@ private:
 
     void Training();
     void Qualifying();
+    // Abort at the end of a qualifying; a completed one says so in the status line.
+    void QualiAbbruch();
     void Rennstart(bool mitStartampel);
     void RennstartWeiter(bool mitStartampel);
     void Abbruch();

@@ -10,6 +10,8 @@
 namespace {
 
 const QString QualiRenntag = QStringLiteral("Quali");
+// The time of a run on all lanes in which the driver counted no lap.
+constexpr qint32 QualiOhneRunde = 20000;
 
 // The active track's lanes as they were before a qualifying on all lanes replaced them.
 struct TQualiBahnSpuren
@@ -62,6 +64,19 @@ void QualiFahrerOhneZeitInGruppe(TSerie& serie, TRennList& d)
         if (e->QualiZeit == 0 && !serie.FindeFahrer(e->FahrerName, gruppe, index))
             serie.AddFahrer(e->FahrerName, 0);
     }
+}
+
+void QualiPlaneNeu(TSerie& serie, TRennList& d, qint32 spur, bool mischen)
+{
+    TSerieSperre sperre(SerieLock());
+    serie.LoescheGruppen();
+    if (GlobalData->Session.QualiAufEinerSpur) {
+        serie.AktiveSlots[1] = spur;
+        d.AktiveSlots[1] = spur;
+    }
+    serie.ZufaelligeVerteilung = mischen;
+    QualiFahrerOhneZeitInGruppe(serie, d);
+    QualiPlaneLaeufe(serie, d);
 }
 
 } // namespace
@@ -209,16 +224,31 @@ void ErzeugeQualiLaeufe(qint32 spur, bool mischen)
     TQualiDaten& q = QualiDaten();
     if (!q.Durchgang || !GlobalData)
         return;
+    QualiPlaneNeu(*q.Serie, *q.Durchgang, spur, mischen);
+}
+
+void ErzeugeQualiLaeufeFuer(TRennList& d)
+{
+    TQualiDaten& q = QualiDaten();
+    if (!GlobalData)
+        return;
+    if (&d == q.Durchgang) {
+        ErzeugeQualiLaeufe(QualiErsteSpur(), false);
+        return;
+    }
+    // The qualifying's series plans on the heat's lanes and gets its own back afterwards.
     TSerie& serie = *q.Serie;
     TSerieSperre sperre(SerieLock());
-    serie.LoescheGruppen();
-    if (GlobalData->Session.QualiAufEinerSpur) {
-        serie.AktiveSlots[1] = spur;
-        q.Durchgang->AktiveSlots[1] = spur;
-    }
-    serie.ZufaelligeVerteilung = mischen;
-    QualiFahrerOhneZeitInGruppe(serie, *q.Durchgang);
-    QualiPlaneLaeufe(serie, *q.Durchgang);
+    const LkArray<qint32, 1, 8> spuren = serie.AktiveSlots;
+    const qint32 anzahl = serie.AnzahlSlots;
+    const quint8 kurs = serie.CourseTyp;
+    serie.AktiveSlots = d.AktiveSlots;
+    serie.AnzahlSlots = d.AnzahlSlots;
+    serie.CourseTyp = d.CourseTyp;
+    QualiPlaneNeu(serie, d, d.AktiveSlots[1], false);
+    serie.AktiveSlots = spuren;
+    serie.AnzahlSlots = anzahl;
+    serie.CourseTyp = kurs;
 }
 
 qint32 QualiErsteSpur()
@@ -329,4 +359,53 @@ void QualiBeendet()
     TimerData->Spuren = alt.Spuren;
     TimerData->CountOfSlots = alt.Anzahl;
     alt.Gemerkt = false;
+}
+
+void QualiUebernehmeLauf(TRennList& liste)
+{
+    if (!GlobalData || !TimerData)
+        return;
+    tRennDatenKopie kopie;
+    KopiereRennDaten(kopie);
+    const bool alleSpuren = kopie.Timer.CourseTyp == 0 && GlobalData->Session.QualiAufAllenSpuren;
+    TSerieSperre sperre(SerieLock());
+    for (int s = 1; s <= qMin<int>(kopie.Timer.CountOfSlots, 8); ++s) {
+        const tFahrerData& f = kopie.Fahrer[s];
+        if (IstLeererFahrer(f.FahrerName) || f.NichtDabei)
+            continue;
+        const tSlotData& sl = kopie.Timer.Slot[s];
+        qint32 zeit = sl.SchnellsteRunde > 0 ? sl.SchnellsteRunde : KeineZeit;
+        if (zeit == KeineZeit && alleSpuren)
+            zeit = QualiOhneRunde;
+        liste.AddUpdateQuali(f.FahrerName, kopie.Fahrzeug[s].FahrzeugName, zeit, sl.TankStand1000,
+                             qBound(0, f.FahrerID, 8));
+    }
+}
+
+void QualiSetzeLaufGefahren()
+{
+    TQualiDaten& q = QualiDaten();
+    if (!q.Durchgang || q.LetzterLauf <= 0)
+        return;
+    TSerieSperre sperre(SerieLock());
+    q.Durchgang->SetzeRennenGefahren(q.LetzterLauf, true);
+}
+
+void QualiLoescheDurchgang()
+{
+    TQualiDaten& q = QualiDaten();
+    TSerieSperre sperre(SerieLock());
+    q.Serie->LoescheRenntag(QualiRenntag);
+    q.Durchgang = nullptr;
+    q.LetzterLauf = 0;
+    q.NaechsterLauf = 0;
+}
+
+void QualiZeitenZuruecksetzen(TRennList& liste)
+{
+    TSerieSperre sperre(SerieLock());
+    TFahrerObj* e = nullptr;
+    for (int i = 0; liste.GetQualiEintrag(i, e); ++i)
+        e->QualiZeit = 0;
+    liste.LoescheQualiLaeufe();
 }

@@ -37,6 +37,9 @@ void QualiZurueckInSerie();
 // Rebuilds the run plan; with one lane the qualifying drives on `spur`. `mischen` shuffles
 // the starters with the series' random source.
 void ErzeugeQualiLaeufe(qint32 spur, bool mischen);
+// Rebuilds the run plan of another heat "Quali" (its first lane, no shuffle) with the
+// qualifying's own series as planner, so that no series' driver groups are touched.
+void ErzeugeQualiLaeufeFuer(TRennList& durchgang);
 // First lane of the qualifying heat (0 without heat).
 qint32 QualiErsteSpur();
 // The run the drivers now in the slots stand for (after the selection was taken over):
@@ -52,5 +55,18 @@ void QualiLoescheZeit(const QString& fahrer);
 // Drivers added during the qualifying: the entries go back into the series heat, each new
 // driver gets an empty entry there and in the qualifying heat, and the runs are planned again.
 void QualiFuegeFahrerHinzu(const QStringList& namen);
+// A run ended: every slot 1..CountOfSlots with a driver enters driver, car, tank, fastest lap
+// and lane (its FahrerID) into `liste`; on all lanes of an analogue track a slot without a
+// counted lap gets 20000 ms, elsewhere it keeps its entry. The race records are copied
+// under the kernel's lock first.
+void QualiUebernehmeLauf(TRennList& liste);
+// Marks the run just driven (LetzterLauf above 0) of the qualifying heat as driven.
+void QualiSetzeLaufGefahren();
+// Deletes the qualifying heat (the qualifying of a series ended: its entries are back in the
+// series heat).
+void QualiLoescheDurchgang();
+// A complete qualifying list to be driven again: every entry loses its time and the runs on
+// all lanes go.
+void QualiZeitenZuruecksetzen(TRennList& liste);
 // Puts the active track's lanes back as they were before the qualifying.
 void QualiBeendet();

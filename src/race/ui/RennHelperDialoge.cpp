@@ -9,6 +9,7 @@
 #include "series/ui/FoSREasyMode.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FoSRNeuerDurchgang.h"
+#include "series/ui/SerienDialogModal.h"
 
 #include <QWidget>
 
@@ -58,7 +59,7 @@ int TRennHelperDialoge::Qualifikation(const TQualiKnoepfe& knoepfe)
     dialog.FormShow();
     dialog.btnZufallSpurwahl->setVisible(knoepfe.Spurwahl);
     dialog.btnZufallStarter->setVisible(knoepfe.Starter);
-    dialog.exec();
+    ZeigeSerienDialogModal(dialog);
     if (dialog.Ergebnis >= 2)
         QualiBeendet(); // the track gets its own lanes back
     return dialog.Ergebnis;
@@ -69,10 +70,10 @@ void TRennHelperDialoge::QualiInitialStart()
     ::QualiInitialStart();
 }
 
-void TRennHelperDialoge::QualiLaeufe(TRennList* /*durchgang*/)
+void TRennHelperDialoge::QualiLaeufe(TRennList* durchgang)
 {
-    // The qualifying has its own series; the plan starts on its first lane.
-    ErzeugeQualiLaeufe(QualiErsteSpur(), false);
+    if (durchgang)
+        ErzeugeQualiLaeufeFuer(*durchgang);
 }
 
 bool TRennHelperDialoge::EasyModus()

@@ -1,10 +1,9 @@
 // The race helper's dialogs as this program has them (race/URennHelper.h): the training change
 // dialog (TFrmTrainingSlotwechsel) shown between training runs and used to build the rotation
 // plan, the series' new-heat dialog (TFormSRNeuerDurchgang) for a heat without races, the
-// after-race dialog (TFormSRNachRennen, non-modal, its decision reported through its signal)
-// and the single mode window (TFormSREasyMode). The qualifying dialogs are not part of this
-// version: their openers answer as the race helper does without a dialog (log line, nothing
-// started).
+// after-race dialog (TFormSRNachRennen, non-modal, its decision reported through its signal),
+// the single mode window (TFormSREasyMode) and the qualifying dialog (TFormQualifikation,
+// modal through ZeigeSerienDialogModal; the track's lanes come back when it ends).
 //
 // Window thread only.
 #pragma once

@@ -1,14 +1,18 @@
 #include "series/ui/FoQualifikation.h"
 
+#include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
+#include "core/URegHelper.h"
+#include "devices/UAusgabeHelper.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "series/UQualifikation.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
 #include "series/USerieSpeicher.h"
 #include "series/ui/FoSRAddFahrer.h"
+#include "series/ui/FrEditQualiErg.h"
 #include "series/ui/FrQualifikation.h"
 #include "series/ui/FrSRListView.h"
 #include "series/ui/SerienDialogModal.h"
@@ -18,10 +22,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString QualiSplitterOben = QStringLiteral("FormQualifikationSplitter1");
+const QString QualiSplitterSeiten = QStringLiteral("FormQualifikationSplitter2");
 
 bool QualiTeamModus()
 {
@@ -78,16 +86,31 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
     vorgaben->setEnabled(false);
     Seiten->addTab(vorgaben, QStringLiteral("Vorgaben"));
 
-    auto* oben = new QHBoxLayout;
-    oben->addWidget(Seiten, 3);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter2 = new QSplitter(Qt::Horizontal, Splitter1);
+    Splitter2->addWidget(Seiten);
     FrameGesamtQuali = new TFrameSRListView(this, bindung);
     FrameGesamtQuali->setObjectName(QStringLiteral("FrameSRListViewGesamtQuali"));
     FrameGesamtQuali->OnFahrerLoeschen = [this](const QString& f) { FahrerLoeschen(f); };
     FrameGesamtQuali->OnQualizeitLoeschen = [this](const QString& f) { QualizeitLoeschen(f); };
     auto* zeiten = new QGroupBox(QStringLiteral("Qualifikationszeiten"), this);
     (new QVBoxLayout(zeiten))->addWidget(FrameGesamtQuali);
-    oben->addWidget(zeiten, 2);
-    layout->addLayout(oben);
+    Splitter2->addWidget(zeiten);
+    Splitter1->addWidget(Splitter2);
+
+    gbLetzterLauf = new QGroupBox(QStringLiteral("Ergebnis letzter Lauf (Änderungen möglich)"));
+    auto* letzter = new QVBoxLayout(gbLetzterLauf);
+    FrameEditQualiErg = new TFrameEditQualiErg(gbLetzterLauf, q.Durchgang);
+    FrameEditQualiErg->setObjectName(QStringLiteral("FrameSREditRennErgQuali"));
+    letzter->addWidget(FrameEditQualiErg);
+    btnGesamtAktuell = new QPushButton(QStringLiteral("&Qualiergebnis aktualisieren"));
+    letzter->addWidget(btnGesamtAktuell, 0, Qt::AlignRight);
+    Splitter1->addWidget(gbLetzterLauf);
+    if (q.LetzterLauf != 0)
+        FrameEditQualiErg->Fuelle();
+    else
+        gbLetzterLauf->hide();
+    layout->addWidget(Splitter1, 1);
 
     auto* knoepfe = new QHBoxLayout;
     btnZufallStarter = QualiKnopf(QStringLiteral("&Zufallsgenerator Starter"), knoepfe, this);
@@ -119,8 +142,30 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
     connect(btnZufallStarter, &QPushButton::clicked, this,
             &TFormQualifikation::btnZufallStarterClick);
     connect(btnFahrerHinzu, &QPushButton::clicked, this, &TFormQualifikation::btnFahrerHinzuClick);
+    connect(btnGesamtAktuell, &QPushButton::clicked, this,
+            &TFormQualifikation::btnGesamtAktuellClick);
     connect(Seiten, &QTabWidget::currentChanged, this, &TFormQualifikation::SeiteGewechselt);
     Seiten->setCurrentWidget(tsNaechsterLauf);
+
+    const int oberesPanel = RegLeseInteger(RegKeyEinstellungen, QualiSplitterOben, 345);
+    const int seitenBreite = RegLeseInteger(RegKeyEinstellungen, QualiSplitterSeiten, 569);
+    Splitter1->setSizes({oberesPanel, 200});
+    Splitter2->setSizes({seitenBreite, 350});
+    resize(qMax(seitenBreite + 350, 900), oberesPanel + 280);
+}
+
+TFormQualifikation::~TFormQualifikation()
+{
+    RegSchreibeString(RegKeyEinstellungen, QualiSplitterOben,
+                      QString::number(Splitter1->sizes().value(0)));
+    RegSchreibeString(RegKeyEinstellungen, QualiSplitterSeiten,
+                      QString::number(Splitter2->sizes().value(0)));
+}
+
+void TFormQualifikation::done(int r)
+{
+    QDialog::done(r);
+    SendeNachricht(RennScreenHandle.load(), HauptMonitorOnTop);
 }
 
 void TFormQualifikation::FormShow()
@@ -133,6 +178,12 @@ void TFormQualifikation::FormShow()
     ZeigeLauf(*q.Durchgang, q.NaechsterLauf, true);
     AngezeigterLauf = q.NaechsterLauf;
     SeiteGewechselt();
+    if (AusgabeHelper && SingleAusgabe) {
+        QString titel;
+        AusgabeHelper->QualiModusText(titel);
+        if (!titel.isEmpty())
+            setWindowTitle(titel);
+    }
     const bool erster = q.LetzterLauf == 0;
     btnWiederholen->setVisible(!erster);
     if (erster)
@@ -301,6 +352,15 @@ void TFormQualifikation::QualizeitLoeschen(const QString& fahrer)
     }
     QualiLoescheZeit(fahrer);
     FormShow();
+    FrameEditQualiErg->LoescheFahrer(fahrer);
+}
+
+void TFormQualifikation::btnGesamtAktuellClick()
+{
+    FrameEditQualiErg->Uebernehmen();
+    TQualiDaten& q = QualiDaten();
+    if (q.Durchgang)
+        FrameGesamtQuali->ZeigeQuali(q.Durchgang->Renntag, 1, !QualiTeamModus());
 }
 
 void TFormQualifikation::btnFahrerHinzuClick()

@@ -1,7 +1,8 @@
 // TFormQualifikation: between two qualifying runs. The run list, the selection of the next
-// run, the qualifying times (drivers and times can be deleted) and the settings read-only;
-// random lane and random starter order; ends with Ergebnis 0 next run, 1 repeat, 2 saved and
-// ended (or complete), 3 ended without saving.
+// run, the qualifying times (drivers and times can be deleted), the settings read-only and the
+// last run's times for correction; random lane and random starter order; ends with Ergebnis 0
+// next run, 1 repeat, 2 saved and ended (or complete), 3 ended without saving. The splitter
+// positions are kept in the settings ("FormQualifikationSplitter1" and "...2").
 //
 // Window thread only.
 #pragma once
@@ -10,10 +11,13 @@
 
 #include <functional>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class TFrameAuswahlFahrer;
+class TFrameEditQualiErg;
 class TFrameQualifikation;
 class TFrameSRListView;
 class TRennList;
@@ -23,6 +27,7 @@ class TFormQualifikation : public QDialog
     Q_OBJECT
 public:
     explicit TFormQualifikation(QWidget* owner);
+    ~TFormQualifikation() override;
 
     // Random source of the lane choice (von..bis); empty: the program's generator.
     std::function<int(int von, int bis)> Zufall;
@@ -38,6 +43,7 @@ public:
     void btnZufallSpurwahlClick();
     void btnZufallStarterClick();
     void btnFahrerHinzuClick();
+    void btnGesamtAktuellClick();
     void FahrerLoeschen(const QString& fahrer);
     void QualizeitLoeschen(const QString& fahrer);
 
@@ -56,6 +62,13 @@ public:
     QPushButton* btnZufallSpurwahl = nullptr;
     QPushButton* btnZufallStarter = nullptr;
     QPushButton* btnFahrerHinzu = nullptr;
+    QPushButton* btnGesamtAktuell = nullptr; // "&Qualiergebnis aktualisieren"
+    QGroupBox* gbLetzterLauf = nullptr;
+    TFrameEditQualiErg* FrameEditQualiErg = nullptr;
+    QSplitter* Splitter1 = nullptr; // upper panel | last run's times
+    QSplitter* Splitter2 = nullptr; // pages | qualifying times
+
+    void done(int r) override;
 
 private:
     void ZeigeLauf(TRennList& durchgang, qint32 lauf, bool neuInit);
