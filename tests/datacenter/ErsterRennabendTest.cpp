@@ -2,7 +2,8 @@
 // through the data centre's "Neu" in the real editors; a series on that track with a race day
 // and a heat with lane rotation made in the start centre and the series dialogs; the heat's
 // first three races driven on the emulated box in the race window, each started from the
-// after-race dialog; the standings in the series explorer, exported as CSV and printed;
+// after-race dialog, one result corrected in its grid and stored; the standings in the series
+// explorer, exported as CSV and printed;
 // the statistics centre's lap chart of the races; an add-on's lap handler shown on the screen.
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
@@ -25,12 +26,14 @@
 #include "series/SRListZeilen.h"
 #include "series/URennList.h"
 #include "series/USerie.h"
+#include "series/USerieSpeicher.h"
 #include "series/USerienSets.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FoSRNeuerDurchgang.h"
 #include "series/ui/FoSRNeuerRenntag.h"
 #include "series/ui/FoSerienRennenEdit.h"
 #include "series/ui/FrSRAllgemein.h"
+#include "series/ui/FrSREditRennErg.h"
 #include "series/ui/FrSRExplorer.h"
 #include "series/ui/FrSRRennVorgaben.h"
 #include "series/ui/FrSRTeilnFahrer.h"
@@ -60,6 +63,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -205,6 +209,23 @@ protected:
         Emu->SetzeTakt(0, Ticks(2));
     }
 
+    // Types `text` into a cell of the grid as a user does: the cell's editor opened, the text
+    // entered and confirmed with Enter.
+    static void TippeInZelle(QTableWidget& grid, int zeile, int spalte, const QString& text)
+    {
+        grid.setCurrentCell(zeile, spalte);
+        grid.editItem(grid.item(zeile, spalte));
+        auto* editor =
+            qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(zeile, spalte)));
+        ASSERT_NE(editor, nullptr) << "the cell opened no editor";
+        editor->selectAll();
+        editor->insert(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &enter);
+        // The delegate commits the text queued.
+        QCoreApplication::processEvents();
+    }
+
     std::function<void(QDialog&)> m_ImDialog;
     std::function<int(QDialog&)> m_AlterDialog;
     bool m_SerieObjekte = false;
@@ -324,9 +345,38 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
                   [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); })
                   ->second.size(),
               2u);
+    // The result of race 3 corrected in the after-race dialog's grid: Anna drove 5 laps, not
+    // 2. The dialog's standings follow at once: with 5 laps she moves from fifth to third.
+    TFormSRNachRennen& nachRennen = *NachRennenDialog();
+    QTableWidget& ergebnis = *nachRennen.FrameSREditRennErg->Grid;
+    const QList<QTableWidgetItem*> anna =
+        ergebnis.findItems(QStringLiteral("Anna"), Qt::MatchExactly);
+    ASSERT_EQ(anna.size(), 1) << "Anna drove race 3";
+    ASSERT_EQ(anna.first()->column(), 2);
+    TippeInZelle(ergebnis, anna.first()->row(), 3, QStringLiteral("5"));
+    EXPECT_TRUE(
+        SRListZeilen(*nachRennen.FrameGesamtErg).value(2).startsWith(QStringLiteral("3|Anna|5|")))
+        << SRListZeilen(*nachRennen.FrameGesamtErg).join(u'\n').toStdString();
     NachRennenDialog()->btnSpeichernBeenden->click();
     Fenster->close();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+
+    // The correction was stored: the heat read back from the database carries it.
+    const TSerieResultat geladen = LadeSerieTSerie(QStringLiteral("Clubabend"));
+    ASSERT_TRUE(geladen.Ok()) << geladen.Fehler.toStdString();
+    durchgang = sd.AktuelleSerie->GetDurchgang(renntag, 1);
+    ASSERT_NE(durchgang, nullptr);
+    sd.AktuelleRennList = durchgang;
+    const TRennSet* annaImRennen3 = nullptr;
+    for (int i = 0; i < durchgang->AnzahlRennSets(); ++i)
+        if (const TRennSet* r = durchgang->GetRennSet(i);
+            r->RennNummer == 3 && r->FahrerName == QStringLiteral("Anna"))
+            annaImRennen3 = r;
+    ASSERT_NE(annaImRennen3, nullptr);
+    EXPECT_EQ(annaImRennen3->Runden, 5);
+    qint32 annasRunden = 0;
+    EXPECT_TRUE(durchgang->ErgebnisRunden(QStringLiteral("Anna"), annasRunden));
+    EXPECT_EQ(annasRunden, 5);
 
     // 4. The standings after three races in the series explorer: every driver listed.
     {
@@ -339,6 +389,7 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
         explorer.tvClick();
         const QStringList zeilen = SRListZeilen(*explorer.FrameSRListView);
         ASSERT_EQ(zeilen.size(), 6) << zeilen.join(u'\n').toStdString();
+        EXPECT_TRUE(zeilen[2].startsWith(QStringLiteral("3|Anna|5|"))) << "the corrected result";
         for (const QString& name : fahrer)
             EXPECT_TRUE(zeilen.join(u'\n').contains(name)) << name.toStdString();
 
