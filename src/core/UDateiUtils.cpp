@@ -299,8 +299,9 @@ bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString&
 {
     QSaveFile f(datei);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(daten);
-        if (f.commit())
+        // commit() does not see a buffered write that fails when it is flushed (disk full), and
+        // would put the cut-off copy in place: flush first. Without a commit the copy is removed.
+        if (f.write(daten) == daten.size() && f.flush() && f.commit())
             return true;
     }
     fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")

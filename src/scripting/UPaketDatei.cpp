@@ -2,9 +2,32 @@
 
 #include "core/UDateiUtils.h"
 #include "core/UXMLHelper.h"
+#include "core/UXmlKodierung.h"
 
 #include <QFile>
 #include <QStringDecoder>
+
+namespace {
+
+const QByteArray PaketUtf8Bom("\xEF\xBB\xBF");
+
+// The parser's message, empty when the text is well-formed XML.
+QString PaketXmlFehler(const QString& text)
+{
+    TXMLHelper xml;
+    return xml.LoadXML(text) ? QString() : xml.Fehlertext();
+}
+
+bool NurLatin1(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool LesePaketText(const QString& datei, TPaketText& ergebnis, QString* fehler)
 {
@@ -17,55 +40,58 @@ bool LesePaketText(const QString& datei, TPaketText& ergebnis, QString* fehler)
                       QStringLiteral("\" kann nicht gelesen werden: ") + f.errorString();
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    if (ergebnis.IstXml) {
-        TXMLHelper xml;
-        if (xml.LoadFromFile(datei)) {
-            ergebnis.Text = xml.GetXMLText();
-            return true;
-        }
-        ergebnis.Lesbar = false;
-        ergebnis.Fehler = xml.Fehlertext();
-    }
+    QByteArray bytes = f.readAll();
+    ergebnis.Bom = bytes.startsWith(PaketUtf8Bom);
+    if (ergebnis.Bom)
+        bytes.remove(0, PaketUtf8Bom.size());
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        text = QString::fromLatin1(bytes);
-        ergebnis.Latin1 = true;
+    ergebnis.Text = utf8(bytes);
+    ergebnis.Latin1 = utf8.hasError() || IstLatin1Name(DeklarierteKodierung(bytes));
+    if (ergebnis.Latin1)
+        ergebnis.Text = QString::fromLatin1(bytes);
+    if (ergebnis.IstXml) {
+        ergebnis.Fehler = PaketXmlFehler(ergebnis.Text);
+        ergebnis.Lesbar = ergebnis.Fehler.isEmpty();
     }
-    ergebnis.Text = text;
     return true;
 }
 
 bool SchreibePaketText(const QString& datei, const TPaketText& art, const QString& text,
                        QString* fehler)
 {
-    if (art.IstXml) {
-        TXMLHelper xml;
-        if (!xml.LoadXML(text)) {
-            if (fehler)
-                *fehler = QStringLiteral("Der Text ist kein gültiges XML und wurde nicht "
-                                         "gespeichert:\n") +
-                          xml.Fehlertext();
-            return false;
-        }
-        if (!xml.SaveToFile(datei)) {
-            if (fehler)
-                *fehler = xml.Fehlertext();
-            return false;
-        }
-        return true;
+    const QString deklariert = DeklarierteKodierung(text.toUtf8());
+    QByteArray bytes;
+    bool latin1 = false;
+    if (!deklariert.isEmpty() && IstLatin1Name(deklariert)) {
+        latin1 = true;
+        bytes = ZuLatin1(text);
+    } else if (deklariert.isEmpty() && art.Latin1 && NurLatin1(text)) {
+        latin1 = true;
+        bytes = text.toLatin1();
+    } else {
+        bytes = text.toUtf8();
     }
+    // The mark goes back only onto a file written in the encoding it was read in.
+    if (art.Bom && latin1 == art.Latin1)
+        bytes.prepend(PaketUtf8Bom);
     QString meldung;
-    // A character typed beyond Latin-1 makes the file UTF-8 rather than lose it.
-    bool latin1 = art.Latin1;
-    for (const QChar c : text)
-        latin1 = latin1 && c.unicode() < 0x100;
-    const QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
     if (!SchreibeDateiSicher(datei, bytes, meldung)) {
         if (fehler)
             *fehler = meldung;
         return false;
     }
     return true;
+}
+
+bool PaketXmlGueltig(const TPaketText& art, const QString& text, QString* fehler)
+{
+    if (!art.IstXml)
+        return true;
+    const QString meldung = PaketXmlFehler(text);
+    if (meldung.isEmpty())
+        return true;
+    if (fehler)
+        *fehler = QStringLiteral("Der Text ist kein gültiges XML und wurde nicht gespeichert:\n") +
+                  meldung;
+    return false;
 }

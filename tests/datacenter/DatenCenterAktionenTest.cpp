@@ -7,7 +7,6 @@
 #include "core/ProgrammUmgebung.h"
 #include "core/ULkData.h"
 #include "datacenter/DataCenterTestDaten.h"
-#include "datacenter/UDateiText.h"
 #include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "screens/ui/FoDesigner.h"

@@ -244,7 +244,7 @@ TEST_F(AddOnSeite, PackageFilesReadAndWrittenAsTheyCame)
          "e",
          true, false},
         {"ConfigPackage.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>\xe4</a>", true,
-         false},
+         true},
         {"Kaputt.xml", "<a><b></a>", false, false},
     };
     const QString ordner = AddOn + QStringLiteral("Rennen/Zeit/");
@@ -259,8 +259,7 @@ TEST_F(AddOnSeite, PackageFilesReadAndWrittenAsTheyCame)
             << f.Name;
         if (!f.Lesbar) {
             EXPECT_FALSE(text.Fehler.isEmpty());
-            EXPECT_FALSE(SchreibePaketText(ordner + QLatin1String(f.Name), text,
-                                           QStringLiteral("<a>"), nullptr));
+            EXPECT_FALSE(PaketXmlGueltig(text, QStringLiteral("<a>"), nullptr));
             continue;
         }
         ASSERT_TRUE(SchreibePaketText(ordner + QLatin1String(f.Name), text, text.Text, nullptr))

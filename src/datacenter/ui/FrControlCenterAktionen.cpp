@@ -3,7 +3,6 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ui/FoXMLEditor.h"
-#include "datacenter/UDateiText.h"
 #include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/UKategorieFilter.h"
 #include "datacenter/UMassenAktionen.h"
@@ -16,6 +15,7 @@
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoRBSConverter.h"
 #include "scripting/UAddOnRBSManager.h"
+#include "scripting/UPaketDatei.h"
 #include "scripting/ui/FoScriptEditor.h"
 #include "statistics/ui/FoDruckItems.h"
 #include "statistics/ui/FoExport.h"
@@ -219,15 +219,15 @@ void TFrameControlCenter::OeffneDesigner(const QString& relativerPfad)
 void TFrameControlCenter::BearbeiteDatei(const QString& titel, const QString& datei,
                                          bool hervorheben)
 {
-    TDateiText text;
+    TPaketText text;
     QString fehler;
-    if (!LeseDateiText(datei, text, fehler)) {
+    if (!LesePaketText(datei, text, &fehler)) {
         ZeigeFehler(fehler);
         return;
     }
     if (!XmlEditor(window(), titel, text.Text, hervorheben))
         return;
-    if (!SchreibeDateiText(datei, text, fehler))
+    if (!SchreibePaketText(datei, text, text.Text, &fehler))
         ZeigeFehler(fehler);
 }
 

@@ -36,7 +36,9 @@ bool ZeigePaketDatei(QWidget* owner, const QString& datei, bool nurLesen, const 
     QObject::disconnect(dialog.btnSave, &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(dialog.btnSave, &QPushButton::clicked, &dialog, [&] {
         QString meldung;
-        if (!SchreibePaketText(datei, art, dialog.Text(), &meldung)) {
+        const QString text = dialog.Text();
+        if (!PaketXmlGueltig(art, text, &meldung) ||
+            !SchreibePaketText(datei, art, text, &meldung)) {
             ZeigeFehler(meldung);
             return;
         }
