@@ -7,6 +7,7 @@
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
 #include "core/URegHelper.h"
+#include "statistics/ErgebnisSaves.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UDruckVorlage.h"
 #include "statistics/UStatistikRennergebnisse.h"
@@ -29,13 +30,6 @@ namespace {
 
 const QDate ErgebnisHeute(2024, 3, 15);
 
-struct TGespeichert
-{
-    const char* Fahrer;
-    const char* Fahrzeug;
-    int Runden, Gesamtzeit, BesteRunde, Platz;
-};
-
 class RennergebnisseSeite : public SessionUmgebung
 {
 protected:
@@ -55,40 +49,12 @@ protected:
         SessionUmgebung::TearDown();
     }
 
-    // One save as the statistics writer makes it: a master row of kind -1 whose ID every row
-    // of the save carries. Returns the master ID.
+    // A save of `tageZurueck` days before today on the track "Keller".
     qint64 Speichere(int tageZurueck, const char* uhrzeit, int rennArt,
                      std::initializer_list<TGespeichert> zeilen, qint64 master = 0)
     {
-        const QDate d = ErgebnisHeute.addDays(-tageZurueck);
-        const TSqlParameter zeit = {{QStringLiteral("D"), TDataModul2::DatumZuDBText(d)},
-                                    {QStringLiteral("U"), QString::fromLatin1(uhrzeit)},
-                                    {QStringLiteral("J"), d.year()},
-                                    {QStringLiteral("M"), d.month()}};
-        if (master == 0) {
-            Stat(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,RennArt,"
-                                "RennStrecke) values (:D,:U,:J,:M,-1,'Keller')"),
-                 zeit);
-            master = DataModul2->ZQueryStat1.lastInsertId().toLongLong();
-            Stat(QStringLiteral("Update StRennResults set MasterID=ID where ID=:I"),
-                 {{QStringLiteral("I"), master}});
-        }
-        for (const TGespeichert& z : zeilen) {
-            TSqlParameter p = zeit;
-            p.insert(QStringLiteral("Ma"), master);
-            p.insert(QStringLiteral("A"), rennArt);
-            p.insert(QStringLiteral("F"), QString::fromUtf8(z.Fahrer));
-            p.insert(QStringLiteral("Fz"), QString::fromUtf8(z.Fahrzeug));
-            p.insert(QStringLiteral("R"), z.Runden);
-            p.insert(QStringLiteral("G"), z.Gesamtzeit);
-            p.insert(QStringLiteral("B"), z.BesteRunde);
-            p.insert(QStringLiteral("P"), z.Platz);
-            Stat(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,MasterID,"
-                                "RennArt,RennStrecke,Fahrer,Fahrzeug,Runden,Gesamtzeit,BesteRunde,"
-                                "Platz) values (:D,:U,:J,:M,:Ma,:A,'Keller',:F,:Fz,:R,:G,:B,:P)"),
-                 p);
-        }
-        return master;
+        return SpeichereErgebnisse(ErgebnisHeute.addDays(-tageZurueck), uhrzeit, rennArt,
+                                   QStringLiteral("Keller"), zeilen, master);
     }
 
     // Saves A (today), B (8 days ago, with training rows), C (9 days ago) and D (February).
@@ -177,6 +143,12 @@ TEST_F(RennergebnisseSeite, SavesGroupedByTodayTheLastDaysAndMonth)
                                            QStringLiteral("T"));
     ASSERT_EQ(training.tv->topLevelItemCount(), 1);
     EXPECT_FALSE(training.mnSiegerUrkunde->isVisible());
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+TEST_F(RennergebnisseSeite, TreeShowsEachSaveOnceInDateAndTimeOrder)
+{
+    PruefeErgebnisBaum();
     EXPECT_TRUE(Meldungen().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "devices/URoundData.h"
+#include "statistics/ErgebnisSaves.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikEinzelrunden.h"
 #include "statistics/UStatistikRennergebnisse.h"
@@ -85,28 +86,11 @@ TEST_F(StatistikSeitenMariaDb, SingleLapsAndResultsStatements)
     // Two race saves of today and one nine days ago.
     const QDate heute(2024, 3, 15);
     QList<qint64> saves;
-    for (int tageZurueck : {0, 0, 9}) {
-        const QDate d = heute.addDays(-tageZurueck);
-        const TSqlParameter p = {{QStringLiteral("D"), TDataModul2::DatumZuDBText(d)},
-                                 {QStringLiteral("U"), QStringLiteral("1%10000").arg(saves.size())},
-                                 {QStringLiteral("J"), d.year()},
-                                 {QStringLiteral("M"), d.month()},
-                                 {QStringLiteral("C"), bahn}};
-        Sql(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,RennArt,"
-                           "RennStrecke) values (:D,:U,:J,:M,-1,:C)"),
-            p);
-        const qint64 master = DataModul2->ZQueryStat1.lastInsertId().toLongLong();
-        saves << master;
-        TSqlParameter z = p;
-        z.insert(QStringLiteral("Ma"), master);
-        Sql(QStringLiteral("Update StRennResults set MasterID=ID where ID=:Ma"),
-            {{QStringLiteral("Ma"), master}});
-        Sql(QStringLiteral("Insert into StRennResults (Datum,Uhrzeit,Jahr,Monat,MasterID,RennArt,"
-                           "RennStrecke,Fahrer,Fahrzeug,Runden,Gesamtzeit,BesteRunde,Platz) values "
-                           "(:D,:U,:J,:M,:Ma,4,:C,'Anna','Käfer',10,60000,5800,1),"
-                           "(:D,:U,:J,:M,:Ma,4,:C,'Bernd','Käfer',11,61000,-1,2)"),
-            z);
-    }
+    for (const auto& [tageZurueck, uhrzeit] :
+         {std::pair{0, "100000"}, std::pair{0, "110000"}, std::pair{9, "120000"}})
+        saves << SpeichereErgebnisse(
+            heute.addDays(-tageZurueck), uhrzeit, 4, bahn,
+            {{"Anna", "Käfer", 10, 60000, 5800, 1}, {"Bernd", "Käfer", 11, 61000, -1, 2}});
     std::vector<TErgebnisGruppe> gruppen;
     ASSERT_TRUE(LeseErgebnisBaum(46, bahn, heute, gruppen, &fehler)) << fehler.toStdString();
     ASSERT_EQ(gruppen.size(), 2u);
@@ -122,6 +106,12 @@ TEST_F(StatistikSeitenMariaDb, SingleLapsAndResultsStatements)
     EXPECT_EQ(liste.Zeilen[1].Zellen.value(4), QStringLiteral("5,800"));
     ASSERT_TRUE(LoescheErgebnisse(saves.mid(0, 2), &fehler)) << fehler.toStdString();
     EXPECT_EQ(StatistikZeilen("Select count(*) from StRennResults"), QStringList({"3"}));
+}
+
+TEST_F(StatistikSeitenMariaDb, ResultTreeGroupsSavesAsOnSqlite)
+{
+    PruefeErgebnisBaum();
+    Sql(QStringLiteral("Delete from StRennResults"));
 }
 
 } // namespace
