@@ -69,6 +69,9 @@ CREATE TABLE StRennResults (
 CREATE INDEX IDX_StRennResults_Datum ON StRennResults (Datum, RennArt, Fahrer);
 CREATE INDEX IDX_StRennResults_Strecke ON StRennResults (RennArt, RennStrecke, Datum);
 CREATE INDEX IDX_StRennResults_MasterID ON StRennResults (MasterID);
+-- The saves of a result kind: the results tree finds the first row of each save from this
+-- index alone.
+CREATE INDEX IDX_StRennResults_Speicherung ON StRennResults (RennArt, MasterID, Datum);
 
 CREATE TABLE EinzelRundenDef (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -56,6 +56,9 @@ void TDataModul2::UpdateDatenbank()
 
     PruefeTNTKennlinie();
     Schritt(stat, {QStringLiteral("ALTER TABLE StRennCounter ADD LastRunDate TEXT")});
+    // Databases made before the results tree read its saves from this index.
+    Schritt(stat, {QStringLiteral("Create index IDX_StRennResults_Speicherung On StRennResults "
+                                  "( RennArt, MasterID, Datum )")});
     Schritt(stamm, {dropCar});
     Schritt(stamm, {QStringLiteral("Create unique index IDX_CarItems On CarItems( Car )")});
     Schritt(stamm, {dropDriver});

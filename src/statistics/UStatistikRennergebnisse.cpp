@@ -139,15 +139,18 @@ bool LeseErgebnisBaum(int seitenArt, const QString& rennbahn, const QDate& heute
     if (!gruppe.Speicherungen.empty())
         gruppen.push_back(std::move(gruppe));
 
-    // All months in one statement rather than one per month.
-    if (!ErgebnisAbfrage(q,
-                         QStringLiteral("Select Jahr,Monat,Uhrzeit,Datum,MasterID from "
-                                        "StRennResults where ") +
-                             bedingung +
-                             QStringLiteral(" AND MasterID>0 AND Datum<=:Bis group by Jahr,Monat,"
-                                            "Uhrzeit,Datum,MasterID order by Jahr desc,Monat "
-                                            "desc,Datum,Uhrzeit,MasterID desc"),
-                         rennbahn, {}, {{QStringLiteral("Bis"), aelter}}, fehler))
+    // All months in one statement rather than one per month. The rows of a save share its date
+    // and time, so each save is read from its first row: the server finds those from the index
+    // on kind, save and date alone instead of grouping every result row.
+    if (!ErgebnisAbfrage(
+            q,
+            QStringLiteral("Select r.Jahr,r.Monat,r.Uhrzeit,r.Datum,r.MasterID from StRennResults "
+                           "r join (Select MIN(ID) as ErsteID from StRennResults where ") +
+                bedingung +
+                QStringLiteral(" AND MasterID>0 AND Datum<=:Bis group by MasterID) s on "
+                               "r.ID=s.ErsteID order by r.Jahr desc,r.Monat desc,r.Datum,"
+                               "r.Uhrzeit,r.MasterID desc"),
+            rennbahn, {}, {{QStringLiteral("Bis"), aelter}}, fehler))
         return false;
     while (q.next()) {
         const QString monat =

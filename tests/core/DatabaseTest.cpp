@@ -122,7 +122,7 @@ TEST_F(Database, ShippedSchemaHasEveryColumnAndIndex)
     }
     QSqlQuery& q = m.OpenStat(
         "select count(*) from sqlite_master where type='index' and name not like 'sqlite_%'");
-    EXPECT_EQ(q.value(0).toInt(), 9);
+    EXPECT_EQ(q.value(0).toInt(), 10);
 }
 
 TEST_F(Database, SchemaStepsTwiceChangeNothing)

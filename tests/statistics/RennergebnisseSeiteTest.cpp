@@ -152,6 +152,18 @@ TEST_F(RennergebnisseSeite, TreeShowsEachSaveOnceInDateAndTimeOrder)
     EXPECT_TRUE(Meldungen().isEmpty());
 }
 
+TEST_F(RennergebnisseSeite, StartGivesAnOlderDatabaseTheIndexOfTheSaves)
+{
+    // A statistics database made before the index.
+    ASSERT_TRUE(Stat(QStringLiteral("Drop index IDX_StRennResults_Speicherung")));
+    DataModul2->UpdateDatenbank();
+    DataModul2->UpdateDatenbank();
+    EXPECT_EQ(StatistikZeilen("Select name from pragma_index_info('IDX_StRennResults_Speicherung') "
+                              "order by seqno"),
+              QStringList({"RennArt", "MasterID", "Datum"}));
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
 TEST_F(RennergebnisseSeite, SumsRankByLapsThenTimeOrKeepTheStoredPlaces)
 {
     VierSaves();

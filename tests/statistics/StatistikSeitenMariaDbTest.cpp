@@ -112,6 +112,15 @@ TEST_F(StatistikSeitenMariaDb, ResultTreeGroupsSavesAsOnSqlite)
 {
     PruefeErgebnisBaum();
     Sql(QStringLiteral("Delete from StRennResults"));
+
+    // A database made before the index of the saves gets it at the next start.
+    Sql(QStringLiteral("Drop index IDX_StRennResults_Speicherung on StRennResults"));
+    DataModul2->UpdateDatenbank();
+    DataModul2->UpdateDatenbank();
+    EXPECT_EQ(StatistikZeilen("Select column_name from information_schema.statistics where "
+                              "table_schema=database() and table_name='StRennResults' and "
+                              "index_name='IDX_StRennResults_Speicherung' order by seq_in_index"),
+              QStringList({"RennArt", "MasterID", "Datum"}));
 }
 
 } // namespace
