@@ -3,12 +3,59 @@
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocale>
 #include <QTextToSpeech>
-#include <QThread>
+#include <QTimer>
 #include <QVoice>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The state the handle and the engine's threads share. Kept alive by every thread that may
+// still touch it, so a thread left behind in the speech library never reaches freed memory.
+struct TSpeakEngineDaten
+{
+    mutable std::mutex Sperre; // guards the fields up to Text
+    QString EngineName;
+    QStringList Stimmen;
+    QString Sprecher;
+    QStringList Text;
+    int Volume = 100;
+
+    // The number of the current start; a thread of an older start publishes nothing. Changed
+    // and, with Start, published under Sperre.
+    std::atomic<quint64> Lauf{0};
+    enum : int { StartKeiner, StartLaeuft, StartBereit, StartFehler };
+    std::atomic<int> Start{StartKeiner};
+    std::atomic<bool> Aktiv{false};
+    std::atomic<int> Zustand{0};
+    std::atomic<bool> Angefordert{false};
+    std::atomic<qint64> AngefordertUm{0}; // steady clock, ms
+    bool Gemeldet = false; // the failure of the current start was shown; window thread only
+};
+
+// One engine thread: an event loop that owns the QTextToSpeech object from creation to end.
+struct TSpeakEngineLauf
+{
+    std::shared_ptr<TSpeakEngineDaten> Daten;
+    quint64 Nummer = 0;
+    int Art = 0;    // the Init value, for the failure text
+    QString Engine; // plug-in name
+    std::thread Thread;
+    QTextToSpeech* Tts = nullptr; // engine thread only
+
+    std::mutex Sperre; // guards the fields below
+    std::condition_variable FertigSignal;
+    QObject* Kontext = nullptr; // lives on the engine thread: the target of the queued calls
+    QEventLoop* Schleife = nullptr;
+    bool Ende = false;   // the handle gave the thread up
+    bool Fertig = false; // the thread's last act
+};
 
 TSpeakEngine* SpeakEngine = nullptr;
 
@@ -26,7 +73,7 @@ void FreigebeSpeakEngine()
 
 namespace {
 
-qint64 JetztMs()
+qint64 SpeakJetztMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -45,41 +92,63 @@ QString EngineFuer(int engine)
     return QStringLiteral("flite");
 }
 
-} // namespace
-
-TSpeakEngine::TSpeakEngine() = default;
-
-TSpeakEngine::~TSpeakEngine()
+// Runs `aufgabe` on the window thread. The engine's thread logs and reports only this way:
+// a thread left behind may end after the log and the message display are gone.
+void AufFensterThread(std::function<void()> aufgabe)
 {
-    m_Aktiv = false;
-    m_Engine.reset();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(aufgabe), Qt::QueuedConnection);
 }
 
-bool TSpeakEngine::Init(int engine)
+// Logs a failed or silent start and shows its message once per start. Window thread.
+void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& grund)
 {
-    m_Aktiv = false;
-    m_Engine.reset();
-    {
-        std::lock_guard lock(m_Sperre);
-        m_Stimmen.clear();
-        m_EngineName.clear();
-    }
-    if (engine != 0 && engine != 1)
-        return false;
+    LogSystem(QStringLiteral("Sprachausgabe: ") + grund);
+    if (d.Lauf.load() != nummer || d.Gemeldet)
+        return;
+    d.Gemeldet = true;
+    ZeigeFehler(art == 0 ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
+                         : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"));
+}
 
-    const QString name = EngineFuer(engine);
-    std::unique_ptr<QTextToSpeech> tts;
-    if (QTextToSpeech::availableEngines().contains(name))
-        tts = std::make_unique<QTextToSpeech>(name);
-    if (!tts || tts->state() == QTextToSpeech::Error) {
-        LogSystem(QStringLiteral("Sprachausgabe %1 nicht verfügbar%2")
-                      .arg(name, tts ? QStringLiteral(": ") + tts->errorString() : QString()));
-        ZeigeFehler(engine == 0
-                        ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
-                        : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"));
-        return false;
+void WaehleStimme(QTextToSpeech& tts, const QString& name)
+{
+    const QList<QVoice> stimmen = tts.availableVoices();
+    if (stimmen.isEmpty())
+        return;
+    for (const QVoice& v : stimmen) {
+        if (v.name() == name) {
+            tts.setVoice(v);
+            return;
+        }
     }
-    if (name == QLatin1String("speechd")) {
+    tts.setVoice(stimmen.first());
+}
+
+// Creates the engine on its thread (the speech library may block here for as long as its
+// daemon keeps silent) and publishes its voices, unless the start was given up meanwhile.
+void StarteSpeakEngine(TSpeakEngineLauf& lauf)
+{
+    TSpeakEngineDaten& d = *lauf.Daten;
+    const quint64 nummer = lauf.Nummer;
+    auto tts = std::make_unique<QTextToSpeech>(lauf.Engine);
+    if (d.Lauf.load() != nummer)
+        return;
+    if (tts->state() == QTextToSpeech::Error) {
+        {
+            std::lock_guard lock(d.Sperre);
+            if (d.Lauf.load() != nummer)
+                return;
+            d.Start = TSpeakEngineDaten::StartFehler;
+        }
+        const QString grund =
+            lauf.Engine + QStringLiteral(" nicht verfügbar: ") + tts->errorString();
+        AufFensterThread([daten = lauf.Daten, nummer, art = lauf.Art, grund] {
+            MeldeSpeakStartFehler(*daten, nummer, art, grund);
+        });
+        return;
+    }
+    if (lauf.Engine == QLatin1String("speechd")) {
         // A German voice where the engine offers one.
         for (const QLocale& l : tts->availableLocales()) {
             if (l.language() == QLocale::German) {
@@ -89,142 +158,294 @@ bool TSpeakEngine::Init(int engine)
         }
     }
     QObject::connect(tts.get(), &QTextToSpeech::stateChanged, tts.get(),
-                     [this](QTextToSpeech::State s) { ZustandGeaendert(int(s)); });
-    m_Zustand = int(tts->state());
-    m_Engine = std::move(tts);
+                     [&d, nummer](QTextToSpeech::State s) {
+                         if (d.Lauf.load() != nummer)
+                             return;
+                         d.Zustand = int(s);
+                         // The engine took the text (or gave up on it): its state tells now.
+                         if (s == QTextToSpeech::Speaking || s == QTextToSpeech::Error)
+                             d.Angefordert = false;
+                     });
+    QStringList stimmen;
+    for (const QVoice& v : tts->availableVoices())
+        stimmen << v.name();
 
     QString sprecher;
     int volume = 100;
     {
-        std::lock_guard lock(m_Sperre);
-        m_EngineName = name;
-        for (const QVoice& v : m_Engine->availableVoices())
-            m_Stimmen << v.name();
-        if (!m_Stimmen.isEmpty() && !m_Stimmen.contains(m_Sprecher))
-            m_Sprecher = m_Stimmen.first();
-        sprecher = m_Sprecher;
-        volume = m_Volume;
+        // Published under the lock that SetSprecher and SetVolume store under: a value stored
+        // before is applied below, one stored after is queued behind this task.
+        std::lock_guard lock(d.Sperre);
+        if (d.Lauf.load() != nummer)
+            return;
+        d.EngineName = lauf.Engine;
+        d.Stimmen = stimmen;
+        if (!stimmen.isEmpty() && !stimmen.contains(d.Sprecher))
+            d.Sprecher = stimmen.first();
+        sprecher = d.Sprecher;
+        volume = d.Volume;
+        d.Zustand = int(tts->state());
+        d.Start = TSpeakEngineDaten::StartBereit;
+        lauf.Tts = tts.release();
+        d.Aktiv = true;
     }
-    m_Aktiv = true;
-    SetSprecher(sprecher);
-    SetVolume(volume);
+    WaehleStimme(*lauf.Tts, sprecher);
+    lauf.Tts->setVolume(volume / 100.0);
+    AufFensterThread([engine = lauf.Engine] {
+        LogSystem(QStringLiteral("Sprachausgabe %1 gestartet").arg(engine));
+    });
+}
+
+void LaufeSpeakEngine(std::shared_ptr<TSpeakEngineLauf> lauf)
+{
+    {
+        QObject kontext;
+        QEventLoop schleife;
+        bool ende = false;
+        {
+            std::lock_guard lock(lauf->Sperre);
+            lauf->Kontext = &kontext;
+            lauf->Schleife = &schleife;
+            ende = lauf->Ende;
+        }
+        if (!ende)
+            StarteSpeakEngine(*lauf);
+        {
+            std::lock_guard lock(lauf->Sperre);
+            ende = lauf->Ende;
+        }
+        // A stop requested from now on arrives as a queued quit.
+        if (!ende)
+            schleife.exec();
+        delete lauf->Tts;
+        lauf->Tts = nullptr;
+        std::lock_guard lock(lauf->Sperre);
+        lauf->Kontext = nullptr;
+        lauf->Schleife = nullptr;
+    }
+    {
+        std::lock_guard lock(lauf->Sperre);
+        lauf->Fertig = true;
+    }
+    lauf->FertigSignal.notify_all();
+}
+
+} // namespace
+
+TSpeakEngine::TSpeakEngine() : m_Daten(std::make_shared<TSpeakEngineDaten>()) {}
+
+TSpeakEngine::~TSpeakEngine()
+{
+    BeendeLauf();
+}
+
+void TSpeakEngine::BeendeLauf()
+{
+    m_StartWache.reset();
+    TSpeakEngineDaten& d = *m_Daten;
+    {
+        std::lock_guard lock(d.Sperre);
+        d.Lauf.fetch_add(1); // the old start publishes nothing more
+        d.Aktiv = false;
+        d.Start = TSpeakEngineDaten::StartKeiner;
+        d.Stimmen.clear();
+        d.EngineName.clear();
+    }
+    d.Angefordert = false;
+    d.Zustand = 0;
+    if (!m_Lauf)
+        return;
+    const std::shared_ptr<TSpeakEngineLauf> lauf = std::move(m_Lauf);
+    std::unique_lock lock(lauf->Sperre);
+    lauf->Ende = true;
+    if (lauf->Kontext) {
+        TSpeakEngineLauf* l = lauf.get();
+        QMetaObject::invokeMethod(
+            lauf->Kontext, [l] { l->Schleife->quit(); }, Qt::QueuedConnection);
+    }
+    const bool fertig = lauf->FertigSignal.wait_for(
+        lock, std::chrono::milliseconds(StopWartezeitMs), [&lauf] { return lauf->Fertig; });
+    lock.unlock();
+    if (fertig) {
+        lauf->Thread.join();
+    } else {
+        // Caught in the speech library: it ends on its own once the daemon answers or goes.
+        lauf->Thread.detach();
+        LogSystem(QStringLiteral("Sprachausgabe: %1 antwortet nicht, ihr Thread bleibt zurück")
+                      .arg(lauf->Engine));
+    }
+}
+
+bool TSpeakEngine::Init(int engine)
+{
+    BeendeLauf();
+    m_Daten->Gemeldet = false;
+    if (engine != 0 && engine != 1)
+        return false;
+
+    const QString name = EngineFuer(engine);
+    const quint64 nummer = m_Daten->Lauf.load();
+    if (!QTextToSpeech::availableEngines().contains(name)) {
+        MeldeSpeakStartFehler(*m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"));
+        return false;
+    }
+    {
+        std::lock_guard lock(m_Daten->Sperre);
+        m_Daten->Start = TSpeakEngineDaten::StartLaeuft;
+    }
+    auto lauf = std::make_shared<TSpeakEngineLauf>();
+    lauf->Daten = m_Daten;
+    lauf->Nummer = nummer;
+    lauf->Art = engine;
+    lauf->Engine = name;
+    lauf->Thread = std::thread(LaufeSpeakEngine, lauf);
+    m_Lauf = lauf;
+
+    m_StartWache = std::make_unique<QTimer>();
+    m_StartWache->setSingleShot(true);
+    QObject::connect(
+        m_StartWache.get(), &QTimer::timeout, m_StartWache.get(),
+        [d = m_Daten, nummer, engine, name, ms = m_StartWartezeitMs] {
+            if (d->Lauf.load() == nummer && d->Start.load() == TSpeakEngineDaten::StartLaeuft)
+                MeldeSpeakStartFehler(*d, nummer, engine,
+                                      QStringLiteral("%1 antwortet nach %2 ms nicht; die Sprache "
+                                                     "folgt, sobald sie antwortet")
+                                          .arg(name)
+                                          .arg(ms));
+        });
+    m_StartWache->start(m_StartWartezeitMs);
     return true;
+}
+
+void TSpeakEngine::SetzeStartWartezeit(int ms)
+{
+    m_StartWartezeitMs = ms;
+    if (m_StartWache && m_StartWache->isActive())
+        m_StartWache->start(ms);
+}
+
+bool TSpeakEngine::StartLaeuft() const
+{
+    return m_Daten->Start.load() == TSpeakEngineDaten::StartLaeuft;
+}
+
+bool TSpeakEngine::IstAktiv() const
+{
+    return m_Daten->Aktiv.load();
+}
+
+int TSpeakEngine::Zustand() const
+{
+    return m_Daten->Zustand.load();
 }
 
 QString TSpeakEngine::EngineName() const
 {
-    std::lock_guard lock(m_Sperre);
-    return m_EngineName;
+    std::lock_guard lock(m_Daten->Sperre);
+    return m_Daten->EngineName;
 }
 
 QStringList TSpeakEngine::Stimmen() const
 {
-    std::lock_guard lock(m_Sperre);
-    return m_Stimmen;
+    std::lock_guard lock(m_Daten->Sperre);
+    return m_Daten->Stimmen;
 }
 
 QString TSpeakEngine::Sprecher() const
 {
-    std::lock_guard lock(m_Sperre);
-    return m_Sprecher;
+    std::lock_guard lock(m_Daten->Sperre);
+    return m_Daten->Sprecher;
 }
 
 int TSpeakEngine::Volume() const
 {
-    std::lock_guard lock(m_Sperre);
-    return m_Volume;
+    std::lock_guard lock(m_Daten->Sperre);
+    return m_Daten->Volume;
 }
 
 void TSpeakEngine::AufEngine(std::function<void(QTextToSpeech&)> aufgabe)
 {
-    if (!m_Aktiv || !m_Engine)
+    if (!m_Daten->Aktiv)
         return;
-    QTextToSpeech* tts = m_Engine.get();
-    if (tts->thread() == QThread::currentThread())
-        aufgabe(*tts);
-    else
-        QMetaObject::invokeMethod(
-            tts, [tts, aufgabe = std::move(aufgabe)] { aufgabe(*tts); }, Qt::QueuedConnection);
+    const std::shared_ptr<TSpeakEngineLauf> lauf = m_Lauf;
+    if (!lauf)
+        return;
+    std::lock_guard lock(lauf->Sperre);
+    if (lauf->Ende || !lauf->Kontext)
+        return;
+    // The task runs on the engine thread, which keeps `lauf` alive while it runs.
+    TSpeakEngineLauf* l = lauf.get();
+    QMetaObject::invokeMethod(
+        lauf->Kontext,
+        [l, aufgabe = std::move(aufgabe)] {
+            if (l->Tts)
+                aufgabe(*l->Tts);
+        },
+        Qt::QueuedConnection);
 }
 
 void TSpeakEngine::SetSprecher(const QString& name)
 {
     {
-        std::lock_guard lock(m_Sperre);
-        m_Sprecher = name;
+        std::lock_guard lock(m_Daten->Sperre);
+        m_Daten->Sprecher = name;
     }
-    AufEngine([name](QTextToSpeech& tts) {
-        const QList<QVoice> stimmen = tts.availableVoices();
-        if (stimmen.isEmpty())
-            return;
-        for (const QVoice& v : stimmen) {
-            if (v.name() == name) {
-                tts.setVoice(v);
-                return;
-            }
-        }
-        tts.setVoice(stimmen.first());
-    });
+    AufEngine([name](QTextToSpeech& tts) { WaehleStimme(tts, name); });
 }
 
 void TSpeakEngine::SetVolume(int volume)
 {
     const int v = qBound(0, volume, 100);
     {
-        std::lock_guard lock(m_Sperre);
-        m_Volume = v;
+        std::lock_guard lock(m_Daten->Sperre);
+        m_Daten->Volume = v;
     }
     AufEngine([v](QTextToSpeech& tts) { tts.setVolume(v / 100.0); });
 }
 
 void TSpeakEngine::SetText(const QStringList& zeilen)
 {
-    std::lock_guard lock(m_Sperre);
-    m_Text = zeilen;
+    std::lock_guard lock(m_Daten->Sperre);
+    m_Daten->Text = zeilen;
 }
 
 void TSpeakEngine::Speak()
 {
     QString text;
     {
-        std::lock_guard lock(m_Sperre);
-        text = m_Text.join(QLatin1Char('\n'));
+        std::lock_guard lock(m_Daten->Sperre);
+        text = m_Daten->Text.join(QLatin1Char('\n'));
     }
     SpeakText(text);
 }
 
 void TSpeakEngine::SpeakText(const QString& text)
 {
-    if (!m_Aktiv || text.trimmed().isEmpty())
+    TSpeakEngineDaten& d = *m_Daten;
+    if (!d.Aktiv || text.trimmed().isEmpty())
         return;
-    m_AngefordertUm = JetztMs();
-    m_Angefordert = true;
-    AufEngine([this, text](QTextToSpeech& tts) {
+    d.AngefordertUm = SpeakJetztMs();
+    d.Angefordert = true;
+    // The engine thread keeps the shared data alive.
+    AufEngine([&d, text](QTextToSpeech& tts) {
         tts.say(text);
         if (tts.state() == QTextToSpeech::Error)
-            m_Angefordert = false;
+            d.Angefordert = false;
     });
 }
 
 void TSpeakEngine::StopSpeech()
 {
-    m_Angefordert = false;
+    m_Daten->Angefordert = false;
     AufEngine([](QTextToSpeech& tts) { tts.stop(); });
 }
 
 bool TSpeakEngine::IsSpeaking() const
 {
-    if (!m_Aktiv)
+    const TSpeakEngineDaten& d = *m_Daten;
+    if (!d.Aktiv)
         return false;
-    if (m_Zustand.load() == QTextToSpeech::Speaking)
+    if (d.Zustand.load() == QTextToSpeech::Speaking)
         return true;
-    return m_Angefordert.load() && JetztMs() - m_AngefordertUm.load() < AnforderungGueltigMs;
-}
-
-void TSpeakEngine::ZustandGeaendert(int zustand)
-{
-    m_Zustand = zustand;
-    // The engine took the text (or gave up on it): from now on its state tells.
-    if (zustand == QTextToSpeech::Speaking || zustand == QTextToSpeech::Error)
-        m_Angefordert = false;
+    return d.Angefordert.load() && SpeakJetztMs() - d.AngefordertUm.load() < AnforderungGueltigMs;
 }

@@ -6,11 +6,17 @@
 // The chosen voice name and the volume are kept even while no engine runs, so the general data
 // can be read (and written back unchanged) on a machine without speech.
 //
-// Threading: Init and the destructor run on the window thread, which owns the QTextToSpeech
-// object. SpeakText, StopSpeech, SetVolume, SetSprecher and IsSpeaking may be called from any
-// thread (sequence threads, add-on handler threads): a call from another thread is handed to
-// the engine's thread as a queued call and returns at once. The voice list, the chosen voice
-// and the volume are guarded by m_Sperre; the speaking state is kept in atomics.
+// The QTextToSpeech object lives on a thread of its own ("Sprachausgabe") from its creation to
+// its end: libspeechd blocks without limit on a speech-dispatcher that accepts connections and
+// never answers, and neither the program's start nor a race may wait for that. Init returns at
+// once; the engine becomes active when it has started. A start that fails, or has not answered
+// within StartWartezeitMs, is reported once; an engine that answers late still becomes active.
+//
+// Threading: Init and the destructor run on the window thread (its event loop delivers the
+// reports). SpeakText, StopSpeech, SetVolume, SetSprecher and IsSpeaking may be called from any
+// thread: the call is handed to the engine's thread as a queued call and returns at once. The
+// voice list, the chosen voice and the volume are guarded by the shared data's lock; the
+// speaking state is kept in atomics.
 #pragma once
 
 #include "sound/USprachAusgabe.h"
@@ -18,12 +24,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class QTextToSpeech;
+class QTimer;
+struct TSpeakEngineDaten;
+struct TSpeakEngineLauf;
 
 class TSpeakEngine final : public TSprachAusgabe
 {
@@ -36,13 +43,20 @@ public:
     // A request counts as speaking for at most this long when the engine never reports that it
     // started (a broken engine must not hold a sequence of announcements for ever).
     static constexpr qint64 AnforderungGueltigMs = 5000;
+    // How long the destructor (or a new Init) waits for the engine's thread to end; a thread
+    // still caught in the speech library is left to end on its own.
+    static constexpr int StopWartezeitMs = 2000;
 
-    // Creates the engine (0: speechd, 1: flite, else none) and fills the voice list, then
-    // chooses the first voice. A failure shows "Probleme bei der Initialisierung der "Speech
-    // API"" (engine 0) or "Probleme bei der Initialisierung SAPI 5.1" (engine 1) and leaves
-    // speech off. True when an engine runs. Window thread.
+    // Starts the engine (0: speechd, 1: flite, else none) on its thread, which fills the voice
+    // list and chooses the first voice. A failure shows "Probleme bei der Initialisierung der
+    // "Speech API"" (engine 0) or "Probleme bei der Initialisierung SAPI 5.1" (engine 1) once
+    // and leaves speech off. True when a start has begun. Window thread.
     bool Init(int engine);
-    // "speechd", "flite" or empty (no engine).
+    // An engine start that has not answered after this time is reported (default 10 s).
+    void SetzeStartWartezeit(int ms);
+    // True while the engine of the last Init is still starting.
+    bool StartLaeuft() const;
+    // "speechd", "flite" or empty (no engine active).
     QString EngineName() const;
 
     // The voice names of the active engine in engine order (empty without engine).
@@ -54,7 +68,7 @@ public:
     void SetVolume(int volume) override;
     int Volume() const;
 
-    bool IstAktiv() const { return m_Aktiv.load(); }
+    bool IstAktiv() const;
     // The lines to speak with the next Speak, joined by line breaks.
     void SetText(const QStringList& zeilen);
     void Speak();
@@ -64,24 +78,16 @@ public:
     bool IsSpeaking() const override;
 
     // The engine's last reported state (QTextToSpeech::State as int; 0 Ready).
-    int Zustand() const { return m_Zustand.load(); }
+    int Zustand() const;
 
 private:
     void AufEngine(std::function<void(QTextToSpeech&)> aufgabe);
-    void ZustandGeaendert(int zustand);
+    void BeendeLauf();
 
-    std::unique_ptr<QTextToSpeech> m_Engine;
-    std::atomic<bool> m_Aktiv{false};
-    std::atomic<int> m_Zustand{0};
-    std::atomic<bool> m_Angefordert{false};
-    std::atomic<qint64> m_AngefordertUm{0}; // steady clock, ms
-
-    mutable std::mutex m_Sperre; // guards the fields below
-    QString m_EngineName;
-    QStringList m_Stimmen;
-    QString m_Sprecher;
-    QStringList m_Text;
-    int m_Volume = 100;
+    std::shared_ptr<TSpeakEngineDaten> m_Daten; // shared with the engine's thread
+    std::shared_ptr<TSpeakEngineLauf> m_Lauf;   // the started thread; set by Init, destructor
+    std::unique_ptr<QTimer> m_StartWache;       // window thread
+    int m_StartWartezeitMs = 10000;
 };
 
 // The program-wide speech engine; nullptr before ErzeugeSpeakEngine and after

@@ -106,6 +106,7 @@ TEST_F(EchteAusgabe, FliteSpeaksAText)
         GTEST_SKIP() << "flite engine not installed";
     TSpeakEngine engine;
     ASSERT_TRUE(engine.Init(1));
+    ASSERT_TRUE(WarteBis([&engine] { return engine.IstAktiv(); }, 10000));
     EXPECT_EQ(engine.EngineName(), QStringLiteral("flite"));
     EXPECT_FALSE(engine.Stimmen().isEmpty());
     bool sprach = false;

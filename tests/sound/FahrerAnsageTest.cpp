@@ -59,6 +59,7 @@ TEST_F(FahrerAnsage, NewDriverIsSpokenByFliteAndAnnouncedInTheRace)
             QTextToSpeech::availableEngines().contains(QStringLiteral("flite"))) {
             TSpeakEngine engine;
             ASSERT_TRUE(engine.Init(1));
+            ASSERT_TRUE(WarteBis([&engine] { return engine.IstAktiv(); }, 10000));
             AudioTools->SetzeSprachAusgabe(&engine);
             bool sprach = false;
             form.btnSprachtest->click();
