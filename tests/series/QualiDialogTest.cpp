@@ -61,7 +61,8 @@ TEST_F(QualiDialog, StartDialogStartsThePlannedRunAndAnotherDriverLeavesThePlan)
     start.Seiten->setCurrentWidget(start.tsNaechsterLauf);
     int zeile = 0;
     for (const char* n : {"Anna", "Bernd", "Clara"})
-        start.FrameAuswahlFahrer->SetzeFahrer(++zeile, QString::fromUtf8(n));
+        EXPECT_EQ(start.FrameAuswahlFahrer->Fahrer(++zeile), QString::fromUtf8(n))
+            << "the run's planned drivers are chosen";
     start.btnNaechsterLaufClick();
     EXPECT_EQ(start.Ergebnis, 0);
     EXPECT_EQ(QualiDaten().LetzterLauf, 1);
@@ -69,7 +70,7 @@ TEST_F(QualiDialog, StartDialogStartsThePlannedRunAndAnotherDriverLeavesThePlan)
     TFormQualifikation anders(nullptr);
     anders.FormShow();
     zeile = 0;
-    for (const char* n : {"Dieter", "Bernd", "Clara"})
+    for (const char* n : {"Bernd", "Anna", "Clara"})
         anders.FrameAuswahlFahrer->SetzeFahrer(++zeile, QString::fromUtf8(n));
     anders.btnNaechsterLaufClick();
     EXPECT_EQ(anders.Ergebnis, 0);

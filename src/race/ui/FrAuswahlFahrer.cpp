@@ -501,7 +501,11 @@ void TFrameAuswahlFahrer::ZeigeQualiFahrerOhneSpur(const TRennList& liste, int l
             Zeile(n)->AddFahrer(name);
         Zeile(n)->SetzeFahrer(QString());
     }
-    for (const auto& l : liste.QualiLaeufe)
+    // The run's planned drivers: its runs on all lanes, else (one lane, no lane option) its
+    // starts.
+    const TSerienListe<TRennSet>& laeufe =
+        liste.QualiLaeufe.Count() > 0 ? liste.QualiLaeufe : liste.Starts;
+    for (const auto& l : laeufe)
         if (l.Objekt->RennNummer == lauf)
             if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(l.Objekt->Slot, l.Objekt->SteckPlatz))
                 z->SetzeFahrer(l.Objekt->FahrerName);

@@ -1,0 +1,226 @@
+// A series qualifying of three drivers on one lane, driven from the race window on the
+// emulated box: 'q' opens the qualifying dialog, each run is started from it, the kernel times
+// one lap, and the dialog between runs shows the run just driven as driven with its time; after
+// the last run the dialog ends the qualifying, the times and the pole are in the series heat,
+// the scratch heat is gone and the track and its drivers are as before.
+#include "RennScreenTest.h"
+#include "common/TestRennbahnDaten.h"
+#include "core/UDBCache.h"
+#include "race/URennHelper.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/RennHelperDialoge.h"
+#include "series/UPunkteList.h"
+#include "series/UQualifikation.h"
+#include "series/URennList.h"
+#include "series/USerie.h"
+#include "series/ui/FoQualifikation.h"
+#include "series/ui/FrEditQualiErg.h"
+#include "series/ui/SerienDialogModal.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// The program's services; the status texts the window shows are kept.
+class TQualiRennenDienste : public TBeobachteteDienste
+{
+public:
+    QStringList StatusTexte;
+    void ZeigeStatusText(const QString& text, qint32 sekunden) override
+    {
+        StatusTexte << text;
+        TBeobachteteDienste::ZeigeStatusText(text, sekunden);
+    }
+};
+
+// What the qualifying dialog showed each time it opened.
+struct TQualiDialogBild
+{
+    qint32 LetzterLauf = 0;
+    bool LetzterGefahren = false;
+    QStringList ErgebnisZeilen; // "driver=time" of the last run's grid
+    QString Gestartet;          // the driver taken into slot 1 for the next run
+};
+
+class QualiRennen : public RennScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        QString fehler;
+        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
+        ErzeugeDBCache(30, 25);
+        ErzeugeSerienObjekte();
+        m_AlterDialog = SetzeSerienDialogModal([this](QDialog& d) {
+            if (auto* q = qobject_cast<TFormQualifikation*>(&d))
+                ImQualiDialog(*q);
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        delete Fenster.data();
+        QualiLoescheDurchgang();
+        QualiBeendet();
+        SetzeRennHelperDialoge(nullptr);
+        SetzeSerienDialogModal(std::move(m_AlterDialog));
+        FreigebeSerienObjekte();
+        FreigebeDBCache();
+        RennScreenTest::TearDown();
+    }
+
+    // The series heat "Abend" on lanes 1 and 2 with empty qualifying entries of three drivers.
+    TRennList* SerienDurchgang()
+    {
+        tSerieDaten& sd = GlobalData->SerieDaten;
+        TSerie& serie = *sd.AktuelleSerie;
+        serie.AktiveSlots[1] = 1;
+        serie.AktiveSlots[2] = 2;
+        serie.CourseTyp = 0;
+        TRennList* d = serie.NeuerDurchgang(QStringLiteral("Abend"));
+        for (const QString& name : m_Fahrer)
+            d->AddUpdateQuali(name, QString(), 0, 0, 0);
+        sd.SerieName = QStringLiteral("Clubabend");
+        sd.SerieAktiv = 1;
+        sd.AktuelleRennList = d;
+        sd.PunkteList->ZpPoleQuali = 2;
+        return d;
+    }
+
+    // Start lights that release a qualifying at once.
+    void QualiStartampel()
+    {
+        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n"
+                "  <quali><start><rennstatus status=\"freigabe\"/></start></quali>\n"
+                "</startampel>\n");
+    }
+
+    // The user in the dialog: notes what it shows, then starts the next run (its planned driver
+    // already chosen) or, with every run driven, saves and ends.
+    void ImQualiDialog(TFormQualifikation& d)
+    {
+        TQualiDaten& q = QualiDaten();
+        TQualiDialogBild bild;
+        bild.LetzterLauf = q.LetzterLauf;
+        bild.LetzterGefahren =
+            q.Durchgang && q.LetzterLauf > 0 && q.Durchgang->IstRennenGefahren(q.LetzterLauf);
+        const QTableWidget& grid = *d.FrameEditQualiErg->Grid;
+        for (int i = 0; !d.gbLetzterLauf->isHidden() && i < grid.rowCount(); ++i)
+            bild.ErgebnisZeilen << grid.item(i, 1)->text() + QLatin1Char('=') +
+                                       grid.item(i, 2)->text();
+        d.Seiten->setCurrentWidget(d.tsNaechsterLauf);
+        d.btnNaechsterLauf->click();
+        bild.Gestartet = FahrerData[1].FahrerName;
+        m_Bilder.push_back(bild);
+    }
+
+    // Lane 2 passes the line (the run's start), then once more after `rundeMs`: one lap.
+    void FahreEineRunde(uint32_t rundeMs)
+    {
+        const uint32_t basis = Emu->Zeit(0);
+        for (const uint32_t ms : {1000u, 1000u + rundeMs}) {
+            Emu->Ereignis(0, basis + Ticks(ms), 0x02);
+            Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
+        }
+        Emu->SetzeZeit(0, basis + Ticks(rundeMs + 2000));
+        Emu->SetzeTakt(0, Ticks(2));
+    }
+
+    const QStringList m_Fahrer{QStringLiteral("Anna"), QStringLiteral("Bernd"),
+                               QStringLiteral("Clara")};
+    TQualiRennenDienste m_Dienste;
+    std::vector<TQualiDialogBild> m_Bilder;
+
+private:
+    std::function<int(QDialog&)> m_AlterDialog;
+};
+
+} // namespace
+
+TEST_F(QualiRennen, ThreeDriversOnOneLaneDriveTheirRunsAndThePoleReachesTheHeat)
+{
+    Bahn();
+    TRennList* heat = SerienDurchgang();
+    tSession& s = GlobalData->Session;
+    s.QualiAufEinerSpur = true;
+    s.QualiAufAllenSpuren = false;
+    s.QualiSpur = 2;
+    s.QualiModus = 2;
+    s.QualiRunden = 1;
+    Emu->NeueBox(dtSensorModul);
+    Rennbildschirm(QStringLiteral("Test"));
+    QualiStartampel();
+    s.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+    InstalliereRennHelperDialoge();
+    m_Dienste.Emu = Emu;
+    Fenster = new TFormRennScreen(nullptr, &m_Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+
+    QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    QCoreApplication::sendEvent(Fenster.data(), &q);
+    ASSERT_EQ(m_Bilder.size(), 1u) << "the start dialog " << MeldungsTexte().toStdString();
+    EXPECT_EQ(m_Bilder[0].LetzterLauf, 0);
+    EXPECT_TRUE(m_Bilder[0].ErgebnisZeilen.isEmpty()) << "no run driven yet";
+    EXPECT_EQ(TimerData->RennStatus, rnQualifying);
+
+    // One lap each: 5 s, 4 s and 4.5 s; the second run's driver takes the pole.
+    const uint32_t runden[] = {5000, 4000, 4500};
+    std::map<QString, QString> zeiten;
+    for (int lauf = 1; lauf <= 3; ++lauf) {
+        SCOPED_TRACE(lauf);
+        const QString fahrer = m_Bilder.back().Gestartet;
+        ASSERT_TRUE(m_Fahrer.contains(fahrer)) << fahrer.toStdString();
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        // The emulated box delivers a run faster than a driver: the window's 500 ms sequence
+        // clock sees the run running before it ends (as it always does on a real track).
+        QElapsedTimer uhr;
+        uhr.start();
+        WarteBis([&] { return uhr.elapsed() > 600; }, 1000);
+        FahreEineRunde(runden[lauf - 1]);
+        ASSERT_TRUE(WarteBis([&] { return m_Bilder.size() == size_t(lauf) + 1; }))
+            << "run " << lauf << " did not end: " << int(RaceState()) << " "
+            << SingleAusgabe->RennModusText.toStdString();
+        const TQualiDialogBild& nach = m_Bilder.back();
+        EXPECT_EQ(nach.LetzterLauf, lauf);
+        EXPECT_TRUE(nach.LetzterGefahren) << "the run counts as driven";
+        const QString zeit = QString::number(runden[lauf - 1] / 1000.0, 'f', 3).replace('.', ',');
+        EXPECT_EQ(nach.ErgebnisZeilen, QStringList{fahrer + QLatin1Char('=') + zeit});
+        zeiten[fahrer] = zeit;
+    }
+    EXPECT_EQ(zeiten.size(), 3u) << "every driver drove once";
+
+    // The fourth dialog had nothing left to start: the qualifying ended.
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsAbbruch; })) << int(RaceState());
+    EXPECT_EQ(m_Dienste.StatusTexte.value(m_Dienste.StatusTexte.size() - 1),
+              QStringLiteral("Qualifikation ist beendet"));
+    EXPECT_EQ(QualiDaten().Durchgang, nullptr) << "the scratch heat is gone";
+    EXPECT_EQ(TimerData->CountOfSlots, 2);
+    EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna")) << "the drivers are back";
+    EXPECT_EQ(FahrerData[2].FahrerName, QStringLiteral("Bernd"));
+
+    ASSERT_EQ(heat->AnzahlQualiErgebnisse(), 3);
+    EXPECT_TRUE(heat->IstQualiKomplett());
+    for (const QString& name : m_Fahrer) {
+        qint32 zeit = 0, tank = 0;
+        ASSERT_TRUE(heat->QualiZeitVonFahrer(name, zeit, tank)) << name.toStdString();
+        EXPECT_EQ(QString::number(zeit / 1000.0, 'f', 3).replace('.', ','), zeiten[name])
+            << name.toStdString();
+    }
+    QString pole;
+    TPunkte punkte = 0;
+    ASSERT_TRUE(heat->PoleFahrer(pole, punkte, *GlobalData->SerieDaten.PunkteList));
+    EXPECT_EQ(pole, m_Bilder[1].Gestartet);
+    EXPECT_EQ(punkte, 2);
+}
