@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "common/LoopbackServer.h"
 
 #include "online/UHttpHelper.h"
 

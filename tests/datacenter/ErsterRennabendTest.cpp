@@ -1,10 +1,12 @@
 // The first race night: six drivers, two cars and a four-lane track with a USB box made
 // through the data centre's "Neu" in the real editors; a series on that track with a race day
-// and a heat with lane rotation made in the start centre and the series dialogs; the heat's
-// first three races driven on the emulated box in the race window, each started from the
-// after-race dialog, one result corrected in its grid and stored; the standings in the series
-// explorer, exported as CSV and printed;
-// the statistics centre's lap chart of the races; an add-on's lap handler shown on the screen.
+// and a heat with lane rotation made in the start centre and the series dialogs, the online
+// link switched on there against a loopback server; the heat's first three races driven on the
+// emulated box in the race window, each started from the after-race dialog, one result
+// corrected in its grid and stored; the standings in the series explorer, exported as CSV and
+// printed; the statistics centre's lap chart of the races; an add-on's lap handler shown on the
+// screen; the online page with the race's drivers and laps.
+#include "common/LoopbackServer.h"
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
 #include "core/UXMLHelper.h"
@@ -13,9 +15,15 @@
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "datacenter/ui/FoRennbahnDaten.h"
 #include "datacenter/ui/FrControlCenter.h"
+#include "online/UHttpHelper.h"
+#include "online/UOnlineVariablen.h"
+#include "online/ui/FoHoleNeuesOnlineDesign.h"
+#include "online/ui/FrOnline.h"
+#include "online/ui/FrOnlineDesignAuswahl.h"
 #include "race/RennScreenTest.h"
 #include "race/UBarListObjects.h"
 #include "race/ui/FrBarListObjects.h"
+#include "race/ui/FrOptionenRennen.h"
 #include "race/ui/FrStartCenter2.h"
 #include "race/ui/RennHelperDialoge.h"
 #include "scripting/AddOnDienste.h"
@@ -53,13 +61,17 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QMap>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -76,8 +88,24 @@ namespace {
 class ErsterRennabend : public RennScreenTest
 {
 protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        ErzeugeHttpHelper();
+        ErzeugeOnlineManager();
+        // The online race server: the installation's web folders "club" and "club_p"; every
+        // other request is answered "OK".
+        Server.Beantworter = [](const TTestAnfrage& a) {
+            return a.Part("id") == "5"
+                       ? TTestAntwort{200, "text/html", "x\r\nOK\r\nclub\r\nclub_p\r\n"}
+                       : TTestAntwort{};
+        };
+    }
     void TearDown() override
     {
+        delete Fenster.data(); // its close ends the online link
+        FreigebeOnlineManager();
+        FreigebeHttpHelper();
         m_AddOnDienste.reset();
         if (m_SerieObjekte) {
             SetzeSerienDialogModal(std::move(m_AlterDialog));
@@ -112,8 +140,8 @@ protected:
     }
 
     // A stored series "Clubabend" on the four-lane track with every driver, made through the
-    // start centre's series list, a race day and its first heat with lane rotation; returns
-    // the race day.
+    // start centre's series list, a race day and its first heat with lane rotation; the online
+    // link switched on in the start centre's options. Returns the race day.
     QString LegeSerieMitDurchgangAn()
     {
         ErzeugeSerienObjekte();
@@ -153,7 +181,90 @@ protected:
         };
         EXPECT_TRUE(TFormSRNeuerDurchgang::ZeigeDurchgang(nullptr, renntag, nullptr));
         m_ImDialog = nullptr;
+        SchalteOnlineEin(start);
         return renntag;
+    }
+
+    // The online design "Standard/Rennabend": a page with each lane's driver and laps, its
+    // server the loopback server.
+    void LegeOnlineDesignAn()
+    {
+        const QString ordner = Ordner.DatenPfad() + QStringLiteral("Online/Standard/Rennabend/");
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        QImage vorschau(40, 20, QImage::Format_RGB32);
+        vorschau.fill(Qt::darkGreen);
+        ASSERT_TRUE(vorschau.save(ordner + QStringLiteral("Vorschau.jpg")));
+        QFile def(ordner + QStringLiteral("onlinedef.xml"));
+        ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+        def.write("<online><webserverdef><item webserverbaselink=\"127.0.0.1:" +
+                  QByteArray::number(Server.Port()) + "\"/></webserverdef></online>");
+        QFile seite(ordner + QStringLiteral("index.html"));
+        ASSERT_TRUE(seite.open(QIODevice::WriteOnly));
+        // One placeholder a line: the upload reads only a line's first.
+        seite.write("<html><body><table>\n");
+        for (int s = 1; s <= 4; ++s)
+            seite.write(
+                QStringLiteral("<tr>\n<td id=\"fahrer(%1)\"></td>\n<td id=\"runde(%1)\"></td>\n"
+                               "</tr>\n")
+                    .arg(s)
+                    .toLatin1());
+        seite.write("</table></body></html>\n");
+    }
+
+    // The online page of the start centre's options: the design picked in its chooser, the
+    // event named, sent every second, activated.
+    void SchalteOnlineEin(TFrameStartCenter2& start)
+    {
+        LegeOnlineDesignAn();
+        TFrameOnline& online = *start.FrameOptionenRennen->FrameOnline;
+        QTimer::singleShot(0, [] {
+            auto* wahl =
+                qobject_cast<TFormHoleNeuesOnlineDesign*>(QApplication::activeModalWidget());
+            if (!wahl)
+                return;
+            wahl->tv->setCurrentItem(wahl->tv->topLevelItem(0));
+            wahl->tvClick();
+            wahl->lv->setCurrentRow(0);
+            wahl->btnSaveClick();
+            if (wahl->isVisible())
+                wahl->reject();
+        });
+        online.FrameOnlineDesignAuswahl1->btnChangeScreen->click();
+        EXPECT_EQ(online.FrameOnlineDesignAuswahl1->HoleDesign(),
+                  QStringLiteral("Standard/Rennabend"));
+        online.eEventName->setText(QStringLiteral("Clubabend"));
+        online.cbAktivierungszeit->setCurrentIndex(0);
+        online.btnAktiviereOnline->click();
+        EXPECT_TRUE(OnlineManager->OnlineAktiv) << MeldungsTexte().toStdString();
+    }
+
+    // The online page as the server shows it: the uploaded "index.html" with each placeholder
+    // filled by the last value the command lists sent for it.
+    QString OnlineSeite() const
+    {
+        static const QRegularExpression einfuegen(
+            QStringLiteral("^%INSERT% (\\d+),\\d+,'([^']*)','(.*)'\\)$"));
+        static const QRegularExpression aendern(QStringLiteral(
+            "^%UPDATE% .*para_value='(.*)' where para_steckplatz=(\\d+) AND para_name='([^']*)'$"));
+        QString seite;
+        QMap<QString, QString> werte; // "runde(2)" -> "2"
+        for (const TTestAnfrage& a : Server.Anfragen()) {
+            if (a.DateiName() == "index.html")
+                seite = QString::fromUtf8(a.Part("files"));
+            if (a.Part("id") != "3")
+                continue;
+            for (const QString& zeile :
+                 QString::fromUtf8(a.Part("files")).split(QStringLiteral("\r\n"))) {
+                if (const QRegularExpressionMatch m = einfuegen.match(zeile); m.hasMatch())
+                    werte[m.captured(2) + u'(' + m.captured(1) + u')'] = m.captured(3);
+                else if (const QRegularExpressionMatch n = aendern.match(zeile); n.hasMatch())
+                    werte[n.captured(3) + u'(' + n.captured(2) + u')'] = n.captured(1);
+            }
+        }
+        for (auto w = werte.cbegin(); w != werte.cend(); ++w)
+            seite.replace(QStringLiteral("id=\"%1\"></td>").arg(w.key()),
+                          QStringLiteral("id=\"%1\">%2</td>").arg(w.key(), w.value()));
+        return seite;
     }
 
     // The add-on's handler of "StartZiel" writes slot 1's newest lap into string variable 7.
@@ -230,6 +341,7 @@ protected:
     std::function<int(QDialog&)> m_AlterDialog;
     bool m_SerieObjekte = false;
     std::optional<TAddOnDienste> m_AddOnDienste;
+    TLoopbackServer Server;
 };
 
 TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
@@ -345,6 +457,20 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
                   [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); })
                   ->second.size(),
               2u);
+    // 8. The online page as the loopback server serves it: race 3's drivers on their lanes,
+    // two laps each.
+    QStringList online;
+    for (int i = 0; i < durchgang->AnzahlRennSets(); ++i)
+        if (const TRennSet* r = durchgang->GetRennSet(i); r->RennNummer == 3)
+            online << QStringLiteral("<td id=\"fahrer(%1)\">%2</td>\n<td id=\"runde(%1)\">2</td>")
+                          .arg(r->Slot)
+                          .arg(r->FahrerName);
+    ASSERT_EQ(online.size(), 4);
+    EXPECT_TRUE(WarteBis([&] {
+        const QString seite = OnlineSeite();
+        return std::all_of(online.begin(), online.end(),
+                           [&](const QString& zeile) { return seite.contains(zeile); });
+    })) << OnlineSeite().toStdString();
     // The result of race 3 corrected in the after-race dialog's grid: Anna drove 5 laps, not
     // 2. The dialog's standings follow at once: with 5 laps she moves from fifth to third.
     TFormSRNachRennen& nachRennen = *NachRennenDialog();

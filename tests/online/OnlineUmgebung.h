@@ -3,9 +3,8 @@
 // recorded. Use it on the test's main thread.
 #pragma once
 
-#include "LoopbackServer.h"
-
 #include "common/LogUmleitung.h"
+#include "common/LoopbackServer.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "online/UHttpHelper.h"

@@ -3,6 +3,7 @@
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "datacenter/ui/FrExplorer.h"
+#include "online/ui/FrOnline.h"
 #include "race/ui/FrBestrafung.h"
 #include "race/ui/FrColorFahrerFahrzeug.h"
 #include "race/ui/FrLapwerkTanken.h"
@@ -64,8 +65,14 @@ TFrameOptionenRennen::TFrameOptionenRennen(QWidget* owner) : QWidget(owner)
         layout->addWidget(FrameAddon);
     }
     BaueChaos(NeueSeite(grChaos, QStringLiteral("tsChaos"), QStringLiteral("Chaos-Optionen")));
-    Platzhalter(NeueSeite(grOnline, QStringLiteral("tsOnline"), QStringLiteral("Lapwerk Online")),
-                QStringLiteral("Lapwerk Online ist in dieser Version hier noch nicht verfügbar."));
+    {
+        QWidget* seite =
+            NeueSeite(grOnline, QStringLiteral("tsOnline"), QStringLiteral("Lapwerk Online"));
+        FrameOnline = new TFrameOnline(seite);
+        auto* layout = new QVBoxLayout(seite);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(FrameOnline);
+    }
     pcOptionen->setCurrentIndex(0);
     connect(pcOptionen, &QTabWidget::currentChanged, this, [this](int index) {
         if (pcOptionen->widget(index) == m_Seiten[grAddOn])
@@ -87,13 +94,6 @@ QWidget* TFrameOptionenRennen::NeueSeite(int gruppe, const QString& name, const 
     pcOptionen->addTab(seite, titel);
     m_Seiten[gruppe] = seite;
     return seite;
-}
-
-void TFrameOptionenRennen::Platzhalter(QWidget* seite, const QString& hinweis)
-{
-    auto* layout = new QVBoxLayout(seite);
-    layout->addWidget(Hinweis(seite, hinweis));
-    layout->addStretch();
 }
 
 void TFrameOptionenRennen::BaueAudioManager(QWidget* seite)
@@ -358,7 +358,10 @@ void TFrameOptionenRennen::LadeGruppe(int gruppe)
     case grAddOn:
         FrameAddon->LadeAddOns();
         break;
-    default: // placeholders: nothing to fill yet
+    case grOnline:
+        FrameOnline->LadeWerte();
+        break;
+    default:
         break;
     }
 }
@@ -398,7 +401,10 @@ void TFrameOptionenRennen::SpeichereGruppe(int gruppe)
     case grAddOn:
         FrameAddon->SpeichereEingaben();
         break;
-    default: // placeholders store nothing
+    case grOnline:
+        FrameOnline->SpeichereWerte();
+        break;
+    default: // the audio level is edited in place
         break;
     }
 }

@@ -7,9 +7,8 @@
 // them back there; the owner of the place writes the globals into its document.
 //
 // The audio tab edits the "Global" audio level in place. The add-on tab holds the add-on page
-// (activation and input values of the session's add-ons). The online tab holds a placeholder
-// until its frame exists: it is shown like the others but fills and stores nothing. The
-// category tab holds two category explorers
+// (activation and input values of the session's add-ons), the online tab the online race page.
+// The category tab holds two category explorers
 // whose conditions become "KategorieFahrer" and "KategorieFahrzeug".
 //
 // The fuel tab's sub-page is kept in the registry value "cTankSimuPageIndex".
@@ -30,6 +29,7 @@ class TFrameBestrafung;
 class TFrameColorFahrerFahrzeug;
 class TFrameExplorer;
 class TFrameLapwerkTanken;
+class TFrameOnline;
 
 class TFrameOptionenRennen : public QWidget
 {
@@ -87,6 +87,7 @@ public:
     TFrameExplorer* FrExplorerFahrzeug = nullptr;
     QPushButton* btnKategorieAktualisieren = nullptr;
     TFrameAddon* FrameAddon = nullptr;
+    TFrameOnline* FrameOnline = nullptr;
 
 private:
     QWidget* NeueSeite(int gruppe, const QString& name, const QString& titel);
@@ -96,7 +97,6 @@ private:
     void BaueSlotFarben(QWidget* seite);
     void BaueChaos(QWidget* seite);
     void BaueKategorie(QWidget* seite);
-    static void Platzhalter(QWidget* seite, const QString& hinweis);
     void ZeigeSeite(int gruppe, bool sichtbar);
     void LadeGruppe(int gruppe);
     void SpeichereGruppe(int gruppe);
