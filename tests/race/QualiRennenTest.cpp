@@ -4,9 +4,11 @@
 // the last run the dialog ends the qualifying, the times and the pole are in the series heat,
 // the scratch heat is gone and the track and its drivers are as before.
 #include "RennScreenTest.h"
+#include "common/Meldungstexte.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
 #include "race/URennHelper.h"
+#include "race/URennScreenSerie.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/RennHelperDialoge.h"
 #include "series/UPunkteList.h"
@@ -47,6 +49,35 @@ struct TQualiDialogBild
     bool LetzterGefahren = false;
     QStringList ErgebnisZeilen; // "driver=time" of the last run's grid
     QString Gestartet;          // the driver taken into slot 1 for the next run
+    QString Titel;
+};
+
+// The race helper's dialogs without windows: the qualifying dialog answers as told.
+class TQualiDialogStandIn : public IRennHelperDialoge
+{
+public:
+    int TrainingWechsel() override { return 2; }
+    void TrainingsPlan() override {}
+    bool NeuerDurchgang(const QString&, TRennList*) override { return false; }
+    void NachRennen(std::function<void(quint8)> fertig) override { fertig(2); }
+    int Qualifikation(const TQualiKnoepfe&) override
+    {
+        ++Gezeigt;
+        if (ImDialog)
+            ImDialog();
+        return Ergebnis;
+    }
+    void QualiInitialStart() override
+    {
+        ++Starts;
+        ::QualiInitialStart();
+    }
+    void QualiLaeufe(TRennList*) override {}
+
+    int Gezeigt = 0;
+    int Starts = 0;
+    int Ergebnis = 1;
+    std::function<void()> ImDialog;
 };
 
 class QualiRennen : public RennScreenTest
@@ -112,6 +143,7 @@ protected:
         TQualiDaten& q = QualiDaten();
         TQualiDialogBild bild;
         bild.LetzterLauf = q.LetzterLauf;
+        bild.Titel = d.windowTitle();
         bild.LetzterGefahren =
             q.Durchgang && q.LetzterLauf > 0 && q.Durchgang->IstRennenGefahren(q.LetzterLauf);
         const QTableWidget& grid = *d.FrameEditQualiErg->Grid;
@@ -171,6 +203,7 @@ TEST_F(QualiRennen, ThreeDriversOnOneLaneDriveTheirRunsAndThePoleReachesTheHeat)
     QCoreApplication::sendEvent(Fenster.data(), &q);
     ASSERT_EQ(m_Bilder.size(), 1u) << "the start dialog " << MeldungsTexte().toStdString();
     EXPECT_EQ(m_Bilder[0].LetzterLauf, 0);
+    EXPECT_EQ(m_Bilder[0].Titel, QStringLiteral("Quali nach Runden: 1 Rd."));
     EXPECT_TRUE(m_Bilder[0].ErgebnisZeilen.isEmpty()) << "no run driven yet";
     EXPECT_EQ(TimerData->RennStatus, rnQualifying);
 
@@ -223,4 +256,45 @@ TEST_F(QualiRennen, ThreeDriversOnOneLaneDriveTheirRunsAndThePoleReachesTheHeat)
     ASSERT_TRUE(heat->PoleFahrer(pole, punkte, *GlobalData->SerieDaten.PunkteList));
     EXPECT_EQ(pole, m_Bilder[1].Gestartet);
     EXPECT_EQ(punkte, 2);
+}
+
+TEST_F(QualiRennen, ADrivenQualifyingIsDrivenAgainOnlyWhenTheUserSaysSo)
+{
+    Bahn();
+    TRennList* heat = SerienDurchgang();
+    GlobalData->Session.QualiAufEinerSpur = true;
+    GlobalData->Session.QualiSpur = 1;
+    const auto alleMitZeit = [&] {
+        qint32 zeit = 9000;
+        for (const QString& name : m_Fahrer)
+            heat->AddUpdateQuali(name, QString(), zeit += 100, -1, 1);
+    };
+    alleMitZeit();
+    TQualiDialogStandIn dialoge;
+    SetzeRennHelperDialoge(&dialoge);
+    TRennScreenSerie serie;
+
+    LegeAntwortFest(mrNo);
+    EXPECT_FALSE(serie.StarteQuali());
+    EXPECT_EQ(Meldungstexte().value(0),
+              QStringLiteral("Qualifikation wurde bereits gefahren !\nQualifikation nochmals "
+                             "fahren ?"));
+    EXPECT_EQ(dialoge.Starts, 0);
+    EXPECT_TRUE(heat->IstQualiKomplett()) << "No keeps the times";
+
+    LegeAntwortFest(mrYes);
+    EXPECT_TRUE(serie.StarteQuali());
+    EXPECT_EQ(dialoge.Starts, 1);
+    EXPECT_EQ(dialoge.Gezeigt, 1);
+    EXPECT_FALSE(heat->HatQualiZeiten()) << "Yes clears them";
+    EXPECT_NE(QualiDaten().Durchgang, nullptr);
+    EXPECT_FALSE(serie.QualiBeendetMelden());
+
+    // The dialog ends a qualifying that is complete by then: said once, scratch heat gone.
+    dialoge.Ergebnis = 2;
+    dialoge.ImDialog = alleMitZeit;
+    EXPECT_FALSE(serie.StarteQuali());
+    EXPECT_TRUE(serie.QualiBeendetMelden());
+    EXPECT_FALSE(serie.QualiBeendetMelden());
+    EXPECT_EQ(QualiDaten().Durchgang, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "common/Meldungstexte.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
+#include "core/URegHelper.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "series/UQualifikation.h"
 #include "series/ui/FoQualifikation.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 
 namespace {
@@ -130,6 +132,27 @@ TEST_F(QualiDialog, SettingsFrameOffersTheTrackLanesAndOneLaneOptionAtATime)
     TimerData->CourseTyp = 1;
     frame.FrameEnter();
     EXPECT_TRUE(frame.gbOption->isHidden()) << "digital track";
+}
+
+TEST_F(QualiDialog, SplitterPositionsAreKeptInTheSettings)
+{
+    int oben = 0, seiten = 0;
+    {
+        TFormQualifikation dialog(nullptr);
+        dialog.show();
+        EXPECT_TRUE(dialog.gbLetzterLauf->isHidden()) << "no run driven yet";
+        dialog.Splitter1->setSizes({260, 300});
+        dialog.Splitter2->setSizes({480, 420});
+        oben = dialog.Splitter1->sizes().value(0);
+        seiten = dialog.Splitter2->sizes().value(0);
+    }
+    EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormQualifikationSplitter1"), 0),
+              oben);
+    EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormQualifikationSplitter2"), 0),
+              seiten);
+    TFormQualifikation wieder(nullptr);
+    wieder.show();
+    EXPECT_EQ(wieder.Splitter2->sizes().value(0), seiten);
 }
 
 } // namespace

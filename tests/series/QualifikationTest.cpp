@@ -204,4 +204,67 @@ TEST_F(Qualifikation, RandomLaneMovesEveryStart)
     EXPECT_EQ(d.AnzahlQualiErgebnisse(), 2);
 }
 
+TEST_F(Qualifikation, ARunsTimesGoIntoTheListAndTheRunCountsAsDriven)
+{
+    struct Fall
+    {
+        const char* Name;
+        bool AlleSpuren;
+        qint32 ZeitOhneRunde; // Bernd drove no counted lap
+    };
+    for (const Fall& f : {Fall{"alle Spuren", true, 20000}, Fall{"nur Spur 2", false, 0}}) {
+        SCOPED_TRACE(f.Name);
+        Modus(!f.AlleSpuren, f.AlleSpuren, 2);
+        QualiInitialStart();
+        TQualiDaten& q = QualiDaten();
+        for (int s = 1; s <= 8; ++s)
+            TimerData->Slot[s] = tSlotData{};
+        FahrerData[1].FahrerID = 2; // the selection's code: the lane driven
+        FahrerData[2].FahrerID = 1;
+        FahrerData[1].NichtDabei = FahrerData[2].NichtDabei = false;
+        FahrzeugData[1].FahrzeugName = QStringLiteral("Audi");
+        TimerData->Slot[1].SchnellsteRunde = 8700;
+        TimerData->Slot[1].TankStand1000 = 91000;
+        q.LetzterLauf = 1;
+        QualiUebernehmeLauf(*q.Durchgang);
+        QualiSetzeLaufGefahren();
+
+        QString fahrer, fahrzeug;
+        qint32 zeit = 0, tank = 0, spur = 0;
+        ASSERT_TRUE(q.Durchgang->GetQualiErgebnisSortiert(0, fahrer, fahrzeug, zeit, tank, spur));
+        EXPECT_EQ(fahrer, QStringLiteral("Anna"));
+        EXPECT_EQ(fahrzeug, QStringLiteral("Audi"));
+        EXPECT_EQ(tank, 91000);
+        EXPECT_EQ(zeit, 8700);
+        ASSERT_TRUE(q.Durchgang->QualiZeitVonFahrer(QStringLiteral("Bernd"), zeit, tank));
+        EXPECT_EQ(zeit, f.ZeitOhneRunde);
+        EXPECT_TRUE(q.Durchgang->IstRennenGefahren(1));
+    }
+}
+
+TEST_F(Qualifikation, TheRunPlanOfAnotherQualifyingHeatLeavesTheSeriesGroupsAlone)
+{
+    Modus(true, false, 1);
+    QualiInitialStart();
+    TRennList* eigener = QualiDaten().Durchgang;
+    const int eigeneStarts = eigener->AnzahlRennSets();
+
+    m_Serie.AddFahrer(QStringLiteral("Gruppenfahrer"), 3);
+    m_Serie.AktiveSlots[1] = 4;
+    TRennList* fremd = m_Serie.NeuerDurchgang(QStringLiteral("Quali"));
+    for (const char* n : {"Dora", "Emil"})
+        fremd->AddUpdateQuali(QString::fromUtf8(n), QString(), 0, 0, 0);
+    ErzeugeQualiLaeufeFuer(*fremd);
+
+    EXPECT_EQ(fremd->AnzahlRennen, 2) << "one run per driver on its one lane";
+    for (int i = 0; i < fremd->AnzahlRennSets(); ++i)
+        EXPECT_EQ(fremd->GetRennSet(i)->Slot, 4);
+    qint32 gruppe = 0;
+    int index = 0;
+    EXPECT_TRUE(m_Serie.FindeFahrer(QStringLiteral("Gruppenfahrer"), gruppe, index));
+    EXPECT_EQ(QualiDaten().Durchgang, eigener);
+    EXPECT_EQ(eigener->AnzahlRennSets(), eigeneStarts);
+    EXPECT_EQ(QualiErsteSpur(), 1);
+}
+
 } // namespace
