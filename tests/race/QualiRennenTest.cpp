@@ -298,3 +298,31 @@ TEST_F(QualiRennen, ADrivenQualifyingIsDrivenAgainOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(serie.QualiBeendetMelden());
     EXPECT_EQ(QualiDaten().Durchgang, nullptr);
 }
+
+TEST_F(QualiRennen, WithoutASeriesAnUnfinishedQualifyingGoesOnWhereItStopped)
+{
+    Bahn();
+    FahrerData[3].FahrerName = QStringLiteral("Clara");
+    tSession& s = GlobalData->Session;
+    s.QualiAufEinerSpur = true;
+    s.QualiSpur = 1;
+    TQualiDialogStandIn dialoge;
+    SetzeRennHelperDialoge(&dialoge);
+    TRennScreenSerie serie;
+
+    ASSERT_TRUE(serie.StarteQuali());
+    EXPECT_EQ(dialoge.Starts, 1);
+    TRennList* quali = QualiDaten().Durchgang;
+    ASSERT_NE(quali, nullptr);
+    quali->AddUpdateQuali(QStringLiteral("Anna"), QString(), 9100, -1, 1);
+    quali->SetzeRennenGefahren(1, true);
+
+    ASSERT_TRUE(serie.StarteQuali());
+    EXPECT_EQ(dialoge.Starts, 1) << "the plan with Anna's time stays";
+    EXPECT_EQ(QualiDaten().Durchgang, quali);
+
+    s.QualiSpur = 2; // another lane: planned anew
+    ASSERT_TRUE(serie.StarteQuali());
+    EXPECT_EQ(dialoge.Starts, 2);
+    EXPECT_EQ(QualiErsteSpur(), 2);
+}
