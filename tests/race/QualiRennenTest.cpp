@@ -326,3 +326,24 @@ TEST_F(QualiRennen, WithoutASeriesAnUnfinishedQualifyingGoesOnWhereItStopped)
     EXPECT_EQ(dialoge.Starts, 2);
     EXPECT_EQ(QualiErsteSpur(), 2);
 }
+
+TEST_F(QualiRennen, InSingleModeARunsTimesGoStraightIntoTheHeat)
+{
+    Bahn();
+    TRennList* heat = SerienDurchgang();
+    GlobalData->SerieDaten.EasyModusAktiv = 1;
+    TQualiDialogStandIn dialoge;
+    SetzeRennHelperDialoge(&dialoge);
+    TimerData->Slot[1].SchnellsteRunde = 8800;
+    TRennScreenSerie serie;
+
+    EXPECT_TRUE(serie.StarteQuali());
+    EXPECT_EQ(serie.QualiLaufEnde(), sdNichts);
+    EXPECT_EQ(dialoge.Gezeigt + dialoge.Starts, 0) << "the single mode window decides";
+    qint32 zeit = 0, tank = 0;
+    ASSERT_TRUE(heat->QualiZeitVonFahrer(QStringLiteral("Anna"), zeit, tank));
+    EXPECT_EQ(zeit, 8800);
+    ASSERT_TRUE(heat->QualiZeitVonFahrer(QStringLiteral("Bernd"), zeit, tank));
+    EXPECT_EQ(zeit, 0) << "no lap, no time";
+    GlobalData->SerieDaten.EasyModusAktiv = 0;
+}
