@@ -98,13 +98,14 @@ bool TRennScreenSteuerung::CUBereit() const
     return m_Dienste.CUStartampelZustand() == 1;
 }
 
-// The unit stopped the cars itself: its start light left the racing state 0 (1 "Start", 2..7
-// the lights counting down to the restart). 8 and 9 are its false-start states, which the
-// start lights take.
+// The unit stopped the cars itself: it stands on "Start" (1) and waits for its start key.
+// Its countdown 2..7 is no stop: the start lights follow it to the race, and give the race
+// free at 7, before the unit's lights go out; taking 7 for a stop paused the race it had
+// just started, and resuming started the countdown again, for ever. 8 and 9 are its
+// false-start states, which the start lights take.
 bool TRennScreenSteuerung::CUStopp() const
 {
-    const int s = m_Dienste.CUStartampelZustand();
-    return s >= 1 && s <= 7;
+    return m_Dienste.CUStartampelZustand() == 1;
 }
 
 quint8 TRennScreenSteuerung::RennStatus() const

@@ -10,6 +10,7 @@
 #include "devices/cu/UControlUnit.h"
 #include "devices/emulators/CuPtyEmulator.h"
 
+#include <QKeyEvent>
 #include <QSqlQuery>
 
 #include <fcntl.h>
@@ -87,12 +88,18 @@ TEST_F(EndToEndControlUnit, UnitPassesBecomeLapsAndPitEventsAndClosingFreesThePo
     ASSERT_TRUE(CarreraCu->ThreadLaeuft());
     ASSERT_TRUE(WarteBis([&] { return unit.Rennstarts() == 2; }));
 
-    // The Control Unit start lights: the sequence presses the unit's start key twice and
-    // follows the unit's lights to green.
-    Fenster->Startampel()->StarteAmpelAblauf(Fenster->RennBildschirm().StartampelDatei, 0, false,
-                                             false, QStringLiteral("start"));
+    // "A" starts the race with the Control Unit start lights: the sequence presses the unit's
+    // start key twice and follows the unit's lights to green.
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(Fenster.data(), &a);
     ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }, 20000))
         << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    EXPECT_EQ(unit.Starttasten(), 2);
+    // The race is free while the unit still shows its last light; its lights go out and the
+    // race runs on: not paused, and the unit's start key is not pressed again.
+    ASSERT_TRUE(WarteBis([&unit] { return unit.Startampel() == 0; }, 5000));
+    WarteBis([] { return false; }, 600); // three refresh ticks
+    EXPECT_EQ(RaceState(), rsLaeuft);
     EXPECT_EQ(unit.Starttasten(), 2);
 
     // Anna laps in 4.000 and 3.850 s, Bernd in 4.500 s on the unit's timer.

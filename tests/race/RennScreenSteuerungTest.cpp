@@ -555,6 +555,29 @@ TEST_F(RennScreenSteuerung, ControlUnitStartLights)
     Steuerung.PruefeGeraeteTasten();
     EXPECT_FALSE(Steuerung.ChaosAktiv());
     EXPECT_EQ(Fenster.Log, QStringList({"ampel:weiter"}));
+
+    // The start lights give the race free when the unit shows its last countdown light (7),
+    // before its lights go out: the race runs on, nothing is paused or started again.
+    for (int zustand : {7, 0}) {
+        SetzeZustand(rsLaeuft);
+        Fenster.Log.clear();
+        Dienste.CUZustand = zustand;
+        Steuerung.PruefeGeraeteTasten();
+        EXPECT_FALSE(Steuerung.ChaosAktiv()) << zustand;
+        EXPECT_EQ(Zustand(), rsLaeuft) << zustand;
+        EXPECT_TRUE(Fenster.Log.isEmpty()) << zustand << " " << Fenster.Log.join(' ').toStdString();
+    }
+
+    // Stopped by the unit, restarted with its start key: its countdown ends the chaos and the
+    // start lights follow it.
+    Dienste.CUZustand = 1;
+    Steuerung.PruefeGeraeteTasten();
+    ASSERT_TRUE(Steuerung.ChaosAktiv());
+    Fenster.Log.clear();
+    Dienste.CUZustand = 2;
+    Steuerung.PruefeGeraeteTasten();
+    EXPECT_FALSE(Steuerung.ChaosAktiv());
+    EXPECT_EQ(Fenster.Log, QStringList({"ampel:weiter"}));
 }
 
 TEST(TastenCodes, QtKeysBecomeVirtualKeysAndShiftedDigitsSlots)
