@@ -4,10 +4,14 @@
 // link switched on there against a loopback server; the heat's first three races driven on the
 // emulated box in the race window, each started from the after-race dialog, one result
 // corrected in its grid and stored; the standings in the series explorer, exported as CSV and
-// printed; the statistics centre's lap chart of the races; an add-on's lap handler shown on the
-// screen; the online page with the race's drivers and laps.
+// printed; the statistics centre's lap chart of the races; the lap-record sound and the
+// winner's name heard through the real player and the flite engine in a PulseAudio null sink;
+// an add-on's lap handler shown on the screen; the online page with the race's drivers and
+// laps.
 #include "common/LoopbackServer.h"
 #include "common/PdfLeser.h"
+#include "common/PulseNullSink.h"
+#include "common/TestWav.h"
 #include "core/UDBCache.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/UCarDataConfig.h"
@@ -47,6 +51,12 @@
 #include "series/ui/FrSRTeilnFahrer.h"
 #include "series/ui/FrSerienRennen.h"
 #include "series/ui/SerienDialogModal.h"
+#include "sound/UAudioEventItems.h"
+#include "sound/UAudioManager.h"
+#include "sound/UAudioTools.h"
+#include "sound/UMediaPlayer.h"
+#include "sound/UPlayer.h"
+#include "sound/USpeakEngine.h"
 #include "statistics/UStatistikModul.h"
 #include "statistics/UTextReport.h"
 #include "statistics/ui/FoExport.h"
@@ -55,6 +65,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
@@ -68,6 +79,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMap>
+#include <QMediaDevices>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,21 +88,176 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextToSpeech>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 
 namespace {
 
+// How one playback of the program's player ended, kept when the sound tools free the player.
+struct TWiedergabe
+{
+    QString Datei;
+    bool Gestoppt = false;
+    qint64 Laenge = 0;   // ms, as the player read it from the file
+    qint64 Position = 0; // ms, where the playback was when it ended
+};
+
+struct TWiedergabeProtokoll
+{
+    mutable std::mutex Sperre;
+    QList<TWiedergabe> Beendet;
+
+    QList<TWiedergabe> Kopie() const
+    {
+        std::lock_guard lock(Sperre);
+        return Beendet;
+    }
+};
+
+// The program's player, watched: every call goes to the real player.
+class TBeobachteterPlayer final : public TPlayer
+{
+public:
+    explicit TBeobachteterPlayer(TWiedergabeProtokoll& p) : m_P(p) {}
+    ~TBeobachteterPlayer() override
+    {
+        if (!m_Gespielt)
+            return;
+        std::lock_guard lock(m_P.Sperre);
+        m_P.Beendet << TWiedergabe{m_Datei, m_Gestoppt, m_Echt.GetLength(), m_Echt.GetPosition()};
+    }
+
+    bool Open(const QString& datei) override
+    {
+        m_Datei = QFileInfo(datei).fileName();
+        return m_Echt.Open(datei);
+    }
+    void Play() override
+    {
+        m_Gespielt = true;
+        m_Echt.Play();
+    }
+    void Stop() override
+    {
+        m_Gestoppt = true;
+        m_Echt.Stop();
+    }
+    void Close() override { m_Echt.Close(); }
+    void Rewind() override { m_Echt.Rewind(); }
+    void SetVolume(int volume) override { m_Echt.SetVolume(volume); }
+    int GetVolume() const override { return m_Echt.GetVolume(); }
+    bool IsPlaying() const override { return m_Echt.IsPlaying(); }
+    qint64 GetLength() const override { return m_Echt.GetLength(); }
+    qint64 GetPosition() const override { return m_Echt.GetPosition(); }
+
+private:
+    TWiedergabeProtokoll& m_P;
+    TMediaPlayer m_Echt;
+    QString m_Datei;
+    bool m_Gespielt = false;
+    bool m_Gestoppt = false;
+};
+
+// The program's speech engine, overheard: when each text was handed to it and, sampled every
+// 2 ms on the window thread while it pumps its events, when the engine spoke.
+class TMithoerendeSprache final : public TSprachAusgabe
+{
+public:
+    TMithoerendeSprache()
+    {
+        m_Uhr.start();
+        QObject::connect(&m_Abtaster, &QTimer::timeout, [this] {
+            const bool spricht = SpeakEngine && SpeakEngine->Zustand() == QTextToSpeech::Speaking;
+            if (m_Wechsel.isEmpty() || m_Wechsel.last().second != spricht)
+                m_Wechsel << std::pair(m_Uhr.elapsed(), spricht);
+        });
+    }
+    void Starte() { m_Abtaster.start(2); }
+
+    void SpeakText(const QString& text) override
+    {
+        {
+            std::lock_guard lock(m_Sperre);
+            m_Texte << std::pair(m_Uhr.elapsed(), text);
+        }
+        SpeakEngine->SpeakText(text);
+    }
+    void StopSpeech() override { SpeakEngine->StopSpeech(); }
+    bool IsSpeaking() const override { return SpeakEngine->IsSpeaking(); }
+    void SetVolume(int volume) override { SpeakEngine->SetVolume(volume); }
+
+    // When the first text containing `teil` was handed over (ms), or -1.
+    qint64 Uebergabe(const QString& teil) const
+    {
+        std::lock_guard lock(m_Sperre);
+        for (const auto& [ms, text] : m_Texte)
+            if (text.contains(teil))
+                return ms;
+        return -1;
+    }
+    QStringList Texte() const
+    {
+        std::lock_guard lock(m_Sperre);
+        QStringList texte;
+        for (const auto& t : m_Texte)
+            texte << t.second;
+        return texte;
+    }
+    // How long (ms) the engine spoke in the stretches that began after `ab` and have ended.
+    qint64 SprechenNach(qint64 ab) const
+    {
+        qint64 summe = 0;
+        for (qsizetype i = 0; i + 1 < m_Wechsel.size(); ++i)
+            if (m_Wechsel[i].second && m_Wechsel[i].first >= ab)
+                summe += m_Wechsel[i + 1].first - m_Wechsel[i].first;
+        return summe;
+    }
+
+private:
+    QElapsedTimer m_Uhr;
+    QTimer m_Abtaster;
+    QList<std::pair<qint64, bool>> m_Wechsel; // window thread
+    mutable std::mutex m_Sperre;
+    QList<std::pair<qint64, QString>> m_Texte;
+};
+
 class ErsterRennabend : public RennScreenTest
 {
 protected:
+    static void SetUpTestSuite() { ProgrammSenke(); }
+
     void SetUp() override
     {
         RennScreenTest::SetUp();
+        // Sound and speech as the program starts them: the real player and the flite engine,
+        // into the null sink.
+        ErzeugeAudioEventListen();
+        ErzeugeSpeakEngine();
+        ErzeugeAudioTools();
+        ErzeugeAudioManager();
+        m_MitTon = ProgrammSenke().Bereit() && !QMediaDevices::audioOutputs().isEmpty() &&
+                   QTextToSpeech::availableEngines().contains(QStringLiteral("flite"));
+        if (m_MitTon) {
+            SpeakEngine->Init(1);
+            ASSERT_TRUE(WarteBis([] { return SpeakEngine->IstAktiv(); })) << "flite did not start";
+            m_Sprache.Starte();
+            AudioTools->SetzePlayerFabrik(
+                [this] { return std::make_unique<TBeobachteterPlayer>(m_Wiedergaben); });
+            AudioTools->SetzeSprachAusgabe(&m_Sprache);
+            const QString sounds = Ordner.DatenPfad() + QStringLiteral("Sounds/");
+            QDir().mkpath(sounds);
+            QFile ton(sounds + QStringLiteral("LwRundenrekord.wav"));
+            ASSERT_TRUE(ton.open(QIODevice::WriteOnly));
+            ton.write(TestWav(600));
+        }
         ErzeugeHttpHelper();
         ErzeugeOnlineManager();
         // The online race server: the installation's web folders "club" and "club_p"; every
@@ -106,6 +273,10 @@ protected:
         delete Fenster.data(); // its close ends the online link
         FreigebeOnlineManager();
         FreigebeHttpHelper();
+        FreigebeAudioManager();
+        FreigebeAudioTools();
+        FreigebeAudioEventListen();
+        FreigebeSpeakEngine();
         m_AddOnDienste.reset();
         if (m_SerieObjekte) {
             SetzeSerienDialogModal(std::move(m_AlterDialog));
@@ -320,6 +491,42 @@ protected:
         Emu->SetzeTakt(0, Ticks(2));
     }
 
+    // 6. Race 1 heard: the lap records of the lanes behind the track record's play the
+    // lap-record sound to its end, and the winner's name is handed to the flite engine, which
+    // speaks after that and falls silent again.
+    void HoereRennen1()
+    {
+        if (!m_MitTon) {
+            std::cout << "PulseAudio, an audio output or flite missing: race 1 not heard\n";
+            return;
+        }
+        auto rekordTon = [this] {
+            AudioTools->FreeFinishedSounds();
+            for (const TWiedergabe& w : m_Wiedergaben.Kopie())
+                if (w.Datei == QStringLiteral("LwRundenrekord.wav"))
+                    return std::optional<TWiedergabe>(w);
+            return std::optional<TWiedergabe>();
+        };
+        ASSERT_TRUE(WarteBis([&] { return rekordTon().has_value(); }))
+            << "no lap-record sound ended";
+        const TWiedergabe ton = *rekordTon();
+        EXPECT_FALSE(ton.Gestoppt);
+        EXPECT_NEAR(ton.Laenge, 600, 50);
+        EXPECT_GE(ton.Position, ton.Laenge - 50) << "ended before the end of the sound";
+
+        // The winner heads the after-race dialog's result.
+        const QTableWidget& ergebnis = *NachRennenDialog()->FrameSREditRennErg->Grid;
+        ASSERT_EQ(ergebnis.item(0, 1)->text(), QStringLiteral("1"));
+        const QString sieger = ergebnis.item(0, 2)->text();
+        ASSERT_TRUE(WarteBis([&] {
+            return m_Sprache.Uebergabe(sieger + QStringLiteral(" ")) >= 0;
+        })) << m_Sprache.Texte().join(u'|').toStdString();
+        const qint64 uebergabe = m_Sprache.Uebergabe(sieger + QStringLiteral(" "));
+        EXPECT_TRUE(WarteBis([] { return !SpeakEngine->IsSpeaking(); }, 15000));
+        EXPECT_GT(m_Sprache.SprechenNach(uebergabe), 0)
+            << "the engine did not speak: " << m_Sprache.Texte().join(u'|').toStdString();
+    }
+
     // Types `text` into a cell of the grid as a user does: the cell's editor opened, the text
     // entered and confirmed with Enter.
     static void TippeInZelle(QTableWidget& grid, int zeile, int spalte, const QString& text)
@@ -341,6 +548,9 @@ protected:
     std::function<int(QDialog&)> m_AlterDialog;
     bool m_SerieObjekte = false;
     std::optional<TAddOnDienste> m_AddOnDienste;
+    bool m_MitTon = false;
+    TWiedergabeProtokoll m_Wiedergaben;
+    TMithoerendeSprache m_Sprache;
     TLoopbackServer Server;
 };
 
@@ -438,6 +648,8 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
             })) << Zeigt(QStringLiteral("scriptVariable"), 1).toStdString();
         ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
             << "race " << rennen << " did not end: " << SingleAusgabe->RennModusText.toStdString();
+        if (rennen == 1)
+            HoereRennen1();
         EXPECT_TRUE(durchgang->IstRennenGefahren(rennen)) << "race " << rennen;
     }
     EXPECT_EQ(durchgang->NaechstesRennen(), 4);

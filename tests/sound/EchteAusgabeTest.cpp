@@ -1,7 +1,8 @@
 // The real player and the real speech engine, played into a PulseAudio null sink that the
 // fixture starts, so no sound card is needed. Skipped where PulseAudio, the media back end or
 // the flite engine is missing.
-#include "PulseNullSink.h"
+#include "common/PulseNullSink.h"
+#include "common/TestWav.h"
 #include "common/WarteBis.h"
 #include "core/ULkData.h"
 #include "sound/UAudioTools.h"
@@ -10,7 +11,6 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,29 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
-
-// A mono 16-bit WAV of `ms` milliseconds of a 440 Hz tone.
-QByteArray Wav(int ms)
-{
-    const int rate = 8000;
-    const int samples = rate * ms / 1000;
-    QByteArray daten;
-    QDataStream out(&daten, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    return daten;
-}
 
 class EchteAusgabe : public ::testing::Test
 {
@@ -72,7 +50,7 @@ TEST_F(EchteAusgabe, WavPlaysToItsEndThroughTheSoundTools)
     ASSERT_TRUE(QDir().mkpath(daten.path() + QStringLiteral("/Sounds")));
     QFile f(daten.path() + QStringLiteral("/Sounds/Ton.wav"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Wav(400));
+    f.write(TestWav(400));
     f.close();
 
     {

@@ -1,7 +1,7 @@
 // A driver made in the driver editor, from the form to the loudspeaker: created with a picture,
 // a speech name and an audio item of his own, "Sprachtest" speaks through flite (into a
 // PulseAudio null sink), and in a race his lap is announced with his speech name.
-#include "PulseNullSink.h"
+#include "common/PulseNullSink.h"
 #include "SoundRennenTest.h"
 #include "core/UDBCache.h"
 #include "datacenter/ui/FoFahrerDaten.h"
