@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache clang-format
+  build-essential cmake ninja-build pkg-config ccache clang-format lld
   # Qt 6 and its modules
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libqt6sql6-sqlite libqt6sql6-mysql
