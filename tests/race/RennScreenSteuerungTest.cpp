@@ -545,16 +545,25 @@ TEST_F(RennScreenSteuerung, ControlUnitStartLights)
     EXPECT_FALSE(Steuerung.ChaosAktiv());
     EXPECT_EQ(Fenster.Log, QStringList({"ampel:weiter"}));
 
-    // The unit's own stop.
-    SetzeZustand(rsLaeuft);
-    Dienste.CUZustand = 1;
-    Steuerung.PruefeGeraeteTasten();
-    EXPECT_TRUE(Steuerung.ChaosAktiv());
-    Fenster.Log.clear();
-    Dienste.CUZustand = 0;
-    Steuerung.PruefeGeraeteTasten();
-    EXPECT_FALSE(Steuerung.ChaosAktiv());
-    EXPECT_EQ(Fenster.Log, QStringList({"ampel:weiter"}));
+    // The unit's own stop (it stands on "Start") pauses the race; the race goes on when the
+    // unit's lights go out, or as soon as its start key runs its countdown, which the start
+    // lights then follow.
+    const struct
+    {
+        const char* Name;
+        int Weiter;
+    } stopps[] = {{"lights out", 0}, {"countdown", 2}};
+    for (const auto& f : stopps) {
+        SetzeZustand(rsLaeuft);
+        Dienste.CUZustand = 1;
+        Steuerung.PruefeGeraeteTasten();
+        EXPECT_TRUE(Steuerung.ChaosAktiv()) << f.Name;
+        Fenster.Log.clear();
+        Dienste.CUZustand = f.Weiter;
+        Steuerung.PruefeGeraeteTasten();
+        EXPECT_FALSE(Steuerung.ChaosAktiv()) << f.Name;
+        EXPECT_EQ(Fenster.Log, QStringList({"ampel:weiter"})) << f.Name;
+    }
 
     // The start lights give the race free when the unit shows its last countdown light (7),
     // before its lights go out: the race runs on, nothing is paused or started again.
@@ -567,17 +576,6 @@ TEST_F(RennScreenSteuerung, ControlUnitStartLights)
         EXPECT_EQ(Zustand(), rsLaeuft) << zustand;
         EXPECT_TRUE(Fenster.Log.isEmpty()) << zustand << " " << Fenster.Log.join(' ').toStdString();
     }
-
-    // Stopped by the unit, restarted with its start key: its countdown ends the chaos and the
-    // start lights follow it.
-    Dienste.CUZustand = 1;
-    Steuerung.PruefeGeraeteTasten();
-    ASSERT_TRUE(Steuerung.ChaosAktiv());
-    Fenster.Log.clear();
-    Dienste.CUZustand = 2;
-    Steuerung.PruefeGeraeteTasten();
-    EXPECT_FALSE(Steuerung.ChaosAktiv());
-    EXPECT_EQ(Fenster.Log, QStringList({"ampel:weiter"}));
 }
 
 TEST(TastenCodes, QtKeysBecomeVirtualKeysAndShiftedDigitsSlots)
