@@ -6,12 +6,13 @@
 // corrected in its grid and stored; the standings in the series explorer, exported as CSV and
 // printed; the statistics centre's lap chart of the races; the lap-record sound and the
 // winner's name heard through the real player and the flite engine in a PulseAudio null sink;
-// an add-on's lap handler shown on the screen; the online page with the race's drivers and
-// laps.
+// the lap handler of an add-on installed from the update service (a loopback server) shown on
+// the screen; the online page with the race's drivers and laps.
 #include "common/LoopbackServer.h"
 #include "common/PdfLeser.h"
 #include "common/PulseNullSink.h"
 #include "common/TestWav.h"
+#include "common/TestZip.h"
 #include "core/UDBCache.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/UCarDataConfig.h"
@@ -21,7 +22,9 @@
 #include "datacenter/ui/FrControlCenter.h"
 #include "online/UHttpHelper.h"
 #include "online/UOnlineVariablen.h"
+#include "online/UUpdateServiceHelper.h"
 #include "online/ui/FoHoleNeuesOnlineDesign.h"
+#include "online/ui/FoUpdateService.h"
 #include "online/ui/FrOnline.h"
 #include "online/ui/FrOnlineDesignAuswahl.h"
 #include "race/RennScreenTest.h"
@@ -90,6 +93,7 @@
 #include <QTableWidget>
 #include <QTextToSpeech>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -260,6 +264,11 @@ protected:
         }
         ErzeugeHttpHelper();
         ErzeugeOnlineManager();
+        ErzeugeServiceHelper();
+        ServiceHelper->SetzeServer(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(Dienst.Port())));
+        ServiceHelper->ProgrammBuild = [] { return 400; };
+        ServiceHelper->ZeitLimitMs = 5000;
+        Dienst.Beantworter = [this](const TTestAnfrage& a) { return BeantworteDienst(a); };
         // The online race server: the installation's web folders "club" and "club_p"; every
         // other request is answered "OK".
         Server.Beantworter = [](const TTestAnfrage& a) {
@@ -271,6 +280,7 @@ protected:
     void TearDown() override
     {
         delete Fenster.data(); // its close ends the online link
+        FreigebeServiceHelper();
         FreigebeOnlineManager();
         FreigebeHttpHelper();
         FreigebeAudioManager();
@@ -438,12 +448,30 @@ protected:
         return seite;
     }
 
-    // The add-on's handler of "StartZiel" writes slot 1's newest lap into string variable 7.
-    void LegeAddOnAn()
+    // The update service's answers: its list offers the add-on "Rennabend" of group "Rennen",
+    // its package is the ZIP `m_Paket`; everything else is answered "OK".
+    TTestAntwort BeantworteDienst(const TTestAnfrage& a) const
+    {
+        const QByteArray zeile = a.Kopf.left(a.Kopf.indexOf("\r\n"));
+        if (zeile == "GET /UpdateService/AddOn/Rennabend/Rennabend.zip HTTP/1.1")
+            return {200, "application/zip", m_Paket};
+        if (a.Part("id") == "1")
+            return {
+                200, "text/html",
+                "lwrequester\r\n<liste>\r\n<uploadService name=\"Rennabend\" "
+                "onlinedir=\"AddOn\\Rennen\" version=\"1.0\" build=\"300\" typ=\"AddOn\" "
+                "entwickler=\"Eva\" beschreibung=\"Runden im Rennbildschirm\"/>\r\n</liste>\r\n"};
+        if (a.Part("id") == "2")
+            return {200, "text/html", "x\r\n<l><uploadService entwickler=\"Eva\"/></l>"};
+        return {};
+    }
+
+    // The add-on "Rennabend", whose handler of "StartZiel" writes slot 1's newest lap into
+    // string variable 7, installed from the update service's window and activated for the
+    // session.
+    void InstalliereAddOn()
     {
         m_AddOnDienste.emplace();
-        const QString ordner = Ordner.DatenPfad() + QStringLiteral("AddOn/Rennen/Rennabend");
-        ASSERT_TRUE(QDir().mkpath(ordner));
         TXMLHelper xml;
         xml.NewXML(QStringLiteral("AddOn"));
         xml.AddValue(
@@ -453,7 +481,27 @@ protected:
                            "    lwSetIntegerVarG(8, Lapwerk.Runde);\n"
                            "    lwSetStringVarG(7, 'Runde ' + IntToStr(Lapwerk.Runde)); end;\n"
                            "  lwLeaveCriticalSection; end."));
-        ASSERT_TRUE(xml.SaveToFile(ordner + QStringLiteral("/AddOn.lws.xml")));
+        const QString zip = Ordner.DatenPfad() + QStringLiteral("Paket.zip");
+        ASSERT_TRUE(
+            SchreibeTestZip(zip, {{"Rennabend/Version.xml", VersionXmlText("AddOn\\Rennen", "1.0")},
+                                  {"Rennabend/AddOn.lws.xml", xml.GetXMLBytes()}}));
+        QFile paket(zip);
+        ASSERT_TRUE(paket.open(QIODevice::ReadOnly));
+        m_Paket = paket.readAll();
+
+        TFormUpdateService fenster(nullptr);
+        fenster.btnAddOn->click();
+        const QTableWidget& liste = *fenster.AdvStringGrid1;
+        ASSERT_EQ(liste.rowCount(), 2) << MeldungsTexte().toStdString();
+        auto* installieren =
+            liste.cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("INST1"));
+        ASSERT_NE(installieren, nullptr);
+        installieren->click();
+        EXPECT_TRUE(
+            MeldungsTexte().contains(QStringLiteral("Rennabend: wurde erfolgreich installiert")))
+            << MeldungsTexte().toStdString();
+        ASSERT_TRUE(QFile::exists(Ordner.DatenPfad() +
+                                  QStringLiteral("AddOn/Rennen/Rennabend/AddOn.lws.xml")));
         GlobalData->Session.OptionenRennen.AktiveAddOns = {QStringLiteral("Rennen.Rennabend")};
     }
 
@@ -551,7 +599,9 @@ protected:
     bool m_MitTon = false;
     TWiedergabeProtokoll m_Wiedergaben;
     TMithoerendeSprache m_Sprache;
-    TLoopbackServer Server;
+    TLoopbackServer Server; // the online race server
+    TLoopbackServer Dienst; // the update service
+    QByteArray m_Paket;
 };
 
 TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
@@ -620,8 +670,9 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
 
     // 3. The heat's first three races in the race window, each started from the after-race
     // dialog (the first from its start dialog).
-    // The add-on "Rennabend" shows slot 1's lap count in the screen's script variable.
-    LegeAddOnAn();
+    // The add-on "Rennabend" from the update service shows slot 1's lap count in the screen's
+    // script variable.
+    InstalliereAddOn();
     InstalliereRennHelperDialoge();
     ErzeugeStatistikHelper();
     StatistikHelper->Frage = [](const QString&) { return true; };

@@ -1,7 +1,7 @@
 // The update service against a loopback server: lists, item states, install, removal, and the
 // program update's refusals.
 #include "OnlineUmgebung.h"
-#include "TestZip.h"
+#include "common/TestZip.h"
 
 #include "core/UDateiUtils.h"
 #include "core/URegHelper.h"

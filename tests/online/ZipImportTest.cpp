@@ -1,6 +1,6 @@
 // ZIP packages from disk: the safe extractor and the import's reading, comparison and unpacking.
 #include "OnlineUmgebung.h"
-#include "TestZip.h"
+#include "common/TestZip.h"
 
 #include "online/UZipImport.h"
 #include "online/UZipPaket.h"
