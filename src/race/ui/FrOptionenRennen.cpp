@@ -32,6 +32,16 @@ QLabel* Hinweis(QWidget* parent, const QString& text)
     return label;
 }
 
+// A page that one frame fills.
+template <class Frame> Frame* FuelleOptionsSeite(QWidget* seite)
+{
+    auto* frame = new Frame(seite);
+    auto* layout = new QVBoxLayout(seite);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    return frame;
+}
+
 } // namespace
 
 TFrameOptionenRennen::TFrameOptionenRennen(QWidget* owner) : QWidget(owner)
@@ -56,23 +66,11 @@ TFrameOptionenRennen::TFrameOptionenRennen(QWidget* owner) : QWidget(owner)
         NeueSeite(grKategorie, QStringLiteral("tsKategorie"), QStringLiteral("Kategorieauswahl")));
     BaueSlotFarben(NeueSeite(grSlotFarben, QStringLiteral("tsSlotFarben"),
                              QStringLiteral("Spur/Regler-Farben")));
-    {
-        QWidget* seite =
-            NeueSeite(grAddOn, QStringLiteral("tsAddOn"), QStringLiteral("AddOn Aktivierung"));
-        FrameAddon = new TFrameAddon(seite);
-        auto* layout = new QVBoxLayout(seite);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(FrameAddon);
-    }
+    FrameAddon = FuelleOptionsSeite<TFrameAddon>(
+        NeueSeite(grAddOn, QStringLiteral("tsAddOn"), QStringLiteral("AddOn Aktivierung")));
     BaueChaos(NeueSeite(grChaos, QStringLiteral("tsChaos"), QStringLiteral("Chaos-Optionen")));
-    {
-        QWidget* seite =
-            NeueSeite(grOnline, QStringLiteral("tsOnline"), QStringLiteral("Lapwerk Online"));
-        FrameOnline = new TFrameOnline(seite);
-        auto* layout = new QVBoxLayout(seite);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(FrameOnline);
-    }
+    FrameOnline = FuelleOptionsSeite<TFrameOnline>(
+        NeueSeite(grOnline, QStringLiteral("tsOnline"), QStringLiteral("Lapwerk Online")));
     pcOptionen->setCurrentIndex(0);
     connect(pcOptionen, &QTabWidget::currentChanged, this, [this](int index) {
         if (pcOptionen->widget(index) == m_Seiten[grAddOn])
