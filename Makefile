@@ -9,7 +9,7 @@ TREE_FLAGS = -DLW_UNITY_TESTS=ON -DLW_UNITY_SOURCES=ON -DLW_SUITES_PER_TEST=8
 # ccache may reuse results across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build install-data run test test-asan test-tsan bench format clean
+.PHONY: deps configure build install-data run test build-asan test-asan build-tsan test-tsan bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -39,20 +39,24 @@ SAN_FLAGS = -G Ninja -DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Known false reports
 # of Qt's own code are suppressed in .ci/ubsan.supp and .ci/lsan.supp (a reason for each line).
 ASAN_BUILD ?= build-asan
-test-asan: deps
+build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
 	cmake --build $(ASAN_BUILD) --target lw_tests -j $(JOBS)
+
+test-asan: build-asan
 	UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(CURDIR)/.ci/ubsan.supp" \
 	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp" \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # Test suites whose name ends in "Threads" run again under ThreadSanitizer, a process per suite;
-# this tree builds only the files that hold them, without widgets. Reports that come from Qt's uninstrumented
+# this tree builds only the test files that hold them. Reports that come from Qt's uninstrumented
 # queued calls are suppressed in .ci/tsan.supp (a reason for each line).
 TSAN_BUILD ?= build-tsan
-test-tsan: deps
+build-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=thread -DLW_THREAD_TESTS_ONLY=ON -DLW_SUITES_PER_TEST=1
 	cmake --build $(TSAN_BUILD) --target lw_tests -j $(JOBS)
+
+test-tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads$$'
 
 bench: build
