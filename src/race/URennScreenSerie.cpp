@@ -100,6 +100,15 @@ bool QualiListeKomplett(const TRennList& liste)
     return liste.AnzahlQualiErgebnisse() > 0 && liste.IstQualiKomplett();
 }
 
+// Single mode: a run's times go straight into the series heat, stored.
+void QualiLaufInDenDurchgang()
+{
+    if (TRennList* liste = LaufenderDurchgang()) {
+        QualiUebernehmeLauf(*liste);
+        SpeichereSerieMitMeldung();
+    }
+}
+
 bool QualiListeMitZeiten(const TRennList& liste)
 {
     TSerieSperre sperre(SerieLock());
@@ -227,9 +236,37 @@ bool TRennScreenSerie::BereiteRennenVor()
     return false;
 }
 
-bool TRennScreenSerie::AbbruchErgebnisseBehalten(quint8 /*rennStatus*/)
+bool TRennScreenSerie::AbbruchErgebnisseBehalten(quint8 rennStatus)
 {
+    if (rennStatus == rnQualifying)
+        return FrageJaNein(
+            QStringLiteral("Sollen die bisher gefahrenen Qualizeiten gespeichert werden ?"));
+    if (rennStatus == rnRennen)
+        return FrageJaNein(QStringLiteral(
+            "Sollen die bisher gefahrenen Rennergebnisse von diesem Rennen gespeichert werden ?"));
     return false;
+}
+
+void TRennScreenSerie::QualiAbgebrochen(bool zeitenBehalten)
+{
+    if (zeitenBehalten && EasyModus()) {
+        QualiLaufInDenDurchgang();
+    } else if (SerienRennen() && !EasyModus()) {
+        // The run's times join the list as at the end of a run; the qualifying itself ends,
+        // as when the dialog ends it: the entries live on in the series heat.
+        TRennList* quali = QualiDaten().Durchgang;
+        if (zeitenBehalten && quali) {
+            QualiUebernehmeLauf(*quali);
+            QualiSetzeLaufGefahren();
+            QualiZurueckInSerie();
+            SpeichereSerieMitMeldung();
+            TRennList* liste = LaufenderDurchgang();
+            m_QualiBeendetMelden = liste && QualiListeKomplett(*liste);
+        }
+        if (quali)
+            QualiLoescheDurchgang();
+    }
+    QualiBeendet();
 }
 
 void TRennScreenSerie::UebernehmeTrainingErgebnis()
@@ -268,11 +305,8 @@ int TRennScreenSerie::TrainingEnde()
 int TRennScreenSerie::QualiLaufEnde()
 {
     if (EasyModus()) {
-        // The single mode window decides the next run; the times go straight into the heat.
-        if (TRennList* liste = LaufenderDurchgang()) {
-            QualiUebernehmeLauf(*liste);
-            SpeichereSerieMitMeldung();
-        }
+        // The single mode window decides the next run.
+        QualiLaufInDenDurchgang();
         return sdNichts;
     }
     if (!QualiMitListe())

@@ -60,6 +60,11 @@ public:
     // Abort of a running series race or qualifying: true when the results so far shall be kept
     // (the session counts as ended).
     virtual bool AbbruchErgebnisseBehalten(quint8 rennStatus) = 0;
+    // A qualifying ended by the abort action (also after the qualifying dialog ended it), before
+    // the drivers saved at its start come back: with `zeitenBehalten` the run's times go into
+    // the list as at the end of a run, under the drivers who drove them; the track gets its own
+    // lanes back.
+    virtual void QualiAbgebrochen(bool /*zeitenBehalten*/) {}
     // The training results of the heat (at abort and at training end).
     virtual void UebernehmeTrainingErgebnis() = 0;
     // The change button in team mode (team driver change) or easy mode (easy-mode window);
@@ -103,6 +108,7 @@ public:
     bool StarteQuali() override;
     bool BereiteRennenVor() override;
     bool AbbruchErgebnisseBehalten(quint8 rennStatus) override;
+    void QualiAbgebrochen(bool zeitenBehalten) override;
     void UebernehmeTrainingErgebnis() override;
     bool Wechsel() override;
     int TrainingEnde() override;

@@ -568,7 +568,7 @@ void TRennScreenSteuerung::Qualifying()
         start = m_Serie.StarteQuali();
     }
     if (!start) {
-        QualiAbbruch();
+        RennModusAktion(maAbbruch);
         return;
     }
     m_Fenster.ZeichneNeu(false);
@@ -577,13 +577,6 @@ void TRennScreenSteuerung::Qualifying()
     AktualisiereKnoepfe();
     m_Fenster.StartampelEvent(QStringLiteral("start"));
     m_QualiGelaufen = true;
-}
-
-void TRennScreenSteuerung::QualiAbbruch()
-{
-    RennModusAktion(maAbbruch);
-    if (m_Serie.QualiBeendetMelden())
-        Status(QStringLiteral("Qualifikation ist beendet"), 5);
 }
 
 void TRennScreenSteuerung::Rennstart(bool mitStartampel)
@@ -641,7 +634,6 @@ void TRennScreenSteuerung::Abbruch()
         LoescheStrafen(true);
     }
     SetzeKnoepfe(TSatz::ModusWaehlen);
-    StelleFahrerWiederHer();
     Status(QStringLiteral("Laufende Aktion wurde abgebrochen"), 5);
     SetzeStatus(rsAbbruch);
     m_Fenster.ZeichneNeu(false);
@@ -651,12 +643,20 @@ void TRennScreenSteuerung::Abbruch()
     m_Serie.UebernehmeTrainingErgebnis();
     m_Fenster.StartampelEvent(QStringLiteral("abbruch"));
 
-    if (m_Serie.SerienRennen() && Laeuft(statusVorher) && rennStatus != rnTraining &&
-        m_Serie.AbbruchErgebnisseBehalten(rennStatus)) {
-        // The sequence timer takes the results as at a normal end.
-        m_RennEndeOffen = rennStatus == rnRennen;
-        m_QualiEndeOffen = rennStatus == rnQualifying;
+    const bool behalten = m_Serie.SerienRennen() && Laeuft(statusVorher) &&
+                          rennStatus != rnTraining && m_Serie.AbbruchErgebnisseBehalten(rennStatus);
+    // The sequence timer takes a race's results as at a normal end.
+    if (behalten && rennStatus == rnRennen)
+        m_RennEndeOffen = true;
+    // A qualifying run's times are taken now, while the drivers who drove it are still in the
+    // slots; only then do the drivers saved before the qualifying come back.
+    if (rennStatus == rnQualifying) {
+        m_Serie.QualiAbgebrochen(behalten);
+        if (m_Serie.QualiBeendetMelden())
+            Status(QStringLiteral("Qualifikation ist beendet"), 5);
     }
+    if (StelleFahrerWiederHer())
+        m_Fenster.ZeichneNeu(false);
 }
 
 void TRennScreenSteuerung::Pause()
@@ -707,10 +707,10 @@ void TRennScreenSteuerung::SichereFahrer()
     }
 }
 
-void TRennScreenSteuerung::StelleFahrerWiederHer()
+bool TRennScreenSteuerung::StelleFahrerWiederHer()
 {
     if (!m_Sicherung)
-        return;
+        return false;
     {
         std::lock_guard lock(*RealTimeCriticalSection);
         for (int s = 1; s <= 8; ++s) {
@@ -719,6 +719,7 @@ void TRennScreenSteuerung::StelleFahrerWiederHer()
         }
     }
     m_Sicherung.reset();
+    return true;
 }
 
 // ---- sequence steps -----------------------------------------------------------------------
@@ -753,7 +754,7 @@ void TRennScreenSteuerung::AblaufSchritt()
             SetzeKnoepfe(TSatz::Laufend);
             break;
         case sdAbbruch:
-            QualiAbbruch();
+            RennModusAktion(maAbbruch);
             break;
         default:
             break;

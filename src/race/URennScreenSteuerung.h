@@ -148,10 +148,10 @@ private:
 
     void Training();
     void Qualifying();
-    // Abort at the end of a qualifying; a completed one says so in the status line.
-    void QualiAbbruch();
     void Rennstart(bool mitStartampel);
     void RennstartWeiter(bool mitStartampel);
+    // A running series race or qualifying asks whether its results so far are kept; a
+    // qualifying completed by then says so in the status line.
     void Abbruch();
     void Pause();
     void Weiter();
@@ -176,7 +176,7 @@ private:
     void RennEndeWeiter(int antwort);
     void EinfachesRennenEnde();
     void SichereFahrer();
-    void StelleFahrerWiederHer();
+    bool StelleFahrerWiederHer(); // false: nothing was saved
 
     bool CUBahn() const;
     bool CUAmpel() const;

@@ -168,6 +168,48 @@ protected:
         Emu->SetzeTakt(0, Ticks(2));
     }
 
+    // The race window on the emulated box, ready for 'q': a series qualifying of the three
+    // drivers on lane 2, `runden` laps a run.
+    void QualiFenster(qint32 runden)
+    {
+        Bahn();
+        SerienDurchgang();
+        tSession& s = GlobalData->Session;
+        s.QualiAufEinerSpur = true;
+        s.QualiAufAllenSpuren = false;
+        s.QualiSpur = 2;
+        s.QualiModus = 2;
+        s.QualiRunden = runden;
+        Emu->NeueBox(dtSensorModul);
+        Rennbildschirm(QStringLiteral("Test"));
+        QualiStartampel();
+        s.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+        InstalliereRennHelperDialoge();
+        m_Dienste.Emu = Emu;
+        Fenster = new TFormRennScreen(nullptr, &m_Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
+    }
+
+    void QualiTaste(int taste, const QString& text)
+    {
+        QKeyEvent e(QEvent::KeyPress, taste, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(Fenster.data(), &e);
+    }
+
+    // Waits until the run started from the dialog runs. The emulated box delivers a run faster
+    // than a driver: the window's 500 ms sequence clock must see the run running before it ends
+    // (as it always does on a real track).
+    bool QualiLaufLaeuft()
+    {
+        if (!WarteBis([this] { return RaceState() == rsLaeuft; }))
+            return false;
+        QElapsedTimer uhr;
+        uhr.start();
+        WarteBis([&] { return uhr.elapsed() > 600; }, 1000);
+        return true;
+    }
+
     const QStringList m_Fahrer{QStringLiteral("Anna"), QStringLiteral("Bernd"),
                                QStringLiteral("Clara")};
     TQualiRennenDienste m_Dienste;
@@ -181,26 +223,11 @@ private:
 
 TEST_F(QualiRennen, ThreeDriversOnOneLaneDriveTheirRunsAndThePoleReachesTheHeat)
 {
-    Bahn();
-    TRennList* heat = SerienDurchgang();
-    tSession& s = GlobalData->Session;
-    s.QualiAufEinerSpur = true;
-    s.QualiAufAllenSpuren = false;
-    s.QualiSpur = 2;
-    s.QualiModus = 2;
-    s.QualiRunden = 1;
-    Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test"));
-    QualiStartampel();
-    s.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-    InstalliereRennHelperDialoge();
-    m_Dienste.Emu = Emu;
-    Fenster = new TFormRennScreen(nullptr, &m_Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
+    QualiFenster(1);
+    ASSERT_FALSE(HasFatalFailure());
+    TRennList* heat = GlobalData->SerieDaten.AktuelleRennList;
 
-    QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
-    QCoreApplication::sendEvent(Fenster.data(), &q);
+    QualiTaste(Qt::Key_Q, QStringLiteral("q"));
     ASSERT_EQ(m_Bilder.size(), 1u) << "the start dialog " << MeldungsTexte().toStdString();
     EXPECT_EQ(m_Bilder[0].LetzterLauf, 0);
     EXPECT_EQ(m_Bilder[0].Titel, QStringLiteral("Quali nach Runden: 1 Rd."));
@@ -214,13 +241,7 @@ TEST_F(QualiRennen, ThreeDriversOnOneLaneDriveTheirRunsAndThePoleReachesTheHeat)
         SCOPED_TRACE(lauf);
         const QString fahrer = m_Bilder.back().Gestartet;
         ASSERT_TRUE(m_Fahrer.contains(fahrer)) << fahrer.toStdString();
-        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
-            << int(RaceState()) << " " << MeldungsTexte().toStdString();
-        // The emulated box delivers a run faster than a driver: the window's 500 ms sequence
-        // clock sees the run running before it ends (as it always does on a real track).
-        QElapsedTimer uhr;
-        uhr.start();
-        WarteBis([&] { return uhr.elapsed() > 600; }, 1000);
+        ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
         FahreEineRunde(runden[lauf - 1]);
         ASSERT_TRUE(WarteBis([&] { return m_Bilder.size() == size_t(lauf) + 1; }))
             << "run " << lauf << " did not end: " << int(RaceState()) << " "
@@ -346,4 +367,87 @@ TEST_F(QualiRennen, InSingleModeARunsTimesGoStraightIntoTheHeat)
     ASSERT_TRUE(heat->QualiZeitVonFahrer(QStringLiteral("Bernd"), zeit, tank));
     EXPECT_EQ(zeit, 0) << "no lap, no time";
     GlobalData->SerieDaten.EasyModusAktiv = 0;
+}
+
+TEST_F(QualiRennen, AnAbortedRunKeepsItsTimesUnderItsDriverOnlyWhenTheUserSaysSo)
+{
+    QualiFenster(3); // a lap does not end the run
+    ASSERT_FALSE(HasFatalFailure());
+    TRennList* heat = GlobalData->SerieDaten.AktuelleRennList;
+    // Slot 1 holds a driver of no qualifying entry: the run's time must not go to him.
+    FahrerData[1].FahrerName = QStringLiteral("Dieter");
+    const QString frage =
+        QStringLiteral("Sollen die bisher gefahrenen Qualizeiten gespeichert werden ?");
+    const auto fahreUndBrichAb = [&](int antwort) {
+        LoescheAufgezeichneteMeldungen();
+        QualiTaste(Qt::Key_Q, QStringLiteral("q"));
+        ASSERT_FALSE(m_Bilder.empty()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        FahreEineRunde(4200);
+        ASSERT_TRUE(WarteBis([] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[1].SchnellsteRunde > 0;
+        })) << "the lap was not counted";
+        LegeAntwortFest(antwort);
+        QualiTaste(Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_EQ(RaceState(), rsAbbruch);
+        EXPECT_EQ(Meldungstexte(), QStringList{frage});
+        EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Dieter")) << "the drivers are back";
+        EXPECT_EQ(FahrerData[2].FahrerName, QStringLiteral("Bernd"));
+        EXPECT_EQ(QualiDaten().Durchgang, nullptr) << "the qualifying ended";
+    };
+    const auto zeitVon = [heat](const QString& fahrer) {
+        qint32 zeit = -1, tank = 0;
+        return heat->QualiZeitVonFahrer(fahrer, zeit, tank) ? zeit : -1;
+    };
+
+    fahreUndBrichAb(mrNo);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(heat->HatQualiZeiten()) << "No keeps nothing of the run";
+    EXPECT_EQ(heat->AnzahlQualiErgebnisse(), 3);
+
+    fahreUndBrichAb(mrYes);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString gefahren = m_Bilder.back().Gestartet;
+    ASSERT_TRUE(m_Fahrer.contains(gefahren)) << gefahren.toStdString();
+    EXPECT_EQ(heat->AnzahlQualiErgebnisse(), 3) << "no entry for the driver put back";
+    for (const QString& name : m_Fahrer)
+        EXPECT_EQ(zeitVon(name), name == gefahren ? 4200 : 0) << name.toStdString();
+    EXPECT_EQ(m_Dienste.StatusTexte.value(m_Dienste.StatusTexte.size() - 1),
+              QStringLiteral("Laufende Aktion wurde abgebrochen"));
+
+    // The qualifying goes on with the drivers still without a time.
+    const size_t bilder = m_Bilder.size();
+    QualiTaste(Qt::Key_Q, QStringLiteral("q"));
+    ASSERT_EQ(m_Bilder.size(), bilder + 1);
+    EXPECT_NE(m_Bilder.back().Gestartet, gefahren);
+    QualiTaste(Qt::Key_Escape, QString(QChar(27)));
+}
+
+TEST_F(QualiRennen, AnAbortAsksForTheResultsOfARaceOrQualifyingOnly)
+{
+    const struct
+    {
+        const char* Name;
+        quint8 RennStatus;
+        QString Frage; // empty: no question
+    } faelle[] = {
+        {"race", rnRennen,
+         QStringLiteral("Sollen die bisher gefahrenen Rennergebnisse von diesem Rennen "
+                        "gespeichert werden ?")},
+        {"qualifying", rnQualifying,
+         QStringLiteral("Sollen die bisher gefahrenen Qualizeiten gespeichert werden ?")},
+        {"training", rnTraining, QString()},
+    };
+    TRennScreenSerie serie;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        for (const int antwort : {mrYes, mrNo}) {
+            LoescheAufgezeichneteMeldungen();
+            LegeAntwortFest(antwort);
+            EXPECT_EQ(serie.AbbruchErgebnisseBehalten(f.RennStatus),
+                      antwort == mrYes && !f.Frage.isEmpty());
+            EXPECT_EQ(Meldungstexte(), f.Frage.isEmpty() ? QStringList() : QStringList{f.Frage});
+        }
+    }
 }
