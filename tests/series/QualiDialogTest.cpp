@@ -13,8 +13,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
-
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -134,17 +135,27 @@ TEST_F(QualiDialog, SettingsFrameOffersTheTrackLanesAndOneLaneOptionAtATime)
     EXPECT_TRUE(frame.gbOption->isHidden()) << "digital track";
 }
 
-TEST_F(QualiDialog, SplitterPositionsAreKeptInTheSettings)
+TEST_F(QualiDialog, SplitterPositionsAndWindowPlaceAreKeptInTheSettings)
 {
     int oben = 0, seiten = 0;
+    QRect platz;
     {
         TFormQualifikation dialog(nullptr);
         dialog.show();
         EXPECT_TRUE(dialog.gbLetzterLauf->isHidden()) << "no run driven yet";
+        dialog.setGeometry(4, 30, 792, 560); // fits the 800 x 600 offscreen screen
+        platz = dialog.geometry();
         dialog.Splitter1->setSizes({260, 300});
         dialog.Splitter2->setSizes({480, 420});
         oben = dialog.Splitter1->sizes().value(0);
         seiten = dialog.Splitter2->sizes().value(0);
+        // Escape is the end without saving, asked first.
+        LegeAntwortFest(mrYes);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &escape);
+        EXPECT_EQ(Meldungstexte(), QStringList{QStringLiteral("Qualifikation beenden ?")});
+        EXPECT_EQ(dialog.Ergebnis, 3);
+        EXPECT_FALSE(dialog.isVisible());
     }
     EXPECT_EQ(RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormQualifikationSplitter1"), 0),
               oben);
@@ -153,6 +164,7 @@ TEST_F(QualiDialog, SplitterPositionsAreKeptInTheSettings)
     TFormQualifikation wieder(nullptr);
     wieder.show();
     EXPECT_EQ(wieder.Splitter2->sizes().value(0), seiten);
+    EXPECT_EQ(wieder.geometry(), platz) << "the window opens where it was";
 }
 
 } // namespace

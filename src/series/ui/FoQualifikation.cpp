@@ -51,7 +51,7 @@ QPushButton* QualiKnopf(const QString& text, QLayout* layout, QWidget* owner)
 
 } // namespace
 
-TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
+TFormQualifikation::TFormQualifikation(QWidget* owner) : TFrmBase(owner)
 {
     setObjectName(QStringLiteral("FormQualifikation"));
     setWindowTitle(QStringLiteral("Qualifikation"));
@@ -61,7 +61,7 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
     bindung.NaechstesRennen = &q.NaechsterLauf;
     bindung.SerienName = QStringLiteral("Quali");
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(Inhalt);
     InfoPanel = new QLabel(this);
     layout->addWidget(InfoPanel);
     Seiten = new QTabWidget(this);
@@ -112,16 +112,25 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : QDialog(owner)
         gbLetzterLauf->hide();
     layout->addWidget(Splitter1, 1);
 
-    auto* knoepfe = new QHBoxLayout;
-    btnZufallStarter = QualiKnopf(QStringLiteral("&Zufallsgenerator Starter"), knoepfe, this);
-    btnZufallSpurwahl = QualiKnopf(QStringLiteral("Z&ufallsgenerator Spurwahl"), knoepfe, this);
+    // The base's button bar carries every button; its two take the run decision and the end.
+    cbaktiviert->hide();
+    auto* knoepfe = new QHBoxLayout(Panel1);
+    knoepfe->setContentsMargins(16, 7, 16, 7);
+    btnZufallStarter = QualiKnopf(QStringLiteral("&Zufallsgenerator Starter"), knoepfe, Panel1);
+    btnZufallSpurwahl = QualiKnopf(QStringLiteral("Z&ufallsgenerator Spurwahl"), knoepfe, Panel1);
     knoepfe->addStretch();
-    btnFahrerHinzu = QualiKnopf(QStringLiteral("&Fahrer Hinzufügen"), knoepfe, this);
-    btnWiederholen = QualiKnopf(QStringLiteral("&Letzten Lauf Wiederholen"), knoepfe, this);
-    btnSpeichernBeenden = QualiKnopf(QStringLiteral("&Speichern && Quali beenden"), knoepfe, this);
-    btnOhneSpeichernEnde = QualiKnopf(QStringLiteral("Ohne Speichern beenden"), knoepfe, this);
-    btnNaechsterLauf = QualiKnopf(QStringLiteral("&Nächster Lauf"), knoepfe, this);
-    layout->addLayout(knoepfe);
+    btnFahrerHinzu = QualiKnopf(QStringLiteral("&Fahrer Hinzufügen"), knoepfe, Panel1);
+    btnWiederholen = QualiKnopf(QStringLiteral("&Letzten Lauf Wiederholen"), knoepfe, Panel1);
+    btnSpeichernBeenden =
+        QualiKnopf(QStringLiteral("&Speichern && Quali beenden"), knoepfe, Panel1);
+    btnOhneSpeichernEnde = btnCancel;
+    btnOhneSpeichernEnde->setText(QStringLiteral("Ohne Speichern beenden"));
+    knoepfe->addWidget(btnOhneSpeichernEnde);
+    btnNaechsterLauf = btnSave;
+    btnNaechsterLauf->setText(QStringLiteral("&Nächster Lauf"));
+    knoepfe->addWidget(btnNaechsterLauf);
+    disconnect(btnSave, nullptr, this, nullptr);
+    disconnect(btnCancel, nullptr, this, nullptr);
     btnFahrerHinzu->setVisible(QualiMitSerie() && !QualiTeamModus());
     if (!QualiMitSerie()) {
         btnSpeichernBeenden->hide();
@@ -164,7 +173,7 @@ TFormQualifikation::~TFormQualifikation()
 
 void TFormQualifikation::done(int r)
 {
-    QDialog::done(r);
+    TFrmBase::done(r);
     SendeNachricht(RennScreenHandle.load(), HauptMonitorOnTop);
 }
 
@@ -307,12 +316,14 @@ void TFormQualifikation::btnZufallSpurwahlClick()
         return int(QRandomGenerator::global()->bounded(von, bis + 1));
     };
     QualiZufallsSpur(zufall);
+    SpeicherePosition();
     FormShow();
 }
 
 void TFormQualifikation::btnZufallStarterClick()
 {
     ErzeugeQualiLaeufe(QualiErsteSpur(), true);
+    SpeicherePosition();
     FormShow();
 }
 

@@ -2,12 +2,14 @@
 // run, the qualifying times (drivers and times can be deleted), the settings read-only and the
 // last run's times for correction; random lane and random starter order; ends with Ergebnis 0
 // next run, 1 repeat, 2 saved and ended (or complete), 3 ended without saving. The splitter
-// positions are kept in the settings ("FormQualifikationSplitter1" and "...2").
+// positions are kept in the settings ("FormQualifikationSplitter1" and "...2"), the window's
+// place under "FormQualifikation" as with every dialog (TFrmBase). The base's buttons are
+// "&Nächster Lauf" (Enter) and the end without saving (Escape, after the question).
 //
 // Window thread only.
 #pragma once
 
-#include <QDialog>
+#include "core/ui/FBase.h"
 
 #include <functional>
 
@@ -22,7 +24,7 @@ class TFrameQualifikation;
 class TFrameSRListView;
 class TRennList;
 
-class TFormQualifikation : public QDialog
+class TFormQualifikation : public TFrmBase
 {
     Q_OBJECT
 public:
@@ -55,10 +57,10 @@ public:
     TFrameSRListView* FrameGesamtQuali = nullptr;
     TFrameSRListView* FrameRennListQuali = nullptr;
     TFrameQualifikation* FrameQualifikation = nullptr;
-    QPushButton* btnNaechsterLauf = nullptr;
+    QPushButton* btnNaechsterLauf = nullptr; // the base's btnSave
     QPushButton* btnWiederholen = nullptr;
     QPushButton* btnSpeichernBeenden = nullptr;
-    QPushButton* btnOhneSpeichernEnde = nullptr;
+    QPushButton* btnOhneSpeichernEnde = nullptr; // the base's btnCancel
     QPushButton* btnZufallSpurwahl = nullptr;
     QPushButton* btnZufallStarter = nullptr;
     QPushButton* btnFahrerHinzu = nullptr;
