@@ -191,7 +191,7 @@ function(lw_test_compile_options target)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
   if(LW_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LW_TEST_BATCH})
     # In a batch, a fixture from an anonymous namespace of an included file looks to GCC like
     # one from a header.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

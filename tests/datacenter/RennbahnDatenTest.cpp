@@ -173,8 +173,9 @@ TEST_F(RennbahnEditor, ActiveRaceRecordsChangeOnlyWithTheActiveTrack)
         f.LadeRennbahn(TestRennbahnDaten::Digitalbahn, 0);
         f.cbCourseTyp->setCurrentIndex(1);
         f.cbSpuren->setCurrentIndex(7);
-        if (speichern)
+        if (speichern) {
             ASSERT_TRUE(f.Speichern());
+        }
         f.done(speichern);
         EXPECT_EQ(werte(), vorher) << speichern;
         EXPECT_EQ(GlobalData->Session.OptionenRennen.cbFruehStartKeinAbbruch,
