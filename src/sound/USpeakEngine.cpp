@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
+#include "sound/USpeakWarteschlange.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -34,8 +35,11 @@ struct TSpeakEngineDaten
     std::atomic<int> Start{StartKeiner};
     std::atomic<bool> Aktiv{false};
     std::atomic<int> Zustand{0};
-    std::atomic<bool> Angefordert{false};
-    std::atomic<qint64> AngefordertUm{0}; // steady clock, ms
+    // Texts asked (SpeakText counts up) and taken into the engine thread's queue (raised there).
+    std::atomic<quint64> Anforderung{0};
+    std::atomic<quint64> Angenommen{0};
+    std::atomic<int> Offen{0};       // the queue's texts still to speak; engine thread writes
+    std::atomic<qint64> RegungUm{0}; // steady clock, ms: the last request or engine report
     bool Gemeldet = false; // the failure of the current start was shown; window thread only
 };
 
@@ -47,7 +51,8 @@ struct TSpeakEngineLauf
     int Art = 0;    // the Init value, for the failure text
     QString Engine; // plug-in name
     std::thread Thread;
-    QTextToSpeech* Tts = nullptr; // engine thread only
+    QTextToSpeech* Tts = nullptr;                       // engine thread only
+    std::unique_ptr<TSpeakWarteschlange> Warteschlange; // engine thread only; ends before Tts
 
     std::mutex Sperre; // guards the fields below
     std::condition_variable FertigSignal;
@@ -77,6 +82,13 @@ qint64 SpeakJetztMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void HebeAngenommen(std::atomic<quint64>& angenommen, quint64 nummer)
+{
+    quint64 bisher = angenommen.load();
+    while (bisher < nummer && !angenommen.compare_exchange_weak(bisher, nummer)) {
+    }
 }
 
 // The engine plug-in to try for a setting, with the fallback of engine 0.
@@ -125,6 +137,28 @@ void WaehleStimme(QTextToSpeech& tts, const QString& name)
     tts.setVoice(stimmen.first());
 }
 
+// The queue of an engine thread; the texts go to its QTextToSpeech, the count to the shared data.
+std::unique_ptr<TSpeakWarteschlange> ErzeugeSpeakWarteschlange(TSpeakEngineLauf& lauf)
+{
+    TSpeakEngineLauf* l = &lauf;
+    TSpeakZiel ziel;
+    ziel.Sage = [l](const QString& text) { l->Tts->say(text); };
+    ziel.Stoppe = [l] { l->Tts->stop(); };
+    ziel.Spricht = [l] { return l->Tts->state() == QTextToSpeech::Speaking; };
+    ziel.OffenGeaendert = [&d = *lauf.Daten, nummer = lauf.Nummer](int offen) {
+        if (d.Lauf.load() != nummer)
+            return;
+        d.RegungUm = SpeakJetztMs();
+        d.Offen = offen;
+    };
+    ziel.Melde = [](const QString& grund) {
+        AufFensterThread([grund] { LogSystem(QStringLiteral("Sprachausgabe: ") + grund); });
+    };
+    TSpeakFristen fristen;
+    fristen.BeginnMs = int(TSpeakEngine::AnforderungGueltigMs);
+    return std::make_unique<TSpeakWarteschlange>(std::move(ziel), fristen);
+}
+
 // Creates the engine on its thread (the speech library may block here for as long as its
 // daemon keeps silent) and publishes its voices, unless the start was given up meanwhile.
 void StarteSpeakEngine(TSpeakEngineLauf& lauf)
@@ -157,14 +191,16 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
             }
         }
     }
+    TSpeakEngineLauf* l = &lauf;
     QObject::connect(tts.get(), &QTextToSpeech::stateChanged, tts.get(),
-                     [&d, nummer](QTextToSpeech::State s) {
+                     [&d, l, nummer](QTextToSpeech::State s) {
                          if (d.Lauf.load() != nummer)
                              return;
+                         d.RegungUm = SpeakJetztMs();
+                         // The queue first: whoever sees the new state sees its count too.
+                         if (l->Warteschlange)
+                             l->Warteschlange->Zustandswechsel(int(s));
                          d.Zustand = int(s);
-                         // The engine took the text (or gave up on it): its state tells now.
-                         if (s == QTextToSpeech::Speaking || s == QTextToSpeech::Error)
-                             d.Angefordert = false;
                      });
     QStringList stimmen;
     for (const QVoice& v : tts->availableVoices())
@@ -187,6 +223,7 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
         d.Zustand = int(tts->state());
         d.Start = TSpeakEngineDaten::StartBereit;
         lauf.Tts = tts.release();
+        lauf.Warteschlange = ErzeugeSpeakWarteschlange(lauf);
         d.Aktiv = true;
     }
     WaehleStimme(*lauf.Tts, sprecher);
@@ -217,6 +254,7 @@ void LaufeSpeakEngine(std::shared_ptr<TSpeakEngineLauf> lauf)
         // A stop requested from now on arrives as a queued quit.
         if (!ende)
             schleife.exec();
+        lauf->Warteschlange.reset();
         delete lauf->Tts;
         lauf->Tts = nullptr;
         std::lock_guard lock(lauf->Sperre);
@@ -251,7 +289,8 @@ void TSpeakEngine::BeendeLauf()
         d.Stimmen.clear();
         d.EngineName.clear();
     }
-    d.Angefordert = false;
+    d.Angenommen = d.Anforderung.load();
+    d.Offen = 0;
     d.Zustand = 0;
     if (!m_Lauf)
         return;
@@ -363,25 +402,26 @@ int TSpeakEngine::Volume() const
     return m_Daten->Volume;
 }
 
-void TSpeakEngine::AufEngine(std::function<void(QTextToSpeech&)> aufgabe)
+bool TSpeakEngine::AufEngine(std::function<void(TSpeakEngineLauf&)> aufgabe)
 {
     if (!m_Daten->Aktiv)
-        return;
+        return false;
     const std::shared_ptr<TSpeakEngineLauf> lauf = m_Lauf;
     if (!lauf)
-        return;
+        return false;
     std::lock_guard lock(lauf->Sperre);
     if (lauf->Ende || !lauf->Kontext)
-        return;
+        return false;
     // The task runs on the engine thread, which keeps `lauf` alive while it runs.
     TSpeakEngineLauf* l = lauf.get();
     QMetaObject::invokeMethod(
         lauf->Kontext,
         [l, aufgabe = std::move(aufgabe)] {
             if (l->Tts)
-                aufgabe(*l->Tts);
+                aufgabe(*l);
         },
         Qt::QueuedConnection);
+    return true;
 }
 
 void TSpeakEngine::SetSprecher(const QString& name)
@@ -390,7 +430,7 @@ void TSpeakEngine::SetSprecher(const QString& name)
         std::lock_guard lock(m_Daten->Sperre);
         m_Daten->Sprecher = name;
     }
-    AufEngine([name](QTextToSpeech& tts) { WaehleStimme(tts, name); });
+    AufEngine([name](TSpeakEngineLauf& l) { WaehleStimme(*l.Tts, name); });
 }
 
 void TSpeakEngine::SetVolume(int volume)
@@ -400,7 +440,7 @@ void TSpeakEngine::SetVolume(int volume)
         std::lock_guard lock(m_Daten->Sperre);
         m_Daten->Volume = v;
     }
-    AufEngine([v](QTextToSpeech& tts) { tts.setVolume(v / 100.0); });
+    AufEngine([v](TSpeakEngineLauf& l) { l.Tts->setVolume(v / 100.0); });
 }
 
 void TSpeakEngine::SetText(const QStringList& zeilen)
@@ -424,20 +464,21 @@ void TSpeakEngine::SpeakText(const QString& text)
     TSpeakEngineDaten& d = *m_Daten;
     if (!d.Aktiv || text.trimmed().isEmpty())
         return;
-    d.AngefordertUm = SpeakJetztMs();
-    d.Angefordert = true;
-    // The engine thread keeps the shared data alive.
-    AufEngine([&d, text](QTextToSpeech& tts) {
-        tts.say(text);
-        if (tts.state() == QTextToSpeech::Error)
-            d.Angefordert = false;
+    const quint64 nummer = d.Anforderung.fetch_add(1) + 1;
+    d.RegungUm = SpeakJetztMs();
+    // The engine thread keeps the shared data alive. Taken after the queue counted it, so
+    // IsSpeaking sees the text in one place or the other.
+    const bool unterwegs = AufEngine([&d, nummer, text](TSpeakEngineLauf& l) {
+        l.Warteschlange->Anstellen(text);
+        HebeAngenommen(d.Angenommen, nummer);
     });
+    if (!unterwegs)
+        HebeAngenommen(d.Angenommen, nummer);
 }
 
 void TSpeakEngine::StopSpeech()
 {
-    m_Daten->Angefordert = false;
-    AufEngine([](QTextToSpeech& tts) { tts.stop(); });
+    AufEngine([](TSpeakEngineLauf& l) { l.Warteschlange->Leeren(); });
 }
 
 bool TSpeakEngine::IsSpeaking() const
@@ -447,5 +488,10 @@ bool TSpeakEngine::IsSpeaking() const
         return false;
     if (d.Zustand.load() == QTextToSpeech::Speaking)
         return true;
-    return d.Angefordert.load() && SpeakJetztMs() - d.AngefordertUm.load() < AnforderungGueltigMs;
+    // In this order: a text taken meanwhile is counted in Offen before Angenommen is raised.
+    const quint64 angenommen = d.Angenommen.load();
+    const bool unterwegs = angenommen < d.Anforderung.load();
+    const bool offen = unterwegs || d.Offen.load() > 0;
+    return offen &&
+           SpeakJetztMs() - d.RegungUm.load() < AnforderungGueltigMs + StillFristZuschlagMs;
 }

@@ -12,6 +12,10 @@
 // once; the engine becomes active when it has started. A start that fails, or has not answered
 // within StartWartezeitMs, is reported once; an engine that answers late still becomes active.
 //
+// Texts are spoken one after another (TSpeakWarteschlange on the engine's thread): a text asked
+// while another is spoken waits for it; StopSpeech ends the current text and drops the waiting
+// ones. A text the engine never begins or never ends holds the queue only for a guard time.
+//
 // Threading: Init and the destructor run on the window thread (its event loop delivers the
 // reports). SpeakText, StopSpeech, SetVolume, SetSprecher and IsSpeaking may be called from any
 // thread: the call is handed to the engine's thread as a queued call and returns at once. The
@@ -27,7 +31,6 @@
 #include <functional>
 #include <memory>
 
-class QTextToSpeech;
 class QTimer;
 struct TSpeakEngineDaten;
 struct TSpeakEngineLauf;
@@ -40,9 +43,12 @@ public:
     TSpeakEngine(const TSpeakEngine&) = delete;
     TSpeakEngine& operator=(const TSpeakEngine&) = delete;
 
-    // A request counts as speaking for at most this long when the engine never reports that it
-    // started (a broken engine must not hold a sequence of announcements for ever).
+    // A text the engine has not begun after this long is given up for the next one; texts
+    // still to speak count as speaking for at most this long (plus StillFristZuschlagMs) after
+    // the engine's last report, so a thread caught in the speech library cannot hold a sequence
+    // of announcements for ever.
     static constexpr qint64 AnforderungGueltigMs = 5000;
+    static constexpr qint64 StillFristZuschlagMs = 1000;
     // How long the destructor (or a new Init) waits for the engine's thread to end; a thread
     // still caught in the speech library is left to end on its own.
     static constexpr int StopWartezeitMs = 2000;
@@ -72,8 +78,9 @@ public:
     // The lines to speak with the next Speak, joined by line breaks.
     void SetText(const QStringList& zeilen);
     void Speak();
-    // Speaks the text asynchronously; nothing without engine.
+    // Speaks the text asynchronously, after the texts asked before it; nothing without engine.
     void SpeakText(const QString& text) override;
+    // Ends the text being spoken and drops the waiting ones.
     void StopSpeech() override;
     bool IsSpeaking() const override;
 
@@ -81,7 +88,8 @@ public:
     int Zustand() const;
 
 private:
-    void AufEngine(std::function<void(QTextToSpeech&)> aufgabe);
+    // Hands the task to the engine's thread; false when no engine runs to take it.
+    bool AufEngine(std::function<void(TSpeakEngineLauf&)> aufgabe);
     void BeendeLauf();
 
     std::shared_ptr<TSpeakEngineDaten> m_Daten; // shared with the engine's thread

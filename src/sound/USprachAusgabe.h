@@ -10,7 +10,7 @@ class TSprachAusgabe
 {
 public:
     virtual ~TSprachAusgabe();
-    // Speaks the text without waiting; an earlier text still being spoken is replaced.
+    // Speaks the text without waiting, after the texts asked before it.
     virtual void SpeakText(const QString& text) = 0;
     virtual void StopSpeech() = 0;
     // True from SpeakText until the text is spoken, stopped or failed.

@@ -1,0 +1,268 @@
+// The order of the speech texts: the queue against scripted engine reports (stale, early, lost,
+// failed), and the real flite engine played into the null sink: texts asked at once are spoken
+// one after another, none cut, and a text the engine fails on does not hold the next one.
+#include "common/PulseNullSink.h"
+#include "common/WarteBis.h"
+#include "sound/USpeakEngine.h"
+#include "sound/USpeakWarteschlange.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTextToSpeech>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One step of a script: hand a text over, report an engine state, let time pass, empty the
+// queue, or check the count of texts still to speak.
+struct TSchlangenSchritt
+{
+    enum Art { Stelle, Meldet, Warte, Leere, Offen };
+    Art art;
+    int wert = 0;
+    QString text;
+};
+
+struct TSchlangenFall
+{
+    const char* name;
+    std::vector<TSchlangenSchritt> schritte;
+    // What the engine was told, with the script's reports ("=Speaking") between.
+    QStringList verlauf;
+    int meldungen;
+};
+
+TSchlangenSchritt SchrittStelle(const char* text)
+{
+    return {TSchlangenSchritt::Stelle, 0, QString::fromUtf8(text)};
+}
+TSchlangenSchritt SchrittMeldet(QTextToSpeech::State s)
+{
+    return {TSchlangenSchritt::Meldet, int(s), {}};
+}
+TSchlangenSchritt SchrittWarte(int ms)
+{
+    return {TSchlangenSchritt::Warte, ms, {}};
+}
+TSchlangenSchritt SchrittLeere()
+{
+    return {TSchlangenSchritt::Leere, 0, {}};
+}
+TSchlangenSchritt SchrittOffen(int n)
+{
+    return {TSchlangenSchritt::Offen, n, {}};
+}
+
+QString ZustandsName(int zustand)
+{
+    switch (zustand) {
+    case QTextToSpeech::Ready:
+        return QStringLiteral("=Ready");
+    case QTextToSpeech::Speaking:
+        return QStringLiteral("=Speaking");
+    default:
+        return QStringLiteral("=Error");
+    }
+}
+
+constexpr auto TtsSp = QTextToSpeech::Speaking;
+constexpr auto TtsRe = QTextToSpeech::Ready;
+constexpr auto TtsFe = QTextToSpeech::Error;
+
+} // namespace
+
+TEST(SpeakWarteschlange, ScriptedEngineReports)
+{
+    // Guards: begin 300 ms, end 300 ms + 10 ms per character, Ready confirmed after 100 ms.
+    TSpeakFristen fristen{300, 300, 10, 100};
+    const TSchlangenFall faelle[] = {
+        {"the second waits for the first's end",
+         {SchrittStelle("A"), SchrittStelle("B"), SchrittOffen(2), SchrittMeldet(TtsSp),
+          SchrittWarte(30), SchrittMeldet(TtsRe), SchrittOffen(1), SchrittWarte(250),
+          SchrittMeldet(TtsSp), SchrittMeldet(TtsRe), SchrittOffen(0), SchrittWarte(250)},
+         {"say:A", "=Speaking", "=Ready", "say:B", "=Speaking", "=Ready"},
+         0},
+        {"a stale Ready before Speaking ends nothing",
+         {SchrittStelle("A"), SchrittStelle("B"), SchrittMeldet(TtsRe), SchrittWarte(70),
+          SchrittMeldet(TtsSp), SchrittMeldet(TtsRe), SchrittWarte(250)},
+         {"say:A", "=Ready", "=Speaking", "=Ready", "say:B"},
+         0},
+        {"Speaking again right after Ready ends nothing",
+         {SchrittStelle("A"), SchrittStelle("B"), SchrittMeldet(TtsSp), SchrittMeldet(TtsRe),
+          SchrittWarte(20), SchrittMeldet(TtsSp), SchrittWarte(100), SchrittMeldet(TtsRe),
+          SchrittWarte(250)},
+         {"say:A", "=Speaking", "=Ready", "=Speaking", "=Ready", "say:B"},
+         0},
+        {"an error goes on to the next text",
+         {SchrittStelle("A"), SchrittStelle("B"), SchrittMeldet(TtsFe), SchrittOffen(1),
+          SchrittMeldet(TtsRe), SchrittWarte(250), SchrittOffen(1)},
+         {"say:A", "=Error", "=Ready", "say:B"},
+         1},
+        {"a text never begun is given up",
+         {SchrittStelle("A"), SchrittStelle("B"), SchrittWarte(450), SchrittOffen(1)},
+         {"say:A", "stop", "say:B"},
+         1},
+        {"a text never ended is given up",
+         {SchrittStelle("-"), SchrittStelle("B"), SchrittMeldet(TtsSp), SchrittWarte(120),
+          SchrittOffen(2), SchrittWarte(350)},
+         {"say:-", "=Speaking", "stop", "say:B"},
+         1},
+        {"emptying stops the text and drops the waiting ones",
+         {SchrittStelle("A"), SchrittStelle("B"), SchrittMeldet(TtsSp), SchrittLeere(),
+          SchrittOffen(0), SchrittMeldet(TtsRe), SchrittWarte(250), SchrittStelle("C"),
+          SchrittOffen(1)},
+         {"say:A", "=Speaking", "stop", "=Ready", "say:C"},
+         0},
+    };
+    for (const TSchlangenFall& fall : faelle) {
+        QStringList verlauf;
+        int meldungen = 0;
+        int gemeldetOffen = -1;
+        bool spricht = false;
+        TSpeakZiel ziel;
+        ziel.Sage = [&](const QString& t) { verlauf << QStringLiteral("say:") + t; };
+        ziel.Stoppe = [&] { verlauf << QStringLiteral("stop"); };
+        ziel.Spricht = [&] { return spricht; };
+        ziel.OffenGeaendert = [&](int n) { gemeldetOffen = n; };
+        ziel.Melde = [&](const QString&) { ++meldungen; };
+        TSpeakWarteschlange schlange(ziel, fristen);
+        for (const TSchlangenSchritt& s : fall.schritte) {
+            switch (s.art) {
+            case TSchlangenSchritt::Stelle:
+                schlange.Anstellen(s.text);
+                break;
+            case TSchlangenSchritt::Meldet:
+                verlauf << ZustandsName(s.wert);
+                spricht = s.wert == TtsSp;
+                schlange.Zustandswechsel(s.wert);
+                break;
+            case TSchlangenSchritt::Warte:
+                WarteBis([] { return false; }, s.wert);
+                break;
+            case TSchlangenSchritt::Leere:
+                schlange.Leeren();
+                break;
+            case TSchlangenSchritt::Offen:
+                EXPECT_EQ(schlange.Offen(), s.wert) << fall.name;
+                EXPECT_EQ(gemeldetOffen, s.wert) << fall.name;
+                break;
+            }
+        }
+        EXPECT_EQ(verlauf.join(u' ').toStdString(), fall.verlauf.join(u' ').toStdString())
+            << fall.name;
+        EXPECT_EQ(meldungen, fall.meldungen) << fall.name;
+    }
+}
+
+namespace {
+
+// The engine's state read every millisecond on a thread of its own, kept as the lengths of its
+// "Speaking" periods in milliseconds.
+class TSprechZeiten
+{
+public:
+    explicit TSprechZeiten(const TSpeakEngine& engine)
+        : m_Thread([this, &engine] {
+              QElapsedTimer uhr;
+              uhr.start();
+              qint64 beginn = -1;
+              while (!m_Ende) {
+                  const bool spricht = engine.Zustand() == QTextToSpeech::Speaking;
+                  if (spricht && beginn < 0)
+                      beginn = uhr.elapsed();
+                  if (!spricht && beginn >= 0) {
+                      m_Zeiten.push_back(uhr.elapsed() - beginn);
+                      beginn = -1;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              if (beginn >= 0)
+                  m_Zeiten.push_back(uhr.elapsed() - beginn);
+          })
+    {
+    }
+    ~TSprechZeiten() { Zeiten(); }
+
+    // Ends the watch (a period still open ends with it).
+    std::vector<qint64> Zeiten()
+    {
+        m_Ende = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+        return m_Zeiten;
+    }
+
+private:
+    std::atomic<bool> m_Ende{false};
+    std::vector<qint64> m_Zeiten;
+    std::thread m_Thread;
+};
+
+class EchteWarteschlange : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ProgrammSenke(); }
+
+    void SetUp() override
+    {
+        if (!ProgrammSenke().Bereit())
+            GTEST_SKIP() << "PulseAudio null sink not available";
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("flite")))
+            GTEST_SKIP() << "flite engine not installed";
+        ASSERT_TRUE(Engine.Init(1));
+        ASSERT_TRUE(WarteBis([this] { return Engine.IstAktiv(); }, 10000));
+    }
+
+    TSpeakEngine Engine;
+};
+
+} // namespace
+
+TEST_F(EchteWarteschlange, TextsAskedAtOnceAreSpokenInOrderNoneCut)
+{
+    TSprechZeiten zeiten(Engine);
+    Engine.SpeakText(QStringLiteral("Neuer Streckenrekord auf Spur drei"));
+    Engine.SpeakText(QStringLiteral("Hallo"));
+    EXPECT_TRUE(Engine.IsSpeaking());
+    EXPECT_TRUE(WarteBis([this] { return !Engine.IsSpeaking(); }, 20000));
+    const std::vector<qint64> z = zeiten.Zeiten();
+    ASSERT_EQ(z.size(), 2u) << "one speaking period per text";
+    // The record takes about 2.6 s, the greeting about one.
+    EXPECT_GE(z[0], 1800) << "the first text was cut";
+    EXPECT_GE(z[1], 500) << "the second text was cut";
+    EXPECT_LT(z[1], z[0]) << "spoken out of order";
+}
+
+TEST_F(EchteWarteschlange, EngineErrorDoesNotHoldTheNextText)
+{
+    // flite's first voice fails on this word ("Audio streaming error", Speaking for a few ms).
+    TSprechZeiten zeiten(Engine);
+    QElapsedTimer uhr;
+    uhr.start();
+    Engine.SpeakText(QStringLiteral("Sieger"));
+    Engine.SpeakText(QStringLiteral("Hallo"));
+    EXPECT_TRUE(WarteBis([this] { return !Engine.IsSpeaking(); }, 15000))
+        << "state " << Engine.Zustand();
+    EXPECT_LT(uhr.elapsed(), 5000) << "waited for a guard";
+    const std::vector<qint64> z = zeiten.Zeiten();
+    ASSERT_FALSE(z.empty());
+    EXPECT_GE(z.back(), 500) << "the next text was not spoken";
+}
+
+TEST_F(EchteWarteschlange, StopEndsTheTextAndDropsTheWaitingOnes)
+{
+    Engine.SpeakText(QStringLiteral("Neuer Streckenrekord auf Spur drei"));
+    Engine.SpeakText(QStringLiteral("Sieger"));
+    ASSERT_TRUE(WarteBis([this] { return Engine.Zustand() == QTextToSpeech::Speaking; }, 5000));
+    TSprechZeiten zeiten(Engine);
+    Engine.StopSpeech();
+    EXPECT_TRUE(WarteBis([this] { return !Engine.IsSpeaking(); }, 2000));
+    WarteBis([] { return false; }, 500);
+    EXPECT_EQ(zeiten.Zeiten().size(), 1u) << "the waiting text was spoken after the stop";
+    EXPECT_FALSE(Engine.IsSpeaking());
+}
