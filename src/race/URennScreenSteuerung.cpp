@@ -105,7 +105,7 @@ bool TRennScreenSteuerung::CUBereit() const
 // false-start states, which the start lights take.
 bool TRennScreenSteuerung::CUStopp() const
 {
-    return m_Dienste.CUStartampelZustand() == 1;
+    return CUBereit();
 }
 
 quint8 TRennScreenSteuerung::RennStatus() const
