@@ -234,8 +234,9 @@ TEST_F(QualiRennen, ThreeDriversOnOneLaneDriveTheirRunsAndThePoleReachesTheHeat)
     EXPECT_TRUE(m_Bilder[0].ErgebnisZeilen.isEmpty()) << "no run driven yet";
     EXPECT_EQ(TimerData->RennStatus, rnQualifying);
 
-    // One lap each: 5 s, 4 s and 4.5 s; the second run's driver takes the pole.
-    const uint32_t runden[] = {5000, 4000, 4500};
+    // One lap each: 5 s, 4 s and 4.504 s; the second run's driver takes the pole. The times
+    // are whole box ticks (8 ms is 375 ticks), so a lap never rounds to a millisecond less.
+    const uint32_t runden[] = {5000, 4000, 4504};
     std::map<QString, QString> zeiten;
     for (int lauf = 1; lauf <= 3; ++lauf) {
         SCOPED_TRACE(lauf);
