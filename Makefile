@@ -32,8 +32,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The sanitizer trees build only the test programs, at -O1 with line tables (enough for the
-# reports' stacks, far cheaper to compile than full debug information).
-SAN_FLAGS = -G Ninja -DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# reports' stacks, far cheaper to compile than full debug information). Clang compiles them:
+# an instrumented file takes it about two thirds of GCC's time, and the code is checked by a
+# second compiler; the program itself is built with GCC above.
+SAN_CC  ?= clang
+SAN_CXX ?= clang++
+SAN_FLAGS = -G Ninja -DCMAKE_C_COMPILER=$(SAN_CC) -DCMAKE_CXX_COMPILER=$(SAN_CXX) \
+	-DLW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Known false reports

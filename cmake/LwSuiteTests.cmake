@@ -41,7 +41,14 @@ while(i LESS anzahl)
   list(TRANSFORM gruppe APPEND ".*")
   string(JOIN ":" filter ${gruppe})
   add_test("${LW_PREFIX}${name}" "${LW_EXE}" "--gtest_filter=${filter}")
+  set(umgebung "QT_QPA_PLATFORM=offscreen")
+  # Chromium inside QtWebEngine frees some of its objects through a base type of another size;
+  # AddressSanitizer stops at such a sized delete. The processes that run a real web view
+  # (the web element's suite) leave that one check out; every other process keeps it.
+  if(filter MATCHES "(^|:)WebElement\\.")
+    list(APPEND umgebung "ASAN_OPTIONS=new_delete_type_mismatch=0")
+  endif()
   set_tests_properties("${LW_PREFIX}${name}" PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    ENVIRONMENT "${umgebung}" TIMEOUT 600)
   math(EXPR i "${i} + ${LW_JE_TEST}")
 endwhile()

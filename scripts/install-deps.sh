@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang-format lld
+  # Clang and its sanitizer runtimes compile the sanitizer trees of CI
+  clang libclang-rt-dev
   # Qt 6 and its modules
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libqt6sql6-sqlite libqt6sql6-mysql

@@ -29,8 +29,8 @@ const char* const kOhneWirkung[] = {
     "procedure FreeBookmark(Bookmark: TBookmark)",
     "function GetBookmark: TBookmark",
     "procedure GotoBookmark(Bookmark: TBookmark)",
-    "function Locate(const KeyFields: string; const KeyValues: Variant;Options: "
-    "TLocateOptions): Boolean",
+    ("function Locate(const KeyFields: string; const KeyValues: Variant;Options: "
+     "TLocateOptions): Boolean"),
     "function IsEmpty: Boolean",
     "procedure EnableControls",
     "procedure DisableControls",

@@ -347,9 +347,10 @@ TEST(MainWindowUnits, TrackModeMarkerFiles)
                 QStringLiteral("insert into CourseItems (Course, Mode) values (:C, :M)"),
                 {{QStringLiteral("C"), QStringLiteral("Bahn %1").arg(modus)},
                  {QStringLiteral("M"), modus}}));
-        if (fall.TabelleFehlt)
+        if (fall.TabelleFehlt) {
             ASSERT_TRUE(DataModul2->ExecStamm(
                 QStringLiteral("alter table CourseItems rename to CourseItemsWeg")));
+        }
         for (const QString& m : fall.Marker) {
             QFile datei(GlobalData->DatenPfad + m);
             ASSERT_TRUE(datei.open(QIODevice::WriteOnly)) << fall.Name;

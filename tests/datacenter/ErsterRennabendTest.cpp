@@ -693,10 +693,11 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
         ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
             << "race " << rennen << ": " << int(RaceState());
         FahreZweiRundenAufVierSpuren();
-        if (rennen == 1)
+        if (rennen == 1) {
             EXPECT_TRUE(WarteBis([this] {
                 return Zeigt(QStringLiteral("scriptVariable"), 1) == QStringLiteral("Runde 2");
             })) << Zeigt(QStringLiteral("scriptVariable"), 1).toStdString();
+        }
         ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
             << "race " << rennen << " did not end: " << SingleAusgabe->RennModusText.toStdString();
         if (rennen == 1)

@@ -47,8 +47,9 @@ protected:
     {
         Fenster = std::make_unique<TFormTastenSimulation3>();
         Fenster->show();
-        if (GlobalData->Rennbahn.DevList)
+        if (GlobalData->Rennbahn.DevList) {
             ASSERT_EQ(Fenster->Frames().size(), Liste.Count());
+        }
     }
     QPushButton* Knopf(int frame, const QString& name) const
     {
@@ -89,8 +90,9 @@ TEST_F(TastenSimulation, ClickDetectsTheCarOfTheTrackKind)
         TimerData->Jetzt = 4711;
         Knopf(0, QStringLiteral("btnEingang1"))->click();
         EXPECT_EQ(Box->Eingang[1].ErkannterSlot, f.Slot) << f.Name;
-        if (f.Slot)
+        if (f.Slot) {
             EXPECT_EQ(TimerData->Slot[f.Slot].Sensorzeit, 4711) << f.Name;
+        }
     }
 }
 

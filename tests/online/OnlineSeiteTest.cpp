@@ -63,8 +63,9 @@ TEST(OnlineWebVerzeichnis, NameRules)
         EXPECT_EQ(PruefeWebVerzeichnisName(QString::fromUtf8(f.eingabe), name),
                   QString::fromUtf8(f.ablehnung))
             << f.eingabe;
-        if (!*f.ablehnung)
+        if (!*f.ablehnung) {
             EXPECT_EQ(name, QLatin1String(f.name));
+        }
     }
 }
 

@@ -122,8 +122,9 @@ TEST_F(AuswahlFahrer, DuplicateCodesStopADigitalStartOnly)
         EXPECT_EQ(PruefeKodierung(), gut) << f.Name;
         const auto meldungen = AufgezeichneteMeldungen();
         ASSERT_EQ(meldungen.size(), gut ? 0u : 1u) << f.Name;
-        if (!gut)
+        if (!gut) {
             EXPECT_EQ(meldungen[0].Meldung.Text, AuswahlTextGleicheKodierung);
+        }
     }
 }
 

@@ -207,8 +207,9 @@ TEST_F(AuswahlSerienAnzeige, SeriesRunsAndRacesFillTheRowsOfTheirLanes)
         EXPECT_EQ(grid.SpurEintrag[3], 0) << f.Name;
         EXPECT_TRUE(grid.Zeilen[3]->isHidden()) << f.Name;
         EXPECT_EQ(Listen(grid, 2), f.Zeilen) << f.Name;
-        if (f.Anzeige == RennenTeam)
+        if (f.Anzeige == RennenTeam) {
             EXPECT_EQ(grid.Zeilen[1]->TeamName, QStringLiteral("Rot")) << f.Name;
+        }
     }
     GlobalData->SerieDaten.TeamMembers = nullptr;
 }

@@ -54,8 +54,9 @@ TEST(StartCenter, FrameEventsOfItsOwn)
         center.FrameChange(QString::fromUtf8(f.Ereignis));
         EXPECT_EQ(seiten->tabText(rennen), QString::fromUtf8(f.Titel)) << f.Ereignis;
         EXPECT_EQ(seiten->isTabVisible(cu), f.CUSichtbar) << f.Ereignis;
-        if (QLatin1String(f.Ereignis) == QLatin1String("RennbahnChange"))
+        if (QLatin1String(f.Ereignis) == QLatin1String("RennbahnChange")) {
             EXPECT_EQ(seiten->currentWidget(), center.tsRennen);
+        }
     }
     EXPECT_FALSE(center.StarteEinfachesRennen()) << "no track chosen: no race window";
 }

@@ -177,8 +177,9 @@ TEST_F(DesignerFenster, MovedElementChangesOnlyItsPositionInTextAndSavedFile)
     for (size_t i = 0; i < alt.size(); ++i) {
         const bool verschoben = alt[i].Text == QLatin1String("Pos");
         EXPECT_EQ(DfWerte(neu[i], !verschoben), DfWerte(alt[i], !verschoben));
-        if (verschoben)
+        if (verschoben) {
             EXPECT_EQ(QPoint(neu[i].Left, neu[i].Top), QPoint(55, 112));
+        }
     }
 }
 

@@ -477,8 +477,9 @@ TEST_F(ShippedScreens, VariableHelpFileListsTheCatalogue)
 {
     const QString datei = kQuelle + QStringLiteral("/Programmordner/LapwerkVariablenHilfe.xml");
     const QByteArray erwartet = VariablenHilfe();
-    if (Erzeugen())
+    if (Erzeugen()) {
         ASSERT_TRUE(Schreibe(datei, erwartet));
+    }
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(datei);
     EXPECT_EQ(f.readAll(), erwartet)

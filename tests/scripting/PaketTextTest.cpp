@@ -111,8 +111,9 @@ TEST(PaketText, SavedBytesFollowTheEncodingReadAndDeclared)
         // Read again the same text comes back (a reference stays one in the editor).
         TPaketText wieder;
         ASSERT_TRUE(LesePaketText(datei, wieder, nullptr)) << f.Name;
-        if (!f.Erwartet.contains("&#"))
+        if (!f.Erwartet.contains("&#")) {
             EXPECT_EQ(wieder.Text, text) << f.Name;
+        }
     }
 }
 

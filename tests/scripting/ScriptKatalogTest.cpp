@@ -73,8 +73,9 @@ TEST(ScriptKatalog, SortPutsObjectKeysBeforeTheLwFunctions)
         while (stufe < reihenfolge.size() && !schluessel.startsWith(reihenfolge[stufe]))
             ++stufe;
         ASSERT_LT(stufe, reihenfolge.size()) << "Zeile " << i << ": " << k[i].Zeile.toStdString();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(ScriptKatalogCompare(k, i - 1, i), 0) << k[i].Zeile.toStdString();
+        }
     }
     EXPECT_EQ(k.front().Zeile, QStringLiteral("CSerie.Aktiv:Boolean\\RO"));
     EXPECT_EQ(ScriptKatalogSchluessel(QStringLiteral("function lwGetTargetLap():Integer")),
