@@ -1,0 +1,320 @@
+// Aborting a race from the race window on the emulated box. In a running series race the
+// window asks whether the laps driven so far are kept: Yes takes them into the heat and stores
+// it as at the race's end (the after-race dialog follows, once), No keeps nothing of the race,
+// which stays open. A paused series race and a plain single race are aborted without a
+// question, and the race end handling does not run for them.
+#include "RennScreenTest.h"
+#include "common/Meldungstexte.h"
+#include "common/TestRennbahnDaten.h"
+#include "core/UDBCache.h"
+#include "core/UObjectSession.h"
+#include "core/UXMLHelper.h"
+#include "race/ui/RennHelperDialoge.h"
+#include "series/URennList.h"
+#include "series/USerie.h"
+#include "series/USerieSpeicher.h"
+#include "series/ui/FoSRNachRennen.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// The program's services; counts the window's sequence steps (each ends with the records) and
+// the race ends that reached the statistics.
+class TRennAbbruchDienste : public TBeobachteteDienste
+{
+public:
+    int Schritte = 0;
+    int Rennenden = 0;
+    QStringList StatusTexte;
+
+    bool SchreibeRekorde() override
+    {
+        ++Schritte;
+        return TBeobachteteDienste::SchreibeRekorde();
+    }
+    bool SpeichereResultate() override
+    {
+        ++Rennenden;
+        return TBeobachteteDienste::SpeichereResultate();
+    }
+    bool SpeichereRennende() override
+    {
+        ++Rennenden;
+        return TBeobachteteDienste::SpeichereRennende();
+    }
+    void ZeigeStatusText(const QString& text, qint32 sekunden) override
+    {
+        StatusTexte << text;
+        TBeobachteteDienste::ZeigeStatusText(text, sekunden);
+    }
+};
+
+const QString RennAbbruchFrage = QStringLiteral(
+    "Sollen die bisher gefahrenen Rennergebnisse von diesem Rennen gespeichert werden ?");
+
+class RennAbbruch : public RennScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        QString fehler;
+        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
+        ErzeugeDBCache(30, 25);
+        ErzeugeSerienObjekte();
+        InstalliereRennHelperDialoge();
+    }
+    void TearDown() override
+    {
+        delete Fenster.data(); // with it the after-race dialog it owns
+        SetzeRennHelperDialoge(nullptr);
+        FreigebeSerienObjekte();
+        FreigebeDBCache();
+        RennScreenTest::TearDown();
+    }
+
+    // The series "Clubabend" with the heat "Abend" on lanes 1 and 2, stored: race 1 Anna on
+    // lane 1 and Bernd on lane 2, race 2 the other way round; ten laps a race.
+    TRennList* SerienDurchgang()
+    {
+        tSerieDaten& sd = GlobalData->SerieDaten;
+        TSerie& serie = *sd.AktuelleSerie;
+        serie.CourseTyp = 0;
+        serie.AktiveSlots[1] = 1;
+        serie.AktiveSlots[2] = 2;
+        TRennList* d = serie.NeuerDurchgang(QStringLiteral("Abend"));
+        d->AnzahlRennen = 2;
+        d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
+        const QString anna = QStringLiteral("Anna"), bernd = QStringLiteral("Bernd");
+        EXPECT_TRUE(d->AddStart(1, 0, 1, anna + QStringLiteral(" Wagen"), anna, 1).Ok());
+        EXPECT_TRUE(d->AddStart(1, 0, 2, bernd + QStringLiteral(" Wagen"), bernd, 2).Ok());
+        EXPECT_TRUE(d->AddStart(2, 0, 1, bernd + QStringLiteral(" Wagen"), bernd, 1).Ok());
+        EXPECT_TRUE(d->AddStart(2, 0, 2, anna + QStringLiteral(" Wagen"), anna, 2).Ok());
+        sd.SerieName = QStringLiteral("Clubabend");
+        sd.SerieAktiv = 1;
+        sd.AktuelleRennList = d;
+        EXPECT_TRUE(SpeichereSerieTSerie().Ok());
+        return d;
+    }
+
+    // The race window on the emulated box with start lights that release a race at once.
+    void RennFenster()
+    {
+        Emu->NeueBox(dtSensorModul);
+        Rennbildschirm(QStringLiteral("Test"));
+        SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
+        GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+        GlobalData->Session.RennRunden = 10;
+        GlobalData->Session.RennZeit = 0;
+        m_Dienste.Emu = Emu;
+        Fenster = new TFormRennScreen(nullptr, &m_Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
+    }
+
+    void Taste(int taste, const QString& text = QString())
+    {
+        QKeyEvent e(QEvent::KeyPress, taste, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(Fenster.data(), &e);
+    }
+
+    static TFormSRNachRennen* NachRennenDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TFormSRNachRennen*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    // 'a' and, in a series, the start dialog's "Lauf starten": waits until the race runs.
+    void StarteRennen(bool serie)
+    {
+        Taste(Qt::Key_A, QStringLiteral("a"));
+        if (serie) {
+            ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+                << "no start dialog: " << MeldungsTexte().toStdString();
+            TFormSRNachRennen* d = NachRennenDialog();
+            d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
+            d->btnNaechsterLauf->click();
+        }
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    }
+
+    // From the box's time on, lane 1 passes at 1, 4 and 7.4 s and lane 2 at 1.2, 5 and 9 s:
+    // the start and two laps each, the fastest 3 s and 3.8 s. The base is a whole number of
+    // 8 ms, so every pass is a whole box tick and a whole millisecond.
+    void FahreZweiRundenAbJetzt()
+    {
+        const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
+        const std::pair<uint32_t, uint8_t> passe[] = {{1000, 0x01}, {1200, 0x02}, {4000, 0x01},
+                                                      {5000, 0x02}, {7400, 0x01}, {9000, 0x02}};
+        for (const auto& [ms, spur] : passe) {
+            Emu->Ereignis(0, basis + Ticks(ms), spur);
+            Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
+        }
+        Emu->SetzeZeit(0, basis + Ticks(10000));
+        Emu->SetzeTakt(0, Ticks(2));
+        ASSERT_TRUE(WarteBis([] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[1].Runde == 2 && TimerData->Slot[2].Runde == 2;
+        })) << "the laps were not counted";
+    }
+
+    // Waits until the window's sequence timer has run two more steps.
+    bool ZweiSchritteSpaeter()
+    {
+        const int bis = m_Dienste.Schritte + 2;
+        return WarteBis([&] { return m_Dienste.Schritte >= bis; });
+    }
+
+    // The series' heats as the database holds them, read into a series of their own.
+    static std::unique_ptr<TSerie> GespeicherteSerie()
+    {
+        TObjRennSession store;
+        QString text;
+        if (!store.Laden(otSerieTSerie, QStringLiteral("Clubabend"), text))
+            return nullptr;
+        TXMLHelper xml;
+        if (!xml.LoadXML(text))
+            return nullptr;
+        auto serie = std::make_unique<TSerie>();
+        serie->LeseXML(xml);
+        return serie;
+    }
+
+    TRennAbbruchDienste m_Dienste;
+};
+
+} // namespace
+
+TEST_F(RennAbbruch, InARunningSeriesRaceOnlyYesKeepsTheLapsDrivenSoFar)
+{
+    Bahn();
+    SerienDurchgang();
+    RennFenster();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The same race, aborted three times: paused, then No, then Yes. The paused abort has a
+    // Yes ready for a question that must not come.
+    const struct
+    {
+        const char* Name;
+        bool Pausiert;
+        int Antwort;
+        bool Gefragt;
+        bool Behalten;
+    } faelle[] = {
+        {"paused", true, mrYes, false, false},
+        {"No", false, mrNo, true, false},
+        {"Yes", false, mrYes, true, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        StarteRennen(true);
+        ASSERT_FALSE(HasFatalFailure());
+        FahreZweiRundenAbJetzt();
+        ASSERT_FALSE(HasFatalFailure());
+        if (f.Pausiert) {
+            Taste(Qt::Key_F5);
+            ASSERT_TRUE(WarteBis([this] { return RaceState() == rsPause; })) << int(RaceState());
+        }
+        const int rennenden = m_Dienste.Rennenden;
+        LoescheAufgezeichneteMeldungen();
+        LegeAntwortFest(f.Antwort);
+        Taste(Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_EQ(RaceState(), rsAbbruch);
+        EXPECT_EQ(Meldungstexte(), f.Gefragt ? QStringList{RennAbbruchFrage} : QStringList());
+        EXPECT_EQ(m_Dienste.StatusTexte.value(m_Dienste.StatusTexte.size() - 1),
+                  QStringLiteral("Laufende Aktion wurde abgebrochen"));
+
+        if (!f.Behalten) {
+            ASSERT_TRUE(ZweiSchritteSpaeter());
+            EXPECT_EQ(NachRennenDialog(), nullptr) << "the race did not end";
+            EXPECT_EQ(m_Dienste.Rennenden, rennenden);
+            const std::unique_ptr<TSerie> gespeichert = GespeicherteSerie();
+            ASSERT_NE(gespeichert, nullptr);
+            const TRennList* heat = gespeichert->GetDurchgang(QStringLiteral("Abend"), 1);
+            ASSERT_NE(heat, nullptr);
+            EXPECT_FALSE(heat->IstRennenGefahren(1));
+            for (int i = 0; i < heat->AnzahlRennSets(); ++i)
+                EXPECT_EQ(heat->GetRennSet(i)->Runden, 0)
+                    << heat->GetRennSet(i)->FahrerName.toStdString();
+            continue;
+        }
+
+        // Yes: the sequence timer ends the race as at its end, and the after-race dialog
+        // shows race 1 as driven.
+        ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+            << "the race's results were not taken: " << int(RaceState());
+        EXPECT_EQ(m_Dienste.Rennenden, rennenden + 1);
+        EXPECT_TRUE(NachRennenDialog()->windowTitle().endsWith(
+            QStringLiteral("Rennen: 1 - wurde gefahren")))
+            << NachRennenDialog()->windowTitle().toStdString();
+
+        const std::unique_ptr<TSerie> gespeichert = GespeicherteSerie();
+        ASSERT_NE(gespeichert, nullptr);
+        const TRennList* heat = gespeichert->GetDurchgang(QStringLiteral("Abend"), 1);
+        ASSERT_NE(heat, nullptr);
+        EXPECT_TRUE(heat->IstRennenGefahren(1));
+        EXPECT_FALSE(heat->IstRennenGefahren(2));
+        const struct
+        {
+            const char* Fahrer;
+            qint32 Schnellste;
+            qint32 Platz;
+        } starts[] = {{"Anna", 3000, 1}, {"Bernd", 3800, 2}};
+        for (const auto& s : starts) {
+            SCOPED_TRACE(s.Fahrer);
+            const TRennSet* start = nullptr;
+            for (int i = 0; i < heat->AnzahlRennSets(); ++i)
+                if (heat->GetRennSet(i)->RennNummer == 1 &&
+                    heat->GetRennSet(i)->FahrerName == QLatin1String(s.Fahrer))
+                    start = heat->GetRennSet(i);
+            ASSERT_NE(start, nullptr);
+            EXPECT_EQ(start->Runden, 2);
+            EXPECT_EQ(start->SchnellsteRunde, s.Schnellste);
+            EXPECT_EQ(start->Platz, s.Platz);
+            EXPECT_GT(start->Gesamtzeit, 0);
+            qint32 runden = 0;
+            EXPECT_TRUE(heat->ErgebnisRunden(QString::fromLatin1(s.Fahrer), runden));
+            EXPECT_EQ(runden, 2) << "the heat's result";
+        }
+
+        // "Speichern & Beenden" ends the race mode: no second question, no second race end.
+        NachRennenDialog()->btnSpeichernBeenden->click();
+        ASSERT_TRUE(ZweiSchritteSpaeter());
+        EXPECT_EQ(NachRennenDialog(), nullptr);
+        EXPECT_EQ(RaceState(), rsAbbruch);
+        EXPECT_EQ(Meldungstexte(), QStringList{RennAbbruchFrage});
+        EXPECT_EQ(m_Dienste.Rennenden, rennenden + 1);
+        EXPECT_TRUE(Fenster->btnStartampel->isEnabled());
+    }
+}
+
+TEST_F(RennAbbruch, APlainSingleRaceIsAbortedWithoutAQuestion)
+{
+    Bahn();
+    RennFenster();
+    ASSERT_FALSE(HasFatalFailure());
+    StarteRennen(false);
+    ASSERT_FALSE(HasFatalFailure());
+    FahreZweiRundenAbJetzt();
+    ASSERT_FALSE(HasFatalFailure());
+
+    LoescheAufgezeichneteMeldungen();
+    Taste(Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(RaceState(), rsAbbruch);
+    EXPECT_EQ(Meldungstexte(), QStringList());
+    ASSERT_TRUE(ZweiSchritteSpaeter());
+    EXPECT_EQ(m_Dienste.Rennenden, 0) << "an aborted race has no race end";
+    EXPECT_FALSE(Fenster->Screen()->HatOverlay()) << "no winner";
+    EXPECT_TRUE(Fenster->btnStartampel->isEnabled());
+}
