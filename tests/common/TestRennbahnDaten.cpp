@@ -1,5 +1,6 @@
 #include "TestRennbahnDaten.h"
 
+#include "core/UDBCache.h"
 #include "core/UDatabase2.h"
 #include "devices/UDevDevice.h"
 #include "devices/UDevList.h"
@@ -88,6 +89,14 @@ bool Fuelle(QString* fehler)
                        {QStringLiteral("Typ"), QVariant(a.Typ)}},
                       fehler))
             return false;
+    return true;
+}
+
+bool FuelleMitCache(QString* fehler)
+{
+    if (!Fuelle(fehler))
+        return false;
+    ErzeugeDBCache(30, 25);
     return true;
 }
 

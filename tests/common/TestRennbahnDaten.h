@@ -24,4 +24,8 @@ inline const QString CUBahn = QStringLiteral("CU Bahn");
 // Writes the rows; false with the database's reason when one could not be written.
 bool Fuelle(QString* fehler = nullptr);
 
+// Fuelle, then the master-data cache that the lists and the race window read (pictures of
+// 30 x 25 pixels); free it with FreigebeDBCache.
+bool FuelleMitCache(QString* fehler = nullptr);
+
 } // namespace TestRennbahnDaten

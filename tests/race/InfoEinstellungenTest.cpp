@@ -36,8 +36,7 @@ protected:
         ErzeugeExtendedKonfig();
         ASSERT_TRUE(m_Daten.VerbindeDataModul2());
         QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeDBCache(30, 25);
+        ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
         LoescheAufgezeichneteMeldungen();
     }
     void TearDown() override

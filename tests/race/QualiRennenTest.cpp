@@ -87,8 +87,7 @@ protected:
     {
         RennScreenTest::SetUp();
         QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeDBCache(30, 25);
+        ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
         ErzeugeSerienObjekte();
         m_AlterDialog = SetzeSerienDialogModal([this](QDialog& d) {
             if (auto* q = qobject_cast<TFormQualifikation*>(&d))
@@ -111,18 +110,10 @@ protected:
     // The series heat "Abend" on lanes 1 and 2 with empty qualifying entries of three drivers.
     TRennList* SerienDurchgang()
     {
-        tSerieDaten& sd = GlobalData->SerieDaten;
-        TSerie& serie = *sd.AktuelleSerie;
-        serie.AktiveSlots[1] = 1;
-        serie.AktiveSlots[2] = 2;
-        serie.CourseTyp = 0;
-        TRennList* d = serie.NeuerDurchgang(QStringLiteral("Abend"));
+        TRennList* d = NeuerAbendDurchgang();
         for (const QString& name : m_Fahrer)
             d->AddUpdateQuali(name, QString(), 0, 0, 0);
-        sd.SerieName = QStringLiteral("Clubabend");
-        sd.SerieAktiv = 1;
-        sd.AktuelleRennList = d;
-        sd.PunkteList->ZpPoleQuali = 2;
+        GlobalData->SerieDaten.PunkteList->ZpPoleQuali = 2;
         return d;
     }
 

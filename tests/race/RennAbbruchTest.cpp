@@ -66,8 +66,7 @@ protected:
     {
         RennScreenTest::SetUp();
         QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeDBCache(30, 25);
+        ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
         ErzeugeSerienObjekte();
         InstalliereRennHelperDialoge();
     }
@@ -84,12 +83,7 @@ protected:
     // lane 1 and Bernd on lane 2, race 2 the other way round; ten laps a race.
     TRennList* SerienDurchgang()
     {
-        tSerieDaten& sd = GlobalData->SerieDaten;
-        TSerie& serie = *sd.AktuelleSerie;
-        serie.CourseTyp = 0;
-        serie.AktiveSlots[1] = 1;
-        serie.AktiveSlots[2] = 2;
-        TRennList* d = serie.NeuerDurchgang(QStringLiteral("Abend"));
+        TRennList* d = NeuerAbendDurchgang();
         d->AnzahlRennen = 2;
         d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
         const QString anna = QStringLiteral("Anna"), bernd = QStringLiteral("Bernd");
@@ -97,9 +91,6 @@ protected:
         EXPECT_TRUE(d->AddStart(1, 0, 2, bernd + QStringLiteral(" Wagen"), bernd, 2).Ok());
         EXPECT_TRUE(d->AddStart(2, 0, 1, bernd + QStringLiteral(" Wagen"), bernd, 1).Ok());
         EXPECT_TRUE(d->AddStart(2, 0, 2, anna + QStringLiteral(" Wagen"), anna, 2).Ok());
-        sd.SerieName = QStringLiteral("Clubabend");
-        sd.SerieAktiv = 1;
-        sd.AktuelleRennList = d;
         EXPECT_TRUE(SpeichereSerieTSerie().Ok());
         return d;
     }

@@ -23,6 +23,8 @@
 #include "race/ui/FrStartampelXML.h"
 #include "screens/UGrafVar.h"
 #include "screens/ULwScreen.h"
+#include "series/URennList.h"
+#include "series/USerie.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +49,22 @@ inline QString MeldungsTexte()
 inline uint32_t Ticks(uint32_t ms)
 {
     return ms * 46875u / 1000u;
+}
+
+// A new heat "Abend" of the current series on lanes 1 and 2 of an analogue track, made the
+// current heat of the active series "Clubabend" (not stored).
+inline TRennList* NeuerAbendDurchgang()
+{
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    TSerie& serie = *sd.AktuelleSerie;
+    serie.CourseTyp = 0;
+    serie.AktiveSlots[1] = 1;
+    serie.AktiveSlots[2] = 2;
+    TRennList* d = serie.NeuerDurchgang(QStringLiteral("Abend"));
+    sd.SerieName = QStringLiteral("Clubabend");
+    sd.SerieAktiv = 1;
+    sd.AktuelleRennList = d;
+    return d;
 }
 
 // The main window as far as the race window talks to it.

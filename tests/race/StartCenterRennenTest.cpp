@@ -63,8 +63,7 @@ protected:
     {
         RennScreenTest::SetUp();
         QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeDBCache(30, 25);
+        ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
         HauptFensterHandle = &Haupt;
         Center = std::make_unique<TFrameStartCenter2>(nullptr);
         Center->RennScreenDienste = &Dienste;

@@ -32,8 +32,7 @@ protected:
     {
         ASSERT_TRUE(m_Umgebung.IstBereit());
         QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeDBCache(30, 25);
+        ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
     }
     void TearDown() override { FreigebeDBCache(); }
 
