@@ -99,17 +99,15 @@ bool TProgrammUpdate::LadeUndStarte(const TUploadSet& item)
     }
     TZipPaket paket;
     QString fehler;
-    QStringList probleme;
     QList<int> alle;
     if (paket.Oeffne(datei, fehler))
         for (int i = 0; i < paket.Anzahl(); ++i)
             alle << i;
-    if (!fehler.isEmpty() || !EntpackeSicher(paket, alle, downloads, downloads, probleme, fehler)) {
+    if (!fehler.isEmpty() ||
+        !EntpackeSicher(paket, alle, downloads, downloads, fehler, EntpackFortschritt)) {
         ZeigeFehler(fehler);
         return false;
     }
-    for (const QString& p : probleme)
-        ZeigeFehler(p);
     const QString ordner = downloads + QLatin1Char('/') + item.name;
     if (!QFileInfo(ordner + QStringLiteral("/LapwerkV2.exe")).isFile()) {
         ZeigeFehler(QStringLiteral("Entpacktes ZIP-File enthält keine LapwerkV2.exe"));

@@ -9,6 +9,8 @@
 // Threading: main thread only.
 #pragma once
 
+#include "online/UZipPaket.h"
+
 #include <QString>
 
 #include <functional>
@@ -41,6 +43,8 @@ public:
     // Ends the program after the updater was started.
     std::function<void()> BeendeProgramm;
     QString ProgrammOrdner; // the program's folder (GlobalData->ProgrammPfad by default)
+    // Progress of the unpacking (set by the window).
+    TEntpackFortschritt EntpackFortschritt;
 
 private:
     bool StartUpdater(const QString& ordner);

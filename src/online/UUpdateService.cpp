@@ -140,9 +140,9 @@ bool TUpdateService::Entpacke(const QString& zipDatei, const TUploadSet& item)
         return false;
     }
     const QString daten = GlobalData->DatenPfad;
-    QStringList probleme;
     if (!EntpackeSicher(paket, alle, daten + relativ,
-                        daten + relativ.section(QLatin1Char('/'), 0, 0), probleme, fehler)) {
+                        daten + relativ.section(QLatin1Char('/'), 0, 0), fehler,
+                        EntpackFortschritt)) {
         ZeigeFehler(fehler);
         return false;
     }
@@ -153,8 +153,6 @@ bool TUpdateService::Entpacke(const QString& zipDatei, const TUploadSet& item)
             pfad.compare(item.name, Qt::CaseInsensitive) != 0)
             ZeigeInfo(QStringLiteral("Entpacktes ZIP File stimmt Name nicht ") + paket.Name(i));
     }
-    for (const QString& p : probleme)
-        ZeigeFehler(p);
     return true;
 }
 

@@ -9,6 +9,8 @@
 // Threading: main thread only.
 #pragma once
 
+#include "online/UZipPaket.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,7 +33,8 @@ public:
     void ZeigeZustand(TUploadSet& item);
     // Downloads, unpacks and reports the item; true when installed.
     bool Installiere(const TUploadSet& item);
-    // Unpacks the package; false (nothing written) for a hostile ZIP or one without a readable
+    // Unpacks the package, every entry or none; false (nothing written, the installed package
+    // as it was) for a hostile, too large or damaged ZIP or one without a readable
     // "<name>/Version.xml".
     bool Entpacke(const QString& zipDatei, const TUploadSet& item);
     // Asks, then deletes the installed folder; true when removed.
@@ -42,6 +45,8 @@ public:
 
     // Rebuilds the race-screen chooser's tree (a window; set by the window).
     std::function<void()> RBSGeaendert;
+    // Progress of the unpacking (set by the window).
+    TEntpackFortschritt EntpackFortschritt;
 
 private:
     TServiceHelper& m_Helper;

@@ -53,6 +53,13 @@ bool TZipImport::ReadZipPackage(const QString& zipDatei)
                     QStringLiteral("\nDas Archiv wird nicht importiert."));
         return false;
     }
+    QList<int> alle;
+    for (int i = 0; i < paket.Anzahl(); ++i)
+        alle << i;
+    if (!PruefeGroessen(paket, alle, TZipGrenzen::AusEinstellungen(), fehler)) {
+        ZeigeFehler(fehler);
+        return false;
+    }
     const QString daten = GlobalData->DatenPfad;
     for (int i = 0; i < paket.Anzahl(); ++i) {
         QString pfad;
@@ -106,13 +113,18 @@ bool TZipImport::ReadZipPackage(const QString& zipDatei)
 
 int TZipImport::Entpacke()
 {
+    Uebernommen = false;
     TZipPaket paket;
     QString fehler;
     if (!paket.Oeffne(Datei, fehler)) {
         ZeigeFehler(fehler);
-        return 0;
+        return -1;
     }
+    // Every item is written beside its target first; only when all of them were written
+    // do they take the place of what is installed.
     const QString daten = GlobalData->DatenPfad;
+    TZipEntpacker entpacker(paket);
+    entpacker.Fortschritt = Fortschritt;
     for (TImportItem& item : Items) {
         QList<int> eintraege;
         for (int i = 0; i < paket.Anzahl(); ++i) {
@@ -124,11 +136,15 @@ int TZipImport::Entpacke()
         item.Status =
             QFileInfo(daten + item.Ziel).isDir() ? QStringLiteral("Update") : QStringLiteral("Neu");
         const QString wurzel = daten + item.Ziel.section(QLatin1Char('/'), 0, 0);
-        QStringList probleme;
-        if (!EntpackeSicher(paket, eintraege, daten + item.Ziel, wurzel, probleme, fehler))
+        if (!entpacker.Bereite(eintraege, daten + item.Ziel, wurzel, fehler)) {
             ZeigeFehler(fehler);
-        for (const QString& p : probleme)
-            ZeigeFehler(p);
+            return -1;
+        }
+    }
+    Uebernommen = true;
+    if (!entpacker.Uebernehme(fehler)) {
+        ZeigeFehler(fehler);
+        return -1;
     }
     return int(Items.size());
 }
@@ -136,9 +152,12 @@ int TZipImport::Entpacke()
 int TZipImport::Importiere()
 {
     const int anzahl = Entpacke();
-    ZeigeInfo(
-        QString::number(anzahl) +
-        QStringLiteral(" AddOns/RBS wurden entpackt und ins Lapwerk-ZT Datenverzeichnis abgelegt"));
+    if (anzahl >= 0)
+        ZeigeInfo(QString::number(anzahl) +
+                  QStringLiteral(
+                      " AddOns/RBS wurden entpackt und ins Lapwerk-ZT Datenverzeichnis abgelegt"));
+    else if (!Uebernommen)
+        return anzahl;
     bool addOns = false;
     bool screens = false;
     for (const TImportItem& item : Items) {

@@ -9,6 +9,8 @@
 // Threading: main thread (message boxes, the add-on catalogue).
 #pragma once
 
+#include "online/UZipPaket.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,16 +42,23 @@ public:
     // Reads the packages of the ZIP file. False after an error box (unreadable file, hostile
     // entry, broken "Version.xml", online folder not allowed); Items is then empty.
     bool ReadZipPackage(const QString& zipDatei);
-    // Unpacks every item; returns the number of items. Problems are shown per entry.
+    // Unpacks every item, all of them or none: returns the number of items, or -1 after an
+    // error box when the package cannot be written (too large, damaged, ...), and then what was
+    // installed stays as it was.
     int Entpacke();
-    // The whole import: unpack, the info box, reload the input variables of updated add-ons,
-    // rescan the catalogue, set its change marks; calls RBSImportiert when a race screen came.
+    // The whole import: unpack, the info box (only when every item was written), reload the
+    // input variables of updated add-ons, rescan the catalogue, set its change marks; calls
+    // RBSImportiert when a race screen came. Returns what Entpacke returned.
     int Importiere();
 
     std::vector<TImportItem> Items;
     QString Datei;
     // Rebuilds the race-screen chooser's tree (a window; set by the dialog).
     std::function<void()> RBSImportiert;
+    // Progress of the unpacking (set by the dialog for large packages).
+    TEntpackFortschritt Fortschritt;
+    // Set when the unpacking reached the step that moves the items into place.
+    bool Uebernommen = false;
 
 private:
     void Leeren();

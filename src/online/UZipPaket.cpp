@@ -1,16 +1,24 @@
 #include "online/UZipPaket.h"
 
+#include "core/URegHelper.h"
 #include "scripting/UAddOnRBSManager.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
+#include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 #include <zip.h>
 
 namespace {
+
+const QString kNichtsEntpackt = QStringLiteral(" Nichts wurde entpackt.");
+const QString kAbgebrochen = QStringLiteral("Das Entpacken wurde abgebrochen.");
 
 // The nearest folder of the path that exists, resolved through links; empty when none.
 QString VorhandenerOrdnerKanonisch(QString pfad)
@@ -27,12 +35,122 @@ QString VorhandenerOrdnerKanonisch(QString pfad)
     return {};
 }
 
+// The nearest folder of the path that exists, as written.
+QString VorhandenerOrdner(QString pfad)
+{
+    while (!pfad.isEmpty() && !QFileInfo(pfad).isDir()) {
+        const QString oben = QFileInfo(pfad).path();
+        if (oben == pfad)
+            return {};
+        pfad = oben;
+    }
+    return pfad;
+}
+
 bool LiegtIn(const QString& pfad, const QString& wurzel)
 {
     return pfad == wurzel || pfad.startsWith(wurzel + QLatin1Char('/'));
 }
 
+// libzip's reasons, in the program's language.
+QString ZipFehlerText(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("keine ZIP-Datei oder unvollständig (abgeschnitten)");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("das Archiv ist widersprüchlich oder beschädigt");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("die Datei gibt es nicht");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("die Datei kann nicht geöffnet werden");
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("Lesefehler");
+    case ZIP_ER_EOF:
+        return QStringLiteral("die Datei endet zu früh");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("zu wenig Speicher");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("mehrteilige Archive werden nicht unterstützt");
+    case ZIP_ER_CRC:
+        return QStringLiteral("die Prüfsumme stimmt nicht");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("die gepackten Daten sind beschädigt");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("das Packverfahren wird nicht unterstützt");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("verschlüsselte Archive werden nicht unterstützt");
+    default:
+        return QStringLiteral("Fehler %1").arg(code);
+    }
+}
+
+QString MBText(qint64 bytes)
+{
+    return QString::number((bytes + TZipGrenzen::MB - 1) / TZipGrenzen::MB);
+}
+
+// Removes a file, a link or a folder with everything in it (links are not followed).
+bool EntferneAlles(const QString& pfad)
+{
+    const QFileInfo info(pfad);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(pfad).removeRecursively();
+    return QFile::remove(pfad);
+}
+
+bool Umbenenne(const QString& von, const QString& nach)
+{
+    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) ==
+           0;
+}
+
+// Copies what lies in `alt` and is missing in `neu` into `neu` (links as links).
+bool UebernimmVorhandenes(const QString& alt, const QString& neu)
+{
+    QDirIterator it(alt, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString ziel = neu + QLatin1Char('/') + QDir(alt).relativeFilePath(info.filePath());
+        if (QFileInfo::exists(ziel) || QFileInfo(ziel).isSymLink())
+            continue;
+        // Where the package put a file in place of an installed folder, the folder goes.
+        if (!QDir().mkpath(QFileInfo(ziel).path()))
+            continue;
+        bool ok = true;
+        if (info.isSymLink())
+            ok = QFile::link(info.symLinkTarget(), ziel);
+        else if (info.isDir())
+            ok = QDir().mkpath(ziel);
+        else
+            ok = QFile::copy(info.filePath(), ziel);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+TZipGrenzen TZipGrenzen::AusEinstellungen()
+{
+    TZipGrenzen g;
+    const int mb =
+        RegLeseInteger(RegKeyEinstellungen, QStringLiteral("ZipMaxMB"), int(g.MaxBytes / MB));
+    const int verhaeltnis = RegLeseInteger(RegKeyEinstellungen, QStringLiteral("ZipMaxVerhaeltnis"),
+                                           int(g.MaxVerhaeltnis));
+    if (mb > 0)
+        g.MaxBytes = qint64(mb) * MB;
+    if (verhaeltnis > 0)
+        g.MaxVerhaeltnis = verhaeltnis;
+    return g;
+}
 
 TZipPaket::~TZipPaket()
 {
@@ -45,11 +163,8 @@ bool TZipPaket::Oeffne(const QString& datei, QString& fehler)
     int code = 0;
     m_Zip = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &code);
     if (!m_Zip) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, code);
         fehler = QStringLiteral("ZIP-Datei %1 kann nicht gelesen werden: %2")
-                     .arg(datei, QString::fromLocal8Bit(zip_error_strerror(&err)));
-        zip_error_fini(&err);
+                     .arg(datei, ZipFehlerText(code));
         return false;
     }
     m_Datei = datei;
@@ -104,28 +219,78 @@ bool TZipPaket::IstGewoehnlich(int index) const
     return art == 0 || art == S_IFREG || art == S_IFDIR;
 }
 
-bool TZipPaket::Lies(int index, QByteArray& daten, QString& fehler) const
+qint64 TZipPaket::Groesse(int index) const
 {
-    daten.clear();
     zip_stat_t st;
     zip_stat_init(&st);
-    zip_file_t* f = nullptr;
-    if (m_Zip && zip_stat_index(m_Zip, zip_uint64_t(index), 0, &st) == 0)
-        f = zip_fopen_index(m_Zip, zip_uint64_t(index), 0);
-    if (!f) {
-        fehler = QStringLiteral("Eintrag %1 kann nicht gelesen werden").arg(Name(index));
+    if (!m_Zip || zip_stat_index(m_Zip, zip_uint64_t(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    // Kept far from the end of the range so that sums of sizes cannot overflow.
+    return qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 56));
+}
+
+qint64 TZipPaket::GepackteGroesse(int index) const
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (!m_Zip || zip_stat_index(m_Zip, zip_uint64_t(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_COMP_SIZE))
+        return 0;
+    return qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(1) << 56));
+}
+
+bool TZipPaket::Lies(int index, QByteArray& daten, QString& fehler, qint64 max) const
+{
+    daten.clear();
+    if (Groesse(index) > max) {
+        fehler = QStringLiteral("Eintrag %1 ist zu groß").arg(Name(index));
         return false;
     }
-    char puffer[65536];
-    zip_int64_t n = 0;
-    while ((n = zip_fread(f, puffer, sizeof puffer)) > 0)
-        daten.append(puffer, qsizetype(n));
-    zip_fclose(f);
-    if (n < 0 || ((st.valid & ZIP_STAT_SIZE) && zip_uint64_t(daten.size()) != st.size)) {
-        fehler = QStringLiteral("Eintrag %1 ist beschädigt").arg(Name(index));
+    QBuffer puffer(&daten);
+    puffer.open(QIODevice::WriteOnly);
+    QString grund;
+    if (!Schreibe(index, puffer, {}, grund)) {
+        daten.clear();
+        fehler = QStringLiteral("Eintrag %1: %2").arg(Name(index), grund);
         return false;
     }
     return true;
+}
+
+bool TZipPaket::Schreibe(int index, QIODevice& ziel, const std::function<bool(qint64)>& weiter,
+                         QString& fehler) const
+{
+    const qint64 angegeben = Groesse(index);
+    zip_file_t* f = m_Zip ? zip_fopen_index(m_Zip, zip_uint64_t(index), 0) : nullptr;
+    if (!f) {
+        fehler = QStringLiteral("kann nicht gelesen werden");
+        return false;
+    }
+    std::vector<char> puffer(64 * 1024);
+    qint64 summe = 0;
+    zip_int64_t n = 0;
+    bool ok = true;
+    // What is inflated is counted here: a declared size that lies stops the entry at once.
+    while (ok && (n = zip_fread(f, puffer.data(), puffer.size())) > 0) {
+        summe += n;
+        if (summe > angegeben) {
+            fehler = QStringLiteral("größer als im ZIP-Archiv angegeben");
+            ok = false;
+        } else if (ziel.write(puffer.data(), n) != n) {
+            fehler = QStringLiteral("kann nicht geschrieben werden: ") + ziel.errorString();
+            ok = false;
+        } else if (weiter && !weiter(n)) {
+            fehler = kAbgebrochen;
+            ok = false;
+        }
+    }
+    if (ok && (n < 0 || summe != angegeben)) {
+        fehler = QStringLiteral("beschädigt");
+        ok = false;
+    }
+    zip_fclose(f);
+    return ok;
 }
 
 bool NormalisiereZipPfad(const QString& name, QString& pfad)
@@ -152,8 +317,58 @@ QString FindeUnzulaessigenEintrag(const TZipPaket& paket)
     return {};
 }
 
-bool EntpackeSicher(const TZipPaket& paket, const QList<int>& eintraege, const QString& ziel,
-                    const QString& wurzel, QStringList& probleme, QString& fehler)
+bool PruefeGroessen(const TZipPaket& paket, const QList<int>& eintraege, const TZipGrenzen& grenzen,
+                    QString& fehler)
+{
+    qint64 summe = 0;
+    QString gepresst;
+    qint64 verhaeltnis = 0;
+    for (int index : eintraege) {
+        if (paket.IstOrdner(index))
+            continue;
+        const qint64 groesse = paket.Groesse(index);
+        const qint64 gepackt = std::max<qint64>(paket.GepackteGroesse(index), 1);
+        summe += groesse;
+        if (gepresst.isEmpty() && groesse >= grenzen.VerhaeltnisAb &&
+            groesse > grenzen.MaxVerhaeltnis * gepackt) {
+            gepresst = paket.Name(index);
+            verhaeltnis = groesse / gepackt;
+        }
+    }
+    if (summe > grenzen.MaxBytes) {
+        fehler = QStringLiteral("Das ZIP-Archiv ist zu groß: entpackt %1 MB, erlaubt sind %2 MB.")
+                     .arg(MBText(summe), MBText(grenzen.MaxBytes)) +
+                 kNichtsEntpackt;
+        return false;
+    }
+    if (!gepresst.isEmpty()) {
+        fehler = QStringLiteral("Der Eintrag %1 ist ungewöhnlich stark gepackt (%2 zu 1, erlaubt "
+                                "sind %3 zu 1).")
+                     .arg(gepresst)
+                     .arg(verhaeltnis)
+                     .arg(grenzen.MaxVerhaeltnis) +
+                 kNichtsEntpackt;
+        return false;
+    }
+    return true;
+}
+
+struct TZipEntpacker::TAuftrag
+{
+    QString Ziel;
+    std::unique_ptr<QTemporaryDir> Bereich; // beside the target, removed with the job
+    QStringList Namen;                      // top-level names below the target
+};
+
+TZipEntpacker::TZipEntpacker(const TZipPaket& paket, const TZipGrenzen& grenzen)
+    : m_Paket(paket), m_Grenzen(grenzen)
+{
+}
+
+TZipEntpacker::~TZipEntpacker() = default;
+
+bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, const QString& wurzel,
+                            QString& fehler)
 {
     const QString wurzelPfad = QDir::cleanPath(wurzel);
     const QString zielPfad = QDir::cleanPath(ziel);
@@ -168,11 +383,12 @@ bool EntpackeSicher(const TZipPaket& paket, const QList<int>& eintraege, const Q
         return unzulaessig(ziel);
 
     // Everything is checked before the first byte is written.
-    QList<std::pair<int, QString>> auftrag;
+    QList<std::pair<int, QString>> liste;
+    QList<int> dateien;
     for (int index : eintraege) {
-        const QString name = paket.Name(index);
+        const QString name = m_Paket.Name(index);
         QString relativ;
-        if (!NormalisiereZipPfad(name, relativ) || !paket.IstGewoehnlich(index))
+        if (!NormalisiereZipPfad(name, relativ) || !m_Paket.IstGewoehnlich(index))
             return unzulaessig(name);
         if (relativ.endsWith(QLatin1String(".ilc"), Qt::CaseInsensitive))
             continue;
@@ -180,29 +396,129 @@ bool EntpackeSicher(const TZipPaket& paket, const QList<int>& eintraege, const Q
         const QString vorhanden = VorhandenerOrdnerKanonisch(pfad);
         if (!LiegtIn(pfad, wurzelPfad) || vorhanden.isEmpty() ||
             !LiegtIn(vorhanden, wurzelKanonisch) ||
-            (!paket.IstOrdner(index) && QFileInfo(pfad).isSymLink()))
+            (!m_Paket.IstOrdner(index) && QFileInfo(pfad).isSymLink()))
             return unzulaessig(name);
-        auftrag.append({index, pfad});
+        liste.append({index, relativ});
+        dateien << index;
     }
+    if (!PruefeGroessen(m_Paket, dateien, m_Grenzen, fehler))
+        return false;
 
-    for (const auto& [index, pfad] : auftrag) {
-        const QString name = paket.Name(index);
-        if (paket.IstOrdner(index)) {
-            if (!QDir().mkpath(pfad))
-                probleme << QStringLiteral("Unzip Probleme mit Datei: ") + name;
+    auto auftrag = std::make_unique<TAuftrag>();
+    auftrag->Ziel = zielPfad;
+    const QString basis = VorhandenerOrdner(zielPfad);
+    auftrag->Bereich =
+        std::make_unique<QTemporaryDir>(basis + QStringLiteral("/.lapwerk-entpacken-XXXXXX"));
+    if (basis.isEmpty() || !auftrag->Bereich->isValid()) {
+        fehler = QStringLiteral("Im Ordner %1 kann nicht entpackt werden.").arg(zielPfad) +
+                 kNichtsEntpackt;
+        return false;
+    }
+    const QString bereich = auftrag->Bereich->path();
+
+    qint64 gesamt = 0;
+    for (const auto& [index, relativ] : liste)
+        gesamt += m_Paket.IstOrdner(index) ? 0 : m_Paket.Groesse(index);
+    qint64 geschrieben = 0;
+    const auto weiter = [&](qint64 n) {
+        geschrieben += n;
+        return !Fortschritt || Fortschritt(geschrieben, gesamt);
+    };
+    if (Fortschritt && !Fortschritt(0, gesamt)) {
+        fehler = kAbgebrochen + kNichtsEntpackt;
+        return false;
+    }
+    for (const auto& [index, relativ] : liste) {
+        const QString name = m_Paket.Name(index);
+        const QString pfad = bereich + QLatin1Char('/') + relativ;
+        const QString erster = relativ.section(QLatin1Char('/'), 0, 0);
+        if (!auftrag->Namen.contains(erster))
+            auftrag->Namen << erster;
+        QString grund;
+        bool ok = true;
+        if (m_Paket.IstOrdner(index)) {
+            ok = QDir().mkpath(pfad);
+        } else {
+            QFile datei(pfad);
+            ok = QDir().mkpath(QFileInfo(pfad).path()) && datei.open(QIODevice::WriteOnly) &&
+                 m_Paket.Schreibe(index, datei, weiter, grund) && datei.flush();
+        }
+        if (!ok) {
+            fehler = grund == kAbgebrochen
+                         ? kAbgebrochen + kNichtsEntpackt
+                         : QStringLiteral("Unzip Probleme mit Datei: ") + name +
+                               (grund.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(grund)) +
+                               QLatin1Char('.') + kNichtsEntpackt;
+            return false;
+        }
+    }
+    // An installed folder keeps the files that the package does not bring.
+    for (const QString& erster : auftrag->Namen) {
+        const QString alt = zielPfad + QLatin1Char('/') + erster;
+        const QFileInfo altInfo(alt);
+        if (altInfo.isDir() && !altInfo.isSymLink() &&
+            QFileInfo(bereich + QLatin1Char('/') + erster).isDir() &&
+            !UebernimmVorhandenes(alt, bereich + QLatin1Char('/') + erster)) {
+            fehler = QStringLiteral("Die installierten Dateien in %1 können nicht übernommen "
+                                    "werden.")
+                         .arg(alt) +
+                     kNichtsEntpackt;
+            return false;
+        }
+    }
+    m_Auftraege.push_back(std::move(auftrag));
+    return true;
+}
+
+bool TZipEntpacker::Uebernehme(QString& fehler)
+{
+    bool alleOk = true;
+    for (const std::unique_ptr<TAuftrag>& auftrag : m_Auftraege) {
+        const QString bereich = auftrag->Bereich->path();
+        if (!QDir().mkpath(auftrag->Ziel)) {
+            fehler = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(auftrag->Ziel);
+            alleOk = false;
             continue;
         }
-        QByteArray daten;
-        QString grund;
-        QSaveFile datei(pfad);
-        datei.setDirectWriteFallback(false);
-        const bool ok = paket.Lies(index, daten, grund) && QDir().mkpath(QFileInfo(pfad).path()) &&
-                        datei.open(QIODevice::WriteOnly) && datei.write(daten) == daten.size() &&
-                        datei.commit();
-        if (!ok)
-            probleme << QStringLiteral("Unzip Probleme mit Datei: ") + name;
+        for (const QString& name : auftrag->Namen) {
+            const QString neu = bereich + QLatin1Char('/') + name;
+            const QString alt = auftrag->Ziel + QLatin1Char('/') + name;
+            const QFileInfo altInfo(alt);
+            bool ok = true;
+            if (!altInfo.exists() && !altInfo.isSymLink()) {
+                ok = Umbenenne(neu, alt);
+            } else if (!altInfo.isDir() && !QFileInfo(neu).isDir()) {
+                ok = Umbenenne(neu, alt); // a file replaces a file in one step
+            } else {
+                // Folders: the installed one steps aside, the new one takes its place.
+                const QString beiseite = auftrag->Ziel + QStringLiteral("/.lapwerk-alt-") +
+                                         QUuid::createUuid().toString(QUuid::Id128);
+                ok = Umbenenne(alt, beiseite);
+                if (ok && !Umbenenne(neu, alt)) {
+                    Umbenenne(beiseite, alt);
+                    ok = false;
+                }
+                if (ok)
+                    EntferneAlles(beiseite);
+            }
+            if (!ok) {
+                fehler = QStringLiteral("%1 kann nicht an seinen Platz gebracht werden; das "
+                                        "Installierte bleibt unverändert.")
+                             .arg(alt);
+                alleOk = false;
+            }
+        }
     }
-    return true;
+    m_Auftraege.clear();
+    return alleOk;
+}
+
+bool EntpackeSicher(const TZipPaket& paket, const QList<int>& eintraege, const QString& ziel,
+                    const QString& wurzel, QString& fehler, const TEntpackFortschritt& fortschritt)
+{
+    TZipEntpacker entpacker(paket);
+    entpacker.Fortschritt = fortschritt;
+    return entpacker.Bereite(eintraege, ziel, wurzel, fehler) && entpacker.Uebernehme(fehler);
 }
 
 bool PruefeOnlineDir(const QString& onlineDir, QString& relativ, bool& istAddOn)

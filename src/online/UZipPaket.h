@@ -9,7 +9,15 @@
 // on disk), refuses the whole job. Compiled script caches (".ilc") are never extracted: what
 // runs is the source that came with the package.
 //
-// Threading: one TZipPaket per thread; the routines touch no program-wide state.
+// Sizes are outside input too: the declared sizes and each entry's packing ratio are checked
+// against TZipGrenzen before anything is written, every entry is streamed to its file (never
+// held whole), and an entry that inflates to more than it declared is refused while it is
+// read. Entries go to a temporary folder beside the target first and are moved into place
+// only when every one of them was written, so a damaged package leaves what is installed as
+// it was.
+//
+// Threading: one TZipPaket per thread; the routines touch no program-wide state (the limits'
+// defaults come from the settings, read by TZipGrenzen::AusEinstellungen).
 #pragma once
 
 #include <QByteArray>
@@ -17,7 +25,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QTemporaryDir;
 struct zip;
+
+// How large a package may unpack. Settings (under the program's settings key): "ZipMaxMB",
+// all entries together in MB, and "ZipMaxVerhaeltnis", unpacked to packed size of one entry.
+struct TZipGrenzen
+{
+    static constexpr qint64 MB = 1024 * 1024;
+    qint64 MaxBytes = 200 * MB;
+    qint64 MaxVerhaeltnis = 100;
+    // Entries below this size are not held to the ratio (small texts pack very well).
+    qint64 VerhaeltnisAb = MB;
+    // Packages from this size show their progress.
+    qint64 FortschrittAb = 10 * MB;
+    static TZipGrenzen AusEinstellungen();
+};
+
+// Progress of an extraction: bytes written so far of all; false cancels.
+using TEntpackFortschritt = std::function<bool(qint64 geschrieben, qint64 gesamt)>;
 
 class TZipPaket
 {
@@ -40,8 +71,15 @@ public:
     bool IstOrdner(int index) const;
     // Regular file or folder (links, devices and the like are not).
     bool IstGewoehnlich(int index) const;
-    // The whole content of a file entry; false with a German reason.
-    bool Lies(int index, QByteArray& daten, QString& fehler) const;
+    // Unpacked and packed size as the archive declares them (0 when it tells none).
+    qint64 Groesse(int index) const;
+    qint64 GepackteGroesse(int index) const;
+    // The whole content of a small file entry (at most `max` bytes); false with a German reason.
+    bool Lies(int index, QByteArray& daten, QString& fehler, qint64 max = TZipGrenzen::MB) const;
+    // Streams a file entry into `ziel`, refusing it once it grows past its declared size.
+    // `weiter` gets the bytes of each block written (false cancels). False with a German reason.
+    bool Schreibe(int index, QIODevice& ziel, const std::function<bool(qint64)>& weiter,
+                  QString& fehler) const;
 
 private:
     zip* m_Zip = nullptr;
@@ -55,14 +93,50 @@ bool NormalisiereZipPfad(const QString& name, QString& pfad);
 // A hostile entry of the package: its stored name, or empty when every entry is harmless.
 QString FindeUnzulaessigenEintrag(const TZipPaket& paket);
 
-// Extracts the entries (indexes into paket) below `ziel`, each keeping its path. `wurzel` is
-// the folder that no target may leave (ziel lies inside it or is it). Returns false and sets
-// `fehler` (naming the entry) without writing anything when an entry is hostile or its target
-// would leave the root. Otherwise writes each file completely or not at all; a file that
-// cannot be written adds "Unzip Probleme mit Datei: " + entry to `probleme` and the others go
-// on. ".ilc" entries are passed over.
+// The declared sizes of the entries against the limits; false with a German reason.
+bool PruefeGroessen(const TZipPaket& paket, const QList<int>& eintraege, const TZipGrenzen& grenzen,
+                    QString& fehler);
+
+// Extracts entries of one package in two steps: Bereite checks a job and writes it into a
+// temporary folder beside its target, Uebernehme moves every prepared job into place. What
+// was not taken over is removed with the object, so nothing of a failed job stays.
+//
+// Taking over works per top-level name of the entries below the target: a file replaces the
+// installed file; a folder replaces the installed folder, keeping the installed files that the
+// package does not bring (copied into the new folder while preparing), by two renames.
+class TZipEntpacker
+{
+public:
+    explicit TZipEntpacker(const TZipPaket& paket,
+                           const TZipGrenzen& grenzen = TZipGrenzen::AusEinstellungen());
+    ~TZipEntpacker();
+    TZipEntpacker(const TZipEntpacker&) = delete;
+    TZipEntpacker& operator=(const TZipEntpacker&) = delete;
+
+    // Extracts the entries (indexes into the package) for `ziel`, each keeping its path.
+    // `wurzel` is the folder no target may leave (ziel lies inside it or is it). False with
+    // `fehler` (German, naming the entry) when an entry is hostile, too large, damaged or
+    // cannot be written, or its target would leave the root; the job then leaves nothing.
+    // ".ilc" entries are passed over.
+    bool Bereite(const QList<int>& eintraege, const QString& ziel, const QString& wurzel,
+                 QString& fehler);
+    // Moves the prepared jobs into place. False with `fehler` when one could not be moved;
+    // that one is left as it was.
+    bool Uebernehme(QString& fehler);
+
+    TEntpackFortschritt Fortschritt;
+
+private:
+    struct TAuftrag;
+    const TZipPaket& m_Paket;
+    TZipGrenzen m_Grenzen;
+    std::vector<std::unique_ptr<TAuftrag>> m_Auftraege;
+};
+
+// Bereite and Uebernehme of one job: every entry written, or nothing.
 bool EntpackeSicher(const TZipPaket& paket, const QList<int>& eintraege, const QString& ziel,
-                    const QString& wurzel, QStringList& probleme, QString& fehler);
+                    const QString& wurzel, QString& fehler,
+                    const TEntpackFortschritt& fortschritt = {});
 
 // The online folder of a package checked and spelt for this disk: it must name "AddOn\..." or
 // "RennBildschirm\..." (first part in any letter case, at least one folder below it, no ".."

@@ -171,26 +171,21 @@ TEST_F(ZipImportTest, ExtractorChecksEveryEntryAndTheTargetBeforeWriting)
     QString fehler;
     ASSERT_TRUE(paket.Oeffne(zip, fehler));
     const QString wurzel = Daten(QStringLiteral("AddOn"));
-    QStringList probleme;
     // One hostile entry among good ones: nothing at all is written.
-    EXPECT_FALSE(
-        EntpackeSicher(paket, {0, 1, 2}, wurzel + QStringLiteral("/G"), wurzel, probleme, fehler));
+    EXPECT_FALSE(EntpackeSicher(paket, {0, 1, 2}, wurzel + QStringLiteral("/G"), wurzel, fehler));
     EXPECT_TRUE(fehler.endsWith(QStringLiteral("P1/../b.txt")));
     EXPECT_TRUE(DatenDateien().isEmpty());
 
     // A folder on disk that links out of the root is not followed.
     QTemporaryDir draussen;
     ASSERT_TRUE(QFile::link(draussen.path(), wurzel + QStringLiteral("/G")));
-    EXPECT_FALSE(
-        EntpackeSicher(paket, {0, 2}, wurzel + QStringLiteral("/G"), wurzel, probleme, fehler));
+    EXPECT_FALSE(EntpackeSicher(paket, {0, 2}, wurzel + QStringLiteral("/G"), wurzel, fehler));
     EXPECT_TRUE(QDir(draussen.path()).isEmpty());
     // A target outside the root is refused as well.
-    EXPECT_FALSE(
-        EntpackeSicher(paket, {0}, Daten(QStringLiteral("Skins")), wurzel, probleme, fehler));
+    EXPECT_FALSE(EntpackeSicher(paket, {0}, Daten(QStringLiteral("Skins")), wurzel, fehler));
 
-    EXPECT_TRUE(
-        EntpackeSicher(paket, {0, 2}, wurzel + QStringLiteral("/H"), wurzel, probleme, fehler));
-    EXPECT_TRUE(probleme.isEmpty());
+    EXPECT_TRUE(EntpackeSicher(paket, {0, 2}, wurzel + QStringLiteral("/H"), wurzel, fehler))
+        << fehler.toStdString();
     EXPECT_EQ(DatenDateien(), (QStringList{QStringLiteral("AddOn/H/P1/a.txt"),
                                            QStringLiteral("AddOn/H/P2/c.txt")}));
 }

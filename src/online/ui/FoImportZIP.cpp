@@ -4,6 +4,7 @@
 #include "screens/ui/FoHoleNeuenScreen.h"
 
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -58,7 +59,29 @@ bool TFormImportZIP::ReadZipPackage(const QString& zipDatei)
 
 void TFormImportZIP::btnSaveClick()
 {
+    // Large packages show their unpacking; "Abbrechen" leaves everything as it was.
+    QProgressDialog fortschritt(QStringLiteral("Die Pakete werden entpackt …"),
+                                QStringLiteral("Abbrechen"), 0, 0, this);
+    fortschritt.setObjectName(QStringLiteral("EntpackFortschritt"));
+    fortschritt.setWindowModality(Qt::WindowModal);
+    fortschritt.setAutoClose(false);
+    fortschritt.setAutoReset(false);
+    fortschritt.reset();
+    const qint64 ab = TZipGrenzen::AusEinstellungen().FortschrittAb;
+    Import.Fortschritt = [&fortschritt, ab](qint64 geschrieben, qint64 gesamt) {
+        if (gesamt < ab)
+            return true;
+        if (geschrieben >= gesamt) {
+            fortschritt.hide();
+            fortschritt.reset();
+            return true;
+        }
+        fortschritt.setMaximum(int(gesamt / 1024));
+        fortschritt.setValue(int(geschrieben / 1024));
+        return !fortschritt.wasCanceled();
+    };
     Import.Importiere();
+    Import.Fortschritt = nullptr;
     accept();
 }
 
