@@ -117,6 +117,7 @@ bool THttpHelper::SendeAnfrage(int id, const QString& dateiName, const QStringLi
             BaueAnfrage(sessionname, id, eventname, privat, option, dateiText, inhalt),
             zeitLimitMs > 0 ? zeitLimitMs : ZeitLimitMs, t_Abbruch);
     const int status = ergebnis.Status;
+    m_Status.store(status);
     if (!ergebnis.Ok) {
         m_Antwort << QStringLiteral("Failed !") << QStringLiteral("StatusCode   = %1").arg(status);
         LogOnline(
@@ -175,10 +176,10 @@ bool THttpHelper::LadeDateiHoch(const QString& dateiPfad, const QString& dateiNa
     return SendeAnfrage(1, dateiName, nullptr, dateiPfad) && IstOK();
 }
 
-bool THttpHelper::SendeBefehlsliste(const QStringList& liste)
+bool THttpHelper::SendeBefehlsliste(const QStringList& liste, int zeitLimitMs)
 {
     std::lock_guard<std::recursive_mutex> sperre(m_Sperre);
-    return SendeAnfrage(3, QStringLiteral("temp.txt"), &liste, QString()) && IstOK();
+    return SendeAnfrage(3, QStringLiteral("temp.txt"), &liste, QString(), zeitLimitMs) && IstOK();
 }
 
 void THttpHelper::MeldeOnlineStart()

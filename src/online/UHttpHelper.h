@@ -61,6 +61,8 @@ public:
     std::recursive_mutex& Sperre() { return m_Sperre; }
     // A copy of the reply lines of the last request (takes the lock).
     QStringList Antwort();
+    // The HTTP status of the last request; 0 when no answer came (refused, timed out, stopped).
+    int LetzterStatus() const { return m_Status.load(); }
     // Placeholder names of the design pages scanned so far, and their highest slot digit.
     QStringList Platzhalter;
     int HoechsteSlotZiffer = 0;
@@ -87,7 +89,7 @@ public:
     bool LegeWebVerzeichnisAn(QString& name, QString& zweiterWert);
     bool LegeEventAn(const QString& event, bool privatEvent, int tage);
     bool LadeDateiHoch(const QString& dateiPfad, const QString& dateiName);
-    bool SendeBefehlsliste(const QStringList& liste);
+    bool SendeBefehlsliste(const QStringList& liste, int zeitLimitMs = -1);
     void MeldeOnlineStart();
     void MeldeOnlineEnde();
     bool LadeDesignHoch(const QString& ordner);
@@ -101,6 +103,7 @@ private:
     std::recursive_mutex m_Sperre;
     QUrl m_Url;
     QStringList m_Antwort;
+    std::atomic<int> m_Status{0};
 };
 
 // The program-wide helper; created at start, freed at the end (main thread).

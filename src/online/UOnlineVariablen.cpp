@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/UKonvertierung.h"
+#include "core/ULogFileHelper.h"
 #include "online/UHttpHelper.h"
 #include "online/UOnlineThread.h"
 #include "screens/ULwFormat.h"
@@ -477,12 +478,12 @@ void TOnlineManager::Aktualisiere(const TOnlineQuellen& q)
     }
 }
 
-bool TOnlineManager::SendeListe()
+bool TOnlineManager::SendeListe(int zeitLimitMs)
 {
     if (!HttpHelper)
         return false;
     std::lock_guard<std::recursive_mutex> sperre(HttpHelper->Sperre());
-    if (HttpHelper->SendeBefehlsliste(Befehlsliste))
+    if (HttpHelper->SendeBefehlsliste(Befehlsliste, zeitLimitMs))
         return true;
     FehlerZeilen << HttpHelper->Antwort();
     return false;
@@ -490,18 +491,39 @@ bool TOnlineManager::SendeListe()
 
 void TOnlineManager::StarteOnline()
 {
+    // The window's close may run while the start notice waits; a start within a start is none.
+    if (m_Startet)
+        return;
     // A thread of an earlier run that was never stopped would send beside the new one.
     if (m_Thread)
         BeendeOnline();
     if (!OnlineAktiv.load())
         return;
-    if (HttpHelper)
+    // The start notice waits for the server in a local event loop, in which the race window
+    // may close: that stop ends the notice (its flag) and the start with it.
+    m_Startet = true;
+    m_StartAbbruch.store(false);
+    if (HttpHelper) {
+        THttpHelper::SetzeAbbruchFlag(&m_StartAbbruch);
         HttpHelper->MeldeOnlineStart();
+        THttpHelper::SetzeAbbruchFlag(nullptr);
+    }
+    m_Startet = false;
+    if (m_StartAbbruch.load())
+        return;
     m_Thread = TOnlineThread::Starte(*this);
 }
 
 void TOnlineManager::BeendeOnline()
 {
+    if (m_Startet) {
+        // Stopped during the start notice: no thread will start; the server hears the end.
+        m_StartAbbruch.store(true);
+        THttpHelper::SetzeAbbruchFlag(nullptr);
+        if (HttpHelper)
+            HttpHelper->MeldeOnlineEnde();
+        return;
+    }
     if (!m_Thread)
         return;
     const std::shared_ptr<TOnlineThreadZustand> z = std::move(m_Thread);
@@ -520,6 +542,20 @@ void TOnlineManager::BeendeOnline()
     if (!z->EndeMeldung.isEmpty()) {
         ZeigeFehler(z->EndeMeldung);
         return;
+    }
+    // The values changed since the thread's last cycle (and lines a cut-off request kept) go
+    // once. A server that let that request run out of time gets no stop notice to wait for.
+    Aktualisiere();
+    if (!Befehlsliste.isEmpty()) {
+        if (LogFileHelper && LogFileHelper->OnlineAn())
+            for (const QString& zeile : Befehlsliste)
+                LogOnline(zeile);
+        if (SendeListe(LetzteWerteZeitLimitMs)) {
+            Befehlsliste.clear();
+            FehlerZeilen.clear();
+        } else if (HttpHelper && HttpHelper->LetzterStatus() == 0) {
+            return;
+        }
     }
     if (HttpHelper)
         HttpHelper->MeldeOnlineEnde();

@@ -132,20 +132,26 @@ public:
     void Aktualisiere();
     void Aktualisiere(const TOnlineQuellen& q);
     // Sends the command list; on failure the helper's reply lines join the error lines.
-    bool SendeListe();
+    // zeitLimitMs: the request's limit (the helper's own when not positive).
+    bool SendeListe(int zeitLimitMs = -1);
     // The catalogue number of a race-screen variable name ("slot" and "id": 16); an unknown
     // name gets an error box and the number of the catalogue's first entry.
     int VariablenNr(const QString& name) const;
 
-    // The race window's start and stop of the send thread.
+    // The race window's start and stop of the send thread. A stop while the start notice
+    // waits for the server (the window closes in the notice's event loop) ends the notice at
+    // once, sends the stop notice, and no thread starts. A stop of a running thread sends the
+    // values changed since its last cycle once, then the stop notice.
     void StarteOnline();
     void BeendeOnline();
     // True while a send thread exists (started and not yet stopped).
     bool ThreadLaeuft() const { return m_Thread != nullptr; }
     // True when a started thread has already left its loop (after its failures).
     bool ThreadHatGeendet() const;
-    // Milliseconds BeendeOnline waits for the thread.
+    // Milliseconds BeendeOnline waits for the thread, and for the server to take the last
+    // values.
     static constexpr int BeendeWarteMs = 5000;
+    static constexpr int LetzteWerteZeitLimitMs = 3000;
 
 private:
     void Zeile(const TOnlineVariable& v, const QString& platz, const QString& wert);
@@ -153,6 +159,8 @@ private:
 
     std::vector<TOnlineVariable> m_Variablen;
     std::shared_ptr<TOnlineThreadZustand> m_Thread;
+    bool m_Startet = false; // StarteOnline waits for the start notice
+    std::atomic<bool> m_StartAbbruch{false};
 };
 
 // Escapes a text for the single quotes of a command line.

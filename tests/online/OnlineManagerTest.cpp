@@ -6,6 +6,7 @@
 #include "scripting/UfsVariablenManager.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -240,4 +241,68 @@ TEST_F(OnlineSendThreads, InactiveLinkStartsNothing)
     OnlineManager->BeendeOnline();
     EXPECT_EQ(Server.Anzahl(), 0);
     EXPECT_FALSE(OnlineManager->ThreadLaeuft());
+}
+
+TEST_F(OnlineSendThreads, StopDuringTheStartNoticeEndsTheLinkAndStartsNoThread)
+{
+    Bereite();
+    Server.StelleAn({200, "text/html", "", true}); // a slow server: the start notice waits
+    bool gestoppt = false;
+    // The race window's close, run by the notice's event loop.
+    QTimer::singleShot(100, [&] {
+        OnlineManager->BeendeOnline();
+        gestoppt = true;
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    OnlineManager->StarteOnline();
+    EXPECT_TRUE(gestoppt);
+    EXPECT_LT(uhr.elapsed(), 2500) << "the notice was ended, not waited out";
+    EXPECT_FALSE(OnlineManager->ThreadLaeuft());
+    ASSERT_FALSE(Server.Anfragen().isEmpty());
+    EXPECT_EQ(Server.Anfragen().last().Part("option"), QByteArray("2")) << "the stop notice";
+    EXPECT_EQ(Anzahl("3"), 0) << "no list was sent";
+    EXPECT_TRUE(Meldungen().isEmpty());
+
+    // The next run starts as usual.
+    OnlineManager->StarteOnline();
+    EXPECT_TRUE(OnlineManager->ThreadLaeuft());
+    ASSERT_TRUE(Bis([&] { return Anzahl("3") == 1; }));
+    OnlineManager->BeendeOnline();
+    EXPECT_FALSE(OnlineManager->ThreadLaeuft());
+}
+
+TEST_F(OnlineSendThreads, StopSendsTheLastValuesOnceThenTheStopNotice)
+{
+    Bereite();
+    OnlineManager->SendeIntervallMs = 5000;
+    OnlineManager->StarteOnline();
+    ASSERT_TRUE(Bis([&] { return Anzahl("3") == 1; }));
+    // The thread has evaluated; it takes its answer and sleeps the interval.
+    {
+        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+        FahrerData[1].FahrerName = QStringLiteral("Berta");
+    }
+    OnlineManager->BeendeOnline();
+    const QList<TTestAnfrage> a = Server.Anfragen();
+    ASSERT_EQ(Anzahl("3"), 2);
+    ASSERT_GE(a.size(), 2);
+    EXPECT_EQ(a[a.size() - 2].Part("id"), QByteArray("3"));
+    // (with the first lines again when the stop cut off the thread's request)
+    EXPECT_TRUE(
+        a[a.size() - 2].Part("files").endsWith(
+            "%INSERT% 1,1,'fahrer','Anna')\r\n%UPDATE% para_platz=1, para_value='Berta' where "
+            "para_steckplatz=1 AND para_name='fahrer'\r\n") ||
+        a[a.size() - 2].Part("files") ==
+            "%UPDATE% para_platz=1, para_value='Berta' where para_steckplatz=1 AND "
+            "para_name='fahrer'\r\n")
+        << a[a.size() - 2].Part("files").toStdString();
+    EXPECT_EQ(a.last().Part("option"), QByteArray("2"));
+
+    // Nothing changed since: the stop sends the stop notice alone.
+    OnlineManager->StarteOnline();
+    ASSERT_TRUE(Bis([&] { return Anzahl("7") >= 3; }));
+    const int listen = Anzahl("3");
+    OnlineManager->BeendeOnline();
+    EXPECT_EQ(Anzahl("3"), listen);
 }
