@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -17,6 +18,24 @@ bool IstErlaubteHttpUrl(const QUrl& url)
             (url.scheme() == QLatin1String("http") && THttpHelper::IstLoopback(url.host())));
 }
 
+namespace {
+
+void RichteAnfrageEin(QNetworkRequest& anfrage)
+{
+    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    anfrage.setRawHeader("Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+    anfrage.setRawHeader("Accept-Encoding", "identity");
+    anfrage.setRawHeader("Cache-Control", "no-cache");
+    anfrage.setRawHeader("Pragma", "no-cache");
+    anfrage.setRawHeader("Connection", "Keep-Alive");
+}
+
+} // namespace
+
 THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhaltsArt,
                             const QByteArray& body, int zeitLimitMs,
                             const std::atomic<bool>* abbruch,
@@ -28,16 +47,7 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
     QNetworkAccessManager netz;
     netz.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest anfrage(url);
-    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    anfrage.setRawHeader("Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
-    anfrage.setRawHeader("Accept-Encoding", "identity");
-    anfrage.setRawHeader("Cache-Control", "no-cache");
-    anfrage.setRawHeader("Pragma", "no-cache");
-    anfrage.setRawHeader("Connection", "Keep-Alive");
+    RichteAnfrageEin(anfrage);
     if (post)
         anfrage.setHeader(QNetworkRequest::ContentTypeHeader, inhaltsArt);
 
@@ -65,6 +75,63 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
         antwort->error() == QNetworkReply::NoError && ergebnis.Status > 0 && ergebnis.Status < 400;
     if (ergebnis.Ok)
         ergebnis.Dokument = antwort->readAll();
+    delete antwort;
+    return ergebnis;
+}
+
+THttpErgebnis LadeHttpHerunter(const QUrl& url, QIODevice& ziel, int stilleMs, qint64 maxBytes,
+                               const std::function<bool(qint64, qint64)>& fortschritt)
+{
+    THttpErgebnis ergebnis;
+    if (!IstErlaubteHttpUrl(url)) {
+        ergebnis.Fehler = QStringLiteral("Die Adresse ist nicht erlaubt.");
+        return ergebnis;
+    }
+    QNetworkAccessManager netz;
+    netz.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest anfrage(url);
+    RichteAnfrageEin(anfrage);
+    QEventLoop schleife;
+    QNetworkReply* antwort = netz.get(anfrage);
+    QElapsedTimer still;
+    still.start();
+    const auto ende = [&](const QString& grund) {
+        if (ergebnis.Fehler.isEmpty())
+            ergebnis.Fehler = grund;
+        antwort->abort();
+    };
+    QObject::connect(antwort, &QNetworkReply::readyRead, &schleife, [&] {
+        still.restart();
+        const QByteArray block = antwort->readAll();
+        ergebnis.Bytes += block.size();
+        if (maxBytes > 0 && ergebnis.Bytes > maxBytes)
+            ende(QStringLiteral("Der Download ist größer als erlaubt (%1 MB).")
+                     .arg(maxBytes / (1024 * 1024)));
+        else if (ziel.write(block) != block.size())
+            ende(QStringLiteral("Der Download kann nicht gespeichert werden: ") +
+                 ziel.errorString());
+    });
+    QObject::connect(antwort, &QNetworkReply::downloadProgress, &schleife,
+                     [&](qint64 empfangen, qint64 gesamt) {
+                         if (fortschritt && !fortschritt(empfangen, gesamt))
+                             ende(QStringLiteral("Der Download wurde abgebrochen."));
+                     });
+    QObject::connect(antwort, &QNetworkReply::finished, &schleife, &QEventLoop::quit);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &schleife, [&] {
+        if (still.elapsed() > stilleMs)
+            ende(QStringLiteral("Der Server hat %1 s lang keine Daten geschickt.")
+                     .arg(stilleMs / 1000.0));
+    });
+    tick.start(50);
+    if (!antwort->isFinished())
+        schleife.exec();
+    tick.stop();
+    ergebnis.Status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    ergebnis.Grund = antwort->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    ergebnis.Art = antwort->header(QNetworkRequest::ContentTypeHeader).toString();
+    ergebnis.Ok = ergebnis.Fehler.isEmpty() && antwort->error() == QNetworkReply::NoError &&
+                  ergebnis.Status > 0 && ergebnis.Status < 400;
     delete antwort;
     return ergebnis;
 }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QIODevice;
+
 #include <atomic>
 #include <functional>
 
@@ -20,6 +22,8 @@ struct THttpErgebnis
     QString Grund;   // reason phrase
     QString Art;     // content type
     QByteArray Dokument;
+    qint64 Bytes = 0; // downloads: the bytes written
+    QString Fehler;   // downloads: why it ended early (German), empty otherwise
 };
 
 // https, or plain http to a loopback host.
@@ -31,6 +35,13 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
                             const QByteArray& body, int zeitLimitMs,
                             const std::atomic<bool>* abbruch = nullptr,
                             const std::function<void(qint64, qint64)>& fortschritt = {});
+
+// GETs the address into `ziel` block by block as the data come, never holding the document.
+// Ends as failed when no data came for `stilleMs` (however long the whole transfer takes),
+// when more than `maxBytes` came (0: no limit), or when `fortschritt` (bytes so far, total or
+// -1) returns false.
+THttpErgebnis LadeHttpHerunter(const QUrl& url, QIODevice& ziel, int stilleMs, qint64 maxBytes,
+                               const std::function<bool(qint64, qint64)>& fortschritt = {});
 
 // The reply lines of an answered request: the lines of a "text/" document; else
 // "StatusCode = <status> (<reason>)" and "Content type is <type>" or "No document received.".

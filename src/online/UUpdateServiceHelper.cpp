@@ -6,9 +6,13 @@
 #include "core/USystemVersion.h"
 #include "online/UHttpAnfrage.h"
 #include "online/UHttpHelper.h"
+#include "online/UZipPaket.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 #include <pugixml.hpp>
 
@@ -179,15 +183,34 @@ bool TServiceHelper::ReportDownload(const QString& name)
 bool TServiceHelper::DownloadFile(const QString& pfad, QString& ziel)
 {
     Antwort.clear();
-    const THttpErgebnis e = FuehreHttpAus(Adresse(pfad), false, QByteArray(), QByteArray(),
-                                          ZeitLimitMs, nullptr, Fortschritt);
+    // The document goes to a temporary file beside the target as it comes, and takes the
+    // target's place only when it is complete.
+    QDir().mkpath(QFileInfo(ziel).path());
+    QTemporaryFile datei(QFileInfo(ziel).path() + QStringLiteral("/.download-XXXXXX"));
+    if (!datei.open()) {
+        Antwort << QStringLiteral("Error opening file: ") + datei.errorString();
+        Status = -1;
+        return false;
+    }
+    const qint64 max = TZipGrenzen::AusEinstellungen().MaxBytes + TZipGrenzen::MB;
+    const THttpErgebnis e = LadeHttpHerunter(Adresse(pfad), datei, StilleLimitMs, max, Fortschritt);
     Status = e.Status;
     if (!e.Ok) {
         Antwort << QStringLiteral("Failed !") << QStringLiteral("StatusCode   = %1").arg(Status);
+        if (!e.Fehler.isEmpty())
+            Antwort << e.Fehler;
         return false;
     }
-    Antwort = AntwortZeilen(e);
-    if (e.Dokument.isEmpty() || e.Art.startsWith(QLatin1String("text/")))
+    THttpErgebnis kopf = e;
+    if (e.Art.startsWith(QLatin1String("text/"))) {
+        // An error page: its first lines are the reply lines.
+        datei.seek(0);
+        kopf.Dokument = datei.read(64 * 1024);
+    } else if (e.Bytes > 0) {
+        kopf.Dokument = QByteArrayLiteral("-");
+    }
+    Antwort = AntwortZeilen(kopf);
+    if (e.Bytes == 0 || e.Art.startsWith(QLatin1String("text/")))
         return false;
     const std::pair<const char*, const char*> bilder[] = {
         {"image/gif", "gif"}, {"image/jpeg", "jpg"}, {"image/bmp", "bmp"}};
@@ -198,12 +221,16 @@ bool TServiceHelper::DownloadFile(const QString& pfad, QString& ziel)
             ziel = (punkt > schraeg ? ziel.left(punkt) : ziel) + QLatin1Char('.') +
                    QLatin1String(endung);
         }
-    QString fehler;
-    QDir().mkpath(QFileInfo(ziel).path());
-    if (!SchreibeDateiSicher(ziel, e.Dokument, fehler)) {
-        Antwort << fehler;
+    if (!datei.flush() || std::rename(QFile::encodeName(datei.fileName()).constData(),
+                                      QFile::encodeName(ziel).constData()) != 0) {
+        Antwort << QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(ziel);
         return false;
     }
+    datei.setAutoRemove(false);
+    datei.close();
+    // QTemporaryFile creates its file for the owner alone; a download is an ordinary file.
+    QFile::setPermissions(ziel, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return true;
 }
 

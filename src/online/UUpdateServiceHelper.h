@@ -74,12 +74,15 @@ public:
     QString entwickler;
     QString rennbahntyp;
 
-    QStringList Antwort; // reply lines of the last request
-    QByteArray Dokument; // its text document as received (empty for other content)
-    int Status = -1;     // HTTP status of the last request; -1 when it brought no document
-    int ZeitLimitMs = 60000;
-    // Called for every received block of a download (bytes so far, total or -1).
-    std::function<void(qint64, qint64)> Fortschritt;
+    QStringList Antwort;     // reply lines of the last request
+    QByteArray Dokument;     // its text document as received (empty for other content)
+    int Status = -1;         // HTTP status of the last request; -1 when it brought no document
+    int ZeitLimitMs = 60000; // a list request in all
+    // A download fails when no data came for this long, however long it takes in all.
+    int StilleLimitMs = 30000;
+    // Called for every received block of a download (bytes so far, total or -1); false
+    // cancels the download.
+    std::function<bool(qint64, qint64)> Fortschritt;
     // The program's build (HoleProgrammVersion); tests put their own in place.
     std::function<int()> ProgrammBuild;
 
@@ -95,8 +98,10 @@ public:
     bool GetEntwicklerList(QStringList& hersteller);
     bool ReportDownload(const QString& name);
     // GET of the address into the file; false for a failed request, an answer without body or a
-    // "text/" answer (an error page). The file is replaced only by a complete download; the
-    // target's extension follows an image answer (gif, jpg, bmp): `ziel` is updated.
+    // "text/" answer (an error page). The document is streamed to a temporary file beside the
+    // target, which replaces the target only when complete; a download larger than the ZIP
+    // limit (TZipGrenzen) is refused. The target's extension follows an image answer (gif, jpg,
+    // bmp): `ziel` is updated.
     bool DownloadFile(const QString& pfad, QString& ziel);
 
     // Parses an item-list answer document; false with the parser's text.

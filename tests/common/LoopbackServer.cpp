@@ -3,6 +3,9 @@
 #include "online/UHttpHelper.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 QByteArray TTestAnfrage::Part(const QByteArray& name) const
 {
@@ -25,6 +28,15 @@ TLoopbackServer::TLoopbackServer()
 {
     m_Server.listen(QHostAddress::LocalHost, 0);
     connect(&m_Server, &QTcpServer::newConnection, this, &TLoopbackServer::Neu);
+}
+
+TLoopbackServer::~TLoopbackServer()
+{
+    m_Server.close();
+    for (QTcpSocket* s : findChildren<QTcpSocket*>()) {
+        disconnect(s, nullptr, this, nullptr);
+        delete s;
+    }
 }
 
 QUrl TLoopbackServer::Url() const
@@ -55,6 +67,7 @@ int TLoopbackServer::Anzahl() const
 void TLoopbackServer::Neu()
 {
     while (QTcpSocket* s = m_Server.nextPendingConnection()) {
+        s->setParent(this);
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
             QByteArray& puffer = m_Puffer[s];
@@ -86,8 +99,28 @@ void TLoopbackServer::Neu()
             if (!antwort.Art.isEmpty())
                 text += "Content-Type: " + antwort.Art + "\r\n";
             text += "Content-Length: " + QByteArray::number(antwort.Inhalt.size()) + "\r\n";
-            text += "Connection: close\r\n\r\n" + antwort.Inhalt;
-            s->write(text);
+            text += "Connection: close\r\n\r\n";
+            if (antwort.StockenNach >= 0) {
+                s->write(text + antwort.Inhalt.left(antwort.StockenNach));
+                return;
+            }
+            if (antwort.TeilMs > 0) {
+                s->write(text);
+                auto rest = std::make_shared<QByteArray>(antwort.Inhalt);
+                const qsizetype teil = std::max<qsizetype>(1, (rest->size() + 7) / 8);
+                auto* uhr = new QTimer(s);
+                connect(uhr, &QTimer::timeout, s, [s, uhr, rest, teil] {
+                    s->write(rest->left(teil));
+                    rest->remove(0, teil);
+                    if (rest->isEmpty()) {
+                        uhr->stop();
+                        s->disconnectFromHost();
+                    }
+                });
+                uhr->start(antwort.TeilMs);
+                return;
+            }
+            s->write(text + antwort.Inhalt);
             s->disconnectFromHost();
         });
         connect(s, &QObject::destroyed, this, [this, s] { m_Puffer.remove(s); });

@@ -20,6 +20,10 @@ struct TTestAntwort
     QByteArray Art = "text/html";
     QByteArray Inhalt = "\r\nOK\r\n";
     bool Haengen = false; // read the request, never answer
+    // > 0: the body goes in eight parts, one every TeilMs milliseconds.
+    int TeilMs = 0;
+    // >= 0: only this many bytes of the body are sent, then nothing more (the connection stays).
+    qsizetype StockenNach = -1;
 };
 
 struct TTestAnfrage
@@ -36,6 +40,8 @@ class TLoopbackServer : public QObject
     Q_OBJECT
 public:
     TLoopbackServer();
+    // Connections still open (an answer that stalls) go first: their handlers use the members.
+    ~TLoopbackServer() override;
     QUrl Url() const;
     quint16 Port() const { return m_Server.serverPort(); }
 

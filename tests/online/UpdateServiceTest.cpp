@@ -11,12 +11,29 @@
 #include "online/ui/FoUpdateService.h"
 
 #include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+// A left click as the mouse gives it: press and release in the middle of the widget.
+void Klicke(QWidget* w)
+{
+    const QPointF mitte = QRectF(w->rect()).center();
+    QMouseEvent druck(QEvent::MouseButtonPress, mitte, w->mapToGlobal(mitte), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &druck);
+    QMouseEvent los(QEvent::MouseButtonRelease, mitte, w->mapToGlobal(mitte), Qt::LeftButton,
+                    Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &los);
+}
 
 const QByteArray kDienstListe =
     "lwrequester\r\n<liste>\r\n"
@@ -74,7 +91,7 @@ protected:
         }
         for (auto it = Dateien.cbegin(); it != Dateien.cend(); ++it)
             if (zeile == "GET " + it.key() + " HTTP/1.1")
-                return {200, "application/zip", it.value()};
+                return {200, "application/zip", it.value(), false, TeilMs};
         return {404, "text/html", "<html>fehlt</html>"};
     }
     QByteArray ZipBytes(const QList<TZipTestEintrag>& eintraege)
@@ -104,6 +121,7 @@ protected:
     TServiceHelper Helper;
     int Build = 400;
     QHash<QByteArray, QByteArray> Dateien; // GET path -> ZIP bytes
+    int TeilMs = 0;                        // > 0: they go in eight parts this far apart
     QTemporaryDir m_Tmp;
 };
 
@@ -278,6 +296,109 @@ TEST_F(UpdateServiceTest, WindowInstallsThroughTheRowButton)
     EXPECT_TRUE(status->text().contains(QStringLiteral("Diese Version ist Installiert")));
     EXPECT_TRUE(grid->cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("DEL1")));
     EXPECT_FALSE(grid->cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("INST1")));
+}
+
+TEST_F(UpdateServiceTest, DownloadsStreamBesideTheTargetAndEndOnSilenceNotOnTheTotal)
+{
+    Helper.StilleLimitMs = 1500;
+    const QString ordner = Ordner.filePath(QStringLiteral("Downloads"));
+    const QString ziel = ordner + QStringLiteral("/P.zip");
+    const QByteArray pfad = "/UpdateService/AddOn/P/P.zip";
+    const auto liste = [&] { return QDir(ordner).entryList(QDir::Files | QDir::Hidden); };
+    const auto inhalt = [&] {
+        QFile f(ziel);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray daten(800 * 1024, '\0');
+    for (qsizetype i = 0; i < daten.size(); ++i)
+        daten[i] = char(i * 7 % 251);
+
+    // Eight parts 400 ms apart: longer in all than the limit, never that long silent.
+    Server.StelleAn({200, "application/zip", daten, false, 400});
+    QList<qint64> stand;
+    Helper.Fortschritt = [&](qint64 empfangen, qint64) {
+        stand << empfangen;
+        return true;
+    };
+    QElapsedTimer uhr;
+    uhr.start();
+    QString datei = ziel;
+    ASSERT_TRUE(Helper.DownloadFile(QString::fromLatin1(pfad), datei))
+        << Helper.Antwort.join('|').toStdString();
+    EXPECT_GT(uhr.elapsed(), Helper.StilleLimitMs);
+    EXPECT_EQ(inhalt(), daten);
+    EXPECT_EQ(liste(), QStringList{QStringLiteral("P.zip")});
+    EXPECT_GE(stand.size(), 4);
+    EXPECT_TRUE(std::is_sorted(stand.begin(), stand.end()));
+
+    // A server that stops sending: failed after the silence; the earlier file stays, nothing
+    // else is left.
+    Server.StelleAn({200, "application/zip", QByteArray(100000, 'y'), false, 0, 30000});
+    uhr.restart();
+    EXPECT_FALSE(Helper.DownloadFile(QString::fromLatin1(pfad), datei));
+    EXPECT_LT(uhr.elapsed(), 10000);
+    EXPECT_TRUE(Helper.Antwort.join('|').contains(QStringLiteral("keine Daten")))
+        << Helper.Antwort.join('|').toStdString();
+    EXPECT_EQ(inhalt(), daten);
+    EXPECT_EQ(liste(), QStringList{QStringLiteral("P.zip")});
+
+    // Cancelled from the progress.
+    Server.StelleAn({200, "application/zip", QByteArray(100000, 'y'), false, 100});
+    Helper.Fortschritt = [](qint64 empfangen, qint64) { return empfangen < 30000; };
+    EXPECT_FALSE(Helper.DownloadFile(QString::fromLatin1(pfad), datei));
+    EXPECT_TRUE(Helper.Antwort.join('|').contains(QStringLiteral("abgebrochen")));
+    EXPECT_EQ(inhalt(), daten);
+    EXPECT_EQ(liste(), QStringList{QStringLiteral("P.zip")});
+}
+
+TEST_F(UpdateServiceTest, WindowShowsASlowDownloadInADialogWhoseCancelInstallsNothing)
+{
+    QByteArray gross(300 * 1024, '\0');
+    for (qsizetype i = 0; i < gross.size(); ++i)
+        gross[i] = char(i * 13 % 251);
+    Dateien["/UpdateService/AddOn/Foo%20Bar/Foo%20Bar.zip"] =
+        ZipBytes({{"Foo Bar/Version.xml", VersionXmlText("AddOn\\Tools", "1.9")},
+                  {"Foo Bar/Daten.bin", gross}});
+    TeilMs = 300;
+    TFormUpdateService fenster(nullptr, &Helper);
+    fenster.show();
+    fenster.btnAddOn->click();
+    auto* knopf =
+        fenster.AdvStringGrid1->cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("INST1"));
+    ASSERT_TRUE(knopf);
+    QString gesehen;
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, &fenster, [&] {
+        auto* dialog = fenster.findChild<QProgressDialog*>(QStringLiteral("PaketFortschritt"));
+        if (!dialog || !dialog->isVisible() || !gesehen.isEmpty())
+            return;
+        gesehen = dialog->labelText();
+        auto* abbrechen = dialog->findChild<QPushButton*>();
+        if (abbrechen)
+            Klicke(abbrechen);
+    });
+    wache.start(50);
+    LoescheAufgezeichneteMeldungen();
+    Klicke(knopf);
+    wache.stop();
+    EXPECT_EQ(gesehen, QStringLiteral("Foo Bar: Download läuft …"));
+    EXPECT_EQ(Meldungen(), QStringList{QStringLiteral("Foo Bar: Download war nicht erfolgreich")});
+    EXPECT_FALSE(QFileInfo::exists(Ordner.filePath(QStringLiteral("AddOn/Tools/Foo Bar"))));
+    EXPECT_FALSE(QFileInfo::exists(Ordner.filePath(QStringLiteral("Downloads/Foo Bar.zip"))));
+    EXPECT_TRUE(QDir(Ordner.filePath(QStringLiteral("Downloads")))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    EXPECT_FALSE(fenster.findChild<QProgressDialog*>(QStringLiteral("PaketFortschritt")));
+
+    // Let through, the same package installs.
+    TeilMs = 0;
+    knopf =
+        fenster.AdvStringGrid1->cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("INST1"));
+    ASSERT_TRUE(knopf);
+    Klicke(knopf);
+    EXPECT_TRUE(Meldungen().contains(QStringLiteral("Foo Bar: wurde erfolgreich installiert")));
+    EXPECT_TRUE(
+        QFileInfo::exists(Ordner.filePath(QStringLiteral("AddOn/Tools/Foo Bar/Daten.bin"))));
 }
 
 } // namespace

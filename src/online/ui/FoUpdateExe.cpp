@@ -98,7 +98,11 @@ void TFormUpdateExe::ControlClick(int row)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    Update.Installiere(m_Zeilen[size_t(row - 1)]);
+    {
+        TPaketFortschritt fortschritt(this, m_Zeilen[size_t(row - 1)].name, m_Helper, ProgressBar1,
+                                      Update.EntpackFortschritt);
+        Update.Installiere(m_Zeilen[size_t(row - 1)]);
+    }
     ProgressBar1->hide();
     Update.ZeigeZustand(m_Zeilen[size_t(row - 1)]);
     FuelleZeile(row);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -96,11 +97,62 @@ void RichteUpdateFensterEin(TFrmBase& fenster, TServiceHelper& helper, QTableWid
     QObject::connect(fenster.btnSave, &QPushButton::clicked, &fenster, &QDialog::accept);
     QObject::connect(fenster.btnCancel, &QPushButton::clicked, &fenster, &QDialog::reject);
     helper.Fortschritt = [balken](qint64 empfangen, qint64 gesamt) {
-        if (!balken->isVisible())
-            return;
-        balken->setMaximum(int(qMax<qint64>(gesamt, 0)));
-        balken->setValue(int(empfangen));
+        if (balken->isVisible()) {
+            // In kB: a package may hold more bytes than an int counts.
+            balken->setMaximum(int(qMax<qint64>(gesamt, 0) / 1024));
+            balken->setValue(int(empfangen / 1024));
+        }
+        return true;
     };
+}
+
+TPaketFortschritt::TPaketFortschritt(QWidget* fenster, const QString& name, TServiceHelper& helper,
+                                     QProgressBar* balken, TEntpackFortschritt& entpacken)
+    : m_Helper(helper), m_Entpacken(entpacken), m_Vorher(helper.Fortschritt)
+{
+    Dialog = new QProgressDialog(name + QStringLiteral(": Download läuft …"),
+                                 QStringLiteral("Abbrechen"), 0, 0, fenster);
+    Dialog->setObjectName(QStringLiteral("PaketFortschritt"));
+    Dialog->setWindowTitle(name);
+    Dialog->setWindowModality(Qt::WindowModal);
+    Dialog->setMinimumDuration(500);
+    Dialog->setAutoClose(false);
+    Dialog->setAutoReset(false);
+    Dialog->reset(); // shown only once a step runs long, not after the dialog's creation
+    QProgressDialog* dialog = Dialog;
+    const auto zeige = [dialog](qint64 teil, qint64 gesamt) {
+        const bool weiter = !dialog->wasCanceled();
+        if (gesamt > 0 && teil >= gesamt) {
+            // A step is done: no dialog behind the message boxes that follow.
+            dialog->hide();
+            dialog->reset();
+            return weiter;
+        }
+        dialog->setMaximum(int(qMax<qint64>(gesamt, 0) / 1024));
+        dialog->setValue(int(teil / 1024));
+        return weiter && !dialog->wasCanceled();
+    };
+    helper.Fortschritt = [vorher = m_Vorher, zeige](qint64 empfangen, qint64 gesamt) {
+        if (vorher)
+            vorher(empfangen, gesamt);
+        return zeige(empfangen, gesamt);
+    };
+    entpacken = [dialog, balken, zeige, name](qint64 geschrieben, qint64 gesamt) {
+        if (geschrieben == 0) {
+            dialog->setLabelText(name + QStringLiteral(": wird entpackt …"));
+            balken->setValue(0);
+        }
+        balken->setMaximum(int(qMax<qint64>(gesamt, 0) / 1024));
+        balken->setValue(int(geschrieben / 1024));
+        return zeige(geschrieben, gesamt);
+    };
+}
+
+TPaketFortschritt::~TPaketFortschritt()
+{
+    m_Helper.Fortschritt = m_Vorher;
+    m_Entpacken = nullptr;
+    delete Dialog;
 }
 
 TFormUpdateService::TFormUpdateService(QWidget* parent, TServiceHelper* helper)
@@ -330,6 +382,8 @@ void TFormUpdateService::ControlClick(int row, bool entfernen)
     else {
         ProgressBar1->setValue(0);
         ProgressBar1->show();
+        TPaketFortschritt fortschritt(this, item.name, m_Helper, ProgressBar1,
+                                      Service.EntpackFortschritt);
         ok = Service.Installiere(item);
         ProgressBar1->hide();
     }

@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QLineEdit;
 class QProgressBar;
+class QProgressDialog;
 class QTableWidget;
 class QToolButton;
 
@@ -30,6 +31,25 @@ QWidget* UpdateStatusZelle(const QColor& farbe, const QString& status,
 // helper's progress hook when it is destroyed.
 void RichteUpdateFensterEin(TFrmBase& fenster, TServiceHelper& helper, QTableWidget*& grid,
                             QProgressBar*& balken);
+
+// While it lives, one package's download and unpacking show their progress in a dialog
+// (besides the window's bar) whose "Abbrechen" ends either; a short one never shows it.
+class TPaketFortschritt
+{
+public:
+    TPaketFortschritt(QWidget* fenster, const QString& name, TServiceHelper& helper,
+                      QProgressBar* balken, TEntpackFortschritt& entpacken);
+    ~TPaketFortschritt();
+    TPaketFortschritt(const TPaketFortschritt&) = delete;
+    TPaketFortschritt& operator=(const TPaketFortschritt&) = delete;
+
+    QProgressDialog* Dialog = nullptr;
+
+private:
+    TServiceHelper& m_Helper;
+    TEntpackFortschritt& m_Entpacken;
+    std::function<bool(qint64, qint64)> m_Vorher;
+};
 
 class TFormUpdateService : public TFrmBase
 {
