@@ -28,6 +28,9 @@ namespace {
 
 const QString KeyDeAktivAddOn = QStringLiteral("Software\\LapwerkV2\\DeAktivAddOn");
 const QString KeyDeAktivRBS = QStringLiteral("Software\\LapwerkV2\\DeAktivRBS");
+const QString VersionDateiDefektHinweis =
+    QStringLiteral("Die Versionsdatei \"Version.xml\" dieses AddOns ist beschädigt: Version, "
+                   "Entwickler und Schnellstart sind unbekannt.");
 
 bool IstNamensTeil(const QString& teil)
 {
@@ -111,9 +114,13 @@ void TAddOnRBSManager::ScanGruppe(const QString& gruppe)
         ReadVersionXML(gruppenOrdner + QLatin1Char('/') + paket + QStringLiteral("/Version.xml"),
                        version, entwickler, build, reserve, onlineDir, schnellstart, &fehler);
         if (!fehler.isEmpty()) {
-            LogSystem(QStringLiteral("AddOn \"%1\" übergangen: \"Version.xml\" ist fehlerhaft: %2")
+            LogSystem(QStringLiteral("AddOn \"%1\": \"Version.xml\" ist fehlerhaft: %2")
                           .arg(name, fehler));
-            continue;
+            version.clear();
+            entwickler.clear();
+            build.clear();
+            onlineDir.clear();
+            schnellstart.clear();
         }
         TAddOnItem* item = HoleItem(name);
         item->Paket = paket;
@@ -124,6 +131,7 @@ void TAddOnRBSManager::ScanGruppe(const QString& gruppe)
         item->Build = build;
         item->OnlineDir = onlineDir;
         item->Schnellstart = schnellstart;
+        item->Hinweis = fehler.isEmpty() ? QString() : VersionDateiDefektHinweis;
     }
 }
 

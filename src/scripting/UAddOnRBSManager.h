@@ -34,6 +34,9 @@ struct TAddOnItem
     QString Build;
     QString OnlineDir;
     QString Schnellstart;
+    // Shown beside the package: set when its "Version.xml" cannot be read (the texts above
+    // then stay empty).
+    QString Hinweis;
 };
 
 class TAddOnRBSManager

@@ -70,11 +70,19 @@ TEST_F(AddOnKatalog, ScanListsGroupsAndPackagesOwnGroupFirst)
     EXPECT_EQ(m.Gruppen, QStringList({QStringLiteral("Back\\slash"), QStringLiteral("Kaputt"),
                                       QStringLiteral("lapwerk"), QStringLiteral("Lib"),
                                       QStringLiteral("Other")}));
-    EXPECT_EQ(Namen(m), QStringList({QStringLiteral("lapwerk.Basis"), QStringLiteral("Other.Neu"),
-                                     QStringLiteral("Other.Zeitnahme")}));
+    EXPECT_EQ(Namen(m), QStringList({QStringLiteral("lapwerk.Basis"), QStringLiteral("Kaputt.Paket"),
+                                     QStringLiteral("Other.Neu"), QStringLiteral("Other.Zeitnahme")}));
     const QByteArray systemLog = log.SystemLog();
     for (const char* uebergangen : {"Other/Sch\\raeg", "Kaputt.Paket", "Other/Pa.ket"})
         EXPECT_TRUE(systemLog.contains(uebergangen)) << uebergangen;
+    // A damaged version file keeps the package listed, with a hint and no version texts.
+    const TAddOnItem* kaputt = m.FindeItem(QStringLiteral("Kaputt.Paket"));
+    ASSERT_TRUE(kaputt);
+    EXPECT_TRUE(kaputt->Hinweis.contains(QStringLiteral("\"Version.xml\"")) &&
+                kaputt->Hinweis.contains(QStringLiteral("beschädigt")))
+        << kaputt->Hinweis.toStdString();
+    EXPECT_TRUE(kaputt->Version.isEmpty());
+    EXPECT_TRUE(kaputt->Schnellstart.isEmpty());
 
     const TAddOnItem* zeit = m.FindeItem(QStringLiteral("other.zeitnahme"));
     ASSERT_TRUE(zeit);
@@ -90,12 +98,13 @@ TEST_F(AddOnKatalog, ScanListsGroupsAndPackagesOwnGroupFirst)
     ASSERT_TRUE(neu);
     EXPECT_FALSE(neu->Aktiv);
     EXPECT_TRUE(neu->Version.isEmpty());
+    EXPECT_TRUE(neu->Hinweis.isEmpty()) << "no version file is no damaged one";
 
     // A package removed from disk is gone after the next scan.
     ASSERT_TRUE(QDir(m_AddOn + QStringLiteral("Other/Zeitnahme")).removeRecursively());
     m.ScanAddOns();
-    EXPECT_EQ(Namen(m),
-              QStringList({QStringLiteral("lapwerk.Basis"), QStringLiteral("Other.Neu")}));
+    EXPECT_EQ(Namen(m), QStringList({QStringLiteral("lapwerk.Basis"),
+                                     QStringLiteral("Kaputt.Paket"), QStringLiteral("Other.Neu")}));
     EXPECT_FALSE(m.FindeItem(QStringLiteral("Other.Zeitnahme")));
 
     EXPECT_EQ(m.HoleItem(QStringLiteral("X.Y")), m.HoleItem(QStringLiteral("x.y")));

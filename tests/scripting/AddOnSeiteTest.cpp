@@ -77,6 +77,8 @@ protected:
         QDir().mkpath(AddOn + QStringLiteral("Rennen/Aus"));
         QDir().mkpath(AddOn + QStringLiteral("Rennen/_alt"));
         QDir().mkpath(AddOn + QStringLiteral("Lapwerk/Basis"));
+        SchreibeSeitenDatei(AddOn + QStringLiteral("Lapwerk/Basis/Version.xml"),
+                            "<Version><version>1</Version>"); // damaged
         SetzeAddOnDeAktiv(QStringLiteral("Rennen\\Aus"), true);
         AddOnRBSManager->ScanAddOns();
     }
@@ -122,6 +124,12 @@ TEST_F(AddOnSeite, TabsFramesAndSwitchedOffPackages)
     EXPECT_TRUE(zeit->sCheckBox->toolTip().contains(QStringLiteral("&lt;i&gt;Eva")));
     EXPECT_TRUE(zeit->sCheckBox->toolTip().contains(QStringLiteral("1&lt;b&gt;")));
     EXPECT_EQ(zeit->InfoText, QStringLiteral("Hilfe\r\nzwei\r\n"));
+    // A package with a damaged version file is offered, with the hint beside its name.
+    EXPECT_FALSE(zeit->lblHinweis);
+    const QLabel* hinweis = seite.Frame(QStringLiteral("Lapwerk.Basis"))->lblHinweis;
+    ASSERT_TRUE(hinweis);
+    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("beschädigt")));
+    EXPECT_FALSE(hinweis->isHidden());
 
     // Unchecking removes the add-on from the session when stored; its values stay.
     zeit->sCheckBox->setChecked(false);

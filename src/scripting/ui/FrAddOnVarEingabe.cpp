@@ -84,6 +84,14 @@ void TFrameAddOnVarEingabe::LadeInfo()
                 QStringLiteral("<br>Version   : ") + item->Version.toHtmlEscaped() +
                 QStringLiteral("<br>ab Lapwerk-Version Build: ") + item->Build.toHtmlEscaped() +
                 QStringLiteral("<br><br><br>mehr Hilfe -> rechte Maustaste<br><br>"));
+            if (!item->Hinweis.isEmpty()) {
+                lblHinweis = new QLabel(item->Hinweis, this);
+                lblHinweis->setObjectName(QStringLiteral("lblHinweis"));
+                lblHinweis->setStyleSheet(QStringLiteral("color: #b00000;"));
+                lblHinweis->adjustSize();
+                lblHinweis->move(sCheckBox->geometry().right() + 12,
+                                 sCheckBox->geometry().center().y() - lblHinweis->height() / 2);
+            }
         }
     }
     InfoText = VarEingabeInfoDatei(Ordner + QStringLiteral("/Info.txt"));

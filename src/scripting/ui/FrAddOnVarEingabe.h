@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 
@@ -29,6 +30,7 @@ public:
     QString InfoText;  // "Info.txt", every line ended by CR LF
 
     QCheckBox* sCheckBox = nullptr;
+    QLabel* lblHinweis = nullptr; // beside the check box while the package has a hint
     QScrollArea* EingabeBox = nullptr; // only while inputs are shown
     QList<QWidget*> Eingaben;          // edits and lists (tag = input number)
     QPushButton* sSchnellstart = nullptr;
