@@ -7,6 +7,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 find_package(ZLIB REQUIRED)
 
 find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)

@@ -17,6 +17,8 @@ packages=(
   libqscintilla2-qt6-dev
   # libraries
   libpugixml-dev libzip-dev libqrencode-dev libusb-1.0-0-dev zlib1g-dev
+  # reading .xls files (the car property grid)
+  libfreexl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
   qt6-pdf-dev

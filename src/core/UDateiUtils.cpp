@@ -295,6 +295,17 @@ QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name)
     return FindeTeileOhneGrossKlein(QDir(ordner), rel.split(QLatin1Char('/'), Qt::SkipEmptyParts));
 }
 
+QString FindeDateiImOrdner(const QString& ordner, const QString& name)
+{
+    QString rel = name;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool laufwerk = rel.size() >= 2 && rel.at(1) == QLatin1Char(':');
+    if (laufwerk || QDir::isAbsolutePath(rel) ||
+        rel.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
+    return FindeDateiOhneGrossKlein(ordner, rel);
+}
+
 bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString& fehlertext)
 {
     QSaveFile f(datei);

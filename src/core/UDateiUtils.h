@@ -47,6 +47,9 @@ QString FindeDateiOhneGrossKlein(const QString& pfad);
 // The same for a name relative to ordner (an absolute name is taken as it is); ordner itself
 // must exist as written. A blank name gives empty.
 QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name);
+// The same, but only for a file inside ordner: an absolute name, a drive-letter name or a ".."
+// part gives empty (stored names come from documents other people may have written).
+QString FindeDateiImOrdner(const QString& ordner, const QString& name);
 
 // Writes the bytes to the file. An existing file is replaced only once everything is written,
 // so a failed write leaves it intact. On failure fehlertext is set to "Die Datei <datei> kann

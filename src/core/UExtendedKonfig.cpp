@@ -242,6 +242,12 @@ bool TExtendedKonfig::Laden(TObjectDB& store)
 
 bool TExtendedKonfig::SichereUnlesbarenText(const QString& xml, QString& datei, QString& fehler)
 {
+    return SichereUnlesbarenText(xml, QStringLiteral("Extended-Konfig"), datei, fehler);
+}
+
+bool TExtendedKonfig::SichereUnlesbarenText(const QString& xml, const QString& art,
+                                            QString& datei, QString& fehler)
+{
     QString daten = DataModul2 ? DataModul2->DatenPfad : QString();
     if (daten.isEmpty() && GlobalData)
         daten = GlobalData->DatenPfad;
@@ -258,7 +264,7 @@ bool TExtendedKonfig::SichereUnlesbarenText(const QString& xml, QString& datei, 
         return false;
     }
     // A name per second: an older backup of the same kind is never replaced.
-    const QString stamm = ordner + QStringLiteral("/Extended-Konfig_unlesbar_") +
+    const QString stamm = ordner + QLatin1Char('/') + art + QStringLiteral("_unlesbar_") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     datei = stamm + QStringLiteral(".xml");
     for (int n = 2; QFileInfo::exists(datei); ++n)

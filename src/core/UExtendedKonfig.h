@@ -54,10 +54,13 @@ public:
     // which case nothing is changed.
     bool AusXML(const QString& xml);
 
-    // Writes an unreadable stored text to a new file "Backup/Extended-Konfig_unlesbar_<date
-    // and time>.xml" in the data folder (the data module's, else GlobalData's). False with the
-    // reason in fehler when it could not be written.
+    // Writes an unreadable stored text to a new file "Backup/<art>_unlesbar_<date and
+    // time>.xml" in the data folder (the data module's, else GlobalData's); art is
+    // "Extended-Konfig" unless given. False with the reason in fehler when it could not be
+    // written.
     static bool SichereUnlesbarenText(const QString& xml, QString& datei, QString& fehler);
+    static bool SichereUnlesbarenText(const QString& xml, const QString& art, QString& datei,
+                                      QString& fehler);
 
     // The six log switches as one record.
     TLogSchalter LogSchalter() const;

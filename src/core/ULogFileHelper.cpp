@@ -1,5 +1,7 @@
 #include "core/ULogFileHelper.h"
 
+#include "core/USchreibFehler.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -108,26 +110,40 @@ QString TLogFileHelper::VollerName(const QString& datei) const
 bool TLogFileHelper::SchreibeZeile(const QString& datei, const QString& text) noexcept
 {
     try {
-        std::lock_guard<std::mutex> sperre(m_Sperre);
-        // Stamped under the lock, so the stamps in a file follow the order of its lines.
-        const QString zeile = Zeitstempel() + QLatin1Char(' ') + text;
-        QByteArray daten = zeile.toUtf8();
-        daten.append("\r\n", 2);
-        const QString name = VollerName(datei);
-        if (name.isEmpty()) {
-            qCInfo(lcLog).noquote() << datei << zeile;
-            return false;
+        QString fehlerDatei, fehlerGrund;
+        bool ok = false;
+        {
+            std::lock_guard<std::mutex> sperre(m_Sperre);
+            // Stamped under the lock, so the stamps in a file follow the order of its lines.
+            const QString zeile = Zeitstempel() + QLatin1Char(' ') + text;
+            QByteArray daten = zeile.toUtf8();
+            daten.append("\r\n", 2);
+            const QString name = VollerName(datei);
+            if (name.isEmpty()) {
+                qCInfo(lcLog).noquote() << datei << zeile;
+                return false;
+            }
+            // Append only: a file that exists is never emptied, a missing one is created.
+            QFile f(name);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                qCWarning(lcLog).noquote()
+                    << "Log" << name << "nicht zu oeffnen:" << f.errorString();
+                fehlerDatei = name;
+                fehlerGrund = f.errorString();
+            } else {
+                ok = f.write(daten) == daten.size() && f.flush();
+                f.close();
+                if (!ok) {
+                    qCWarning(lcLog).noquote()
+                        << "Log" << name << "nicht zu schreiben:" << f.errorString();
+                    fehlerDatei = name;
+                    fehlerGrund = f.errorString();
+                }
+            }
         }
-        // Append only: a file that exists is never emptied, a missing one is created.
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            qCWarning(lcLog).noquote() << "Log" << name << "nicht zu oeffnen:" << f.errorString();
-            return false;
-        }
-        const bool ok = f.write(daten) == daten.size() && f.flush();
-        f.close();
-        if (!ok)
-            qCWarning(lcLog).noquote() << "Log" << name << "nicht zu schreiben:" << f.errorString();
+        // Outside the lock: without a display the warning itself goes to this log.
+        if (!fehlerDatei.isEmpty())
+            MeldeSchreibFehlerEinmal(fehlerDatei, fehlerGrund);
         return ok;
     } catch (...) {
         return false;

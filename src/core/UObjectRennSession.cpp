@@ -1,5 +1,6 @@
 // TObjRennSession: race sessions (type 0), series settings (type 2) and series rounds (type 5).
 #include "core/Meldungen.h"
+#include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObjectSession.h"
@@ -30,6 +31,31 @@ TObjRennSession::TObjRennSession() = default;
 
 TObjRennSession::TObjRennSession(const QSqlDatabase& verbindung) : TObjGlobSession(verbindung) {}
 
+namespace {
+
+// The stored text cannot be read: a backup copy and a German warning, and only then the
+// defaults (which the next save stores).
+void SichereUnlesbareSession(const QString& text, const QString& grund)
+{
+    QString datei, fehler;
+    const bool gesichert =
+        TExtendedKonfig::SichereUnlesbarenText(text, QStringLiteral("AktuelleSession"), datei, fehler);
+    const QString meldung =
+        gesichert
+            ? QStringLiteral("Die gespeicherte aktuelle Session ist nicht lesbar (%1) und wird "
+                             "durch die Standardwerte ersetzt.\nDer bisherige Inhalt wurde in "
+                             "\"%2\" gesichert.")
+                  .arg(grund, QDir::toNativeSeparators(datei))
+            : QStringLiteral("Die gespeicherte aktuelle Session ist nicht lesbar (%1) und konnte "
+                             "nicht gesichert werden:\n%2\nEs gelten die Standardwerte; sie "
+                             "ersetzen die gespeicherte Session beim nächsten Speichern.")
+                  .arg(grund, fehler);
+    Protokolliere(meldung);
+    ZeigeWarnung(meldung);
+}
+
+} // namespace
+
 bool TObjRennSession::SpeichereAktuelleSession()
 {
     if (Typ != otRennSession)
@@ -44,8 +70,16 @@ bool TObjRennSession::LadeAktuelleSession()
     QString text;
     if (!Laden(Typ, K(AktuelleSessionName), text))
         return false;
-    if (Typ == otRennSession)
-        Parse(text);
+    if (Typ != otRennSession)
+        return true;
+    if (!text.trimmed().isEmpty()) {
+        TXMLHelper probe;
+        if (!probe.LoadXML(text)) {
+            SichereUnlesbareSession(text, probe.Fehlertext());
+            return true;
+        }
+    }
+    Parse(text);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/UKonvertierung.h"
 #include "core/ULogFileHelper.h"
+#include "core/USchreibFehler.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,10 +39,12 @@ bool Geschrieben(const QSettings& s, const QString& name)
 {
     if (s.status() == QSettings::NoError)
         return true;
+    const QString grund = s.status() == QSettings::AccessError ? QStringLiteral("Zugriffsfehler")
+                                                               : QStringLiteral("Formatfehler");
     LogSystem(QStringLiteral("Einstellung \"%1\" nicht gespeichert: %2 (%3)")
-                  .arg(name, s.fileName(),
-                       s.status() == QSettings::AccessError ? QStringLiteral("Zugriffsfehler")
-                                                            : QStringLiteral("Formatfehler")));
+                  .arg(name, s.fileName(), grund));
+    // The log may be on the same full disk: the user hears of it once.
+    MeldeSchreibFehlerEinmal(s.fileName(), grund);
     return false;
 }
 

@@ -73,6 +73,26 @@ bool PruefeKnoten(const pugi::xml_node& knoten, std::vector<pugi::xml_node>& cda
                 cdata.push_back(n);
             continue;
         }
+        if (n.type() == pugi::node_declaration || n.type() == pugi::node_pi) {
+            // A reference is no reference inside a declaration or processing instruction: the
+            // file would not parse again.
+            QString stelle;
+            if (AusserhalbLatin1(n.value()))
+                stelle = QString::fromUtf8(n.value());
+            for (pugi::xml_attribute a = n.first_attribute(); a && stelle.isEmpty();
+                 a = a.next_attribute()) {
+                if (AusserhalbLatin1(a.name()) || AusserhalbLatin1(a.value()))
+                    stelle = QStringLiteral("%1=\"%2\"").arg(QString::fromUtf8(a.name()),
+                                                            QString::fromUtf8(a.value()));
+            }
+            if (!stelle.isEmpty()) {
+                fehler = QStringLiteral("Die Angabe <?%1 %2?> enthält Zeichen, die in "
+                                        "iso-8859-1 nicht geschrieben werden können.")
+                             .arg(QString::fromUtf8(n.name()), stelle);
+                return false;
+            }
+            continue;
+        }
         if (n.type() != pugi::node_element)
             continue;
         if (AusserhalbLatin1(n.name())) {

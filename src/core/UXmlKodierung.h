@@ -26,8 +26,9 @@ QByteArray ZuLatin1(const QString& text);
 // indent and format flags. Characters beyond Latin-1 become character references in text and
 // attribute values; a CDATA section holding one is written as escaped text instead (inside
 // CDATA a reference would stay literal text). False, with a German reason in fehler and bytes
-// untouched, when an element or attribute name holds such a character: a name cannot carry a
-// reference, and the file would be unreadable.
+// untouched, when an element or attribute name, or the declaration or a processing
+// instruction, holds such a character: none of them can carry a reference, and the file would
+// be unreadable.
 bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
                       QByteArray& bytes, QString& fehler);
 

@@ -1,5 +1,7 @@
 #include "datacenter/UEigenschaftenImport.h"
 
+#include "datacenter/UTabellenDatei.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -118,15 +120,7 @@ QList<TEigenschaftWert> LeseEigenschaftenText(const QString& text, TEigenschafte
 {
     if (format == TEigenschaftenFormat::Text)
         return TextZeilen(text);
-    QList<TEigenschaftWert> werte;
-    for (const QStringList& satz : CsvSaetze(text)) {
-        const TEigenschaftWert w{satz.value(0), satz.value(1)};
-        if (werte.isEmpty() && IstKopf(w.Name, w.Wert))
-            continue;
-        if (!w.Name.trimmed().isEmpty() || !w.Wert.trimmed().isEmpty())
-            werte << w;
-    }
-    return werte;
+    return EigenschaftenAusTabelle(CsvSaetze(text));
 }
 
 QString DekodiereEigenschaftenDatei(const QByteArray& bytes)
@@ -139,9 +133,39 @@ QString DekodiereEigenschaftenDatei(const QByteArray& bytes)
     return ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes);
 }
 
+QList<TEigenschaftWert> EigenschaftenAusTabelle(const QList<QStringList>& tabelle)
+{
+    QList<TEigenschaftWert> werte;
+    for (const QStringList& zeile : tabelle) {
+        const TEigenschaftWert w{zeile.value(0), zeile.value(1)};
+        if (werte.isEmpty() && IstKopf(w.Name, w.Wert))
+            continue;
+        if (!w.Name.trimmed().isEmpty() || !w.Wert.trimmed().isEmpty())
+            werte << w;
+    }
+    return werte;
+}
+
 bool LeseEigenschaftenDatei(const QString& datei, TEigenschaftenFormat format,
                             QList<TEigenschaftWert>& zeilen, QString& fehler)
 {
+    zeilen.clear();
+    if (format == TEigenschaftenFormat::HTML) {
+        fehler = QStringLiteral("HTML-Dateien können nicht importiert werden: ") + datei;
+        return false;
+    }
+    if (format == TEigenschaftenFormat::XLS) {
+        QList<QStringList> tabelle;
+        if (!LeseXlsTabelle(datei, tabelle, fehler))
+            return false;
+        zeilen = EigenschaftenAusTabelle(tabelle);
+        if (zeilen.isEmpty()) {
+            fehler = QStringLiteral("Die Datei ") + datei +
+                     QStringLiteral(" enthält keine Eigenschaften.");
+            return false;
+        }
+        return true;
+    }
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly)) {
         fehler = QStringLiteral("Die Datei ") + datei +

@@ -13,7 +13,8 @@
 #include <QList>
 #include <QString>
 
-enum class TEigenschaftenFormat { Text, CSV };
+// The grid's file formats; HTML is written only, XLS through UTabellenDatei.
+enum class TEigenschaftenFormat { Text, CSV, XLS, HTML };
 
 struct TEigenschaftWert
 {
@@ -28,7 +29,11 @@ QList<TEigenschaftWert> LeseEigenschaftenText(const QString& text, TEigenschafte
 // The file's text: UTF-8 when it is valid UTF-8, else windows-1252.
 QString DekodiereEigenschaftenDatei(const QByteArray& bytes);
 
-// Reads and splits the file. False with a German message naming the file when it cannot be read
-// or holds no property.
+// The rows of a table (an .xls sheet) as properties: the first two cells of each row, without
+// the header row and rows whose two cells are blank.
+QList<TEigenschaftWert> EigenschaftenAusTabelle(const QList<QStringList>& tabelle);
+
+// Reads and splits the file (text, CSV or XLS). False with a German message naming the file when
+// it cannot be read, holds no property, or is an HTML file (those cannot be read back).
 bool LeseEigenschaftenDatei(const QString& datei, TEigenschaftenFormat format,
                             QList<TEigenschaftWert>& zeilen, QString& fehler);

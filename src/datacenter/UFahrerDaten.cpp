@@ -3,6 +3,7 @@
 #include "core/UDatabase2.h"
 #include "core/UKonvertierung.h"
 #include "core/UXMLHelper.h"
+#include "datacenter/UStammZeile.h"
 #include "sound/UAudioEventItems.h"
 
 #include <QSqlQuery>
@@ -74,6 +75,8 @@ bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler)
         fehler = FahrerKeineDatenbank();
         return false;
     }
+    if (!PruefeNamenLaenge(daten.Driver, fehler))
+        return false;
     TSqlParameter p{{QStringLiteral("Driver"), daten.Driver},
                     {QStringLiteral("Shortname"), daten.Shortname},
                     {QStringLiteral("NameSprachausgabe"), daten.NameSprachausgabe},

@@ -33,7 +33,7 @@ bool LadeFahrerDatensatz(qint64 id, tFahrerDatensatz& daten, QString& fehler);
 // databases' own Upper() leaves alone). False when the database could not be asked.
 bool FahrerNameVergeben(const QString& name, bool& vergeben, QString& fehler);
 // Inserts the row (ID 0; daten.ID becomes the new row's ID) or updates the row of daten.ID.
-// False with the database's text.
+// False with the database's text, or with a German text for a name longer than a row holds.
 bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler);
 
 // The XMLData document: root "items", the level's audio items, then "maxGeschwStufe".

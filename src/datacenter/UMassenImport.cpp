@@ -6,6 +6,7 @@
 #include "core/UDateiUtils.h"
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
+#include "datacenter/UBildDatei.h"
 #include "datacenter/UKategorieZahlen.h"
 #include "datacenter/UMassenAuswahl.h"
 #include "datacenter/UMassenExport.h"
@@ -178,8 +179,17 @@ QString TMassenImport::ImportiereBild(const QString& bild, const QString& import
     if (basis.isEmpty())
         return QString();
     QDir().mkpath(m_BilderOrdner);
+    const QString quelle = FindeDateiOhneGrossKlein(importOrdner, basis);
+    const QString quellMD5 = quelle.isEmpty() ? QString() : BildMD5(quelle);
+    // A file of that name with the same bytes is this picture already (the same export
+    // imported again); only a different picture under a taken name gets a numbered name.
+    const auto istDasBild = [&](const QString& name) {
+        const QString vorhanden = FindeDateiOhneGrossKlein(m_BilderOrdner, name);
+        return !quellMD5.isEmpty() && !vorhanden.isEmpty() && BildMD5(vorhanden) == quellMD5;
+    };
     QString name = basis;
-    if (!FindeDateiOhneGrossKlein(m_BilderOrdner, name).isEmpty()) {
+    bool schonDa = istDasBild(name);
+    if (!schonDa && !FindeDateiOhneGrossKlein(m_BilderOrdner, name).isEmpty()) {
         const int strich = basis.indexOf(QLatin1Char('_'));
         QString rest = basis;
         qint64 nummer = 0;
@@ -190,14 +200,17 @@ QString TMassenImport::ImportiereBild(const QString& bild, const QString& import
         do {
             ++nummer;
             name = QString::number(nummer) + QLatin1Char('_') + rest;
-        } while (!FindeDateiOhneGrossKlein(m_BilderOrdner, name).isEmpty());
+            schonDa = istDasBild(name);
+        } while (!schonDa && !FindeDateiOhneGrossKlein(m_BilderOrdner, name).isEmpty());
     }
-    const QString quelle = FindeDateiOhneGrossKlein(importOrdner, basis);
-    if (quelle.isEmpty() || !KopiereDateiUeberschreiben(quelle, m_BilderOrdner + name))
+    if (quelle.isEmpty())
+        return name;
+    if (!schonDa && !KopiereDateiUeberschreiben(quelle, m_BilderOrdner + name))
         return name;
     const QString tn = FindeDateiOhneGrossKlein(importOrdner, QStringLiteral("tn_") + basis);
-    if (!tn.isEmpty())
-        KopiereDateiUeberschreiben(tn, m_BilderOrdner + QStringLiteral("tn_") + name);
+    const QString tnZiel = QStringLiteral("tn_") + name;
+    if (!tn.isEmpty() && (!schonDa || FindeDateiOhneGrossKlein(m_BilderOrdner, tnZiel).isEmpty()))
+        KopiereDateiUeberschreiben(tn, m_BilderOrdner + tnZiel);
     return name;
 }
 
@@ -240,6 +253,10 @@ QString TMassenImport::Kategorien(TXMLHelper& xml, qint32 art, bool& ok)
     ok = text.isEmpty() || TextZuKategorien(text, art, liste, &fehler);
     if (!ok)
         DatenbankFehler(QString(), fehler);
+    // A record none of whose categories exist here is a record without category; an empty
+    // list would be stored as NULL, which the category filters never match.
+    if (liste.trimmed().isEmpty())
+        liste = QStringLiteral("|-1|");
     return liste;
 }
 

@@ -53,8 +53,9 @@ public:
     bool PruefeImportName(QString& name, qint32 art, qint32& vorhandeneID);
     // Copies the picture (and its thumbnail "tn_" + name) from the import folder into "Bilder",
     // numbering the name when it is taken there ("pic.jpg" -> "1_pic.jpg", "3_pic.jpg" ->
-    // "4_pic.jpg"); only the base name of the file's text is used. Returns the stored name, also
-    // when the file is missing (copied then is nothing).
+    // "4_pic.jpg"); only the base name of the file's text is used. A file there with the same
+    // bytes (the name or a numbered one) is taken as it is, not copied again. Returns the stored
+    // name, also when the file is missing (copied then is nothing).
     QString ImportiereBild(const QString& bild, const QString& importOrdner);
     // The refuelling curve of a version-1.9 file as the current document (root "items",
     // elements "x0" to "x10", "min", "max"); "0" ... and "20" for an empty text. False with the

@@ -13,6 +13,15 @@
 
 namespace {
 
+QString KategorieNameEscaped(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('%'), QLatin1String("%25"));
+    s.replace(QLatin1Char('+'), QLatin1String("%2B"));
+    s.replace(QLatin1Char('|'), QLatin1String("%7C"));
+    return s;
+}
+
 struct TKategorieZeile
 {
     QString Name;
@@ -48,8 +57,10 @@ struct TKategorieTabelle
         return true;
     }
 
-    // The names from the top-level category down to id, joined by "+".
-    QString Pfad(qint32 id) const
+    // The names from the top-level category down to id, joined by "+"; escaped, each name's
+    // "%", "+" and "|" written as "%25", "%2B" and "%7C" so they cannot split the path or the
+    // list.
+    QString Pfad(qint32 id, bool escaped = true) const
     {
         QStringList namen;
         QSet<qint32> besucht;
@@ -58,7 +69,7 @@ struct TKategorieTabelle
             const auto it = Zeilen.constFind(id);
             if (it == Zeilen.constEnd())
                 break;
-            namen.prepend(it->Name);
+            namen.prepend(escaped ? KategorieNameEscaped(it->Name) : it->Name);
             id = it->LastID;
         }
         return namen.join(QLatin1Char('+'));
@@ -105,8 +116,14 @@ bool TextZuKategorien(const QString& text, qint32 art, QString& liste, QString* 
         const QString blatt = TObjectDB::GrossName(pfad.section(QLatin1Char('+'), -1));
         const QString gesucht = TObjectDB::GrossName(pfad);
         for (qint32 id : std::as_const(tabelle.IDs)) {
-            if (TObjectDB::GrossName(tabelle.Zeilen.value(id).Name) == blatt &&
-                TObjectDB::GrossName(tabelle.Pfad(id)) == gesucht) {
+            const QString name = tabelle.Zeilen.value(id).Name;
+            // Files written before names were escaped hold a "%" as it is.
+            const bool escapedGleich =
+                TObjectDB::GrossName(KategorieNameEscaped(name)) == blatt &&
+                TObjectDB::GrossName(tabelle.Pfad(id)) == gesucht;
+            const bool rohGleich = TObjectDB::GrossName(name) == blatt &&
+                                   TObjectDB::GrossName(tabelle.Pfad(id, false)) == gesucht;
+            if (escapedGleich || rohGleich) {
                 ids << QString::number(id);
                 break;
             }

@@ -1,7 +1,9 @@
 // Categories of exported records travel by their names: a record's category list (sDirID,
 // "|12|40|") becomes the paths of category names from the top-level category down
 // ("|Club+Senioren|Gäste|"), and an imported names text becomes the ids of the categories of
-// the same paths in this database. No category is created on import.
+// the same paths in this database. No category is created on import. Inside a path each name
+// has its "%", "+" and "|" escaped as "%25", "%2B" and "%7C"; a file of an older export whose
+// names hold a "%" as it is is matched too.
 //
 // Each call reads the kind's categories once (ExplorerItems with TypID = art) on a query of its
 // own on DataModul2's master connection. Main thread only. A database error gives false with

@@ -57,3 +57,14 @@ bool SchreibeStammZeile(bool neu, const QString& insertSql, const QString& updat
         id = DataModul2->ZQuery1.lastInsertId().toLongLong();
     return true;
 }
+
+bool PruefeNamenLaenge(const QString& name, QString& fehler)
+{
+    if (name.size() <= kStammNameLaenge)
+        return true;
+    fehler = QStringLiteral("Der Name ist %1 Zeichen lang; gespeichert werden können höchstens %2 "
+                            "Zeichen.")
+                 .arg(name.size())
+                 .arg(kStammNameLaenge);
+    return false;
+}

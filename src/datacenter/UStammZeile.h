@@ -8,6 +8,17 @@
 
 #include <QString>
 
+// Longest name a master row holds: Driver and Car are VARCHAR(255), and the statistics keep the
+// names of drivers, cars and tracks in VARCHAR(255) columns (a strict MariaDB server refuses
+// more, SQLite would take it).
+inline constexpr int kStammNameLaenge = 255;
+// Longest text the editors' other one-line fields take: a TEXT column holds 65,535 bytes, and
+// UTF-8 needs at most four of them for a character.
+inline constexpr int kStammTextLaenge = 16383;
+
+// False with a German text in fehler when the name is longer than kStammNameLaenge.
+bool PruefeNamenLaenge(const QString& name, QString& fehler);
+
 // Whether a row other than eigeneID carries the name, ignoring letter case by German rules
 // (the database's UPPER() knows only ASCII). sql selects the ID and the name column of every
 // row. False with the database's text in fehler when the rows cannot be read.

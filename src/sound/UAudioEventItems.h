@@ -124,7 +124,9 @@ public:
     // Reads the root's "AudioEventItem" elements. Without a non-empty "AudioEventItemVersion"
     // element the level keeps what it holds; otherwise every event is emptied first and the
     // document's items are read in document order. Never fails: unknown events are skipped,
-    // empty items dropped, missing attributes read as false or 0.
+    // empty items dropped, missing attributes read as false or 0. An event the level lacks, an
+    // item whose number is not its event's, and a volume, race mode or decimals value out of
+    // its range are refused with a line in the system log (the value keeps its default).
     void LoadFromXML(TXMLHelper& xml);
     // Appends "AudioEventItemVersion" with "V1" and one "AudioEventItem" per event with items
     // to the document's root.

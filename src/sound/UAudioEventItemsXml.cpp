@@ -1,6 +1,7 @@
 // The stored form of a level: the version element, then one "AudioEventItem" element per event
 // with items, each holding one "AudioItem" child per item. Attribute names and their order are
 // part of the format (other programs and older versions read the same documents).
+#include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
 #include "sound/UAudioEventItems.h"
 
@@ -55,17 +56,39 @@ bool LiesBool(pugi::xml_node e, const char* name)
     return XMLTextZuInt(text, zahl) && zahl != 0;
 }
 
+void ProtokolliereAudio(const QString& text)
+{
+    LogSystem(QStringLiteral("Audio-Zuordnung: ") + text);
+}
+
+// A number outside min..max is refused: the item keeps its default, and the log says so.
+qint32 LiesIntImBereich(pugi::xml_node e, const char* name, qint32 min, qint32 max,
+                        qint32 vorgabe, qint32 event)
+{
+    const qint32 wert = LiesInt(e, name);
+    if (wert >= min && wert <= max)
+        return wert;
+    ProtokolliereAudio(QStringLiteral("Ereignis %1: %2=%3 liegt nicht in %4..%5, es gilt %6")
+                           .arg(event)
+                           .arg(QString::fromLatin1(name))
+                           .arg(wert)
+                           .arg(min)
+                           .arg(max)
+                           .arg(vorgabe));
+    return vorgabe;
+}
+
 void LiesItem(pugi::xml_node x, TAudioEventItem& event)
 {
     auto item = std::make_unique<TAudioItem>();
     item->SoundFile = LiesText(x, "SoundFile");
     item->SprachText = LiesText(x, "SprachText");
-    item->AudioLevel = LiesInt(x, "AudioLevel");
+    item->AudioLevel = LiesIntImBereich(x, "AudioLevel", 0, 1000, 1000, event.AudioID);
     if (item->AudioLevel == 0)
         item->AudioLevel = 1000;
     if (item->SoundFile.isEmpty() && item->SprachText.isEmpty())
         return;
-    item->cbRennModus = LiesInt(x, "cbRennModus");
+    item->cbRennModus = LiesIntImBereich(x, "cbRennModus", 0, 3, 0, event.AudioID);
     item->rbRundenVonStart = LiesBool(x, "rbRundenVonStart");
     item->rbRundenVorZiel = LiesBool(x, "rbRundenVorZiel");
     item->rbRundenZwischen = LiesBool(x, "rbRundenZwischen");
@@ -79,7 +102,7 @@ void LiesItem(pugi::xml_node x, TAudioEventItem& event)
         item->Value[size_t(i)] = LiesInt(x, kValueNamen[i]);
     item->rbProzentAus = LiesBool(x, "rbProzentAus");
     item->cbImmerAktiviert = LiesBool(x, "cbImmerAktiviert");
-    item->cbNks = LiesInt(x, "cbNks");
+    item->cbNks = LiesIntImBereich(x, "cbNks", 0, 3, 0, event.AudioID);
     event.AddItem(std::move(item));
 }
 
@@ -119,9 +142,14 @@ void TAudioEventItems::LoadFromXML(TXMLHelper& xml)
         return;
     Clear();
     for (pugi::xml_node e = root.child(kEvent); e; e = e.next_sibling(kEvent)) {
-        TAudioEventItem* event = FindByNumber(LiesInt(e, "AudioID"));
-        if (!event)
+        const qint32 nummer = LiesInt(e, "AudioID");
+        TAudioEventItem* event = FindByNumber(nummer);
+        if (!event) {
+            ProtokolliereAudio(QStringLiteral("Ereignis \"%1\" gibt es auf der Ebene \"%2\" "
+                                              "nicht, seine Einträge werden übergangen")
+                                   .arg(LiesText(e, "AudioID"), Ebene()));
             continue;
+        }
         event->rbZufall = LiesBool(e, "rbZufall");
         event->rbAbwechselnd = LiesBool(e, "rbAbwechselnd");
         event->rbReihenfolge = LiesBool(e, "rbReihenfolge");
@@ -129,9 +157,17 @@ void TAudioEventItems::LoadFromXML(TXMLHelper& xml)
         event->MinTimeRep = LiesInt(e, "MinTimeRep");
         event->MaxTimeRep = LiesInt(e, "MaxTimeRep");
         for (pugi::xml_node x = e.child(kItem); x; x = x.next_sibling(kItem)) {
-            int nummer = 0;
-            if (!XMLTextZuInt(QString::fromUtf8(x.text().get()), nummer))
+            int itemNummer = 0;
+            if (!XMLTextZuInt(QString::fromUtf8(x.text().get()), itemNummer))
                 break;
+            // An item carries its event's number; another one belongs to no event here.
+            if (itemNummer != nummer) {
+                ProtokolliereAudio(QStringLiteral("Eintrag mit der Nummer %1 unter Ereignis %2 "
+                                                  "wird übergangen")
+                                       .arg(itemNummer)
+                                       .arg(nummer));
+                continue;
+            }
             LiesItem(x, *event);
         }
     }

@@ -54,7 +54,7 @@ QString TAudioTools::SoundPfad(const QString& datei)
 {
     if (!GlobalData || datei.trimmed().isEmpty())
         return QString();
-    return FindeDateiOhneGrossKlein(GlobalData->DatenPfad + QStringLiteral("Sounds"), datei);
+    return FindeDateiImOrdner(GlobalData->DatenPfad + QStringLiteral("Sounds"), datei);
 }
 
 QString TAudioTools::ScriptSoundPfad(const QString& addOnOrdner, const QString& datei)

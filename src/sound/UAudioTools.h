@@ -36,7 +36,8 @@ public:
     // The speech output (default, nullptr: the program's SpeakEngine).
     void SetzeSprachAusgabe(TSprachAusgabe* ausgabe);
 
-    // The file of the "Sounds" folder (letter case ignored); empty when missing.
+    // The file of the "Sounds" folder (letter case ignored); empty when missing or when the
+    // name leads outside the folder (an absolute name, a ".." part).
     static QString SoundPfad(const QString& datei);
     // A script's sound: the name as given, else in the add-on folder, else in "Sounds".
     static QString ScriptSoundPfad(const QString& addOnOrdner, const QString& datei);

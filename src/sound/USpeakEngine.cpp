@@ -41,6 +41,9 @@ struct TSpeakEngineDaten
     std::atomic<int> Offen{0};       // the queue's texts still to speak; engine thread writes
     std::atomic<qint64> RegungUm{0}; // steady clock, ms: the last request or engine report
     bool Gemeldet = false; // the failure of the current start was shown; window thread only
+    // SetzeTextEreignisse; guarded by Sperre, called on the engine thread.
+    std::function<void(const QString&)> Begonnen;
+    std::function<void(const QString&, bool)> Beendet;
 };
 
 // One engine thread: an event loop that owns the QTextToSpeech object from creation to end.
@@ -153,6 +156,24 @@ std::unique_ptr<TSpeakWarteschlange> ErzeugeSpeakWarteschlange(TSpeakEngineLauf&
     };
     ziel.Melde = [](const QString& grund) {
         AufFensterThread([grund] { LogSystem(QStringLiteral("Sprachausgabe: ") + grund); });
+    };
+    ziel.Begonnen = [&d = *lauf.Daten](const QString& text) {
+        std::function<void(const QString&)> begonnen;
+        {
+            std::lock_guard lock(d.Sperre);
+            begonnen = d.Begonnen;
+        }
+        if (begonnen)
+            begonnen(text);
+    };
+    ziel.Beendet = [&d = *lauf.Daten](const QString& text, bool gesprochen) {
+        std::function<void(const QString&, bool)> beendet;
+        {
+            std::lock_guard lock(d.Sperre);
+            beendet = d.Beendet;
+        }
+        if (beendet)
+            beendet(text, gesprochen);
     };
     TSpeakFristen fristen;
     fristen.BeginnMs = int(TSpeakEngine::AnforderungGueltigMs);
@@ -354,6 +375,14 @@ bool TSpeakEngine::Init(int engine)
         });
     m_StartWache->start(m_StartWartezeitMs);
     return true;
+}
+
+void TSpeakEngine::SetzeTextEreignisse(std::function<void(const QString&)> begonnen,
+                                       std::function<void(const QString&, bool)> beendet)
+{
+    std::lock_guard lock(m_Daten->Sperre);
+    m_Daten->Begonnen = std::move(begonnen);
+    m_Daten->Beendet = std::move(beendet);
 }
 
 void TSpeakEngine::SetzeStartWartezeit(int ms)

@@ -47,7 +47,9 @@ public:
     // still to speak count as speaking for at most this long (plus StillFristZuschlagMs) after
     // the engine's last report, so a thread caught in the speech library cannot hold a sequence
     // of announcements for ever.
-    static constexpr qint64 AnforderungGueltigMs = 5000;
+    // Generous: on a loaded machine flite may take seconds to begin, and a late engine is not
+    // a dead one (a dead start is reported by Init's own guard).
+    static constexpr qint64 AnforderungGueltigMs = 15000;
     static constexpr qint64 StillFristZuschlagMs = 1000;
     // How long the destructor (or a new Init) waits for the engine's thread to end; a thread
     // still caught in the speech library is left to end on its own.
@@ -86,6 +88,12 @@ public:
 
     // The engine's last reported state (QTextToSpeech::State as int; 0 Ready).
     int Zustand() const;
+
+    // Told on the engine's thread when a text began to sound and when it ended (gesprochen:
+    // ended by the engine after it began, not given up, stopped or failed). For tests and
+    // diagnosis; empty functions tell nothing. Any thread.
+    void SetzeTextEreignisse(std::function<void(const QString&)> begonnen,
+                             std::function<void(const QString&, bool gesprochen)> beendet);
 
 private:
     // Hands the task to the engine's thread; false when no engine runs to take it.

@@ -13,6 +13,7 @@ TSpeakWarteschlange::TSpeakWarteschlange(TSpeakZiel ziel, TSpeakFristen fristen)
         const int ms = m_Begonnen ? m_Fristen.SprechGrundMs + m_Fristen.SprechJeZeichenMs * m_Laenge
                                   : m_Fristen.BeginnMs;
         m_Ziel.Stoppe();
+        MeldeEnde(false);
         Beende(QStringLiteral("ein Text von %1 Zeichen hat nach %2 ms %3; der nächste folgt")
                    .arg(m_Laenge)
                    .arg(ms)
@@ -23,6 +24,7 @@ TSpeakWarteschlange::TSpeakWarteschlange(TSpeakZiel ziel, TSpeakFristen fristen)
         // Speaking again: its report is on the way and the guard still runs.
         if (m_Ziel.Spricht())
             return;
+        MeldeEnde(true);
         Beende({});
     });
 }
@@ -43,6 +45,8 @@ void TSpeakWarteschlange::Leeren()
     m_Texte.clear();
     m_Wache->stop();
     m_Nachlauf->stop();
+    if (m_Aktuell)
+        MeldeEnde(false);
     m_Aktuell = false;
     m_Begonnen = false;
     m_Ziel.Stoppe();
@@ -55,6 +59,8 @@ void TSpeakWarteschlange::Zustandswechsel(int zustand)
         return;
     switch (zustand) {
     case QTextToSpeech::Speaking:
+        if (!m_Begonnen && m_Ziel.Begonnen)
+            m_Ziel.Begonnen(m_Text);
         m_Begonnen = true;
         m_Nachlauf->stop();
         m_Wache->start(m_Fristen.SprechGrundMs + m_Fristen.SprechJeZeichenMs * m_Laenge);
@@ -71,6 +77,7 @@ void TSpeakWarteschlange::Zustandswechsel(int zustand)
         // flite drops a text handed over while it still winds up the failed one.
         m_Ziel.Melde(QStringLiteral("Fehler beim Sprechen eines Textes; der nächste folgt"));
         m_Begonnen = true;
+        m_Fehler = true;
         m_Nachlauf->start(m_Fristen.NachlaufMs);
         MeldeOffen();
         break;
@@ -97,6 +104,7 @@ void TSpeakWarteschlange::Naechster()
     m_Wache->stop();
     m_Nachlauf->stop();
     m_Begonnen = false;
+    m_Fehler = false;
     if (m_Texte.empty()) {
         m_Aktuell = false;
         MeldeOffen();
@@ -106,10 +114,17 @@ void TSpeakWarteschlange::Naechster()
     m_Texte.pop_front();
     m_Aktuell = true;
     m_Laenge = int(text.size());
+    m_Text = text;
     m_Wache->start(m_Fristen.BeginnMs);
     MeldeOffen();
     // Last: an engine that reports at once may start the next text from here.
     m_Ziel.Sage(text);
+}
+
+void TSpeakWarteschlange::MeldeEnde(bool gesprochen)
+{
+    if (m_Ziel.Beendet)
+        m_Ziel.Beendet(m_Text, gesprochen && m_Begonnen && !m_Fehler);
 }
 
 void TSpeakWarteschlange::MeldeOffen()

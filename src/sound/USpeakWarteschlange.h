@@ -41,6 +41,11 @@ struct TSpeakZiel
     std::function<void(int)> OffenGeaendert;
     // A text ended without the engine's "Ready": the reason, for the log.
     std::function<void(const QString&)> Melde;
+    // The engine began to speak the text (its first "Speaking"); may be empty.
+    std::function<void(const QString&)> Begonnen;
+    // The text ended: gesprochen when by the engine's own "Ready" after it began, false after
+    // an error, when a guard gave it up or when it was stopped; may be empty.
+    std::function<void(const QString&, bool gesprochen)> Beendet;
 };
 
 class TSpeakWarteschlange
@@ -66,6 +71,7 @@ private:
     void Naechster();
     void Beende(const QString& grund);
     void MeldeOffen();
+    void MeldeEnde(bool gesprochen);
 
     TSpeakZiel m_Ziel;
     TSpeakFristen m_Fristen;
@@ -73,6 +79,8 @@ private:
     bool m_Aktuell = false;  // a text was handed to the engine and has not ended
     bool m_Begonnen = false; // the engine reported "Speaking" for it
     int m_Laenge = 0;        // its length in characters, for its guard
+    QString m_Text;          // the text, for Begonnen and Beendet
+    bool m_Fehler = false;   // the engine reported an error for it
     std::unique_ptr<QTimer> m_Wache;
     std::unique_ptr<QTimer> m_Nachlauf;
 };

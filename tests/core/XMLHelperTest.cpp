@@ -111,7 +111,11 @@ TEST(XMLHelper, Latin1DocumentRefusesUnencodableNamesAndKeepsCdataValues)
     attribut.NewXML(QStringLiteral("items"));
     attribut.AddValue(QStringLiteral("Preis"), QStringLiteral("5"));
     attribut.SetAttribute(QStringLiteral("Währung€"), QStringLiteral("EUR"));
-    for (TXMLHelper* xml : {&element, &attribut}) {
+    // A declaration read from a text may carry anything; a reference cannot stand in it.
+    TXMLHelper deklaration;
+    ASSERT_TRUE(deklaration.LoadXML(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"€\"?><items/>")));
+    for (TXMLHelper* xml : {&element, &attribut, &deklaration}) {
         EXPECT_FALSE(xml->SaveToFile(datei));
         EXPECT_TRUE(xml->Fehlertext().contains(QStringLiteral("€")))
             << xml->Fehlertext().toStdString();

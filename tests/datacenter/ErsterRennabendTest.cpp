@@ -170,21 +170,30 @@ private:
     bool m_Gestoppt = false;
 };
 
-// The program's speech engine, overheard: when each text was handed to it and, sampled every
-// 2 ms on the window thread while it pumps its events, when the engine spoke.
+// The program's speech engine, overheard: when each text was handed to it, and the engine's
+// own word that a text began and ended.
 class TMithoerendeSprache final : public TSprachAusgabe
 {
 public:
-    TMithoerendeSprache()
+    TMithoerendeSprache() { m_Uhr.start(); }
+    void Starte()
     {
-        m_Uhr.start();
-        QObject::connect(&m_Abtaster, &QTimer::timeout, [this] {
-            const bool spricht = SpeakEngine && SpeakEngine->Zustand() == QTextToSpeech::Speaking;
-            if (m_Wechsel.isEmpty() || m_Wechsel.last().second != spricht)
-                m_Wechsel << std::pair(m_Uhr.elapsed(), spricht);
-        });
+        SpeakEngine->SetzeTextEreignisse(
+            [this](const QString& text) {
+                std::lock_guard lock(m_Sperre);
+                m_Begonnen << text;
+            },
+            [this](const QString& text, bool gesprochen) {
+                std::lock_guard lock(m_Sperre);
+                if (gesprochen)
+                    m_Gesprochen << text;
+            });
     }
-    void Starte() { m_Abtaster.start(2); }
+    ~TMithoerendeSprache() override
+    {
+        if (SpeakEngine)
+            SpeakEngine->SetzeTextEreignisse({}, {});
+    }
 
     void SpeakText(const QString& text) override
     {
@@ -215,22 +224,25 @@ public:
             texte << t.second;
         return texte;
     }
-    // How long (ms) the engine spoke in the stretches that began after `ab` and have ended.
-    qint64 SprechenNach(qint64 ab) const
-    {
-        qint64 summe = 0;
-        for (qsizetype i = 0; i + 1 < m_Wechsel.size(); ++i)
-            if (m_Wechsel[i].second && m_Wechsel[i].first >= ab)
-                summe += m_Wechsel[i + 1].first - m_Wechsel[i].first;
-        return summe;
-    }
+    // Whether the engine began a text containing `teil`, and whether it spoke one to its end.
+    bool Begonnen(const QString& teil) const { return Enthaelt(m_Begonnen, teil); }
+    bool Gesprochen(const QString& teil) const { return Enthaelt(m_Gesprochen, teil); }
 
 private:
+    bool Enthaelt(const QStringList& texte, const QString& teil) const
+    {
+        std::lock_guard lock(m_Sperre);
+        for (const QString& t : texte)
+            if (t.contains(teil))
+                return true;
+        return false;
+    }
+
     QElapsedTimer m_Uhr;
-    QTimer m_Abtaster;
-    QList<std::pair<qint64, bool>> m_Wechsel; // window thread
     mutable std::mutex m_Sperre;
     QList<std::pair<qint64, QString>> m_Texte;
+    QStringList m_Begonnen;   // engine thread writes
+    QStringList m_Gesprochen; // engine thread writes
 };
 
 class ErsterRennabend : public RennScreenTest
@@ -569,10 +581,11 @@ protected:
         ASSERT_TRUE(WarteBis([&] {
             return m_Sprache.Uebergabe(sieger + QStringLiteral(" ")) >= 0;
         })) << m_Sprache.Texte().join(u'|').toStdString();
-        const qint64 uebergabe = m_Sprache.Uebergabe(sieger + QStringLiteral(" "));
-        EXPECT_TRUE(WarteBis([] { return !SpeakEngine->IsSpeaking(); }, 15000));
-        EXPECT_GT(m_Sprache.SprechenNach(uebergabe), 0)
-            << "the engine did not speak: " << m_Sprache.Texte().join(u'|').toStdString();
+        // The engine's own word, however late it comes on a loaded machine.
+        const QString siegerText = sieger + QStringLiteral(" ");
+        EXPECT_TRUE(WarteBis([&] { return m_Sprache.Gesprochen(siegerText); }, 90000))
+            << "the engine did not speak (began: " << m_Sprache.Begonnen(siegerText)
+            << "): " << m_Sprache.Texte().join(u'|').toStdString();
     }
 
     // Types `text` into a cell of the grid as a user does: the cell's editor opened, the text

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSqlQuery>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -349,3 +350,26 @@ TEST_F(FahrerEditor, SmallControls)
 }
 
 } // namespace
+
+// A name longer than the column stops in the field as it is typed, and the store refuses it
+// with a German text before the database could.
+TEST_F(FahrerEditor, NamesStopAtTheirColumnsLength)
+{
+    TFormFahrerDaten form(nullptr);
+    form.LadeFahrer(0, -1);
+    for (int i = 0; i < 300; ++i) {
+        QKeyEvent taste(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(form.edName, &taste);
+    }
+    EXPECT_EQ(form.edName->text().size(), 255);
+    form.edKurz->setText(QStringLiteral("XXX"));
+    EXPECT_TRUE(form.Speichern()) << Meldungstexte().join(u'|').toStdString();
+    EXPECT_GT(IdVon(QString(255, QLatin1Char('x'))), 0);
+
+    tFahrerDatensatz d;
+    d.Driver = QString(300, QLatin1Char('y'));
+    QString fehler;
+    EXPECT_FALSE(SpeichereFahrerDatensatz(d, fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("höchstens 255 Zeichen"))) << fehler.toStdString();
+    EXPECT_EQ(AnzahlFahrer(), 1);
+}

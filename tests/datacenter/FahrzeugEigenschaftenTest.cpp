@@ -8,6 +8,7 @@
 #include "core/UXMLHelper.h"
 #include "datacenter/UCarDataConfig.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
+#include "datacenter/UTabellenDatei.h"
 #include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 
@@ -21,6 +22,8 @@
 #include <QSqlQuery>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -360,6 +363,119 @@ TEST_F(FzEigenschaften, CsvImportKeepsTemplateNamesAndPrintoutShowsValues)
     EXPECT_TRUE(text.contains(QStringLiteral("FlitzerGT"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("Ortmann;neu"))) << qPrintable(text);
     EXPECT_EQ(frame.PropGrid->item(0, 1)->text(), QStringLiteral("Ortmann;neu"));
+}
+
+// A left click in the middle of the button, as the mouse gives it.
+void Klicke(QPushButton* knopf)
+{
+    const QPointF mitte = QRectF(knopf->rect()).center();
+    for (QEvent::Type art : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(art, mitte, knopf->mapToGlobal(mitte), Qt::LeftButton,
+                      art == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(knopf, &e);
+    }
+}
+
+// Every format of the export through the frame's buttons, and the three that can be read back
+// (the .xls also through libfreexl directly); the template's names win after each import.
+TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
+{
+    TFrameFahrzeugEigenschaften frame;
+    frame.Titel = QStringLiteral("Flitzer <GT>");
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    const QStringList werte{QStringLiteral("Ortmann; \"neu\" & <weich>"), QStringLiteral("Wechseln ä€")};
+    for (int r = 0; r < 2; ++r)
+        frame.PropGrid->item(r, 1)->setText(werte[r]);
+    QStringList alle;
+    for (int r = 0; r < frame.PropGrid->rowCount(); ++r)
+        alle << frame.PropGrid->item(r, 1)->text();
+
+    QString datei, filter;
+    frame.DateiWaehlen = [&](bool, QString& f) {
+        f = filter;
+        return datei;
+    };
+    const struct
+    {
+        const char* Filter;
+        const char* Endung;
+        bool Lesbar;
+    } faelle[] = {{"TEXT (*.txt)", ".txt", true},
+                  {"CSV (*.csv)", ".csv", true},
+                  {"XLS (*.xls)", ".xls", true},
+                  {"HTML (*.html)", ".html", false}};
+    for (const auto& f : faelle) {
+        filter = QLatin1String(f.Filter);
+        datei = quelle.filePath(QStringLiteral("eigenschaften"));
+        LoescheAufgezeichneteMeldungen();
+        Klicke(frame.btnExport);
+        const QString geschrieben = datei + QLatin1String(f.Endung);
+        ASSERT_TRUE(QFile::exists(geschrieben)) << f.Filter << Meldungstexte().join(u'|').toStdString();
+
+        for (int r = 0; r < alle.size(); ++r)
+            frame.PropGrid->item(r, 1)->setText(QString());
+        frame.PropGrid->item(0, 0)->setText(QStringLiteral("fremder Name"));
+        datei = geschrieben;
+        Klicke(frame.btnImport);
+        if (!f.Lesbar) {
+            EXPECT_EQ(Meldungstexte().size(), 1) << f.Filter;
+            EXPECT_TRUE(Meldungstexte().value(0).contains(QStringLiteral("HTML")));
+            QFile html(geschrieben);
+            ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(html.readAll());
+            EXPECT_TRUE(text.contains(QStringLiteral("Ortmann; &quot;neu&quot; &amp; &lt;weich&gt;")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Flitzer &lt;GT&gt;")));
+            continue;
+        }
+        EXPECT_TRUE(Meldungstexte().isEmpty()) << f.Filter << Meldungstexte().join(u'|').toStdString();
+        ASSERT_EQ(frame.PropGrid->rowCount(), alle.size()) << f.Filter;
+        EXPECT_EQ(frame.PropGrid->item(0, 0)->text(), QStringLiteral("Aktueller Reifenhersteller"))
+            << f.Filter;
+        for (int r = 0; r < alle.size(); ++r)
+            EXPECT_EQ(frame.PropGrid->item(r, 1)->text(), alle[r]) << f.Filter << " row " << r;
+        for (int r = 0; r < alle.size(); ++r)
+            frame.PropGrid->item(r, 1)->setText(alle[r]);
+    }
+
+    QList<QStringList> tabelle;
+    QString fehler;
+    ASSERT_TRUE(LeseXlsTabelle(quelle.filePath(QStringLiteral("eigenschaften.xls")), tabelle, fehler))
+        << fehler.toStdString();
+    ASSERT_EQ(tabelle.size(), alle.size() + 1);
+    EXPECT_EQ(tabelle[0], (QStringList{QStringLiteral("Eigenschaft"), QStringLiteral("Wert")}));
+    for (int r = 0; r < alle.size(); ++r)
+        EXPECT_EQ(tabelle[r + 1].value(1), alle[r]) << "row " << r;
+}
+
+// A larger sheet: texts beyond one record of shared strings, repeated texts, a text longer than
+// a record (cut into the next one), read back cell by cell; a file that is no .xls is refused in German.
+TEST(TabellenDatei, XlsKeepsEveryTextOfALargeSheet)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    QList<QStringList> zeilen;
+    for (int r = 0; r < 600; ++r)
+        zeilen << QStringList{QStringLiteral("Zeile %1 ÄÖÜ ß €").arg(r), QStringLiteral("gleich"),
+                              r == 300 ? QString(4200, QChar(0x263A)) : QString::number(r * 7)};
+    const QString datei = ordner.filePath(QStringLiteral("gross.xls"));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(XlsTabelle(QStringLiteral("Blatt"), zeilen));
+    f.close();
+    QList<QStringList> gelesen;
+    QString fehler;
+    ASSERT_TRUE(LeseXlsTabelle(datei, gelesen, fehler)) << fehler.toStdString();
+    EXPECT_EQ(gelesen, zeilen);
+
+    QFile kaputt(ordner.filePath(QStringLiteral("kaputt.xls")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("Eigenschaft;Wert;\r\n");
+    kaputt.close();
+    EXPECT_FALSE(LeseXlsTabelle(kaputt.fileName(), gelesen, fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht als Excel-Tabelle"))) << fehler.toStdString();
+    EXPECT_TRUE(gelesen.isEmpty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/MassenTestDaten.h"
+#include "datacenter/UFahrerDaten.h"
 #include "datacenter/UMassenAktionen.h"
 #include "datacenter/UMassenAuswahl.h"
 #include "datacenter/UMassenTankprofil.h"
@@ -89,6 +90,21 @@ TEST_F(MassenAktionenMariaDb, StatisticsProfileAndSeriesRefusal)
     EXPECT_TRUE(SetzeMassenAktiv({auto_}, 0));
     EXPECT_EQ(StammZeilen("select Activ from CarItems"), QStringList{"0"});
     EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+}
+
+// A strict server refuses a name longer than its column; the store says so in German first,
+// and a name of the column's length is kept whole.
+TEST_F(MassenAktionenMariaDb, DriverNamesStopAtTheColumnLength)
+{
+    tFahrerDatensatz lang;
+    lang.Driver = QString(300, QLatin1Char('x'));
+    QString fehler;
+    EXPECT_FALSE(SpeichereFahrerDatensatz(lang, fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("höchstens 255 Zeichen"))) << fehler.toStdString();
+    tFahrerDatensatz passt;
+    passt.Driver = QString(255, QChar(0x00FC)); // "ü", two bytes each in UTF-8
+    ASSERT_TRUE(SpeichereFahrerDatensatz(passt, fehler)) << fehler.toStdString();
+    EXPECT_EQ(StammZeilen("select Driver from DriverItems"), QStringList{passt.Driver});
 }
 
 } // namespace

@@ -204,6 +204,7 @@ TEST_F(MassenImportOrdner, ExistingNamesFollowTheChosenRule)
 TEST_F(MassenImportOrdner, PicturesGetAFreeNameInsideTheirFolder)
 {
     ASSERT_TRUE(SchreibeBild(Bilder + QStringLiteral("pic.jpg"), Qt::red));
+    ASSERT_TRUE(SchreibeBild(Bilder + QStringLiteral("1_pic.jpg"), Qt::green));
     ASSERT_TRUE(SchreibeBild(Bilder + QStringLiteral("3_pic.jpg"), Qt::red));
     ASSERT_TRUE(SchreibeBild(Import + QStringLiteral("pic.jpg"), Qt::blue));
     ASSERT_TRUE(SchreibeBild(Import + QStringLiteral("tn_pic.jpg"), Qt::green));
@@ -216,22 +217,23 @@ TEST_F(MassenImportOrdner, PicturesGetAFreeNameInsideTheirFolder)
         const char* Bild;
         const char* Name;
     } faelle[] = {
-        {"pic.jpg", "1_pic.jpg"},
         {"pic.jpg", "2_pic.jpg"},
+        {"pic.jpg", "2_pic.jpg"}, // the same bytes there already: that file, not a copy
         {"3_pic.jpg", "4_pic.jpg"},
         {"neu.jpg", "neu.jpg"},
         {"", ""},
         {"../x.jpg", "x.jpg"},
-        {"..\\..\\x.jpg", "1_x.jpg"},
+        {"..\\..\\x.jpg", "x.jpg"},
         {"..", ""},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(imp.ImportiereBild(QLatin1String(f.Bild), Import), QLatin1String(f.Name))
             << f.Bild;
-    EXPECT_EQ(DateiInhalt(Bilder + QStringLiteral("1_pic.jpg")),
+    EXPECT_EQ(DateiInhalt(Bilder + QStringLiteral("2_pic.jpg")),
               DateiInhalt(Import + QStringLiteral("pic.jpg")));
-    EXPECT_EQ(DateiInhalt(Bilder + QStringLiteral("tn_1_pic.jpg")),
+    EXPECT_EQ(DateiInhalt(Bilder + QStringLiteral("tn_2_pic.jpg")),
               DateiInhalt(Import + QStringLiteral("tn_pic.jpg")));
+    EXPECT_FALSE(QFile::exists(Bilder + QStringLiteral("5_pic.jpg")));
     EXPECT_FALSE(QFile::exists(Bilder + QStringLiteral("neu.jpg"))) << "missing source";
     EXPECT_TRUE(QFile::exists(Bilder + QStringLiteral("x.jpg")));
     EXPECT_FALSE(QFile::exists(u.Daten.DatenPfad() + QStringLiteral("x.jpg")));
@@ -240,7 +242,8 @@ TEST_F(MassenImportOrdner, PicturesGetAFreeNameInsideTheirFolder)
     // The same through a file: the row keeps only the base name.
     ASSERT_TRUE(
         imp.Importiere(Datei(FahrerItem(QStringLiteral("Pfad"), QStringLiteral("../x.jpg")))));
-    EXPECT_EQ(StammZeilen("select Picture from DriverItems"), QStringList{"2_x.jpg"});
+    EXPECT_EQ(StammZeilen("select Picture from DriverItems"), QStringList{"x.jpg"});
+    EXPECT_FALSE(QFile::exists(Bilder + QStringLiteral("1_x.jpg")));
     EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
 }
 
@@ -421,6 +424,53 @@ TEST(MassenRundreise, RecordsAndPicturesArriveInAnEmptyDataFolder)
     EXPECT_TRUE(QFile::exists(bilder + QStringLiteral("tn_ABC.jpg")));
     EXPECT_TRUE(QFile::exists(bilder + QStringLiteral("bahn.png")));
     EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+}
+
+// An export read into another club's data: categories that exist there by name (also names
+// holding "+", "|" or "%"), records whose categories do not exist there, and the same file
+// imported twice.
+TEST(MassenRundreise, CategoriesByNameAndPicturesOnlyOnce)
+{
+    QTemporaryDir exportOrdner;
+    ASSERT_TRUE(exportOrdner.isValid());
+    const QString datei = exportOrdner.path() + QStringLiteral("/club.xml");
+    {
+        TProgrammUmgebung u(true);
+        ASSERT_TRUE(u.IstBereit());
+        ASSERT_TRUE(SchreibeBild(u.Daten.DatenPfad() + QStringLiteral("Bilder/F.png"), Qt::red));
+        Kategorie(3, QStringLiteral("A+B|C"), 0, -1);
+        Kategorie(4, QStringLiteral("100%"), 0, 3);
+        Kategorie(5, QStringLiteral("Nur hier"), 0, -1);
+        Fahrer(QStringLiteral("Anna"), QStringLiteral("|4|"));
+        Fahrer(QStringLiteral("Bert"), QStringLiteral("|5|"));
+        Schreibe(QStringLiteral("update DriverItems set Picture='F.png'"), {});
+        QList<TControlInfo> eintraege;
+        ASSERT_TRUE(LeseMassenEintraege(0, QString(), eintraege));
+        TMassenExport exp(u.Daten.DatenPfad());
+        ASSERT_TRUE(exp.Exportiere(eintraege, datei)) << exp.Fehler().toStdString();
+    }
+    EXPECT_TRUE(DateiInhalt(datei).contains("<sDirIDText>|A%2BB%7CC+100%25|</sDirIDText>"));
+
+    TProgrammUmgebung u(true);
+    ASSERT_TRUE(u.IstBereit());
+    Kategorie(20, QStringLiteral("a+b|c"), 0, -1);
+    Kategorie(21, QStringLiteral("100%"), 0, 20);
+    TMassenImport imp(u.Daten.DatenPfad());
+    imp.Modus = TImportModus::Ueberschreiben;
+    for (int mal = 0; mal < 2; ++mal)
+        ASSERT_TRUE(imp.Importiere(datei)) << imp.Fehler().toStdString();
+    EXPECT_EQ(StammZeilen("select Driver, sDirID, Picture from DriverItems order by Driver"),
+              (QStringList{"Anna||21||F.png", "Bert||-1||F.png"}))
+        << "a record without any category here is one without category, never NULL";
+    QStringList bilder = QDir(u.Daten.DatenPfad() + QStringLiteral("Bilder")).entryList(QDir::Files);
+    bilder.removeAll(QStringLiteral("tn_F.png"));
+    EXPECT_EQ(bilder, QStringList{"F.png"}) << "one file per picture, however often imported";
+
+    // A names text of an older export holds "%" as it is.
+    QString liste;
+    Kategorie(22, QStringLiteral("Rabatt 5%"), 0, -1);
+    ASSERT_TRUE(TextZuKategorien(QStringLiteral("|Rabatt 5%|"), 0, liste));
+    EXPECT_EQ(liste, QStringLiteral("|22|"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/ui/FMainSymbole.h"
 #include "core/ui/USystemFenster.h"
 #include "datacenter/UFahrerDaten.h"
+#include "datacenter/ui/EingabeLaengen.h"
 #include "datacenter/ui/FrBestzeitenChart.h"
 #include "datacenter/ui/FrBildLaden.h"
 #include "datacenter/ui/KategorieAnzeige.h"
@@ -96,6 +97,7 @@ TFormFahrerDaten::TFormFahrerDaten(QWidget* owner)
 
     disconnect(btnSave, nullptr, this, nullptr);
     connect(btnSave, &QPushButton::clicked, this, [this] { Speichern(); });
+    BegrenzeEingaben(this, edName);
 }
 
 TFormFahrerDaten::~TFormFahrerDaten()

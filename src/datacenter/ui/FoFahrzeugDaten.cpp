@@ -6,6 +6,7 @@
 #include "core/URegHelper.h"
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/UStammZeile.h"
+#include "datacenter/ui/EingabeLaengen.h"
 #include "datacenter/ui/FrBildLaden.h"
 #include "datacenter/ui/FrFahrzeugBestzeiten.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
@@ -216,6 +217,7 @@ TFormFahrzeugDaten::TFormFahrzeugDaten(QWidget* owner, int modus)
             accept();
     });
     resize(760, 640);
+    BegrenzeEingaben(this, edName);
 }
 
 TFormFahrzeugDaten::~TFormFahrzeugDaten()
@@ -714,6 +716,10 @@ bool TFormFahrzeugDaten::Speichern()
     const QString name = edName->text().trimmed();
     if (name.isEmpty()) {
         ZeigeFehler(QStringLiteral("Kein Fahrzeugname angegeben !"));
+        return false;
+    }
+    if (QString zuLang; !PruefeNamenLaenge(name, zuLang)) {
+        ZeigeFehler(QStringLiteral("Fahrzeug konnte nicht gespeichert werden:\n") + zuLang);
         return false;
     }
     if (cbCarTyp->currentIndex() < 0) {

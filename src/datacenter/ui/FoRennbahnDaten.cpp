@@ -8,6 +8,7 @@
 #include "core/UXMLHelper.h"
 #include "datacenter/URennbahnXMLData.h"
 #include "datacenter/UStammZeile.h"
+#include "datacenter/ui/EingabeLaengen.h"
 #include "datacenter/ui/FrBildLaden.h"
 #include "datacenter/ui/KategorieAnzeige.h"
 #include "devices/UDevList.h"
@@ -113,6 +114,7 @@ TFormRennbahnDaten::TFormRennbahnDaten(QWidget* owner)
             accept();
     });
     resize(760, 600);
+    BegrenzeEingaben(this, edName);
 }
 
 TFormRennbahnDaten::~TFormRennbahnDaten()
@@ -402,6 +404,10 @@ bool TFormRennbahnDaten::Speichern()
     const QString name = edName->text().trimmed();
     if (name.isEmpty()) {
         ZeigeFehler(QStringLiteral("Kein Name für die Rennbahn angegeben !"));
+        return false;
+    }
+    if (QString zuLang; !PruefeNamenLaenge(name, zuLang)) {
+        ZeigeFehler(QStringLiteral("Rennbahn konnte nicht gespeichert werden:\n") + zuLang);
         return false;
     }
     // A new track, and a renamed one, must not take the name of another track.

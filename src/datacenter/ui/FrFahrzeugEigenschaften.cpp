@@ -3,12 +3,14 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/UObject.h"
+#include "core/UDateiUtils.h"
 #include "core/ui/FoObjectSaveDialog.h"
 #include "datacenter/UEigenschaftenImport.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
+#include "datacenter/UTabellenDatei.h"
 #include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
 #include "datacenter/ui/HilfeBild.h"
-#include "statistics/ui/FoExport.h"
+#include "statistics/UListExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,13 +340,72 @@ void TFrameFahrzeugEigenschaften::ZelleGeklickt(int zeile, int spalte)
     SetzeBild(zeile, QDir(TempOrdner).filePath(name));
 }
 
+namespace {
+
+// The file dialog's filters, in the order of the formats.
+const QStringList& EigenschaftenFilter()
+{
+    static const QStringList filter{QStringLiteral("TEXT (*.txt)"), QStringLiteral("CSV (*.csv)"),
+                                    QStringLiteral("XLS (*.xls)"), QStringLiteral("HTML (*.html)")};
+    return filter;
+}
+
+TEigenschaftenFormat FormatVonFilter(const QString& filter)
+{
+    const qsizetype i = EigenschaftenFilter().indexOf(filter);
+    return i < 0 ? TEigenschaftenFormat::Text : TEigenschaftenFormat(int(i));
+}
+
+// The file name with the format's extension appended when it has another one.
+QString MitEndung(const QString& datei, TEigenschaftenFormat format)
+{
+    static const char* const endungen[] = {".txt", ".csv", ".xls", ".html"};
+    const QLatin1String endung(endungen[int(format)]);
+    return datei.endsWith(endung, Qt::CaseInsensitive) ? datei : datei + endung;
+}
+
+} // namespace
+
+bool TFrameFahrzeugEigenschaften::Exportiere(const QString& datei, TEigenschaftenFormat format,
+                                             QString& fehler) const
+{
+    QByteArray bytes;
+    if (format == TEigenschaftenFormat::Text || format == TEigenschaftenFormat::CSV) {
+        QList<int> zeilen;
+        for (int r = 0; r < PropGrid->rowCount(); ++r)
+            zeilen << r;
+        const QString text =
+            ErzeugeExportText(*PropGrid->model(), zeilen, {0, 1},
+                              format == TEigenschaftenFormat::Text ? TExportFormat::Text
+                                                                   : TExportFormat::CSV);
+        return SchreibeExportDatei(datei, KodiereAnsi(text), &fehler);
+    }
+    QList<QStringList> tabelle{{QStringLiteral("Eigenschaft"), QStringLiteral("Wert")}};
+    for (int r = 0; r < PropGrid->rowCount(); ++r) {
+        const QTableWidgetItem* name = PropGrid->item(r, 0);
+        const QTableWidgetItem* wert = PropGrid->item(r, 1);
+        tabelle << QStringList{name ? name->text() : QString(), wert ? wert->text() : QString()};
+    }
+    bytes = format == TEigenschaftenFormat::XLS
+                ? XlsTabelle(QStringLiteral("Eigenschaften"), tabelle)
+                : HtmlTabelle(QStringLiteral("Fahrzeug Eigenschaften ") + Titel, tabelle);
+    return SchreibeDateiSicher(datei, bytes, fehler);
+}
+
 void TFrameFahrzeugEigenschaften::ExportClick()
 {
-    if (!FormExport)
+    QString filter = EigenschaftenFilter().first();
+    const QString datei = DateiWaehlen
+                              ? DateiWaehlen(true, filter)
+                              : QFileDialog::getSaveFileName(
+                                    this, QStringLiteral("Export alle Eigenschaften"), QString(),
+                                    EigenschaftenFilter().join(QStringLiteral(";;")), &filter);
+    if (datei.isEmpty())
         return;
-    FormExport->Prepare(QStringLiteral("Fahrzeug Eigenschaften ") + Titel, PropGrid);
-    FormExport->BringToTop();
-    FormExport->exec();
+    const TEigenschaftenFormat format = FormatVonFilter(filter);
+    QString fehler;
+    if (!Exportiere(MitEndung(datei, format), format, fehler))
+        ZeigeFehler(fehler);
 }
 
 bool TFrameFahrzeugEigenschaften::Importiere(const QString& datei, TEigenschaftenFormat format)
@@ -377,13 +438,16 @@ bool TFrameFahrzeugEigenschaften::Importiere(const QString& datei, TEigenschafte
 
 void TFrameFahrzeugEigenschaften::ImportClick()
 {
-    const QString text = QStringLiteral("TEXT (*.txt)");
-    QString filter;
-    const QString datei = QFileDialog::getOpenFileName(
-        this, QString(), QString(), text + QStringLiteral(";;CSV (*.csv)"), &filter);
+    QString filter = EigenschaftenFilter().first();
+    const QString datei = DateiWaehlen
+                              ? DateiWaehlen(false, filter)
+                              : QFileDialog::getOpenFileName(
+                                    this, QStringLiteral("Import neue Eigenschaften"), QString(),
+                                    EigenschaftenFilter().join(QStringLiteral(";;")), &filter);
     if (datei.isEmpty())
         return;
-    Importiere(datei, filter == text ? TEigenschaftenFormat::Text : TEigenschaftenFormat::CSV);
+    const TEigenschaftenFormat format = FormatVonFilter(filter);
+    Importiere(MitEndung(datei, format), format);
 }
 
 void TFrameFahrzeugEigenschaften::DruckVorschauClick()

@@ -45,9 +45,12 @@ public:
     void NeueVorlageClick();
     // A click into a value cell: picture rows ask for a new picture or its removal.
     void ZelleGeklickt(int zeile, int spalte);
-    // "Export alle Eigenschaften" through the export window.
+    // "Export alle Eigenschaften": a file chosen with its format (text, CSV, XLS or HTML).
     void ExportClick();
-    // Reads the properties of a list export (fixed-width text or CSV) into the grid, row by
+    // Writes both columns with their head into the file in the format. False with a German
+    // message in fehler.
+    bool Exportiere(const QString& datei, TEigenschaftenFormat format, QString& fehler) const;
+    // Reads the properties of an export (fixed-width text, CSV or XLS) into the grid, row by
     // row; the template's names win in the first rows. False with a German message.
     bool Importiere(const QString& datei, TEigenschaftenFormat format);
     void ImportClick();
@@ -68,6 +71,10 @@ public:
     QString Titel;
     // Chooses a picture file for a picture cell; empty: cancelled (default: the open dialog).
     std::function<QString()> BildWaehlen;
+    // Chooses the file to export to (speichern) or import from, and its filter ("TEXT (*.txt)",
+    // "CSV (*.csv)", "XLS (*.xls)" or "HTML (*.html)"); empty: cancelled (default: the file
+    // dialogs).
+    std::function<QString(bool speichern, QString& filter)> DateiWaehlen;
     // Chooses a template name; empty: cancelled (default: the template list dialog).
     std::function<QString()> VorlageWaehlen;
 
