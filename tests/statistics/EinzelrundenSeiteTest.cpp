@@ -3,6 +3,8 @@
 // chart drawn offscreen and printed to PDF; the bar chart's limit of bars.
 #include "core/SessionUmgebung.h"
 
+#include "common/KontextMenue.h"
+#include "common/ModalAntwort.h"
 #include "common/PdfLeser.h"
 #include "core/URegHelper.h"
 #include "devices/URoundData.h"
@@ -15,6 +17,7 @@
 #include "statistics/ui/GrafikDruck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -26,6 +29,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -337,6 +341,11 @@ TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
     auto* anna = qobject_cast<QLineSeries*>(chart->series().at(0));
     ASSERT_NE(anna, nullptr);
     EXPECT_EQ(anna->count(), 6) << "one point per lap";
+    EXPECT_EQ(grafik.cbWert->currentText(), QStringLiteral("Rundenzeit"));
+    EXPECT_DOUBLE_EQ(anna->at(1).y(), 9.02);
+
+    grafik.cbWert->setCurrentIndex(0); // fuel level
+    anna = qobject_cast<QLineSeries*>(chart->series().at(0));
     EXPECT_DOUBLE_EQ(anna->at(1).y(), 95.0);
 
     grafik.cbWert->setCurrentIndex(1); // consumption
@@ -378,6 +387,45 @@ TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
     EXPECT_EQ(gedruckt.Seiten, 1);
     EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
     EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+// Opened from the lap list's menu, the chart shows the lap times first.
+TEST_F(EinzelrundenSeite, LapChartOpensOnTheLapTimes)
+{
+    const qint64 s = Sitzung("20240301", "090000", "r");
+    for (int runde = 1; runde <= 3; ++runde)
+        Runde(s, Lap("Anna", runde, 9000 + runde * 100, 100000 - runde * 2500));
+    TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    m_Panel.resize(900, 600);
+    m_Panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Panel));
+    QTreeWidgetItem* sitzung = seite.tv->topLevelItem(0)->child(0);
+    seite.tv->expandAll();
+    QTest::mouseClick(seite.tv->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      seite.tv->visualItemRect(sitzung).center());
+    ASSERT_EQ(seite.AnzahlZeilen(), 3);
+
+    QString wert, achse;
+    QList<QPointF> punkte;
+    const TModalAntwort antwort([&](QWidget* fenster) {
+        auto* grafik = qobject_cast<TFormGrafStatistik*>(fenster);
+        if (!grafik)
+            return false;
+        wert = grafik->cbWert->currentText();
+        const QChart* chart = grafik->Grafik->chart();
+        if (auto* reihe = qobject_cast<QLineSeries*>(chart->series().value(0)))
+            punkte = reihe->points();
+        if (const QList<QAbstractAxis*> y = chart->axes(Qt::Vertical); !y.isEmpty())
+            achse = y.first()->titleText();
+        grafik->reject();
+        return true;
+    });
+    QMenu* menue = OeffneKontextMenue(seite.lv->viewport(), QPoint(20, 10));
+    ASSERT_NE(menue, nullptr);
+    ASSERT_TRUE(KlickeMenueEintrag(menue, QStringLiteral("Säulengrafik")));
+    EXPECT_EQ(wert, QStringLiteral("Rundenzeit"));
+    EXPECT_EQ(achse, QStringLiteral("Rundenzeit in Sec"));
+    EXPECT_EQ(punkte, (QList<QPointF>{{1, 9.1}, {2, 9.2}, {3, 9.3}}));
 }
 
 TEST_F(EinzelrundenSeite, BarChartShowsTheFifteenFastestOfFortyDrivers)

@@ -1,5 +1,6 @@
-// The export window over a list view, the data grid frame, and the statistics centre's track
-// chooser.
+// The export window over a list view (exported, and a wide one printed to PDF), the data grid
+// frame, and the statistics centre's track chooser.
+#include "common/PdfLeser.h"
 #include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/URegHelper.h"
@@ -8,14 +9,19 @@
 #include "statistics/ui/FrDataGrid.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -154,6 +160,53 @@ TEST(StatistikCenter, TrackChooserKeepsTheLastChoice)
     center.ZeigeStatistik();
     EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("StatistikRennbahn")),
               QStringLiteral(" "));
+}
+
+// "Drucken" in the export window of a list wider than a page: the preview's printout, made to
+// a PDF file, shows the last column's caption and cells on its pages.
+TEST(ExportWindow, AWideListPrintsItsLastColumn)
+{
+    TProgrammUmgebung u(false);
+    QTemporaryDir ordner;
+    const QString pdf = ordner.filePath(QStringLiteral("liste.pdf"));
+    TFormExport fenster;
+    auto* liste = new QTreeWidget(&fenster);
+    QStringList kopf;
+    for (int c = 1; c <= 16; ++c)
+        kopf << QStringLiteral("Spalte%1").arg(c);
+    kopf.last() = QStringLiteral("Schlusswert");
+    liste->setHeaderLabels(kopf);
+    for (int r = 1; r <= 3; ++r) {
+        QStringList zellen;
+        for (int c = 1; c <= 16; ++c)
+            zellen << QStringLiteral("Zelle%1-%2").arg(r).arg(c);
+        liste->addTopLevelItem(new QTreeWidgetItem(zellen));
+    }
+    fenster.Prepare(QStringLiteral("Breit"), liste);
+    fenster.rbWahlAlles->setChecked(true);
+    fenster.show();
+
+    bool gedruckt = false;
+    QTimer::singleShot(0, [&] {
+        auto* vorschau = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* seite = vorschau ? vorschau->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (seite) {
+            vorschau->printer()->setOutputFormat(QPrinter::PdfFormat);
+            vorschau->printer()->setOutputFileName(pdf);
+            seite->print();
+            gedruckt = true;
+        }
+        if (vorschau)
+            vorschau->reject();
+    });
+    QTest::mouseClick(fenster.btnReport, Qt::LeftButton);
+    ASSERT_TRUE(gedruckt) << "no print preview";
+    const tPdfInhalt inhalt = LiesPdf(pdf);
+    ASSERT_TRUE(inhalt.Geladen);
+    const QString text = OhneLeerraum(SichtbareTexte(pdf).join(QString()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Schlusswert"))) << qPrintable(text);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(text.contains(QStringLiteral("Zelle%1-16").arg(r))) << r;
 }
 
 } // namespace

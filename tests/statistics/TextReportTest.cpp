@@ -83,4 +83,53 @@ TEST(TextReport, BoldLinesPageMarksAndOverflow)
     EXPECT_EQ(PdfSeiten(pdf), seiten);
 }
 
+// A list as the export window lays it out: columns of twelve characters, the captions "S01",
+// "S02", ... and the cells "r1c01", ...
+QStringList BreiteListe(int spalten)
+{
+    QStringList zeilen;
+    for (int r = 0; r < 4; ++r) {
+        QString zeile;
+        for (int c = 1; c <= spalten; ++c)
+            zeile += (r == 0 ? QStringLiteral("S%1").arg(c, 2, 10, QLatin1Char('0'))
+                             : QStringLiteral("r%1c%2").arg(r).arg(c, 2, 10, QLatin1Char('0')))
+                         .leftJustified(12);
+        zeilen << zeile;
+    }
+    return zeilen;
+}
+
+TEST(TextReport, WideListsFitThePageOrGoOnInStripsOfColumns)
+{
+    const struct
+    {
+        int Spalten;
+        bool Quer;
+        int Seiten;
+    } faelle[] = {
+        {6, false, 1},  // 72 characters fit the portrait page
+        {12, true, 1},  // 144 characters: landscape and a slightly smaller face
+        {40, true, 3},  // 480 characters: strips of whole columns, one page each
+    };
+    for (const auto& f : faelle) {
+        TTextReport report;
+        report.Titel = QStringLiteral("Liste");
+        report.Zeilen = BreiteListe(f.Spalten);
+        int seiten = 0;
+        const QByteArray bytes = Pdf(report, &seiten);
+        const tPdfInhalt pdf = LiesPdf(bytes);
+        ASSERT_TRUE(pdf.Geladen) << f.Spalten;
+        EXPECT_EQ(pdf.Seiten, f.Seiten) << f.Spalten;
+        EXPECT_EQ(seiten, f.Seiten) << f.Spalten;
+        EXPECT_EQ(pdf.SeitenGroesse.width() > pdf.SeitenGroesse.height(), f.Quer) << f.Spalten;
+        const QString text = OhneLeerraum(SichtbareTexte(bytes).join(QString()));
+        for (int c = 1; c <= f.Spalten; ++c) {
+            const QString nr = QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0'));
+            EXPECT_TRUE(text.contains(QStringLiteral("S") + nr) &&
+                        text.contains(QStringLiteral("r3c") + nr))
+                << "column " << c << " of " << f.Spalten << " is missing or cut";
+        }
+    }
+}
+
 } // namespace

@@ -58,7 +58,11 @@ TFrameAuswahlMassenAktionen::TFrameAuswahlMassenAktionen(QWidget* owner) : QFram
     knoepfe->addWidget(btnKeinen);
     knoepfe->addStretch();
     tvItems = NeuerBaum(panelTvItems, QStringLiteral("tvItems"));
-    tvItems->setStyleSheet(QStringLiteral("QTreeWidget { background: white; }"));
+    // White as the list always was, so its text is dark whatever the skin gives the rest
+    // (a dark skin's light text would vanish on it).
+    tvItems->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: white; color: black; selection-background-color: #2f6db5; "
+        "selection-color: white; }"));
     tvItems->setRootIsDecorated(false);
     auto* rechts = new QVBoxLayout(panelTvItems);
     rechts->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "statistics/UStatistikModul.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -50,6 +52,26 @@ QStringList Unterordner(const QString& ordner)
 {
     return QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
+
+// The detail list: its drags carry the frame's mark beside the rows (the picture views' model
+// asks this list for the data of its drags, too).
+class TListenBaum : public QTreeWidget
+{
+public:
+    explicit TListenBaum(const TFrameControlCenter* frame) : m_Frame(frame) {}
+
+protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& zeilen) const override
+    {
+        QMimeData* daten = QTreeWidget::mimeData(zeilen);
+        if (daten)
+            daten->setData(QLatin1String(TFrameControlCenter::ZeilenFormat), m_Frame->ZeilenMarke());
+        return daten;
+    }
+
+private:
+    const TFrameControlCenter* m_Frame;
+};
 
 QString MitAnzahl(const TControlInfo& k)
 {
@@ -126,7 +148,7 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     connect(tv, &QTreeWidget::customContextMenuRequested, this,
             &TFrameControlCenter::ZeigeBaumMenue);
 
-    lv = new QTreeWidget;
+    lv = new TListenBaum(this);
     lv->setObjectName(QStringLiteral("lv"));
     lv->setRootIsDecorated(false);
     lv->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -565,6 +587,12 @@ QTreeWidgetItem* TFrameControlCenter::FindeNodeText(const QString& text) const
     return nullptr;
 }
 
+QByteArray TFrameControlCenter::ZeilenMarke() const
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '/' +
+           QByteArray::number(quintptr(this), 16);
+}
+
 int TFrameControlCenter::BaumBreite() const
 {
     const QList<int> groessen = sSplitter1->sizes();
@@ -618,8 +646,12 @@ void TFrameControlCenter::ZeigeViewStyle()
         Ansichten->setCurrentWidget(lvBilder);
         // Same-sized cells suit the tile grid only: in the list they would cut long names.
         lvBilder->setUniformItemSizes(m_ViewStyle == 1);
+        // Flow and wrapping are set for both modes: once set, the view keeps them across a
+        // mode change, and the tiles would stay in the list's single column.
         if (m_ViewStyle == 1) {
             lvBilder->setViewMode(QListView::IconMode);
+            lvBilder->setFlow(QListView::LeftToRight);
+            lvBilder->setWrapping(true);
             lvBilder->setIconSize(QSize(100, 100));
             lvBilder->setGridSize(QSize(120, 130));
             lvBilder->setWordWrap(true);
@@ -632,6 +664,12 @@ void TFrameControlCenter::ZeigeViewStyle()
             lvBilder->setGridSize(QSize());
             lvBilder->setWordWrap(false);
         }
+        lvBilder->setResizeMode(QListView::Adjust);
+        // The rows stay where they are, but they are still dragged onto the tree: a static
+        // movement and every change of the mode switch the view's dragging off again.
+        lvBilder->setMovement(QListView::Static);
+        lvBilder->setDragEnabled(true);
+        lvBilder->setDragDropMode(QAbstractItemView::DragOnly);
     }
     SetzeBilder();
 }

@@ -170,6 +170,10 @@ public:
     void pmtvNeuClick();
     void pmtvBearbeitenClick();
     void pmtvLoeschenClick();
+    // A drag of the list's rows carries this format with the frame's mark: a drop is known as
+    // the list's own also where the platform does not name the drag's source widget.
+    static constexpr const char* ZeilenFormat = "application/x-lapwerk-listenzeilen";
+    QByteArray ZeilenMarke() const;
     // Whether rows of the list may be dropped on the node (same kind of records).
     bool tvDragOver(const QTreeWidgetItem* ziel) const;
     // Files the selected rows into the node's category: moved out of the category shown, or,

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -105,7 +106,6 @@ void TFrameControlCenter::VerbindeAktionen()
         ansicht->setDefaultDropAction(Qt::MoveAction);
         ansicht->installEventFilter(this);
     }
-    lvBilder->setMovement(QListView::Static);
     tv->setAcceptDrops(true);
     tv->viewport()->setAcceptDrops(true);
     tv->viewport()->installEventFilter(this);
@@ -494,7 +494,10 @@ bool TFrameControlCenter::BaumZiehen(QEvent* ereignis)
     if (art != QEvent::DragEnter && art != QEvent::DragMove && art != QEvent::Drop)
         return false;
     auto* e = static_cast<QDropEvent*>(ereignis);
-    if (e->source() != lv && e->source() != lvBilder) {
+    const bool eigene = e->source() == lv || e->source() == lvBilder ||
+                        (e->mimeData() && e->mimeData()->data(QLatin1String(ZeilenFormat)) ==
+                                              ZeilenMarke());
+    if (!eigene) {
         e->ignore();
         return true;
     }

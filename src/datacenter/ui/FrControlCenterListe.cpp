@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Rows compare their texts without regard to case, as the list statement orders them.
@@ -289,8 +291,16 @@ QList<QTreeWidgetItem*> TFrameControlCenter::AusgewaehlteZeilen() const
 {
     if (Ansichten->currentWidget() == lv)
         return lv->selectedItems();
+    // The picture views show only the first column of the rows and select only that cell:
+    // selectedRows() would ask for every column and find none.
+    QModelIndexList indizes;
+    for (const QModelIndex& index : lvBilder->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            indizes << index;
+    std::sort(indizes.begin(), indizes.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QList<QTreeWidgetItem*> zeilen;
-    for (const QModelIndex& index : lvBilder->selectionModel()->selectedRows())
+    for (const QModelIndex& index : std::as_const(indizes))
         if (QTreeWidgetItem* item = lv->itemFromIndex(m_BildModell->mapToSource(index)))
             zeilen << item;
     return zeilen;

@@ -7,10 +7,16 @@
 
 void TListenBildModell::SetzeAnsicht(bool miniatur, int symbolGroesse)
 {
-    beginResetModel();
-    m_Miniatur = miniatur;
-    m_SymbolGroesse = symbolGroesse;
-    endResetModel();
+    if (miniatur != m_Miniatur || symbolGroesse != m_SymbolGroesse) {
+        beginResetModel();
+        m_Miniatur = miniatur;
+        m_SymbolGroesse = symbolGroesse;
+        endResetModel();
+        return;
+    }
+    // New tiles in the same view: the pictures change, the selection stays.
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
 }
 
 void TListenBildModell::SetzeKacheln(const QList<QImage>* kacheln, int anzahlSymbole)

@@ -136,8 +136,9 @@ void TFormGrafStatistik::Prepare(const QString& titel, QAbstractItemView* liste)
     RundeVon->setValue(std::min(1, hoechste));
     RundeBis->setValue(hoechste);
     {
+        // Lap times are what a driver looks at first; the fuel level is one choice away.
         const QSignalBlocker sperre(cbWert);
-        cbWert->setCurrentIndex(0);
+        cbWert->setCurrentIndex(2);
     }
     WertGewaehlt();
 }

@@ -28,7 +28,7 @@ public:
     explicit TFormGrafStatistik(QWidget* parent = nullptr);
 
     // Reads the list's rows (columns found by caption), offers its first eight drivers, sets
-    // the lap range to all laps, chooses "TankStand" and draws.
+    // the lap range to all laps, chooses "Rundenzeit" and draws.
     void Prepare(const QString& titel, QAbstractItemView* liste);
     // "Grafik aktualisieren": with RundeVon above RundeBis the error box and the chart stays;
     // otherwise one line per checked driver. False after the error box.
