@@ -1,8 +1,9 @@
 // The poll cadence of the Control Unit thread and of the lap-counter thread against the
 // emulated devices on a pseudo-terminal paced at 19200 baud. Each run lets the thread poll
 // for a few seconds after its start steps and reports the polls per second next to the
-// target: one poll per pause (50 ms, 20 ms for the lap counter) plus the frame's time on the
-// line (command and answer, ten bits a byte).
+// target: the threads' cadence, one poll every 50 ms (20 ms for the lap counter). Each poll is
+// due one period after the previous one's due time, so the frame's time on the line (command
+// and answer, ten bits a byte, reported as line_ms) falls inside the period.
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "devices/UDevList.h"
@@ -77,7 +78,8 @@ struct tUmgebung
 
 void Berichte(benchmark::State& state, double proSekunde, double pauseMs, int bytes)
 {
-    const double soll = 1000.0 / (pauseMs + bytes * ByteMs);
+    const double soll = 1000.0 / pauseMs;
+    state.counters["line_ms"] = bytes * ByteMs;
     state.counters["polls_per_s"] = proSekunde;
     state.counters["target_per_s"] = soll;
     state.counters["percent_of_target"] = 100.0 * proSekunde / soll;

@@ -18,6 +18,7 @@
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/ui/FoUSBKonfigError.h"
+#include "devices/ui/FoVerbindungWarten.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
 #include "scripting/ui/UScriptAnzeigeFenster.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     InstalliereScriptAnzeigeFenster();
     // The race start shows the boxes found beside the configured ones when they differ.
     InstalliereKonfigFehlerDialog();
+    // Opening the Control Unit shows a waiting window with a cancel when it takes a while.
+    InstalliereVerbindungWarten();
     // The start centre's windows open the car editor for a new car and for refuelling values.
     InstalliereFahrzeugEditor();
 

@@ -466,6 +466,9 @@ struct tFahrzeugData
     TAudioEventItems* AudioItems = nullptr; // the car's "Fz" assignments (not owned)
     tControlCenterCU ControlCenterCU;
     tTankSimuVerbrauch TankSimuVerbrauch; // the consumption in use; lap values in ms
+    // Speed and brake value the Control Unit last acknowledged for the slot's car; -1 none.
+    qint32 CUGeschwGesendet = -1;
+    qint32 CUBremsGesendet = -1;
 };
 
 // Values of the race control frame per slot.

@@ -14,12 +14,14 @@
 #include "devices/UTankenBelegt.h"
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraRz.h"
+#include "devices/cu/UCuHintergrund.h"
 #include "devices/usb/UUSBFehler.h"
 #include "devices/usb/UUSBGeraete.h"
 #include "devices/usb/UUSBReadZyklus.h"
 #include "devices/usb/UUSBSync.h"
 #include "devices/usb/UUSBZugriff.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -412,10 +414,48 @@ qint32 TRealTimeHelper::StarteMitGeraeten(TDevList& liste)
                       USB_ERROR_ALLGEMEIN);
     if (!nichtUsb.empty() && CarreraCu)
         CarreraCu->ResetAnforderungen();
-    for (TDevice* d : nichtUsb) {
-        const qint32 ergebnis = OeffneNichtUSBGeraet(*d);
-        if (ergebnis != 0)
-            return ergebnis;
+    if (!nichtUsb.empty()) {
+        if (!CarreraCu || !CarreraRz)
+            return Fehler(QStringLiteral("Der Treiber der Carrera CU ist nicht angelegt."),
+                          USB_ERROR_ALLGEMEIN);
+        // The Control Unit first: it keeps the Control Unit's link and port, and a lap
+        // counter's scan beside it then passes over that port, which is held exclusively.
+        std::stable_partition(nichtUsb.begin(), nichtUsb.end(),
+                              [](const TDevice* d) { return d->DeviceType == dtCCU30352; });
+        const bool mitCu = nichtUsb.front()->DeviceType == dtCCU30352;
+        CarreraRz->SetzeEigenenLinkNutzen(mitCu);
+        m_CuVersion.clear();
+        QString fehler;
+        bool abgebrochen = false;
+        auto abbrechen = [&abgebrochen] {
+            abgebrochen = true;
+            CarreraCu->Link().Abbrechen();
+            CarreraRz->EigenerLink().Abbrechen();
+        };
+        (void)CarreraRz->EigenerLink(); // made here, on the window thread
+        CarreraCu->Link().AbbruchZuruecksetzen();
+        CarreraRz->EigenerLink().AbbruchZuruecksetzen();
+        // A serial scan costs up to a second per silent port and a Bluetooth LE search up to
+        // 20 s: the window's events run on meanwhile.
+        CU_ArbeiteImHintergrund(
+            [&] {
+                for (TDevice* d : nichtUsb)
+                    if (!OeffneNichtUSBGeraet(*d, mitCu, fehler))
+                        return;
+            },
+            [&](const std::function<bool()>& laeuft) {
+                if (Dienste.VerbindeWarten)
+                    Dienste.VerbindeWarten(laeuft, abbrechen);
+            });
+        CarreraCu->Link().AbbruchZuruecksetzen();
+        CarreraRz->EigenerLink().AbbruchZuruecksetzen();
+        if (abgebrochen)
+            return Fehler(QStringLiteral("Die Suche nach den Carrera-Geräten wurde abgebrochen."),
+                          USB_ERROR_ALLGEMEIN);
+        if (!fehler.isEmpty())
+            return Fehler(fehler, USB_ERROR_ALLGEMEIN);
+        if (m_CuGeraet)
+            CarreraCu->MerkeVersion(m_CuVersion);
     }
     if (!nichtUsb.empty())
         CUErsterRennstart = false;
@@ -424,63 +464,69 @@ qint32 TRealTimeHelper::StarteMitGeraeten(TDevList& liste)
     return StarteBoxen(liste);
 }
 
-qint32 TRealTimeHelper::OeffneNichtUSBGeraet(TDevice& device)
+bool TRealTimeHelper::OeffneNichtUSBGeraet(TDevice& device, bool mitCu, QString& fehler)
 {
-    if (!CarreraCu || !CarreraRz)
-        return Fehler(QStringLiteral("Der Treiber der Carrera CU ist nicht angelegt."),
-                      USB_ERROR_ALLGEMEIN);
-    TControlUnit& link = CarreraCu->Link();
     const QString port = device.ComPort.trimmed();
     const bool suchen =
         port.isEmpty() || port.compare(QStringLiteral("Suchen"), Qt::CaseInsensitive) == 0;
+    // A lap counter or rail beside a Control Unit answers on a link of its own.
+    const bool eigenerLink = mitCu && device.DeviceType != dtCCU30352;
+    TControlUnit& link = eigenerLink ? CarreraRz->EigenerLink() : CarreraCu->Link();
+    // The reconnect option of the device's port is taken over by its link.
+    link.Seriell().SetzeAutoNeuVerbinden(device.ReconnectCOMPort);
     // The lap counter and the rail answer the unit's probe on a serial port: a configured
-    // port is tried alone, "Suchen" starts at "CuComPort" and scans the others.
+    // port is tried alone, "Suchen" starts at "CuComPort" and scans the others (on a link of
+    // their own: scans all ports but the Control Unit's, which is held).
     auto oeffneSeriell = [&] {
-        return suchen ? link.OeffneSeriell(CU_LeseCuComPort(), true)
-                      : link.OeffneSeriell(port, false);
+        if (!suchen)
+            return link.OeffneSeriell(port, false);
+        return link.OeffneSeriell(eigenerLink ? QString() : CU_LeseCuComPort(), true);
     };
     QString version;
     switch (device.DeviceType) {
     case dtCRz30342:
-        if (!oeffneSeriell())
-            return Fehler(QStringLiteral("Der C-Rundenzähler 30342 wurde auf keiner "
-                                         "COM-Schnittstelle gefunden."),
-                          USB_ERROR_ALLGEMEIN);
+        if (!oeffneSeriell()) {
+            fehler = QStringLiteral("Der C-Rundenzähler 30342 wurde auf keiner "
+                                    "COM-Schnittstelle gefunden.");
+            return false;
+        }
         link.GetVersion(version);
-        if (!version.startsWith(QLatin1Char('3')))
-            return Fehler(QStringLiteral("Versionsnummer vom C-Rundenzähler 30342 ist falsch. "
-                                         "Gefundene Version: ") +
-                              version,
-                          USB_ERROR_ALLGEMEIN);
+        if (!version.startsWith(QLatin1Char('3'))) {
+            fehler = QStringLiteral("Versionsnummer vom C-Rundenzähler 30342 ist falsch. "
+                                    "Gefundene Version: ") +
+                     version;
+            return false;
+        }
         if (!m_RzGeraet)
             m_RzGeraet = &device;
-        return 0;
+        return true;
     case dtCCU30352:
-        if (!CarreraCu->OpenCU(&device))
-            return Fehler(CU_LeseCuComPort().isEmpty()
-                              ? QStringLiteral("Die Carrera CU 30352 wurde auf COM und "
-                                               "BT-AppConnect nicht gefunden.")
-                              : QStringLiteral("Die Carrera CU 30352 wurde nicht gefunden."),
-                          USB_ERROR_ALLGEMEIN);
-        CarreraCu->GetVersion(version);
+        if (!CarreraCu->OpenCU(&device)) {
+            // The text follows the device's own port setting: "Suchen" looked everywhere.
+            fehler = suchen ? QStringLiteral("Die Carrera CU 30352 wurde auf COM und "
+                                             "BT-AppConnect nicht gefunden.")
+                            : QStringLiteral("Die Carrera CU 30352 wurde nicht gefunden.");
+            return false;
+        }
+        link.GetVersion(m_CuVersion);
         m_CuGeraet = &device;
-        return 0;
+        return true;
     case dtFunkAnalog:
-        if (!oeffneSeriell())
-            return Fehler(suchen ? QStringLiteral("Die FunkAnalog-Schiene wurde auf keiner "
-                                                  "COM-Schnittstelle gefunden.")
-                                 : QStringLiteral("Die FunkAnalog-Schiene wurde auf %1 nicht "
-                                                  "gefunden.")
-                                       .arg(port),
-                          USB_ERROR_ALLGEMEIN);
+        if (!oeffneSeriell()) {
+            fehler = suchen ? QStringLiteral("Die FunkAnalog-Schiene wurde auf keiner "
+                                             "COM-Schnittstelle gefunden.")
+                            : QStringLiteral("Die FunkAnalog-Schiene wurde auf %1 nicht "
+                                             "gefunden.")
+                                  .arg(port);
+            return false;
+        }
         link.GetVersion(version);
         if (!m_RzGeraet)
             m_RzGeraet = &device;
-        return 0;
+        return true;
     default:
-        return Fehler(
-            QStringLiteral("Unbekanntes Gerät \"%1\" in der Geräteliste.").arg(device.Name),
-            USB_ERROR_ALLGEMEIN);
+        fehler = QStringLiteral("Unbekanntes Gerät \"%1\" in der Geräteliste.").arg(device.Name);
+        return false;
     }
 }
 
@@ -488,7 +534,8 @@ void TRealTimeHelper::StarteNichtUSBThread()
 {
     if (m_CuGeraet && CarreraCu)
         CarreraCu->StartThread();
-    else if (m_RzGeraet && CarreraRz)
+    // A lap counter runs its own thread, beside a Control Unit too; a rail only without one.
+    if (m_RzGeraet && CarreraRz && (!m_CuGeraet || m_RzGeraet->DeviceType == dtCRz30342))
         CarreraRz->Starte(*m_RzGeraet);
 }
 
@@ -500,6 +547,10 @@ void TRealTimeHelper::BeendeNichtUSBGeraete()
         CarreraCu->BeendeThread();
         if (m_CuGeraet || m_RzGeraet)
             CarreraCu->SchliesseLink();
+    }
+    if (CarreraRz) {
+        CarreraRz->SchliesseEigenenLink();
+        CarreraRz->SetzeEigenenLinkNutzen(false);
     }
     m_CuGeraet = nullptr;
     m_RzGeraet = nullptr;

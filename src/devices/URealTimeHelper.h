@@ -47,6 +47,12 @@ struct tRealTimeDienste
     // The mismatch dialog: the boxes found and the track's configured list; shown modally.
     std::function<void(const TDevList& gefunden, const TDevList& konfiguriert)>
         ZeigeKonfigurationsfehler;
+    // Opening the Control Unit, lap counter or rail runs off the window thread
+    // (CU_ArbeiteImHintergrund); this shows the waiting window meanwhile, as long as
+    // `laeuft` is true, and calls `abbrechen` when the user cancels (Escape). Empty: the
+    // window's events run on without a waiting window.
+    std::function<void(const std::function<bool()>& laeuft, const std::function<void()>& abbrechen)>
+        VerbindeWarten;
 };
 
 class TRealTimeHelper : public TAusgabeHelper
@@ -98,8 +104,9 @@ private:
     qint32 StarteMitGeraeten(TDevList& liste);
     qint32 StarteBoxen(TDevList& liste);
     // Opens the Control Unit, lap counter or sensor rail; its thread starts last
-    // (StarteNichtUSBThread), after every check and after the boxes' thread.
-    qint32 OeffneNichtUSBGeraet(TDevice& device);
+    // (StarteNichtUSBThread), after every check and after the boxes' thread. Runs off the
+    // window thread: no window, no message box; a failure leaves its text in `fehler`.
+    bool OeffneNichtUSBGeraet(TDevice& device, bool mitCu, QString& fehler);
     void StarteNichtUSBThread();
     void BeendeNichtUSBGeraete();
     void SchliesseBoxen(TDevList& liste);
@@ -115,7 +122,8 @@ private:
     bool m_TNTLaeuft = false;
     bool m_BoxenOffen = false;
     TDevice* m_CuGeraet = nullptr; // the opened Control Unit of the race's list
-    TDevice* m_RzGeraet = nullptr; // the opened lap counter or rail (no Control Unit)
+    TDevice* m_RzGeraet = nullptr; // the opened lap counter or rail
+    QString m_CuVersion;           // read by the opening, stored on the window thread
 };
 
 // The kernel's environment of the running program as far as the device subsystem provides

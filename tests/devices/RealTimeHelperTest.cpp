@@ -164,7 +164,8 @@ TEST_F(RealTimeHelperTest, FailedStartsReportAndLeaveNothingRunning)
          {dtSensorModul},
          nullptr,
          0x10000000,
-         QStringLiteral("Die Carrera CU 30352 wurde nicht gefunden.")},
+         // No port configured: the unit was searched on "Suchen".
+         QStringLiteral("Die Carrera CU 30352 wurde auf COM und BT-AppConnect nicht gefunden.")},
         {"boxes in another order",
          {dtSensorModul, dtLeistungsModul},
          {dtLeistungsModul, dtSensorModul},

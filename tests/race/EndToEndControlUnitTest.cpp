@@ -9,9 +9,14 @@
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/emulators/CuPtyEmulator.h"
+#include "devices/ui/FoVerbindungWarten.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <memory>
@@ -144,4 +149,60 @@ TEST_F(EndToEndControlUnit, UnitPassesBecomeLapsAndPitEventsAndClosingFreesThePo
                                                            {QStringLiteral("Bernd"), 4500},
                                                            {QStringLiteral("Anna"), 3850}};
     EXPECT_EQ(zeilen, erwartet);
+}
+
+TEST_F(EndToEndControlUnit, ASilentPortKeepsTheWindowRunningWhileEscapeCancelsTheSearch)
+{
+    CUBahn(); // the unit's port is "Suchen": "CuComPort" first, then every listed port
+    Rennbildschirm(QStringLiteral("Test/Zwei Fahrer"));
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test\\Zwei Fahrer");
+    // Nothing answers: the stored port and five more, each costing the probe's time-out.
+    Emu->Einheit().SetzeFehler(cfStumm, true);
+    std::vector<std::unique_ptr<TCuPtyEmulator>> stumme;
+    QStringList ports;
+    for (int i = 0; i < 5; ++i) {
+        stumme.push_back(std::make_unique<TCuPtyEmulator>());
+        stumme.back()->Einheit().SetzeFehler(cfStumm, true);
+        ports << stumme.back()->Pfad();
+    }
+    ControlUnit->Seriell().SetzePortListe([ports] { return ports; });
+    InstalliereVerbindungWarten();
+
+    // A timer of the test counts while the link searches; once the waiting window is up it
+    // reads its text and presses Escape in it.
+    int ticks = 0;
+    QString wartetext;
+    QElapsedTimer seitEscape;
+    QTimer uhr;
+    uhr.setInterval(20);
+    QObject::connect(&uhr, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* warten = qobject_cast<TFormVerbindungWarten*>(QApplication::activeModalWidget());
+        if (!warten || ticks < 25 || seitEscape.isValid())
+            return;
+        wartetext = warten->lblText->text();
+        seitEscape.start();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(warten, &esc);
+    });
+    uhr.start();
+
+    QElapsedTimer dauer;
+    dauer.start();
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    const bool gestartet = Fenster->InitRennScreen(false);
+    const qint64 nachEscape = seitEscape.isValid() ? seitEscape.elapsed() : -1;
+    uhr.stop();
+    InstalliereVerbindungWarten(false);
+
+    EXPECT_FALSE(gestartet);
+    ASSERT_TRUE(seitEscape.isValid())
+        << "no waiting window came up in " << dauer.elapsed() << " ms";
+    EXPECT_TRUE(wartetext.startsWith(QStringLiteral("Bitte warten..."))) << wartetext.toStdString();
+    EXPECT_GE(ticks, 25) << "the window's events ran while the link searched";
+    // Six silent ports cost 4.5 s; the search ends at once on Escape.
+    EXPECT_LT(nachEscape, 1500);
+    EXPECT_TRUE(MeldungsTexte().contains(QStringLiteral("abgebrochen")))
+        << MeldungsTexte().toStdString();
+    EXPECT_FALSE(CarreraCu->ThreadLaeuft());
 }

@@ -12,10 +12,12 @@ QString CodeText(const tBleAntwort& a)
 
 } // namespace
 
-TBTFramework::TBTFramework(const tBleKitFabrik& fabrik, TCuMeldung& meldung) : m_Meldung(meldung)
+TBTFramework::TBTFramework(const tBleKitFabrik& fabrik, TCuMeldung& meldung,
+                           const TCuAbbruch* abbruch)
+    : m_Meldung(meldung)
 {
-    m_Link =
-        std::make_unique<TBleLink>(fabrik, [this](const tBleEreignis& e) { NeuesEreignis(e); });
+    m_Link = std::make_unique<TBleLink>(
+        fabrik, [this](const tBleEreignis& e) { NeuesEreignis(e); }, abbruch);
 }
 
 TBTFramework::~TBTFramework()

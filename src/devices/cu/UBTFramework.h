@@ -17,12 +17,14 @@
 #include <memory>
 #include <mutex>
 
+class TCuAbbruch;
 class TCuMeldung;
 
 class TBTFramework
 {
 public:
-    TBTFramework(const tBleKitFabrik& fabrik, TCuMeldung& meldung);
+    TBTFramework(const tBleKitFabrik& fabrik, TCuMeldung& meldung,
+                 const TCuAbbruch* abbruch = nullptr);
     ~TBTFramework();
 
     // "TBTFramework.GetRadio: ErrorCode: No one Bluetooth Radio found" when there is none.

@@ -1,5 +1,7 @@
 #include "devices/cu/UBleLink.h"
 
+#include "devices/cu/UCuAbbruch.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -17,8 +19,8 @@ QString BLE_CodeText(uint32_t code)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-TBleLink::TBleLink(tBleKitFabrik fabrik, tEreignisse ereignisse)
-    : m_Ereignisse(std::move(ereignisse))
+TBleLink::TBleLink(tBleKitFabrik fabrik, tEreignisse ereignisse, const TCuAbbruch* abbruch)
+    : m_Ereignisse(std::move(ereignisse)), m_Abbruch(abbruch)
 {
     m_Thread = new QThread;
     m_Thread->setObjectName(QStringLiteral("BleLink"));
@@ -39,6 +41,26 @@ TBleLink::~TBleLink()
     m_Thread->wait();
     delete m_Kontext;
     delete m_Thread;
+}
+
+template <typename F>
+bool TBleLink::WarteBis(std::unique_lock<std::mutex>& lock, int warteMs, F bereit)
+{
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(warteMs);
+    while (!bereit()) {
+        if (m_Abbruch && m_Abbruch->Gesetzt())
+            return false;
+        const auto jetzt = std::chrono::steady_clock::now();
+        if (jetzt >= ende)
+            return false;
+        // In slices, so that a cancel request ends the wait soon.
+        const auto scheibe = m_Abbruch
+                                 ? std::min<std::chrono::steady_clock::duration>(
+                                       ende - jetzt, std::chrono::milliseconds(AbbruchPruefMs))
+                                 : ende - jetzt;
+        m_Bedingung.wait_for(lock, scheibe);
+    }
+    return true;
 }
 
 void TBleLink::AufLinkThread(const std::function<void()>& f)
@@ -90,7 +112,7 @@ tBleAntwort TBleLink::Fuehre(tOp op, int warteMs, std::function<uint32_t(TBleKit
         Qt::QueuedConnection);
 
     std::unique_lock lock(m_Sperre);
-    m_Bedingung.wait_for(lock, std::chrono::milliseconds(warteMs), [this] { return m_Fertig; });
+    WarteBis(lock, warteMs, [this] { return m_Fertig; });
     tBleAntwort a;
     a.Gestartet = m_Gestartet;
     a.Fertig = m_Fertig;
@@ -185,8 +207,7 @@ void TBleLink::ErwarteBenachrichtigung()
 bool TBleLink::WarteAufBenachrichtigung(int warteMs, QByteArray& wert)
 {
     std::unique_lock lock(m_Sperre);
-    if (!m_Bedingung.wait_for(lock, std::chrono::milliseconds(warteMs),
-                              [this] { return !m_Werte.empty(); }))
+    if (!WarteBis(lock, warteMs, [this] { return !m_Werte.empty(); }))
         return false;
     wert = m_Werte.front();
     m_Werte.pop_front();

@@ -19,6 +19,7 @@
 #include <mutex>
 
 class QObject;
+class TCuAbbruch;
 class QThread;
 
 struct tBleEreignis
@@ -42,7 +43,11 @@ class TBleLink final : private TBleKitSenke
 {
 public:
     using tEreignisse = std::function<void(const tBleEreignis&)>;
-    TBleLink(tBleKitFabrik fabrik, tEreignisse ereignisse = {});
+    // A set cancel request (not owned, may be nullptr) ends every wait within
+    // AbbruchPruefMs, as a time-out.
+    TBleLink(tBleKitFabrik fabrik, tEreignisse ereignisse = {},
+             const TCuAbbruch* abbruch = nullptr);
+    static constexpr int AbbruchPruefMs = 50;
     ~TBleLink() override;
     TBleLink(const TBleLink&) = delete;
     TBleLink& operator=(const TBleLink&) = delete;
@@ -70,6 +75,8 @@ private:
     void Ereignis(const QString& ereignis, const QString& param, const QString& wert);
     // Runs f on the link thread and waits until it ran.
     void AufLinkThread(const std::function<void()>& f);
+    // Waits on m_Bedingung until `bereit` holds, warteMs pass or the cancel request is set.
+    template <typename F> bool WarteBis(std::unique_lock<std::mutex>& lock, int warteMs, F bereit);
 
     void GeraetGefunden(const tBleGeraet& geraet) override;
     void EntdeckungFertig(uint32_t code, const std::vector<tBleGeraet>& geraete) override;
@@ -85,6 +92,7 @@ private:
     QObject* m_Kontext = nullptr;   // lives on m_Thread; posted work runs through it
     std::unique_ptr<TBleKit> m_Kit; // used on the link thread only
     tEreignisse m_Ereignisse;
+    const TCuAbbruch* m_Abbruch = nullptr;
     QString m_Adresse; // link thread: the address last connected to
 
     // Guarded by m_Sperre: the one open operation and its results, the notifications.

@@ -10,8 +10,8 @@ const QString BTLEAddressName = QStringLiteral("BTLEAddress");
 
 } // namespace
 
-TCUBtle::TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik)
-    : m_Meldung(meldung), m_Fabrik(std::move(fabrik))
+TCUBtle::TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik, const TCuAbbruch* abbruch)
+    : m_Meldung(meldung), m_Fabrik(std::move(fabrik)), m_Abbruch(abbruch)
 {
 }
 
@@ -50,7 +50,7 @@ int TCUBtle::Finde()
 int TCUBtle::Oeffne()
 {
     if (!m_Framework)
-        m_Framework = std::make_unique<TBTFramework>(m_Fabrik, m_Meldung);
+        m_Framework = std::make_unique<TBTFramework>(m_Fabrik, m_Meldung, m_Abbruch);
     TBTFramework& f = *m_Framework;
 
     if (const int r = Finde(); r != 0)

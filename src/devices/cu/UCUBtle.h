@@ -14,12 +14,14 @@
 #include "devices/cu/UBTFramework.h"
 #include "devices/cu/UCuTransport.h"
 
+class TCuAbbruch;
 class TCuMeldung;
 
 class TCUBtle final : public TCuTransport
 {
 public:
-    TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik);
+    // A set cancel request (not owned, may be nullptr) ends the open sequence's waits.
+    TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik, const TCuAbbruch* abbruch = nullptr);
     ~TCUBtle() override;
 
     // The open sequence; 0 or a result code.
@@ -54,6 +56,7 @@ private:
 
     TCuMeldung& m_Meldung;
     tBleKitFabrik m_Fabrik;
+    const TCuAbbruch* m_Abbruch = nullptr;
     std::unique_ptr<TBTFramework> m_Framework;
     QString m_Adresse;
     QString m_VerbindeErgebnis;

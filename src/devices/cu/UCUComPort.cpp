@@ -1,8 +1,10 @@
 #include "devices/cu/UCUComPort.h"
 
 #include "core/URegHelper.h"
+#include "devices/cu/UCuAbbruch.h"
 #include "devices/cu/UCuCodec.h"
 #include "devices/cu/UCuMeldung.h"
+#include "devices/cu/UCuThreadHilfe.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ bool TCUComPort::OeffneMitEinstellungen(const QString& name)
 {
     if (!m_Port.Open(name))
         return false;
+    m_ZuletztName = name;
     m_Port.SetParity(0);
     m_Port.SetBaudRate(Baudrate);
     m_Port.SetStopBits(1);
@@ -50,9 +53,24 @@ QByteArray TCUComPort::Lese(int n)
 {
     QByteArray puffer(n, '\0');
     int gelesen = 0;
-    m_Port.ReadBytes(puffer.data(), n, gelesen);
+    m_Port.ReadBytes(puffer.data(), n, gelesen,
+                     TComPort::LeseProByteMs * n + TComPort::LeseKonstanteMs, ZeichenAbstandMs);
     puffer.truncate(gelesen);
     return puffer;
+}
+
+QByteArray TCUComPort::Fortsetzung(int n)
+{
+    QByteArray puffer(n, '\0');
+    int gelesen = 0;
+    m_Port.ReadBytes(puffer.data(), n, gelesen, ZeichenAbstandMs, ZeichenAbstandMs);
+    puffer.truncate(gelesen);
+    return puffer;
+}
+
+bool TCUComPort::Abgebrochen() const
+{
+    return m_Abbruch && m_Abbruch->Gesetzt();
 }
 
 bool TCUComPort::Probe()
@@ -69,7 +87,13 @@ bool TCUComPort::ProbeCU(const QString& name)
         return false;
     if (m_Port.IstOffen() && m_Port.Name() == name) {
         m_Port.ClearBuffer();
-        return Probe();
+        if (Probe())
+            return true;
+        if (Abgebrochen())
+            return false;
+        // The descriptor may be a stale one (the device went and came back under the same
+        // path): the port is opened afresh below.
+        m_Port.Close();
     }
     if (!OeffneMitEinstellungen(name)) {
         m_Meldung.Fehler(
@@ -77,7 +101,8 @@ bool TCUComPort::ProbeCU(const QString& name)
         return false;
     }
     if (Probe()) {
-        CU_SchreibeCuComPort(name);
+        if (m_SpeichereCuComPort)
+            CU_SchreibeCuComPort(name);
         return true;
     }
     m_Port.Close();
@@ -90,6 +115,8 @@ bool TCUComPort::ScanComPorts(const QString& ausser)
 {
     const QStringList ports = m_PortListe ? m_PortListe() : QStringList();
     for (const QString& port : ports) {
+        if (Abgebrochen())
+            return false;
         if (port == ausser || TComPort::GeraetePfad(port) == TComPort::GeraetePfad(ausser))
             continue;
         if (ProbeCU(port))
@@ -112,6 +139,20 @@ bool TCUComPort::Reopen()
     if (wert.size() <= 3 || CU_IstBtleWert(wert))
         return false;
     return OeffneMitEinstellungen(wert);
+}
+
+bool TCUComPort::NeuVerbinden()
+{
+    if (!m_AutoNeuVerbinden || m_ZuletztName.isEmpty() || !LinieWeg() || Abgebrochen())
+        return false;
+    const int64_t jetzt = CU_SteadyMs();
+    if (m_NeuVerbundenMs != 0 && jetzt - m_NeuVerbundenMs < NeuVerbindenAbstandMs)
+        return false;
+    m_NeuVerbundenMs = jetzt;
+    const QString name = m_ZuletztName;
+    m_Port.Close();
+    m_ZuletztName = name;
+    return OeffneMitEinstellungen(name);
 }
 
 bool TCUComPort::GetVersion(QString& version)
@@ -137,20 +178,26 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
     }
     const char art = kopf[1];
     if (art == CU_STATUS_ART) {
-        const QByteArray rest = Lese(CU_STATUS_LAENGE);
+        const QByteArray rest = Fortsetzung(CU_STATUS_LAENGE);
         if (rest.size() < CU_STATUS_LAENGE) {
             m_Meldung.Fehler(QStringLiteral("Nicht genug Daten angekommen"));
-            return false;
+            if (m_Port.Aufgelegt() || Abgebrochen())
+                return false;
+            antwort.Art = tCuPollAntwort::Abgebrochen;
+            return true;
         }
         antwort.Art = tCuPollAntwort::Status;
         antwort.Zeichen = rest;
         return true;
     }
     if (art >= '1' && art <= '8') {
-        const QByteArray rest = Lese(CU_EREIGNIS_REST_LAENGE);
+        const QByteArray rest = Fortsetzung(CU_EREIGNIS_REST_LAENGE);
         if (rest.size() < CU_EREIGNIS_REST_LAENGE) {
             m_Meldung.Fehler(QStringLiteral("Header<>10 aber nicht genug Daten dann angekommen"));
-            return false;
+            if (m_Port.Aufgelegt() || Abgebrochen())
+                return false;
+            antwort.Art = tCuPollAntwort::Abgebrochen;
+            return true;
         }
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Zeichen = art + rest;
@@ -226,7 +273,7 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
                              .arg(static_cast<unsigned char>(echo[0])));
         return false;
     }
-    const QByteArray art = Lese(1);
+    const QByteArray art = Fortsetzung(1);
     if (art.size() != 1) {
         m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: 1 Bytes"));
         return false;
@@ -234,13 +281,15 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
     if (art[0] == CU_PROBE_ANTWORT)
         return true;
     const int nummer = CU_NibbleWert(art[0]);
-    const QByteArray daten = Lese(CU_RZ_DATEN_LAENGE);
+    const QByteArray daten = Fortsetzung(CU_RZ_DATEN_LAENGE);
     if (daten.size() < CU_RZ_DATEN_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("Keine 10 Bytes gelesen  ByteRead=%1 Daten: %2 FzID: %3")
                              .arg(daten.size())
-                             .arg(QString::fromLatin1(daten))
+                             .arg(CU_HexText(daten))
                              .arg(nummer));
-        return false;
+        // A detection that broke off is dropped like one with a bad checksum; only a lost
+        // line is a transport failure.
+        return !m_Port.Aufgelegt() && !Abgebrochen();
     }
     uint32_t t = 0;
     const tCuDekodiert d = CU_DekodiereRzDaten(nummer, daten, t);

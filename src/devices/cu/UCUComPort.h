@@ -2,9 +2,20 @@
 // protocol over one TComPort at 19200 baud, 8N1. Also the lap counter's and the sensor rail's
 // link, which only exist on a serial port.
 //
-// A successful probe stores the port as the setting "CuComPort". The scan tries the ports of
-// the port list (ListeComPorts unless a test gives its own) in order; it blocks for up to a
-// second per silent port and never touches an event loop, so it belongs on a worker thread.
+// A successful probe stores the port as the setting "CuComPort" (unless the link is a lap
+// counter's own, SetzeSpeichereCuComPort). The scan tries the ports of the port list
+// (ListeComPorts unless a test gives its own) in order; it blocks for up to a second per
+// silent port and never touches an event loop, so it belongs on a worker thread. A cancel
+// request (SetzeAbbruch) ends it, and any waiting exchange, at once.
+//
+// Answers: the first character of an answer is awaited for the port's read time-out; once an
+// answer has begun, the rest of its frame must follow without a pause of ZeichenAbstandMs.
+// A frame that breaks off is reported as a broken answer, not as a lost line, so that the
+// poll cadence goes on.
+//
+// A line that hung up (TComPort::Aufgelegt) is opened again under its name by NeuVerbinden
+// when the race's device asks for it ("ReconnectCOMPort"); the probe of a port that is
+// already open opens it afresh when the open descriptor no longer answers.
 //
 // Threading: see UCuTransport.h.
 #pragma once
@@ -12,8 +23,10 @@
 #include "devices/cu/UComPort.h"
 #include "devices/cu/UCuTransport.h"
 
+#include <cstdint>
 #include <functional>
 
+class TCuAbbruch;
 class TCuMeldung;
 
 class TCUComPort final : public TCuTransport
@@ -34,6 +47,23 @@ public:
     // F10: closes the port and opens the stored "CuComPort" again with the link's settings,
     // without a probe. False for no serial setting or a port that does not open.
     bool Reopen();
+    // The line of the open port hung up: the port is closed and opened again under the name
+    // it had, with the link's settings, at most every NeuVerbindenAbstandMs. True when it is
+    // open again. Only with SetzeAutoNeuVerbinden(true).
+    bool NeuVerbinden();
+    void SetzeAutoNeuVerbinden(bool an) { m_AutoNeuVerbinden = an; }
+    bool AutoNeuVerbinden() const { return m_AutoNeuVerbinden; }
+    // The line of the port in use is gone (hung up, or the port was closed after that).
+    bool LinieWeg() const
+    {
+        return m_Port.Aufgelegt() || (!m_Port.IstOffen() && !m_ZuletztName.isEmpty());
+    }
+    void SetzeSpeichereCuComPort(bool an) { m_SpeichereCuComPort = an; }
+    void SetzeAbbruch(const TCuAbbruch* abbruch)
+    {
+        m_Abbruch = abbruch;
+        m_Port.SetzeAbbruch(abbruch);
+    }
 
     using tPortListe = std::function<QStringList()>;
     void SetzePortListe(tPortListe liste) { m_PortListe = std::move(liste); }
@@ -52,6 +82,10 @@ public:
     void Purge() { m_Port.ClearBuffer(); }
 
     static constexpr int Baudrate = 19200;
+    // Longest pause inside one answer frame (USB-serial adapters hand bytes over in packets
+    // up to 16 ms apart).
+    static constexpr int ZeichenAbstandMs = 30;
+    static constexpr int NeuVerbindenAbstandMs = 500;
 
 private:
     // The commands with a payload: the command character, one answer character, then the
@@ -67,12 +101,20 @@ private:
     bool OeffneMitEinstellungen(const QString& name);
     bool Befehl(char befehl);
     bool Probe();
-    // Reads n bytes; gelesen is the count.
+    // Reads up to n bytes: the start of an answer (the port's read time-out for the first
+    // byte), or the rest of a frame that has begun (Fortsetzung).
     QByteArray Lese(int n);
+    QByteArray Fortsetzung(int n);
+    bool Abgebrochen() const;
 
     TCuMeldung& m_Meldung;
     TComPort m_Port;
     tPortListe m_PortListe;
+    const TCuAbbruch* m_Abbruch = nullptr;
+    bool m_SpeichereCuComPort = true;
+    bool m_AutoNeuVerbinden = false;
+    QString m_ZuletztName; // the port last opened, for NeuVerbinden
+    int64_t m_NeuVerbundenMs = 0;
 };
 
 // The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything

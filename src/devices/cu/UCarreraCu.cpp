@@ -42,12 +42,19 @@ bool TCarreraCu::GetVersion(QString& version)
 {
     if (!m_Link.GetVersion(version))
         return false;
+    MerkeVersion(version);
+    return true;
+}
+
+void TCarreraCu::MerkeVersion(const QString& version)
+{
+    if (version.isEmpty())
+        return;
     if (GlobalData) {
         GlobalData->Session.sCUVersion = version;
         GlobalData->Session.sCUVersionDate = TDataModul2::DatumZuDBText(QDate::currentDate());
         GlobalData->Cu30352.CUVersion = m_Link.Version();
     }
-    return true;
 }
 
 void TCarreraCu::StartThread()
@@ -62,6 +69,7 @@ void TCarreraCu::StartThread(const tCarreraCuZyklusOptionen& optionen)
         return;
     Beobachtungsmodus = 0;
     m_ThreadStartet = 1;
+    m_Link.AbbruchZuruecksetzen();
     m_Thread = std::make_unique<TCarreraCuThread>(*this, *m_Device, optionen);
 }
 
@@ -69,9 +77,12 @@ void TCarreraCu::BeendeThread()
 {
     if (!m_Thread)
         return;
+    // A poll waiting on a silent unit ends at once.
+    m_Link.Abbrechen();
     if (!m_Thread->Stop(BeendeWarteMs))
         LogSystem(QStringLiteral("Fehler bei CarreraCu.BeendeThread aufgetreten"));
     m_Thread.reset();
+    m_Link.AbbruchZuruecksetzen();
 }
 
 void TCarreraCu::CloseBTLE()
@@ -116,6 +127,7 @@ bool TCarreraCu::SetzeGeschwWert(int fahrzeug, int wert)
     if (!IstCuFahrzeug(fahrzeug) || (m_Device && m_Device->CCU_GeschwBremswertNichtSetzen))
         return false;
     const int n = Wiederholung();
+    wert = qBound(0, wert, 15);
     LogCaRzCu(QStringLiteral("GeschwWert setzen: ID: %1  Wert: %2 Wd: %3")
                   .arg(fahrzeug)
                   .arg(wert)
@@ -128,6 +140,7 @@ bool TCarreraCu::SetzeBremsWert(int fahrzeug, int wert)
     if (!IstCuFahrzeug(fahrzeug) || (m_Device && m_Device->CCU_GeschwBremswertNichtSetzen))
         return false;
     const int n = Wiederholung();
+    wert = qBound(0, wert, 15);
     LogCaRzCu(
         QStringLiteral("BremsWert setzen: ID: %1  Wert: %2 Wd: %3").arg(fahrzeug).arg(wert).arg(n));
     return Datenwort(fahrzeug - 1, CU_WORT_BREMS, wert, n);
@@ -145,6 +158,7 @@ bool TCarreraCu::SetPosition(int fahrzeug, int platz)
 {
     if (!IstCuFahrzeug(fahrzeug))
         return false;
+    platz = qBound(0, platz, 8);
     LogCaRzCu(QStringLiteral("SetPosition ID: %1 Befehl: %2 Wert: %3")
                   .arg(fahrzeug - 1)
                   .arg(CU_WORT_POSITION)
@@ -163,7 +177,11 @@ bool TCarreraCu::SetRunde(int zahl)
 
 bool TCarreraCu::SetzeBefehl(int befehl, int adresse, int wert)
 {
-    return Datenwort(adresse, befehl, wert, 1);
+    // The word has three address bits and five command bits: anything wider would reach
+    // another address or command.
+    if (adresse < 0 || adresse > 7 || befehl < 0 || befehl > 31)
+        return false;
+    return Datenwort(adresse, befehl, qBound(0, wert, 15), 1);
 }
 
 bool TCarreraCu::SetRennstart()

@@ -58,6 +58,9 @@ public:
     // The version text into the session and the track's Control Unit record, with today's
     // date and the version number.
     bool GetVersion(QString& version);
+    // Window thread: stores a version text the link read (off the window thread) as
+    // GetVersion does.
+    void MerkeVersion(const QString& version);
     // Starts the Control Unit thread on the device given to OpenCU. The options are for tests
     // and benchmarks (clock, pause); the default is the real clock and the 50 ms pause.
     void StartThread();
@@ -78,7 +81,8 @@ public:
     // One poll (kind 0 timer event, 2 checksum error, 3 status answer, 1 no answer); false
     // when the link delivered no answer.
     bool readTimerzeit(tCuAbfrage& abfrage);
-    // Cars outside 1..6 are refused (false, nothing sent).
+    // Cars outside 1..6 are refused (false, nothing sent); values are brought into the unit's
+    // range (0..15, tower places 0..8) instead of losing their high bits.
     bool SetzeTankMenge(int fahrzeug, int wert);
     bool SetzeGeschwWert(int fahrzeug, int wert);
     bool SetzeBremsWert(int fahrzeug, int wert);
@@ -87,6 +91,7 @@ public:
     bool SetPosition(int fahrzeug, int platz);
     // The tower's lap or time display; -1 blanks it.
     bool SetRunde(int zahl);
+    // Address 0..7 and command 0..31, else refused.
     bool SetzeBefehl(int befehl, int adresse, int wert);
     bool SetRennstart();
     bool SetStarttaste();

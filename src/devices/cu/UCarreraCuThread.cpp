@@ -155,6 +155,13 @@ void TCarreraCuZyklus::Start()
         m_Cu.m_SpeedLimitAktiv[Idx(s)] = 0;
         m_Cu.m_SpeedLimitNeu[Idx(s)] = 0;
     }
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= 8; ++s) {
+            FahrzeugData[s].CUGeschwGesendet = -1;
+            FahrzeugData[s].CUBremsGesendet = -1;
+        }
+    }
     m_Cu.m_BleVerloren = 0;
     m_BleFehler = 0;
 }
@@ -179,7 +186,7 @@ void TCarreraCuZyklus::Schritt()
     m_AlleWerteJetzt = StartampelCUBlock.WerteAnfordern.exchange(0) != 0;
 
     const int64_t d = MsZaehler();
-    Schlafe(m_Optionen.PauseMs);
+    Schlafe(int(m_Takt.BisFaellig(m_Optionen.Uhr(), m_Optionen.PauseMs)));
     m_AnzahlCodes = 0;
     m_EreignisCode = 0;
 
@@ -233,6 +240,15 @@ bool TCarreraCuZyklus::Poll(tCuAbfrage& abfrage)
     const bool ok = m_Cu.readTimerzeit(abfrage);
     if (m_Seriell) {
         if (!ok) {
+            // A line that hung up is opened again under its name when the device asks for
+            // it; otherwise F10 is the way back.
+            TCUComPort& port = m_Cu.Link().Seriell();
+            if (port.AutoNeuVerbinden() && port.LinieWeg() && port.NeuVerbinden()) {
+                LogCaRzCu(QStringLiteral("Verbindung zur CU wieder aufgebaut: %1")
+                              .arg(port.Port().Name()));
+                ZeigeStatus(CU_TextWiederVerbunden, 3);
+                return false;
+            }
             ZeigeStatus(CU_TextUnterbrochen, 3);
             m_Cu.Link().Purge();
             Schlafe(m_Optionen.FehlerPauseMs);
@@ -519,8 +535,11 @@ void TCarreraCuZyklus::Werte()
                 v = limitGeschw;
             if (v == g.Gesendet.load())
                 return;
-            m_Cu.SetzeGeschwWert(c, v);
+            // Only what the unit took counts as sent; a failed send is tried again.
+            if (!m_Cu.SetzeGeschwWert(c, v))
+                return;
             g.Gesendet = v;
+            MerkeGesendet(s, true, v);
         };
         auto sendeBrems = [&](bool erzwingen) {
             if (erzwingen)
@@ -530,8 +549,10 @@ void TCarreraCuZyklus::Werte()
                 v = limitBrems;
             if (v == b.Gesendet.load())
                 return;
-            m_Cu.SetzeBremsWert(c, v);
+            if (!m_Cu.SetzeBremsWert(c, v))
+                return;
             b.Gesendet = v;
+            MerkeGesendet(s, false, v);
         };
 
         if (m_AlleWerteJetzt) {
@@ -570,6 +591,15 @@ void TCarreraCuZyklus::Werte()
             sendeBrems(false);
         }
     }
+}
+
+void TCarreraCuZyklus::MerkeGesendet(int slot, bool geschw, int wert)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    if (geschw)
+        FahrzeugData[slot].CUGeschwGesendet = wert;
+    else
+        FahrzeugData[slot].CUBremsGesendet = wert;
 }
 
 void TCarreraCuZyklus::SendeTankMengen()
@@ -758,7 +788,10 @@ TCarreraCuThread::TCarreraCuThread(TCarreraCu& cu, TDevice& device,
               m_Zyklus.Schritt();
               m_Zyklen = m_Zyklus.Zyklen();
           },
-          [] { LogCaRzCu(QStringLiteral("Thread CaCU terminated")); }),
+          [&cu] {
+              cu.Link().Meldung().FehlerEnde();
+              LogCaRzCu(QStringLiteral("Thread CaCU terminated"));
+          }),
       m_Zyklus(cu, device, [&] {
           tCarreraCuZyklusOptionen o = optionen;
           if (!o.Schlafe)

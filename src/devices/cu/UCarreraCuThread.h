@@ -49,6 +49,7 @@ inline const QString CU_TextUnterbrochen =
     QStringLiteral("Kommunikation zur CU unterbrochen (F10=Reopen COM Port)");
 inline const QString CU_TextBleVerloren =
     QStringLiteral("Mit F10: Verbindung mit AppConnect wieder herstellen");
+inline const QString CU_TextWiederVerbunden = QStringLiteral("Verbindung zur CU wieder aufgebaut");
 
 // One cycle of the Control Unit thread without the thread: the thread calls Start once and
 // Schritt until it is stopped; tests do the same with their own clock.
@@ -83,6 +84,8 @@ private:
     void QueueCode(int code);
     void Kernel();
     void Werte();
+    // The value the unit acknowledged into the slot's car record (kernel's lock).
+    static void MerkeGesendet(int slot, bool geschw, int wert);
     void SendeTankMengen();
     void Tower();
     void Blinken();
@@ -104,6 +107,7 @@ private:
     int32_t m_AutoBlinkZuletzt = 0;
     int m_BleFehler = 0;
     int64_t m_Zyklen = 0;
+    TCuTakt m_Takt;
 
     // This cycle.
     bool m_AlleWerteJetzt = false;
@@ -139,6 +143,8 @@ public:
     // True when the thread ended within `ms`; the thread is joined either way.
     bool Stop(int ms) { return m_Lauf.Stop(ms); }
     int64_t Zyklen() const { return m_Zyklen.load(); }
+    // The thread's own CPU time so far, ms.
+    double CpuMs() const { return m_Lauf.CpuMs(); }
 
 private:
     std::atomic<int64_t> m_Zyklen{0};

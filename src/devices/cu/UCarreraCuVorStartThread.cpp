@@ -18,6 +18,23 @@ TCarreraCuVorStartThread::TCarreraCuVorStartThread(TCarreraCu& cu, QString port,
 {
 }
 
+void TCarreraCuVorStartThread::Starte()
+{
+    m_Cu.Link().AbbruchZuruecksetzen();
+    m_Lauf.Starte();
+}
+
+bool TCarreraCuVorStartThread::Stop(int ms)
+{
+    if (m_Gestoppt)
+        return m_Lauf.Stop(ms);
+    m_Gestoppt = true;
+    m_Cu.Link().Abbrechen();
+    const bool rechtzeitig = m_Lauf.Stop(ms);
+    m_Cu.Link().AbbruchZuruecksetzen();
+    return rechtzeitig;
+}
+
 void TCarreraCuVorStartThread::Schritt()
 {
     if (IstSchiene.load()) {

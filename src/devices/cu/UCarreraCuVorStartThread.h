@@ -29,11 +29,16 @@ class TCarreraCuVorStartThread
 public:
     TCarreraCuVorStartThread(TCarreraCu& cu, QString port,
                              const tCarreraCuVorStartOptionen& optionen = {});
-    ~TCarreraCuVorStartThread() { m_Lauf.Stop(0); }
+    ~TCarreraCuVorStartThread()
+    {
+        if (!m_Gestoppt)
+            Stop(0);
+    }
 
-    void Starte() { m_Lauf.Starte(); }
-    // True when the thread ended within `ms`; it is joined either way.
-    bool Stop(int ms) { return m_Lauf.Stop(ms); }
+    void Starte();
+    // True when the thread ended within `ms`; it is joined either way. The link's waits (a
+    // scan of silent ports, a read) are cancelled, so the thread ends at once.
+    bool Stop(int ms);
     const QString& Port() const { return m_Port; }
 
     std::atomic<int32_t> Verbunden{0};
@@ -52,5 +57,6 @@ private:
     TCarreraCu& m_Cu;
     QString m_Port;
     tCarreraCuVorStartOptionen m_Optionen;
+    bool m_Gestoppt = false; // Stop ran: the driver may be gone before this object
     TCuZyklusThread m_Lauf;
 };

@@ -9,6 +9,7 @@
 #include "devices/URealTimeKernel.h"
 #include "devices/URealTimeUmgebung.h"
 #include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UControlUnit.h"
 #include "devices/cu/UCuThreadHilfe.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ constexpr int RailAusgaengeAnzahl = 4;
 
 TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
                                    const tCarreraRzZyklusOptionen& optionen)
-    : m_Cu(cu), m_Device(device), m_Optionen(optionen)
+    : m_Link(optionen.Link ? *optionen.Link : cu.Link()), m_Device(device), m_Optionen(optionen)
 {
     if (!m_Optionen.Uhr)
         m_Optionen.Uhr = CU_SteadyMs;
@@ -79,14 +80,20 @@ void TCarreraRzZyklus::Schritt()
 {
     ++m_Zyklen;
     const int64_t d = MsZaehler();
-    Schlafe(m_Optionen.PauseMs);
+    Schlafe(int(m_Takt.BisFaellig(m_Optionen.Uhr(), m_Optionen.PauseMs)));
     uint32_t timer = 0;
     int detektor = 0;
-    const bool ok = m_Cu.LeseRzTimer(timer, detektor);
+    const bool ok = m_Link.LeseRzTimer(timer, detektor);
     if (!ok) {
-        if (AusgabeHelper)
-            AusgabeHelper->ZeigeStatusText(QStringLiteral("Bluetooth Kommunikation gestört"), 3);
-        m_Cu.Link().Purge();
+        TCUComPort& port = m_Link.Seriell();
+        if (port.AutoNeuVerbinden() && port.LinieWeg() && port.NeuVerbinden()) {
+            LogCaRzCu(QStringLiteral("Verbindung wieder aufgebaut: %1").arg(port.Port().Name()));
+        } else {
+            if (AusgabeHelper)
+                AusgabeHelper->ZeigeStatusText(QStringLiteral("Bluetooth Kommunikation gestört"),
+                                               3);
+            m_Link.Purge();
+        }
     }
     // A detector outside the device's range is no detection: it must not index anything.
     const bool erkannt = ok && detektor >= 1 && detektor <= m_MaxDetektor;
@@ -129,7 +136,7 @@ void TCarreraRzZyklus::Schritt()
         m_ErsterRailZyklus = false;
         m_RailBits = senden;
         ++m_RailBefehle;
-        m_Cu.Link().SetzeRailAusgaenge(senden);
+        m_Link.SetzeRailAusgaenge(senden);
     }
 }
 
@@ -144,6 +151,9 @@ public:
               [this] {
                   m_Zyklus.Schritt();
                   m_Zyklen = m_Zyklus.Zyklen();
+              },
+              [link = optionen.Link ? optionen.Link : &cu.Link()] {
+                  link->Meldung().FehlerEnde();
               }),
           m_Zyklus(cu, device, [&] {
               tCarreraRzZyklusOptionen o = optionen;
@@ -155,6 +165,7 @@ public:
         m_Lauf.Starte();
     }
     ~TCarreraRzThread() { m_Lauf.Stop(0); }
+    // The end of the cycle flushes the link's repeated failure texts.
     bool Stop(int ms) { return m_Lauf.Stop(ms); }
     int64_t Zyklen() const { return m_Zyklen.load(); }
 
@@ -179,16 +190,41 @@ void TCarreraRz::Starte(TDevice& device)
 void TCarreraRz::Starte(TDevice& device, const tCarreraRzZyklusOptionen& optionen)
 {
     Beende();
-    m_Thread = std::make_unique<TCarreraRzThread>(m_Cu, device, optionen);
+    tCarreraRzZyklusOptionen o = optionen;
+    if (!o.Link && m_EigenerLinkNutzen)
+        o.Link = &EigenerLink();
+    m_Link = o.Link ? o.Link : &m_Cu.Link();
+    m_Link->AbbruchZuruecksetzen();
+    m_Thread = std::make_unique<TCarreraRzThread>(m_Cu, device, o);
+}
+
+TControlUnit& TCarreraRz::EigenerLink()
+{
+    if (!m_EigenerLink) {
+        m_EigenerLink = std::make_unique<TControlUnit>(tBleKitFabrik{});
+        m_EigenerLink->Seriell().SetzeSpeichereCuComPort(false);
+    }
+    return *m_EigenerLink;
+}
+
+void TCarreraRz::SchliesseEigenenLink()
+{
+    if (m_EigenerLink)
+        m_EigenerLink->Seriell().Port().Close();
 }
 
 void TCarreraRz::Beende()
 {
     if (!m_Thread)
         return;
+    if (m_Link)
+        m_Link->Abbrechen();
     if (!m_Thread->Stop(BeendeWarteMs))
         LogSystem(QStringLiteral("Fehler bei TCarreraRz.Beende aufgetreten"));
     m_Thread.reset();
+    if (m_Link)
+        m_Link->AbbruchZuruecksetzen();
+    m_Link = nullptr;
 }
 
 int64_t TCarreraRz::Zyklen() const

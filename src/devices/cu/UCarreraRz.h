@@ -16,7 +16,10 @@
 #include <functional>
 #include <memory>
 
+#include "devices/cu/UCuThreadHilfe.h"
+
 class TCarreraCu;
+class TControlUnit;
 class TDevice;
 
 struct tCarreraRzZyklusOptionen
@@ -24,6 +27,9 @@ struct tCarreraRzZyklusOptionen
     std::function<int64_t()> Uhr;        // the PC's millisecond counter; empty = steady clock
     std::function<void(int ms)> Schlafe; // empty = sleep (cut short by a stop request)
     int PauseMs = 20;
+    // The link the device answers on; nullptr = the Control Unit's (the device is the only
+    // serial device of the race). A lap counter beside a Control Unit has a link of its own.
+    TControlUnit* Link = nullptr;
 };
 
 class TCarreraRzZyklus
@@ -47,7 +53,7 @@ private:
     void Schlafe(int ms);
     int RailAusgaenge() const; // caller holds RealTimeCriticalSection
 
-    TCarreraCu& m_Cu;
+    TControlUnit& m_Link;
     TDevice& m_Device;
     tCarreraRzZyklusOptionen m_Optionen;
     bool m_Schiene = false;
@@ -63,6 +69,7 @@ private:
     int m_RailBits = -1;
     int m_RailBefehle = 0;
     int64_t m_Zyklen = 0;
+    TCuTakt m_Takt;
 };
 
 class TCarreraRzThread;
@@ -82,10 +89,23 @@ public:
     bool Laeuft() const { return m_Thread != nullptr; }
     int64_t Zyklen() const;
 
+    // The serial link of a lap counter or rail that runs beside a Control Unit (the unit
+    // keeps the Control Unit's link): made on first use, it never stores "CuComPort".
+    // Window thread, while no thread of this object runs.
+    TControlUnit& EigenerLink();
+    // Starte takes this link instead of the Control Unit's.
+    void SetzeEigenenLinkNutzen(bool an) { m_EigenerLinkNutzen = an; }
+    bool EigenerLinkNutzen() const { return m_EigenerLinkNutzen; }
+    // Closes the own link's port (race end).
+    void SchliesseEigenenLink();
+
     static constexpr int BeendeWarteMs = 2000;
 
 private:
     TCarreraCu& m_Cu;
+    std::unique_ptr<TControlUnit> m_EigenerLink;
+    bool m_EigenerLinkNutzen = false;
+    TControlUnit* m_Link = nullptr; // the running thread's link
     std::unique_ptr<TCarreraRzThread> m_Thread;
 };
 

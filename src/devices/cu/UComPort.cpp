@@ -1,5 +1,7 @@
 #include "devices/cu/UComPort.h"
 
+#include "devices/cu/UCuAbbruch.h"
+
 #include <QCollator>
 #include <QFile>
 #include <QSerialPortInfo>
@@ -71,6 +73,7 @@ bool TComPort::Open(const QString& name)
     }
     m_Fd = fd;
     m_Name = name;
+    m_Aufgelegt = false;
     return true;
 }
 
@@ -89,6 +92,7 @@ void TComPort::Close()
     ::close(m_Fd);
     m_Fd = -1;
     m_Name.clear();
+    m_Aufgelegt = false;
 }
 
 namespace {
@@ -183,9 +187,31 @@ bool TComPort::WriteByte(uint8_t b)
     return Schreibe(QByteArrayView(&c, 1));
 }
 
+int TComPort::Warte(short ereignis, int ms)
+{
+    const int abbruchFd = m_Abbruch ? m_Abbruch->Fd() : -1;
+    pollfd p[2] = {{m_Fd, ereignis, 0}, {abbruchFd, POLLIN, 0}};
+    if (m_Abbruch && m_Abbruch->Gesetzt())
+        return -1;
+    const int r = ::poll(p, abbruchFd >= 0 ? 2 : 1, ms);
+    if (r < 0)
+        return errno == EINTR ? 0 : -1;
+    if (m_Abbruch && m_Abbruch->Gesetzt())
+        return -1;
+    if (r == 0)
+        return 0;
+    // A hang-up also reports the port readable (a read then gives 0 bytes at once): without
+    // this the caller would spin on it until its deadline.
+    if ((p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        m_Aufgelegt = true;
+        return -1;
+    }
+    return 1;
+}
+
 bool TComPort::Schreibe(QByteArrayView daten)
 {
-    if (m_Fd < 0)
+    if (m_Fd < 0 || m_Aufgelegt)
         return false;
     const auto ende = Uhr::now() + std::chrono::milliseconds(SchreibProByteMs * daten.size() +
                                                              m_SchreibKonstante);
@@ -197,10 +223,13 @@ bool TComPort::Schreibe(QByteArrayView daten)
             geschrieben += n;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EIO || errno == ENXIO || errno == ENODEV)
+                m_Aufgelegt = true;
             return false;
-        pollfd p{m_Fd, POLLOUT, 0};
-        if (::poll(&p, 1, RestMs(ende)) <= 0 && RestMs(ende) == 0)
+        }
+        const int rest = RestMs(ende);
+        if (rest == 0 || Warte(POLLOUT, rest) < 0)
             return false;
     }
     return true;
@@ -208,28 +237,42 @@ bool TComPort::Schreibe(QByteArrayView daten)
 
 bool TComPort::ReadBytes(char* buffer, int n, int& gelesen)
 {
+    return ReadBytes(buffer, n, gelesen, LeseProByteMs * n + LeseKonstanteMs);
+}
+
+bool TComPort::ReadBytes(char* buffer, int n, int& gelesen, int ms, int abstandMs)
+{
     gelesen = 0;
-    if (m_Fd < 0)
+    if (m_Fd < 0 || m_Aufgelegt)
         return false;
-    const auto ende = Uhr::now() + std::chrono::milliseconds(LeseProByteMs * n + LeseKonstanteMs);
+    const auto gesamtEnde = Uhr::now() + std::chrono::milliseconds(ms);
+    auto ende = gesamtEnde;
     while (gelesen < n) {
         const ssize_t k = ::read(m_Fd, buffer + gelesen, static_cast<size_t>(n - gelesen));
         if (k > 0) {
             gelesen += static_cast<int>(k);
+            if (abstandMs >= 0)
+                ende = std::min(gesamtEnde, Uhr::now() + std::chrono::milliseconds(abstandMs));
             continue;
         }
-        if (k < 0 && errno != EAGAIN && errno != EINTR)
+        if (k < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EIO || errno == ENXIO || errno == ENODEV)
+                m_Aufgelegt = true;
             return false;
+        }
         const int rest = RestMs(ende);
         if (rest == 0)
             return true;
-        pollfd p{m_Fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, rest);
-        if (r < 0 && errno != EINTR)
+        if (Warte(POLLIN, rest) < 0) {
+            // Bytes that came before the hang-up are still delivered.
+            if (m_Aufgelegt) {
+                const ssize_t letzte =
+                    ::read(m_Fd, buffer + gelesen, static_cast<size_t>(n - gelesen));
+                if (letzte > 0)
+                    gelesen += static_cast<int>(letzte);
+            }
             return false;
-        // A hang-up with nothing to read: the device is gone.
-        if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0)
-            return false;
+        }
     }
     return true;
 }

@@ -10,6 +10,9 @@
 // Time-outs are deadlines: a read of n bytes ends after 250 ms per byte + 500 ms, a write of
 // n bytes after 10 ms per byte + the constant given to SetTimeouts (500 ms until then). A read
 // that runs out of time returns true with fewer bytes than asked; callers compare the count.
+// A read or write on a line that hung up (device unplugged, far end of a pseudo-terminal
+// closed) fails at once and marks the port Aufgelegt: it waits on the descriptor, never spins.
+// A cancel request (SetzeAbbruch) ends a waiting read or write at once, as a failure.
 //
 // Threading: not locked. One thread at a time uses a port; hand it over between threads only
 // while neither is inside a call.
@@ -19,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+class TCuAbbruch;
 
 class TComPort
 {
@@ -53,8 +58,17 @@ public:
     bool WriteString(QByteArrayView text);
     bool WriteByte(uint8_t b);
     // Reads up to n bytes into buffer; gelesen is how many came. False when the read itself
-    // failed (port closed, device gone).
+    // failed (port closed, line hung up, cancelled).
     bool ReadBytes(char* buffer, int n, int& gelesen);
+    // The same with a deadline of its own (`ms`); with `abstandMs` >= 0 the read also ends
+    // when, once bytes have come, no further byte follows within `abstandMs` (a frame that
+    // broke off).
+    bool ReadBytes(char* buffer, int n, int& gelesen, int ms, int abstandMs = -1);
+    // The line hung up since the port was opened: every read and write fails until the port
+    // is opened again.
+    bool Aufgelegt() const { return m_Aufgelegt; }
+    // Waiting reads and writes end when this request is set (nullptr: none). Not owned.
+    void SetzeAbbruch(const TCuAbbruch* abbruch) { m_Abbruch = abbruch; }
 
     // The current line settings, -1 when closed or not representable.
     int BaudRate() const;
@@ -69,8 +83,13 @@ public:
 
 private:
     bool Schreibe(QByteArrayView daten);
+    // Waits for `ereignis` on the port or for the cancel request: >0 ready, 0 time-out, <0
+    // failed (error, hang-up, cancelled).
+    int Warte(short ereignis, int ms);
 
     int m_Fd = -1;
+    bool m_Aufgelegt = false;
+    const TCuAbbruch* m_Abbruch = nullptr;
     QString m_Name;
     int m_SchreibKonstante = 500;
     int m_PufferGroesse = 0;

@@ -9,8 +9,9 @@ TCUBtle* CUBtle = nullptr;
 std::atomic<bool> CUErsterRennstart{false};
 
 TControlUnit::TControlUnit(tBleKitFabrik fabrik)
-    : m_Seriell(m_Meldung), m_Btle(m_Meldung, std::move(fabrik))
+    : m_Seriell(m_Meldung), m_Btle(m_Meldung, std::move(fabrik), &m_Abbruch)
 {
+    m_Seriell.SetzeAbbruch(&m_Abbruch);
 }
 
 TCuTransport* TControlUnit::Transport()
@@ -58,6 +59,9 @@ bool TControlUnit::OpenCU()
 
     if (!btleZuerst && OeffneSeriell(port, true))
         return true;
+    // A cancelled search tries nothing further.
+    if (Abgebrochen())
+        return false;
     if (btleZuerst || kurz) {
         const int r = OpenBTLE();
         LogCaRzCu(QStringLiteral("ControlUnit.OpenBTLE: Res: %1  ").arg(r) + LetzteMeldung());
@@ -66,7 +70,7 @@ bool TControlUnit::OpenCU()
         if (kurz)
             return false;
     }
-    if (!CUErsterRennstart.load())
+    if (!CUErsterRennstart.load() || Abgebrochen())
         return false;
     if (btleZuerst)
         return OeffneSeriell(QString(), true);
@@ -135,9 +139,15 @@ bool TControlUnit::LeseTimerzeit(tCuAbfrage& abfrage)
             abfrage.Art = tCuAbfrage::Status;
         else
             abfrage.Art = tCuAbfrage::Verworfen;
+    } else if (roh.Art == tCuPollAntwort::Abgebrochen) {
+        // The transport left the text of the broken frame.
+        abfrage.Art = tCuAbfrage::Verworfen;
+        return true;
     }
     if (abfrage.Art == tCuAbfrage::Verworfen)
         m_Meldung.Fehler(fehler);
+    else
+        m_Meldung.FehlerEnde();
     return true;
 }
 
@@ -169,7 +179,12 @@ bool TControlUnit::LeseRzTimer(uint32_t& timer, int& detektor)
 {
     timer = 0;
     detektor = 0;
-    return m_Modus == tCuModus::Seriell && m_Seriell.LeseRzTimer(timer, detektor);
+    m_Meldung.Loesche();
+    if (m_Modus != tCuModus::Seriell || !m_Seriell.LeseRzTimer(timer, detektor))
+        return false;
+    if (LetzteMeldung().isEmpty())
+        m_Meldung.FehlerEnde();
+    return true;
 }
 
 bool TControlUnit::SetzeRailAusgaenge(int bits)

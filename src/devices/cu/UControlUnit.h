@@ -12,11 +12,14 @@
 // touches no event loop: call it from a worker thread (the Control Unit or pre-start thread).
 //
 // Threading: like the transports (UCuTransport.h), one thread at a time; LetzteMeldung may be
-// read from any thread.
+// read from any thread, and Abbrechen may be called from any thread to end the user's waits
+// (a scan, a read, a Bluetooth LE search); its user calls AbbruchZuruecksetzen before it
+// starts.
 #pragma once
 
 #include "devices/cu/UCUBtle.h"
 #include "devices/cu/UCUComPort.h"
+#include "devices/cu/UCuAbbruch.h"
 #include "devices/cu/UCuCodec.h"
 #include "devices/cu/UCuMeldung.h"
 
@@ -75,9 +78,15 @@ public:
     QString LetzteMeldung() const { return m_Meldung.Text(); }
     TCuMeldung& Meldung() { return m_Meldung; }
 
+    // Any thread: ends the waits of the link's current user at once (they fail).
+    void Abbrechen() { m_Abbruch.Setze(); }
+    void AbbruchZuruecksetzen() { m_Abbruch.Ruecksetze(); }
+    bool Abgebrochen() const { return m_Abbruch.Gesetzt(); }
+
 private:
     TCuTransport* Transport();
 
+    TCuAbbruch m_Abbruch; // before the transports, which keep its address
     TCuMeldung m_Meldung;
     TCUComPort m_Seriell;
     TCUBtle m_Btle;

@@ -17,7 +17,7 @@ QByteArray CU_Datenwort(int adresse, int befehl, int wert, int n)
     wort.reserve(6);
     wort.append(CU_NibbleZeichen(w));
     wort.append(CU_NibbleZeichen(w >> 4));
-    wort.append(CU_NibbleZeichen(wert));
+    wort.append(CU_NibbleZeichen(std::clamp(wert, 0, 15)));
     wort.append(static_cast<char>(0x31 + std::clamp(n, 0, 14)));
     wort.append(CU_Pruefsumme(wort));
     wort.append(CU_ENDE);
@@ -114,7 +114,7 @@ tCuDekodiert CU_DekodiereZeitEreignis(QByteArrayView zeichen, tCuZeitEreignis& e
         gruppe > 3) {
         fehler = QStringLiteral("Zeitereignis mit ungültiger Fahrzeugnummer oder Sensorgruppe "
                                 "verworfen: ") +
-                 QString::fromLatin1(zeichen.first(10));
+                 CU_HexText(zeichen.first(10));
         return tCuDekodiert::Ungueltig;
     }
     ereignis.Fahrzeug = fahrzeug;
@@ -142,7 +142,7 @@ tCuDekodiert CU_DekodiereStatus(QByteArrayView zeichen, int version, tCuStatus& 
     }
     if (!AlleNibbles(zeichen.first(ausgewertet))) {
         fehler = QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen: ") +
-                 QString::fromLatin1(zeichen.first(ausgewertet));
+                 CU_HexText(zeichen.first(ausgewertet));
         return tCuDekodiert::Ungueltig;
     }
     tCuStatus s;
@@ -174,6 +174,11 @@ tCuDekodiert CU_DekodiereRzDaten(int detektor, QByteArrayView zeichen, uint32_t&
         return tCuDekodiert::Ungueltig;
     timer = CU_LeseTimer(acht);
     return tCuDekodiert::Ok;
+}
+
+QString CU_HexText(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.toByteArray().toHex(' ').toUpper());
 }
 
 QByteArray CU_RailAusgaenge(int bits)

@@ -141,3 +141,6 @@ void CU_SchreibeTimer(uint32_t timer, QByteArray& ziel);
 
 // The rail-output payload: "1" and the nibble of outputs 1..4 (bit 0 = output 1).
 QByteArray CU_RailAusgaenge(int bits);
+// Received bytes for a log line: two hexadecimal digits each, blank-separated ("3F 00 41"),
+// so that a garbled answer never puts control characters into a log.
+QString CU_HexText(QByteArrayView bytes);

@@ -24,9 +24,24 @@ public:
     }
     void Loesche() { Setze(QString()); }
     // Sets the text and writes it to the Control Unit log ("LogCaRzCu.txt", when switched on).
+    // The same text again is only counted, so that a fault that lasts (a garbled answer on
+    // every 50 ms poll, a lost line) writes one line; the count is written when another text
+    // comes or the run of repeats ends (FehlerEnde).
     void Fehler(const QString& text);
+    // A good answer ended a run of failures: writes the repeat count of the last text.
+    void FehlerEnde();
+    int Wiederholungen() const
+    {
+        std::lock_guard lock(m_Sperre);
+        return m_Wiederholungen;
+    }
 
 private:
+    // Caller holds m_Sperre; returns the count line to log, if any.
+    QString BeendeSerie();
+
     mutable std::mutex m_Sperre;
     QString m_Text;
+    QString m_Geloggt; // the last text logged, while its run of repeats lasts
+    int m_Wiederholungen = 0;
 };

@@ -7,6 +7,7 @@
 #include <climits>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 int64_t CU_SteadyMs()
 {
@@ -27,6 +28,17 @@ void CU_ErhoehePrioritaet()
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
 }
 
+int64_t TCuTakt::BisFaellig(int64_t jetzt, int periodeMs)
+{
+    if (!m_Gesetzt || jetzt - (m_Faellig + periodeMs) >= periodeMs) {
+        m_Gesetzt = true;
+        m_Faellig = jetzt + periodeMs;
+        return periodeMs;
+    }
+    m_Faellig += periodeMs;
+    return std::max<int64_t>(0, m_Faellig - jetzt);
+}
+
 TCuZyklusThread::TCuZyklusThread(QString name, std::function<void()> start,
                                  std::function<void()> schritt, std::function<void()> ende)
     : m_Name(std::move(name)), m_Start(std::move(start)), m_Schritt(std::move(schritt)),
@@ -37,6 +49,18 @@ TCuZyklusThread::TCuZyklusThread(QString name, std::function<void()> start,
 TCuZyklusThread::~TCuZyklusThread()
 {
     Stop(0);
+}
+
+double TCuZyklusThread::CpuMs() const
+{
+    if (!m_Thread.joinable())
+        return -1;
+    clockid_t uhr{};
+    timespec t{};
+    auto* self = const_cast<std::thread*>(&m_Thread);
+    if (pthread_getcpuclockid(self->native_handle(), &uhr) != 0 || clock_gettime(uhr, &t) != 0)
+        return -1;
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 void TCuZyklusThread::Starte()

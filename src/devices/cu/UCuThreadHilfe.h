@@ -19,6 +19,21 @@ int32_t CU_AufInt32(int64_t ms);
 // cannot starve the machine. Without the right to it the thread runs at normal priority.
 void CU_ErhoehePrioritaet();
 
+// The poll cadence of a cycle: each poll is due one period after the previous poll's due
+// time, not one period after the previous answer, so the time an exchange takes does not
+// add to the period. A cycle that fell a whole period behind (a failed poll with its pause)
+// starts afresh instead of polling in a burst.
+class TCuTakt
+{
+public:
+    // The milliseconds to sleep until the next poll is due; `jetzt` on the cycle's counter.
+    int64_t BisFaellig(int64_t jetzt, int periodeMs);
+
+private:
+    bool m_Gesetzt = false;
+    int64_t m_Faellig = 0;
+};
+
 // The thread of a cycle (Control Unit or lap counter): Starte runs `start` once and then
 // `schritt` until Stop, at the lowest real-time priority; an exception is logged to
 // "LogSystem.txt" with `name`; `ende` runs after the loop, and the end event (the
@@ -38,6 +53,8 @@ public:
     bool Stop(int ms);
     // A pause of the cycle that a stop cuts short.
     void Schlafe(int ms) { m_Wecker.Warte(ms); }
+    // CPU time the thread used so far (its own CPU clock), in ms; -1 when not running.
+    double CpuMs() const;
 
 private:
     void Lauf();

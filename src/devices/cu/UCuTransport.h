@@ -13,9 +13,10 @@
 struct tCuPollAntwort
 {
     enum tArt {
-        Keine,    // the unit answered with a kind the protocol does not decode
-        Ereignis, // Zeichen: the twelve characters of a timer event
-        Status,   // Zeichen: the status characters after ":"
+        Keine,       // the unit answered with a kind the protocol does not decode
+        Ereignis,    // Zeichen: the twelve characters of a timer event
+        Status,      // Zeichen: the status characters after ":"
+        Abgebrochen, // the answer began but its frame broke off (text in the last message)
     };
     tArt Art = Keine;
     QByteArray Zeichen;

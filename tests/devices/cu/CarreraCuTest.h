@@ -46,15 +46,18 @@ protected:
 
     // A running training on a track timed by the device of that kind: drivers on slots 1..n
     // with the car (or lane) codes 1..n; the device's options as the track load copies them.
-    void Aufbau(tCuGeraeteArt art, int anzahlSlots = 4)
+    // With `symlink` the link opens the device by that path, which a later emulator can take
+    // over (a line that comes back under the same path).
+    void Aufbau(tCuGeraeteArt art, int anzahlSlots = 4, const QString& symlink = QString())
     {
-        Emu = std::make_unique<TCuPtyEmulator>(art);
+        Emu = std::make_unique<TCuPtyEmulator>(art, symlink);
         ASSERT_TRUE(Emu->Laeuft()) << Emu->Fehler().toStdString();
         if (art == tCuGeraeteArt::Rundenzaehler)
             Emu->Einheit().SetzeVersion("3101");
         Link = std::make_unique<TControlUnit>(tBleKitFabrik{});
         Link->Seriell().SetzePortListe([] { return QStringList(); });
-        ASSERT_TRUE(Link->OeffneSeriell(Emu->Pfad(), false)) << Link->LetzteMeldung().toStdString();
+        const QString pfad = symlink.isEmpty() ? Emu->Pfad() : symlink;
+        ASSERT_TRUE(Link->OeffneSeriell(pfad, false)) << Link->LetzteMeldung().toStdString();
         Treiber = std::make_unique<TCarreraCu>(*Link);
 
         const int typ = art == tCuGeraeteArt::ControlUnit     ? dtCCU30352
@@ -129,6 +132,7 @@ protected:
         QFile f(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    void LeereCuLog() { QFile::remove(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt"))); }
     QString SystemLog() const
     {
         QFile f(m_Ordner.filePath(QStringLiteral("LogSystem.txt")));

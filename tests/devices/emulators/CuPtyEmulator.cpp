@@ -45,6 +45,19 @@ TCuPtyEmulator::~TCuPtyEmulator()
         ::close(m_Master);
 }
 
+void TCuPtyEmulator::Trenne()
+{
+    Stop();
+    if (!m_Symlink.isEmpty())
+        QFile::remove(m_Symlink);
+    m_Symlink.clear();
+    if (m_Terminal >= 0)
+        ::close(m_Terminal);
+    if (m_Master >= 0)
+        ::close(m_Master);
+    m_Terminal = m_Master = -1;
+}
+
 void TCuPtyEmulator::Stop()
 {
     m_Stop = true;

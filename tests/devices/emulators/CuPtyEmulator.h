@@ -35,6 +35,11 @@ public:
     // 0 (the default) answers at once.
     void SetzeBaudrate(int baud) { m_Baud = baud; }
     void Stop();
+    // The line is killed as when the unit's cable is pulled or the emulator process dies: the
+    // unit's side of the pseudo-terminal is closed (the program's side hangs up), the
+    // terminal's path and the symlink are gone. A new emulator with the same symlink brings
+    // the line back under the same path.
+    void Trenne();
 
 private:
     void Lauf();

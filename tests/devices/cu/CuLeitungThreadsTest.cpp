@@ -1,0 +1,216 @@
+// The Control Unit thread of a race against faults of its serial line, on the emulated unit:
+// a line that dies mid-race, a line that comes back under the same path (with and without
+// the device's reconnect option), answers that break off, garbled status answers, and sends
+// the unit does not take.
+#include "CarreraCuTest.h"
+
+#include "devices/UAusgabeHelper.h"
+#include "devices/cu/UCuAnforderungsBlock.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+int32_t LeitungRunde(int slot)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->Slot[slot].Runde;
+}
+
+class CuLeitungThreads : public CarreraCuTest
+{
+protected:
+    void SetUp() override
+    {
+        CarreraCuTest::SetUp();
+        ASSERT_TRUE(m_Pfade.isValid());
+        AusgabeHelper = &Hilfe;
+    }
+    void TearDown() override
+    {
+        if (Treiber)
+            Treiber->BeendeThread();
+        AusgabeHelper = nullptr;
+        Zurueck.reset();
+        StartampelCUBlock.Leere();
+        CarreraCuTest::TearDown();
+    }
+
+    // A race on the emulated unit, opened by a path that a later emulator can take over; the
+    // Control Unit thread runs on the real clock.
+    void Rennen()
+    {
+        Hilfe.ZeigeStatusText(QString(), 0); // the previous case's text goes
+        Hilfe.Aktualisieren();
+        Aufbau(tCuGeraeteArt::ControlUnit, 2, Symlink());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Treiber->OpenCU(Dev));
+        Treiber->StartThread();
+        ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Rennstarts() == 2; }));
+    }
+    QString Symlink() const { return m_Pfade.filePath(QStringLiteral("cu")); }
+    // Laps of car 1 on the unit's timer, counted by the kernel.
+    void Runden(TCuEinheit& unit, int bis)
+    {
+        while (LeitungRunde(1) < bis) {
+            const int vorher = LeitungRunde(1);
+            unit.Ereignis(1, 1, m_Timer += 4000);
+            ASSERT_TRUE(WarteBis([vorher] { return LeitungRunde(1) > vorher; }));
+        }
+    }
+    QString StatusText()
+    {
+        Hilfe.Aktualisieren();
+        return SingleAusgabe->StatusText;
+    }
+    int Vorkommen(const QString& text) const { return CuLog().count(text); }
+
+    TAusgabeHelper Hilfe;
+    std::unique_ptr<TCuPtyEmulator> Zurueck; // the line back under the same path
+
+private:
+    QTemporaryDir m_Pfade;
+    uint32_t m_Timer = 100000;
+};
+
+struct tLeitungsFall
+{
+    const char* Name;
+    std::function<void()> Lauf;
+};
+
+} // namespace
+
+TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
+{
+    const tLeitungsFall faelle[] = {
+        {"line killed mid-race: no spinning, lost-link text, no lap lost or invented",
+         [this] {
+             Runden(Emu->Einheit(), 2);
+             Emu->Trenne();
+             ASSERT_TRUE(WarteBis([this] { return Link->Seriell().LinieWeg(); }));
+             EXPECT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
+             const int32_t runde = LeitungRunde(1);
+             EXPECT_EQ(runde, 2) << "the laps before the line died stay";
+             // Measured on the thread's own CPU clock over five seconds.
+             const double cpuVorher = Treiber->Thread()->CpuMs();
+             const int32_t jetztVorher = Jetzt();
+             QElapsedTimer uhr;
+             uhr.start();
+             QThread::msleep(5000);
+             const double anteil = (Treiber->Thread()->CpuMs() - cpuVorher) / uhr.elapsed();
+             EXPECT_LT(anteil, 0.05) << "CPU share of the Control Unit thread: " << anteil;
+             EXPECT_GT(Jetzt(), jetztVorher + 4000) << "the race clock runs on";
+             EXPECT_EQ(LeitungRunde(1), runde) << "no lap invented";
+             EXPECT_EQ(StatusText(), CU_TextUnterbrochen);
+         }},
+        {"line back under the same path with ReconnectCOMPort: laps go on by themselves",
+         [this] {
+             Link->Seriell().SetzeAutoNeuVerbinden(true);
+             Runden(Emu->Einheit(), 1);
+             Emu->Trenne();
+             ASSERT_TRUE(WarteBis([this] { return Link->Seriell().LinieWeg(); }));
+             Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
+             ASSERT_TRUE(Zurueck->Laeuft());
+             ASSERT_TRUE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }))
+                 << "reconnected without F10";
+             Runden(Zurueck->Einheit(), 3);
+             EXPECT_TRUE(CuLog().contains(QStringLiteral("Verbindung zur CU wieder aufgebaut")));
+         }},
+        {"line back under the same path without ReconnectCOMPort: F10 brings it back",
+         [this] {
+             Runden(Emu->Einheit(), 1);
+             Emu->Trenne();
+             ASSERT_TRUE(WarteBis([this] { return Link->Seriell().LinieWeg(); }));
+             Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
+             ASSERT_TRUE(Zurueck->Laeuft());
+             EXPECT_FALSE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }, 1500))
+                 << "nothing reconnects by itself";
+             Treiber->Reopen();
+             ASSERT_TRUE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }));
+             Runden(Zurueck->Einheit(), 3);
+         }},
+        {"answers that break off: the race clock keeps its cadence",
+         [this] {
+             Runden(Emu->Einheit(), 1);
+             Emu->Einheit().SetzeFehler(cfKurzerRahmen, true);
+             const int64_t zyklen = Treiber->Thread()->Zyklen();
+             const int32_t jetzt = Jetzt();
+             QElapsedTimer uhr;
+             uhr.start();
+             // Before, each broken answer held the thread for over three seconds.
+             ASSERT_TRUE(WarteBis([&] { return Treiber->Thread()->Zyklen() >= zyklen + 20; }, 3000))
+                 << Treiber->Thread()->Zyklen() - zyklen << " cycles in " << uhr.elapsed() << " ms";
+             EXPECT_GT(Jetzt(), jetzt);
+             EXPECT_NE(StatusText(), CU_TextUnterbrochen) << "the unit still talks";
+             Emu->Einheit().SetzeFehler(cfKurzerRahmen, false);
+             Runden(Emu->Einheit(), 2);
+         }},
+        {"garbled status answers: one log line, the repeats counted, bytes as hex",
+         [this] {
+             Emu->Einheit().SetzeFehler(cfMuellStatus, true);
+             const int polls = Emu->Einheit().Polls();
+             ASSERT_TRUE(WarteBis([&] { return Emu->Einheit().Polls() >= polls + 10; }));
+             Emu->Einheit().SetzeFehler(cfMuellStatus, false);
+             Runden(Emu->Einheit(), 1);
+             const QString text =
+                 QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen: ");
+             const QString log = CuLog();
+             EXPECT_EQ(Vorkommen(text), 2) << "the first answer, and once in the count line:\n"
+                                           << log.toStdString();
+             const QRegularExpressionMatch zaehlung =
+                 QRegularExpression(QStringLiteral("Vorige Meldung (\\d+)-mal wiederholt: ") + text)
+                     .match(log);
+             ASSERT_TRUE(zaehlung.hasMatch()) << log.toStdString();
+             EXPECT_GE(zaehlung.captured(1).toInt(), 5);
+             EXPECT_TRUE(log.contains(QRegularExpression(
+                 QStringLiteral("verworfen: ([0-9A-F]{2} ){11}[0-9A-F]{2}\\r?\\n"))))
+                 << "the twelve characters as hexadecimal bytes";
+         }},
+        {"a send the unit does not take is not recorded as sent",
+         [this] {
+             Werte(1, 10, 4);
+             Emu->Einheit().SetzeFehler(cfStumm, true);
+             Treiber->AnfordernGeschwBremswerte();
+             ASSERT_TRUE(WarteBis([this] {
+                 return CuLog().contains(QStringLiteral("BremsWert setzen: ID: 1  Wert: 4"));
+             }));
+             Treiber->BeendeThread();
+             EXPECT_EQ(Treiber->GetCUGeschwWert(1), -1);
+             EXPECT_EQ(Treiber->GetCUBremsWert(1), -1);
+             {
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 EXPECT_EQ(FahrzeugData[1].CUGeschwGesendet, -1);
+                 EXPECT_EQ(FahrzeugData[1].CUBremsGesendet, -1);
+             }
+             Emu->Einheit().SetzeFehler(cfStumm, false);
+             Treiber->StartThread();
+             ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Rennstarts() >= 4; }));
+             Treiber->AnfordernGeschwBremswerte();
+             ASSERT_TRUE(WarteBis([this] { return Treiber->GetCUBremsWert(1) == 4; }));
+             EXPECT_EQ(Treiber->GetCUGeschwWert(1), 10);
+             std::lock_guard lock(*RealTimeCriticalSection);
+             EXPECT_EQ(FahrzeugData[1].CUGeschwGesendet, 10);
+             EXPECT_EQ(FahrzeugData[1].CUBremsGesendet, 4);
+         }},
+    };
+    for (const tLeitungsFall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        Rennen();
+        if (!HasFatalFailure())
+            f.Lauf();
+        Treiber->BeendeThread();
+        Zurueck.reset();
+        Abbau();
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            for (int s = 1; s <= 8; ++s)
+                FahrzeugData[s].ControlCenterCU = tControlCenterCU{};
+        }
+        LeereCuLog();
+    }
+}
