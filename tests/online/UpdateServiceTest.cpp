@@ -226,6 +226,45 @@ TEST_F(UpdateServiceTest, InstallsFromTheServiceAndRemovesOnlyThatFolder)
         QFileInfo::exists(Ordner.filePath(QStringLiteral("AddOn/Tools/Foo Bar2/Version.xml"))));
 }
 
+TEST_F(UpdateServiceTest, UpdateWithADamagedSecondEntryLeavesTheInstalledAddOnAsItWas)
+{
+    ASSERT_TRUE(Helper.GetUploadList(QStringLiteral("AddOn"), {}, {}, {}));
+    TUploadSet item = *Item(QStringLiteral("Foo Bar"));
+    TUpdateService service(Helper);
+    const QString installiert = Ordner.filePath(QStringLiteral("AddOn/Tools/Foo Bar"));
+    SchreibeTestDatei(installiert + QStringLiteral("/Version.xml"),
+                      VersionXmlText("AddOn\\Tools", "1.0"));
+    SchreibeTestDatei(installiert + QStringLiteral("/Main.pas"), "alt");
+    const auto lies = [](const QString& datei) {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("-");
+    };
+    const QStringList vorher =
+        QDir(Ordner.filePath(QStringLiteral("AddOn/Tools")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    TZipRohEintrag kaputt = ZipRohGepackt("Foo Bar/Main.pas", QByteArray(4000, 'n'));
+    kaputt.Daten[kaputt.Daten.size() / 2] = char(kaputt.Daten[kaputt.Daten.size() / 2] ^ 0x55);
+    Dateien["/UpdateService/AddOn/Foo%20Bar/Foo%20Bar.zip"] = ZipRoh(
+        {ZipRohGespeichert("Foo Bar/Version.xml", VersionXmlText("AddOn\\Tools", "1.9")), kaputt});
+    LoescheAufgezeichneteMeldungen();
+    EXPECT_FALSE(service.Installiere(item));
+    ASSERT_FALSE(Meldungen().isEmpty());
+    EXPECT_TRUE(Meldungen().last().startsWith(
+        QStringLiteral("Unzip Probleme mit Datei: Foo Bar/Main.pas (")))
+        << Meldungen().last().toStdString();
+    EXPECT_TRUE(Meldungen().last().endsWith(QStringLiteral("Nichts wurde entpackt.")));
+    EXPECT_FALSE(Meldungen().contains(QStringLiteral("Foo Bar: wurde erfolgreich installiert")));
+    EXPECT_TRUE(Anfragen("3").isEmpty()) << "no download report";
+    EXPECT_TRUE(lies(installiert + QStringLiteral("/Version.xml")).contains("1.0"));
+    EXPECT_EQ(lies(installiert + QStringLiteral("/Main.pas")), QByteArray("alt"));
+    EXPECT_EQ(QDir(Ordner.filePath(QStringLiteral("AddOn/Tools")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              vorher);
+    service.ZeigeZustand(item);
+    EXPECT_TRUE(item.Status.endsWith(QStringLiteral("Neuere Version kann installiert werden")));
+}
+
 TEST_F(UpdateServiceTest, ProgramUpdateListsApplicableBuildsAndStartsNothingUnsigned)
 {
     Build = 313;

@@ -64,6 +64,7 @@ void TFormImportZIP::btnSaveClick()
                                 QStringLiteral("Abbrechen"), 0, 0, this);
     fortschritt.setObjectName(QStringLiteral("EntpackFortschritt"));
     fortschritt.setWindowModality(Qt::WindowModal);
+    fortschritt.setMinimumDuration(500);
     fortschritt.setAutoClose(false);
     fortschritt.setAutoReset(false);
     fortschritt.reset();
