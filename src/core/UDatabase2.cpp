@@ -113,6 +113,26 @@ QStringList FehlendeTabellen(const QSqlDatabase& db, const QString& datenbank)
     return fehlend;
 }
 
+TKurzeSperrWartezeit::TKurzeSperrWartezeit(const QSqlDatabase& db, int ms) : m_Db(db)
+{
+    if (!m_Db.isOpen() || m_Db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    QSqlQuery q(m_Db);
+    if (!q.exec(QStringLiteral("PRAGMA busy_timeout")) || !q.next())
+        return;
+    const int vorher = q.value(0).toInt();
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)))
+        m_Vorher = vorher;
+}
+
+TKurzeSperrWartezeit::~TKurzeSperrWartezeit()
+{
+    if (m_Vorher < 0 || !m_Db.isOpen())
+        return;
+    QSqlQuery q(m_Db);
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_Vorher));
+}
+
 TTransaktion::TTransaktion(const QSqlDatabase& db) : m_Db(db), m_Name(db.connectionName())
 {
     {

@@ -156,6 +156,26 @@ private:
     QString m_Fehler;
 };
 
+// While it lives, statements on an SQLite connection wait at most `ms` for a lock another
+// connection or process holds (instead of the driver's 5 s) and then fail as "database is
+// locked"; the previous wait comes back at the end. For the writes of the race window, which
+// keep refused rows for the next tick rather than block the window. Other kinds: no change.
+class TKurzeSperrWartezeit
+{
+public:
+    TKurzeSperrWartezeit(const QSqlDatabase& db, int ms);
+    ~TKurzeSperrWartezeit();
+    TKurzeSperrWartezeit(const TKurzeSperrWartezeit&) = delete;
+    TKurzeSperrWartezeit& operator=(const TKurzeSperrWartezeit&) = delete;
+
+private:
+    QSqlDatabase m_Db;
+    int m_Vorher = -1; // the wait before, -1 when unchanged
+};
+
+// How long the race window's writes wait for a foreign lock on the statistics database.
+inline constexpr int RennfensterSperrWartezeitMs = 5;
+
 // The program-wide data module; created first and freed last by the start-up (main thread).
 extern TDataModul2* DataModul2;
 void ErzeugeDataModul2();

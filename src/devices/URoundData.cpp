@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 #include <utility>
 
 TRoundDataHelper* RoundDataHelper = nullptr;
@@ -108,6 +110,11 @@ void TRoundDataHelper::SchreibeRunden()
         std::lock_guard sperre(m_WarteSperre);
         std::swap(m_Wartend, m_Uebernahme);
     }
+    // A foreign lock on the database must not hold up the window: a refused row waits in
+    // the kept rows for the next tick.
+    std::optional<TKurzeSperrWartezeit> kurz;
+    if (DatenbankBereit())
+        kurz.emplace(DataModul2->ZConnectionStat(), RennfensterSperrWartezeitMs);
     // Kept rows go first, so the rows of a session stay in lap order.
     bool frei = SchreibeNichtGeschriebene();
     for (TRoundData& r : m_Uebernahme) {

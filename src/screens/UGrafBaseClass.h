@@ -24,6 +24,7 @@
 #include "screens/ULwFormat.h"
 #include "screens/URennBildschirmXml.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -31,9 +32,21 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 struct TLwWertKontext;
+
+// A text of the screen kept apart from the picture: a printout draws it as text on the page,
+// so it stays sharp and can be found and copied in a PDF. Design coordinates.
+struct TLwDruckText
+{
+    QPoint Grundlinie; // start of the baseline
+    QRect Ausschnitt;  // clip box; empty: none
+    QFont Schrift;     // pixel size
+    QColor Farbe;
+    QString Text;
+};
 
 // What the objects draw into and with; filled by the screen before a full drawing or refresh.
 struct TGrafKontext
@@ -48,6 +61,8 @@ struct TGrafKontext
     QString RennbahnBild;           // picture file of the active track
     // A driver's picture file looked up by name in the master-data cache; empty when none.
     std::function<QString(const QString&)> FahrerBildVonName;
+    // When set, texts and value texts go here instead of into the buffer (a printout).
+    std::vector<TLwDruckText>* DruckTexte = nullptr;
 
     // Boxes drawn since the caller last cleared them, and how many objects drew.
     QRect Geaendert;

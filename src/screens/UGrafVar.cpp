@@ -111,7 +111,11 @@ bool TGrafVar::ZeichneText(TGrafKontext& kontext, const QString& text, bool zwei
             x = box.left() + box.width() - breite;
         else if (Element.Ausrichtung == raZentriert)
             x = qMax(box.left(), box.left() + (box.width() - breite) / 2);
-        p.drawText(x, box.top() + m.ascent(), text);
+        if (kontext.DruckTexte)
+            kontext.DruckTexte->push_back(
+                {QPoint(x, box.top() + m.ascent()), box, Schrift(), p.pen().color(), text});
+        else
+            p.drawText(x, box.top() + m.ascent(), text);
         p.setClipping(false);
     }
     const QRect innen = box.adjusted(1, 1, -1, -1);

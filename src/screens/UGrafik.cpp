@@ -223,7 +223,11 @@ void TGrafikText::Zeichne(TGrafKontext& kontext)
     QPainter p(kontext.Puffer);
     p.setFont(Schrift());
     p.setPen(TColorZuQColor(Element.Farbe)); // lane colours do not apply to fixed texts
-    p.drawText(Left(), Top() + Metriken().ascent(), Element.Text);
+    const QPoint grundlinie(Left(), Top() + Metriken().ascent());
+    if (kontext.DruckTexte)
+        kontext.DruckTexte->push_back({grundlinie, {}, Schrift(), p.pen().color(), Element.Text});
+    else
+        p.drawText(grundlinie, Element.Text);
     if (Element.Ausgewaehlt)
         ZeichneAuswahl(p, Box().adjusted(1, 1, -1, -1));
     kontext.Merke(Box());

@@ -39,6 +39,7 @@ class TGrafBaseClass;
 class TGrafDatagrid;
 class TGrafVar;
 struct TGrafKontext;
+struct TLwDruckText;
 class TLwScreen;
 
 // A "load" element of the "subscreen" section with its child screen and phase.
@@ -197,6 +198,10 @@ public:
     void Male(QPainter& maler) const;
     // The same into a new image of the area's size (tests, previews, "Vorschau.jpg").
     QImage Bild() const;
+    // A printout: the screen drawn anew with its values bound afresh, the picture without the
+    // texts and value texts, which come as texts in `texte` (design coordinates). The buffer
+    // is drawn again with its texts afterwards. A null image when nothing is loaded.
+    QImage DruckBild(std::vector<TLwDruckText>& texte);
 
     // ---- element numbers ---------------------------------------------------------------
     // Resolves an element number to a slot (ULwScreenDaten.h); true when the slot is in use.
@@ -356,6 +361,7 @@ private:
     std::vector<TLwScreen*> m_Kinder; // sub-screens (file and scripts) in front-to-back order
     std::vector<TLwSpurwechselEintrag> m_SpurwechselListe;
     QImage m_Puffer;
+    std::vector<TLwDruckText>* m_DruckTexte = nullptr; // set while DruckBild draws
 
     // host panel of a child screen
     QPoint m_PanelPos;

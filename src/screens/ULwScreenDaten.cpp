@@ -59,9 +59,10 @@ void ErneuereScreenDaten(const LkArray<qint16, 1, 8>& anzeigereihenfolge,
     ErneuereScreenDaten();
 }
 
-void ErneuereScreenDaten()
+namespace {
+
+void KopiereInScreenDaten(TLwScreenDaten& d)
 {
-    TLwScreenDaten& d = ScreenDaten();
     if (TimerData && RealTimeCriticalSection && FahrerData && FahrzeugData)
         KopiereRennDaten(d.Renn); // the one lock of the refresh
     if (SingleAusgabe)
@@ -71,6 +72,35 @@ void ErneuereScreenDaten()
         d.RennbahnFullName = GlobalData->Rennbahn.FullName;
         d.SerienRennen = GlobalData->SerieDaten.SerieAktiv != 0;
         d.SpurwechselRennen = !d.SerienRennen && GlobalData->Session.cbSpurwechselEinfachesRennen;
+    }
+}
+
+} // namespace
+
+void ErneuereScreenDaten()
+{
+    KopiereInScreenDaten(ScreenDaten());
+}
+
+void FuelleDruckDaten(TLwScreenDaten& daten)
+{
+    KopiereInScreenDaten(daten);
+    daten.Quellen = ScreenDaten().Quellen;
+    const tTimerWerte& t = daten.Renn.Timer;
+    for (int p = 1; p <= 8; ++p) {
+        const int slot = t.Reihenfolge[p];
+        daten.Anzeigereihenfolge[p] = qint16(slot >= 1 && slot <= 8 ? slot : p);
+    }
+    daten.SchnellsteRundeSlot = 0;
+    qint32 beste = 0;
+    for (int s = 1; s <= t.CountOfSlots && s <= 8; ++s) {
+        const tSlotData& d = t.Slot[s];
+        if (d.Runde <= 0 || d.SchnellsteRunde <= 0 || d.SchnellsteRunde == MaxInt)
+            continue;
+        if (daten.SchnellsteRundeSlot == 0 || d.SchnellsteRunde < beste) {
+            daten.SchnellsteRundeSlot = s;
+            beste = d.SchnellsteRunde;
+        }
     }
 }
 

@@ -53,6 +53,10 @@ void ErneuereScreenDaten(const LkArray<qint16, 1, 8>& anzeigereihenfolge,
                          qint32 schnellsteRundeSlot);
 // The same, keeping the display order and fastest-lap slot of the last snapshot.
 void ErneuereScreenDaten();
+// A snapshot of its own for a printout (print templates): the race records as they stand now,
+// the display order from their running order, the fastest-lap slot computed from the copy and
+// the value sources of ScreenDaten(). ScreenDaten() itself is left as it is.
+void FuelleDruckDaten(TLwScreenDaten& daten);
 
 // Element numbers to slots (TLwScreen.ErmittleSlot without the screen).
 struct TLwSlotRegeln

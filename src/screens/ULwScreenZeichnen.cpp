@@ -50,6 +50,7 @@ void TLwScreen::FuelleKontext(TGrafKontext& kontext, TLwWertKontext& werte)
         FuelleGrafKontext(kontext, &werte);
     }
     kontext.Puffer = &m_Puffer;
+    kontext.DruckTexte = m_DruckTexte;
     for (const auto& o : m_Objekte) {
         o->DesignerModus = m_DesignerModus;
         o->RahmenZeigen = RahmenZeigen;
@@ -309,5 +310,21 @@ QImage TLwScreen::Bild() const
     bild.fill(Qt::black);
     QPainter maler(&bild);
     Male(maler);
+    return bild;
+}
+
+QImage TLwScreen::DruckBild(std::vector<TLwDruckText>& texte)
+{
+    texte.clear();
+    if (m_Puffer.isNull() || !m_Geladen)
+        return {};
+    m_DruckTexte = &texte;
+    SetzeNeuZeichnen(true);
+    SetzeNeuBinden(true);
+    Zeichne();
+    m_DruckTexte = nullptr;
+    QImage bild = m_Puffer.copy();
+    SetzeNeuZeichnen(true);
+    Zeichne();
     return bild;
 }

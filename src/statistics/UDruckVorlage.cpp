@@ -1,6 +1,7 @@
 #include "statistics/UDruckVorlage.h"
 
 #include "core/ULkData.h"
+#include "screens/UGrafBaseClass.h"
 #include "screens/ULwScreen.h"
 
 #include <QDir>
@@ -47,7 +48,8 @@ QRect DruckZiel(const QSize& seite, const QSize& bild, double faktor)
     return ziel;
 }
 
-int DruckeVorlagenBild(QPagedPaintDevice& geraet, const QImage& bild, double faktor, int kopien)
+int DruckeVorlagenBild(QPagedPaintDevice& geraet, const QImage& bild,
+                       const std::vector<TLwDruckText>& texte, double faktor, int kopien)
 {
     if (bild.isNull() || kopien < 1)
         return 0;
@@ -59,6 +61,17 @@ int DruckeVorlagenBild(QPagedPaintDevice& geraet, const QImage& bild, double fak
         if (k > 0)
             geraet.newPage();
         p.drawImage(ziel, bild);
+        // The texts in the picture's coordinates, scaled onto the page with it.
+        p.save();
+        p.translate(ziel.topLeft());
+        p.scale(double(ziel.width()) / bild.width(), double(ziel.height()) / bild.height());
+        for (const TLwDruckText& t : texte) {
+            p.setClipRect(t.Ausschnitt, t.Ausschnitt.isEmpty() ? Qt::NoClip : Qt::ReplaceClip);
+            p.setFont(t.Schrift);
+            p.setPen(t.Farbe);
+            p.drawText(t.Grundlinie, t.Text);
+        }
+        p.restore();
     }
     p.end();
     return kopien;

@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QImage;
 class QPagedPaintDevice;
+struct TLwDruckText;
 
 enum : int {
     dvEinfachesRennen = 1,
@@ -37,6 +40,8 @@ double DruckFaktor(const QString& zoomText);
 QRect DruckZiel(const QSize& seite, const QSize& bild, double faktor);
 
 // Prints the template's picture once per copy, each on a page of its own, stretched into
-// DruckZiel of the device's page. Returns the pages printed; 0 for an empty picture, no copy or
-// a device that cannot be painted on.
-int DruckeVorlagenBild(QPagedPaintDevice& geraet, const QImage& bild, double faktor, int kopien);
+// DruckZiel of the device's page, with the template's texts (design coordinates of the
+// picture) drawn over it as text. Returns the pages printed; 0 for an empty picture, no copy
+// or a device that cannot be painted on.
+int DruckeVorlagenBild(QPagedPaintDevice& geraet, const QImage& bild,
+                       const std::vector<TLwDruckText>& texte, double faktor, int kopien);

@@ -137,6 +137,8 @@ void TStatistikHelper::SchreibeRekorde()
         SchreibFehler(QStringLiteral("Rekorde"));
         return;
     }
+    // Called on the race window's tick: a foreign lock leaves the records for the next one.
+    const TKurzeSperrWartezeit kurz(DataModul2->ZConnectionStat(), RennfensterSperrWartezeitMs);
     TTransaktion t(DataModul2->ZConnectionStat());
     bool ok = t.Begonnen();
     for (std::size_t i = 0; ok && i < m_OffeneRekorde.size(); ++i)

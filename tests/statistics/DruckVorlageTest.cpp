@@ -10,6 +10,7 @@
 #include "statistics/ui/FoDruckVorlage.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSpinBox>
 
 namespace {
@@ -120,6 +122,7 @@ TEST_F(DruckVorlage, WindowPreviewsAndPrintsTheChosenTemplateInItsCopies)
 
     // The printout on a PDF "printer": one page per copy.
     const QString pdf = m_Ordner.DatenPfad() + QStringLiteral("druck.pdf");
+    TFormDruckVorlage::DruckerVorhanden = [] { return true; };
     TFormDruckVorlage::DruckDialog = [&pdf](QPrinter& drucker, QWidget*) {
         drucker.setOutputFormat(QPrinter::PdfFormat);
         drucker.setOutputFileName(pdf);
@@ -133,6 +136,9 @@ TEST_F(DruckVorlage, WindowPreviewsAndPrintsTheChosenTemplateInItsCopies)
     const tPdfInhalt gelesen = LiesPdf(pdf);
     EXPECT_EQ(gelesen.Seiten, 2);
     EXPECT_TRUE(HatInhalt(gelesen.ErsteSeite)) << "the template is drawn on the page";
+    // The template's texts are text on the page, on every copy.
+    for (const QString& text : gelesen.Texte)
+        EXPECT_TRUE(OhneLeerraum(text).contains(QStringLiteral("Siegerurkunde")));
     EXPECT_TRUE(Meldungen().isEmpty());
 
     // A dialog cancelled prints nothing; no printer is told.
@@ -177,4 +183,15 @@ TEST_F(DruckVorlage, AnEmptyFolderListsNothingAndDrawsNothing)
     puffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&puffer);
     EXPECT_EQ(form.DruckeAuf(pdf, 1), 0);
+}
+
+TEST_F(DruckVorlage, TheWindowAsksThePrintSystemForAPrinterAndShowsNoStrayBox)
+{
+    TFormDruckVorlage::DruckerVorhanden = m_Vorhanden;
+    EXPECT_EQ(TFormDruckVorlage::DruckerVorhanden(),
+              !QPrinterInfo::availablePrinterNames().isEmpty());
+    TFormDruckVorlage form;
+    form.show();
+    for (const QCheckBox* box : form.findChildren<QCheckBox*>())
+        EXPECT_FALSE(box->isVisible()) << box->text().toStdString();
 }

@@ -332,6 +332,7 @@ TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
     EXPECT_EQ(grafik.cbFahrer[0]->text(), QStringLiteral("Anna"));
     EXPECT_TRUE(grafik.cbFahrer[1]->isChecked());
     EXPECT_TRUE(grafik.cbFahrer[2]->isHidden());
+    EXPECT_TRUE(grafik.cb3D->isHidden()) << "no 3-D drawing, so no choice of it";
     EXPECT_EQ(grafik.RundeVon->value(), 1);
     EXPECT_EQ(grafik.RundeBis->value(), 6);
     EXPECT_DOUBLE_EQ(grafik.sEditRz->value(), 10.5);

@@ -6,6 +6,7 @@
 
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
+#include "core/UDatenPfade.h"
 #include "core/URegHelper.h"
 #include "statistics/ErgebnisSaves.h"
 #include "statistics/StatistikZeilen.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ protected:
     {
         TFrameStatistikRennergebnisse::Heute = m_Heute;
         TFormDruckVorlage::DruckDialog = m_Dialog;
+        TFormDruckVorlage::DruckerVorhanden = m_Vorhanden;
         FreigebeDBCache();
         FreigebeRegHelper();
         SessionUmgebung::TearDown();
@@ -101,6 +104,7 @@ protected:
     qint64 m_A = 0, m_B = 0, m_C = 0, m_D = 0;
     std::function<QDate()> m_Heute = TFrameStatistikRennergebnisse::Heute;
     std::function<bool(QPrinter&, QWidget*)> m_Dialog = TFormDruckVorlage::DruckDialog;
+    std::function<bool()> m_Vorhanden = TFormDruckVorlage::DruckerVorhanden;
 };
 
 TEST_F(RennergebnisseSeite, SavesGroupedByTodayTheLastDaysAndMonth)
@@ -238,11 +242,72 @@ TEST_F(RennergebnisseSeite, TotalTimeTextsReadBack)
         EXPECT_EQ(MinSekTextZuMs(QString::fromLatin1(text)), ms) << text;
 }
 
+// A simple-race template with the winner's name, place and laps and the second's name.
+void UrkundenVorlage(const QString& name)
+{
+    const QString ordner = DruckVorlagenOrdner(dvEinfachesRennen);
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QFile f(ordner + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<rennbildschirm version=\"2\">\n"
+            "  <base><dim xmax=\"800\" ymax=\"600\" bcolor=\"FFFFFF\" bimage=\"\" "
+            "slots=\"8\"/></base>\n"
+            "  <texte><text xpos=\"10\" ypos=\"10\" fh=\"30\" fc=\"000000\" "
+            "text=\"Siegerurkunde\"/></texte>\n"
+            "  <variablen>\n"
+            "    <fahrer xpos=\"10\" ypos=\"100\" nr=\"1\" fh=\"30\" fc=\"000000\" "
+            "prefix=\"Sieger \">Xxxxxxxxxxxxxxxxxxxx</fahrer>\n"
+            "    <position xpos=\"10\" ypos=\"150\" nr=\"1\" fh=\"30\" fc=\"000000\" "
+            "prefix=\"Platz \">Platz 8</position>\n"
+            "    <runde xpos=\"10\" ypos=\"200\" nr=\"1\" fh=\"30\" fc=\"000000\" "
+            "post=\" Runden\">8888 Runden</runde>\n"
+            "    <fahrer xpos=\"10\" ypos=\"250\" nr=\"2\" fh=\"30\" fc=\"000000\" "
+            "prefix=\"Zweiter \">Xxxxxxxxxxxxxxxxxxxx</fahrer>\n"
+            "  </variablen>\n</rennbildschirm>\n");
+}
+
+// Prints the first template of the certificate window opened by `oeffne` to a PDF and returns
+// the PDF's text without white space (empty when no window came).
+QString DruckeUrkunde(const QString& pdf, const std::function<void()>& oeffne,
+                      QString* titel = nullptr, int* art = nullptr)
+{
+    TFormDruckVorlage::DruckerVorhanden = [] { return true; };
+    TFormDruckVorlage::DruckDialog = [pdf](QPrinter& drucker, QWidget*) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return true;
+    };
+    bool gedruckt = false;
+    QTimer::singleShot(0, [&] {
+        auto* druck = qobject_cast<TFormDruckVorlage*>(QApplication::activeModalWidget());
+        if (!druck)
+            return;
+        if (titel)
+            *titel = druck->windowTitle();
+        if (art)
+            *art = druck->Art();
+        druck->Drucken();
+        gedruckt = true;
+        druck->accept();
+    });
+    oeffne();
+    if (!gedruckt)
+        return {};
+    const tPdfInhalt inhalt = LiesPdf(pdf);
+    EXPECT_EQ(inhalt.Seiten, 1);
+    EXPECT_TRUE(HatInhalt(inhalt.ErsteSeite));
+    return inhalt.Texte.isEmpty() ? QString() : OhneLeerraum(inhalt.Texte.join(QString()));
+}
+
 TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
 {
+    // The race before the certificate, still in the race records.
+    const qint64 andere = Speichere(0, "110000", 4,
+                                    {{"Olga", "Golf", 30, 90000, 2900, 1},
+                                     {"Paul", "Golf", 29, 91000, 3000, 2}});
     const qint64 master = Speichere(0, "120000", 4,
-                                    {{"Anna", "Käfer", 12, 83456, 6543, 1},
-                                     {"Bernd", "Golf", 12, 84000, 6600, 2},
+                                    {{"Bernd", "Golf", 12, 84000, 6600, 2},
+                                     {"Anna", "Käfer", 13, 83456, 6543, 1},
                                      {"Carla", "Käfer", 11, 80000, 6700, 3},
                                      {"Dora", "Käfer", 11, 81000, 6800, 4},
                                      {"Emil", "Käfer", 10, 80000, 6900, 5},
@@ -253,60 +318,98 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
                                      {"Jan", "Käfer", 7, 80000, 7400, 10}});
     Stamm(QStringLiteral("Insert into DriverItems (Driver,Activ) values ('Anna',1)"));
     ErzeugeDBCache(60, 40);
-    const QString ordner = DruckVorlagenOrdner(dvEinfachesRennen);
-    ASSERT_TRUE(QDir().mkpath(ordner));
-    QFile f(ordner + QStringLiteral("Urkunde.xml"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<rennbildschirm version=\"2\">\n"
-            "  <base><dim xmax=\"800\" ymax=\"600\" bcolor=\"00FF00H\" bimage=\"\"/></base>\n"
-            "  <texte><text xpos=\"10\" ypos=\"10\" fh=\"30\" fc=\"000000\" "
-            "text=\"Siegerurkunde\"/></texte>\n</rennbildschirm>\n");
-    f.close();
+    UrkundenVorlage(QStringLiteral("Urkunde.xml"));
+
+    TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 43,
+                                        QStringLiteral("R"));
+    QTreeWidgetItem* heute = seite.tv->topLevelItem(0);
+    ASSERT_EQ(heute->childCount(), 2);
+    // The other race first, as if it had just been printed.
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* k = heute->child(i);
+        if (k->data(0, TFrameStatistikRennergebnisse::MasterRolle) == andere) {
+            seite.tvClick(k);
+            ASSERT_FALSE(DruckeUrkunde(m_Ordner.DatenPfad() + QStringLiteral("andere.pdf"),
+                                       [&] { seite.mnSiegerUrkundeClick(); })
+                             .isEmpty());
+        }
+    }
+    QTreeWidgetItem* gewaehlt = nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (heute->child(i)->data(0, TFrameStatistikRennergebnisse::MasterRolle) == master)
+            gewaehlt = heute->child(i);
+    ASSERT_NE(gewaehlt, nullptr);
+    seite.tvClick(gewaehlt);
+    ASSERT_EQ(seite.AnzahlZeilen(), 10);
+
+    QString titel;
+    int vorlagen = -1;
+    const QString text = DruckeUrkunde(m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf"),
+                                       [&] { seite.mnSiegerUrkundeClick(); }, &titel, &vorlagen);
+    EXPECT_EQ(titel, QStringLiteral("Siegerurkunde drucken"));
+    EXPECT_EQ(vorlagen, dvEinfachesRennen);
+    // The chosen race's winner by place, not the first list row nor the race before.
+    EXPECT_TRUE(text.contains(QStringLiteral("SiegerAnna"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Platz1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("13Runden"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ZweiterBernd"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Siegerurkunde"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Olga"))) << text.toStdString();
+
+    EXPECT_EQ(TimerData->CountOfSlots, 8);
+    EXPECT_EQ(TimerData->RennStatus, 2);
+    EXPECT_EQ(TimerData->Slot[1].GesamtZeit, 83456);
+    EXPECT_EQ(TimerData->Slot[1].SchnellsteRunde, 6543);
+    EXPECT_EQ(TimerData->Slot[1].Runde, 13);
+    EXPECT_EQ(TimerData->Slot[8].Position, 8);
+    for (int p = 1; p <= 8; ++p)
+        EXPECT_EQ(TimerData->Reihenfolge[p], p);
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
+}
+
+TEST_F(RennergebnisseSeite, ShippedTemplatesPrintTheChosenRace)
+{
+    Speichere(0, "120000", 4,
+              {{"Anna", "Käfer", 13, 83456, 6543, 1}, {"Bernd", "Golf", 12, 84000, 6600, 2}});
+    ErzeugeDBCache(60, 40);
+    QString fehler;
+    ASSERT_EQ(KopiereFehlendeDateien(QStringLiteral(LW_SHIPPED_DATA_DIR "/Datenordner"),
+                                     m_Ordner.DatenPfad(), &fehler) > 0,
+              true)
+        << fehler.toStdString();
+    ASSERT_EQ(DruckVorlagenListe(dvEinfachesRennen),
+              QStringList({"Ergebnisliste.xml", "Siegerurkunde.xml"}));
 
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 43,
                                         QStringLiteral("R"));
     seite.tvClick(seite.tv->topLevelItem(0)->child(0));
-    ASSERT_EQ(seite.AnzahlZeilen(), 10);
-    ASSERT_EQ(
-        seite.tv->topLevelItem(0)->child(0)->data(0, TFrameStatistikRennergebnisse::MasterRolle),
-        master);
-
-    const QString pdf = m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf");
-    TFormDruckVorlage::DruckDialog = [&pdf](QPrinter& drucker, QWidget*) {
-        drucker.setOutputFormat(QPrinter::PdfFormat);
-        drucker.setOutputFileName(pdf);
-        return true;
-    };
-    QString titel;
-    int vorlagen = -1;
-    QTimer::singleShot(0, [&] {
-        auto* druck = qobject_cast<TFormDruckVorlage*>(QApplication::activeModalWidget());
-        if (!druck)
-            return;
-        titel = druck->windowTitle();
-        vorlagen = druck->Art();
-        druck->Drucken();
-        druck->accept();
-    });
-    seite.mnSiegerUrkundeClick();
-    EXPECT_EQ(titel, QStringLiteral("Siegerurkunde drucken"));
-    EXPECT_EQ(vorlagen, dvEinfachesRennen);
-
-    EXPECT_EQ(TimerData->CountOfSlots, 8);
-    EXPECT_EQ(TimerData->RennStatus, 2);
-    EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna"));
-    EXPECT_EQ(FahrerData[8].FahrerName, QStringLiteral("Hans"));
-    EXPECT_EQ(TimerData->Slot[1].GesamtZeit, 83456);
-    EXPECT_EQ(TimerData->Slot[1].SchnellsteRunde, 6543);
-    EXPECT_EQ(TimerData->Slot[2].Runde, 12);
-    EXPECT_EQ(TimerData->Slot[8].Position, 8);
-    for (int p = 1; p <= 8; ++p)
-        EXPECT_EQ(TimerData->Reihenfolge[p], p);
-
-    const tPdfInhalt gedruckt = LiesPdf(pdf);
-    EXPECT_EQ(gedruckt.Seiten, 1);
-    EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
-    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
+    for (int vorlage = 0; vorlage < 2; ++vorlage) {
+        const QString pdf = m_Ordner.DatenPfad() + QStringLiteral("vorlage%1.pdf").arg(vorlage);
+        TFormDruckVorlage::DruckerVorhanden = [] { return true; };
+        TFormDruckVorlage::DruckDialog = [pdf](QPrinter& drucker, QWidget*) {
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(pdf);
+            return true;
+        };
+        QTimer::singleShot(0, [vorlage] {
+            auto* druck = qobject_cast<TFormDruckVorlage*>(QApplication::activeModalWidget());
+            if (!druck)
+                return;
+            druck->lbDruckvorlage->setCurrentRow(vorlage);
+            druck->Drucken();
+            druck->accept();
+        });
+        seite.mnSiegerUrkundeClick();
+        const tPdfInhalt inhalt = LiesPdf(pdf);
+        ASSERT_EQ(inhalt.Seiten, 1) << vorlage;
+        const QString text = OhneLeerraum(inhalt.Texte.join(QString()));
+        EXPECT_TRUE(text.contains(QStringLiteral("Anna"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Bernd"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("13"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(vorlage == 0 ? QStringLiteral("Ergebnisliste")
+                                               : QStringLiteral("Siegerurkunde")))
+            << text.toStdString();
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "race/URenndatenListe.h"
 #include "race/ui/FrDirekteBestrafung.h"
 #include "race/ui/FrStrafkatalog.h"
+#include "statistics/UDruckVorlage.h"
+#include "statistics/ui/FoDruckVorlage.h"
 #include "statistics/ui/FoExport.h"
 #include "statistics/ui/FoReport.h"
 
@@ -429,9 +431,11 @@ void TFrmRennControlCenter::ExportiereRenndaten()
 
 void TFrmRennControlCenter::DruckeSiegerurkunde()
 {
-    // The print templates are not part of this version.
-    ZeigeInfo(QStringLiteral("Die Druckvorlagen für die Siegerurkunde sind in dieser Version "
-                             "nicht vorhanden."));
+    // The templates draw the running race's records as they stand.
+    TFormDruckVorlage druck(this);
+    druck.LadeVorlagen(QString(), dvEinfachesRennen);
+    druck.setWindowTitle(QStringLiteral("Siegerurkunde drucken"));
+    druck.exec();
 }
 
 void TFrmRennControlCenter::ErzeugeRennbericht()

@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ui/FMainSymbole.h"
+#include "screens/UGrafBaseClass.h"
 #include "screens/ULwScreen.h"
 #include "screens/URennBildschirmXml.h"
 #include "screens/ui/ULwScreenAnzeige.h"
@@ -13,13 +14,16 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-std::function<bool()> TFormDruckVorlage::DruckerVorhanden = [] { return true; };
+std::function<bool()> TFormDruckVorlage::DruckerVorhanden = [] {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+};
 
 std::function<bool(QPrinter&, QWidget*)> TFormDruckVorlage::DruckDialog = [](QPrinter& drucker,
                                                                              QWidget* eltern) {
@@ -37,6 +41,7 @@ TFormDruckVorlage::TFormDruckVorlage(QWidget* parent) : TFrmBase(parent)
     btnSave->setIcon(Symbol(24, 24));
     btnCancel->setText(QStringLiteral("Drucken"));
     btnCancel->setIcon(Symbol(53, 24));
+    cbaktiviert->hide();
     // "Beenden" closes, "Drucken" prints and keeps the window open.
     disconnect(btnCancel, nullptr, this, nullptr);
     connect(btnCancel, &QPushButton::clicked, this, &TFormDruckVorlage::Drucken);
@@ -73,6 +78,11 @@ TFormDruckVorlage::TFormDruckVorlage(QWidget* parent) : TFrmBase(parent)
     connect(edFaktor, &QSpinBox::valueChanged, this, &TFormDruckVorlage::ZoomGeaendert);
 }
 
+TFormDruckVorlage::~TFormDruckVorlage()
+{
+    Screen()->SetzeDaten(nullptr);
+}
+
 TLwScreen* TFormDruckVorlage::Screen() const
 {
     return DrawPanel->Screen();
@@ -95,6 +105,8 @@ void TFormDruckVorlage::LadeVorlagen(const QString& text, int art)
         lbDruckvorlage->addItems(DruckVorlagenListe(art));
     }
     TLwScreen* screen = Screen();
+    FuelleDruckDaten(m_Daten);
+    screen->SetzeDaten(&m_Daten);
     if (lbDruckvorlage->count() == 0) {
         screen->Leeren();
         DrawPanel->update();
@@ -139,9 +151,11 @@ int TFormDruckVorlage::DruckeAuf(QPagedPaintDevice& geraet, int kopien)
     TLwScreen* screen = Screen();
     if (!screen->Geladen())
         return 0;
-    screen->SetzeNeuZeichnen(true);
-    screen->ZeichneAlle();
-    return DruckeVorlagenBild(geraet, screen->Puffer(), DruckFaktor(edFaktor->text()), kopien);
+    FuelleDruckDaten(m_Daten);
+    std::vector<TLwDruckText> texte;
+    const QImage bild = screen->DruckBild(texte);
+    DrawPanel->update();
+    return DruckeVorlagenBild(geraet, bild, texte, DruckFaktor(edFaktor->text()), kopien);
 }
 
 void TFormDruckVorlage::Drucken()

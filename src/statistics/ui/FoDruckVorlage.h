@@ -1,5 +1,6 @@
 // The print-template window: lists the templates of one kind (statistics/UDruckVorlage.h),
-// draws the chosen one with the race-screen runtime from the current race data, fitted to the
+// draws the chosen one with the race-screen runtime from the current race data (a snapshot of
+// its own taken when listing and printing; callers fill the race records first), fitted to the
 // printer's page and scaled by the zoom field, and prints it. Created by its caller, filled with
 // LadeVorlagen, shown modally and freed by the caller.
 //
@@ -7,6 +8,7 @@
 #pragma once
 
 #include "core/ui/FBase.h"
+#include "screens/ULwScreenDaten.h"
 
 #include <functional>
 
@@ -23,6 +25,7 @@ class TFormDruckVorlage : public TFrmBase
     Q_OBJECT
 public:
     explicit TFormDruckVorlage(QWidget* parent = nullptr);
+    ~TFormDruckVorlage() override;
 
     // Lists the templates of the kind (dvEinfachesRennen, dvSerie) and shows the first; with
     // none, nothing is drawn. `text` is kept for the caller (no use of its own).
@@ -35,8 +38,7 @@ public:
     // the device. Returns the pages printed (0 when no template is loaded).
     int DruckeAuf(QPagedPaintDevice& geraet, int kopien);
 
-    // Whether a printer can be had. Qt's print dialog always offers output to a PDF file, which
-    // counts as a printer; tests replace the check.
+    // Whether a printer is installed (the print system lists one); tests replace the check.
     static std::function<bool()> DruckerVorhanden;
     // The print dialog on the printer; true when confirmed. Tests replace it.
     static std::function<bool(QPrinter&, QWidget*)> DruckDialog;
@@ -57,4 +59,7 @@ private:
 
     int m_Art = 0;
     QString m_Text;
+    // The race records as they stood when the templates were listed or printed; the screen
+    // reads these, not the race window's snapshot.
+    TLwScreenDaten m_Daten;
 };

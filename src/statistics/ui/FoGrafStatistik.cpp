@@ -65,6 +65,8 @@ TFormGrafStatistik::TFormGrafStatistik(QWidget* parent) : TFrmBase(parent)
     cb3D = new QCheckBox(QStringLiteral("3D Ansicht"), Inhalt);
     cbWerte = new QCheckBox(QStringLiteral("Werte anzeigen"), Inhalt);
     links->addWidget(cb3D);
+    // Qt Charts draws no 3-D charts: the choice is not offered rather than ignored.
+    cb3D->hide();
     links->addWidget(cbWerte);
     btnAktualisieren = new QPushButton(QStringLiteral("Grafik aktualisieren"), Inhalt);
     btnDrucken = new QPushButton(QStringLiteral("Grafik drucken"), Inhalt);

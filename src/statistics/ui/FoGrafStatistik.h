@@ -1,7 +1,7 @@
 // The single-lap chart ("Grafik Statistik Einzelrunden"): one line per checked driver over the
 // laps RundeVon to RundeBis, of the fuel level, the consumption per lap, the lap time or the
-// position, taken from the lap list of the single-lap page. "3D Ansicht" is kept as a choice
-// but drawn flat: Qt Charts draws no 3-D charts.
+// position, taken from the lap list of the single-lap page. The "3D Ansicht" box is hidden:
+// Qt Charts draws no 3-D charts.
 //
 // Window thread only.
 #pragma once

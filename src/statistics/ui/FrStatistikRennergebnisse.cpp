@@ -18,6 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 std::function<QDate()> TFrameStatistikRennergebnisse::Heute = [] { return QDate::currentDate(); };
 
 TFrameStatistikRennergebnisse::TFrameStatistikRennergebnisse(QWidget* parent,
@@ -190,6 +193,13 @@ void TFrameStatistikRennergebnisse::mnSiegerUrkundeClick()
     for (int r = 0; r < AnzahlZeilen(); ++r)
         zeilen << TUrkundenZeile{zelle(r, fahrer), zelle(r, fahrzeug), zelle(r, runden),
                                  zelle(r, zeit),   zelle(r, beste),    zelle(r, platz)};
+    // The winner first, whatever column the user sorted by: the first eight places go onto
+    // the certificate. Rows without a place keep their order behind the placed ones.
+    std::stable_sort(zeilen.begin(), zeilen.end(),
+                     [](const TUrkundenZeile& a, const TUrkundenZeile& b) {
+                         const int pa = a.Platz.toInt(), pb = b.Platz.toInt();
+                         return (pa > 0 ? pa : INT_MAX) < (pb > 0 ? pb : INT_MAX);
+                     });
     SetzeUrkundenSlots(zeilen);
 
     TFormDruckVorlage druck(this);

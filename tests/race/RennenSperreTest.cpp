@@ -1,0 +1,87 @@
+// A race while another program holds a write lock on the statistics database for 3 s: the race
+// window's event loop keeps its pace (its lap writes give up after a few ms and keep the rows),
+// and every lap is stored once the lock is gone, in lap order.
+#include "RennScreenTest.h"
+
+#include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+class RennenMitFremderSperre : public RennScreenTest
+{
+};
+
+} // namespace
+
+TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
+{
+    Bahn();
+    Emu->NeueBox(dtSensorModul);
+    Rennbildschirm(QStringLiteral("Test"));
+    SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
+    GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+    GlobalData->Session.RennRunden = 2;
+    GlobalData->Session.RennEnde = 0;
+
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(Fenster.data(), &a);
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }));
+
+    // The other program: an exclusive lock held on a connection of its own.
+    {
+        QSqlDatabase fremd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                       QStringLiteral("fremde_sperre"));
+        fremd.setDatabaseName(Ordner.StatistikDatei());
+        ASSERT_TRUE(fremd.open());
+        QSqlQuery sperre(fremd);
+        ASSERT_TRUE(sperre.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        // The event loop's pace: the longest gap between two ticks of a 10 ms timer.
+        QElapsedTimer seitTakt;
+        qint64 groessteLuecke = 0;
+        QTimer takt;
+        takt.setInterval(10);
+        QObject::connect(&takt, &QTimer::timeout, [&] {
+            groessteLuecke = std::max(groessteLuecke, seitTakt.restart());
+        });
+        seitTakt.start();
+        takt.start();
+
+        QElapsedTimer gehalten;
+        gehalten.start();
+        FahreZweiRunden();
+        EXPECT_TRUE(WarteBis([] { return RoundDataHelper->AnzahlNichtGeschrieben() == 4; }))
+            << "the laps wait for the lock: " << RoundDataHelper->AnzahlNichtGeschrieben();
+        WarteBis([&] { return gehalten.elapsed() >= 3000; });
+        takt.stop();
+        EXPECT_LT(groessteLuecke, 1000) << "the window waited on the database";
+
+        ASSERT_TRUE(sperre.exec(QStringLiteral("ROLLBACK")));
+        sperre.finish();
+        fremd.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fremde_sperre"));
+
+    ASSERT_TRUE(WarteBis([] { return RoundDataHelper->AnzahlNichtGeschrieben() == 0; }));
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select max(ID) from EinzelRundenDef where RennMode = 'r'")));
+    ASSERT_TRUE(q.next());
+    const int session = q.value(0).toInt();
+    ASSERT_TRUE(q.exec(QStringLiteral("Select Fahrer, Runden from EinzelRunden where DEF_ID = %1 "
+                                      "order by ID")
+                           .arg(session)));
+    QStringList zeilen;
+    while (q.next())
+        zeilen << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    EXPECT_EQ(zeilen, QStringList({"Anna:1", "Bernd:1", "Anna:2", "Bernd:2"}));
+
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+}
