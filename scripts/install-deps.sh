@@ -25,9 +25,9 @@ packages=(
   # fonts that stand in for the Windows fonts of race screens and reports
   fonts-liberation2 fonts-dejavu-core
   # sound files (GStreamer back end of QtMultimedia) and speech through speech-dispatcher;
-  # PulseAudio gives the sound tests a null sink instead of a sound card
+  # PulseAudio gives the sound tests a null sink instead of a sound card (parec records it)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  qt6-speech-speechd-plugin speech-dispatcher-espeak-ng pulseaudio
+  qt6-speech-speechd-plugin speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
 )
 
 # --- USB boxes: udev rule --------------------------------------------------------------------

@@ -69,6 +69,7 @@ void TExtendedKonfig::SetzeStandardwerte()
     FontInGrids = QFont();
     bRoundDataNichtSchreiben = false;
     bAutostart = false;
+    AddOnMaxLaeufeProHandler = StandardMaxLaeufeProHandler;
 }
 
 TLogSchalter TExtendedKonfig::LogSchalter() const
@@ -125,6 +126,7 @@ QString TExtendedKonfig::ZuXML() const
 
     xml.AddValueBool(QStringLiteral("bRoundDataNichtSchreiben"), bRoundDataNichtSchreiben);
     xml.AddValueBool(QStringLiteral("bAutostart"), bAutostart);
+    xml.AddValueInt(QStringLiteral("AddOnMaxLaeufeProHandler"), AddOnMaxLaeufeProHandler);
     return xml.GetXMLText();
 }
 
@@ -191,6 +193,10 @@ bool TExtendedKonfig::AusXML(const QString& text)
         StatistikAnzahlRenntageEinzelRunden = zahl;
     else
         StatistikAnzahlRenntageEinzelRunden = StandardRenntage;
+    if (xml.GetValueInt(QStringLiteral("AddOnMaxLaeufeProHandler"), zahl) && zahl >= 1)
+        AddOnMaxLaeufeProHandler = zahl;
+    else
+        AddOnMaxLaeufeProHandler = StandardMaxLaeufeProHandler;
     if (xml.GetValueBool(QStringLiteral("bRoundDataNichtSchreiben"), schalter) && schalter)
         bRoundDataNichtSchreiben = true;
     if (xml.GetValueBool(QStringLiteral("bAutostart"), schalter) && schalter)

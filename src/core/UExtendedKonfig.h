@@ -21,6 +21,7 @@ class TExtendedKonfig
 public:
     static constexpr int AktuelleVersion = 2;
     static constexpr int StandardRenntage = 20;
+    static constexpr int StandardMaxLaeufeProHandler = 4;
 
     // The object with the defaults.
     TExtendedKonfig();
@@ -106,6 +107,8 @@ public:
     std::atomic<bool> bRoundDataNichtSchreiben{false};
     // The main window opens the start centre by itself.
     std::atomic<bool> bAutostart{false};
+    // Runs of one add-on handler that may run at once; a further event for it is dropped.
+    std::atomic<qint32> AddOnMaxLaeufeProHandler{StandardMaxLaeufeProHandler};
 };
 
 // The program-wide instance; nullptr before ErzeugeExtendedKonfig and after

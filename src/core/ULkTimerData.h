@@ -346,7 +346,7 @@ struct tTimerWerte
     LkArray<qint16, 1, 8> Reihenfolge; // slots in running order
     quint8 PauseNachNachlauf = 0;
     quint8 SiegerAngesagt = 0;
-    quint8 RennPause = 0; // 0 running, 1 paused, 2 ended
+    quint8 RennPause = 2; // 0 running, 1 paused, 2 ended (also before the first race state)
 
     // Records of the track and the session.
     qint32 Bahnrekord = MaxInt;

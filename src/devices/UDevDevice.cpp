@@ -9,6 +9,7 @@ TDevice::TDevice(uint8_t deviceType) : DeviceType(deviceType)
     // Scripts add blinking outputs under the kernel's lock; room for every output keeps that
     // free of allocation in the usual case.
     BlinkAusgaenge.reserve(MaxAusgaenge);
+    RailFrei.Fuellen(1);
 }
 
 TDevice::~TDevice() = default;

@@ -122,6 +122,10 @@ public:
     TDevFeld<tEingang, 1, MaxEingaenge> Eingang;
     TDevFeld<uint8_t, 1, MaxEingaenge> Pegel;
     TDevFeld<uint8_t, 1, MaxEingaenge> PegelVorher;
+    // Sensor rail: the detectors' state bytes, 1 (free) from the rail thread's start, 0 once
+    // the detector has seen a car; the rail's key levels. Written by the rail thread and
+    // read by the key polling, both inside RealTimeCriticalSection.
+    TDevFeld<uint8_t, 1, MaxEingaenge> RailFrei;
 
     // --- refuelling power supply ---
     TDevFeld<int32_t, 1, MaxKanaele> TNTMappingSlots; // lane fed by channel n, 0 = off

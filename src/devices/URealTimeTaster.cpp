@@ -48,10 +48,11 @@ bool IstRennleiterTaste(quint8 funktion)
 
 void AktualisiereTasterEingaenge()
 {
-    // The Bluetooth sensor rail mirrors its detectors into the input image like a box.
+    // The Bluetooth sensor rail has no input image: its levels are its detectors' state bytes.
     FuerEingaenge([](TDevice& dev, int, int j) {
         dev.PegelVorher[j] = dev.Pegel[j];
-        dev.Pegel[j] = quint8(EingangsPegel(dev, j));
+        dev.Pegel[j] = dev.DeviceType == dtFunkAnalog ? dev.RailFrei[j]
+                                                      : quint8(EingangsPegel(dev, j));
         dev.Eingang[j].TasterBehandelt = 0;
         return false;
     });

@@ -257,8 +257,10 @@ void TTNTRechner::Anfang()
 void TTNTRechner::Durchlauf()
 {
     FuerSpuren([this](const TDevice& d, int spur, int slot, tAusgabe& a) {
-        if (slot == 0) {
-            m_Spannung[spur] = 0; // a lane without a car gets 0 V
+        // A lane without a slot, or whose slot has no car loaded, gets 0 V: no car is there to
+        // take the voltage.
+        if (slot == 0 || !FahrzeugData[slot].InBenutzung) {
+            m_Spannung[spur] = 0;
             return true;
         }
         a.Volt = SollSpannung(slot, spur);

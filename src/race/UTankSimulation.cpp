@@ -1,6 +1,7 @@
 #include "race/UTankSimulation.h"
 
 #include "core/UKonvertierung.h"
+#include "core/ULogFileHelper.h"
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
 
@@ -8,17 +9,36 @@
 
 namespace {
 
-// A number of the document; false (value kept) when the element is missing or no number.
-bool LeseZahl(TXMLHelper& xml, const QString& name, double& wert)
+enum class TZahlText { Fehlt, Gelesen, Unlesbar };
+
+// A number of the document; the value is kept when the element is missing or no number.
+TZahlText LeseZahlText(TXMLHelper& xml, const QString& name, double& wert)
 {
     QString text;
     if (!xml.GetValue(name, text))
-        return false;
+        return TZahlText::Fehlt;
     double zahl = 0.0;
-    if (!StrToFloatTolerant(text.trimmed(), zahl) || !std::isfinite(zahl))
-        return false;
+    if (!StrToFloatTolerant(text.trimmed(), zahl) || !std::isfinite(zahl)) {
+        LogSystem(QStringLiteral("Tankverbrauch Vorlage: \"%1\" ist keine Zahl (\"%2\")")
+                      .arg(name, text.left(40)));
+        return TZahlText::Unlesbar;
+    }
     wert = zahl;
-    return true;
+    return TZahlText::Gelesen;
+}
+
+bool LeseZahl(TXMLHelper& xml, const QString& name, double& wert)
+{
+    return LeseZahlText(xml, name, wert) == TZahlText::Gelesen;
+}
+
+// A consumption value: one that is there but no number counts 0.
+bool LeseVorlageVerbrauch(TXMLHelper& xml, const QString& name, double& wert)
+{
+    const TZahlText t = LeseZahlText(xml, name, wert);
+    if (t == TZahlText::Unlesbar)
+        wert = 0.0;
+    return t != TZahlText::Fehlt;
 }
 
 qint32 Volt10(double volt)
@@ -98,12 +118,12 @@ bool LeseTankSimuVorlage(const QString& text, tTankSimuVerbrauch& v)
     LeseZahl(xml, QStringLiteral("rz1"), v.eRzLangsam);
     LeseZahl(xml, QStringLiteral("rz2"), v.eRzSchnell);
     double alt = 0.0;
-    if (LeseZahl(xml, QStringLiteral("ver1"), alt))
+    if (LeseVorlageVerbrauch(xml, QStringLiteral("ver1"), alt))
         v.eVerbrauchLangsam = AufZehntel(alt * 25.0 / 500.0);
-    if (LeseZahl(xml, QStringLiteral("ver2"), alt))
+    if (LeseVorlageVerbrauch(xml, QStringLiteral("ver2"), alt))
         v.eVerbrauchSchnell = AufZehntel(alt * 25.0 / 500.0);
-    LeseZahl(xml, QStringLiteral("VerbrauchSchnell"), v.eVerbrauchSchnell);
-    LeseZahl(xml, QStringLiteral("VerbrauchLangsam"), v.eVerbrauchLangsam);
+    LeseVorlageVerbrauch(xml, QStringLiteral("VerbrauchSchnell"), v.eVerbrauchSchnell);
+    LeseVorlageVerbrauch(xml, QStringLiteral("VerbrauchLangsam"), v.eVerbrauchLangsam);
     double x = 0.0;
     double y = 0.0;
     if (LeseZahl(xml, QStringLiteral("PktX1"), x) && LeseZahl(xml, QStringLiteral("PktY1"), y)) {

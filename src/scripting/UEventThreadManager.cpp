@@ -8,7 +8,9 @@
 #include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
 #include "devices/UScriptEventRing.h"
+#include "core/UExtendedKonfig.h"
 #include "scripting/UfsConfigManager.h"
+#include "scripting/UfsCriticalSection.h"
 #include "scripting/UfsFensterThread.h"
 #include "scripting/UfsLapwerk.h"
 #include "scripting/UfsLapwerkObjekt.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 TEventThreadManager* EventThreadManager = nullptr;
@@ -103,8 +106,9 @@ private:
 class TEventOneThread : public QThread
 {
 public:
-    TEventOneThread(TEventThreadManager& m, const tScriptEvent& event, const TEventHandler& h)
-        : m_Manager(m), m_Ereignis(event), m_Handler(h)
+    TEventOneThread(TEventThreadManager& m, const tScriptEvent& event, const TEventHandler& h,
+                    size_t handlerNr)
+        : m_Manager(m), m_Ereignis(event), m_Handler(h), m_HandlerNr(handlerNr)
     {
         setObjectName(QStringLiteral("EventOneThread"));
         setStackSize(TEventThreadManager::HandlerStackGroesse);
@@ -123,6 +127,9 @@ public:
         }
     }
 
+    // The index of its handler in the manager's list.
+    size_t HandlerNr() const { return m_HandlerNr; }
+
 protected:
     void run() override
     {
@@ -137,6 +144,9 @@ protected:
             std::lock_guard<std::mutex> hs(m_HostSperre);
             m_Script.reset();
         }
+        // A run that ends inside a named lock would block its add-on's other handlers.
+        if (fsConfigManager)
+            fsConfigManager->GebeLaufFrei(TfsSperre::AktuellerLauf());
         m_Manager.HandlerFertig(this, m_Ereignis.Event);
     }
 
@@ -183,6 +193,7 @@ private:
     TEventThreadManager& m_Manager;
     const tScriptEvent m_Ereignis;
     const TEventHandler m_Handler;
+    const size_t m_HandlerNr;
     std::mutex m_HostSperre; // m_Script's pointer, m_Stopp, m_Geladen
     std::unique_ptr<TfsScriptHelper> m_Script;
     bool m_Stopp = false;
@@ -324,6 +335,7 @@ bool TEventThreadManager::KompiliereAddOn(const QString& addOnPfad)
 void TEventThreadManager::LoescheHandler()
 {
     m_Handler.clear();
+    m_Verworfen.clear();
 }
 
 bool TEventThreadManager::Laeuft() const
@@ -348,17 +360,45 @@ int TEventThreadManager::AnzahlHandlerThreads() const
     return int(m_Laufende.size() + m_Fertige.size());
 }
 
+int TEventThreadManager::MaxLaeufeProHandler()
+{
+    const int wert = ExtendedKonfig ? ExtendedKonfig->AddOnMaxLaeufeProHandler.load()
+                                    : TExtendedKonfig::StandardMaxLaeufeProHandler;
+    return wert >= 1 ? wert : TExtendedKonfig::StandardMaxLaeufeProHandler;
+}
+
 void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
 {
-    for (const TEventHandler& h : m_Handler) {
+    const int grenze = MaxLaeufeProHandler();
+    m_Verworfen.resize(m_Handler.size(), 0);
+    for (size_t nr = 0; nr < m_Handler.size(); ++nr) {
+        const TEventHandler& h = m_Handler[nr];
         if (h.Ereignis != event.Event)
             continue;
-        auto t = std::make_unique<TEventOneThread>(*this, event, h);
-        TEventOneThread* roh = t.get();
-        {
-            std::lock_guard<std::mutex> sperre(m_ListenLock);
-            m_Laufende.push_back(std::move(t));
+        std::unique_lock<std::mutex> sperre(m_ListenLock);
+        const auto laufend = std::count_if(m_Laufende.begin(), m_Laufende.end(),
+                                           [nr](const auto& t) { return t->HandlerNr() == nr; });
+        if (laufend >= grenze) {
+            sperre.unlock();
+            // A handler that does not end (an endless loop) would otherwise gain one more
+            // thread per event until the race closes.
+            const tShowEvent* e = FindeShowEvent(event.Event);
+            const QString text =
+                QStringLiteral("AddOn %1, Event %2: %3 Läufe dieses Handlers laufen noch, das "
+                               "Ereignis wird verworfen")
+                    .arg(h.AddOnPfad, e ? e->Name.toString() : QString::number(event.Event))
+                    .arg(laufend);
+            if (m_Verworfen[nr]++ == 0)
+                LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
+            else
+                LogAddOn(text);
+            continue;
         }
+        m_Verworfen[nr] = 0;
+        auto t = std::make_unique<TEventOneThread>(*this, event, h, nr);
+        TEventOneThread* roh = t.get();
+        m_Laufende.push_back(std::move(t));
+        sperre.unlock();
         roh->start();
     }
 }

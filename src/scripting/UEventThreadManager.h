@@ -43,8 +43,20 @@ struct TEventHandler
 class TEventThreadManager
 {
 public:
-    // Stack of every handler thread (scripts recurse; the engine checks its own depth).
-    static constexpr unsigned HandlerStackGroesse = 8u * 1024u * 1024u;
+    // Stack of every handler thread. Scripts recurse as deep as it allows (the engine measures
+    // the thread's stack); only the pages a run touches are taken from memory. The address
+    // sanitizer's frames are several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr unsigned HandlerStackGroesse = 256u * 1024u * 1024u;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr unsigned HandlerStackGroesse = 256u * 1024u * 1024u;
+#else
+    static constexpr unsigned HandlerStackGroesse = 64u * 1024u * 1024u;
+#endif
+#else
+    static constexpr unsigned HandlerStackGroesse = 64u * 1024u * 1024u;
+#endif
     // Limits of the BeforeClose step and of the master thread's end.
     static constexpr int BeforeCloseWartezeitMs = 20000;
     static constexpr int MasterWartezeitMs = 20000;
@@ -72,6 +84,9 @@ public:
     int BeforeCloseAnzahl() const;
     // Handler threads not yet joined.
     int AnzahlHandlerThreads() const;
+    // Runs of one handler that may run at once (the extended setting, at least 1); a further
+    // event for that handler is logged and dropped while they run.
+    static int MaxLaeufeProHandler();
 
     // "group.package" (first dot) -> "group/package".
     static QString AddOnNameZuPfad(const QString& name);
@@ -95,6 +110,7 @@ private:
                              int limitMs, Pred fertig);
 
     std::vector<TEventHandler> m_Handler; // written only while no master thread runs
+    std::vector<int> m_Verworfen;         // per handler: events dropped in a row (master thread)
     bool m_EinzelAddOn = false;
     std::unique_ptr<TEventMasterThread> m_Master;
     std::atomic<bool> m_Beendet{false};

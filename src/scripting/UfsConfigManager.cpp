@@ -296,6 +296,15 @@ void TfsConfigManager::GebeAlleFrei()
     RaeumeAusgemusterteAuf();
 }
 
+void TfsConfigManager::GebeLaufFrei(quint64 lauf)
+{
+    std::lock_guard sperre(ListenLock);
+    for (const auto* liste : {&Locks, &m_Ausgemustert})
+        for (const TLockZeiger& l : *liste)
+            l->Lock.GebeFreiVon(lauf);
+    RaeumeAusgemusterteAuf();
+}
+
 int TfsConfigManager::AnzahlLocks() const
 {
     std::lock_guard sperre(ListenLock);

@@ -80,6 +80,9 @@ public:
     void Leave(const QString& name);
     // Leaves every named lock once, whoever holds it (the runtime's stop sequence).
     void GebeAlleFrei();
+    // Opens every named lock the handler run still holds (TfsSperre::AktuellerLauf of its
+    // thread); called when the run's thread ends, so its waiters go on.
+    void GebeLaufFrei(quint64 lauf);
     // Named locks in the list (those removed while in use not counted).
     int AnzahlLocks() const;
 

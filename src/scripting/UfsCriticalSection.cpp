@@ -1,8 +1,19 @@
 #include "scripting/UfsCriticalSection.h"
 
+#include <atomic>
+
+quint64 TfsSperre::AktuellerLauf()
+{
+    static std::atomic<quint64> naechster{1};
+    thread_local quint64 lauf = 0;
+    if (lauf == 0)
+        lauf = naechster.fetch_add(1, std::memory_order_relaxed);
+    return lauf;
+}
+
 void TfsSperre::Enter()
 {
-    const std::thread::id ich = std::this_thread::get_id();
+    const quint64 ich = AktuellerLauf();
     std::unique_lock sperre(m_Mutex);
     ++m_Wartende;
     m_Frei.wait(sperre, [&] { return m_Zaehler == 0 || m_Besitzer == ich; });
@@ -14,10 +25,10 @@ void TfsSperre::Enter()
 void TfsSperre::Leave()
 {
     std::lock_guard sperre(m_Mutex);
-    if (m_Zaehler == 0 || m_Besitzer != std::this_thread::get_id())
+    if (m_Zaehler == 0 || m_Besitzer != AktuellerLauf())
         return;
     if (--m_Zaehler == 0) {
-        m_Besitzer = {};
+        m_Besitzer = 0;
         m_Frei.notify_one();
     }
 }
@@ -28,9 +39,19 @@ void TfsSperre::GebeFrei()
     if (m_Zaehler == 0)
         return;
     if (--m_Zaehler == 0) {
-        m_Besitzer = {};
+        m_Besitzer = 0;
         m_Frei.notify_one();
     }
+}
+
+void TfsSperre::GebeFreiVon(quint64 lauf)
+{
+    std::lock_guard sperre(m_Mutex);
+    if (m_Zaehler == 0 || m_Besitzer != lauf)
+        return;
+    m_Zaehler = 0;
+    m_Besitzer = 0;
+    m_Frei.notify_one();
 }
 
 bool TfsSperre::InBenutzung() const

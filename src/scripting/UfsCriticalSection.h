@@ -6,6 +6,10 @@
 // handler thread holds it (GebeFrei). The holder may enter it again and leaves it as often as it
 // entered; a Leave by a thread that does not hold it is ignored.
 //
+// The owner is the handler run, not the system's thread id: thread ids are handed out again once
+// a thread has ended, and a later handler must not walk into a lock a finished run still holds.
+// A run's locks are opened when its thread ends (GebeFreiVon).
+//
 // Threading: every member may be called from any thread; the lock's own mutex is held only for
 // the bookkeeping, never while the caller runs its critical section.
 #pragma once
@@ -14,24 +18,29 @@
 #include <QtGlobal>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class TfsSperre
 {
 public:
+    // The run of the calling thread: a number given to each thread on first use and never
+    // given again.
+    static quint64 AktuellerLauf();
+
     // Blocks while another thread holds the lock.
     void Enter();
     // Leaves once; ignored unless the calling thread holds the lock.
     void Leave();
     // Leaves once on behalf of whoever holds the lock (the stop sequence).
     void GebeFrei();
+    // Opens the lock completely when the run holds it (its thread is ending).
+    void GebeFreiVon(quint64 lauf);
     // Held by some thread, or a thread is waiting for it.
     bool InBenutzung() const;
 
 private:
     mutable std::mutex m_Mutex;
     std::condition_variable m_Frei;
-    std::thread::id m_Besitzer;
+    quint64 m_Besitzer = 0; // AktuellerLauf of the holder; 0 free
     int m_Zaehler = 0;
     int m_Wartende = 0;
 };

@@ -261,9 +261,10 @@ void TAudioManager::PlayEvent(quint8 event, int slot)
         if (item->IstSound()) {
             // A missing file leaves the choice to the event's other items.
             if (TAudioTools::SoundPfad(item->SoundFile).isEmpty()) {
-                LogSystem(QStringLiteral("Audio-Event %1: Sound %2 nicht gefunden")
-                              .arg(event)
-                              .arg(item->SoundFile));
+                TAudioTools::LogSoundFehler(item->SoundFile,
+                                            QStringLiteral("Audio-Event %1: Sound %2 nicht gefunden")
+                                                .arg(event)
+                                                .arg(item->SoundFile));
                 continue;
             }
         } else if (!KannTextSprechen(item->SprachText, aktiveFahrer)) {

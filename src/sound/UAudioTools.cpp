@@ -8,6 +8,8 @@
 #include "sound/USprachPlatzhalter.h"
 #include "sound/USprachWerte.h"
 
+#include <QSet>
+
 TAudioTools* AudioTools = nullptr;
 
 void ErzeugeAudioTools()
@@ -72,18 +74,47 @@ QString TAudioTools::ScriptSoundPfad(const QString& addOnOrdner, const QString& 
     return SoundPfad(datei);
 }
 
+namespace {
+
+std::mutex SoundFehlerSperre;
+QSet<QString>& GemeldeteSoundFehler()
+{
+    static QSet<QString> gemeldet;
+    return gemeldet;
+}
+
+} // namespace
+
+void TAudioTools::LogSoundFehler(const QString& datei, const QString& text)
+{
+    {
+        std::lock_guard lock(SoundFehlerSperre);
+        const QString schluessel = datei.toCaseFolded();
+        if (GemeldeteSoundFehler().contains(schluessel))
+            return;
+        GemeldeteSoundFehler().insert(schluessel);
+    }
+    LogSystem(text);
+}
+
+void TAudioTools::VergissSoundFehler()
+{
+    std::lock_guard lock(SoundFehlerSperre);
+    GemeldeteSoundFehler().clear();
+}
+
 void TAudioTools::PlaySound(const QString& datei, int volume)
 {
     std::lock_guard lock(m_SoundSperre);
     FreeFinishedSoundsLocked();
     const QString pfad = SoundPfad(datei);
     if (pfad.isEmpty()) {
-        LogSystem(QStringLiteral("Sound %1 nicht gefunden").arg(datei));
+        LogSoundFehler(datei, QStringLiteral("Sound %1 nicht gefunden").arg(datei));
         return;
     }
     TSoundSet set{datei, NeuerPlayer()};
     if (!set.Player || !set.Player->Open(pfad)) {
-        LogSystem(QStringLiteral("Sound %1 kann nicht geöffnet werden").arg(pfad));
+        LogSoundFehler(pfad, QStringLiteral("Sound %1 kann nicht geöffnet werden").arg(pfad));
         return;
     }
     set.Player->SetVolume(volume);

@@ -41,6 +41,12 @@ public:
     static QString SoundPfad(const QString& datei);
     // A script's sound: the name as given, else in the add-on folder, else in "Sounds".
     static QString ScriptSoundPfad(const QString& addOnOrdner, const QString& datei);
+    // Writes the line to the system log the first time this program run reports the file
+    // (name or path, letter case ignored), so a missing or unreadable sound of a lap event is
+    // not logged on every lap. Any thread.
+    static void LogSoundFehler(const QString& datei, const QString& text);
+    // Forgets the files reported so far (tests).
+    static void VergissSoundFehler();
 
     // Plays the file of "Sounds" at the volume (0..1000); a missing file is logged and plays
     // nothing. Finished sounds are freed first.

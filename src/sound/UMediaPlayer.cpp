@@ -1,6 +1,7 @@
 #include "sound/UMediaPlayer.h"
 
 #include "core/ULogFileHelper.h"
+#include "sound/UAudioTools.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -64,8 +65,10 @@ public:
                     [this](QMediaPlayer::Error, const QString& text) {
                         m_Zustand->Angefordert = false;
                         m_Zustand->Spielt = false;
-                        LogSystem(QStringLiteral("Sound %1 kann nicht abgespielt werden: %2")
-                                      .arg(m_Player->source().toLocalFile(), text));
+                        const QString pfad = m_Player->source().toLocalFile();
+                        TAudioTools::LogSoundFehler(
+                            pfad, QStringLiteral("Sound %1 kann nicht abgespielt werden: %2")
+                                      .arg(pfad, text));
                     });
         }
         return *m_Player;

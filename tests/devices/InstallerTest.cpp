@@ -6,14 +6,29 @@
 #include "devices/usb/UUSBZugriff.h"
 #include "usb/BoxEmulator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A left click on the button, as the user gives it.
+void KlickeInstaller(QPushButton& knopf)
+{
+    const QPointF mitte = QRectF(knopf.rect()).center();
+    for (const QEvent::Type art : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent maus(art, mitte, knopf.mapToGlobal(mitte), Qt::LeftButton,
+                         art == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&knopf, &maus);
+    }
+}
 
 QString Installer()
 {
@@ -71,18 +86,47 @@ TEST(Installer, MissingSetupIsReportedAndTheOthersStillRun)
               ftdi + QStringLiteral("CDM20814.exe"));
 
     TFormInstaller dialog;
+    int beendet = 0;
+    dialog.BeendeProgramm = [&beendet] { ++beendet; };
+    dialog.show();
     dialog.cbPL2303->setChecked(true);
     dialog.cbFTDI->setChecked(true);
     dialog.cbSprachEngine->setChecked(false);
     LoescheAufgezeichneteMeldungen();
-    dialog.InstallationStarten();
+    KlickeInstaller(*dialog.btnInstallation);
     const QStringList texte = Meldungstexte();
     ASSERT_GE(texte.size(), 1);
     EXPECT_EQ(texte.first(),
               QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe\n nicht gefunden !"));
     EXPECT_TRUE(QFile::exists(ftdi + QStringLiteral("gelaufen")));
+    // One setup ran: complete, the dialog closes and the program ends.
     EXPECT_TRUE(texte.contains(QStringLiteral("Die Treiber-Installation ist abgeschlossen")));
     EXPECT_EQ(dialog.btnInstallation->text(), QStringLiteral("Installation starten"));
+    EXPECT_EQ(beendet, 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// With the speech engine ticked and none of its setups there, nothing was installed: the two
+// missing files are reported, and the dialog stays open naming them, the program running.
+TEST(Installer, NothingRanSaysSoAndStaysOpen)
+{
+    TProgrammUmgebung u(false);
+    TFormInstaller dialog;
+    int beendet = 0;
+    dialog.BeendeProgramm = [&beendet] { ++beendet; };
+    dialog.show();
+    dialog.cbSprachEngine->setChecked(true);
+    LoescheAufgezeichneteMeldungen();
+    KlickeInstaller(*dialog.btnInstallation);
+    EXPECT_EQ(Meldungstexte(),
+              (QStringList{QStringLiteral("SprachEngine/lhttsged.exe\n nicht gefunden !"),
+                           QStringLiteral("SprachEngine/spchapi.exe\n nicht gefunden !")}));
+    EXPECT_EQ(beendet, 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.lblErgebnis->text(),
+              QStringLiteral("Nicht installiert:\nSprachEngine/lhttsged.exe\n"
+                             "SprachEngine/spchapi.exe"));
+    EXPECT_TRUE(dialog.btnInstallation->isEnabled());
 }
 
 TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)

@@ -75,7 +75,13 @@ TEST_F(Tanknetzteil, TargetVoltageOfALane)
          77},
         {"fuel simulation off",
          [] { GlobalData->Session.OptionenRennen.cbTankSimulationEin = false; }, 100},
-        {"slot without a car", [] { FahrzeugData[1].InBenutzung = false; }, 40},
+        {"slot without a car loaded: no voltage", [] { FahrzeugData[1].InBenutzung = false; }, 0},
+        {"no car loaded, fuel simulation off",
+         [] {
+             FahrzeugData[1].InBenutzung = false;
+             GlobalData->Session.OptionenRennen.cbTankSimulationEin = false;
+         },
+         0},
         {"script fixed value and offsets",
          [] {
              GlobalData->TNTFestwert[1] = 9000;

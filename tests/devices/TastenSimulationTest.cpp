@@ -5,6 +5,7 @@
 #include "devices/UDevList.h"
 #include "devices/UScriptEventRing.h"
 #include "devices/ui/FoTastenSimulation3.h"
+#include "devices/ui/FrAddDeviceToLv.h"
 #include "devices/ui/FrTastenSimuOneDevice.h"
 
 #include <QLabel>
@@ -121,6 +122,11 @@ TEST_F(TastenSimulation, ButtonsShowHintsOutputsAndVoltages)
     TimerData->CourseTyp = 2;
     Oeffne();
     EXPECT_EQ(Fenster->lvDevices->count(), 2);
+    // The device list is the device-list frame: picture, name and the device's place.
+    ASSERT_TRUE(Fenster->FrameAddDeviceToLv);
+    EXPECT_EQ(Fenster->FrameAddDeviceToLv->lvDevices, Fenster->lvDevices);
+    EXPECT_FALSE(Fenster->lvDevices->item(1)->icon().isNull());
+    EXPECT_EQ(Fenster->lvDevices->item(1)->data(Qt::UserRole).toInt(), 1);
     EXPECT_EQ(Knopf(0, QStringLiteral("btnEingang1"))->toolTip(), QStringLiteral("Start/Ziel"));
     EXPECT_EQ(Knopf(0, QStringLiteral("btnEingang3"))->toolTip(),
               QStringLiteral("Ereignis Taster"));

@@ -1,5 +1,6 @@
 // The refuelling options: the consumption curve and its template documents (also the older
 // scale), a car's voltage curve with its editing steps, and the frames that edit them.
+#include "common/LogUmleitung.h"
 #include "common/TempDataFolder.h"
 #include "core/Meldungen.h"
 #include "core/UObject.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,11 +99,14 @@ TEST(TankSimulation, ConsumptionTemplates)
          QStringLiteral("<rz1>10</rz1><rz2>5</rz2><ver1>60</ver1>"
                         "<ver2>100</ver2>"),
          5, 3, 7.5, 4},
-        {"fields that are no number keep the values",
-         QStringLiteral("<VerbrauchSchnell>viel</VerbrauchSchnell><VerbrauchLangsam>2.5"
+        // A consumption that is no number counts 0; a middle point that is none is the middle.
+        {"fields that are no number",
+         QStringLiteral("<VerbrauchSchnell>4</VerbrauchSchnell><VerbrauchLangsam>wenig"
                         "</VerbrauchLangsam><PktX1>6</PktX1><PktY1>?</PktY1>"),
-         5, 2.5, 7.5, 3.75},
+         4, 0, 7.5, 2},
     };
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
     for (const tFall& f : faelle) {
         tTankSimuVerbrauch w = Standard();
         ASSERT_TRUE(LeseTankSimuVorlage(Dokument(f.Felder), w)) << f.Name;
@@ -110,6 +115,8 @@ TEST(TankSimulation, ConsumptionTemplates)
         EXPECT_DOUBLE_EQ(w.ePktX1, f.PktX1) << f.Name;
         EXPECT_DOUBLE_EQ(w.ePktY1, f.PktY1) << f.Name;
     }
+    EXPECT_TRUE(log.SystemLog().contains("\"VerbrauchLangsam\" ist keine Zahl (\"wenig\")"))
+        << log.SystemLog().toStdString();
     tTankSimuVerbrauch w = Standard();
     EXPECT_FALSE(LeseTankSimuVorlage(QStringLiteral("<items><rz1>"), w));
     EXPECT_EQ(w, Standard());

@@ -4,10 +4,15 @@
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
 #include "AddOnLaufzeitTest.h"
 
+#include "common/LogUmleitung.h"
+#include "core/UExtendedKonfig.h"
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsScriptHelper.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 using AddOnLaufzeitThreads = AddOnLaufzeitTest;
 
@@ -189,4 +194,130 @@ TEST_F(AddOnLaufzeitThreads, SingleAddOnModeStopsAfterTheFirstHandler)
     AddScriptEvent(seStartRealTime, 0, 0, 0);
     EXPECT_TRUE(WarteBis([] { return !EventThreadManager->Laeuft(); }));
     EXPECT_EQ(Texte(), QStringList{"einmal"});
+}
+
+namespace {
+
+qint32 GlobaleZahl(int nummer)
+{
+    qint32 wert = -1;
+    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                      wert);
+    return wert;
+}
+
+} // namespace
+
+// The add-on lock belongs to the run that took it: the first handler ends while it holds it,
+// and the four after it (on threads that may get the ended one's id) all get it, one at a time.
+TEST_F(AddOnLaufzeitThreads, ARunEndingInsideTheAddOnLockLeavesItToTheNextOneAtATime)
+{
+    AddOn(QStringLiteral("G/Sperre"),
+          {{QStringLiteral("StartZiel"),
+            QStringLiteral("begin\n"
+                           "  lwEnterCriticalSection;\n"
+                           "  lwSetIntegerVarG(1, lwGetIntegerVarG(1) + 1);\n"
+                           "  if lwGetIntegerVarG(1) > lwGetIntegerVarG(2) then\n"
+                           "    lwSetIntegerVarG(2, lwGetIntegerVarG(1));\n"
+                           "  lwSleep(30);\n"
+                           "  lwSetIntegerVarG(1, lwGetIntegerVarG(1) - 1);\n"
+                           "  lwSetIntegerVarG(3, lwGetIntegerVarG(3) + 1);\n"
+                           "  if Lapwerk.Parameter <> 1 then lwLeaveCriticalSection;\n"
+                           "end.")}});
+    Aktiviere({QStringLiteral("G.Sperre")});
+    EventThreadManager->Starte(QString()); // also empties the script variables
+
+    AddScriptEvent(seStartZiel, 1, 1, 1); // ends inside the lock
+    ASSERT_TRUE(WarteBis([] {
+        return GlobaleZahl(3) == 1 && EventThreadManager->AnzahlHandlerThreads() == 0;
+    })) << "threads: " << EventThreadManager->AnzahlHandlerThreads();
+    for (int p = 2; p <= 5; ++p)
+        AddScriptEvent(seStartZiel, 1, 1, p);
+    EXPECT_TRUE(WarteBis([] { return GlobaleZahl(3) == 5; }))
+        << "finished: " << GlobaleZahl(3) << " of 5";
+    EXPECT_EQ(GlobaleZahl(2), 1) << "more than one handler inside the lock at once";
+    EXPECT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// A handler that never ends runs at most the setting's number of times at once; a further event
+// for it is logged and dropped, events of its other handlers still start.
+TEST_F(AddOnLaufzeitThreads, EndlessHandlerRunsAtMostTheSettingsNumberOfTimes)
+{
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    AddOn(QStringLiteral("G/Endlos"),
+          {{QStringLiteral("StartZiel"), QStringLiteral("begin while true do lwSleep(5); end.")},
+           {QStringLiteral("TankenEinfahrt"), ZeigeText("'Tanken'")}});
+    Aktiviere({QStringLiteral("G.Endlos")});
+
+    struct Fall
+    {
+        int Einstellung; // 0: no settings object, the default
+        int Erwartet;
+    };
+    for (const Fall& f : {Fall{0, 4}, Fall{2, 2}}) {
+        SCOPED_TRACE(f.Einstellung);
+        if (f.Einstellung > 0) {
+            ErzeugeExtendedKonfig();
+            ExtendedKonfig->AddOnMaxLaeufeProHandler = f.Einstellung;
+        }
+        LoescheAufgezeichneteMeldungen();
+        const qsizetype vorher = log.SystemLog().count("verworfen");
+        EventThreadManager->Starte(QString());
+        for (int i = 0; i < f.Erwartet + 3; ++i)
+            AddScriptEvent(seStartZiel, 1, 1, i);
+        AddScriptEvent(seTankenEinfahrt, 1, 1, 0);
+        EXPECT_EQ(WarteAufTexte(1), QStringList{"Tanken"});
+        ASSERT_TRUE(WarteBis([&] { return log.SystemLog().count("verworfen") > vorher; }));
+        EXPECT_EQ(log.SystemLog().count("verworfen"), vorher + 1) << "logged once per pile-up";
+        EXPECT_TRUE(log.SystemLog().contains("AddOn G/Endlos, Event StartZiel"))
+            << log.SystemLog().toStdString();
+        // The finished refuelling run is joined a moment later; the endless ones stay.
+        EXPECT_TRUE(WarteBis(
+            [&] { return EventThreadManager->AnzahlHandlerThreads() == f.Erwartet; }))
+            << EventThreadManager->AnzahlHandlerThreads();
+        EventThreadManager->Beende();
+        EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+        FreigebeExtendedKonfig();
+    }
+}
+
+// Script recursion on a handler thread goes as deep as the thread's stack allows and ends with
+// the stack-overflow error, not a crash; the deepest level reached is kept in a variable.
+TEST_F(AddOnLaufzeitThreads, HandlerRecursesDeepAndOverflowIsAnError)
+{
+    AddOn(QStringLiteral("G/Tief"),
+          {{QStringLiteral("StartZiel"),
+            QStringLiteral("function R(n: Integer): Integer;\n"
+                           "begin\n"
+                           "  lwSetIntegerVarG(1, n);\n"
+                           "  if n >= Lapwerk.Parameter then Result := n\n"
+                           "  else Result := R(n + 1);\n"
+                           "end;\n"
+                           "begin\n"
+                           "  lwShowMessage(IntToStr(R(1)));\n"
+                           "end.")}});
+    Aktiviere({QStringLiteral("G.Tief")});
+    EventThreadManager->Starte(QString());
+
+    AddScriptEvent(seStartZiel, 1, 1, 5000);
+    EXPECT_EQ(WarteAufTexte(1), QStringList{"5000"});
+
+    LoescheAufgezeichneteMeldungen();
+    AddScriptEvent(seStartZiel, 1, 1, 10000000);
+    const QStringList texte = WarteAufTexte(1);
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("G/Tief\nEvent: StartZiel\n")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("Stapelüberlauf"))) << texte[0].toStdString();
+    const qint32 tiefe = GlobaleZahl(1);
+    EXPECT_GT(tiefe, 5000);
+    EXPECT_LT(tiefe, 10000000);
+    std::printf("[ INFO     ] handler recursion ended at level %d\n", int(tiefe));
+
+    // The runtime goes on.
+    LoescheAufgezeichneteMeldungen();
+    AddScriptEvent(seStartZiel, 1, 1, 3);
+    EXPECT_EQ(WarteAufTexte(1), QStringList{"3"});
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -137,6 +138,11 @@ TEST(ScriptRaceModule, SnippetsAgainstASmallRace)
          "lwGetRacingMode + lwGetRacingStatus + ' ' + IntToStr(lwGetSlotSorted(1)) + ' ' + "
          "IntToStr(lwGetSlotSorted(9)));",
          {"20 300 RP 3 0"}},
+        // A fresh race record, before the first race state: stopped.
+        {"BeforeAnyRaceState",
+         "lwShowMessage(lwGetRacingStatus);",
+         {"S"},
+         [] { TimerData->RennPause = std::make_unique<tTimerData>()->RennPause; }},
         {"TrainingRunningAndStopped",
          "lwShowMessage(lwGetRacingMode + lwGetRacingStatus);",
          {"TS"},

@@ -2,6 +2,7 @@
 // window, sound files taken into "Sounds", type-11 templates and the printout.
 #include "SoundTestUmgebung.h"
 #include "common/Meldungstexte.h"
+#include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UXMLHelper.h"
 #include "core/ui/FrObjectSaveDialog.h"
@@ -20,11 +21,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -365,3 +370,68 @@ TEST_F(AudioEditor, TemplateStoresAndLoadsTheSameItems)
 }
 
 } // namespace
+
+// At 600 px the nine rows of the reporter event keep their height and the row area scrolls.
+TEST_F(AudioEditor, RowsKeepTheirHeightAndScrollInASmallWindow)
+{
+    TAudioEventItems ebene(QStringLiteral("Global"));
+    TFrameAudioManager frame(nullptr, &ebene);
+    frame.resize(1000, 600);
+    frame.show();
+    QApplication::processEvents();
+    frame.AlleNodesOeffnen();
+
+    // The user clicks the reporter's node.
+    const QString name = ebene.FindByNumber(9)->Name;
+    const QList<QStandardItem*> knoten =
+        frame.Modell->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(knoten.size(), 1) << name.toStdString();
+    const QModelIndex index = knoten.first()->index();
+    frame.tvEvents->scrollTo(index);
+    const QPointF punkt = frame.tvEvents->visualRect(index).center();
+    for (const QEvent::Type art : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent maus(art, punkt, frame.tvEvents->viewport()->mapToGlobal(punkt),
+                         Qt::LeftButton,
+                         art == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(frame.tvEvents->viewport(), &maus);
+    }
+    ASSERT_EQ(frame.Zeilen().size(), 9u);
+    // New rows of a shown window are shown and laid out by queued events.
+    WarteBis(
+        [&] {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const TFrameAudioManagerNeu* zeile : frame.Zeilen())
+                if (!zeile->isVisible() || zeile->height() != zeile->sizeHint().height())
+                    return false;
+            return true;
+        },
+        5000);
+
+    int oben = -1;
+    for (const TFrameAudioManagerNeu* zeile : frame.Zeilen()) {
+        EXPECT_EQ(zeile->height(), zeile->sizeHint().height()) << zeile->objectName().toStdString();
+        EXPECT_GE(zeile->height(), zeile->minimumSizeHint().height());
+        EXPECT_GT(zeile->y(), oben) << "rows stack without overlapping";
+        oben = zeile->y() + zeile->height() - 1;
+    }
+    QScrollBar* leiste = frame.sbZeilen->verticalScrollBar();
+    EXPECT_GT(leiste->maximum(), 0) << "the rows do not fit: the area scrolls";
+    EXPECT_TRUE(leiste->isVisible());
+    // A picture of the window for whoever asks for one (LW_BILDER_ORDNER).
+    const QString bilder = qEnvironmentVariable("LW_BILDER_ORDNER");
+    if (!bilder.isEmpty())
+        frame.grab().save(bilder + QStringLiteral("/audioeditor-600px.png"));
+
+    // Scrolling with the wheel over the rows brings the last one into view.
+    const TFrameAudioManagerNeu* letzte = frame.Zeilen().back();
+    for (int i = 0; i < 40 && leiste->value() < leiste->maximum(); ++i) {
+        QWheelEvent rad(QPointF(10, 10), frame.sbZeilen->viewport()->mapToGlobal(QPointF(10, 10)),
+                        QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+        QApplication::sendEvent(frame.sbZeilen->viewport(), &rad);
+    }
+    EXPECT_EQ(leiste->value(), leiste->maximum());
+    const QPoint unten = letzte->mapTo(frame.sbZeilen->viewport(), QPoint(0, letzte->height()));
+    EXPECT_LE(unten.y(), frame.sbZeilen->viewport()->height());
+}

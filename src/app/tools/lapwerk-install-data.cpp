@@ -3,11 +3,13 @@
 // for the kind "sqlite", the schema in a 0-byte file found there, tables in empty server
 // databases for "mysql") and copies the shipped files of data/Datenordner/ where the user has
 // no file of that name, and those of data/Programmordner/ (the variable help) beside the
-// program. Nothing else that exists is changed. Run by `make install-data` and `make run`.
+// program, and writes the program's own default sounds into "Sounds" where they are missing.
+// Nothing else that exists is changed. Run by `make install-data` and `make run`.
 //
 //   lapwerk-install-data [--quelle <shipped data folder>] [--programm-pfad <program folder>]
 #include "core/UDatabase2Schema.h"
 #include "core/UDatenPfade.h"
+#include "sound/UStandardSounds.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -83,6 +85,11 @@ int main(int argc, char** argv)
     if (kopiert < 0)
         return Fehler(fehler);
     Ausgabe(QStringLiteral("%1 Dateien kopiert").arg(kopiert));
+
+    const int sounds = LegeStandardSoundsAn(pfade.DatenPfad + QStringLiteral("Sounds"), &fehler);
+    if (sounds < 0)
+        return Fehler(fehler);
+    Ausgabe(QStringLiteral("%1 Standard-Sounds angelegt").arg(sounds));
 
     const int beimProgramm = KopiereFehlendeDateien(quelle + QStringLiteral("/Programmordner"),
                                                     pfade.ProgrammPfad, &fehler);

@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -52,6 +53,13 @@ TFrmErweiterteDaten::TFrmErweiterteDaten(QWidget* owner) : TFrmBase(owner)
     edStatistikTage = new QLineEdit(settings);
     edStatistikTage->setObjectName(QStringLiteral("edStatistikTage"));
     form->addRow(QStringLiteral("Statistik Anzahl Renntage EinzelRunden"), edStatistikTage);
+    seAddOnLaeufe = new QSpinBox(settings);
+    seAddOnLaeufe->setObjectName(QStringLiteral("seAddOnLaeufe"));
+    seAddOnLaeufe->setRange(1, 64);
+    seAddOnLaeufe->setToolTip(QStringLiteral(
+        "Läuft ein AddOn-Handler so oft gleichzeitig, wird jedes weitere Ereignis für ihn "
+        "verworfen und protokolliert"));
+    form->addRow(QStringLiteral("AddOn: gleichzeitige Läufe je Handler"), seAddOnLaeufe);
     cbInternal = NeinJaBox(settings, QStringLiteral("cbInternal"));
     cbInternal->setToolTip(QStringLiteral("Freischaltung interne Hilfsroutinen für die Diagnose"));
     form->addRow(QStringLiteral("Lapwerk-ZT Internals Einschalten"), cbInternal);
@@ -119,6 +127,7 @@ void TFrmErweiterteDaten::LadeWerte()
     TExtendedKonfig& k = *ExtendedKonfig;
     k.Laden();
     edStatistikTage->setText(QString::number(k.StatistikAnzahlRenntageEinzelRunden.load()));
+    seAddOnLaeufe->setValue(k.AddOnMaxLaeufeProHandler.load());
     SetzeNeinJa(cbInternal, k.lapwerkInternal);
     SetzeNeinJa(cbChecker, k.CUStartCenterCheckerOff);
     SetzeNeinJa(cbRBSKonvertieren, k.bRBSKonvertieren);
@@ -161,6 +170,7 @@ bool TFrmErweiterteDaten::Speichern()
     bool ok = false;
     const int tage = edStatistikTage->text().trimmed().toInt(&ok);
     k.StatistikAnzahlRenntageEinzelRunden = ok ? tage : TExtendedKonfig::StandardRenntage;
+    k.AddOnMaxLaeufeProHandler = seAddOnLaeufe->value();
     k.lapwerkInternal = NeinJaWert(cbInternal);
     k.CUStartCenterCheckerOff = NeinJaWert(cbChecker);
     k.bRBSKonvertieren = NeinJaWert(cbRBSKonvertieren);

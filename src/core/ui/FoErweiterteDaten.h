@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QTabWidget;
 class QsciScintilla;
 
@@ -31,6 +32,7 @@ public:
 
     QTabWidget* pcSeiten = nullptr;
     QLineEdit* edStatistikTage = nullptr;
+    QSpinBox* seAddOnLaeufe = nullptr; // runs of one add-on handler at once
     QComboBox* cbInternal = nullptr;
     QComboBox* cbChecker = nullptr;
     QComboBox* cbRBSKonvertieren = nullptr;

@@ -56,6 +56,8 @@ void TCarreraRzZyklus::Start()
     std::lock_guard lock(*RealTimeCriticalSection);
     m_Device.Eingaenge[0].store(0, std::memory_order_relaxed);
     m_Device.Eingaenge[1].store(0, std::memory_order_relaxed);
+    if (m_Schiene)
+        m_Device.RailFrei.Fuellen(1);
     m_ZaehlerStart = m_Optionen.Uhr();
 }
 
@@ -123,6 +125,7 @@ void TCarreraRzZyklus::Schritt()
             if (ereignis.SetztJetzt)
                 TimerData->Jetzt = m_Zeit;
             SetzeErkennung(m_Device, detektor, 0);
+            m_Device.RailFrei[detektor] = 0;
         }
         RTVerarbeiteEreignisGesperrt(ereignis);
         if (m_Schiene) {

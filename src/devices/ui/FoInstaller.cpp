@@ -66,6 +66,10 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     l1->addWidget(cbPL2303);
     l1->addWidget(cbFTDI);
     l1->addWidget(cbSprachEngine);
+    lblErgebnis = new QLabel(seite1);
+    lblErgebnis->setObjectName(QStringLiteral("lblErgebnis"));
+    lblErgebnis->setStyleSheet(QStringLiteral("color: #b00000;"));
+    l1->addWidget(lblErgebnis);
     l1->addStretch();
     l1->addWidget(btnInstallation, 0, Qt::AlignLeft);
     Seiten->addTab(seite1, QStringLiteral("Sprachengine/USB-Kabel"));
@@ -194,26 +198,42 @@ void TFormInstaller::InstallationStarten()
     btnSave->setEnabled(false);
     btnCancel->setEnabled(false);
     btnInstallation->setText(QStringLiteral("bitte warten..."));
-    const bool etwas = cbPL2303->isChecked() || cbFTDI->isChecked() || cbSprachEngine->isChecked();
+    lblErgebnis->clear();
+    bool gelaufen = false;
+    QStringList nichtGelaufen;
+    const auto schritt = [&](const QString& setup, const QStringList& argumente) {
+        if (StarteSetup(setup, argumente))
+            gelaufen = true;
+        else
+            nichtGelaufen << setup;
+    };
     if (cbPL2303->isChecked())
-        StarteSetup(PL2303Setup, {});
+        schritt(PL2303Setup, {});
     if (cbFTDI->isChecked())
-        StarteSetup(FTDISetup, {});
+        schritt(FTDISetup, {});
     if (cbSprachEngine->isChecked()) {
-        StarteSetup(SprachSetup1, {QStringLiteral("/Q")});
-        StarteSetup(SprachSetup2, {});
+        schritt(SprachSetup1, {QStringLiteral("/Q")});
+        schritt(SprachSetup2, {});
     }
     btnInstallation->setText(QStringLiteral("Installation starten"));
     btnSave->setEnabled(true);
     btnCancel->setEnabled(true);
-    if (!etwas)
+    if (!nichtGelaufen.isEmpty())
+        lblErgebnis->setText(QStringLiteral("Nicht installiert:\n") +
+                             nichtGelaufen.join(QLatin1Char('\n')));
+    // Nothing ran (every ticked setup missing or failing): nothing is complete and there is
+    // no reason to restart; the dialog stays open with what failed.
+    if (!gelaufen)
         return;
     ZeigeInfo(QStringLiteral("Die Treiber-Installation ist abgeschlossen"));
     ZeigeInfo(QStringLiteral("Dieser Dialog wird nun geschlossen und Lapwerk-ZT beendet.\n und "
                              "dann starten Sie Windows NEU\nTreiberinstallation muss komplett "
                              "abgeschlossen sein !"));
     Schliessen();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (BeendeProgramm)
+        BeendeProgramm();
+    else
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TFormInstaller::SensorTreiberStarten()

@@ -18,6 +18,8 @@
 
 #include "devices/UTreiberPruefung.h"
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -45,7 +47,9 @@ public:
     // True when it ran.
     bool StarteSetup(const QString& relativ, const QStringList& argumente);
 
-    // Button handlers.
+    // Button handlers. "Installation starten" runs the ticked setups; only when one of them
+    // ran does it report the installation complete, close and end the program. Otherwise the
+    // dialog stays open and lblErgebnis names the setups that did not run.
     void InstallationStarten();
     void SensorTreiberStarten();
     void ZeigeAnzahlBoxen();
@@ -63,6 +67,7 @@ public:
     QCheckBox* cbFTDI = nullptr;
     QCheckBox* cbSprachEngine = nullptr;
     QPushButton* btnInstallation = nullptr;
+    QLabel* lblErgebnis = nullptr; // the setups of the last run that did not run
     QPushButton* btnSensorTreiber = nullptr;
     QPushButton* btnAnzahlBoxen = nullptr;
     QLabel* lblHilfe = nullptr;
@@ -71,6 +76,10 @@ public:
     QPushButton* btnFirmwareLoader = nullptr;
     QPushButton* btnPruefen = nullptr;
     QPlainTextEdit* memPruefung = nullptr;
+
+    // Ends the program after a completed installation (default: the application's quit,
+    // queued); tests put their own here.
+    std::function<void()> BeendeProgramm;
 
 private:
     void OeffneDatei(const QString& datei);

@@ -6,6 +6,7 @@
 #include "devices/UDevList.h"
 #include "devices/URealTimeTanken.h"
 #include "devices/UTanknetzteil.h"
+#include "devices/ui/FrAddDeviceToLv.h"
 #include "devices/ui/FrTastenSimuOneDevice.h"
 
 #include <QCheckBox>
@@ -43,9 +44,11 @@ TFormTastenSimulation3::TFormTastenSimulation3(QWidget* owner) : TFrmBase(owner)
     // --- key simulation ---
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("tsTastenSimulation"));
-    lvDevices = new QListWidget(seite);
+    FrameAddDeviceToLv = new TFrameAddDeviceToLv(seite);
+    FrameAddDeviceToLv->setObjectName(QStringLiteral("FrameAddDeviceToLv1"));
+    FrameAddDeviceToLv->setMaximumWidth(140);
+    lvDevices = FrameAddDeviceToLv->lvDevices;
     lvDevices->setObjectName(QStringLiteral("lvDevices"));
-    lvDevices->setMaximumWidth(140);
     auto* flaeche = new QScrollArea(seite);
     flaeche->setWidgetResizable(true);
     m_FrameFlaeche = new QWidget;
@@ -57,7 +60,7 @@ TFormTastenSimulation3::TFormTastenSimulation3(QWidget* owner) : TFrmBase(owner)
     rechts->addWidget(flaeche, 1);
     auto* seitenLayout = new QHBoxLayout(seite);
     seitenLayout->setContentsMargins(2, 2, 2, 2);
-    seitenLayout->addWidget(lvDevices);
+    seitenLayout->addWidget(FrameAddDeviceToLv);
     seitenLayout->addLayout(rechts, 1);
     pcSeiten->addTab(seite, QStringLiteral("TastenSimulation"));
 
@@ -126,6 +129,7 @@ void TFormTastenSimulation3::BaueGeraeteSeiten()
     m_Liste = GlobalData ? GlobalData->Rennbahn.DevList : nullptr;
     if (!m_Liste)
         return;
+    FrameAddDeviceToLv->Fuelle(*m_Liste, false);
     for (int i = 0; i < m_Liste->Count(); ++i)
         BuildDevicePage(new TFrameTastenSimuOneDevice(m_FrameFlaeche, *m_Liste->GetDevice(i), i),
                         i);
@@ -133,7 +137,7 @@ void TFormTastenSimulation3::BaueGeraeteSeiten()
 
 void TFormTastenSimulation3::BuildDevicePage(TFrameTastenSimuOneDevice* frame, int index)
 {
-    lvDevices->addItem(QStringLiteral("%1 %2").arg(index + 1).arg(frame->Geraet().Name));
+    Q_UNUSED(index);
     auto* stapel = static_cast<QVBoxLayout*>(m_FrameFlaeche->layout());
     stapel->insertWidget(int(m_Frames.size()), frame);
     frame->SetzeKodierung(m_Kodierung);

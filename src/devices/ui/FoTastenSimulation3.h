@@ -22,6 +22,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TFrameAddDeviceToLv;
 class TDevList;
 class TFrameTastenSimuOneDevice;
 
@@ -45,7 +46,8 @@ public:
     QList<QPushButton*> KodierungsKnoepfe() const { return m_IDKnoepfe; }
 
     QTabWidget* pcSeiten = nullptr;
-    QListWidget* lvDevices = nullptr;
+    TFrameAddDeviceToLv* FrameAddDeviceToLv = nullptr; // the device list on the left
+    QListWidget* lvDevices = nullptr;                  // its list
     QPlainTextEdit* mmAusgabe = nullptr;
     QLineEdit* edRundenzeit = nullptr;
     QLineEdit* edVolt = nullptr;

@@ -2,6 +2,9 @@
 
 #include "scripting/engine/ScriptObjects.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,11 +28,30 @@ Interpreter::Interpreter(const Program& prog, const LinkTable& link, const Regis
 
 Interpreter::~Interpreter() = default;
 
+const char* Interpreter::StackFloor()
+{
+    thread_local const char* const floor = []() -> const char* {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0)
+            return nullptr;
+        void* low = nullptr;
+        size_t size = 0;
+        const int rc = pthread_attr_getstack(&attr, &low, &size);
+        pthread_attr_destroy(&attr);
+        if (rc != 0 || !low || size == 0)
+            return nullptr;
+        const qint64 reserve = std::min<qint64>(kStackReserve, qint64(size / 4));
+        return static_cast<const char*>(low) + reserve;
+    }();
+    return floor;
+}
+
 RunOutcome Interpreter::run()
 {
     RunOutcome out;
-    const char probe = 0;
-    stackBase_ = &probe;
+    stackFloor_ = StackFloor();
+    if (!stackFloor_) // bounds unknown: the budget of a small thread
+        stackFloor_ = static_cast<const char*>(__builtin_frame_address(0)) - 1024 * 1024;
     try {
         globals_.clear();
         globals_.reserve(prog_.globals.size());
@@ -654,8 +676,9 @@ bool Interpreter::inSet(const Value& v, qint32 setNode)
 Value Interpreter::callScript(const Node& n)
 {
     checkStop();
-    const char probe = 0;
-    if (depth_ >= kMaxCallDepth || stackBase_ - &probe > kStackLimit)
+    // The stack grows downwards on every platform this runs on. The frame address, not a
+    // local's: under the address sanitizer locals may live on a separate fake stack.
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_)
         fail(QStringLiteral("Stapelüberlauf: zu viele verschachtelte Aufrufe"),
              QStringLiteral("EStackOverflow"));
     const RoutineEntry& r = prog_.routines[size_t(n.a)];
@@ -677,16 +700,11 @@ Value Interpreter::callScript(const Node& n)
         locals[qsizetype(k)] = initialValue(r.localTypes[k]);
     const Frame saved = frame_;
     frame_ = {locals.data(), refs.data()};
-    ++depth_;
     struct Restore
     {
         Interpreter& in;
         Frame f;
-        ~Restore()
-        {
-            in.frame_ = f;
-            --in.depth_;
-        }
+        ~Restore() { in.frame_ = f; }
     } restore{*this, saved};
     exec(r.body);
     return r.resultSlot >= 0 ? locals[r.resultSlot] : Value();

@@ -54,8 +54,19 @@ struct RunOutcome
 class Interpreter
 {
 public:
-    static constexpr int kMaxCallDepth = 1000;
-    static constexpr qint64 kStackLimit = 1024 * 1024;
+    // Stack left free below the deepest script call: room for the calls a script makes into the
+    // program (and for the sanitizers' larger frames), taken from the running thread's stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr qint64 kStackReserve = 2 * 1024 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    static constexpr qint64 kStackReserve = 2 * 1024 * 1024;
+#else
+    static constexpr qint64 kStackReserve = 512 * 1024;
+#endif
+#else
+    static constexpr qint64 kStackReserve = 512 * 1024;
+#endif
     static constexpr qint64 kMaxStringLength = kMaxScriptString;
     static constexpr qint64 kMaxArrayLength = 1024 * 1024;
     static constexpr int kMaxLiveObjects = 100000;
@@ -65,6 +76,11 @@ public:
     ~Interpreter();
 
     RunOutcome run();
+
+    // The lowest address script calls may use on the calling thread's stack: its real lower
+    // bound plus kStackReserve (a quarter of the stack when that is smaller). Measured once
+    // per thread; nullptr when the bounds cannot be read (then only a fixed budget applies).
+    static const char* StackFloor();
 
     // For call handlers.
     bool sleep(int ms) { return ctl_.sleepFor(ms); }
@@ -150,8 +166,8 @@ private:
     std::vector<Value> globals_;
     std::vector<ObjectRef> objectCells_;
     Frame frame_;
-    int depth_ = 0;
-    const char* stackBase_ = nullptr;
+    // Script calls end with a stack overflow error below this address (StackFloor).
+    const char* stackFloor_ = nullptr;
     std::vector<ObjectRef> handling_; // exceptions whose handlers run (for "raise;")
     std::shared_ptr<int> live_;
     std::mt19937_64 rng_;

@@ -357,6 +357,8 @@ TFrameAudioManagerNeu* TFrameAudioManager::NeueZeile(int art, TAudioItem* item)
     zeile->setObjectName(QStringLiteral("FrameAudioManagerNeu") +
                          QString::number(++m_ZeilenZaehler));
     zeile->OnGeaendert = [this] { AktualisiereIcons(); };
+    // A row keeps its height; when the rows do not fit, the scroll area scrolls.
+    zeile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // Above the closing stretch, so rows stack from the top.
     m_ZeilenLayout->insertWidget(m_ZeilenLayout->count() - 1, zeile);
     m_Zeilen.push_back(zeile);

@@ -1,10 +1,12 @@
 // The Control Unit and lap-counter cycles against the emulated devices on a pseudo-terminal,
 // one cycle at a time on the test's own clock: the race clock that follows the device's
-// timer, the status answers, the car values, the tower, the rail outputs and a silent unit.
+// timer, the status answers, the car values, the tower, the rail outputs and keys, and a
+// silent unit.
 #include "CarreraCuTest.h"
 
 #include "devices/UAusgabeHelper.h"
 #include "devices/URealTimeAusgaenge.h"
+#include "devices/URealTimeTaster.h"
 
 #include <functional>
 
@@ -196,6 +198,26 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              unit->Ereignis(2, 1, 7000);
              RzZyklus().Schritt();
              EXPECT_EQ(Slot(2).Runde, 0) << "a rail detection counts for its input's lane";
+         }},
+        {"TheRailsKeysAreItsDetectorsStateBytes", tCuGeraeteArt::Sensorschiene,
+         [&] {
+             unit = &Emu->Einheit();
+             Dev->Eingang[3].TasterInputs = tiAbbruch;
+             Liste.BaueSchaltTabellen(); // every level 1
+             RzZyklus().Start();
+             RzZyklus().Schritt();
+             const auto taste = [] {
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 AktualisiereTasterEingaenge();
+                 return HoleTasterFunktion();
+             };
+             EXPECT_EQ(taste().Funktion, 0) << "the rail's empty input image is no key press";
+             Ms += 1000;
+             unit->Ereignis(3, 1, 7000);
+             RzZyklus().Schritt();
+             const TTasterFunktion t = taste();
+             EXPECT_EQ(t.Funktion, tiAbbruch);
+             EXPECT_EQ(t.Flanke, tfGefallen);
          }},
         {"ASilentUnitIsShownAndRecoversAfterF10", tCuGeraeteArt::ControlUnit,
          [&] {
