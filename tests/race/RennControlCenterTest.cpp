@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -175,4 +176,55 @@ TEST_F(RennControlCenter, LapListOfATrainingAndOfARace)
     TimerData->RennStatus = 2;
     d.Aktualisiere();
     EXPECT_EQ(d.lvrd->headerItem()->text(2), "Position") << "rebuilt while shown";
+}
+
+TEST_F(RennControlCenter, TwoLaneTrackSavesNothingIntoALaneWithoutDriver)
+{
+    // Two lanes, the second without a driver; the tree's eight rows are laid out on screen.
+    TimerData->CountOfSlots = 2;
+    FahrerData[2].FahrerName.clear();
+    for (int s = 1; s <= 8; ++s) {
+        TimerData->Slot[s].TankProzent = 30;
+        TimerData->Slot[s].TankStand1000 = 30000;
+    }
+    TFrmRennControlCenter& d = Neu();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seKorrektur);
+    d.show();
+    d.lvKor->doItemsLayout();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.KorTank[1]->isVisible());
+    for (int s = 2; s <= 8; ++s) {
+        EXPECT_FALSE(d.KorTank[s]->isVisible()) << s;
+        EXPECT_FALSE(d.KorRunden[s]->isVisible()) << s;
+        EXPECT_FALSE(d.KorVerbrauch[s]->isVisible()) << s;
+    }
+    d.KorTank[1]->setValue(80);
+    const QPointF mitte = QRectF(d.btnSave->rect()).center();
+    for (QEvent::Type art : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent klick(art, mitte, d.btnSave->mapToGlobal(mitte), Qt::LeftButton,
+                          art == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(d.btnSave, &klick);
+    }
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(TimerData->Slot[1].TankProzent, 80);
+    for (int s = 2; s <= 8; ++s) {
+        EXPECT_EQ(TimerData->Slot[s].TankProzent, 30) << s;
+        EXPECT_EQ(TimerData->Slot[s].TankStand1000, 30000) << s;
+        EXPECT_EQ(TimerData->Slot[s].NeuerTankStandSet, 0) << s;
+    }
+
+    // The catalogue page of the same race: no offence list for the empty lane, and a chaos
+    // offence cannot be chosen there.
+    d.Aktualisiere();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seBestrafung);
+    d.pcBestrafung->setCurrentIndex(TFrmRennControlCenter::ssKatalog);
+    d.show();
+    d.FrameStrafkatalog->lv->doItemsLayout();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.FrameStrafkatalog->Vergehen(1)->isVisible());
+    EXPECT_FALSE(d.FrameStrafkatalog->Vergehen(2)->isVisible());
+    d.FrameStrafkatalog->WaehleEintrag(2, QStringLiteral("CHAOS SLOT"));
+    EXPECT_EQ(d.FrameStrafkatalog->Vergehen(2)->currentIndex(), -1);
+    d.reject();
 }
