@@ -1,18 +1,24 @@
 // The race control dialog: its pages, the corrections, opening on a penalty, the lap list.
 #include "RennleitungTest.h"
 
+#include "core/ui/LwPictureComboBox.h"
 #include "devices/URoundData.h"
 #include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrDirekteBestrafung.h"
 #include "race/ui/FrStrafkatalog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -227,4 +233,38 @@ TEST_F(RennControlCenter, TwoLaneTrackSavesNothingIntoALaneWithoutDriver)
     d.FrameStrafkatalog->WaehleEintrag(2, QStringLiteral("CHAOS SLOT"));
     EXPECT_EQ(d.FrameStrafkatalog->Vergehen(2)->currentIndex(), -1);
     d.reject();
+}
+
+TEST_F(RennControlCenter, DirectPenaltyPageShowsTheDriversBesideTheirButtons)
+{
+    // Under the dark built-in skin, as a race night has it.
+    QFile blatt(QStringLiteral(":/skins/Smoky.qss"));
+    ASSERT_TRUE(blatt.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(blatt.readAll()));
+    TFrmRennControlCenter& d = Neu();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seBestrafung);
+    d.pcBestrafung->setCurrentIndex(TFrmRennControlCenter::ssDirekt);
+    d.show();
+    QCoreApplication::processEvents();
+
+    const TFrameDirekteBestrafung& seite = *d.FrameDirekteBestrafung;
+    const TFrameAuswahlFahrer& a = *seite.FrameAuswahlFahrerWechsel;
+    EXPECT_FALSE(a.btnWizard->isVisible()) << "no starting-field wizard for a penalty";
+    const int kopfLinks = a.PanelFahrer->mapTo(&d, QPoint(0, 0)).x();
+    for (int s = 1; s <= 3; ++s) {
+        SCOPED_TRACE(s);
+        const TLwPictureComboBox* name = a.Zeilen[std::size_t(s)]->cbFahrer;
+        ASSERT_TRUE(name->isVisible());
+        EXPECT_EQ(name->mapTo(&d, QPoint(0, 0)).x(), kopfLinks) << "the list under its head";
+        const QRect zeile(name->mapTo(&d, QPoint(0, 0)), name->size());
+        const QPushButton* knopf = seite.sBtn[std::size_t(s)];
+        ASSERT_TRUE(knopf->isVisible());
+        const int mitte = knopf->mapTo(&d, knopf->rect().center()).y();
+        EXPECT_TRUE(mitte >= zeile.top() && mitte <= zeile.bottom())
+            << "button at " << mitte << ", row " << zeile.top() << ".." << zeile.bottom();
+        EXPECT_LT(name->palette().color(QPalette::Text).lightness(), 80) << "readable name";
+    }
+    EXPECT_FALSE(seite.sBtn[4]->isVisible());
+    d.reject();
+    qApp->setStyleSheet(QString());
 }
