@@ -14,6 +14,8 @@ packages=(
   qt6-serialport-dev qt6-connectivity-dev qt6-multimedia-dev
   qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
   qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
+  # German texts of Qt's own dialogs and standard buttons
+  qt6-translations-l10n
   libqscintilla2-qt6-dev
   # libraries
   libpugixml-dev libzip-dev libqrencode-dev libusb-1.0-0-dev zlib1g-dev

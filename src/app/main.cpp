@@ -38,6 +38,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(AnwendungsTitel));
     QApplication::setApplicationDisplayName(QString::fromLatin1(AnwendungsTitel));
     SetzeProgrammVersion();
+    // Qt's own dialogs and buttons speak German like the rest of the program.
+    LadeQtUebersetzungen(&app);
 
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();

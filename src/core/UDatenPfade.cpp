@@ -135,6 +135,7 @@ QStringList DatenUnterordner()
             QStringLiteral("Skins"),
             QStringLiteral("Sounds"),
             QStringLiteral("RennBildschirm"),
+            QStringLiteral("RennBildschirm/Anwender"),
             QStringLiteral("DruckVorlagen"),
             QStringLiteral("DruckVorlagen/EinfachesRennen"),
             QStringLiteral("DruckVorlagen/Serie"),

@@ -75,10 +75,19 @@ TXmlFehlerStelle XmlFehlerStelle(const pugi::xml_parse_result& res, const QByteA
         res.encoding == pugi::encoding_utf8 ? daten : AlsText(daten, res.encoding).toUtf8();
     const qsizetype bis = std::clamp<qsizetype>(static_cast<qsizetype>(res.offset), 0, utf8.size());
     const QString vorher = QString::fromUtf8(utf8.constData(), bis);
+    // A line ends with LF, CR LF or a lone CR (the extended settings' text editor writes CR).
     TXmlFehlerStelle stelle;
-    const qsizetype letzteZeile = vorher.lastIndexOf(QLatin1Char('\n'));
-    stelle.Zeile = int(vorher.count(QLatin1Char('\n'))) + 1;
-    stelle.Spalte = int(vorher.size() - (letzteZeile + 1)) + 1;
+    qsizetype zeilenAnfang = 0;
+    for (qsizetype i = 0; i < vorher.size(); ++i) {
+        const QChar c = vorher.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < vorher.size() && vorher.at(i + 1) == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            ++stelle.Zeile;
+            zeilenAnfang = i + 1;
+        }
+    }
+    stelle.Spalte = int(vorher.size() - zeilenAnfang) + 1;
     return stelle;
 }
 

@@ -260,10 +260,12 @@ void BerichtTankSimulation(QString& t, const tSession& s, const tBerichtBahnWert
     }
 }
 
-void BerichtBahnkonfiguration(QString& t, const tBerichtBahnWerte& bahn)
+void BerichtBahnkonfiguration(QString& t, const tBerichtBahnWerte& bahn, const QString& hinweis)
 {
     t += BerichtUeberschrift(DiagText("Bahnkonfiguration"));
     t += BerichtZeile(DiagText("Rennbahn-Name          : ") + GlobalData->Rennbahn.RennbahnName);
+    if (!hinweis.isEmpty())
+        t += BerichtZeile(hinweis);
     const QString typ = bahn.CourseTyp == 0   ? DiagText("Analoge Rennbahn")
                         : bahn.CourseTyp == 2 ? DiagText("PRO-X Rennbahn")
                                               : DiagText("Digitale Rennbahn");
@@ -487,7 +489,7 @@ QString ErzeugeDiagnoseBericht(const tDiagnoseUmfeld& u)
     t += BerichtCheck(
         s.AllgemeineEinstellungen.cbFahrzeugOhneControlCenterCU,
         DiagText("Digitale Fahrzeuge werden ohne den Reiter CU-ControlCenter angezeigt"));
-    BerichtBahnkonfiguration(t, bahn);
+    BerichtBahnkonfiguration(t, bahn, u.BahnHinweis);
     BerichtGeraete(t);
     t += BerichtUeberschrift(DiagText("Gefundene Lapwerk USB-Hardware"));
     if (u.UsbBoxen.isEmpty())

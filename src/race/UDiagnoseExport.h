@@ -22,6 +22,9 @@ struct tDiagnoseUmfeld
     QString ProgrammPfad;
     QString DatenPfad;
     QStringList UsbBoxen; // one line per box found
+    // What is wrong with the active track (none chosen, not in the database); empty when it
+    // was loaded. Written below its name in the track section.
+    QString BahnHinweis;
 };
 
 // The values of this machine and program; asks the boxes (closes them before and after), so it

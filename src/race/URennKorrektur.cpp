@@ -31,6 +31,13 @@ QString MitVorzeichen(int wert)
     return wert > 0 ? QStringLiteral("+%1").arg(wert) : QString::number(wert);
 }
 
+QString KorrekturFahrer(const QString& fahrerName, int slot)
+{
+    if (fahrerName.trimmed().isEmpty() || fahrerName == QStringLiteral("Fahrer %1").arg(slot))
+        return {};
+    return fahrerName;
+}
+
 QStringList KorrekturRundenListe(qint32 runde)
 {
     const int unten = std::clamp<qint32>(runde, 0, KorrekturMaxRunden);
@@ -60,7 +67,7 @@ bool UebernehmeKorrektur(const LkArray<TKorrekturZeile, 1, 8>& zeilen, int anzah
     LkArray<TGeprueft, 1, 8> werte;
     for (int s = 1; s <= anzahl; ++s) {
         const TKorrekturZeile& z = zeilen[s];
-        if (!z.Aktiv)
+        if (!z.Aktiv || z.Fahrer.isEmpty())
             continue;
         TGeprueft& w = werte[s];
         w.Tank = z.Tank;
@@ -79,7 +86,8 @@ bool UebernehmeKorrektur(const LkArray<TKorrekturZeile, 1, 8>& zeilen, int anzah
 
     std::lock_guard sperre(*RealTimeCriticalSection);
     for (int s = 1; s <= anzahl; ++s) {
-        if (!zeilen[s].Aktiv)
+        const TKorrekturZeile& z = zeilen[s];
+        if (!z.Aktiv || z.Fahrer.isEmpty() || KorrekturFahrer(FahrerData[s].FahrerName, s) != z.Fahrer)
             continue;
         const TGeprueft& w = werte[s];
         tSlotData& sl = TimerData->Slot[s];

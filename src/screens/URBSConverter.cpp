@@ -324,6 +324,11 @@ bool TRBSConverter::KopiereDateien(const QString& quelle, const QString& ziel)
 {
     const QStringList namen = QDir(quelle).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : namen) {
+        // The designer's backup and working copy ("Rennen.xml.backup", "Rennen.xml.tmp") belong
+        // to the design being edited, not to a copy of it.
+        if (name.endsWith(QLatin1String(".backup"), Qt::CaseInsensitive) ||
+            name.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive))
+            continue;
         const QString nach = ziel + QLatin1Char('/') + name;
         if (QFileInfo::exists(nach))
             QFile::remove(nach);

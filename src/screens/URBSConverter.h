@@ -98,7 +98,8 @@ public:
                                 const TFensterRahmenMasse& rahmen = {});
 
 private:
-    // Copies the plain files of quelle into ziel (replacing what is there); false with a
+    // Copies the plain files of quelle into ziel (replacing what is there), without the
+    // designer's ".backup" and ".tmp" copies; false with a
     // message when one could not be copied.
     static bool KopiereDateien(const QString& quelle, const QString& ziel);
     // Converts the files of a copied design; false when it aborted.

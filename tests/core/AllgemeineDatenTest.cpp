@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -208,4 +210,21 @@ TEST_F(AllgemeineDaten, CancelRestoresTheEntryCount)
     a.AuswahlAnzahlEintraege = 15; // as a preview leaves it
     dlg.Abbrechen();
     EXPECT_EQ(a.AuswahlAnzahlEintraege, 9);
+}
+
+TEST_F(AllgemeineDaten, EntryDialogTakesTypingIntoItsTextField)
+{
+    TFormStrafpunkteEintrag d;
+    d.SetzeWerte(QStringLiteral("Alt"), QStringLiteral("1"));
+    d.show();
+    d.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.focusWidget(), d.edText);
+    // Typed keys replace the selected text.
+    for (const QChar c : QStringLiteral("Neu")) {
+        QKeyEvent druck(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(d.focusWidget(), &druck);
+    }
+    EXPECT_EQ(d.edText->text(), QStringLiteral("Neu"));
+    d.reject();
 }

@@ -76,6 +76,9 @@ TEST_F(ErweiterteDaten, MalformedTextsStoreNothing)
     EXPECT_FALSE(dlg.Speichern());
     ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u);
     EXPECT_EQ(AufgezeichneteMeldungen()[0].Meldung.Art, maFehler);
+    // The editor ends its lines with CR: the error names the line of the missing end tag.
+    EXPECT_TRUE(AufgezeichneteMeldungen()[0].Meldung.Text.contains(QLatin1String("Zeile 3,")))
+        << AufgezeichneteMeldungen()[0].Meldung.Text.toStdString();
     EXPECT_FALSE(ExtendedKonfig->lapwerkInternal.load());
     TExtendedKonfig gespeichert;
     ASSERT_TRUE(LeseGespeichert(gespeichert));

@@ -305,3 +305,13 @@ TEST_F(AuswahlFahrer, RefuellingButtonTellsHowFuelAndUnitValuesApply)
         EXPECT_EQ(a.Hinweis, f.Hinweis) << f.Name;
     }
 }
+
+TEST_F(AuswahlFahrer, BindingButtonsAreCaptionedBeforeATrackIsChosen)
+{
+    TFrameAuswahlFahrer grid;
+    grid.show();
+    EXPECT_EQ(grid.cbFahrzeugFahrerBinden->text(), QStringLiteral("Fahrzeug an Fahrer binden"));
+    EXPECT_EQ(grid.cbFahrzeugSlotBinden->text(), QStringLiteral("Fahrzeug an Spur binden"));
+    for (const QRadioButton* b : {grid.cbFahrzeugFahrerBinden, grid.cbFahrzeugSlotBinden})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+}

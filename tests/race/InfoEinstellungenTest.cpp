@@ -249,3 +249,31 @@ TEST_F(InfoEinstellungen, ExportWritesTheFileAndReportsFailures)
     TFrameInfoEinstellungen::PaketImport = nullptr;
     EXPECT_EQ(importiert, m_Dateien.filePath(QStringLiteral("paket.zip")));
 }
+
+TEST_F(InfoEinstellungen, ExportWithoutActiveTrackTellsItInTheReport)
+{
+    Sitzung();
+    TFrameInfoEinstellungen info;
+    const QString datei = m_Dateien.filePath(QStringLiteral("ohne.txt"));
+    info.SpeichernDialog = [&] { return datei; };
+    const struct
+    {
+        QString Bahn;
+        QByteArray Zeile;
+    } faelle[] = {
+        {QString(), "*** Keine aktive Rennbahn ausgewählt ***\r\n"},
+        {QStringLiteral("Gibtsnicht"), "*** Aktivierte Rennbahn Gibtsnicht nicht gefunden"},
+    };
+    for (const auto& f : faelle) {
+        LoescheAufgezeichneteMeldungen();
+        GlobalData->Session.RennbahnName = f.Bahn;
+        info.Exportieren();
+        // Only the closing message: no error box in the middle of the export.
+        ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u) << f.Zeile.toStdString();
+        EXPECT_NE(AufgezeichneteMeldungen()[0].Meldung.Art, maFehler);
+        QFile fd(datei);
+        ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
+        const QString inhalt = QString::fromLatin1(fd.readAll());
+        EXPECT_TRUE(inhalt.contains(QString::fromUtf8(f.Zeile))) << inhalt.right(600).toStdString();
+    }
+}

@@ -1,15 +1,22 @@
 // The race control dialog: its pages, the corrections, opening on a penalty, the lap list.
 #include "RennleitungTest.h"
 
+#include "core/ui/LwPictureComboBox.h"
 #include "devices/URoundData.h"
 #include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrDirekteBestrafung.h"
 #include "race/ui/FrStrafkatalog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -175,4 +182,89 @@ TEST_F(RennControlCenter, LapListOfATrainingAndOfARace)
     TimerData->RennStatus = 2;
     d.Aktualisiere();
     EXPECT_EQ(d.lvrd->headerItem()->text(2), "Position") << "rebuilt while shown";
+}
+
+TEST_F(RennControlCenter, TwoLaneTrackSavesNothingIntoALaneWithoutDriver)
+{
+    // Two lanes, the second without a driver; the tree's eight rows are laid out on screen.
+    TimerData->CountOfSlots = 2;
+    FahrerData[2].FahrerName.clear();
+    for (int s = 1; s <= 8; ++s) {
+        TimerData->Slot[s].TankProzent = 30;
+        TimerData->Slot[s].TankStand1000 = 30000;
+    }
+    TFrmRennControlCenter& d = Neu();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seKorrektur);
+    d.show();
+    d.lvKor->doItemsLayout();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.KorTank[1]->isVisible());
+    for (int s = 2; s <= 8; ++s) {
+        EXPECT_FALSE(d.KorTank[s]->isVisible()) << s;
+        EXPECT_FALSE(d.KorRunden[s]->isVisible()) << s;
+        EXPECT_FALSE(d.KorVerbrauch[s]->isVisible()) << s;
+    }
+    d.KorTank[1]->setValue(80);
+    const QPointF mitte = QRectF(d.btnSave->rect()).center();
+    for (QEvent::Type art : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent klick(art, mitte, d.btnSave->mapToGlobal(mitte), Qt::LeftButton,
+                          art == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(d.btnSave, &klick);
+    }
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(TimerData->Slot[1].TankProzent, 80);
+    for (int s = 2; s <= 8; ++s) {
+        EXPECT_EQ(TimerData->Slot[s].TankProzent, 30) << s;
+        EXPECT_EQ(TimerData->Slot[s].TankStand1000, 30000) << s;
+        EXPECT_EQ(TimerData->Slot[s].NeuerTankStandSet, 0) << s;
+    }
+
+    // The catalogue page of the same race: no offence list for the empty lane, and a chaos
+    // offence cannot be chosen there.
+    d.Aktualisiere();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seBestrafung);
+    d.pcBestrafung->setCurrentIndex(TFrmRennControlCenter::ssKatalog);
+    d.show();
+    d.FrameStrafkatalog->lv->doItemsLayout();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.FrameStrafkatalog->Vergehen(1)->isVisible());
+    EXPECT_FALSE(d.FrameStrafkatalog->Vergehen(2)->isVisible());
+    d.FrameStrafkatalog->WaehleEintrag(2, QStringLiteral("CHAOS SLOT"));
+    EXPECT_EQ(d.FrameStrafkatalog->Vergehen(2)->currentIndex(), -1);
+    d.reject();
+}
+
+TEST_F(RennControlCenter, DirectPenaltyPageShowsTheDriversBesideTheirButtons)
+{
+    // Under the dark built-in skin, as a race night has it.
+    QFile blatt(QStringLiteral(":/skins/Smoky.qss"));
+    ASSERT_TRUE(blatt.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(blatt.readAll()));
+    TFrmRennControlCenter& d = Neu();
+    d.PageControl->setCurrentIndex(TFrmRennControlCenter::seBestrafung);
+    d.pcBestrafung->setCurrentIndex(TFrmRennControlCenter::ssDirekt);
+    d.show();
+    QCoreApplication::processEvents();
+
+    const TFrameDirekteBestrafung& seite = *d.FrameDirekteBestrafung;
+    const TFrameAuswahlFahrer& a = *seite.FrameAuswahlFahrerWechsel;
+    EXPECT_FALSE(a.btnWizard->isVisible()) << "no starting-field wizard for a penalty";
+    const int kopfLinks = a.PanelFahrer->mapTo(&d, QPoint(0, 0)).x();
+    for (int s = 1; s <= 3; ++s) {
+        SCOPED_TRACE(s);
+        const TLwPictureComboBox* name = a.Zeilen[std::size_t(s)]->cbFahrer;
+        ASSERT_TRUE(name->isVisible());
+        EXPECT_EQ(name->mapTo(&d, QPoint(0, 0)).x(), kopfLinks) << "the list under its head";
+        const QRect zeile(name->mapTo(&d, QPoint(0, 0)), name->size());
+        const QPushButton* knopf = seite.sBtn[std::size_t(s)];
+        ASSERT_TRUE(knopf->isVisible());
+        const int mitte = knopf->mapTo(&d, knopf->rect().center()).y();
+        EXPECT_TRUE(mitte >= zeile.top() && mitte <= zeile.bottom())
+            << "button at " << mitte << ", row " << zeile.top() << ".." << zeile.bottom();
+        EXPECT_LT(name->palette().color(QPalette::Text).lightness(), 80) << "readable name";
+    }
+    EXPECT_FALSE(seite.sBtn[4]->isVisible());
+    d.reject();
+    qApp->setStyleSheet(QString());
 }

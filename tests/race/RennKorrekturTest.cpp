@@ -13,12 +13,19 @@ protected:
     {
         ErzeugeLkData();
         TimerData->CountOfSlots = 3;
+        for (int s = 1; s <= 3; ++s)
+            FahrerData[s].FahrerName = QString::fromUtf8(Namen[s]);
     }
     void TearDown() override { FreigebeLkData(); }
 
-    static TKorrekturZeile Zeile(qint32 tank, const char* runden, const char* verbrauch = "0")
+    static constexpr const char* Namen[] = {"", "Anna", "Bernd", "Carla"};
+
+    // A row of lane `slot` as the dialog loaded it with the lane's driver.
+    static TKorrekturZeile Zeile(int slot, qint32 tank, const char* runden,
+                                 const char* verbrauch = "0")
     {
-        return {true, tank, QString::fromUtf8(runden), QString::fromUtf8(verbrauch)};
+        return {true, tank, QString::fromUtf8(runden), QString::fromUtf8(verbrauch),
+                QString::fromUtf8(Namen[slot])};
     }
 };
 
@@ -52,9 +59,9 @@ TEST_F(RennKorrektur, WritesTankLapsAndConsumption)
     TimerData->Slot[3].Runde = 4;
     TimerData->Slot[3].TankProzent = 33;
     LkArray<TKorrekturZeile, 1, 8> zeilen;
-    zeilen[1] = Zeile(70, "+2", "+1");
-    zeilen[2] = Zeile(100, "-3", "-3");
-    zeilen[3] = Zeile(0, "+9"); // no driver: its editors are hidden
+    zeilen[1] = Zeile(1, 70, "+2", "+1");
+    zeilen[2] = Zeile(2, 100, "-3", "-3");
+    zeilen[3] = Zeile(3, 0, "+9"); // no driver: its editors are hidden
     zeilen[3].Aktiv = false;
 
     ASSERT_TRUE(UebernehmeKorrektur(zeilen, 3, true));
@@ -76,8 +83,8 @@ TEST_F(RennKorrektur, WritesTankLapsAndConsumption)
     // keeps a lap number the series preset.
     TimerData->Slot[1].StartRunde = 7;
     TimerData->Slot[2].Runde = 1;
-    zeilen[1] = Zeile(70, "0");
-    zeilen[2] = Zeile(70, "-3");
+    zeilen[1] = Zeile(1, 70, "0");
+    zeilen[2] = Zeile(2, 70, "-3");
     ASSERT_TRUE(UebernehmeKorrektur(zeilen, 3, false));
     EXPECT_EQ(TimerData->Slot[1].StartRunde, 7);
     EXPECT_EQ(TimerData->Slot[1].TankBehalten, 0);
@@ -93,14 +100,14 @@ TEST_F(RennKorrektur, OneBadRowWritesNothing)
         const char* Name;
         TKorrekturZeile Zweite;
     } faelle[] = {
-        {"laps no number", Zeile(50, "zwei")},
-        {"laps out of range", Zeile(50, "+51")},
-        {"consumption out of range", Zeile(50, "0", "+4")},
-        {"tank above 100", Zeile(101, "0")},
+        {"laps no number", Zeile(2, 50, "zwei")},
+        {"laps out of range", Zeile(2, 50, "+51")},
+        {"consumption out of range", Zeile(2, 50, "0", "+4")},
+        {"tank above 100", Zeile(2, 101, "0")},
     };
     for (const auto& f : faelle) {
         LkArray<TKorrekturZeile, 1, 8> zeilen;
-        zeilen[1] = Zeile(80, "+1");
+        zeilen[1] = Zeile(1, 80, "+1");
         zeilen[2] = f.Zweite;
         QString fehler;
         EXPECT_FALSE(UebernehmeKorrektur(zeilen, 2, false, &fehler)) << f.Name;
@@ -108,4 +115,33 @@ TEST_F(RennKorrektur, OneBadRowWritesNothing)
         EXPECT_EQ(TimerData->Slot[1].Runde, 5) << f.Name;
         EXPECT_EQ(TimerData->Slot[1].TankProzent, 100) << f.Name;
     }
+}
+
+TEST_F(RennKorrektur, OnlyLanesThatStillHaveTheRowsDriverAreWritten)
+{
+    // Lane 2 lost its driver, lane 3 got another one and lane 4 lies beyond the track since the
+    // rows were loaded; a row without a driver writes nothing whatever its editors hold.
+    TimerData->CountOfSlots = 3;
+    for (int s = 1; s <= 4; ++s)
+        TimerData->Slot[s].TankProzent = 20;
+    LkArray<TKorrekturZeile, 1, 8> zeilen;
+    zeilen[1] = Zeile(1, 50, "0");
+    zeilen[2] = Zeile(2, 50, "0");
+    zeilen[3] = Zeile(3, 50, "0");
+    zeilen[4] = Zeile(3, 50, "0");
+    zeilen[4].Fahrer = "Dora";
+    zeilen[5] = Zeile(1, 50, "0");
+    zeilen[5].Fahrer.clear();
+    FahrerData[2].FahrerName.clear();
+    FahrerData[3].FahrerName = "Emil";
+    FahrerData[4].FahrerName = "Dora";
+
+    ASSERT_TRUE(UebernehmeKorrektur(zeilen, 8, false));
+    EXPECT_EQ(TimerData->Slot[1].TankProzent, 50);
+    EXPECT_EQ(TimerData->Slot[2].TankProzent, 20) << "the lane has no driver any more";
+    EXPECT_EQ(TimerData->Slot[3].TankProzent, 20) << "another driver took the lane";
+    EXPECT_EQ(TimerData->Slot[4].TankProzent, 50) << "within the count given";
+    EXPECT_EQ(KorrekturFahrer("Fahrer 2", 2), "");
+    EXPECT_EQ(KorrekturFahrer("Fahrer 2", 3), "Fahrer 2");
+    EXPECT_EQ(KorrekturFahrer(" ", 1), "");
 }

@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -321,4 +323,41 @@ TEST_F(DesignerFenster, StartLightTestPlaysTheEditedWorkingCopy)
     EXPECT_EQ(d.StartAmpel()->Ablauf().Datei(), d.DesignDatei() + QStringLiteral(".tmp"));
     EXPECT_TRUE(d.StartAmpel()->Ablauf().Laeuft());
     EXPECT_EQ(DfLies(d.DesignDatei()), folge);
+}
+
+TEST_F(DesignerFenster, PropertyEditorKeepsItsPlaceAcrossPreviewSwitches)
+{
+    TFormDesigner& d = Oeffne(kDesignRel + QStringLiteral("Rennen.xml"));
+    ASSERT_TRUE(m_Editor.isVisible());
+    m_Editor.setGeometry(420, 260, 300, 480);
+    QCoreApplication::processEvents();
+    const QRect platz = m_Editor.geometry();
+
+    // The user clicks the tabs: XML, preview, XML, preview.
+    QTabBar* reiter = d.Tabs->tabBar();
+    auto klicke = [reiter](int tab) {
+        const QPointF p = QRectF(reiter->tabRect(tab)).center();
+        for (QEvent::Type art : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(art, p, reiter->mapToGlobal(p), Qt::LeftButton,
+                          art == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(reiter, &e);
+        }
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        klicke(0);
+        ASSERT_FALSE(d.VorschauAktiv());
+        EXPECT_FALSE(m_Editor.isVisible());
+        klicke(1);
+        ASSERT_TRUE(d.VorschauAktiv());
+        EXPECT_TRUE(m_Editor.isVisible());
+        EXPECT_EQ(m_Editor.geometry(), platz) << "round " << runde;
+    }
+
+    // Closing the designer stores the place for the next design.
+    d.Speichern();
+    EXPECT_FALSE(m_Editor.isVisible());
+    TFormDesigner& wieder = Oeffne(kDesignRel + QStringLiteral("Rennen.xml"));
+    ASSERT_TRUE(wieder.VorschauAktiv());
+    EXPECT_EQ(m_Editor.geometry(), platz);
 }

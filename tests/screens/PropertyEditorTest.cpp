@@ -4,6 +4,7 @@
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UObject.h"
+#include "core/ui/FMainSkins.h"
 #include "screens/UDesignerElemente.h"
 #include "screens/UGrafBaseClass.h"
 #include "screens/UGrafObjekte.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -402,4 +404,32 @@ TEST_F(PropertyEditor, GridDialogDefaultsAndStore)
     TFormDesignerBasisKonfig wieder(&screen);
     EXPECT_EQ(wieder.edRasterX->value(), 10);
     EXPECT_TRUE(wieder.cbRasterObjekteBinden->isChecked());
+}
+
+TEST_F(PropertyEditor, SwatchShowsItsColourUnderEverySkin)
+{
+    // Every shipped skin: the built-in ones and those of the data folder's "Skins".
+    QStringList bogen;
+    const TSkinVerwaltung skins(QStringLiteral(LW_SHIPPED_DATA_DIR "/Datenordner/Skins"));
+    for (const QString& name : TSkinVerwaltung::InterneSkins() + skins.ExterneSkins())
+        bogen << skins.StyleSheet(name);
+    ASSERT_GE(bogen.size(), 5);
+    const QString vorher = qApp->styleSheet();
+    for (const QString& blatt : bogen) {
+        ASSERT_FALSE(blatt.trimmed().isEmpty());
+        qApp->setStyleSheet(blatt);
+        for (const TColor farbe : {TColor(0x0000FF), TColor(0x00CC00), TColor(0x123456)}) {
+            TFarbFeld feld;
+            feld.SetzeFarbe(farbe);
+            feld.show();
+            QCoreApplication::processEvents();
+            const auto* muster = feld.findChild<TFarbMuster*>();
+            ASSERT_NE(muster, nullptr);
+            const QImage bild = feld.grab().toImage();
+            const QPoint mitte = muster->geometry().center() * feld.devicePixelRatioF();
+            EXPECT_EQ(bild.pixelColor(mitte).rgb(), TColorZuQColor(farbe).rgb())
+                << blatt.left(60).toStdString() << " " << farbe;
+        }
+    }
+    qApp->setStyleSheet(vorher);
 }

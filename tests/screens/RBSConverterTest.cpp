@@ -2,15 +2,19 @@
 // manual conversion with its names and the monitor cache.
 #include "core/Meldungen.h"
 #include "core/UDateiUtils.h"
+#include "core/UDatenPfade.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "screens/URBSConverter.h"
+#include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoRBSConverter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -270,6 +274,36 @@ TEST_F(RBSConverter, ManualConversionCopiesAndStretchesIntoAnwender)
     TFormRBSConverter wieder;
     EXPECT_EQ(wieder.edBreite->text(), QStringLiteral("1600"));
     EXPECT_EQ(wieder.edZielName->text(), QStringLiteral("Nacht 1600"));
+}
+
+TEST_F(RBSConverter, ConvertedDesignIsOfferedByTheChooser)
+{
+    // A fresh data folder as the installation makes it; the design was opened in the designer,
+    // which left its backup and working copy beside it.
+    QString fehler;
+    ASSERT_TRUE(LegeDatenOrdnerAn(GlobalData->DatenPfad, &fehler)) << fehler.toStdString();
+    const QString quelle = LegeDesignAn(QStringLiteral("Klassik/Nacht 800x600"));
+    Schreibe(quelle + QStringLiteral("/Rennen.xml.backup"), RennenXml);
+    Schreibe(quelle + QStringLiteral("/Rennen.xml.tmp"), RennenXml);
+
+    TFormRBSConverter dialog;
+    dialog.LadeQuellDesign(QStringLiteral("Klassik/Nacht 800x600"));
+    dialog.edBreite->setText(QStringLiteral("1920"));
+    dialog.edHoehe->setText(QStringLiteral("1080"));
+    dialog.edZielName->setText(QStringLiteral("Nacht 1920"));
+    ASSERT_TRUE(dialog.KonvertierungStarten()) << Meldungstexte().join('|').toStdString();
+    const QString ziel = Basis() + QStringLiteral("/Anwender/Nacht 1920");
+    EXPECT_TRUE(QFileInfo::exists(ziel + QStringLiteral("/Rennen.xml")));
+    EXPECT_FALSE(QFileInfo::exists(ziel + QStringLiteral("/Rennen.xml.backup")));
+    EXPECT_FALSE(QFileInfo::exists(ziel + QStringLiteral("/Rennen.xml.tmp")));
+
+    TFormHoleNeuenScreen auswahl;
+    ASSERT_TRUE(auswahl.WaehleKategorie(QStringLiteral("Anwender")));
+    ASSERT_EQ(auswahl.lvScreens->count(), 1);
+    EXPECT_EQ(auswahl.lvScreens->item(0)->text(), QStringLiteral("Nacht 1920"));
+    auswahl.lvScreens->setCurrentRow(0);
+    auswahl.btnSave->click();
+    EXPECT_EQ(auswahl.Ergebnis(), QStringLiteral("Anwender/Nacht 1920"));
 }
 
 TEST_F(RBSConverter, ManualConversionRefusesWhatWouldHarmFiles)

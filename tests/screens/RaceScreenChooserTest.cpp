@@ -65,8 +65,9 @@ TEST(RaceScreenChooser, ListsDesignsOfTheChosenCategoryAndRemembersIt)
 
     TFormHoleNeuenScreen auswahl;
     EXPECT_EQ(Baum(auswahl.tvOrdner),
-              QStringList({QStringLiteral("Klassik"), QStringLiteral("Klassik/B"),
-                           QStringLiteral("Klassik/Nacht")}));
+              QStringList({QString(), QStringLiteral("Anwender"), QStringLiteral("Klassik"),
+                           QStringLiteral("Klassik/B"), QStringLiteral("Klassik/Nacht")}))
+        << "a design directly below RennBildschirm puts up a node for them";
 
     ASSERT_TRUE(auswahl.WaehleKategorie(QStringLiteral("Klassik")));
     ASSERT_EQ(auswahl.lvScreens->count(), 1);
@@ -85,6 +86,13 @@ TEST(RaceScreenChooser, ListsDesignsOfTheChosenCategoryAndRemembersIt)
     EXPECT_TRUE(auswahl.Ergebnis().isEmpty());
     auswahl.btnCancel->click();
     EXPECT_TRUE(auswahl.Ergebnis().isEmpty());
+
+    ASSERT_TRUE(auswahl.WaehleKategorie(QString()));
+    ASSERT_EQ(auswahl.lvScreens->count(), 1);
+    EXPECT_EQ(auswahl.lvScreens->item(0)->text(), QStringLiteral("Einzeln"));
+    auswahl.lvScreens->setCurrentRow(0);
+    auswahl.btnSave->click();
+    EXPECT_EQ(auswahl.Ergebnis(), QStringLiteral("Einzeln")) << "no category before the name";
 }
 
 } // namespace

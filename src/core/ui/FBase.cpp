@@ -97,12 +97,31 @@ void TFrmBase::FormClose()
     SpeicherePosition();
 }
 
+void TFrmBase::PasseKnopfLeisteAn()
+{
+    // A caption the descendant set ("Konvertierung Starten", "Übernehmen") or a skin's larger
+    // font must not be cut: the buttons grow to their text and what follows them moves along.
+    constexpr int Abstand = 23;
+    int rechts = btnSave->x();
+    for (QPushButton* knopf : {btnSave, btnCancel}) {
+        if (knopf != btnSave && knopf->x() < rechts + Abstand)
+            knopf->move(rechts + Abstand, knopf->y());
+        knopf->resize(std::max(knopf->width(), knopf->sizeHint().width()), knopf->height());
+        if (!knopf->isHidden())
+            rechts = knopf->geometry().right() + 1;
+    }
+    if (cbaktiviert->x() < rechts + 15)
+        cbaktiviert->move(rechts + 15, cbaktiviert->y());
+    cbaktiviert->adjustSize();
+}
+
 void TFrmBase::showEvent(QShowEvent* event)
 {
     // Restoring from minimised is a spontaneous show and keeps the place the user gave it.
     if (!event->spontaneous()) {
         m_Gezeigt = true;
         LadePosition(objectName());
+        PasseKnopfLeisteAn();
     }
     QDialog::showEvent(event);
 }

@@ -52,6 +52,9 @@ public:
     void done(int r) override;
 
 protected:
+    // Widens "Speichern" and "Abbrechen" to their captions and moves what follows them; run
+    // at every showing.
+    void PasseKnopfLeisteAn();
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

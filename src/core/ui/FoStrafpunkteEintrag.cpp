@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 TFormStrafpunkteEintrag::TFormStrafpunkteEintrag(QWidget* owner) : TFrmBase(owner)
 {
@@ -27,6 +28,15 @@ TFormStrafpunkteEintrag::TFormStrafpunkteEintrag(QWidget* owner) : TFrmBase(owne
     layout->addRow(QStringLiteral("Strafpunkte"), edPunkte);
     disconnect(btnSave, &QPushButton::clicked, nullptr, nullptr);
     connect(btnSave, &QPushButton::clicked, this, &TFormStrafpunkteEintrag::Speichern);
+}
+
+void TFormStrafpunkteEintrag::showEvent(QShowEvent* e)
+{
+    TFrmBase::showEvent(e);
+    if (e->spontaneous())
+        return;
+    edText->setFocus(Qt::OtherFocusReason);
+    edText->selectAll();
 }
 
 void TFormStrafpunkteEintrag::SetzeWerte(const QString& text, const QString& punkte)

@@ -27,6 +27,10 @@ public:
     QLineEdit* edText = nullptr;
     TLkEdit* edPunkte = nullptr;
 
+protected:
+    // The text field has the focus, its text selected: typing goes there at once.
+    void showEvent(QShowEvent* e) override;
+
 private:
     int m_Punkte = 0;
 };

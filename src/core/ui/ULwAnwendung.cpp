@@ -3,6 +3,9 @@
 #include "core/UCrashHandler.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 TLwAnwendung::TLwAnwendung(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -18,4 +21,24 @@ bool TLwAnwendung::notify(QObject* empfaenger, QEvent* ereignis)
                                   .arg(QString::fromLatin1(klasse)));
         return false;
     }
+}
+
+QTranslator* LadeQtUebersetzungen(QCoreApplication* app, const QString& ordner)
+{
+    if (!app)
+        return nullptr;
+    const QString pfad =
+        ordner.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : ordner;
+    // "qt_de" gathers the modules' catalogues (qtbase_de and the others it names).
+    auto* uebersetzer = new QTranslator(app);
+    if (!uebersetzer->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qt"),
+                           QStringLiteral("_"), pfad)) {
+        delete uebersetzer;
+        return nullptr;
+    }
+    if (!QCoreApplication::installTranslator(uebersetzer)) {
+        delete uebersetzer;
+        return nullptr;
+    }
+    return uebersetzer;
 }

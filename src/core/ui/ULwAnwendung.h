@@ -14,3 +14,10 @@ public:
 
     bool notify(QObject* empfaenger, QEvent* ereignis) override;
 };
+
+// Installs Qt's German translations (file and print dialogs, standard buttons) from Qt's
+// translations folder (Debian package qt6-translations-l10n), or from `ordner` when given.
+// The installed translator (owned by `app`), or nullptr when they are not installed: Qt's own
+// texts stay English then.
+class QTranslator;
+QTranslator* LadeQtUebersetzungen(QCoreApplication* app, const QString& ordner = QString());

@@ -53,6 +53,18 @@ void KleineSchrift(QWidget* w)
     w->setFont(f);
 }
 
+// The tree shows its item widgets again whenever it lays them out, so an editor is put into
+// a holder of its own: the holder is the item widget, the editor inside stays hidden.
+QWidget* ZeilenHalter(QWidget* editor, QWidget* baum)
+{
+    auto* halter = new QWidget(baum);
+    auto* l = new QHBoxLayout(halter);
+    l->setContentsMargins(0, 0, 0, 0);
+    editor->setParent(halter);
+    l->addWidget(editor);
+    return halter;
+}
+
 int AnzahlSpurenGesperrt()
 {
     std::lock_guard sperre(*RealTimeCriticalSection);
@@ -189,9 +201,9 @@ void TFrmRennControlCenter::ErzeugeKorrekturZeilen()
         for (QWidget* w : {static_cast<QWidget*>(runden), static_cast<QWidget*>(tank),
                            static_cast<QWidget*>(verb)})
             KleineSchrift(w);
-        lvKor->setItemWidget(zeile, ksRunden, runden);
-        lvKor->setItemWidget(zeile, ksTank, tank);
-        lvKor->setItemWidget(zeile, ksVerbrauch, verb);
+        lvKor->setItemWidget(zeile, ksRunden, ZeilenHalter(runden, lvKor));
+        lvKor->setItemWidget(zeile, ksTank, ZeilenHalter(tank, lvKor));
+        lvKor->setItemWidget(zeile, ksVerbrauch, ZeilenHalter(verb, lvKor));
         KorRunden[std::size_t(s)] = runden;
         KorTank[std::size_t(s)] = tank;
         KorVerbrauch[std::size_t(s)] = verb;
@@ -224,11 +236,10 @@ void TFrmRennControlCenter::LadeKorrektur()
     }
     for (int s = 1; s <= 8; ++s) {
         const TSpur& sp = spuren[std::size_t(s)];
-        QString name = s <= anzahl ? sp.Fahrer : QString();
-        if (name.isEmpty() || name == QStringLiteral("Fahrer %1").arg(s))
-            name = QStringLiteral(" ");
-        const bool aktiv = name != QLatin1String(" ");
-        lvKor->topLevelItem(s - 1)->setText(ksFahrer, name);
+        const QString name = s <= anzahl ? KorrekturFahrer(sp.Fahrer, s) : QString();
+        const bool aktiv = !name.isEmpty();
+        m_KorFahrer[std::size_t(s)] = name;
+        lvKor->topLevelItem(s - 1)->setText(ksFahrer, aktiv ? name : QStringLiteral(" "));
         QComboBox* runden = KorRunden[std::size_t(s)];
         QSpinBox* tank = KorTank[std::size_t(s)];
         QComboBox* verb = KorVerbrauch[std::size_t(s)];
@@ -251,8 +262,11 @@ bool TFrmRennControlCenter::UebernehmeKorrektur()
         return true;
     LkArray<TKorrekturZeile, 1, 8> zeilen;
     for (int s = 1; s <= 8; ++s) {
+        // Which rows count was decided from the race data when they were loaded, never from
+        // what the tree shows.
         TKorrekturZeile& z = zeilen[s];
-        z.Aktiv = !KorTank[std::size_t(s)]->isHidden();
+        z.Fahrer = m_KorFahrer[std::size_t(s)];
+        z.Aktiv = !z.Fahrer.isEmpty();
         z.Tank = KorTank[std::size_t(s)]->value();
         z.Runden = KorRunden[std::size_t(s)]->currentText();
         z.Verbrauch = KorVerbrauch[std::size_t(s)]->currentText();

@@ -17,6 +17,8 @@
 
 #include "core/ui/FBase.h"
 
+#include <QString>
+
 #include <array>
 
 class QCheckBox;
@@ -87,6 +89,8 @@ private:
     void DruckeSiegerurkunde();
     void SpeichereSpalten();
 
+    // The driver each correction row was loaded with (empty: no driver, nothing taken over).
+    std::array<QString, 9> m_KorFahrer;
     bool m_RenndatenGebaut = false;
     bool m_BerichtLaeuft = false;
 };

@@ -1,6 +1,7 @@
 #include "race/ui/FrDirekteBestrafung.h"
 
 #include "core/ULkData.h"
+#include "core/ui/LwPictureComboBox.h"
 #include "devices/URealTimeStrafen.h"
 #include "race/UBestrafungEinstellung.h"
 #include "race/ui/FrAuswahlFahrer.h"
@@ -14,10 +15,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -43,22 +47,20 @@ TFrameDirekteBestrafung::TFrameDirekteBestrafung(QWidget* parent) : QWidget(pare
     gbBestrafung = new QGroupBox(QStringLiteral("Bestrafung"), this);
     gbBestrafung->setObjectName(QStringLiteral("gbBestrafung"));
     gbBestrafung->setToolTip(QStringLiteral("Bestrafung ist auch mit Tasten 1-8 möglich"));
-    auto* knoepfe = new QVBoxLayout(gbBestrafung);
+    gbBestrafung->setFixedWidth(90);
+    // No layout: each button stands beside its driver's row (PlatziereKnoepfe).
     for (int i = 1; i <= 8; ++i) {
         auto* b = new QPushButton(KeineMarkierung, gbBestrafung);
         b->setObjectName(QStringLiteral("sBtn%1").arg(i));
-        b->setFixedWidth(32);
         b->setFocusPolicy(Qt::NoFocus); // the keys 1..8 belong to the page
         connect(b, &QPushButton::clicked, this, [this, i] { Umschalten(i); });
         sBtn[std::size_t(i)] = b;
-        knoepfe->addWidget(b);
     }
-    knoepfe->addStretch(1);
     layout->addWidget(gbBestrafung);
 
     FrameAuswahlFahrerWechsel = new TFrameAuswahlFahrer(this);
     FrameAuswahlFahrerWechsel->setObjectName(QStringLiteral("FrameAuswahlFahrerWechsel"));
-    layout->addWidget(FrameAuswahlFahrerWechsel, 1);
+    layout->addWidget(FrameAuswahlFahrerWechsel, 1, Qt::AlignTop);
 
     FrameBestrafungFoChaos = new TFrameBestrafung(this);
     FrameBestrafungFoChaos->setObjectName(QStringLiteral("FrameBestrafungFoChaos"));
@@ -74,11 +76,12 @@ TFrameDirekteBestrafung::TFrameDirekteBestrafung(QWidget* parent) : QWidget(pare
 void TFrameDirekteBestrafung::ZeigeRennfahrer()
 {
     TFrameAuswahlFahrer& a = *FrameAuswahlFahrerWechsel;
-    // Driver column only: the car, code and binding belong to the start, not to a penalty.
+    // Driver column only: the car, code, binding and the starting-field wizard belong to the
+    // start, not to a penalty.
     for (QWidget* w :
          {static_cast<QWidget*>(a.cbKeineBindung), static_cast<QWidget*>(a.cbFahrzeugFahrerBinden),
           static_cast<QWidget*>(a.cbFahrzeugSlotBinden), static_cast<QWidget*>(a.panelFahrzeug),
-          static_cast<QWidget*>(a.panelSlot)})
+          static_cast<QWidget*>(a.panelSlot), static_cast<QWidget*>(a.btnWizard)})
         w->hide();
     const int breite =
         GlobalData ? GlobalData->Session.AllgemeineEinstellungen.AuswahlFahrerLen : 210;
@@ -105,6 +108,47 @@ void TFrameDirekteBestrafung::ZeigeRennfahrer()
         z->cbFahrer->addItem(name);
         z->cbFahrer->setCurrentIndex(0);
     }
+    // The rows shrink to the one column left, and its head stands over it again.
+    a.AnordneZeilen();
+    // The lane colours AnordneZeilen gave each name (black on white without), fixed in a style
+    // sheet of the list's own, so that a skin's text colour cannot turn them pale.
+    for (int n = 1; n <= 8; ++n) {
+        TLwPictureComboBox* c = a.Zeilen[std::size_t(n)]->cbFahrer;
+        c->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; }")
+                             .arg(c->palette().color(QPalette::Text).name(),
+                                  c->BackgroundColour().name()));
+    }
+}
+
+void TFrameDirekteBestrafung::PlatziereKnoepfe()
+{
+    // Beside the rows: the button of lane i at the height of row i, one row high less 5.
+    const TFrameAuswahlFahrer& a = *FrameAuswahlFahrerWechsel;
+    const int hoehe = a.ZeilenHoehe();
+    int unten = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const QWidget* z = a.Zeilen[std::size_t(i)];
+        const QPoint oben = gbBestrafung->mapFrom(this, a.mapTo(this, z->geometry().topLeft()));
+        QPushButton* b = sBtn[std::size_t(i)];
+        b->setGeometry(16, oben.y() + 2, gbBestrafung->width() - 32, hoehe - 5);
+        if (!b->isHidden())
+            unten = std::max(unten, b->geometry().bottom());
+    }
+    gbBestrafung->setMinimumHeight(unten + 8);
+}
+
+void TFrameDirekteBestrafung::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlatziereKnoepfe();
+}
+
+void TFrameDirekteBestrafung::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (layout())
+        layout()->activate();
+    PlatziereKnoepfe();
 }
 
 void TFrameDirekteBestrafung::LadeWerte()
@@ -127,6 +171,9 @@ void TFrameDirekteBestrafung::LadeWerte()
         b->setVisible(a.SpurEintrag[std::size_t(n)] > 0);
         b->setToolTip(namen[std::size_t(n)]);
     }
+    if (layout())
+        layout()->activate();
+    PlatziereKnoepfe();
 }
 
 void TFrameDirekteBestrafung::SpeichereWerte()

@@ -45,9 +45,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Umschalten(int slot);
     // The selection shows only the drivers of the race records.
     void ZeigeRennfahrer();
+    void PlatziereKnoepfe();
 };

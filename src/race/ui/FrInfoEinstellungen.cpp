@@ -57,10 +57,10 @@ TFrameInfoEinstellungen::TFrameInfoEinstellungen(QWidget* owner) : QFrame(owner)
     btnImport = new QPushButton(Symbol(58, 16), QStringLiteral("ZIP-Import"), this);
     btnImport->setObjectName(QStringLiteral("btnImport"));
     btnImport->setToolTip(QStringLiteral("Import von AddOns/Rennbildschirme über eine ZIP-Datei"));
-    auto* unten = new QHBoxLayout;
+    // One above the other: the page sits in the start centre's narrow left panel.
+    auto* unten = new QVBoxLayout;
     unten->addWidget(btnExport);
     unten->addWidget(btnImport);
-    unten->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tv, 1);
     layout->addLayout(unten);
@@ -230,14 +230,29 @@ void TFrameInfoEinstellungen::Exportieren()
     if (datei.isEmpty())
         return;
     SendFrameChange(QStringLiteral("SaveData"));
-    if (DBCache && GlobalData)
-        DBCache->LadeRennbahn(GlobalData->Session.RennbahnName);
-    SchreibeBericht(datei);
+    // A missing track is a finding of the report, not an error box in the middle of it.
+    QString hinweis;
+    if (DBCache && GlobalData) {
+        const QString name = GlobalData->Session.RennbahnName;
+        QStringList bahnen;
+        DBCache->HoleRennbahnListe(bahnen);
+        if (name.trimmed().isEmpty())
+            hinweis = QStringLiteral("*** Keine aktive Rennbahn ausgewählt ***");
+        else if (!bahnen.contains(name, Qt::CaseInsensitive))
+            hinweis = QStringLiteral("*** Aktivierte Rennbahn %1 nicht gefunden (nicht vorhanden "
+                                     "oder nicht aktiv) ***")
+                          .arg(name);
+        else
+            DBCache->LadeRennbahn(name);
+    }
+    SchreibeBericht(datei, hinweis);
 }
 
-bool TFrameInfoEinstellungen::SchreibeBericht(const QString& datei)
+bool TFrameInfoEinstellungen::SchreibeBericht(const QString& datei, const QString& bahnHinweis)
 {
-    m_Bericht = ErzeugeDiagnoseBericht(AktuellesDiagnoseUmfeld());
+    tDiagnoseUmfeld umfeld = AktuellesDiagnoseUmfeld();
+    umfeld.BahnHinweis = bahnHinweis;
+    m_Bericht = ErzeugeDiagnoseBericht(umfeld);
     QString fehler;
     if (!SchreibeDiagnoseBericht(datei, m_Bericht, fehler)) {
         ZeigeFehler(fehler);

@@ -27,10 +27,11 @@ public:
     void BaueAbschnitt(TAbschnitt abschnitt);
 
     // "Einstellungen Exportieren": asks for the file, stores the start centre's entries, reloads
-    // the active track and writes the report.
+    // the active track and writes the report; a track that is not chosen or not found is told
+    // in the report.
     void Exportieren();
     // Writes the report into the file; false (after the error box) when it failed.
-    bool SchreibeBericht(const QString& datei);
+    bool SchreibeBericht(const QString& datei, const QString& bahnHinweis = QString());
     // "ZIP-Import": asks for the package and hands it to ZipImport.
     void ZipImport();
 

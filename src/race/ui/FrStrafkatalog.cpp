@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,7 +119,14 @@ void TFrameStrafkatalog::ErzeugeZeilen()
         liste->setObjectName(QStringLiteral("cbVergehen%1").arg(s));
         liste->setProperty("Zeile", s);
         connect(liste, &QComboBox::activated, this, [this, s] { VergehenGewaehlt(s); });
-        lv->setItemWidget(zeile, spVergehen, liste);
+        // The tree shows its item widgets again whenever it lays them out: the list sits in a
+        // holder, so a row without a driver keeps its list hidden.
+        auto* halter = new QWidget(lv);
+        auto* hl = new QHBoxLayout(halter);
+        hl->setContentsMargins(0, 0, 0, 0);
+        liste->setParent(halter);
+        hl->addWidget(liste);
+        lv->setItemWidget(zeile, spVergehen, halter);
         m_Listen[std::size_t(s)] = liste;
     }
 }
@@ -220,7 +228,7 @@ void TFrameStrafkatalog::BerechneStrafpunkte(int slot)
 void TFrameStrafkatalog::WaehleEintrag(int slot, const QString& prefix)
 {
     QComboBox* liste = Vergehen(slot);
-    if (!liste || liste->isHidden())
+    if (!liste || m_Fahrer[std::size_t(slot)].isEmpty())
         return;
     for (int i = 1; i < liste->count(); ++i) {
         if (!liste->itemText(i).toUpper().startsWith(prefix))

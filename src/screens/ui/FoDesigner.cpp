@@ -509,8 +509,9 @@ void TFormDesigner::closeEvent(QCloseEvent* e)
     m_Ampel->Ablauf().Stoppe();
     m_Dateien.LoescheArbeitskopie();
     VergissAuswahl();
+    // Closed, not hidden: its placement is stored for the next design.
     if (FrmPropertyEditor)
-        FrmPropertyEditor->hide();
+        FrmPropertyEditor->close();
     TFrmBase::closeEvent(e);
     emit Geschlossen();
 }

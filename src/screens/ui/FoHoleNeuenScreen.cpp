@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -113,6 +114,18 @@ void TFormHoleNeuenScreen::AktualisiereBaum()
             fuege(item, pfad);
         }
     };
+    // Designs directly below "RennBildschirm" (a conversion made where there was no
+    // "Anwender" folder, an unpacked package) are offered under a node of that name.
+    const QStringList oben = QDir(basis).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const bool designsOben = std::any_of(oben.begin(), oben.end(), [&](const QString& name) {
+        return IstDesign(basis + QLatin1Char('/') + name);
+    });
+    if (designsOben) {
+        auto* item = new QTreeWidgetItem(tvOrdner);
+        item->setText(0, QStringLiteral("RennBildschirm"));
+        item->setIcon(0, Symbol(6, 16));
+        item->setData(0, RollePfad, QString());
+    }
     fuege(nullptr, basis);
     tvOrdner->expandAll();
 }
@@ -203,7 +216,8 @@ void TFormHoleNeuenScreen::Uebernehmen()
     const QListWidgetItem* item = lvScreens->currentItem();
     if (!item)
         return;
-    m_Ergebnis = m_Kategorie + QLatin1Char('/') + item->text();
+    m_Ergebnis = m_Kategorie.isEmpty() ? item->text()
+                                       : m_Kategorie + QLatin1Char('/') + item->text();
     SpeichereBaumBreite();
     accept();
 }

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -77,15 +78,30 @@ TFrmPropertyEditor::TFrmPropertyEditor(QWidget* parent) : TFrmBase(parent)
 
 void TFrmPropertyEditor::showEvent(QShowEvent* e)
 {
+    // Hidden while the designer shows its XML tab and shown again: the editor stays where the
+    // user and the designer put it; the stored placement is for the first showing after a close.
+    const bool nurVersteckt = m_Platziert && !e->spontaneous();
+    const QRect vorher = geometry();
     TFrmBase::showEvent(e);
     if (e->spontaneous())
         return;
-    // Without a stored top the editor opens in the top-left corner at 270 x 450.
-    bool gespeichert = false;
-    LadeFensterPlatz(objectName(), size(), AktuelleMonitore(), &gespeichert);
-    if (!gespeichert)
-        setGeometry(0, 0, 270, 450);
+    if (nurVersteckt) {
+        setGeometry(vorher);
+    } else {
+        // Without a stored top the editor opens in the top-left corner at 270 x 450.
+        bool gespeichert = false;
+        LadeFensterPlatz(objectName(), size(), AktuelleMonitore(), &gespeichert);
+        if (!gespeichert)
+            setGeometry(0, 0, 270, 450);
+    }
+    m_Platziert = true;
     FuelleListen();
+}
+
+void TFrmPropertyEditor::closeEvent(QCloseEvent* e)
+{
+    TFrmBase::closeEvent(e);
+    m_Platziert = false;
 }
 
 void TFrmPropertyEditor::FuelleListen()

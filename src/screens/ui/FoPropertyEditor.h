@@ -146,6 +146,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void BaueVariablenSeite();
@@ -170,6 +171,7 @@ private:
     TGrafBaseClass* m_Objekt = nullptr;
     QObject* m_Ziel = nullptr;
     bool m_ListenGefuellt = false;
+    bool m_Platziert = false; // shown since the last close: a new showing keeps the place
 };
 
 // The program-wide property editor; created and freed by the program's entry point.

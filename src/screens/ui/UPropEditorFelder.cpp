@@ -9,9 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -39,12 +39,30 @@ TPropEditorDialoge& PropEditorDialoge()
     return dialoge;
 }
 
+TFarbMuster::TFarbMuster(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Farbmuster"));
+    setFixedSize(40, 20);
+}
+
+void TFarbMuster::SetzeFarbe(const QColor& farbe)
+{
+    m_Farbe = farbe;
+    update();
+}
+
+void TFarbMuster::paintEvent(QPaintEvent*)
+{
+    // Painted here, not through the palette or a style sheet: every skin sets the background
+    // of plain widgets, and the swatch must show its colour under each of them.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.fillRect(rect().adjusted(1, 1, -1, -1), m_Farbe);
+}
+
 TFarbFeld::TFarbFeld(QWidget* parent) : QWidget(parent)
 {
-    m_Feld = new QFrame(this);
-    m_Feld->setFrameShape(QFrame::Box);
-    m_Feld->setFixedSize(40, 20);
-    m_Feld->setAutoFillBackground(true);
+    m_Feld = new TFarbMuster(this);
     auto* knopf = new QPushButton(QStringLiteral("..."), this);
     knopf->setObjectName(QStringLiteral("btnFarbe"));
     knopf->setFixedWidth(28);
@@ -60,9 +78,7 @@ TFarbFeld::TFarbFeld(QWidget* parent) : QWidget(parent)
 void TFarbFeld::SetzeFarbe(TColor farbe)
 {
     m_Farbe = farbe;
-    QPalette p = m_Feld->palette();
-    p.setColor(QPalette::Window, TColorZuQColor(farbe));
-    m_Feld->setPalette(p);
+    m_Feld->SetzeFarbe(TColorZuQColor(farbe));
 }
 
 void TFarbFeld::Waehle(TColor vorgabe)

@@ -8,11 +8,11 @@
 
 #include "core/ULkFarbe.h"
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
 class QCheckBox;
-class QFrame;
 class QLineEdit;
 class QSpinBox;
 class TGrafBaseClass;
@@ -29,6 +29,22 @@ struct TPropEditorDialoge
 };
 // The dialogs in use (by default Qt's colour, file and font dialogs).
 TPropEditorDialoge& PropEditorDialoge();
+
+// The swatch itself: a box filled with its colour, whatever skin is on.
+class TFarbMuster : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFarbMuster(QWidget* parent = nullptr);
+    QColor Farbe() const { return m_Farbe; }
+    void SetzeFarbe(const QColor& farbe);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor m_Farbe = Qt::black;
+};
 
 // A colour swatch with a "..." button that opens the colour dialog.
 class TFarbFeld : public QWidget
@@ -49,7 +65,7 @@ signals:
     void Gewaehlt(TColor farbe);
 
 private:
-    QFrame* m_Feld = nullptr;
+    TFarbMuster* m_Feld = nullptr;
     TColor m_Farbe = 0;
 };
 
