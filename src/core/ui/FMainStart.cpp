@@ -21,6 +21,7 @@
 #include "devices/URoundData.h"
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FoRennScreen.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "screens/ULwScreen.h"
@@ -45,6 +46,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -336,9 +339,42 @@ void TFormMain::Timer1Timer()
 
 void TFormMain::closeEvent(QCloseEvent* e)
 {
+    if (!m_Geschlossen && !m_Abgebrochen && SchliesseErstRennScreen()) {
+        e->ignore();
+        return;
+    }
     if (!m_Geschlossen && !m_Abgebrochen)
         FormClose();
     QMainWindow::closeEvent(e);
+}
+
+bool TFormMain::SchliesseErstRennScreen()
+{
+    // The race window uses the device list, the master-data cache and the series objects that
+    // the shutdown frees: it must be gone first, and it goes by its own close path.
+    TFormRennScreen* rennScreen = m_StartCenter ? m_StartCenter->RennScreen() : nullptr;
+    if (!rennScreen)
+        return false;
+    m_BeendenNachRennen = true;
+    connect(rennScreen, &QObject::destroyed, this, &TFormMain::RennScreenFreigegeben,
+            Qt::UniqueConnection);
+    if (!rennScreen->Ablauf().Schliesst())
+        rennScreen->close();
+    if (!rennScreen->Ablauf().Schliesst()) {
+        // The race window refused to close: the program keeps running.
+        m_BeendenNachRennen = false;
+        disconnect(rennScreen, &QObject::destroyed, this, &TFormMain::RennScreenFreigegeben);
+    }
+    return m_BeendenNachRennen;
+}
+
+void TFormMain::RennScreenFreigegeben()
+{
+    if (!std::exchange(m_BeendenNachRennen, false))
+        return;
+    // The close event of the quit was ignored; it is given again now that nothing uses the
+    // objects the shutdown frees.
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TFormMain::FormClose()
