@@ -9,6 +9,7 @@
 #include "core/UDBCache.h"
 #include "core/UDBCacheFavoriten.h"
 #include "core/UDatabase2.h"
+#include "core/UDatenInstallation.h"
 #include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
@@ -200,8 +201,9 @@ void TFormMain::FormCreate()
     ErzeugeDBCache(GlobalData->Session.AllgemeineEinstellungen.AuswahlBildWidth,
                    GlobalData->Session.AllgemeineEinstellungen.AuswahlBildHeight);
 
-    // 19. The race session of the last run.
-    TObjRennSession().LadeAktuelleSession();
+    // 19. The race session of the last run (a fresh install's first start: the shipped race
+    // screen as the chosen one).
+    LadeStartSession();
 
     // 20. Favourites.
     if (GlobalData->FahrzeugFavoFahrer)
