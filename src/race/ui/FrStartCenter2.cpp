@@ -190,6 +190,8 @@ void TFrameStartCenter2::LadeWerte()
     else
         FrameRennen2->LadeWerte();
     ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
+    // While a series is active the single-race bar offers the way back ("Wieder Aktivieren").
+    EinfachStartCenter->ZeigeKnopf();
 }
 
 void TFrameStartCenter2::SpeichereWerte()
