@@ -15,6 +15,10 @@
 #include <QList>
 #include <QStringList>
 
+// The text colour drawn on a fill: `text` when it stands out from `hintergrund`, otherwise
+// black on a light fill and white on a dark one.
+QColor LesbareTextfarbe(const QColor& text, const QColor& hintergrund);
+
 class TLwPictureComboBox : public QComboBox
 {
     Q_OBJECT

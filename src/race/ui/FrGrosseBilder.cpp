@@ -41,6 +41,10 @@ TFrameGrosseBilder::TFrameGrosseBilder(QWidget* parent) : QFrame(parent)
     lv->setDragDropMode(QAbstractItemView::DragOnly);
     pmZiele = new QMenu(this);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (item && Doppelklick)
+            Doppelklick(item->data(RolleArt).toInt(), item->text());
+    });
     connect(lv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmZiele->popup(lv->viewport()->mapToGlobal(p)); });
     auto* layout = new QVBoxLayout(this);
