@@ -2,13 +2,15 @@
 // program while the race runs first closes the race window by its own close path (devices
 // closed, lap rows and all-time counters written while the objects they use still exist), and
 // only then the main window's shutdown runs. After a race the main window comes back in the
-// state it had before.
+// state it had before. The start centre builds its lists only when it is first shown.
 #include "RennScreenTest.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
 #include "core/UDatenPfade.h"
 #include "core/ULogFileHelper.h"
+#include "core/UObjectSession.h"
 #include "core/UXMLWriter.h"
+#include "core/ui/LwPictureComboBox.h"
 #include "core/ui/FMain.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
@@ -215,3 +217,56 @@ TEST_F(HauptfensterRennen, MainWindowReturnsAfterTheRaceInTheStateItHad)
     Haupt->close();
 }
 
+// The main window opens on its logo: the start centre builds its lists when it is first shown,
+// and a list's pictures are read as its rows become visible. A start and close without the
+// start centre shown keeps the session as it was.
+TEST_F(HauptfensterRennen, StartCentreBuildsItsListsWhenFirstShownAndPicturesWhenRowsShow)
+{
+    for (int i = 1; i <= 60; ++i)
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) values "
+                           "(:Name, 'Z', 1, '')"),
+            {{QStringLiteral("Name"), QStringLiteral("Zuschauer %1").arg(i, 2, 10, QLatin1Char('0'))}}));
+    GlobalData->Session.RennbahnName = TestRennbahnDaten::Analogbahn;
+    GlobalData->Session.AuswahlFahrer.Fahrer[1] = QStringLiteral("Bernd");
+    ASSERT_TRUE(TObjRennSession().SpeichereAktuelleSession());
+    Haupt.reset();
+    Haupt = std::make_unique<TFormMain>();
+    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    Haupt->show();
+    QApplication::processEvents();
+    EXPECT_LE(DBCache->FahrerNamen.size(), 1) << "no list before";
+    EXPECT_LE(Seite().FrameAuswahlFahrer->Zeilen[1]->cbFahrer->count(), 1) << "the blank only";
+
+    // Closed without the start centre: the session is stored as it was read.
+    Haupt->close();
+    GlobalData->Session.RennbahnName.clear();
+    GlobalData->Session.AuswahlFahrer.Fahrer[1].clear();
+    ASSERT_TRUE(TObjRennSession().LadeAktuelleSession());
+    EXPECT_EQ(GlobalData->Session.RennbahnName, TestRennbahnDaten::Analogbahn);
+    EXPECT_EQ(GlobalData->Session.AuswahlFahrer.Fahrer[1], QStringLiteral("Bernd"));
+
+    Haupt.reset();
+    Haupt = std::make_unique<TFormMain>();
+    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    Haupt->show();
+    QApplication::processEvents();
+    QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
+    ASSERT_GT(DBCache->FahrerNamen.size(), 60);
+    TLwPictureComboBox* fahrer = Seite().FrameAuswahlFahrer->Zeilen[1]->cbFahrer;
+    EXPECT_EQ(fahrer->currentText(), QStringLiteral("Bernd")) << "the session's choice";
+    const auto geladen = [] {
+        int n = 0;
+        for (const QImage& b : DBCache->FahrerBilder)
+            n += b.isNull() ? 0 : 1;
+        return n;
+    };
+    const int vorher = geladen();
+    EXPECT_LT(vorher, 5) << "only the pictures shown so far";
+    fahrer->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(WarteBis([&] { return geladen() > vorher; }));
+    EXPECT_LT(geladen(), DBCache->FahrerBilder.size()) << "not the rows out of sight";
+    fahrer->hidePopup();
+    Haupt->close();
+}

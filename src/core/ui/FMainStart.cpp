@@ -289,7 +289,9 @@ void TFormMain::ErzeugeCenter()
          {static_cast<QWidget*>(m_StartCenter), static_cast<QWidget*>(m_StatistikCenter),
           static_cast<QWidget*>(m_DataCenter), static_cast<QWidget*>(m_ConfigCenter)})
         c->hide();
-    m_StartCenter->LadeWerte();
+    // The window opens on its logo: the start centre loads its values and lists when it is
+    // first shown.
+    m_StartCenter->LadeBeimErstenZeigen();
 }
 
 void TFormMain::showEvent(QShowEvent* e)

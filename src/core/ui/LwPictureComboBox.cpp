@@ -44,6 +44,8 @@ void TLwPictureComboBox::SetzeImageList(const QList<QImage>* liste)
     if (!liste)
         return;
     m_ImageList = liste;
+    if (BildLaden && !liste->isEmpty() && liste->first().isNull())
+        BildLaden(0);
     const int bildHoehe = liste->isEmpty() ? 0 : liste->first().height();
     if (fontMetrics().height() < bildHoehe + 4)
         SetzeItemHeight(bildHoehe + 4);
@@ -89,6 +91,8 @@ void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
         bool ok = false;
         const int bild = ItemsBildIndex.at(index).toInt(&ok);
         if (ok && bild >= 0 && bild < m_ImageList->size()) {
+            if (BildLaden && m_ImageList->at(bild).isNull())
+                BildLaden(bild);
             const QImage& img = m_ImageList->at(bild);
             p.drawImage(QPoint(r.left(), r.top() + 2), img);
             textLinks = r.left() + img.width() + 4;

@@ -76,6 +76,7 @@ void TFrameGrosseBilder::LadeFahrer()
     DBCacheBildBreite = breite;
     DBCacheBildHoehe = hoehe;
     cache.LadeFahrerListe(GlobalData && GlobalData->SerieDaten.SerieAktiv);
+    cache.LadeAlleBilder();
     Fuelle(cache.FahrerNamen, cache.FahrerBilder, 1);
 }
 
@@ -87,6 +88,7 @@ void TFrameGrosseBilder::LadeFahrzeuge()
     DBCacheBildBreite = breite;
     DBCacheBildHoehe = hoehe;
     cache.LadeFahrzeugListe();
+    cache.LadeAlleBilder();
     Fuelle(cache.FahrzeugNamen, cache.FahrzeugBilder, 2);
 }
 

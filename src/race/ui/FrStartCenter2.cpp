@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 const QString SplitterWert = QStringLiteral("StartCenterSplitter");
@@ -194,8 +195,25 @@ void TFrameStartCenter2::LadeWerte()
     EinfachStartCenter->ZeigeKnopf();
 }
 
+void TFrameStartCenter2::LadeBeimErstenZeigen()
+{
+    m_LadenAusstehend = true;
+}
+
+void TFrameStartCenter2::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    if (!std::exchange(m_LadenAusstehend, false))
+        return;
+    LadeWerte();
+    Aktualisiere();
+    SetzeKodierungen();
+}
+
 void TFrameStartCenter2::SpeichereWerte()
 {
+    if (m_LadenAusstehend)
+        return;
     if (GlobalData)
         FrameControlCenterCU->GetDaten(GlobalData->Session.ControlCenterCU);
     FrameOptionenRennen->SpeichereWerte(OptionenQuelleSession);
@@ -209,6 +227,8 @@ void TFrameStartCenter2::SpeichereWerte()
 
 void TFrameStartCenter2::Aktualisiere()
 {
+    if (m_LadenAusstehend)
+        return; // the markers stay set for the first showing
     FrameRennen2->Aktualisiere();
     FrameOptionenRennen->AktualisiereAddOns();
 }
@@ -222,6 +242,8 @@ void TFrameStartCenter2::StartCenterClick()
 
 void TFrameStartCenter2::SetzeKodierungen()
 {
+    if (m_LadenAusstehend)
+        return;
     FrameRennen2->SetzeKodierungen();
 }
 
