@@ -123,16 +123,33 @@ void SkaliereRundenwerte(tTankSimuVerbrauch& v)
 
 // Appends each row's picture tile to bilder, the standard picture (a file in the picture
 // folder) for a row without one or whose picture cannot be read.
-void LadeListenBilder(QList<QImage>& bilder, const QList<tListenZeile>& zeilen, int breite,
-                      int hoehe, const QString& standardName)
+// One null picture per row (read on demand) and the rows' picture files.
+void LadeListenBilder(QList<QImage>& bilder, QStringList& dateien,
+                      const QList<tListenZeile>& zeilen)
 {
-    const QString standard = BilderPfad() + standardName;
+    bilder = QList<QImage>(zeilen.size());
+    dateien.clear();
+    dateien.reserve(zeilen.size());
+    for (const tListenZeile& z : zeilen)
+        dateien << z.Bild;
+}
+
+// Reads picture `index` of the list, scaled into the tile, or the default picture.
+void LadeListenBild(QList<QImage>& bilder, const QStringList& dateien, int index, int breite,
+                    int hoehe, const QString& standardName)
+{
+    if (index < 0 || index >= bilder.size() || index >= dateien.size() ||
+        !bilder.at(index).isNull())
+        return;
     const TGrafikHelper eigener;
     const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
-    for (const tListenZeile& z : zeilen)
-        grafik.LadeBildInImageList(bilder, breite, hoehe,
-                                   z.Bild.isEmpty() ? QString() : BilderPfad() + z.Bild, standard,
-                                   0, false);
+    QList<QImage> eines;
+    const QString& datei = dateien.at(index);
+    grafik.LadeBildInImageList(eines, breite, hoehe,
+                               datei.isEmpty() ? QString() : BilderPfad() + datei,
+                               BilderPfad() + standardName, 0, false);
+    if (!eines.isEmpty())
+        bilder[index] = eines.first();
 }
 
 quint8 AktuellerCourseTyp()
@@ -156,6 +173,7 @@ bool TDBCache::LadeFahrerListe(bool alle)
     FahrerNamen = {QStringLiteral(" ")};
     FahrerIndizes = {QStringLiteral("-1")};
     FahrerBilder.clear();
+    m_FahrerBildDateien.clear();
     if (!DataModul2)
         return false;
 
@@ -178,8 +196,7 @@ bool TDBCache::LadeFahrerListe(bool alle)
         zeilen.append({q.value(2).toString(), q.value(1).toString(), 0});
     Sortiere(zeilen);
 
-    LadeListenBilder(FahrerBilder, zeilen, BildBreite, BildHoehe,
-                     QStringLiteral("Designer.Person.png"));
+    LadeListenBilder(FahrerBilder, m_FahrerBildDateien, zeilen);
     for (int n = 0; n < zeilen.size(); ++n) {
         const tListenZeile& z = zeilen.at(n);
         FahrerNamen << z.Name;
@@ -194,6 +211,7 @@ bool TDBCache::LadeFahrzeugListe()
     FahrzeugIndizes = {QStringLiteral("-1")};
     FahrzeugCodes = {QStringLiteral("0")};
     FahrzeugBilder.clear();
+    m_FahrzeugBildDateien.clear();
     if (!DataModul2)
         return false;
 
@@ -221,8 +239,7 @@ bool TDBCache::LadeFahrzeugListe()
         zeilen.append({q.value(2).toString(), q.value(1).toString(), q.value(3).toInt()});
     Sortiere(zeilen);
 
-    LadeListenBilder(FahrzeugBilder, zeilen, BildBreite, BildHoehe,
-                     QStringLiteral("Designer.Car.png"));
+    LadeListenBilder(FahrzeugBilder, m_FahrzeugBildDateien, zeilen);
     for (int n = 0; n < zeilen.size(); ++n) {
         const tListenZeile& z = zeilen.at(n);
         FahrzeugNamen << z.Name;
@@ -230,6 +247,24 @@ bool TDBCache::LadeFahrzeugListe()
         FahrzeugCodes << QString::number(typ == 2 ? z.Code : 0);
     }
     return true;
+}
+
+void TDBCache::BildNachladen(const QList<QImage>* liste, int index)
+{
+    if (liste == &FahrerBilder)
+        LadeListenBild(FahrerBilder, m_FahrerBildDateien, index, BildBreite, BildHoehe,
+                       QStringLiteral("Designer.Person.png"));
+    else if (liste == &FahrzeugBilder)
+        LadeListenBild(FahrzeugBilder, m_FahrzeugBildDateien, index, BildBreite, BildHoehe,
+                       QStringLiteral("Designer.Car.png"));
+}
+
+void TDBCache::LadeAlleBilder()
+{
+    for (int i = 0; i < FahrerBilder.size(); ++i)
+        BildNachladen(&FahrerBilder, i);
+    for (int i = 0; i < FahrzeugBilder.size(); ++i)
+        BildNachladen(&FahrzeugBilder, i);
 }
 
 void TDBCache::HoleRennbahnListe(QStringList& liste)

@@ -70,6 +70,12 @@ public:
     QStringList FahrzeugIndizes;
     QStringList FahrzeugCodes;
     QList<QImage> FahrzeugBilder;
+    // The lists load their names only; a picture is read when it is first asked for
+    // (BildNachladen), as the rows showing it become visible. Until then its place holds a
+    // null picture.
+    void BildNachladen(const QList<QImage>* liste, int index);
+    // Reads every picture of both lists that is still missing (the picture lists of the wizard).
+    void LadeAlleBilder();
 
     // Reloads the driver lists: with a driver category in the race options and `alle` false
     // only the drivers of those folders. False on a database error (the lists then hold " ").
@@ -98,11 +104,17 @@ public:
     // Makes the track (name matched without regard to letter case) the active one; see the head
     // of this file. True on success; on failure a message was shown and nothing changed.
     bool LadeRennbahnEx(const QString& name, bool voll, bool neu);
+
     // Reads the header values of a track's XMLData into TimerData. A document that cannot be
     // read is reported; the values read so far (none) stay.
     bool LeseRennbahnOptionen(const QString& xmlData);
     // The same into a header record; false with the reason when the text is not well-formed.
     static bool LeseRennbahnKopf(const QString& xmlData, tRennbahnKopf& kopf, QString& fehler);
+
+private:
+    // Per picture of FahrerBilder / FahrzeugBilder its file below "Bilder" (empty: none).
+    QStringList m_FahrerBildDateien;
+    QStringList m_FahrzeugBildDateien;
 };
 
 // The picture size of the cache last created (the general settings "AuswahlBildWidth" and

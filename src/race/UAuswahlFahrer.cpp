@@ -113,6 +113,21 @@ bool PruefeKodierung()
     return !doppelt;
 }
 
+bool PruefeFahrer()
+{
+    if (!TimerData)
+        return false;
+    bool einer = false;
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= AnzahlSlots() && !einer; ++s)
+            einer = FahrerData[s].InBenutzung && !FahrerData[s].FahrerName.trimmed().isEmpty();
+    }
+    if (!einer)
+        ZeigeFehler(AuswahlTextKeinFahrer);
+    return einer;
+}
+
 void VergibSlotKodierungen(const std::array<int, 9>& spurEintrag)
 {
     // Every lane's own entry is taken before any free number is handed out, so a lane without

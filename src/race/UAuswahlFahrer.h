@@ -45,6 +45,12 @@ inline const QString AuswahlTextGleicheKodierung =
     QStringLiteral("Fahrzeuge mit gleicher Kodierung angegeben.\n\rEin Start ist nicht möglich");
 bool PruefeKodierung();
 
+// No lane of the track has a driver: the race would run its start lights and count nothing.
+// The message, and false; true when at least one slot 1..CountOfSlots holds a driver.
+inline const QString AuswahlTextKeinFahrer =
+    QStringLiteral("Keine Fahrer ausgewählt.\n\rEin Start ist nicht möglich");
+bool PruefeFahrer();
+
 // The slots' codes after a selection was taken over (lanes 1..CountOfSlots): a lane with an
 // entry above 0 keeps its driver's code; a lane without one gets the smallest number 1..8 that
 // no lane's entry holds and no earlier lane got (1 when all are) as SlotID and as the driver's

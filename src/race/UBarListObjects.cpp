@@ -26,9 +26,11 @@ const QString TextSerieExistiert =
 
 } // namespace
 
-TBarListAblauf::TBarListAblauf(int listArt) : m_ListArt(listArt)
+TBarListAblauf::TBarListAblauf(int listArt) : m_ListArt(listArt) {}
+
+bool TBarListAblauf::WiederAktivieren() const
 {
-    m_WiederAktivieren = !Serie() && GlobalData && SD().SerieAktiv;
+    return !Serie() && GlobalData && SD().SerieAktiv;
 }
 
 QStringList TBarListAblauf::Ordner() const
@@ -173,7 +175,7 @@ void TBarListAblauf::Neu(const QString& basis)
 
 void TBarListAblauf::NeuEinzelrennen()
 {
-    if (m_WiederAktivieren) {
+    if (WiederAktivieren()) {
         // The single race kept while the series was active.
         TObjRennSession().LadeAktuelleSession();
         SD().SerieAktiv = 0;
@@ -181,7 +183,6 @@ void TBarListAblauf::NeuEinzelrennen()
         NachSerienWechsel();
         if (SetzeKodierungen)
             SetzeKodierungen();
-        m_WiederAktivieren = false;
         return;
     }
     QString name;
@@ -265,7 +266,6 @@ bool TBarListAblauf::Laden(const QString& name, const QString& ordner)
         SD().SerieOrdner = ordner;
     } else {
         SD().SerieAktiv = 0;
-        m_WiederAktivieren = false;
     }
     NachSerienWechsel();
     if (!Serie()) {

@@ -46,10 +46,10 @@ public:
     // The entries of a folder, by name.
     QStringList Eintraege(const QString& ordner) const;
 
-    // The single-race bar offers "Wieder Aktivieren" when it was created while a series race was
-    // active; "Speichern" is then disabled.
-    bool WiederAktivieren() const { return m_WiederAktivieren; }
-    bool SpeichernErlaubt() const { return !m_WiederAktivieren; }
+    // The single-race bar offers "Wieder Aktivieren" while a series race is active, so the way
+    // back to the single race is always in sight; "Speichern" is then disabled.
+    bool WiederAktivieren() const;
+    bool SpeichernErlaubt() const { return !WiederAktivieren(); }
 
     // "Neu" (a basis: "Neu auf Basis dieser Daten"). Asks for the name through Eingabe.
     void Neu(const QString& basis = QString());
@@ -101,5 +101,4 @@ private:
     QString OrdnerVon(const QString& name) const;
 
     int m_ListArt = blEinzelrennen;
-    bool m_WiederAktivieren = false;
 };

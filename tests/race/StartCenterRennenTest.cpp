@@ -1,11 +1,16 @@
 // A race started from the start centre: on the test data's tracks, drivers chosen in the
 // selection rows, the start button, the race window with the emulated box, the race driven to
 // its end and closed; the main window minimised while it runs and restored after. Starts that
-// cannot run open no window and leave the start button enabled.
+// cannot run (no driver seated among them) open no window and leave the start button enabled.
+// After a fresh install the first race starts on the shipped race screen without an error box.
 #include "RennScreenTest.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
+#include "core/UDatenInstallation.h"
+#include "core/UObjectSession.h"
+#include "core/ui/LwPictureComboBox.h"
 #include "race/UAuswahlFahrer.h"
+#include "race/URennScreenWahl.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrRennbildschirm.h"
@@ -21,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <functional>
 
@@ -221,4 +227,101 @@ TEST_F(StartCenterRennen, StartsThatCannotRunOpenNoWindow)
         if (f.Nachher)
             f.Nachher();
     }
+}
+
+TEST_F(StartCenterRennen, RaceWithoutDriversIsRefusedBeforeTheStartLights)
+{
+    Emu->NeueBox(dtSensorModul);
+    Waehle(TestRennbahnDaten::Analogbahn);
+    // Both rows back to the blank driver, as the user picks it at the top of the list.
+    for (int n = 1; n <= 2; ++n) {
+        QComboBox* fahrer = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)]->cbFahrer;
+        fahrer->setFocus();
+        QTest::keyClick(fahrer, Qt::Key_Home);
+        ASSERT_TRUE(fahrer->currentText().trimmed().isEmpty()) << n;
+    }
+    LoescheAufgezeichneteMeldungen();
+    QTest::mouseClick(Start(), Qt::LeftButton);
+    EXPECT_EQ(Center->RennScreen(), nullptr);
+    EXPECT_FALSE(Haupt.Minimiert);
+    EXPECT_TRUE(Start()->isEnabled());
+    ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u) << MeldungsTexte().toStdString();
+    EXPECT_EQ(AufgezeichneteMeldungen().front().Meldung.Text, AuswahlTextKeinFahrer);
+    EXPECT_FALSE(USB_ReadZyklusThreadLaeuft());
+
+    // One driver is enough.
+    Seite().FrameAuswahlFahrer->Zeilen[2]->SetzeFahrer(QStringLiteral("Bernd"));
+    LoescheAufgezeichneteMeldungen();
+    QTest::mouseClick(Start(), Qt::LeftButton);
+    Fenster = Center->RennScreen();
+    EXPECT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+}
+
+TEST_F(StartCenterRennen, FreshInstallStartsTheFirstRaceWithoutAnErrorBox)
+{
+    const TDatenInstallation installation =
+        InstalliereDatenOrdner(QStringLiteral(LW_SHIPPED_DATA_DIR), Ordner.ProgrammPfad());
+    ASSERT_TRUE(installation.Fehler.isEmpty()) << installation.Fehler.toStdString();
+    // The program's start step for the session: a fresh install has none stored yet.
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0].clear();
+    EXPECT_FALSE(LadeStartSession());
+    EXPECT_EQ(GlobalData->Session.sessionScreenAuswahlR.ScreenName[0], RennBildschirmStandard);
+
+    Emu->NeueBox(dtSensorModul);
+    Center->LadeWerte();
+    Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Analogbahn);
+    Seite().FrameAuswahlFahrer->Zeilen[1]->SetzeFahrer(QStringLiteral("Anna"));
+    LoescheAufgezeichneteMeldungen();
+    QTest::mouseClick(Start(), Qt::LeftButton);
+    Fenster = Center->RennScreen();
+    ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+    // The A key loads the race's screen for the start lights.
+    QTest::keyClick(Fenster.data(), Qt::Key_A);
+    EXPECT_EQ(Fenster->RennBildschirm().Name, RennBildschirmStandard);
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty()) << MeldungsTexte().toStdString();
+}
+
+TEST_F(StartCenterRennen, InstallChoosesTheDefaultScreenOnlyWhereNoneIsChosen)
+{
+    const struct
+    {
+        const char* Fall;
+        bool Gespeichert;     // a session was stored before
+        QString Gewaehlt;     // its race screen of the main monitor
+        QString Danach;       // the screen read after the install step
+    } faelle[] = {
+        {"keine Sitzung", false, {}, RennBildschirmStandard},
+        {"Sitzung ohne Wahl", true, {}, RennBildschirmStandard},
+        {"gewählter Bildschirm", true, QStringLiteral("Test"), QStringLiteral("Test")},
+    };
+    for (const auto& f : faelle) {
+        DataModul2->ExecStamm(QStringLiteral("Delete from Objects"));
+        tSession& sitzung = GlobalData->Session;
+        sitzung.RennRunden = 7;
+        sitzung.sessionScreenAuswahlR.ScreenName[0] = f.Gewaehlt;
+        if (f.Gespeichert) {
+            ASSERT_TRUE(TObjRennSession().SpeichereAktuelleSession()) << f.Fall;
+        }
+        bool gesetzt = false;
+        QString fehler;
+        ASSERT_TRUE(SetzeStandardRennBildschirm(DataModul2->ZConnection(), &gesetzt, &fehler))
+            << f.Fall << fehler.toStdString();
+        // Only a stored session is written to; without one the program's start chooses.
+        EXPECT_EQ(gesetzt, f.Gespeichert && f.Gewaehlt.isEmpty()) << f.Fall;
+        sitzung.RennRunden = 3;
+        sitzung.sessionScreenAuswahlR.ScreenName[0].clear();
+        EXPECT_EQ(LadeStartSession(), f.Gespeichert) << f.Fall;
+        EXPECT_EQ(sitzung.sessionScreenAuswahlR.ScreenName[0], f.Danach) << f.Fall;
+        // Everything else the user stored stays; without a session the defaults stay.
+        EXPECT_EQ(sitzung.RennRunden, f.Gespeichert ? 7 : 3) << f.Fall;
+    }
+    // Without a choice the race window still says so and takes the default screen.
+    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0].clear();
+    Bahn();
+    Emu->NeueBox(dtSensorModul);
+    LoescheAufgezeichneteMeldungen();
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false));
+    ASSERT_FALSE(AufgezeichneteMeldungen().empty());
+    EXPECT_EQ(AufgezeichneteMeldungen().front().Meldung.Text, KeinRennBildschirmText);
 }

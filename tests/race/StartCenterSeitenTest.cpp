@@ -17,11 +17,14 @@
 #include "race/ui/FrTraining.h"
 #include "series/ui/FrSerienRennen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBox>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,3 +169,54 @@ TEST(StartCenterSeiten, ActiveSeriesShowsTheSeriesPageWithItsOwnSettings)
 }
 
 } // namespace
+
+// A series loaded by a double click on its entry turns the single-race bar's button into
+// "Wieder Aktivieren"; a click on it brings the single race back with its own settings.
+TEST(StartCenterSeiten, TheWayBetweenSingleRaceAndSeriesIsInSight)
+{
+    TProgrammUmgebung u(true);
+    {
+        TObjRennSession serie;
+        serie.Typ = otSerie;
+        ASSERT_TRUE(serie.SpeichereSession(QStringLiteral("Sommercup"), QStringLiteral("Aktiv")));
+        TObjRennSession runden;
+        runden.Typ = otSerieTSerie;
+        ASSERT_TRUE(runden.SpeichereSession(QStringLiteral("Sommercup"), QString()));
+    }
+    GlobalData->Session.RennRunden = 5;
+    TFrameStartCenter2 center(nullptr);
+    center.resize(1000, 700);
+    center.show();
+    center.LadeWerte();
+    TFrameBarListObjects* einzel = center.EinfachStartCenter;
+    TFrameBarListObjects* serien = center.SerieStartCenter;
+    EXPECT_EQ(einzel->btnNeu->text(), QStringLiteral("Neu"));
+
+    center.sFrameBar1->setCurrentWidget(serien);
+    QApplication::processEvents();
+    QTreeWidgetItem* eintrag = serien->Eintrag(QStringLiteral("Aktiv"), QStringLiteral("Sommercup"));
+    ASSERT_NE(eintrag, nullptr);
+    EXPECT_FALSE(eintrag->toolTip(0).isEmpty()) << "the entry tells how it is loaded";
+    const QPoint stelle = serien->tv->visualItemRect(eintrag).center();
+    QTest::mouseClick(serien->tv->viewport(), Qt::LeftButton, {}, stelle);
+    QTest::mouseDClick(serien->tv->viewport(), Qt::LeftButton, {}, stelle);
+    EXPECT_EQ(GlobalData->SerieDaten.SerieAktiv, 1);
+    EXPECT_EQ(GlobalData->SerieDaten.SerieName, QStringLiteral("Sommercup"));
+    EXPECT_FALSE(center.SerienRennenFalse->isHidden());
+    EXPECT_TRUE(center.FrameRennen2->isHidden());
+    EXPECT_EQ(einzel->btnNeu->text(), QStringLiteral("Wieder Aktivieren"));
+    EXPECT_FALSE(einzel->miSpeichern->isEnabled());
+
+    center.sFrameBar1->setCurrentWidget(einzel);
+    QApplication::processEvents();
+    GlobalData->Session.RennRunden = 9; // the series' own value meanwhile
+    QTest::mouseClick(einzel->btnNeu, Qt::LeftButton);
+    EXPECT_EQ(GlobalData->SerieDaten.SerieAktiv, 0);
+    EXPECT_TRUE(center.SerienRennenFalse->isHidden());
+    EXPECT_FALSE(center.FrameRennen2->isHidden());
+    EXPECT_EQ(GlobalData->Session.RennRunden, 5) << "the single race kept while the series ran";
+    EXPECT_EQ(einzel->btnNeu->text(), QStringLiteral("Neu"));
+    EXPECT_TRUE(einzel->miSpeichern->isEnabled());
+    EXPECT_EQ(center.pcRennen->tabText(center.pcRennen->indexOf(center.tsRennen)),
+              QStringLiteral("Einfaches Rennen"));
+}

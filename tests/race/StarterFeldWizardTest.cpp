@@ -16,12 +16,21 @@
 #include "race/ui/FrWizardOneFahrer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -251,4 +260,78 @@ TEST_F(StarterFeldWizard, AcceptedRowsGoIntoTheSelection)
             EXPECT_EQ(auswahl.Zeilen[2]->FahrerText(), QStringLiteral("Dieter"));
         }
     }
+}
+
+TEST_F(StarterFeldWizard, DoubleClickPutsTheItemIntoTheNextFreeRow)
+{
+    Bahn(0, {1, 2, 3});
+    TFormStarterFeldWizard wizard(nullptr, nullptr);
+    wizard.resize(900, 700);
+    wizard.show();
+    QApplication::processEvents();
+    wizard.Zeilen[1]->SetzeFahrer(QStringLiteral("Dieter"));
+    const auto doppelklick = [](TFrameGrosseBilder* liste, const QString& name) {
+        const QList<QListWidgetItem*> treffer = liste->lv->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(treffer.size(), 1) << name.toStdString();
+        const QPoint stelle = liste->lv->visualItemRect(treffer.front()).center();
+        QTest::mouseClick(liste->lv->viewport(), Qt::LeftButton, {}, stelle);
+        QTest::mouseDClick(liste->lv->viewport(), Qt::LeftButton, {}, stelle);
+    };
+    doppelklick(wizard.FrameFahrer, QStringLiteral("Bernd"));
+    doppelklick(wizard.FrameFahrer, QStringLiteral("Anna"));
+    doppelklick(wizard.FrameFahrzeuge, QStringLiteral("Anna Wagen"));
+    EXPECT_EQ(wizard.Zeilen[1]->Fahrer(), QStringLiteral("Dieter")) << "a filled row stays";
+    EXPECT_EQ(wizard.Zeilen[2]->Fahrer(), QStringLiteral("Bernd"));
+    EXPECT_EQ(wizard.Zeilen[3]->Fahrer(), QStringLiteral("Anna"));
+    EXPECT_EQ(wizard.Zeilen[1]->Fahrzeug(), QStringLiteral("Anna Wagen"));
+    // Every row has a driver: a further one goes nowhere.
+    doppelklick(wizard.FrameFahrer, QStringLiteral("Clara"));
+    for (int n : {1, 2, 3})
+        EXPECT_NE(wizard.Zeilen[std::size_t(n)]->Fahrer(), QStringLiteral("Clara")) << n;
+}
+
+// The filled rows' names stand out from their boxes under every shipped skin.
+TEST_F(StarterFeldWizard, FilledRowsAreReadableUnderTheShippedSkins)
+{
+    Bahn(0, {1, 2});
+    QStringList skins;
+    for (const QFileInfo& d : QDir(QStringLiteral(":/skins")).entryInfoList(QDir::Files))
+        skins << d.filePath();
+    for (const QFileInfo& d :
+         QDir(QStringLiteral(LW_SHIPPED_DATA_DIR "/Datenordner/Skins")).entryInfoList(QDir::Files))
+        skins << d.filePath();
+    ASSERT_GE(skins.size(), 4);
+    for (const QString& skin : skins) {
+        QFile datei(skin);
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << skin.toStdString();
+        qApp->setStyleSheet(QString::fromUtf8(datei.readAll()));
+        TFormStarterFeldWizard wizard(nullptr, nullptr);
+        wizard.resize(900, 700);
+        wizard.show();
+        QApplication::processEvents();
+        wizard.Zeilen[1]->SetzeFahrer(QStringLiteral("Bernd"));
+        TLwComboBox* box = wizard.Zeilen[1]->cbFahrer;
+        const QImage bild = box->grab().toImage();
+        // The fill is the colour most of the box shows; text pixels differ from it strongly.
+        const QColor fuellung = box->BackgroundColour();
+        const auto hell = [](QRgb c) {
+            return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+        };
+        const double fuellHell = hell(fuellung.rgb());
+        // Inside the name's field only (the skins' borders stand out too).
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect feld = box->style()
+                               ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                QStyle::SC_ComboBoxEditField, box)
+                               .adjusted(2, 2, -2, -2)
+                               .intersected(bild.rect());
+        int text = 0;
+        for (int y = feld.top(); y <= feld.bottom(); ++y)
+            for (int x = feld.left(); x <= feld.right(); ++x)
+                if (std::abs(hell(bild.pixel(x, y)) - fuellHell) >= 100)
+                    ++text;
+        EXPECT_GE(text, 15) << QFileInfo(skin).fileName().toStdString();
+    }
+    qApp->setStyleSheet(QString());
 }

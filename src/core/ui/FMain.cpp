@@ -1,6 +1,7 @@
 #include "core/ui/FMain.h"
 
 #include "core/LwNachrichten.h"
+#include "core/UFensterPlatz.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "core/ui/FBase.h"
@@ -10,6 +11,7 @@
 #include "core/ui/Splash.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "devices/cu/UCarreraCuVorStart.h"
+#include "race/ui/FoRennScreen.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "statistics/ui/FrStatistikCenter2.h"
@@ -95,6 +97,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 
 TFormMain::~TFormMain()
 {
+    // A race window still open when the program ends without the quit (the session ends) stops
+    // its devices before the objects it uses are freed.
+    if (m_StartCenter)
+        delete m_StartCenter->RennScreen();
     if (!m_Geschlossen)
         FreigebeProgrammObjekte();
     delete m_Skins;
@@ -305,7 +311,11 @@ void TFormMain::HotKeyF1()
 
 void TFormMain::SpeichereFensterPosition()
 {
-    SpeicherePosition(this, FormName);
+    // A maximised window keeps the place it returns to when it is restored.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        SpeichereFensterPlatz(FormName, normalGeometry());
+    else
+        SpeicherePosition(this, FormName);
 }
 
 void TFormMain::LadeFensterPosition()

@@ -151,6 +151,12 @@ private:
     void RennScreenCloseNachricht();
     void MinimizeMainNachricht();
 
+    // Quitting while a race window is open: that window is closed first by its own close
+    // path (devices, lap rows, counters); true while the quit waits for it. When the race
+    // window does not start closing, the quit is cancelled and false is returned.
+    bool SchliesseErstRennScreen();
+    void RennScreenFreigegeben();
+
     bool m_Abgebrochen = false;
     bool m_ErsteAnzeigeErledigt = false;
     bool m_Geschlossen = false;
@@ -166,6 +172,8 @@ private:
     TFrameControlCenter* m_DataCenter = nullptr;
     TFrameConfigCenter2* m_ConfigCenter = nullptr;
     bool m_ObjekteErzeugt = false;
+    bool m_BeendenNachRennen = false; // the quit waits for the race window to go
+    Qt::WindowStates m_ZustandVorRennen = Qt::WindowNoState; // restored when the race ends
 };
 
 // The main window object, for code that needs the form itself (nullptr outside its life).

@@ -44,7 +44,8 @@ void TFormMain::RennScreenCloseNachricht()
         if (m_StartCenter)
             m_StartCenter->RennScreenGeschlossen();
         LadeFensterPosition();
-        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        // The window comes back as it was before the race (maximised stays maximised).
+        setWindowState(m_ZustandVorRennen);
     } catch (const std::exception& ex) {
         LogSystem(QStringLiteral("RennScreenClose: ") + QString::fromLocal8Bit(ex.what()));
     } catch (...) {
@@ -56,6 +57,7 @@ void TFormMain::RennScreenCloseNachricht()
 void TFormMain::MinimizeMainNachricht()
 {
     try {
+        m_ZustandVorRennen = windowState() & ~Qt::WindowMinimized;
         setWindowState(windowState() | Qt::WindowMinimized);
     } catch (...) {
         LogSystem(QStringLiteral("MinimizeMain: unbekannter Fehler"));

@@ -9,6 +9,7 @@
 #include "core/UDBCache.h"
 #include "core/UDBCacheFavoriten.h"
 #include "core/UDatabase2.h"
+#include "core/UDatenInstallation.h"
 #include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
@@ -21,6 +22,7 @@
 #include "devices/URoundData.h"
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FoRennScreen.h"
 #include "race/ui/FrConfigCenter2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "screens/ULwScreen.h"
@@ -45,6 +47,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -197,8 +201,9 @@ void TFormMain::FormCreate()
     ErzeugeDBCache(GlobalData->Session.AllgemeineEinstellungen.AuswahlBildWidth,
                    GlobalData->Session.AllgemeineEinstellungen.AuswahlBildHeight);
 
-    // 19. The race session of the last run.
-    TObjRennSession().LadeAktuelleSession();
+    // 19. The race session of the last run (a fresh install's first start: the shipped race
+    // screen as the chosen one).
+    LadeStartSession();
 
     // 20. Favourites.
     if (GlobalData->FahrzeugFavoFahrer)
@@ -284,7 +289,9 @@ void TFormMain::ErzeugeCenter()
          {static_cast<QWidget*>(m_StartCenter), static_cast<QWidget*>(m_StatistikCenter),
           static_cast<QWidget*>(m_DataCenter), static_cast<QWidget*>(m_ConfigCenter)})
         c->hide();
-    m_StartCenter->LadeWerte();
+    // The window opens on its logo: the start centre loads its values and lists when it is
+    // first shown.
+    m_StartCenter->LadeBeimErstenZeigen();
 }
 
 void TFormMain::showEvent(QShowEvent* e)
@@ -336,9 +343,42 @@ void TFormMain::Timer1Timer()
 
 void TFormMain::closeEvent(QCloseEvent* e)
 {
+    if (!m_Geschlossen && !m_Abgebrochen && SchliesseErstRennScreen()) {
+        e->ignore();
+        return;
+    }
     if (!m_Geschlossen && !m_Abgebrochen)
         FormClose();
     QMainWindow::closeEvent(e);
+}
+
+bool TFormMain::SchliesseErstRennScreen()
+{
+    // The race window uses the device list, the master-data cache and the series objects that
+    // the shutdown frees: it must be gone first, and it goes by its own close path.
+    TFormRennScreen* rennScreen = m_StartCenter ? m_StartCenter->RennScreen() : nullptr;
+    if (!rennScreen)
+        return false;
+    m_BeendenNachRennen = true;
+    connect(rennScreen, &QObject::destroyed, this, &TFormMain::RennScreenFreigegeben,
+            Qt::UniqueConnection);
+    if (!rennScreen->Ablauf().Schliesst())
+        rennScreen->close();
+    if (!rennScreen->Ablauf().Schliesst()) {
+        // The race window refused to close: the program keeps running.
+        m_BeendenNachRennen = false;
+        disconnect(rennScreen, &QObject::destroyed, this, &TFormMain::RennScreenFreigegeben);
+    }
+    return m_BeendenNachRennen;
+}
+
+void TFormMain::RennScreenFreigegeben()
+{
+    if (!std::exchange(m_BeendenNachRennen, false))
+        return;
+    // The close event of the quit was ignored; it is given again now that nothing uses the
+    // objects the shutdown frees.
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TFormMain::FormClose()

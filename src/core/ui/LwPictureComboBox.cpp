@@ -6,6 +6,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <cmath>
+
 namespace {
 
 // Draws the drop-down list's entries through the box's own drawing.
@@ -42,10 +44,27 @@ void TLwPictureComboBox::SetzeImageList(const QList<QImage>* liste)
     if (!liste)
         return;
     m_ImageList = liste;
+    if (BildLaden && !liste->isEmpty() && liste->first().isNull())
+        BildLaden(0);
     const int bildHoehe = liste->isEmpty() ? 0 : liste->first().height();
     if (fontMetrics().height() < bildHoehe + 4)
         SetzeItemHeight(bildHoehe + 4);
     update();
+}
+
+QColor LesbareTextfarbe(const QColor& text, const QColor& hintergrund)
+{
+    // A skin's light text on a box's own light fill (or dark on dark) cannot be read: the
+    // text then takes black or white, whichever stands out from the fill.
+    const auto helligkeit = [](const QColor& c) {
+        return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue();
+    };
+    if (!hintergrund.isValid() || hintergrund.alpha() == 0)
+        return text;
+    const double fuellung = helligkeit(hintergrund);
+    if (std::abs(helligkeit(text) - fuellung) >= 100)
+        return text;
+    return fuellung >= 128 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 void TLwPictureComboBox::SetzeBackgroundColour(const QColor& farbe)
@@ -72,6 +91,8 @@ void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
         bool ok = false;
         const int bild = ItemsBildIndex.at(index).toInt(&ok);
         if (ok && bild >= 0 && bild < m_ImageList->size()) {
+            if (BildLaden && m_ImageList->at(bild).isNull())
+                BildLaden(bild);
             const QImage& img = m_ImageList->at(bild);
             p.drawImage(QPoint(r.left(), r.top() + 2), img);
             textLinks = r.left() + img.width() + 4;
@@ -87,7 +108,9 @@ void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
         p.setPen(ShadowColour);
         p.drawText(QPoint(textLinks - 1, grundlinie - 1), text);
     }
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.setPen(LesbareTextfarbe(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text),
+        m_BackgroundColour));
     p.drawText(QPoint(textLinks, grundlinie), text);
     if (ausgewaehlt) {
         QStyleOptionFocusRect fokus;

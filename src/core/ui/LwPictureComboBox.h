@@ -15,6 +15,12 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
+// The text colour drawn on a fill: `text` when it stands out from `hintergrund`, otherwise
+// black on a light fill and white on a dark one.
+QColor LesbareTextfarbe(const QColor& text, const QColor& hintergrund);
+
 class TLwPictureComboBox : public QComboBox
 {
     Q_OBJECT
@@ -31,6 +37,10 @@ public:
     QColor ShadowColour = Qt::black;
     QColor BackgroundColour() const { return m_BackgroundColour; }
     void SetzeBackgroundColour(const QColor& farbe);
+
+    // Asked for a picture of the list that is still null before it is drawn (the owner of the
+    // list reads it then); nothing when not set.
+    std::function<void(int bild)> BildLaden;
 
     // Per entry the picture index as decimal text.
     QStringList ItemsBildIndex;

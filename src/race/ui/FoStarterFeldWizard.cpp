@@ -123,6 +123,10 @@ TFormStarterFeldWizard::TFormStarterFeldWizard(QWidget* owner, TFrameAuswahlFahr
     FrameFahrzeuge->FahrzeugZuweisen = [this](int zeile, const QString& name) {
         Zeilen[static_cast<std::size_t>(zeile)]->SetzeFahrzeug(name);
     };
+    FrameFahrer->Doppelklick = [this](int, const QString& name) { InNaechsteFreieZeile(1, name); };
+    FrameFahrzeuge->Doppelklick = [this](int, const QString& name) {
+        InNaechsteFreieZeile(2, name);
+    };
     FuelleVorbelegung();
 
     FzSucheTimer = new QTimer(this);
@@ -178,6 +182,21 @@ void TFormStarterFeldWizard::showEvent(QShowEvent* e)
             Zeilen[static_cast<std::size_t>(n)]->sNeuerFahrer->setFocus();
             break;
         }
+}
+
+void TFormStarterFeldWizard::InNaechsteFreieZeile(int art, const QString& name)
+{
+    for (int n : SichtbareZeilen()) {
+        TFrameWizardOneFahrer* zeile = Zeilen[static_cast<std::size_t>(n)];
+        const bool frei = (art == 1 ? zeile->Fahrer() : zeile->Fahrzeug()).isEmpty();
+        if (!frei)
+            continue;
+        if (art == 1)
+            zeile->SetzeFahrer(name);
+        else
+            zeile->SetzeFahrzeug(name);
+        return;
+    }
 }
 
 QList<int> TFormStarterFeldWizard::SichtbareZeilen() const

@@ -42,6 +42,9 @@ public:
     int Ergebnis() const { return m_Ergebnis; }
     // The rows that are shown (row numbers).
     QList<int> SichtbareZeilen() const;
+    // A driver (art 1) or car (2) double-clicked in its list: into the first shown row whose box
+    // of that kind is empty; nothing when every row has one.
+    void InNaechsteFreieZeile(int art, const QString& name);
 
     std::array<TFrameWizardOneFahrer*, 9> Zeilen{};
     TFrameGrosseBilder* FrameFahrer = nullptr;

@@ -203,6 +203,10 @@ void FuelleListe(TLwPictureComboBox* combo, const QStringList& namen,
     {
         const QSignalBlocker sperre(combo);
         combo->clear();
+        combo->BildLaden = [bilder](int bild) {
+            if (DBCache)
+                DBCache->BildNachladen(bilder, bild);
+        };
         combo->SetzeImageList(bilder);
         combo->ItemsBildIndex = bildIndizes;
         combo->addItems(namen);

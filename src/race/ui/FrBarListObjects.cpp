@@ -162,6 +162,7 @@ void TFrameBarListObjects::FuelleOrdner(const QString& ordner)
     for (const QString& name : m_Ablauf.Eintraege(ordner)) {
         auto* knoten = new QTreeWidgetItem(wurzel, {name});
         knoten->setData(0, kEintragRolle, true);
+        knoten->setToolTip(0, QStringLiteral("Doppelklick lädt ") + name);
         knoten->setIcon(0, symbol);
     }
     wurzel->setExpanded(ordner != Text(OrdnerArchiv));

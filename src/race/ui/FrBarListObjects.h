@@ -38,6 +38,8 @@ public:
     QTreeWidgetItem* OrdnerKnoten(const QString& ordner) const;
     // The entry is selected and the menu adapted to its folder, as a click does.
     void WaehleEintrag(QTreeWidgetItem* knoten);
+    // The button's caption and "Speichern" for the current race kind (single race or series).
+    void ZeigeKnopf();
 
     QTreeWidget* tv = nullptr;
     QPushButton* btnNeu = nullptr;
@@ -56,7 +58,6 @@ private:
     // The selected entry and its folder; false after "Keine Auswahl getroffen !".
     bool Auswahl(QString& name, QString& ordner) const;
     void PasseMenuAn(const QString& ordner);
-    void ZeigeKnopf();
     void NeuClick();
     void LadenClick();
     void SpeichernClick();

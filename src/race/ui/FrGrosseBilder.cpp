@@ -41,6 +41,10 @@ TFrameGrosseBilder::TFrameGrosseBilder(QWidget* parent) : QFrame(parent)
     lv->setDragDropMode(QAbstractItemView::DragOnly);
     pmZiele = new QMenu(this);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (item && Doppelklick)
+            Doppelklick(item->data(RolleArt).toInt(), item->text());
+    });
     connect(lv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmZiele->popup(lv->viewport()->mapToGlobal(p)); });
     auto* layout = new QVBoxLayout(this);
@@ -72,6 +76,7 @@ void TFrameGrosseBilder::LadeFahrer()
     DBCacheBildBreite = breite;
     DBCacheBildHoehe = hoehe;
     cache.LadeFahrerListe(GlobalData && GlobalData->SerieDaten.SerieAktiv);
+    cache.LadeAlleBilder();
     Fuelle(cache.FahrerNamen, cache.FahrerBilder, 1);
 }
 
@@ -83,6 +88,7 @@ void TFrameGrosseBilder::LadeFahrzeuge()
     DBCacheBildBreite = breite;
     DBCacheBildHoehe = hoehe;
     cache.LadeFahrzeugListe();
+    cache.LadeAlleBilder();
     Fuelle(cache.FahrzeugNamen, cache.FahrzeugBilder, 2);
 }
 

@@ -49,6 +49,8 @@ public:
     // Assigning the selected item to a row; each list uses the one of its kind.
     std::function<void(int zeile, const QString& name)> FahrerZuweisen;
     std::function<void(int zeile, const QString& name)> FahrzeugZuweisen;
+    // A double click on an item: it goes to the next free row (the wizard decides which).
+    std::function<void(int art, const QString& name)> Doppelklick;
 
     TGrosseBilderListe* lv = nullptr;
     QListWidget* lvCopy = nullptr;

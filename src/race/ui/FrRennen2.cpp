@@ -200,7 +200,7 @@ void TFrameRennen2::StarteRennen()
     QPushButton* start = FrameStartRennen->btnStart;
     start->setEnabled(false);
     FrameAuswahlFahrer->UebernehmeAuswahl();
-    if (!PruefeKodierung()) {
+    if (!PruefeFahrer() || !PruefeKodierung()) {
         start->setEnabled(true);
         return;
     }

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 const QString SplitterWert = QStringLiteral("StartCenterSplitter");
@@ -190,10 +191,29 @@ void TFrameStartCenter2::LadeWerte()
     else
         FrameRennen2->LadeWerte();
     ZeigeCUSeite(GlobalData && GlobalData->RunTime.CUBahn);
+    // While a series is active the single-race bar offers the way back ("Wieder Aktivieren").
+    EinfachStartCenter->ZeigeKnopf();
+}
+
+void TFrameStartCenter2::LadeBeimErstenZeigen()
+{
+    m_LadenAusstehend = true;
+}
+
+void TFrameStartCenter2::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    if (!std::exchange(m_LadenAusstehend, false))
+        return;
+    LadeWerte();
+    Aktualisiere();
+    SetzeKodierungen();
 }
 
 void TFrameStartCenter2::SpeichereWerte()
 {
+    if (m_LadenAusstehend)
+        return;
     if (GlobalData)
         FrameControlCenterCU->GetDaten(GlobalData->Session.ControlCenterCU);
     FrameOptionenRennen->SpeichereWerte(OptionenQuelleSession);
@@ -207,6 +227,8 @@ void TFrameStartCenter2::SpeichereWerte()
 
 void TFrameStartCenter2::Aktualisiere()
 {
+    if (m_LadenAusstehend)
+        return; // the markers stay set for the first showing
     FrameRennen2->Aktualisiere();
     FrameOptionenRennen->AktualisiereAddOns();
 }
@@ -220,6 +242,8 @@ void TFrameStartCenter2::StartCenterClick()
 
 void TFrameStartCenter2::SetzeKodierungen()
 {
+    if (m_LadenAusstehend)
+        return;
     FrameRennen2->SetzeKodierungen();
 }
 

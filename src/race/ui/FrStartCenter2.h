@@ -59,6 +59,11 @@ public:
     void FrameChange(const QString& name);
     // The race window closed: make the centre ready for the next start.
     void RennScreenGeschlossen();
+    // The main window's start: the values and the driver and car lists are loaded when the
+    // centre is first shown (the main window opens on its logo); until then refreshing,
+    // storing and the codes wait, and the session keeps its values.
+    void LadeBeimErstenZeigen();
+    bool LadenAusstehend() const { return m_LadenAusstehend; }
 
     // Stores the values, makes the session's track the active track and opens the race
     // window. A track that cannot be loaded (or none chosen) is reported and starts nothing:
@@ -99,6 +104,9 @@ public:
     // The series page; shown instead of the single-race page while a series is active.
     TFrameSerienRennen* SerienRennenFalse = nullptr;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void ZeigeCUSeite(bool sichtbar);
     void SeiteGewechselt(int index);
@@ -106,5 +114,6 @@ private:
     TFrameBarListObjects* NeueRennListe(int item, int listArt);
 
     bool m_CUSeiteSichtbar = true;
+    bool m_LadenAusstehend = false;
     QPointer<TFormRennScreen> m_RennScreen;
 };

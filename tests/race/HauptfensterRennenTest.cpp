@@ -1,0 +1,272 @@
+// The main window with a race started from its start centre on the emulated box. Quitting the
+// program while the race runs first closes the race window by its own close path (devices
+// closed, lap rows and all-time counters written while the objects they use still exist), and
+// only then the main window's shutdown runs. After a race the main window comes back in the
+// state it had before. The start centre builds its lists only when it is first shown.
+#include "RennScreenTest.h"
+#include "common/TestRennbahnDaten.h"
+#include "core/UDBCache.h"
+#include "core/UDatenPfade.h"
+#include "core/ULogFileHelper.h"
+#include "core/UObjectSession.h"
+#include "core/UXMLWriter.h"
+#include "core/ui/LwPictureComboBox.h"
+#include "core/ui/FMain.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrRennbildschirm.h"
+#include "race/ui/FrRennen2.h"
+#include "race/ui/FrStartCenter2.h"
+#include "race/ui/FrStartRennen.h"
+#include "screens/ui/FrScreenAuswahl.h"
+#include "series/ui/FrRennSettings.h"
+#include "statistics/UStatistikModul.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// The program's services, noting what of the program still existed when the race window
+// closed its devices.
+class TBeendenDienste : public TBeobachteteDienste
+{
+public:
+    bool Geschlossen = false;
+    bool CacheDaBeimSchliessen = false;
+    bool GeraeteListeDaBeimSchliessen = false;
+    bool SerieDaBeimSchliessen = false;
+
+    void BeendeRealTime() override
+    {
+        Geschlossen = true;
+        CacheDaBeimSchliessen = DBCache != nullptr;
+        GeraeteListeDaBeimSchliessen = GlobalData->Rennbahn.DevList != nullptr;
+        SerieDaBeimSchliessen = GlobalData->SerieDaten.AktuelleSerie != nullptr;
+        TBeobachteteDienste::BeendeRealTime();
+    }
+};
+
+class HauptfensterRennen : public RennScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        ErzeugeLogFileHelper();
+        ErzeugeXMLWriter();
+        UebernehmeDatenPfade(Ordner.Pfade());
+        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"),
+                          QStringLiteral("2"));
+        QString fehler;
+        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
+        ErzeugeStatistikHelper();
+        Rennbildschirm(QStringLiteral("Test"));
+        SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
+        Dienste2.Emu = Emu;
+        Haupt = std::make_unique<TFormMain>();
+        ASSERT_FALSE(Haupt->ErzeugungAbgebrochen()) << MeldungsTexte().toStdString();
+        Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    }
+    void TearDown() override
+    {
+        if (Haupt && Haupt->StartCenter())
+            Fenster = Haupt->StartCenter()->RennScreen();
+        delete Fenster.data();
+        Haupt.reset();
+        // The track loading replaced (and freed) the fixture's device list; the shutdown freed
+        // the loaded one.
+        Bahnliste = GlobalData->Rennbahn.DevList;
+        FreigebeDBCache();
+        FreigebeStatistikHelper();
+        FreigebeXMLWriter();
+        FreigebeLogFileHelper();
+        RennScreenTest::TearDown();
+    }
+
+    TFrameStartCenter2& Center() const { return *Haupt->StartCenter(); }
+    TFrameRennen2& Seite() const { return *Center().FrameRennen2; }
+    QPushButton* Start() const { return Seite().FrameStartRennen->btnStart; }
+
+    // The main window shown on the start centre, the analogue track and the race screen chosen,
+    // Anna and Bernd on the first two rows, a race of two laps; then the start button.
+    void StarteRennen()
+    {
+        Emu->NeueBox(dtSensorModul);
+        Haupt->show();
+        QApplication::processEvents();
+        QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
+        ASSERT_EQ(Haupt->AktuellesCenter(), Haupt->StartCenter());
+        Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Analogbahn);
+        ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, TestRennbahnDaten::Analogbahn);
+        TFrameScreenAuswahl* rennen = Seite().FrameRennbildschirm->ScreenAuswahlR;
+        rennen->HoleNeuenScreen = [] { return QStringLiteral("Test"); };
+        rennen->btnAuswahl->click();
+        const QString fahrer[] = {QStringLiteral("Anna"), QStringLiteral("Bernd")};
+        for (int n = 1; n <= 2; ++n) {
+            TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
+            z->SetzeFahrer(fahrer[n - 1]);
+            z->SetzeFahrzeug(fahrer[n - 1] + QStringLiteral(" Wagen"));
+            ASSERT_EQ(z->FahrerText(), fahrer[n - 1]);
+        }
+        Seite().FrameRennSettings->edRennRunden->setText(QStringLiteral("2"));
+        QTest::mouseClick(Start(), Qt::LeftButton);
+        Fenster = Center().RennScreen();
+        ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(WarteBis([this] { return bool(Haupt->windowState() & Qt::WindowMinimized); }));
+    }
+
+    // 'a' runs the start lights; each lane drives its first lap.
+    void FahreErsteRunde()
+    {
+        QTest::keyClick(Fenster.data(), Qt::Key_A);
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        const std::pair<uint32_t, uint8_t> passe[] = {
+            {1000, 0x01}, {1200, 0x02}, {4000, 0x01}, {5000, 0x02}};
+        for (const auto& [ms, spur] : passe) {
+            Emu->Ereignis(0, Ticks(ms), spur);
+            Emu->Ereignis(0, Ticks(ms + 100), 0x00);
+        }
+        Emu->SetzeZeit(0, Ticks(6000));
+        Emu->SetzeTakt(0, Ticks(2));
+        ASSERT_TRUE(WarteBis([] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[1].Runde == 1 && TimerData->Slot[2].Runde == 1;
+        }));
+    }
+
+    static QStringList Abfrage(const QString& sql)
+    {
+        QSqlQuery q(DataModul2->ZConnectionStat());
+        if (!q.exec(sql))
+            return {QStringLiteral("<Fehler>")};
+        QStringList zeilen;
+        while (q.next())
+            zeilen << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        return zeilen;
+    }
+
+    TBeendenDienste Dienste2;
+    std::unique_ptr<TFormMain> Haupt;
+};
+
+} // namespace
+
+TEST_F(HauptfensterRennen, QuittingDuringARaceClosesTheRaceWindowFirstThenShutsDown)
+{
+    StarteRennen();
+    FahreErsteRunde();
+
+    QTest::mouseClick(Haupt->btnExit, Qt::LeftButton);
+    // The race window's close path runs first; the main window waits for it.
+    EXPECT_TRUE(Fenster->Ablauf().Schliesst());
+    EXPECT_TRUE(Haupt->isVisible());
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull() && !Haupt->isVisible(); }))
+        << "race window " << !Fenster.isNull() << ", main window " << Haupt->isVisible();
+
+    EXPECT_TRUE(Dienste2.Geschlossen);
+    EXPECT_TRUE(Dienste2.CacheDaBeimSchliessen);
+    EXPECT_TRUE(Dienste2.GeraeteListeDaBeimSchliessen);
+    EXPECT_TRUE(Dienste2.SerieDaBeimSchliessen);
+    EXPECT_FALSE(USB_ReadZyklusThreadLaeuft());
+    // Then the shutdown: the objects of the program are freed.
+    EXPECT_EQ(DBCache, nullptr);
+    EXPECT_EQ(GlobalData->Rennbahn.DevList, nullptr);
+
+    // What the race window stores at its close: the lap rows and the all-time counters.
+    EXPECT_EQ(Abfrage(QStringLiteral("Select Fahrer, Runden from EinzelRunden where DEF_ID = "
+                                     "(Select max(ID) from EinzelRundenDef where RennMode = 'r') "
+                                     "order by ID")),
+              QStringList({"Anna:1", "Bernd:1"}));
+    EXPECT_EQ(Abfrage(QStringLiteral("Select Name, totalround from StRennCounter where typID = 0 "
+                                     "order by Name")),
+              QStringList({"Anna:1", "Bernd:1"}));
+    // And what the main window writes at its own close.
+    EXPECT_FALSE(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainW")).isEmpty());
+}
+
+TEST_F(HauptfensterRennen, MainWindowReturnsAfterTheRaceInTheStateItHad)
+{
+    // A normal window comes back normal.
+    StarteRennen();
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    EXPECT_FALSE(Haupt->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(Haupt->windowState() & Qt::WindowMaximized);
+
+    // Maximised before the race: maximised again when the race window closes.
+    Haupt->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Haupt->windowState() & Qt::WindowMaximized);
+    QTest::mouseClick(Start(), Qt::LeftButton);
+    Fenster = Center().RennScreen();
+    ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+    ASSERT_TRUE(WarteBis([this] { return bool(Haupt->windowState() & Qt::WindowMinimized); }));
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    EXPECT_FALSE(Haupt->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(Haupt->windowState() & Qt::WindowMaximized);
+    Haupt->close();
+}
+
+// The main window opens on its logo: the start centre builds its lists when it is first shown,
+// and a list's pictures are read as its rows become visible. A start and close without the
+// start centre shown keeps the session as it was.
+TEST_F(HauptfensterRennen, StartCentreBuildsItsListsWhenFirstShownAndPicturesWhenRowsShow)
+{
+    for (int i = 1; i <= 60; ++i)
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) values "
+                           "(:Name, 'Z', 1, '')"),
+            {{QStringLiteral("Name"), QStringLiteral("Zuschauer %1").arg(i, 2, 10, QLatin1Char('0'))}}));
+    GlobalData->Session.RennbahnName = TestRennbahnDaten::Analogbahn;
+    GlobalData->Session.AuswahlFahrer.Fahrer[1] = QStringLiteral("Bernd");
+    ASSERT_TRUE(TObjRennSession().SpeichereAktuelleSession());
+    Haupt.reset();
+    Haupt = std::make_unique<TFormMain>();
+    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    Haupt->show();
+    QApplication::processEvents();
+    EXPECT_LE(DBCache->FahrerNamen.size(), 1) << "no list before";
+    EXPECT_LE(Seite().FrameAuswahlFahrer->Zeilen[1]->cbFahrer->count(), 1) << "the blank only";
+
+    // Closed without the start centre: the session is stored as it was read.
+    Haupt->close();
+    GlobalData->Session.RennbahnName.clear();
+    GlobalData->Session.AuswahlFahrer.Fahrer[1].clear();
+    ASSERT_TRUE(TObjRennSession().LadeAktuelleSession());
+    EXPECT_EQ(GlobalData->Session.RennbahnName, TestRennbahnDaten::Analogbahn);
+    EXPECT_EQ(GlobalData->Session.AuswahlFahrer.Fahrer[1], QStringLiteral("Bernd"));
+
+    Haupt.reset();
+    Haupt = std::make_unique<TFormMain>();
+    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    Haupt->show();
+    QApplication::processEvents();
+    QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
+    ASSERT_GT(DBCache->FahrerNamen.size(), 60);
+    TLwPictureComboBox* fahrer = Seite().FrameAuswahlFahrer->Zeilen[1]->cbFahrer;
+    EXPECT_EQ(fahrer->currentText(), QStringLiteral("Bernd")) << "the session's choice";
+    const auto geladen = [] {
+        int n = 0;
+        for (const QImage& b : DBCache->FahrerBilder)
+            n += b.isNull() ? 0 : 1;
+        return n;
+    };
+    const int vorher = geladen();
+    EXPECT_LT(vorher, 5) << "only the pictures shown so far";
+    fahrer->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(WarteBis([&] { return geladen() > vorher; }));
+    EXPECT_LT(geladen(), DBCache->FahrerBilder.size()) << "not the rows out of sight";
+    fahrer->hidePopup();
+    Haupt->close();
+}
