@@ -19,8 +19,9 @@ set_target_properties(QScintilla::QScintilla PROPERTIES
 
 if(LW_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # Tests render the PDFs the program prints and read their text back.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Pdf)
+  # Tests render the PDFs the program prints and read their text back, and drive the windows
+  # with mouse and key events (QTest).
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Pdf Test)
 endif()
 if(LW_BUILD_BENCH)
   find_package(benchmark REQUIRED)
