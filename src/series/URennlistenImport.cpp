@@ -1,14 +1,12 @@
 #include "series/URennlistenImport.h"
 
 #include "core/UCsvBase.h"
-#include "core/UDatabase2.h"
+#include "core/ULkData.h"
 #include "series/URennList.h"
 #include "series/USerieLock.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
-#include <QSqlQuery>
 
 namespace {
 
@@ -33,15 +31,14 @@ bool LiesImportZahl(const QString& text, int von, int bis, qint32& wert)
 
 } // namespace
 
-TFahrerNachschlag SerienFahrerNachschlag()
+TFahrerNachschlag SerienTeilnehmerNachschlag()
 {
     QHash<QString, QString> namen;
-    if (DataModul2) {
-        QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select Driver from DriverItems"));
-        for (bool da = q.isValid(); da; da = q.next()) {
-            const QString name = q.value(0).toString();
-            namen.insert(name.toUpper(), name);
-        }
+    if (GlobalData) {
+        const tSerieDaten& sd = GlobalData->SerieDaten;
+        for (int i = 1; i <= qBound(0, sd.AnzahlFahrer, 250); ++i)
+            if (!sd.Fahrer[i].isEmpty())
+                namen.insert(sd.Fahrer[i].toUpper(), sd.Fahrer[i]);
     }
     return [namen](const QString& name) { return namen.value(name.toUpper()); };
 }
@@ -49,7 +46,8 @@ TFahrerNachschlag SerienFahrerNachschlag()
 namespace {
 
 TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
-                                    const TFahrerNachschlag& fahrer, TImportierteRennliste& liste)
+                                    const TFahrerNachschlag& fahrer, bool teams,
+                                    TImportierteRennliste& liste)
 {
     TCSVBase csv;
     if (!csv.Oeffne(datei))
@@ -59,7 +57,10 @@ TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
     const bool mitGruppe = csv.Kopfzeile.size() > 1 &&
                            csv.Kopfzeile.at(1).trimmed().toUpper() == QLatin1String("GRUPPE");
     const int ersterFahrer = mitGruppe ? 2 : 1;
-    QSet<qint32> rennen;
+    const QString wer = teams ? QStringLiteral("Das Team") : QStringLiteral("Den Fahrer");
+    // The line each race was read from: a race on two lines would put two drivers on one lane
+    // position, of whom only one ever drives.
+    QHash<qint32, int> zeileDesRennens;
     do {
         const QStringList& felder = csv.Datensatz;
         const int zeile = csv.Index() + 1;
@@ -71,12 +72,19 @@ TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
                                                              "Rennnummer (1 bis %2).")
                                                   .arg(nummer)
                                                   .arg(MaxRennenImDurchgang));
+        if (const int frueher = zeileDesRennens.value(start.Rennen); frueher > 0)
+            return TSerieResultat::Fehlerhaft(
+                ImportZeile(datei, zeile) + QStringLiteral("Das Rennen %1 steht schon in Zeile %2.")
+                                                .arg(start.Rennen)
+                                                .arg(frueher));
+        zeileDesRennens.insert(start.Rennen, zeile);
         if (mitGruppe && !LiesImportZahl(felder.value(1), 0, MaxGruppenNummer, start.Gruppe))
             return TSerieResultat::Fehlerhaft(ImportZeile(datei, zeile) +
                                               QStringLiteral("\"%1\" ist keine gültige "
                                                              "Gruppennummer (0 bis %2).")
                                                   .arg(felder.value(1))
                                                   .arg(MaxGruppenNummer));
+        QStringList imRennen;
         for (int p = 1; p <= anzahlSlots; ++p) {
             const QString name = felder.value(ersterFahrer + p - 1);
             if (IstFreierPlatz(name))
@@ -85,28 +93,30 @@ TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
             if (gespeichert.isEmpty())
                 return TSerieResultat::Fehlerhaft(
                     ImportZeile(datei, zeile) +
-                    QStringLiteral("Den Fahrer \"%1\" gibt es nicht.").arg(name.trimmed()));
+                    QStringLiteral("%1 \"%2\" gibt es in dieser Serie nicht.")
+                        .arg(wer, name.trimmed()));
+            if (imRennen.contains(gespeichert))
+                return TSerieResultat::Fehlerhaft(
+                    ImportZeile(datei, zeile) + QStringLiteral("\"%1\" steht zweimal im Rennen %2.")
+                                                    .arg(gespeichert)
+                                                    .arg(start.Rennen));
+            imRennen << gespeichert;
             start.SteckPlatz = p;
             start.Fahrer = gespeichert;
             liste.Starts << start;
             if (!liste.Fahrer.contains(gespeichert))
                 liste.Fahrer << gespeichert;
-            rennen.insert(start.Rennen);
         }
         liste.AnzahlRennen = std::max(liste.AnzahlRennen, start.Rennen);
     } while (csv.NaechsterDatensatz());
 
-    QStringList fehlend;
-    for (qint32 r = 1; r <= liste.AnzahlRennen; ++r)
-        if (!rennen.contains(r))
-            fehlend << QString::number(r);
-    if (!fehlend.isEmpty()) {
-        const QString fehler =
-            QStringLiteral("Rennliste \"%1\": die Rennen %2 haben keinen Fahrer. Die Rennlisten "
-                           "wurden nicht übernommen.")
-                .arg(QFileInfo(datei).fileName(), fehlend.join(QStringLiteral(", ")));
-        return TSerieResultat::Fehlerhaft(fehler);
-    }
+    // Races missing between the numbers stay empty; a list without any start sets up nothing.
+    if (liste.Starts.isEmpty())
+        return TSerieResultat::Fehlerhaft(
+            QStringLiteral("Rennliste \"%1\": kein Rennen hat %2. Die Rennlisten wurden nicht "
+                           "übernommen.")
+                .arg(QFileInfo(datei).fileName(),
+                     teams ? QStringLiteral("ein Team") : QStringLiteral("einen Fahrer")));
     liste.Leer = false;
     return {};
 }
@@ -114,10 +124,11 @@ TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
 } // namespace
 
 TSerieResultat LeseRennlistenCsv(const QString& datei, int anzahlSlots,
-                                 const TFahrerNachschlag& fahrer, TImportierteRennliste& liste)
+                                 const TFahrerNachschlag& fahrer, TImportierteRennliste& liste,
+                                 bool teams)
 {
     liste = TImportierteRennliste();
-    const TSerieResultat r = LeseRennlistenZeilen(datei, anzahlSlots, fahrer, liste);
+    const TSerieResultat r = LeseRennlistenZeilen(datei, anzahlSlots, fahrer, teams, liste);
     // A refused file hands out nothing of what was read before the fault.
     if (!r.Ok())
         liste = TImportierteRennliste();

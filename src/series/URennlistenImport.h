@@ -3,11 +3,12 @@
 // column 3, else from column 2; one driver per lane position 1..lane count, where an empty
 // cell, "---" and " " leave the position free.
 //
-// The file is read whole before anything changes: a bad number, an unknown driver or a race
-// without any start is named (file and line, or the races) in a German message and the heat
-// keeps its starts.
+// The file is read whole before anything changes: a bad number, a name that is no participant
+// of the series, a race number on a second line or a name twice in one race is named (file and
+// line) in a German message and the heat keeps its starts. Race numbers left out between
+// others are races without starts.
 //
-// Threading: main thread (the driver lookup reads the master database).
+// Threading: main thread (the participant lookup reads the series data).
 #pragma once
 
 #include "series/USerieResultat.h"
@@ -38,13 +39,15 @@ struct TImportierteRennliste
 // The stored spelling of a driver's name, or an empty text when there is no such driver.
 using TFahrerNachschlag = std::function<QString(const QString& name)>;
 
-// Every driver of the master database, looked up without regard to letter case (umlauts
-// included).
-TFahrerNachschlag SerienFahrerNachschlag();
+// The participants of the series in use (team names in team mode), looked up without regard to
+// letter case (umlauts included).
+TFahrerNachschlag SerienTeilnehmerNachschlag();
 
-// Reads the file for a heat with `anzahlSlots` lane positions.
+// Reads the file for a heat with `anzahlSlots` lane positions; `teams`: the names are teams
+// (only the wording of the messages changes).
 TSerieResultat LeseRennlistenCsv(const QString& datei, int anzahlSlots,
-                                 const TFahrerNachschlag& fahrer, TImportierteRennliste& liste);
+                                 const TFahrerNachschlag& fahrer, TImportierteRennliste& liste,
+                                 bool teams = false);
 
 // The heat's starts, number of races and qualifying (entries and runs) replaced by the list:
 // every driver gets an empty qualifying entry. Lane position p drives on the heat's lane p.

@@ -91,6 +91,9 @@ bool VerschiebeTeilnehmer(QStringList& von, QList<int> indizes, QStringList& nac
     for (int i : indizes) {
         if (i < 0 || i >= von.size())
             continue;
+        // A full list takes no one more: saving would cut the extra names off unseen.
+        if (nach.size() >= MaxSerienTeilnehmer)
+            return false;
         nach << von.takeAt(i);
         if (nach.size() >= MaxSerienTeilnehmer)
             return false;

@@ -35,7 +35,8 @@ QStringList FiltereSerienFahrer(const QStringList& alle, const QString& suche,
 
 // Moves the entries at `indizes` of `von` to the end of `nach`, walking from the bottom of
 // `von` upwards (so they arrive in reverse order). Stops as soon as `nach` holds
-// MaxSerienTeilnehmer entries: false then (the entry that filled it was moved).
+// MaxSerienTeilnehmer entries: false then (the entry that filled it was moved; into a list
+// that is full already nothing moves).
 bool VerschiebeTeilnehmer(QStringList& von, QList<int> indizes, QStringList& nach);
 
 // Removes the entries at `indizes` of `gewaehlt`, bottom up, and returns them in that order.

@@ -73,6 +73,12 @@ protected:
     RennlistenImport()
     {
         EXPECT_TRUE(FuegeSerienFahrerEin({"Jäger", "O'Brien"}));
+        // The names a race list may use are the series' participants.
+        tSerieDaten& sd = GlobalData->SerieDaten;
+        const QStringList teilnehmer{"Anna", "Bernd", "Clara", "Dieter", "Jäger", "O'Brien"};
+        for (int i = 0; i < teilnehmer.size(); ++i)
+            sd.Fahrer[i + 1] = teilnehmer.at(i);
+        sd.AnzahlFahrer = int(teilnehmer.size());
         m_Durchgang.AnzahlSlots = 4;
         for (int p = 1; p <= 4; ++p)
             m_Durchgang.AktiveSlots[p] = p + 2;
@@ -116,7 +122,7 @@ TEST_F(RennlistenImport, GruppenspalteInJederSchreibweiseUndFreiePlaetze)
                                                   "1;2;anna;---;J\xe4ger\r\n"
                                                   "2;1;\"O'Brien\"; ;Bernd;Clara\r\n");
     TImportierteRennliste liste;
-    ASSERT_TRUE(LeseRennlistenCsv(mitGruppe, 4, SerienFahrerNachschlag(), liste).Ok());
+    ASSERT_TRUE(LeseRennlistenCsv(mitGruppe, 4, SerienTeilnehmerNachschlag(), liste).Ok());
     UebernehmeRennliste(m_Durchgang, liste);
     EXPECT_EQ(Starts(), QStringList({"1/2/1/3:Anna", "1/2/3/5:Jäger", "2/1/1/3:O'Brien",
                                      "2/1/3/5:Bernd", "2/1/4/6:Clara"}));
@@ -125,7 +131,7 @@ TEST_F(RennlistenImport, GruppenspalteInJederSchreibweiseUndFreiePlaetze)
 
     const QString ohneGruppe =
         Datei("fahrer.csv", "Rennen,Fahrer1,Fahrer2\n1,Dieter,Anna\n2,Anna\n");
-    ASSERT_TRUE(LeseRennlistenCsv(ohneGruppe, 4, SerienFahrerNachschlag(), liste).Ok());
+    ASSERT_TRUE(LeseRennlistenCsv(ohneGruppe, 4, SerienTeilnehmerNachschlag(), liste).Ok());
     UebernehmeRennliste(m_Durchgang, liste);
     EXPECT_EQ(Starts(), QStringList({"1/0/1/3:Dieter", "1/0/2/4:Anna", "2/0/1/3:Anna"}));
     EXPECT_EQ(liste.Fahrer, QStringList({"Dieter", "Anna"}));
@@ -145,23 +151,44 @@ TEST_F(RennlistenImport, FehlerNennenDateiUndZeileUndAendernNichts)
          "Zeile 2: \"eins\" ist keine gültige "
          "Gruppennummer"},
         {"fahrer", "Rennen;A;B\n1;Anna;Niemand\n",
-         "Zeile 2: Den Fahrer \"Niemand\" gibt es nicht."},
-        {"luecke", "Rennen;A\n1;Anna\n2;Bernd\n5;Clara\n", "die Rennen 3, 4 haben keinen Fahrer"},
-        {"leeres rennen", "Rennen;A\n1;---\n", "die Rennen 1 haben keinen Fahrer"},
+         "Zeile 2: Den Fahrer \"Niemand\" gibt es in dieser Serie nicht."},
+        {"kein teilnehmer", "Rennen;A\n1;Emil\n",
+         "Zeile 2: Den Fahrer \"Emil\" gibt es in dieser Serie nicht."},
+        {"rennen auf zwei zeilen", "Rennen;A;B\n1;Anna;Bernd\n2;Clara\n1;Dieter\n",
+         "Zeile 4: Das Rennen 1 steht schon in Zeile 2."},
+        {"fahrer zweimal im rennen", "Rennen;A;B;C\n1;Anna;Bernd\n2;Clara;---;clara\n",
+         "Zeile 3: \"Clara\" steht zweimal im Rennen 2."},
+        {"kein fahrer", "Rennen;A\n1;---\n3; \n", "kein Rennen hat einen Fahrer"},
     };
     for (const Fall& f : faelle) {
         const QString pfad = Datei("liste.csv", f.Inhalt);
         TImportierteRennliste liste;
-        const TSerieResultat r = LeseRennlistenCsv(pfad, 4, SerienFahrerNachschlag(), liste);
+        const TSerieResultat r = LeseRennlistenCsv(pfad, 4, SerienTeilnehmerNachschlag(), liste);
         EXPECT_TRUE(r.Fehler.contains(f.Erwartet)) << f.Name << ": " << r.Fehler.toStdString();
         EXPECT_TRUE(r.Fehler.startsWith(QStringLiteral("Rennliste \"liste.csv\""))) << f.Name;
         EXPECT_TRUE(liste.Leer && liste.Starts.isEmpty()) << f.Name;
     }
+    EXPECT_EQ(Starts(), QStringList({"1/0/1/3:Alt"})) << "the heat keeps its starts";
     TImportierteRennliste leer;
     EXPECT_TRUE(LeseRennlistenCsv(Datei("kopf.csv", "Rennen;A\n"), 4, {}, leer).Ok());
     EXPECT_TRUE(leer.Leer);
     EXPECT_FALSE(
         LeseRennlistenCsv(m_Ordner.filePath(QStringLiteral("fehlt.csv")), 4, {}, leer).Ok());
+}
+
+TEST_F(RennlistenImport, LueckenInDenRennnummernSindLeereRennen)
+{
+    const QString pfad = Datei("luecke.csv", "Rennen;A;B\n1;Anna;Bernd\n2;Bernd;Anna\n5;Clara\n");
+    TImportierteRennliste liste;
+    const TSerieResultat r = LeseRennlistenCsv(pfad, 4, SerienTeilnehmerNachschlag(), liste);
+    ASSERT_TRUE(r.Ok()) << r.Fehler.toStdString();
+    UebernehmeRennliste(m_Durchgang, liste);
+    EXPECT_EQ(m_Durchgang.AnzahlRennen, 5);
+    EXPECT_EQ(Starts(), QStringList({"1/0/1/3:Anna", "1/0/2/4:Bernd", "2/0/1/3:Bernd",
+                                     "2/0/2/4:Anna", "5/0/1/3:Clara"}));
+    for (int rennen : {3, 4})
+        for (int p = 1; p <= 4; ++p)
+            EXPECT_EQ(m_Durchgang.GetStartAufSteckplatz(rennen, p), nullptr) << rennen << p;
 }
 
 TEST(Rennfolge, TauschtZweiRennenUndHaeltDieListeInRennfolge)

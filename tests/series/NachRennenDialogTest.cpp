@@ -1,21 +1,36 @@
 // The after-race dialog offscreen: its four decisions, the start dialog, the undo of
-// "Ohne Speichern beenden", the automatic countdown and a corrected result cell.
+// "Ohne Speichern beenden", the automatic countdown and a corrected result cell; the result
+// grid's stored height, its cells and the start positions under every shipped skin.
 #include "series/SerieTestHilfe.h"
 #include "series/SerienDialogUmgebung.h"
 
 #include "common/Meldungstexte.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
+#include "core/URegHelper.h"
+#include "core/ui/FMainSkins.h"
+#include "core/ui/LwPictureComboBox.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
 #include "series/USerieSpeicher.h"
 #include "series/ui/FoSREasyMode.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FrSREditRennErg.h"
+#include "series/ui/FrSRTeilStreckePosAnzeige.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -59,6 +74,63 @@ protected:
     }
 
     TRennList* d = nullptr;
+};
+
+// Relative luminance and contrast ratio as the WCAG define them.
+double Leuchtdichte(const QColor& c)
+{
+    auto kanal = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
+}
+
+double Kontrast(const QColor& a, const QColor& b)
+{
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How readable the text drawn in `bild` is: the contrast between its most frequent colour (the
+// fill) and the pixel that differs most from it (the core of the letters).
+double TextKontrast(const QImage& bild)
+{
+    QHash<QRgb, int> anzahl;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            ++anzahl[bild.pixel(x, y)];
+    QRgb fuellung = 0;
+    int meiste = -1;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        if (it.value() > meiste) {
+            meiste = it.value();
+            fuellung = it.key();
+        }
+    double bester = 1.0;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        bester = std::max(bester, Kontrast(QColor(fuellung), QColor(it.key())));
+    return bester;
+}
+
+// The skins the program ships: its built-in ones and those of the data folder it installs.
+QList<std::pair<QString, QString>> MitgelieferteSkins()
+{
+    const TSkinVerwaltung skins(QStringLiteral(LW_SOURCE_DIR "/data/Datenordner/Skins"));
+    QList<std::pair<QString, QString>> liste{{QStringLiteral("ohne Skin"), QString()}};
+    for (const QString& name : TSkinVerwaltung::InterneSkins() + skins.ExterneSkins())
+        liste.append({name, skins.StyleSheet(name)});
+    return liste;
+}
+
+class StyleSheetZurueck
+{
+public:
+    StyleSheetZurueck() : m_Alt(qApp->styleSheet()) {}
+    ~StyleSheetZurueck() { qApp->setStyleSheet(m_Alt); }
+
+private:
+    QString m_Alt;
 };
 
 TEST_F(NachRennenDialog, StartDialogBeendetOhneFrageUndStartetDenGewaehltenLauf)
@@ -154,6 +226,96 @@ TEST_F(NachRennenDialog, EasyModusUebernimmtTankUndMeldetWeiter)
     EXPECT_EQ(GlobalData->SerieDaten.TankEinzelRennenSetzen, 1);
     EXPECT_EQ(GlobalData->SerieDaten.LetztesRennen, 3);
     EXPECT_EQ(TimerData->Slot[1].TankStand1000, 64000);
+}
+
+TEST_F(NachRennenDialog, DieErgebnisTabelleBehaeltIhreHoeheNachDemStartDialog)
+{
+    // A height of 0 as the start dialog used to store it, then a start dialog of its own.
+    ASSERT_TRUE(RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"),
+                                  QStringLiteral("0")));
+    for (int durchlauf = 1; durchlauf <= 2; ++durchlauf) {
+        GlobalData->SerieDaten.LetztesRennen = 0;
+        {
+            TFormSRNachRennen start(nullptr);
+            start.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
+            EXPECT_TRUE(start.gbLetzterLauf->isHidden());
+            QTest::mouseClick(start.btnOhneSpeichernEnde, Qt::LeftButton);
+            EXPECT_TRUE(start.Fertig);
+        }
+        GlobalData->SerieDaten.LetztesRennen = 1;
+        TFormSRNachRennen dialog(nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QTableWidget& grid = *dialog.FrameSREditRennErg->Grid;
+        ASSERT_EQ(grid.rowCount(), 2);
+        EXPECT_GE(dialog.gbLetzterLauf->height(), 120) << durchlauf;
+        // Both result rows can be read in full.
+        for (int z = 0; z < grid.rowCount(); ++z)
+            EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualItemRect(grid.item(z, 3))))
+                << durchlauf << " row " << z;
+        dialog.close();
+    }
+    EXPECT_GE(RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"), 0),
+              120);
+}
+
+TEST_F(NachRennenDialog, KorrekturZellenUndStartPositionenSindUnterJedemSkinLesbar)
+{
+    const StyleSheetZurueck zurueck;
+    const auto skins = MitgelieferteSkins();
+    ASSERT_GE(skins.size(), 6) << "no skin, three built in, two in the data folder";
+    for (const auto& [name, sheet] : skins) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(name == QStringLiteral("ohne Skin") || !sheet.isEmpty());
+        qApp->setStyleSheet(sheet);
+        TFormSRNachRennen dialog(nullptr);
+        dialog.resize(1100, 700);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTableWidget& grid = *dialog.FrameSREditRennErg->Grid;
+        grid.clearSelection();
+        grid.setCurrentIndex(QModelIndex());
+        // The laps and the partial distance: the cells a user corrects.
+        for (int spalte : {3, 4}) {
+            const QRect zelle = grid.visualItemRect(grid.item(0, spalte)).adjusted(2, 2, -2, -2);
+            const QImage bild = grid.viewport()->grab(zelle).toImage();
+            EXPECT_GE(TextKontrast(bild), 4.5) << "column " << spalte;
+        }
+        // Race 2 starts Carl and Dora at start/finish.
+        QLineEdit* box = dialog.FrameTeilStreckePos->Boxen[1];
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("Start/Ziel"));
+        EXPECT_GE(TextKontrast(box->grab().toImage()), 4.5);
+
+        const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty()) {
+            const QString datei = name == QStringLiteral("ohne Skin")
+                                      ? QStringLiteral("nach-rennen-dialog.png")
+                                      : QStringLiteral("nach-rennen-dialog-%1.png").arg(name);
+            dialog.grab().save(QDir(QString::fromLocal8Bit(ordner)).filePath(datei));
+        }
+    }
+}
+
+TEST_F(NachRennenDialog, StartPositionenStehenAufHoeheIhrerSpur)
+{
+    TFormSRNachRennen dialog(nullptr);
+    dialog.resize(1100, 700);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.sPageControlLauf->currentWidget(), dialog.tsNaechsterLauf);
+    const TFrameAuswahlFahrer& auswahl = *dialog.FrameAuswahlFahrer;
+    for (int s = 1; s <= d->AnzahlSlots; ++s) {
+        const QLineEdit* box = dialog.FrameTeilStreckePos->Boxen[size_t(s)];
+        const TFrameAuswahlOneFahrer* zeile = auswahl.Zeilen[size_t(s)];
+        ASSERT_TRUE(box->isVisible()) << s;
+        ASSERT_TRUE(zeile && zeile->isVisible()) << s;
+        const int boxMitte = box->mapToGlobal(box->rect().center()).y();
+        const QWidget* fahrer = zeile->cbFahrer;
+        const int zeilenMitte = fahrer->mapToGlobal(fahrer->rect().center()).y();
+        EXPECT_LE(std::abs(boxMitte - zeilenMitte), 2) << "lane position " << s;
+    }
 }
 
 } // namespace

@@ -25,12 +25,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 #include <set>
 
@@ -131,6 +134,7 @@ TEST_F(NeuerDurchgang, GruppenRahmenSetzenUndZiehen)
     for (int p = 1; p <= 4; ++p)
         GlobalData->SerieDaten.AllgemeinDaten.AktiveSlots[p] = p;
     TFrameSRGruppenEinteilung f(nullptr, 0);
+    EXPECT_EQ(f.lblHilfe->toolTipDuration(), 300000) << "the long help stays five minutes";
     QStringList zehn;
     for (int i = 1; i <= 10; ++i)
         zehn << QStringLiteral("F%1").arg(i);
@@ -254,6 +258,124 @@ TEST_F(NeuerDurchgangGespeichert, WarnungenVerschiebenImportUndAbbruch)
     ASSERT_NE(AktuelleSerie().GetDurchgang(tag, 1), nullptr);
     EXPECT_EQ(AktuelleSerie().GetDurchgang(tag, 1)->GetStartAufSteckplatz(2, 1)->FahrerName,
               QStringLiteral("Frida"));
+}
+
+TEST_F(NeuerDurchgangGespeichert, SchliessenOhneSpeichernIstAbbrechenAuchFuerDasNaechsteSpeichern)
+{
+    // One stored heat the series must keep as it is.
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, QStringLiteral("08.03.2026"), nullptr);
+        dlg.btnRennlistenErzeugen->click();
+        LegeAntwortFest(mrYes);
+        dlg.btnSave->click();
+        ASSERT_TRUE(dlg.Gespeichert);
+    }
+    QString vorher;
+    ASSERT_TRUE(TObjectDB().Laden(otSerieTSerie, QStringLiteral("Sechs"), vorher));
+    ASSERT_TRUE(vorher.contains(QStringLiteral("<Durchgang")));
+
+    struct Weg
+    {
+        const char* Name;
+        std::function<void(TFormSRNeuerDurchgang&)> Schliesse;
+    };
+    const Weg wege[] = {
+        {"close()", [](TFormSRNeuerDurchgang& d) { d.close(); }},
+        {"Escape", [](TFormSRNeuerDurchgang& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        // The title bar's cross and Alt+F4 reach the window as a close request of the system.
+        {"Titelleiste", [](TFormSRNeuerDurchgang& d) { d.windowHandle()->close(); }},
+    };
+    for (const Weg& w : wege) {
+        {
+            TFormSRNeuerDurchgang dlg(nullptr, QStringLiteral("09.03.2026"), nullptr);
+            dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+            dlg.btnRennlistenErzeugen->click();
+            ASSERT_GT(dlg.Durchgang->AnzahlRennen, 0) << w.Name;
+            EXPECT_EQ(AktuelleSerie().AnzahlDurchgaengeGesamt(), 2) << w.Name;
+            dlg.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg)) << w.Name;
+            w.Schliesse(dlg);
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), 10000);
+            EXPECT_FALSE(dlg.Gespeichert) << w.Name;
+            EXPECT_EQ(dlg.result(), int(QDialog::Rejected)) << w.Name;
+        }
+        EXPECT_EQ(AktuelleSerie().AnzahlDurchgaengeGesamt(), 1) << w.Name;
+        EXPECT_EQ(AktuelleSerie().AnzahlDurchgaenge(QStringLiteral("09.03.2026")), 0) << w.Name;
+        // A later save (after a race, a delete, a qualifying run) stores the series as it was.
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok()) << w.Name;
+        QString nachher;
+        ASSERT_TRUE(TObjectDB().Laden(otSerieTSerie, QStringLiteral("Sechs"), nachher));
+        EXPECT_EQ(nachher, vorher) << w.Name;
+    }
+}
+
+TEST_F(NeuerDurchgangGespeichert, TeamRennlisteMitLueckenWirdImportiert)
+{
+    // A team series: its participants are the teams.
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    sd.TeamRennen = 1;
+    const QStringList teams{"Rote Renner", "Blaue Blitze", "Grüne Gecko"};
+    sd.Fahrer.Fuelle(QString());
+    for (int i = 0; i < teams.size(); ++i)
+        sd.Fahrer[i + 1] = teams.at(i);
+    sd.AnzahlFahrer = int(teams.size());
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("teams.csv"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Rennen;Spur1;Spur2;Spur3\n1;Rote Renner;Blaue Blitze\n"
+                "4;gr\xfcne gecko;Rote Renner;Blaue Blitze\n");
+    }
+    const auto alteWahl = TFormSRNeuerDurchgang::WaehleImportDatei;
+    TFormSRNeuerDurchgang::WaehleImportDatei = [&](QWidget*) { return datei; };
+    const QString tag = QStringLiteral("10.03.2026");
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, tag, nullptr);
+        EXPECT_EQ(dlg.sPageControl->tabText(0), QStringLiteral("Teams"));
+        dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+        LoescheAufgezeichneteMeldungen();
+        dlg.btnImport->click();
+        EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join(u'|').toStdString();
+        EXPECT_TRUE(dlg.Importiert);
+        ASSERT_EQ(dlg.Durchgang->AnzahlRennen, 4);
+        const QStringList zeilen = SRListZeilen(*dlg.FrameListView);
+        ASSERT_EQ(zeilen.size(), 4);
+        EXPECT_TRUE(zeilen.at(1).contains(QStringLiteral("---"))) << zeilen.at(1).toStdString();
+        EXPECT_FALSE(zeilen.at(1).contains(QStringLiteral("Rote"))) << "race 2 is empty";
+        LegeAntwortFest(mrYes);
+        dlg.btnSave->click();
+        EXPECT_TRUE(dlg.Gespeichert);
+        EXPECT_EQ(dlg.Durchgang->AnzahlQualiErgebnisse(), 3) << "one entry per team";
+    }
+    TFormSRNeuerDurchgang::WaehleImportDatei = alteWahl;
+    AktuelleSerie().LoescheDurchgaenge();
+    ASSERT_TRUE(LadeSerieTSerie(QStringLiteral("Sechs")).Ok());
+    const TRennList* d = AktuelleSerie().GetDurchgang(tag, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->AnzahlRennen, 4);
+    ASSERT_NE(d->GetStartAufSteckplatz(4, 1), nullptr);
+    EXPECT_EQ(d->GetStartAufSteckplatz(4, 1)->FahrerName, QStringLiteral("Grüne Gecko"));
+
+    // A driver's name is no participant of a team series; the heat stays as it was.
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Rennen;Spur1\n1;Emil\n");
+    }
+    TFormSRNeuerDurchgang::WaehleImportDatei = [&](QWidget*) { return datei; };
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, tag, nullptr);
+        LoescheAufgezeichneteMeldungen();
+        dlg.btnImport->click();
+        EXPECT_EQ(Meldungstexte(),
+                  QStringList({"Rennliste \"teams.csv\", Zeile 2: Das Team \"Emil\" gibt es in "
+                               "dieser Serie nicht."}));
+        EXPECT_FALSE(dlg.Importiert);
+        dlg.btnCancel->click();
+    }
+    TFormSRNeuerDurchgang::WaehleImportDatei = alteWahl;
 }
 
 } // namespace

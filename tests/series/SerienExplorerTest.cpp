@@ -12,20 +12,25 @@
 #include "series/USerienExplorer.h"
 #include "series/ui/FoUebernahmeDurchgang.h"
 #include "series/ui/FrSRExplorer.h"
+#include "series/ui/FrSRListView.h"
 #include "series/ui/FrSRSerienExplorerSimple.h"
 #include "statistics/UDruckVorlage.h"
 #include "statistics/ui/FoDruckVorlage.h"
 #include "statistics/ui/FoReport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -186,6 +191,70 @@ TEST(SerienExplorerStart, AnalogeBahnUndNummerNullBietenKeinenEinzelModus)
         EXPECT_EQ(z.Start, f.Start) << f.Name;
         EXPECT_EQ(z.EinzelModus, f.Einzel) << f.Name;
     }
+}
+
+TEST_F(SerienExplorer, RennlisteBietetGefahreneRennenWiederOffenAn)
+{
+    Durchgang("Tag1", 3, 3);
+    ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+    TFrameSRExplorer f(nullptr, QStringLiteral("False"));
+    f.resize(1000, 600);
+    f.LadeWerte();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    QStandardItem* k = Knoten(f, QStringLiteral("1. Durchgang 0/3 (offen/gefahren)"));
+    ASSERT_NE(k, nullptr);
+    QTest::mouseClick(f.tv->viewport(), Qt::LeftButton, {}, f.tv->visualRect(k->index()).center());
+    EXPECT_FALSE(f.btnStart->isEnabled()) << "every race is driven";
+    TFrameSRListView& liste = *f.FrameSRListView;
+    QTreeView& lv = *liste.lv;
+    ASSERT_EQ(lv.model()->rowCount(), 3);
+    auto zeile = [&](int z) { return lv.visualRect(lv.model()->index(z, 0)).center(); };
+    auto rechtsKlick = [&](int z) {
+        QTest::mousePress(lv.viewport(), Qt::RightButton, {}, zeile(z));
+        QTest::mouseRelease(lv.viewport(), Qt::RightButton, {}, zeile(z));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, zeile(z),
+                            lv.viewport()->mapToGlobal(zeile(z)));
+        QApplication::sendEvent(lv.viewport(), &e);
+    };
+
+    // A left click on a driven race offers the entry, as does a right click.
+    QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, zeile(0));
+    EXPECT_TRUE(liste.miRennenOffen->isVisible());
+    liste.miRennenOffen->setVisible(false);
+    rechtsKlick(1);
+    QTRY_VERIFY_WITH_TIMEOUT(liste.PopupMenu->isVisible(), 10000);
+    ASSERT_TRUE(liste.miRennenOffen->isVisible());
+    LoescheAufgezeichneteMeldungen();
+    LegeAntwortFest(mrYes);
+    QTest::mouseClick(liste.PopupMenu, Qt::LeftButton, {},
+                      liste.PopupMenu->actionGeometry(liste.miRennenOffen).center());
+    EXPECT_EQ(Meldungstexte(), QStringList({"Rennen: 2 wieder auf offen setzen ?"}));
+
+    const TRennList* d = AktuelleSerie().GetDurchgang(QStringLiteral("Tag1"), 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->IstRennenGefahren(2));
+    EXPECT_TRUE(d->IstRennenGefahren(1));
+    EXPECT_NE(Knoten(f, QStringLiteral("1. Durchgang 1/2 (offen/gefahren)")), nullptr)
+        << "the tree shows the open race";
+    // Stored: read back, race 2 is open.
+    AktuelleSerie().LoescheDurchgaenge();
+    ASSERT_TRUE(LadeSerieTSerie(QStringLiteral("Pokal")).Ok());
+    d = AktuelleSerie().GetDurchgang(QStringLiteral("Tag1"), 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->IstRennenGefahren(2));
+    EXPECT_TRUE(d->IstRennenGefahren(3));
+
+    // An open race offers nothing.
+    f.LadeWerte();
+    k = Knoten(f, QStringLiteral("1. Durchgang 1/2 (offen/gefahren)"));
+    ASSERT_NE(k, nullptr);
+    QTest::mouseClick(f.tv->viewport(), Qt::LeftButton, {}, f.tv->visualRect(k->index()).center());
+    rechtsKlick(1);
+    QTRY_VERIFY_WITH_TIMEOUT(liste.PopupMenu->isVisible(), 10000);
+    EXPECT_FALSE(liste.miRennenOffen->isVisible());
+    liste.PopupMenu->close();
 }
 
 TEST_F(SerienExplorer, DurchgangLoeschenNummeriertUndSpeichert)

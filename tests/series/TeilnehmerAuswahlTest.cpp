@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +138,33 @@ TEST_F(TeilnehmerAuswahl, FrameSpeichertTeilnehmerUndMeldetDieGrenze)
     f.btnAddAllClick();
     EXPECT_EQ(f.lbTeilnFahrer->count(), MaxSerienTeilnehmer);
     EXPECT_EQ(Meldungstexte(), QStringList({TextMaxTeilnehmer}));
+
+    // The 251st is refused when it is added, by the button or by a double click, and stays on
+    // the left; saving keeps all 250.
+    const QStringList vorher = TeilnListe(f.lbTeilnFahrer);
+    ASSERT_GT(f.lbAlleFahrer->count(), 0);
+    f.resize(600, 400);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QString links = f.lbAlleFahrer->item(0)->text();
+    for (const char* weg : {"Doppelklick", "Knopf"}) {
+        LoescheAufgezeichneteMeldungen();
+        const QRect zeile = f.lbAlleFahrer->visualItemRect(f.lbAlleFahrer->item(0));
+        if (std::string_view(weg) == "Doppelklick") {
+            QTest::mouseClick(f.lbAlleFahrer->viewport(), Qt::LeftButton, {}, zeile.center());
+            QTest::mouseDClick(f.lbAlleFahrer->viewport(), Qt::LeftButton, {}, zeile.center());
+        } else {
+            QTest::mouseClick(f.lbAlleFahrer->viewport(), Qt::LeftButton, {}, zeile.center());
+            ASSERT_TRUE(f.btnAdd->isEnabled()) << weg;
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        }
+        EXPECT_EQ(Meldungstexte(), QStringList({TextMaxTeilnehmer})) << weg;
+        EXPECT_EQ(TeilnListe(f.lbTeilnFahrer), vorher) << weg;
+        EXPECT_TRUE(TeilnListe(f.lbAlleFahrer).contains(links)) << weg;
+    }
+    f.SpeichereWerte();
+    EXPECT_EQ(GlobalData->SerieDaten.AnzahlFahrer, MaxSerienTeilnehmer);
+    EXPECT_EQ(GlobalData->SerieDaten.Fahrer[MaxSerienTeilnehmer], vorher.last());
 }
 
 TEST_F(TeilnehmerAuswahl, DialogGibtDieAuswahlNurBeimSpeichernZurueck)

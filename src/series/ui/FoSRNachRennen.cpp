@@ -38,6 +38,18 @@ tSerieDaten& SerieDatenNR()
     return GlobalData->SerieDaten;
 }
 
+// Below these the result grid or the left panel would be (nearly) hidden, as by a value stored
+// while the start dialog had the grid hidden.
+constexpr int MinHoeheLetzterLauf = 120;
+constexpr int MinBreiteLinks = 160;
+
+// A stored splitter position, or the default when it would hide the part it sizes.
+int SplitterWert(const QString& name, int standard, int mindestens)
+{
+    const int wert = RegLeseInteger(RegKeyEinstellungen, name, standard);
+    return wert >= mindestens ? wert : standard;
+}
+
 } // namespace
 
 TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
@@ -88,6 +100,7 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
     FrameTeilStreckePos->setObjectName(QStringLiteral("FrameSRTeilStreckePosAnzeigeNR"));
     gbPosTeil = SRGruppe(QString(), FrameTeilStreckePos, tsNaechsterLauf);
     gbPosTeil->setVisible(m_TeilStrecke);
+    FrameTeilStreckePos->RichteAusNach(FrameAuswahlFahrer);
     auto* naechster = new QHBoxLayout(tsNaechsterLauf);
     naechster->addWidget(FrameAuswahlFahrer, 1);
     naechster->addWidget(gbPosTeil);
@@ -154,21 +167,28 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
         const QSignalBlocker b(sPageControlLauf);
         sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
     }
+    // Neither part can be dragged away to nothing.
+    Splitter->setChildrenCollapsible(false);
+    Splitter2->setChildrenCollapsible(false);
     Splitter->setSizes(
-        {RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"), 320),
-         320});
+        {SplitterWert(QStringLiteral("FormSRNachRennenSplitter"), 320, MinHoeheLetzterLauf), 320});
     Splitter2->setSizes(
-        {RegLeseInteger(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter2"), 320),
-         480});
+        {SplitterWert(QStringLiteral("FormSRNachRennenSplitter2"), 320, MinBreiteLinks), 480});
     resize(1000, 640);
 }
 
 TFormSRNachRennen::~TFormSRNachRennen()
 {
-    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"),
-                      QString::number(Splitter->sizes().value(0)));
-    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter2"),
-                      QString::number(Splitter2->sizes().value(0)));
+    // Only sizes the user could see and set are kept: the start dialog hides the result grid,
+    // and its splitter reads 0 then.
+    const int oben = Splitter->sizes().value(0);
+    if (!gbLetzterLauf->isHidden() && oben >= MinHoeheLetzterLauf)
+        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter"),
+                          QString::number(oben));
+    const int links = Splitter2->sizes().value(0);
+    if (links >= MinBreiteLinks)
+        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormSRNachRennenSplitter2"),
+                          QString::number(links));
 }
 
 TRennList* TFormSRNachRennen::Durchgang() const

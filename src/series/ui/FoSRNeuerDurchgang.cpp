@@ -210,6 +210,10 @@ bool TFormSRNeuerDurchgang::ZeigeDurchgang(QWidget* owner, const QString& rennta
 
 void TFormSRNeuerDurchgang::done(int r)
 {
+    // Every way out other than "Speichern" (title bar, Alt+F4, Escape, close()) is "Abbrechen":
+    // the unsaved heat must not stay in the series for the next save to store.
+    if (!Gespeichert)
+        VerwirfDurchgang();
     TFrmBase::done(r);
     SendeNachricht(RennScreenHandle.load(), HauptMonitorOnTop);
 }
@@ -330,8 +334,8 @@ bool TFormSRNeuerDurchgang::ImportRennlisten(const QString& datei)
     if (!Durchgang)
         return false;
     TImportierteRennliste liste;
-    const TSerieResultat r =
-        LeseRennlistenCsv(datei, Durchgang->AnzahlSlots, SerienFahrerNachschlag(), liste);
+    const TSerieResultat r = LeseRennlistenCsv(
+        datei, Durchgang->AnzahlSlots, SerienTeilnehmerNachschlag(), liste, NeuerDurchgangTeams());
     if (!r.Ok()) {
         ZeigeFehler(r.Fehler);
         return false;
@@ -440,6 +444,14 @@ void TFormSRNeuerDurchgang::Speichere()
 void TFormSRNeuerDurchgang::btnCancelClick()
 {
     Gespeichert = false;
+    reject();
+}
+
+void TFormSRNeuerDurchgang::VerwirfDurchgang()
+{
+    if (m_Verworfen)
+        return;
+    m_Verworfen = true;
     const int nummer = Durchgangsnummer;
     const QString tag = Renntag;
     TSerie* serie = NeuerDurchgangSerie();
@@ -457,5 +469,4 @@ void TFormSRNeuerDurchgang::btnCancelClick()
             GlobalData->SerieDaten.AktuelleRennList =
                 GlobalData->SerieDaten.AktuelleSerie->GetDurchgang(tag, nummer);
     }
-    reject();
 }

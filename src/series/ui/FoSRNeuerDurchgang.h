@@ -44,7 +44,8 @@ public:
     void btnSaveClick();
     void btnCancelClick();
     void Speichere();
-    // Placement stored; the race window (when one is open) comes back to the top.
+    // Placement stored; the race window (when one is open) comes back to the top. Ended any way
+    // but by "Speichern", the dialog first does what "Abbrechen" does.
     void done(int r) override;
 
     // The dialog as the series explorer and the race window open it (a new heat of the race day
@@ -86,7 +87,10 @@ private:
     void ZeigeRennen();
     void Verschiebe(int richtung);
     void WaehleRennen(int rennen);
+    // "Abbrechen": the heats read again from the store, which drops a new heat (once).
+    void VerwirfDurchgang();
 
     qint32 m_Naechstes = 0;
     qint32 m_Laufend = 0;
+    bool m_Verworfen = false;
 };

@@ -88,10 +88,13 @@ void TFrameSREditRennErg::Fuelle()
             auto* item = new QTableWidgetItem(texte[c]);
             item->setData(RolleSteckPlatz, z.SteckPlatz);
             item->setData(RolleIstZeit, z.WertIstZeit);
-            if (c <= 2)
+            if (c <= 2) {
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            else
+            } else {
+                // Black on the light fill: the skin's text colour may be light.
                 item->setBackground(HellGelbEditRennErg);
+                item->setForeground(Qt::black);
+            }
             Grid->setItem(i, c, item);
         }
         const tSlotFarbe& farbe = GlobalData->Session.SlotFarben[z.SteckPlatz];

@@ -198,7 +198,8 @@ void TFrameSRExplorer::tvClick()
     switch (art) {
     case eaDurchgang:
         FrameSRListView->ZeigeGefahren = true;
-        FrameSRListView->ZeigeRennListen(d->Renntag, d->Durchgang, false, false);
+        // Clicking a driven race offers "Rennen wieder auf offen setzen".
+        FrameSRListView->ZeigeRennListen(d->Renntag, d->Durchgang, true, false);
         ZeigeStartZustand(*d);
         for (QAction* a : {miDelDurchgang, miDrucken, miSiegerurkunde})
             a->setVisible(true);

@@ -87,6 +87,8 @@ TFrameSRGruppenEinteilung::TFrameSRGruppenEinteilung(QWidget* owner, int durchga
     lblHilfe = new QLabel(QStringLiteral("Hilfe"), gbFahrer);
     lblHilfe->setObjectName(QStringLiteral("Hilfe"));
     lblHilfe->setToolTip(GruppenHilfe(durchgangsnummer == 0));
+    // The help is long: it stays up for five minutes instead of the few seconds Qt gives it.
+    lblHilfe->setToolTipDuration(300000);
     btnUebernahme->setVisible(!team);
     lblHilfe->setVisible(!team);
     auto* fahrer = new QVBoxLayout(gbFahrer);

@@ -96,8 +96,19 @@ TFrameSRListView::TFrameSRListView(QWidget* owner, TSRListBindung bindung)
     miFahrerLoeschen = PopupMenu->addAction(QStringLiteral("Fahrer löschen"));
     miQualizeitLoeschen = PopupMenu->addAction(QStringLiteral("Qualizeit löschen"));
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lv, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu->popup(lv->viewport()->mapToGlobal(p)); });
+    connect(lv, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        // In the race lists a right click on a driven race offers to open it again, as a
+        // click on it does.
+        const QModelIndex i = lv->indexAt(p);
+        if (m_Klick && i.isValid()) {
+            lv->setCurrentIndex(i);
+            if (const TRennList* d = Durchgang(m_Renntag, m_DurchgangNr)) {
+                TSerieSperre sperre(SerieLock());
+                BieteWiederOffenAn(*d, RennenDerZeile(i.row()));
+            }
+        }
+        PopupMenu->popup(lv->viewport()->mapToGlobal(p));
+    });
     connect(miExport, &QAction::triggered, this, &TFrameSRListView::Exportiere);
     connect(miRennenOffen, &QAction::triggered, this, &TFrameSRListView::RennenWiederOffen);
     connect(miFahrerLoeschen, &QAction::triggered, this, &TFrameSRListView::FahrerLoeschen);
@@ -332,25 +343,36 @@ void TFrameSRListView::ZeigeRennListen(const QString& renntag, int durchgang, bo
     });
 }
 
+qint32 TFrameSRListView::RennenDerZeile(int zeile) const
+{
+    bool ok = false;
+    const qint32 rennen = m_Sortiert->index(zeile, 0).data().toInt(&ok);
+    return ok ? rennen : 0;
+}
+
+bool TFrameSRListView::BieteWiederOffenAn(const TRennList& d, qint32 rennen)
+{
+    const bool gefahren = rennen > 0 && d.IstRennenGefahren(rennen);
+    if (gefahren)
+        miRennenOffen->setData(rennen);
+    miRennenOffen->setVisible(gefahren);
+    return gefahren;
+}
+
 void TFrameSRListView::RennlisteClick()
 {
     const QModelIndex i = lv->currentIndex();
     const TRennList* d = Durchgang(m_Renntag, m_DurchgangNr);
     if (!i.isValid() || !d)
         return;
-    bool ok = false;
-    const qint32 rennen = m_Sortiert->index(i.row(), 0).data().toInt(&ok);
-    if (!ok)
+    const qint32 rennen = RennenDerZeile(i.row());
+    if (rennen == 0)
         return;
     if (m_Bindung.NaechstesRennen)
         *m_Bindung.NaechstesRennen = rennen;
     TSerieSperre sperre(SerieLock());
-    if (d->IstRennenGefahren(rennen)) {
-        miRennenOffen->setData(rennen);
-        miRennenOffen->setVisible(true);
+    if (BieteWiederOffenAn(*d, rennen))
         return;
-    }
-    miRennenOffen->setVisible(false);
     if (m_Bindung.LaufendeRennNummer)
         *m_Bindung.LaufendeRennNummer = d->AnzahlRennenGefahren() + 1;
     if (OnRennenGewaehlt)

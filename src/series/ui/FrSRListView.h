@@ -101,6 +101,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The race of the list row `zeile` (of the view), 0 when the row holds none.
+    qint32 RennenDerZeile(int zeile) const;
+    // "Rennen wieder auf offen setzen" offered for `rennen` when it is driven, else hidden;
+    // true when it is driven.
+    bool BieteWiederOffenAn(const TRennList& d, qint32 rennen);
+
     struct TSpalte
     {
         QString Titel;

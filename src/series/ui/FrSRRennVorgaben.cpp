@@ -109,7 +109,8 @@ TFrameSRRennVorgaben::TFrameSRRennVorgaben(QWidget* owner) : QFrame(owner)
         new QCheckBox(QStringLiteral("Nach jedem Einzel-Rennen werden Punkte vergeben"), gbRegeln),
         "cbNachJedemEinzelrennenPunkte");
     cbTankEinzelRennenSet100 = Benannt(
-        new QCheckBox(QStringLiteral("Tank bei jedem Einzel-Rennen auf 100% setzen"), gbRegeln),
+        new QCheckBox(QStringLiteral("Tank bei Start von jedem Einzelrennen auf 100% setzen"),
+                      gbRegeln),
         "cbTankEinzelRennenSet100");
     auto* regeln = new QVBoxLayout(gbRegeln);
     regeln->addWidget(gbZeit);

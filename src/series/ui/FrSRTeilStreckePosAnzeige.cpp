@@ -1,11 +1,26 @@
 #include "series/ui/FrSRTeilStreckePosAnzeige.h"
 
 #include "core/ULkData.h"
+#include "core/ui/LwPictureComboBox.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
 #include "series/URennList.h"
 #include "series/USerieLock.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+namespace {
+
+// Dark text on the light fill whatever the skin's colours: a skin's style sheet would
+// otherwise give its own (e.g. light) text colour and background.
+QString StartPosStil(const char* hintergrund)
+{
+    return QStringLiteral("QLineEdit { background-color: %1; color: #000000; padding: 0px; }")
+        .arg(QLatin1String(hintergrund));
+}
+
+} // namespace
 
 TFrameSRTeilStreckePosAnzeige::TFrameSRTeilStreckePosAnzeige(QWidget* owner) : QFrame(owner)
 {
@@ -41,14 +56,41 @@ void TFrameSRTeilStreckePosAnzeige::ZeigeStartPos(const TRennList& d, qint32 ren
             continue;
         const tSlotData& sl = kopie.Timer.Slot[st.SteckPlatz];
         QLineEdit* box = Boxen[size_t(st.SteckPlatz)];
-        QPalette p = box->palette();
         if (sl.TeilstreckeFortsetzen) {
             box->setText(QStringLiteral("  ") + QString::number(sl.TeilstreckePosition));
-            p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xA4));
+            box->setStyleSheet(StartPosStil("#ffffa4"));
         } else {
             box->setText(QStringLiteral("Start/Ziel"));
-            p.setColor(QPalette::Base, QColor(0xAA, 0xFF, 0xAA));
+            box->setStyleSheet(StartPosStil("#aaffaa"));
         }
-        box->setPalette(p);
     }
+    Ausrichten();
+}
+
+void TFrameSRTeilStreckePosAnzeige::RichteAusNach(const TFrameAuswahlFahrer* auswahl)
+{
+    m_Auswahl = auswahl;
+    Ausrichten();
+}
+
+void TFrameSRTeilStreckePosAnzeige::Ausrichten()
+{
+    if (!m_Auswahl)
+        return;
+    for (int s = 1; s <= 8; ++s) {
+        const TFrameAuswahlOneFahrer* zeile = m_Auswahl->Zeilen[size_t(s)];
+        if (!zeile || !zeile->cbFahrer)
+            continue;
+        const QWidget* ziel = zeile->cbFahrer;
+        // Through screen coordinates: the selection and this frame share no parent.
+        const int mitte = mapFromGlobal(ziel->mapToGlobal(QPoint(0, ziel->height() / 2))).y();
+        QLineEdit* box = Boxen[size_t(s)];
+        box->move(5, mitte - box->height() / 2);
+    }
+}
+
+void TFrameSRTeilStreckePosAnzeige::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    Ausrichten();
 }

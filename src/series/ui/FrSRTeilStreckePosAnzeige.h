@@ -10,6 +10,7 @@
 #include <array>
 
 class QLineEdit;
+class TFrameAuswahlFahrer;
 class TRennList;
 
 class TFrameSRTeilStreckePosAnzeige : public QFrame
@@ -22,5 +23,17 @@ public:
     // race `rennen`.
     void ZeigeStartPos(const TRennList& durchgang, qint32 rennen);
 
+    // The driver selection beside the frame: each box is kept level with the driver box of the
+    // selection row of its lane position. Without one the boxes keep their fixed places.
+    void RichteAusNach(const TFrameAuswahlFahrer* auswahl);
+    // Moves the boxes to their rows now (also done when shown and when filled).
+    void Ausrichten();
+
     std::array<QLineEdit*, 9> Boxen{};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const TFrameAuswahlFahrer* m_Auswahl = nullptr;
 };
