@@ -1,5 +1,6 @@
 // The generated statistics database of the statistics benchmarks: a few years' use on 20
-// tracks with 50 drivers and 20 cars (5,000 lap sessions with 1,000,000 lap rows, 100,000
+// tracks with 50 drivers and 20 cars (5,000 training, qualifying and race lap sessions with
+// 1,000,000 lap rows, 100,000
 // result rows, 20,000 lap records, 20,000 sector and top-speed records, the all-time counters
 // of every driver and car and their wins) with the program's own schema, in SQLite files of a
 // temporary data folder or on a MariaDB server; every row as the program's own writers leave it.
@@ -109,9 +110,12 @@ private:
     QVector<QVariant> m_Werte;
 };
 
-// The day of save k: saves spread over 2023.
+// The day of save k: saves spread over 2023; the last 60 saves were made today and in the
+// eight days before it, so the results pages have their "Heute" and "Letzte 7 Tage" nodes.
 inline QDate SpeicherTag(int k)
 {
+    if (k >= 11111 - 60)
+        return QDate::currentDate().addDays(-(k % 9));
     return QDate(2023, k % 12 + 1, k % 28 + 1);
 }
 
@@ -145,8 +149,10 @@ inline bool Fuelle()
                           {QStringLiteral("Fahrer"), QStringLiteral("Rundenzeit"),
                            QStringLiteral("Runden"), QStringLiteral("DEF_ID"),
                            QStringLiteral("XMLData")});
+    // Training, qualifying and race sessions in turn.
+    const quint8 sitzungsArten[3] = {rdTraining, rdQualifying, rdRennen};
     for (int s = 0; s < 5000; ++s) {
-        if (!runden.NeueSession(rdRennen, Rennbahn(s), true))
+        if (!runden.NeueSession(sitzungsArten[s % 3], Rennbahn(s), true))
             return scheitert("EinzelRundenDef");
         const qint32 id = runden.SessionID();
         for (int n = 0; n < 200; ++n) {
@@ -184,7 +190,7 @@ inline bool Fuelle()
         const QDate tag = SpeicherTag(k);
         const qint64 master = qint64(k) * 9 + 9;
         const QString datum = TDataModul2::DatumZuDBText(tag);
-        const QString uhrzeit = QStringLiteral("120000");
+        const QString uhrzeit = QStringLiteral("%1").arg(100000 + k % 60 * 100);
         for (int p = 1; p <= 8; ++p) {
             const int i = k * 8 + p;
             if (!resultate.Zeile({master - 9 + p, datum, uhrzeit, tag.year(), tag.month(), master,

@@ -1,101 +1,207 @@
-// Cost of filling a statistics page on the window thread, on the generated statistics database
-// (StatistikDatenbank.h: 1,000,000 lap rows, 100,000 results, 20,000 lap records on 20 tracks)
-// and, for the ratio, on an empty one:
+// The statistics centre's pages on the window thread, on the generated statistics database
+// (StatistikDatenbank.h: 1,000,000 lap rows in training, qualifying and race sessions, 100,000
+// results with saves of today and the last days, 20,000 lap records, 20,000 sector and
+// top-speed records on 20 tracks) in SQLite and on a MariaDB server of its own, with a settings
+// file of a long-used installation in place:
 //
-// - RecordPage/<kind>/<tracks>/<database>: a record page of kind 1 to 4 made for one track
-//   (tracks 1) or all tracks (0): the statement, the rows put into the list and sorted;
-// - CountersPage/<database>: the all-time counters page of the drivers.
+// - Open/<kind>/<track>/<mariadb>: the page of that kind made as the centre makes it, for one
+//   track (track 1) or all tracks (0), in a shown window, until it has painted;
+// - Click/<kind>/<track>/<mariadb>: the click that answers on the page: a column title (record,
+//   wins and counters pages: sort), a session of the first day (single laps), the first month
+//   of saves (results: its saves listed; summed pages: checked and summed), until painted.
 //
-// <database> is 1 for the generated database, 0 for the empty one. The window-thread budget of
-// each is 200 ms; the time is the mean per page once the database is warm. The first page after
-// the database was generated (cold page cache, fresh heap) is made before the timing and given
-// as the counter first_ms.
+// The window-thread budget of each is 200 ms; the time is the mean once the database is warm.
+// MariaDB runs skip with the reason when the server binaries are missing.
 #include "StatistikDatenbank.h"
+#include "common/MariaDbServer.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
-#include "statistics/ui/FrStatistikEwigeZaehler.h"
-#include "statistics/ui/FrStatistikRundenRekorde.h"
+#include "core/URegHelper.h"
+#include "statistics/ui/FrStatistikCenter2.h"
+#include "statistics/ui/FrStatistikEinzelrunden.h"
+#include "statistics/ui/FrStatistikRennergebnisse.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
 using namespace statistik_bench;
 
-// The two data modules, made at the first benchmark; DataModul2 is pointed at the one a
-// benchmark uses.
-TDataModul2* Modul(bool gefuellt)
+struct tSeitenDatenbank
 {
-    static TDataModul2* leer = nullptr;
-    static TDataModul2* voll = nullptr;
-    static const bool bereit = [] {
-        static QTemporaryDir ordnerLeer, ordnerVoll;
-        leer = new TDataModul2;
-        voll = new TDataModul2;
-        ErzeugeLkData();
-        return LegeDatenbankenAn(*leer, ordnerLeer.path() + QStringLiteral("/"), false) &&
-               LegeDatenbankenAn(*voll, ordnerVoll.path() + QStringLiteral("/"), true);
+    std::unique_ptr<TMariaDbServer> Server;
+    std::unique_ptr<TDataModul2> Modul; // closes its connections before the server stops
+    QTemporaryDir Ordner;
+    QString Fehler;
+};
+
+tSeitenDatenbank* g_Seitenbank[2] = {};
+
+// The settings file of an installation used for years: many windows' and lists' values.
+void Einstellungen()
+{
+    static QTemporaryDir ordner;
+    static const bool fertig = [] {
+        ErzeugeRegHelper(ordner.path() + QStringLiteral("/registry.ini"));
+        for (int k = 0; k < 60; ++k)
+            for (int w = 0; w < 40; ++w)
+                RegHelper->WriteString(QStringLiteral("\\Software\\LapwerkV2\\Fenster%1").arg(k),
+                                       QStringLiteral("Wert%1").arg(w),
+                                       QStringLiteral("%1").arg(k * 1000 + w));
+        return true;
     }();
-    if (!bereit)
-        return nullptr;
-    DataModul2 = gefuellt ? voll : leer;
-    return DataModul2;
+    Q_UNUSED(fertig);
 }
+
+// The database of the run's kind, DataModul2 pointed at it; null after marking the run skipped.
+bool Datenbank(benchmark::State& state, bool mariaDb)
+{
+    tSeitenDatenbank*& db = g_Seitenbank[mariaDb];
+    if (!db) {
+        static const bool lkData = (ErzeugeLkData(), true);
+        Q_UNUSED(lkData);
+        Einstellungen();
+        db = new tSeitenDatenbank;
+        TDatenbankEinstellungen einstellungen;
+        if (mariaDb) {
+            if (TMariaDbServer::Verfuegbar(&db->Fehler)) {
+                db->Server = std::make_unique<TMariaDbServer>();
+                if (db->Server->Start(&db->Fehler) &&
+                    db->Server->AlsRoot(
+                        QStringLiteral("SET GLOBAL innodb_buffer_pool_size=134217728"),
+                        &db->Fehler))
+                    einstellungen = db->Server->Einstellungen();
+            }
+        }
+        if (db->Fehler.isEmpty()) {
+            db->Modul = std::make_unique<TDataModul2>();
+            if (!LegeDatenbankenAn(*db->Modul, db->Ordner.path() + QStringLiteral("/"), true,
+                                   mariaDb ? &einstellungen : nullptr))
+                db->Fehler = QStringLiteral("the database could not be made");
+        }
+    }
+    if (!db->Fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(db->Fehler));
+        return false;
+    }
+    DataModul2 = db->Modul.get();
+    return true;
+}
+
+// The window the pages are shown in; freed before the application ends.
+QWidget* g_Panel = nullptr;
 
 QWidget& Panel()
 {
-    static QWidget panel;
-    if (!panel.layout())
-        panel.setLayout(new QVBoxLayout);
-    return panel;
+    if (!g_Panel) {
+        g_Panel = new QWidget;
+        g_Panel->setLayout(new QVBoxLayout);
+        g_Panel->resize(1200, 800);
+        g_Panel->show();
+    }
+    return *g_Panel;
 }
 
-void RecordPage(benchmark::State& state)
+// Lets the window lay out and paint what changed.
+void Male()
 {
-    if (!Modul(state.range(2) != 0)) {
-        state.SkipWithError("no statistics database");
+    QCoreApplication::processEvents();
+    Panel().repaint();
+}
+
+QString Bahn(const benchmark::State& state)
+{
+    return state.range(1) != 0 ? Rennbahn(3) : QStringLiteral(" ");
+}
+
+std::unique_ptr<QWidget> NeueSeite(int art, const QString& bahn)
+{
+    return std::unique_ptr<QWidget>(
+        TFrameStatistikCenter2::ErzeugeSeite(&Panel(), bahn, art, QStringLiteral("Seite")));
+}
+
+void Open(benchmark::State& state)
+{
+    if (!Datenbank(state, state.range(2) != 0))
         return;
-    }
     const int art = int(state.range(0));
-    const QString bahn = state.range(1) != 0 ? Rennbahn(3) : QStringLiteral(" ");
-    QElapsedTimer uhr;
-    uhr.start();
-    {
-        TFrameStatistikRundenRekorde erste(&Panel(), bahn, art, QStringLiteral("Rekorde"));
-    }
-    state.counters["first_ms"] = double(uhr.nsecsElapsed()) / 1e6;
+    const QString bahn = Bahn(state);
+    NeueSeite(art, bahn); // warms the caches
     qint64 zeilen = 0;
     for (auto _ : state) {
-        TFrameStatistikRundenRekorde seite(&Panel(), bahn, art, QStringLiteral("Rekorde"));
-        zeilen = seite.AnzahlZeilen();
+        auto seite = NeueSeite(art, bahn);
+        Male();
+        zeilen = static_cast<TFrameBaseStatistik*>(seite.get())->AnzahlZeilen();
     }
     state.counters["rows"] = double(zeilen);
 }
-BENCHMARK(RecordPage)
-    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}, {1, 0}})
-    ->ArgNames({"kind", "track", "db"})
-    ->Unit(benchmark::kMillisecond);
 
-void CountersPage(benchmark::State& state)
+// The page's tree item the click goes to: a session of the first day, the first month of saves
+// (the last top-level node: the newest month comes first, "Heute" and the last days before it).
+QTreeWidgetItem* Ziel(QTreeWidget* tv, bool einzelrunden)
 {
-    if (!Modul(state.range(0) != 0)) {
-        state.SkipWithError("no statistics database");
+    if (!tv || tv->topLevelItemCount() == 0)
+        return nullptr;
+    QTreeWidgetItem* oben = tv->topLevelItem(einzelrunden ? 0 : tv->topLevelItemCount() - 1);
+    return einzelrunden && oben->childCount() > 0 ? oben->child(0) : oben;
+}
+
+void Click(benchmark::State& state)
+{
+    if (!Datenbank(state, state.range(2) != 0))
         return;
+    const int art = int(state.range(0));
+    auto seite = NeueSeite(art, Bahn(state));
+    auto* basis = static_cast<TFrameBaseStatistik*>(seite.get());
+    Male();
+    std::function<void()> klick;
+    if (auto* e = dynamic_cast<TFrameStatistikEinzelrunden*>(basis)) {
+        QTreeWidgetItem* ziel = Ziel(e->tv, true);
+        klick = [e, ziel] { e->tvClick(ziel); };
+    } else if (auto* r = dynamic_cast<TFrameStatistikRennergebnisse*>(basis)) {
+        QTreeWidgetItem* ziel = Ziel(r->tv, false);
+        if (art >= 44)
+            klick = [r, ziel] { r->tvClick(ziel, true); }; // checks or unchecks the month
+        else
+            klick = [r, ziel] { r->tvClick(ziel); };
+    } else {
+        QHeaderView* kopf = basis->lv->header();
+        klick = [kopf] {
+            kopf->setSortIndicator(0, kopf->sortIndicatorOrder() == Qt::AscendingOrder
+                                          ? Qt::DescendingOrder
+                                          : Qt::AscendingOrder);
+        };
     }
+    klick();
     qint64 zeilen = 0;
     for (auto _ : state) {
-        TFrameStatistikEwigeZaehler seite(&Panel(), QStringLiteral(" "), 21,
-                                          QStringLiteral("Ewige Zähler: Fahrer"));
-        zeilen = seite.AnzahlZeilen();
+        klick();
+        Male();
+        zeilen = basis->AnzahlZeilen();
     }
     state.counters["rows"] = double(zeilen);
 }
-BENCHMARK(CountersPage)->Arg(1)->Arg(0)->ArgName("db")->Unit(benchmark::kMillisecond);
+
+const std::vector<int64_t> Arten = {1, 2, 3, 4, 5, 6, 11, 21, 22, 31, 32, 33, 41, 42, 43, 44, 45, 46};
+
+BENCHMARK(Open)
+    ->ArgsProduct({Arten, {0, 1}, {0, 1}})
+    ->ArgNames({"kind", "track", "mariadb"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Click)
+    ->ArgsProduct({Arten, {0, 1}, {0, 1}})
+    ->ArgNames({"kind", "track", "mariadb"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -106,6 +212,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete g_Panel;
+    g_Panel = nullptr;
     DataModul2 = nullptr;
+    for (tSeitenDatenbank*& db : g_Seitenbank) {
+        delete db;
+        db = nullptr;
+    }
+    FreigebeRegHelper();
     return 0;
 }

@@ -299,8 +299,9 @@ function(lw_add_benchmarks)
       lw_glob(emus ${PROJECT_SOURCE_DIR}/tests/devices/emulators/*.cpp)
       target_sources(bench_${name} PRIVATE ${emus})
     endif()
-    # The statistics queries run on a private MariaDB server as well, started as the tests do.
-    if(name STREQUAL "statistics_queries")
+    # The statistics queries and pages run on a private MariaDB server as well, started as the
+    # tests do.
+    if(name STREQUAL "statistics_queries" OR name STREQUAL "statistics_pages")
       target_sources(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/MariaDbServer.cpp)
     endif()
   endforeach()

@@ -55,6 +55,9 @@ const QStringList& KopfDatumBisFahrzeug()
 void Anfang(TStatistikZeile& z, const QString& datum, const QString& rennbahn,
             const QString& fahrer, const QString& fahrzeug)
 {
+    // Room for every cell of the longest row at once: lists of tens of thousands of rows.
+    z.Zellen.reserve(8);
+    z.Sortierung.reserve(8);
     z.Zellen << StatistikDatumText(datum) << rennbahn << fahrer << fahrzeug;
     z.Sortierung << datum << rennbahn << fahrer << fahrzeug;
 }

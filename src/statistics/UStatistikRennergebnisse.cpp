@@ -194,6 +194,8 @@ bool LeseEinzelergebnisse(int seitenArt, const QString& rennbahn, const QList<qi
         const qint32 beste = ErgebnisMs(q.value(6).toLongLong());
         const qint64 platz = q.value(7).toLongLong();
         z.ID = q.value(8).toLongLong();
+        z.Zellen.reserve(7);
+        z.Sortierung.reserve(7);
         z.Zellen << DatumZeitText(datum, uhrzeit, false) << q.value(2).toString()
                  << q.value(3).toString() << QString::number(runden) << MsZuMinSekText(gesamt, 3)
                  << MsZuSekText(beste) << QString::number(platz);

@@ -13,11 +13,14 @@
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -351,3 +354,49 @@ TEST_F(StatistikCenterSeiten, BarChartDrawsOneBarPerRecord)
 }
 
 } // namespace
+
+TEST_F(StatistikCenterSeiten, ColumnWidthsAreWrittenOnceWhenTheUserChangedThem)
+{
+    const QString datei = m_Einstellungen.filePath(QStringLiteral("registry.ini"));
+    const QString schluessel = QStringLiteral("\\Software\\LapwerkV2\\FrameEwigeZaehler");
+    m_Panel.resize(900, 400);
+    m_Panel.show();
+    auto geschrieben = [&] { return QFileInfo(datei).exists() ? QFileInfo(datei).size() : 0; };
+    const qint64 vorher = geschrieben();
+    {
+        // Refills and a close without a change by the user write nothing.
+        TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+        seite.Fuelle();
+        seite.Fuelle();
+    }
+    EXPECT_EQ(geschrieben(), vorher);
+    EXPECT_EQ(RegLeseInteger(schluessel, QStringLiteral("Fahrer"), -1), -1);
+
+    int breite = 0;
+    {
+        TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+        QHeaderView* kopf = seite.lv->header();
+        QCoreApplication::processEvents();
+        // The user drags the right edge of the first column 40 pixels to the right.
+        const int alt = kopf->sectionSize(0);
+        const QPoint rand(kopf->sectionViewportPosition(0) + alt - 1, kopf->height() / 2);
+        auto maus = [kopf](QEvent::Type art, const QPoint& p, Qt::MouseButton knopf,
+                           Qt::MouseButtons gedrueckt) {
+            QMouseEvent e(art, p, kopf->viewport()->mapToGlobal(p), knopf, gedrueckt, {});
+            QApplication::sendEvent(kopf->viewport(), &e);
+        };
+        maus(QEvent::MouseButtonPress, rand, Qt::LeftButton, Qt::LeftButton);
+        maus(QEvent::MouseMove, rand + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+        maus(QEvent::MouseButtonRelease, rand + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+        breite = kopf->sectionSize(0);
+        ASSERT_NE(breite, alt);
+        // A refill keeps the user's width and still writes nothing.
+        seite.Fuelle();
+        EXPECT_EQ(kopf->sectionSize(0), breite);
+        EXPECT_EQ(geschrieben(), vorher);
+    }
+    const QString titel = QStringLiteral("Fahrer");
+    EXPECT_EQ(RegLeseInteger(schluessel, titel, -1), breite);
+    TFrameStatistikEwigeZaehler wieder(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+    EXPECT_EQ(wieder.lv->header()->sectionSize(0), breite);
+}

@@ -79,3 +79,52 @@ TEST(StatistikListenModell, DeletesLeaveTheOtherRowsInOrder)
 }
 
 } // namespace
+
+TEST(StatistikListenModell, SortingInPlaceOrdersAsTheProxysOwnComparison)
+{
+    // Texts of mixed case, numbers of both signs and sizes, dates as texts, empty sort values,
+    // rows without a sort value for the later columns, ties.
+    TStatistikListe liste;
+    liste.Spalten = {"Fahrer", "Zeit", "Datum", "Leer", "Ohne"};
+    const struct
+    {
+        const char* Fahrer;
+        qint64 Zeit;
+        const char* Datum;
+        bool MitLeer, Kurz;
+    } zeilen[] = {{"anna", 9000, "20240301", true, false},  {"Bernd", -5, "20231231", false, false},
+                  {"Anna", 120000, "20240301", true, true}, {"carla", 9000, "", false, false},
+                  {"Émil", 0, "20240115", true, true},      {"bernd", 7, "20240115", false, false}};
+    qint64 id = 0;
+    for (const auto& r : zeilen) {
+        TStatistikZeile z;
+        z.ID = ++id;
+        z.Zellen << QString::fromUtf8(r.Fahrer) << QString::number(r.Zeit)
+                 << QString::fromUtf8(r.Datum) << QString() << QStringLiteral("x%1").arg(7 - id);
+        z.Sortierung << QString::fromUtf8(r.Fahrer) << r.Zeit;
+        if (!r.Kurz)
+            z.Sortierung << QString::fromUtf8(r.Datum)
+                         << (r.MitLeer ? QVariant() : QVariant(QString()));
+        liste.Zeilen.push_back(std::move(z));
+    }
+    TStatistikListenModell m;
+    m.SetzeListe(liste);
+    TStatistikSortierModell schnell;
+    QSortFilterProxyModel ueblich;
+    for (QSortFilterProxyModel* p : {static_cast<QSortFilterProxyModel*>(&schnell), &ueblich}) {
+        p->setSourceModel(&m);
+        p->setSortRole(TStatistikListenModell::SortierRolle);
+    }
+    auto ids = [](const QSortFilterProxyModel& p) {
+        QList<qint64> r;
+        for (int i = 0; i < p.rowCount(); ++i)
+            r << p.index(i, 0).data(TStatistikListenModell::RowIdRolle).toLongLong();
+        return r;
+    };
+    for (int spalte = 0; spalte < 5; ++spalte)
+        for (Qt::SortOrder richtung : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            schnell.sort(spalte, richtung);
+            ueblich.sort(spalte, richtung);
+            EXPECT_EQ(ids(schnell), ids(ueblich)) << "column " << spalte << " order " << richtung;
+        }
+}

@@ -8,6 +8,7 @@
 #include "statistics/ui/FoExport.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -30,13 +31,24 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
     sInfo->setFont(fett);
 
     m_Modell = new TStatistikListenModell(this);
-    m_Sortiert = new QSortFilterProxyModel(this);
+    m_Sortiert = new TStatistikSortierModell(this);
     m_Sortiert->setSourceModel(m_Modell);
     m_Sortiert->setSortRole(SortierRolle);
     lv = NeueListenAnsicht(this, m_Sortiert);
     lv->setSortingEnabled(true);
     lv->header()->setSectionsMovable(false);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Only the user's own width changes are kept: a resize while a button is down on the
+    // header (drag, double click); the stretched last column follows the window.
+    lv->header()->viewport()->installEventFilter(this);
+    connect(lv->header(), &QHeaderView::sectionResized, this, [this](int spalte, int, int breite) {
+        const QHeaderView* kopf = lv->header();
+        if (!m_KopfBedient || (kopf->stretchLastSection() && spalte == kopf->count() - 1))
+            return;
+        const QString name = m_Modell->headerData(spalte, Qt::Horizontal).toString();
+        if (!name.isEmpty())
+            m_GeaenderteBreiten.insert(name, breite);
+    });
 
     pmListView = new QMenu(this);
     Loeschen = pmListView->addAction(Symbol(7, 16), QStringLiteral("Eintrag löschen"));
@@ -85,12 +97,31 @@ QString TFrameBaseStatistik::Zelle(int zeile, int spalte) const
     return m_Sortiert->index(zeile, spalte).data().toString();
 }
 
+bool TFrameBaseStatistik::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == lv->header()->viewport()) {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_KopfBedient = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_KopfBedient = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(objekt, ereignis);
+}
+
 void TFrameBaseStatistik::ZeigeListe(TStatistikListe liste)
 {
-    SpeichereSpalten();
     m_Tabelle = liste.Tabelle;
     const QStringList spalten = liste.Spalten;
     const QList<int> breiten = liste.Breiten;
+    // The new rows are not sorted on the reset: the pages sort them once (Sortiere).
+    m_Sortiert->sort(-1);
     m_Modell->SetzeListe(std::move(liste));
     const QFontMetrics mass(lv->header()->font());
     for (int c = 0; c < spalten.size(); ++c) {
@@ -98,7 +129,9 @@ void TFrameBaseStatistik::ZeigeListe(TStatistikListe liste)
         if (breite < 0)
             breite = mass.horizontalAdvance(spalten.at(c)) + 24;
         const QString name = spalten.at(c);
-        if (!name.isEmpty())
+        if (m_GeaenderteBreiten.contains(name))
+            breite = m_GeaenderteBreiten.value(name);
+        else if (!name.isEmpty())
             breite = RegLeseInteger(m_SpaltenSchluessel, name, breite);
         lv->setColumnWidth(c, breite);
     }
@@ -110,15 +143,13 @@ void TFrameBaseStatistik::Sortiere(int spalte, Qt::SortOrder richtung, bool pfei
     lv->sortByColumn(spalte, richtung);
 }
 
-void TFrameBaseStatistik::SpeichereSpalten() const
+void TFrameBaseStatistik::SpeichereSpalten()
 {
     if (m_SpaltenSchluessel.isEmpty() || !RegHelper)
         return;
-    for (int c = 0; c < m_Modell->columnCount(); ++c) {
-        const QString name = m_Modell->headerData(c, Qt::Horizontal).toString();
-        if (!name.isEmpty())
-            RegHelper->WriteInteger(m_SpaltenSchluessel, name, lv->columnWidth(c));
-    }
+    for (auto it = m_GeaenderteBreiten.cbegin(); it != m_GeaenderteBreiten.cend(); ++it)
+        RegHelper->WriteInteger(m_SpaltenSchluessel, it.key(), it.value());
+    m_GeaenderteBreiten.clear();
 }
 
 void TFrameBaseStatistik::miExportClick()

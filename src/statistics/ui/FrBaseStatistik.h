@@ -15,6 +15,7 @@
 #include "statistics/ui/StatistikListenModell.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -83,9 +84,15 @@ protected:
     QSortFilterProxyModel* m_Sortiert = nullptr;
     TStatistikTabelle m_Tabelle = TStatistikTabelle::Roundtime;
 
-private:
-    void SpeichereSpalten() const;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
+private:
+    // Writes the widths the user changed (dragged or double-clicked in the list's header) to
+    // the page's key, once, when the page closes; widths the program set are not written.
+    void SpeichereSpalten();
+
+    QHash<QString, int> m_GeaenderteBreiten; // by column title
+    bool m_KopfBedient = false;              // a mouse button is down on the header
     QString m_Rennbahn;
     int m_Art = 0;
     QString m_Titel;

@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <QSortFilterProxyModel>
 
 #include <vector>
 
@@ -35,7 +36,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Whether row a sorts before row b by column c: the sort values compared where they lie,
+    // as QSortFilterProxyModel compares them (texts case-sensitively, other values by
+    // QVariant::compare), without a copy per comparison.
+    bool Kleiner(int a, int b, int c) const;
+
 private:
     QStringList m_Spalten;
     std::vector<TStatistikZeile> m_Zeilen;
+};
+
+// The sorting of the statistics lists: TStatistikListenModell::Kleiner in place of the
+// comparison through data(), which copies two values for each of the many comparisons of a
+// long list.
+class TStatistikSortierModell : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& links, const QModelIndex& rechts) const override;
 };
