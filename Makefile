@@ -9,7 +9,7 @@ TREE_FLAGS = -DLW_UNITY_TESTS=ON -DLW_UNITY_SOURCES=ON -DLW_SUITES_PER_TEST=8
 # ccache may reuse results across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build install-data run test build-asan test-asan build-tsan test-tsan bench format clean
+.PHONY: deps configure build install-data run hilfe test build-asan test-asan build-tsan test-tsan bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -27,6 +27,11 @@ install-data: build
 
 run: install-data
 	$(BUILD)/lapwerk
+
+# The help documents (F1): the pages of docs/hilfe as PDFs in data/Programmordner/Doku, which
+# install-data puts beside the program. Run after a page changed; a test finds stale PDFs.
+hilfe: build
+	$(BUILD)/lapwerk-hilfe-pdf docs/hilfe data/Programmordner/Doku
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600

@@ -1,10 +1,18 @@
 #include "ProgrammUmgebung.h"
+#include "core/UDatenPfade.h"
 #include "core/ui/FoHilfe.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 TEST(HilfeDokumente, OnlyDocumentsInsideDokuAreOpened)
@@ -53,4 +61,59 @@ TEST(HilfeDokumente, OnlyDocumentsInsideDokuAreOpened)
             EXPECT_TRUE(meldungen.empty());
         }
     }
+}
+
+// The shipped help as the installation puts it beside the program: every document of
+// "LapwerkHilfe.xml" opens from the help window, is a readable PDF of its page in docs/hilfe
+// (built from the page as it is now) and every page is listed.
+TEST(HilfeDokumente, EveryLinkOfTheShippedHelpOpensItsPage)
+{
+    TProgrammUmgebung umgebung(false);
+    QTemporaryDir programm;
+    ASSERT_TRUE(programm.isValid());
+    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
+    QString fehler;
+    ASSERT_GT(KopiereFehlendeDateien(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner"),
+                                     programm.path(), &fehler),
+              0)
+        << fehler.toStdString();
+
+    TFormHilfe hilfe(TFormHilfe::ModusDokumente);
+    hilfe.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hilfe.windowTitle(), QStringLiteral("Dokumente zu Lapwerk-ZT"));
+    EXPECT_LE(hilfe.lblHinweis->geometry().right(), hilfe.Panel1->width()) << "hint not cut";
+    QStringList dokumente;
+    for (QTreeWidgetItemIterator it(hilfe.tv); *it; ++it) {
+        const QString text = (*it)->text(0);
+        if (!text.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            EXPECT_GT((*it)->childCount(), 0) << "a group without documents: " << qPrintable(text);
+            continue;
+        }
+        SCOPED_TRACE(text.toStdString());
+        LoescheAufgezeichneteMeldungen();
+        QString geoeffnet;
+        hilfe.OeffneDatei = [&](const QString& datei) { geoeffnet = datei; };
+        hilfe.OeffneDokument(*it);
+        EXPECT_TRUE(AufgezeichneteMeldungen().empty());
+        ASSERT_EQ(geoeffnet, programm.filePath(QStringLiteral("Doku/") + text));
+
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(geoeffnet), QPdfDocument::Error::None);
+        EXPECT_GE(pdf.pageCount(), 1);
+        const QString seite = QFileInfo(text).completeBaseName() + QStringLiteral(".html");
+        QFile quelle(QStringLiteral(LW_SOURCE_DIR "/docs/hilfe/") + seite);
+        ASSERT_TRUE(quelle.open(QIODevice::ReadOnly)) << "no source page " << qPrintable(seite);
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(quelle.readAll(), QCryptographicHash::Sha1).toHex().left(12));
+        EXPECT_TRUE(pdf.metaData(QPdfDocument::MetaDataField::Title).toString().contains(hash))
+            << "the PDF is older than its page: run `make hilfe`";
+        EXPECT_FALSE(pdf.getAllText(0).text().trimmed().isEmpty());
+        dokumente << seite;
+    }
+    const QStringList seiten = QDir(QStringLiteral(LW_SOURCE_DIR "/docs/hilfe"))
+                                   .entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    dokumente.sort();
+    EXPECT_EQ(dokumente, seiten) << "every help page is listed once";
+    hilfe.reject();
 }

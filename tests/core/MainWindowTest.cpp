@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
@@ -309,6 +310,40 @@ TEST_F(MainWindow, F1ShowsTheDocumentsWindowOnlyOnce)
     f->HotKeyF1();
     EXPECT_EQ(offen, 1);
     EXPECT_FALSE(f->DokumenteOffen());
+    f->close();
+}
+
+TEST_F(MainWindow, F1OpensTheHelpOverTheRaceWindow)
+{
+    auto f = Starte();
+    f->show();
+    // The race window is active and the main window minimised, as during a race.
+    QWidget rennfenster;
+    rennfenster.setWindowTitle(QStringLiteral("Rennfenster"));
+    rennfenster.show();
+    f->showMinimized();
+    QApplication::setActiveWindow(&rennfenster);
+    QApplication::processEvents();
+    QShortcut* f1 = nullptr;
+    for (QShortcut* s : f->findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::Key_F1))
+            f1 = s;
+    ASSERT_NE(f1, nullptr);
+    EXPECT_EQ(f1->context(), Qt::ApplicationShortcut) << "F1 works in every window";
+
+    QWidget* eltern = nullptr;
+    bool sichtbar = false;
+    QTimer::singleShot(100, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<TFormHilfe*>(w); h && h->isVisible()) {
+                eltern = h->parentWidget();
+                sichtbar = true;
+                h->reject();
+            }
+    });
+    emit f1->activated();
+    EXPECT_TRUE(sichtbar);
+    EXPECT_EQ(eltern, &rennfenster);
     f->close();
 }
 

@@ -16,6 +16,7 @@
 #include "race/ui/FrStartCenter2.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
@@ -303,7 +304,10 @@ void TFormMain::HotKeyF1()
         return;
     m_DokumenteOffen = true;
     {
-        TFormHilfe hilfe(TFormHilfe::ModusDokumente, this);
+        // Over the window the key was pressed in: during a race that is the race window, and
+        // the main window lies minimised.
+        QWidget* aktiv = QApplication::activeWindow();
+        TFormHilfe hilfe(TFormHilfe::ModusDokumente, aktiv ? aktiv : this);
         hilfe.exec();
     }
     m_DokumenteOffen = false;

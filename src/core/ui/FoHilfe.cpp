@@ -103,6 +103,10 @@ void TFormHilfe::showEvent(QShowEvent* e)
         return;
     m_Uebernommen = false;
     btnSave->setIcon(Symbol(24, 24));
+    // Sized in the font the skin gives it, right of the (possibly widened) button.
+    lblHinweis->adjustSize();
+    lblHinweis->move(btnSave->geometry().right() + 24,
+                     (Panel1->height() - lblHinweis->height()) / 2);
     if (m_Modus == ModusDokumente) {
         sMemo1->hide();
     } else {
