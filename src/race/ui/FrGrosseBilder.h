@@ -1,7 +1,7 @@
 // A picture list of the starting-field wizard ("FrameGrosseBilderWizardFahrer" or
 // "...Fahrzeuge"): the active drivers or cars as 45 x 45 pictures in icon view, a popup menu of
 // the wizard's rows and a hidden full copy that the car search filters from. Items may be
-// dragged onto a row's matching box.
+// dragged onto a row's matching box, or double-clicked into the next free row.
 //
 // Window thread only.
 #pragma once
