@@ -102,3 +102,20 @@ TEST_F(FBase, KnoepfeUndTasten)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
+
+TEST_F(FBase, LongCaptionsAreNotCut)
+{
+    // Captions descendants give the buttons ("Konvertierung Starten", "Übernehmen").
+    TFrmBase f;
+    f.btnSave->setText(QStringLiteral("Konvertierung Starten"));
+    f.btnCancel->setText(QStringLiteral("Schließen und Übernehmen"));
+    f.cbaktiviert->setText(QStringLiteral("aktiviert"));
+    f.show();
+    QApplication::processEvents();
+    for (const QPushButton* k : {f.btnSave, f.btnCancel})
+        EXPECT_GE(k->width(), k->sizeHint().width()) << k->text().toStdString();
+    EXPECT_GT(f.btnCancel->x(), f.btnSave->geometry().right()) << "no overlap";
+    EXPECT_GT(f.cbaktiviert->x(), f.btnCancel->geometry().right());
+    EXPECT_GE(f.cbaktiviert->width(), f.cbaktiviert->sizeHint().width());
+    f.reject();
+}

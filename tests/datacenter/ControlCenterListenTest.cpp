@@ -298,7 +298,7 @@ TEST_F(DataCenterListen, ConfigurationCentreEntries)
         }
     };
     sammle(c.FindeNodeText(QStringLiteral("Rennbildschirme")));
-    EXPECT_EQ(designs, (QStringList{"Lw Defaults", "Klassik", "Blau", "Modern"}))
+    EXPECT_EQ(designs, (QStringList{"Lw Defaults", "Anwender", "Klassik", "Blau", "Modern"}))
         << "no converter cache, no second 'Lw Defaults'";
 
     Waehle(c, c.FindeNodeText(QStringLiteral("Blau")));

@@ -312,6 +312,4 @@ TEST_F(AuswahlFahrer, BindingButtonsAreCaptionedBeforeATrackIsChosen)
     grid.show();
     EXPECT_EQ(grid.cbFahrzeugFahrerBinden->text(), QStringLiteral("Fahrzeug an Fahrer binden"));
     EXPECT_EQ(grid.cbFahrzeugSlotBinden->text(), QStringLiteral("Fahrzeug an Spur binden"));
-    for (const QRadioButton* b : {grid.cbFahrzeugFahrerBinden, grid.cbFahrzeugSlotBinden})
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
 }

@@ -109,8 +109,10 @@ TEST(ConfigCenter, OwnTreeAndOwnSettings)
                      QStringLiteral("Rennbildschirme"), QStringLiteral("Druck Vorlagen")}));
     EXPECT_EQ(Kinder(center.FindeNodeText(QStringLiteral("Druck Vorlagen"))),
               QStringList({QStringLiteral("Einfaches Rennen"), QStringLiteral("Serien Rennen")}));
+    // "Anwender" is made with the data folder: manual conversions land there.
     EXPECT_EQ(Kinder(center.FindeNodeText(QStringLiteral("Rennbildschirme"))),
-              QStringList({QStringLiteral("Lw Defaults"), QStringLiteral("Klassik")}));
+              QStringList({QStringLiteral("Lw Defaults"), QStringLiteral("Anwender"),
+                           QStringLiteral("Klassik")}));
     EXPECT_EQ(Kinder(center.FindeNodeText(QStringLiteral("Klassik"))),
               QStringList{QStringLiteral("Design A")});
     EXPECT_EQ(

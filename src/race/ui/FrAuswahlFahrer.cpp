@@ -47,10 +47,12 @@ TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
     cbFahrzeugFahrerBinden = new QRadioButton(this);
     cbFahrzeugSlotBinden = new QRadioButton(this);
     // The three buttons are handled together: they lie in one parent and exclude each other.
+    cbKeineBindung->setGeometry(128, 0, 110, 20);
+    cbFahrzeugSlotBinden->setGeometry(240, 0, 174, 20);
+    cbFahrzeugFahrerBinden->setGeometry(416, 0, 174, 20);
     // Captioned before any track is chosen; InitZeilen sets them for the track's kind.
     cbFahrzeugFahrerBinden->setText(AuswahlBindungsText(Kurs(), fbFahrerBinden));
     cbFahrzeugSlotBinden->setText(AuswahlBindungsText(Kurs(), fbSlotBinden));
-    PlatziereBindung();
     PanelFahrer = new QLabel(QStringLiteral("Fahrer"), this);
     panelFahrzeug = new QLabel(QStringLiteral("Fahrzeug"), this);
     panelSlot = new QLabel(QStringLiteral("Spur"), this);
@@ -71,25 +73,6 @@ TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
     for (QRadioButton* b : {cbKeineBindung, cbFahrzeugFahrerBinden, cbFahrzeugSlotBinden})
         connect(b, &QRadioButton::clicked, this, &TFrameAuswahlFahrer::BindungClick);
     connect(btnWizard, &QPushButton::clicked, this, &TFrameAuswahlFahrer::WizardClick);
-}
-
-void TFrameAuswahlFahrer::PlatziereBindung()
-{
-    // At their places, but never narrower than their captions in the font in use.
-    int links = 0;
-    const struct
-    {
-        QRadioButton* Knopf;
-        int Links, Breite;
-    } knoepfe[] = {{cbKeineBindung, 128, 110},
-                   {cbFahrzeugSlotBinden, 240, 174},
-                   {cbFahrzeugFahrerBinden, 416, 174}};
-    for (const auto& k : knoepfe) {
-        const int x = std::max(k.Links, links);
-        k.Knopf->setGeometry(x, 0, std::max(k.Breite, k.Knopf->sizeHint().width()), 20);
-        links = k.Knopf->geometry().right() + 2;
-    }
-    updateGeometry();
 }
 
 int TFrameAuswahlFahrer::ZeilenHoehe() const
@@ -204,7 +187,6 @@ void TFrameAuswahlFahrer::InitZeilen()
     cbFahrzeugFahrerBinden->setText(AuswahlBindungsText(kurs, fbFahrerBinden));
     cbFahrzeugSlotBinden->setText(AuswahlBindungsText(kurs, fbSlotBinden));
     panelSlot->setText(AuswahlSlotKopf(kurs));
-    PlatziereBindung();
     for (int n = 1; n <= 8; ++n) {
         const int spur = SpurEintrag[static_cast<std::size_t>(n)];
         TFrameAuswahlOneFahrer* zeile = Zeilen[static_cast<std::size_t>(n)];

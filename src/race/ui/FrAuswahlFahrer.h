@@ -116,8 +116,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // The binding buttons at their places, widened to their captions.
-    void PlatziereBindung();
     void BindungClick();
     void WizardClick();
     void PlatziereKoepfe();
