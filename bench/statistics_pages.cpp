@@ -201,7 +201,8 @@ void Click(benchmark::State& state)
     state.counters["rows"] = double(zeilen);
 }
 
-const std::vector<int64_t> Arten = {1, 2, 3, 4, 5, 6, 11, 21, 22, 31, 32, 33, 41, 42, 43, 44, 45, 46};
+const std::vector<int64_t> Arten = {1,  2,  3,  4,  5,  6,  11, 21, 22,
+                                    31, 32, 33, 41, 42, 43, 44, 45, 46};
 
 BENCHMARK(Open)
     ->ArgsProduct({Arten, {0, 1}, {0, 1}})

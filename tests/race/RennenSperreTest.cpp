@@ -36,8 +36,8 @@ TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
 
     // The other program: an exclusive lock held on a connection of its own.
     {
-        QSqlDatabase fremd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                       QStringLiteral("fremde_sperre"));
+        QSqlDatabase fremd =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fremde_sperre"));
         fremd.setDatabaseName(Ordner.StatistikDatei());
         ASSERT_TRUE(fremd.open());
         QSqlQuery sperre(fremd);
@@ -48,9 +48,8 @@ TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
         qint64 groessteLuecke = 0;
         QTimer takt;
         takt.setInterval(10);
-        QObject::connect(&takt, &QTimer::timeout, [&] {
-            groessteLuecke = std::max(groessteLuecke, seitTakt.restart());
-        });
+        QObject::connect(&takt, &QTimer::timeout,
+                         [&] { groessteLuecke = std::max(groessteLuecke, seitTakt.restart()); });
         seitTakt.start();
         takt.start();
 
@@ -98,7 +97,7 @@ TEST_F(RennenMitFremderSperre, ShortWaitGivesUpWithinMillisecondsAndComesBackAft
         auto warten = [] {
             QSqlQuery q(DataModul2->ZConnectionStat());
             return q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next() ? q.value(0).toInt()
-                                                                            : -1;
+                                                                             : -1;
         };
         const int vorher = warten();
         EXPECT_GE(vorher, 1000) << "the driver's own wait";
