@@ -8,7 +8,8 @@
 //   track (track 1) or all tracks (0), in a shown window, until it has painted;
 // - Click/<kind>/<track>/<mariadb>: the click that answers on the page: a column title (record,
 //   wins and counters pages: sort), a session of the first day (single laps), the first month
-//   of saves (results: its saves listed; summed pages: checked and summed), until painted.
+//   of saves (results: its saves listed), the driver+car check box over the checked first
+//   month (summed results: summed anew), until painted.
 //
 // The window-thread budget of each is 200 ms; the time is the mean once the database is warm.
 // MariaDB runs skip with the reason when the server binaries are missing.
@@ -22,6 +23,7 @@
 #include "statistics/ui/FrStatistikRennergebnisse.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -170,10 +172,17 @@ void Click(benchmark::State& state)
         klick = [e, ziel] { e->tvClick(ziel); };
     } else if (auto* r = dynamic_cast<TFrameStatistikRennergebnisse*>(basis)) {
         QTreeWidgetItem* ziel = Ziel(r->tv, false);
-        if (art >= 44)
-            klick = [r, ziel] { r->tvClick(ziel, true); }; // checks or unchecks the month
-        else
+        if (art >= 44) {
+            // The month checked once; the click then switches the driver+car combination,
+            // which sums the month anew each time.
+            r->tvClick(ziel, true);
+            klick = [r] {
+                r->cbFahrerFahrzeug->setChecked(!r->cbFahrerFahrzeug->isChecked());
+                r->cbFahrerFahrzeugClick();
+            };
+        } else {
             klick = [r, ziel] { r->tvClick(ziel); };
+        }
     } else {
         QHeaderView* kopf = basis->lv->header();
         klick = [kopf] {
@@ -192,7 +201,8 @@ void Click(benchmark::State& state)
     state.counters["rows"] = double(zeilen);
 }
 
-const std::vector<int64_t> Arten = {1, 2, 3, 4, 5, 6, 11, 21, 22, 31, 32, 33, 41, 42, 43, 44, 45, 46};
+const std::vector<int64_t> Arten = {1,  2,  3,  4,  5,  6,  11, 21, 22,
+                                    31, 32, 33, 41, 42, 43, 44, 45, 46};
 
 BENCHMARK(Open)
     ->ArgsProduct({Arten, {0, 1}, {0, 1}})

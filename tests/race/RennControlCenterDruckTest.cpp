@@ -10,10 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QMouseEvent>
 #include <QTimer>
 
 namespace {

@@ -36,8 +36,8 @@ TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
 
     // The other program: an exclusive lock held on a connection of its own.
     {
-        QSqlDatabase fremd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                       QStringLiteral("fremde_sperre"));
+        QSqlDatabase fremd =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fremde_sperre"));
         fremd.setDatabaseName(Ordner.StatistikDatei());
         ASSERT_TRUE(fremd.open());
         QSqlQuery sperre(fremd);
@@ -48,9 +48,8 @@ TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
         qint64 groessteLuecke = 0;
         QTimer takt;
         takt.setInterval(10);
-        QObject::connect(&takt, &QTimer::timeout, [&] {
-            groessteLuecke = std::max(groessteLuecke, seitTakt.restart());
-        });
+        QObject::connect(&takt, &QTimer::timeout,
+                         [&] { groessteLuecke = std::max(groessteLuecke, seitTakt.restart()); });
         seitTakt.start();
         takt.start();
 
@@ -84,4 +83,38 @@ TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
 
     Fenster->close();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+}
+
+TEST_F(RennenMitFremderSperre, ShortWaitGivesUpWithinMillisecondsAndComesBackAfterwards)
+{
+    QSqlDatabase fremd =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fremde_sperre2"));
+    fremd.setDatabaseName(Ordner.StatistikDatei());
+    ASSERT_TRUE(fremd.open());
+    {
+        QSqlQuery sperre(fremd);
+        ASSERT_TRUE(sperre.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        auto warten = [] {
+            QSqlQuery q(DataModul2->ZConnectionStat());
+            return q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next() ? q.value(0).toInt()
+                                                                             : -1;
+        };
+        const int vorher = warten();
+        EXPECT_GE(vorher, 1000) << "the driver's own wait";
+        {
+            const TKurzeSperrWartezeit kurz(DataModul2->ZConnectionStat(),
+                                            RennfensterSperrWartezeitMs);
+            EXPECT_EQ(warten(), RennfensterSperrWartezeitMs);
+            QElapsedTimer uhr;
+            uhr.start();
+            EXPECT_FALSE(DataModul2->ExecStat(
+                QStringLiteral("Insert into EinzelRunden (Fahrer) values ('x')")));
+            EXPECT_LT(uhr.elapsed(), 1000);
+        }
+        EXPECT_EQ(warten(), vorher);
+        ASSERT_TRUE(sperre.exec(QStringLiteral("ROLLBACK")));
+    }
+    fremd.close();
+    fremd = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("fremde_sperre2"));
 }

@@ -302,9 +302,9 @@ QString DruckeUrkunde(const QString& pdf, const std::function<void()>& oeffne,
 TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
 {
     // The race before the certificate, still in the race records.
-    const qint64 andere = Speichere(0, "110000", 4,
-                                    {{"Olga", "Golf", 30, 90000, 2900, 1},
-                                     {"Paul", "Golf", 29, 91000, 3000, 2}});
+    const qint64 andere =
+        Speichere(0, "110000", 4,
+                  {{"Olga", "Golf", 30, 90000, 2900, 1}, {"Paul", "Golf", 29, 91000, 3000, 2}});
     const qint64 master = Speichere(0, "120000", 4,
                                     {{"Bernd", "Golf", 12, 84000, 6600, 2},
                                      {"Anna", "Käfer", 13, 83456, 6543, 1},
@@ -329,9 +329,9 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
         QTreeWidgetItem* k = heute->child(i);
         if (k->data(0, TFrameStatistikRennergebnisse::MasterRolle) == andere) {
             seite.tvClick(k);
-            ASSERT_FALSE(DruckeUrkunde(m_Ordner.DatenPfad() + QStringLiteral("andere.pdf"),
-                                       [&] { seite.mnSiegerUrkundeClick(); })
-                             .isEmpty());
+            ASSERT_FALSE(DruckeUrkunde(m_Ordner.DatenPfad() + QStringLiteral("andere.pdf"), [&] {
+                             seite.mnSiegerUrkundeClick();
+                         }).isEmpty());
         }
     }
     QTreeWidgetItem* gewaehlt = nullptr;
@@ -344,8 +344,9 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
 
     QString titel;
     int vorlagen = -1;
-    const QString text = DruckeUrkunde(m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf"),
-                                       [&] { seite.mnSiegerUrkundeClick(); }, &titel, &vorlagen);
+    const QString text = DruckeUrkunde(
+        m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf"), [&] { seite.mnSiegerUrkundeClick(); },
+        &titel, &vorlagen);
     EXPECT_EQ(titel, QStringLiteral("Siegerurkunde drucken"));
     EXPECT_EQ(vorlagen, dvEinfachesRennen);
     // The chosen race's winner by place, not the first list row nor the race before.
