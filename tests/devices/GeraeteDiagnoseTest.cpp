@@ -23,13 +23,16 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -319,6 +322,85 @@ TEST_F(CuDiagnoseFenster, FindsTheUnitOnItsPortAndWritesWhatItPolls)
         EXPECT_TRUE(f.Zeilen().last().startsWith("Versionsnummer: "));
     }
     EXPECT_EQ(CarreraCu->Beobachtungsmodus.load(), 0);
+}
+
+// A click with the mouse in the middle of the button.
+void KlickeKnopf(QWidget* seite, const QString& text)
+{
+    for (QPushButton* b : seite->findChildren<QPushButton*>()) {
+        if (b->text() != text)
+            continue;
+        const QPointF mitte = QRectF(b->rect()).center();
+        QMouseEvent druck(QEvent::MouseButtonPress, mitte, b->mapToGlobal(mitte), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent los(QEvent::MouseButtonRelease, mitte, b->mapToGlobal(mitte), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(b, &druck);
+        QCoreApplication::sendEvent(b, &los);
+        return;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+TEST_F(CuDiagnoseFenster, ValuesAreClampedAndCarsOutOfRangeRefused)
+{
+    TFrameDiagnoseCaRz f(nullptr, dtCCU30352);
+    f.SuchWarteMs = 0;
+    f.PortListe = [this] { return QStringList{Emu.Pfad()}; };
+    f.resize(800, 600);
+    f.show();
+    f.ComPortSuchen();
+    ASSERT_TRUE(WarteAuf(f.Arbeiter()));
+    ASSERT_EQ(f.Verbindung(), 1);
+    struct tFall
+    {
+        const char* Knopf;
+        int Regler;
+        int Wert;
+        QString Zeile;                          // written to the page, empty for none
+        std::optional<tCuEmpfangenesWort> Wort; // what the unit received, none when refused
+    };
+    const tFall faelle[] = {
+        {"Geschw. setzen 0-15", 2, 16, "Wert 16 auf 15 begrenzt.", tCuEmpfangenesWort{1, 0, 15, 1}},
+        {"Bremswert setzen 0-15", 3, 20, "Wert 20 auf 15 begrenzt.",
+         tCuEmpfangenesWort{2, 1, 15, 1}},
+        {"Geschw. setzen 0-15", 9, 5, "Regler 9 gibt es nicht: erlaubt sind die Regler 1 bis 6.",
+         std::nullopt},
+        {"TankMenge setzen 0-15", 0, 5, "Regler 0 gibt es nicht: erlaubt sind die Regler 1 bis 6.",
+         std::nullopt},
+        {"PosT. Position setzen", 4, 12, "Wert 12 auf 8 begrenzt.", tCuEmpfangenesWort{3, 6, 8, 1}},
+        {"Geschw. setzen 0-15", 6, 7, QString(), tCuEmpfangenesWort{5, 0, 7, 1}},
+    };
+    for (const tFall& fall : faelle) {
+        SCOPED_TRACE(fall.Knopf);
+        f.AusgabeLeeren();
+        const std::size_t vorher = Emu.Einheit().Datenworte().size();
+        f.edID->setValue(fall.Regler);
+        f.edPos->setValue(fall.Wert);
+        KlickeKnopf(f.pnCU, QString::fromUtf8(fall.Knopf));
+        ASSERT_TRUE(WarteAuf(f.Arbeiter()));
+        EXPECT_EQ(f.Zeilen(), fall.Zeile.isEmpty() ? QStringList() : QStringList{fall.Zeile});
+        const std::vector<tCuEmpfangenesWort> worte = Emu.Einheit().Datenworte();
+        if (!fall.Wort) {
+            EXPECT_EQ(worte.size(), vorher) << "nothing is sent";
+            continue;
+        }
+        ASSERT_EQ(worte.size(), vorher + 1);
+        EXPECT_EQ(worte.back().Adresse, fall.Wort->Adresse);
+        EXPECT_EQ(worte.back().Befehl, fall.Wort->Befehl);
+        EXPECT_EQ(worte.back().Wert, fall.Wort->Wert);
+    }
+
+    // The free word: controller 9 as address would reach car 2.
+    f.AusgabeLeeren();
+    const std::size_t vorher = Emu.Einheit().Datenworte().size();
+    f.edID->setValue(9);
+    f.edBefehl->setValue(0);
+    KlickeKnopf(f.pnBefehl, QStringLiteral("Befehl setzen"));
+    ASSERT_TRUE(WarteAuf(f.Arbeiter()));
+    EXPECT_EQ(f.Zeilen(), QStringList{"Adresse 9 gibt es nicht: erlaubt sind die Adressen "
+                                      "(Regler) 0 bis 7."});
+    EXPECT_EQ(Emu.Einheit().Datenworte().size(), vorher);
 }
 
 TEST(Diagnose, WindowHostsTheFrameOfItsKind)

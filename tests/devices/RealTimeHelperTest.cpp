@@ -15,6 +15,7 @@
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UControlUnit.h"
+#include "devices/emulators/CuPtyEmulator.h"
 #include "usb/UsbTestUmgebung.h"
 
 #include <QSqlQuery>
@@ -227,6 +228,55 @@ TEST_F(RealTimeHelperTest, FailedStartsReportAndLeaveNothingRunning)
         EXPECT_EQ(GlobalData->Rennbahn.DevList, Bahnliste) << f.Name;
         EXPECT_EQ(Bahnliste->Count(), anzahl) << f.Name;
     }
+}
+
+TEST_F(RealTimeHelperTest, TheUnitsNotFoundTextFollowsItsOwnPortSetting)
+{
+    // "CuComPort" names a port in both rows: only the device's own setting differs.
+    const struct
+    {
+        const char* Port;
+        QString Meldung;
+    } faelle[] = {
+        {"Suchen", QStringLiteral("Die Carrera CU 30352 wurde auf COM und BT-AppConnect nicht "
+                                  "gefunden.")},
+        {"COM3", QStringLiteral("Die Carrera CU 30352 wurde nicht gefunden.")},
+    };
+    for (const auto& f : faelle) {
+        TearDown();
+        SetUp();
+        Konfiguriert(dtCCU30352)->ComPort = QString::fromLatin1(f.Port);
+        EXPECT_EQ(RealTimeHelper->StarteRealTime(), 0x10000000) << f.Port;
+        EXPECT_EQ(Meldungen(), QStringList{f.Meldung}) << f.Port;
+    }
+}
+
+TEST_F(RealTimeHelperTest, ALapCounterBesideAControlUnitRunsOnItsOwnPortAndThread)
+{
+    TCuPtyEmulator cu;
+    TCuPtyEmulator rz(tCuGeraeteArt::Rundenzaehler);
+    ASSERT_TRUE(cu.Laeuft() && rz.Laeuft());
+    rz.Einheit().SetzeVersion("3101");
+    CU_SchreibeCuComPort(cu.Pfad());
+    // Listed first, the lap counter is still opened after the unit, on its configured port.
+    Konfiguriert(dtCRz30342)->ComPort = rz.Pfad();
+    Konfiguriert(dtCCU30352)->ComPort = QStringLiteral("Suchen");
+
+    ASSERT_EQ(RealTimeHelper->StarteRealTime(), 0) << Meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(CarreraCu->ThreadLaeuft());
+    EXPECT_TRUE(CarreraRz->Laeuft()) << "the lap counter's thread beside the unit's";
+    const int cuPolls = cu.Einheit().Polls();
+    const int rzPolls = rz.Einheit().Polls();
+    EXPECT_TRUE(WarteBis([&] {
+        return cu.Einheit().Polls() > cuPolls + 3 && rz.Einheit().Polls() > rzPolls + 3;
+    })) << "both devices are polled, each on its own port";
+    EXPECT_EQ(CU_LeseCuComPort(), cu.Pfad()) << "the lap counter's port is not stored";
+    EXPECT_EQ(ControlUnit->Seriell().Port().Name(), cu.Pfad());
+
+    RealTimeHelper->BeendeRealTime();
+    EXPECT_FALSE(CarreraCu->ThreadLaeuft());
+    EXPECT_FALSE(CarreraRz->Laeuft());
+    EXPECT_FALSE(CarreraRz->EigenerLink().Seriell().Port().IstOffen());
 }
 
 TEST_F(RealTimeHelperTest, RaceOverBoxesWritesLapRowsUnderItsSession)

@@ -23,6 +23,7 @@
 #include "devices/cu/UComPort.h"
 #include "devices/cu/UCuTransport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -112,8 +113,8 @@ private:
     tPortListe m_PortListe;
     const TCuAbbruch* m_Abbruch = nullptr;
     bool m_SpeichereCuComPort = true;
-    bool m_AutoNeuVerbinden = false;
-    QString m_ZuletztName; // the port last opened, for NeuVerbinden
+    std::atomic<bool> m_AutoNeuVerbinden{false}; // set by the window thread
+    QString m_ZuletztName;                       // the port last opened, for NeuVerbinden
     int64_t m_NeuVerbundenMs = 0;
 };
 

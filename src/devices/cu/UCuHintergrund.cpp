@@ -27,8 +27,10 @@ void CU_ArbeiteImHintergrund(
             wartend([laeuft] { return laeuft->load(); });
         // The waiting window may end before the work (cancel): the work's own end is awaited,
         // still with the events running, so that nothing it uses goes under it.
+        // Timers, repaints and queued signals go on; clicks and keys wait, so that nothing
+        // starts the race a second time meanwhile (the waiting window takes its own input).
         if (laeuft->load())
-            schleife.exec();
+            schleife.exec(QEventLoop::ExcludeUserInputEvents);
     }
     t.join();
     // A quit posted after the loop had ended is dropped with the loop's events.

@@ -11,7 +11,8 @@
 #include <functional>
 
 // Runs `arbeit` on its own thread. With a Qt application on the calling thread the caller's
-// events are processed meanwhile (a local event loop, or `wartend`), else it just waits.
+// events are processed meanwhile (a local event loop without user input, or `wartend`), else
+// it just waits.
 void CU_ArbeiteImHintergrund(
     const std::function<void()>& arbeit,
     const std::function<void(const std::function<bool()>& laeuft)>& wartend = {});

@@ -63,7 +63,7 @@ void VerbindungWarten(const std::function<bool()>& laeuft, const std::function<v
             schleife.quit();
     });
     uhr.start();
-    schleife.exec();
+    schleife.exec(QEventLoop::ExcludeUserInputEvents);
     uhr.stop();
     if (!laeuft())
         return;

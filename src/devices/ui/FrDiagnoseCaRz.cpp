@@ -297,7 +297,7 @@ void TFrameDiagnoseCaRz::PollTick()
 void TFrameDiagnoseCaRz::Befehl(const QString& name)
 {
     const int id = edID->value();
-    const int wert = edPos->value();
+    const int eingabeWert = edPos->value();
     const int befehl = edBefehl->value();
     if (name.startsWith(QLatin1String("Rel-"))) {
         int bits = 0;
@@ -313,6 +313,29 @@ void TFrameDiagnoseCaRz::Befehl(const QString& name)
                 z << ControlUnit->LetzteMeldung();
         });
         return;
+    }
+    // The unit takes cars 1..6 (addresses 0..7) and values 0..15 (tower places 0..8): a car
+    // or address outside is refused, a value outside is brought into range and said so.
+    const bool fahrzeugBefehl = name.startsWith(QLatin1String("TankMenge")) ||
+                                name.startsWith(QLatin1String("Geschw.")) ||
+                                name.startsWith(QLatin1String("Bremswert")) ||
+                                name.startsWith(QLatin1String("PosT. Position"));
+    if (fahrzeugBefehl && (id < 1 || id > 6)) {
+        Schreibe(
+            {QStringLiteral("Regler %1 gibt es nicht: erlaubt sind die Regler 1 bis 6.").arg(id)});
+        return;
+    }
+    if (name == QLatin1String("Befehl setzen") && (id < 0 || id > 7)) {
+        Schreibe({QStringLiteral("Adresse %1 gibt es nicht: erlaubt sind die Adressen (Regler) "
+                                 "0 bis 7.")
+                      .arg(id)});
+        return;
+    }
+    int wert = eingabeWert;
+    const int hoechst = name.startsWith(QLatin1String("PosT. Position")) ? 8 : 15;
+    if ((fahrzeugBefehl || name == QLatin1String("Befehl setzen")) && wert > hoechst) {
+        wert = hoechst;
+        Schreibe({QStringLiteral("Wert %1 auf %2 begrenzt.").arg(eingabeWert).arg(wert)});
     }
     std::function<bool()> aktion;
     if (name.startsWith(QLatin1String("TankMenge")))

@@ -9,9 +9,12 @@
 #include "devices/cu/UCuCodec.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -188,4 +191,54 @@ TEST_F(CarreraCuVorStartThreads, StopsInTimeAndHandsThePortToTheRace)
     Treiber->StartThread();
     EXPECT_TRUE(WarteBis([&] { return unit.Rennstarts() == rennstarts + 2; }));
     Treiber->BeendeThread();
+}
+
+TEST_F(CarreraCuVorStartThreads, StopsAtOnceWhileItScansSilentPorts)
+{
+    Einheit();
+    // The unit falls silent, and so do the five ports of the scan behind it.
+    Emu->Einheit().SetzeFehler(cfStumm, true);
+    std::vector<std::unique_ptr<TCuPtyEmulator>> stumme;
+    QStringList ports;
+    for (int i = 0; i < 5; ++i) {
+        stumme.push_back(std::make_unique<TCuPtyEmulator>());
+        stumme.back()->Einheit().SetzeFehler(cfStumm, true);
+        ports << stumme.back()->Pfad();
+    }
+    Link->Seriell().SetzePortListe([ports] { return ports; });
+    VorStart.PruefeVorStart();
+    ASSERT_NE(VorStart.Thread(), nullptr);
+    // Into the scan: the first port of the list has been probed in vain.
+    ASSERT_TRUE(WarteBis([&] {
+        return CuLog().contains(
+            QStringLiteral("An der seriellen Schnittstelle %1 antwortet").arg(ports.first()));
+    }));
+
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_TRUE(VorStart.StopVorStart());
+    EXPECT_LT(uhr.elapsed(), 500) << "the window thread waited for the scan";
+    EXPECT_FALSE(ExtendedKonfig->CUStartCenterCheckerOff.load()) << "the feature stays on";
+    EXPECT_FALSE(Link->Abgebrochen()) << "the next user of the link starts afresh";
+}
+
+TEST_F(CarreraCuVorStartThreads, FindsAUnitThatCameBackUnderTheSamePath)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString pfad = ordner.filePath(QStringLiteral("cu"));
+    Aufbau(tCuGeraeteArt::ControlUnit, 2, pfad);
+    ASSERT_FALSE(HasFatalFailure());
+    TCarreraCuVorStartThread t(*Treiber, pfad, KurzePausen());
+    t.Starte();
+    ASSERT_TRUE(WarteBis([&] { return t.Verbunden.load() == 1; }));
+
+    Emu->Trenne();
+    ASSERT_TRUE(WarteBis([&] { return t.Verbunden.load() == 0; }));
+    TCuPtyEmulator zurueck(tCuGeraeteArt::ControlUnit, pfad);
+    ASSERT_TRUE(zurueck.Laeuft());
+    // The probe of the still open, dead port gives way to a fresh open of the path.
+    EXPECT_TRUE(WarteBis([&] { return t.Verbunden.load() == 1; }));
+    EXPECT_TRUE(WarteBis([&] { return zurueck.Einheit().Polls() > 0; }));
+    EXPECT_TRUE(t.Stop(TCarreraCuVorStart::StopWarteMs));
 }

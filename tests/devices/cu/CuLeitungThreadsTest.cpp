@@ -92,8 +92,7 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
          [this] {
              Runden(Emu->Einheit(), 2);
              Emu->Trenne();
-             ASSERT_TRUE(WarteBis([this] { return Link->Seriell().LinieWeg(); }));
-             EXPECT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
+             ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
              const int32_t runde = LeitungRunde(1);
              EXPECT_EQ(runde, 2) << "the laps before the line died stay";
              // Measured on the thread's own CPU clock over five seconds.
@@ -113,7 +112,7 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              Link->Seriell().SetzeAutoNeuVerbinden(true);
              Runden(Emu->Einheit(), 1);
              Emu->Trenne();
-             ASSERT_TRUE(WarteBis([this] { return Link->Seriell().LinieWeg(); }));
+             ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
              Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
              ASSERT_TRUE(Zurueck->Laeuft());
              ASSERT_TRUE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }))
@@ -125,7 +124,7 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
          [this] {
              Runden(Emu->Einheit(), 1);
              Emu->Trenne();
-             ASSERT_TRUE(WarteBis([this] { return Link->Seriell().LinieWeg(); }));
+             ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
              Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
              ASSERT_TRUE(Zurueck->Laeuft());
              EXPECT_FALSE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }, 1500))
