@@ -7,13 +7,19 @@
 #include "core/UObjectSessionLesen.h"
 #include "core/UXMLHelper.h"
 #include "core/UXMLWriter.h"
+#include "core/UXmlLeseFehler.h"
 #include "series/UPunkteList.h"
 #include "series/URennDatenXml.h"
 #include "series/USerie.h"
 #include "series/USerieLock.h"
 #include "series/UTeamMembers.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <pugixml.hpp>
 
 using namespace sessionxml;
 
@@ -373,10 +379,13 @@ void TObjRennSession::SerieRundenZuXML(TXMLHelper& x)
                       x.Fehlertext());
 }
 
-bool TObjRennSession::SerieRundenAusXML(const QString& text, QString* fehler)
+bool TObjRennSession::SerieRundenAusXML(const QString& text, QString* fehler, QString* hinweis,
+                                        const QString& serienName)
 {
     if (fehler)
         fehler->clear();
+    if (hinweis)
+        hinweis->clear();
     if (!GlobalData || !GlobalData->SerieDaten.AktuelleSerie)
         return true;
     TSerie& serie = *GlobalData->SerieDaten.AktuelleSerie;
@@ -385,17 +394,75 @@ bool TObjRennSession::SerieRundenAusXML(const QString& text, QString* fehler)
         serie.LoescheDurchgaenge();
         return true;
     }
-    TXMLHelper xml;
-    if (!xml.LoadXML(text)) {
-        // The stored rounds stay untouched in the store; the series in memory keeps its rounds.
-        const QString meldung =
-            QStringLiteral("Die Durchgänge der Serie sind fehlerhaft und werden nicht gelesen: ") +
-            xml.Fehlertext();
-        Protokolliere(meldung);
-        if (fehler)
-            *fehler = meldung;
-        return false;
+    // A document cut off (or otherwise broken) is read as far as the parser got: the heats
+    // before the fault are whole, the one it lies in is read as damaged. The text as stored
+    // goes to the backup folder first, since the part after the fault cannot be kept.
+    pugi::xml_document dokument;
+    const QByteArray daten = text.toUtf8();
+    const pugi::xml_parse_result res = dokument.load_buffer(
+        daten.constData(), size_t(daten.size()),
+        (pugi::parse_full | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol, pugi::encoding_utf8);
+    QString abgebrochen;
+    QString kopie;
+    if (!res) {
+        abgebrochen = XmlLeseFehlerText(res, daten);
+        kopie = SichereBeschaedigteRunden(serienName, daten);
+        Protokolliere(QStringLiteral("Die Durchgänge der Serie \"%1\" sind fehlerhaft (%2); "
+                                     "gelesen wird, was vor dem Fehler steht. Kopie: %3")
+                          .arg(serienName, abgebrochen, kopie));
     }
-    serie.LeseXML(xml);
+    const QStringList schaeden =
+        serie.LeseDokument(dokument.document_element(), serienName, abgebrochen);
+    if (!hinweis || (schaeden.isEmpty() && abgebrochen.isEmpty()))
+        return true;
+    QStringList zeilen;
+    if (!abgebrochen.isEmpty() && schaeden.isEmpty())
+        zeilen << QStringLiteral("Das gespeicherte Dokument ist fehlerhaft (%1); es enthält "
+                                 "keinen lesbaren Durchgang.")
+                      .arg(abgebrochen);
+    const int gezeigt = std::min<int>(int(schaeden.size()), 10);
+    for (int i = 0; i < gezeigt; ++i)
+        zeilen << schaeden.at(i);
+    if (schaeden.size() > gezeigt)
+        zeilen << QStringLiteral("... und %1 weitere Durchgänge").arg(schaeden.size() - gezeigt);
+    *hinweis =
+        QStringLiteral("In den gespeicherten Durchgängen der Serie \"%1\" sind Werte "
+                       "beschädigt:\n\n")
+            .arg(serienName) +
+        zeilen.join(u'\n') +
+        QStringLiteral("\n\nBeschädigte Zahlen werden als 0 gelesen. Der gespeicherte Text "
+                       "eines solchen Durchgangs bleibt erhalten, bis Sie eine Änderung an diesem "
+                       "Durchgang speichern. Einzelheiten stehen in \"LogSystem.txt\".");
+    if (!kopie.isEmpty())
+        *hinweis +=
+            QStringLiteral("\nDas gespeicherte Dokument wurde nach \"%1\" kopiert.").arg(kopie);
     return true;
+}
+
+QString TObjRennSession::SichereBeschaedigteRunden(const QString& serienName,
+                                                   const QByteArray& daten)
+{
+    if (!GlobalData || GlobalData->DatenPfad.isEmpty())
+        return QString();
+    QDir().mkpath(GlobalData->DatenPfad + QStringLiteral("Backup"));
+    QString datei = SerieBackupDatei(serienName);
+    datei.replace(datei.size() - 4, 4, QStringLiteral("_beschaedigt.xml"));
+    // The same text copied before (the heats read again): nothing to do; another one does not
+    // replace it.
+    QFile vorhanden(datei);
+    if (vorhanden.open(QIODevice::ReadOnly)) {
+        if (vorhanden.readAll() == daten)
+            return datei;
+        vorhanden.close();
+        datei.replace(datei.size() - 4, 4,
+                      QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss")) +
+                          QStringLiteral(".xml"));
+    }
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit()) {
+        Protokolliere(QStringLiteral("Kopie der fehlerhaften Durchgänge nicht geschrieben: ") +
+                      datei);
+        return QString();
+    }
+    return datei;
 }

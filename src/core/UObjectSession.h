@@ -136,10 +136,16 @@ public:
     void SerieZuXML(TXMLHelper& xml);
     void SerieAusXML(TXMLHelper& xml);
     void SerieRundenZuXML(TXMLHelper& xml);
-    // Frees the rounds of the series in use for an empty text, otherwise reads them. A text
-    // that does not parse changes nothing and gives false with the German message in `fehler`
-    // (also logged); the caller shows it.
-    bool SerieRundenAusXML(const QString& text, QString* fehler = nullptr);
+    // Frees the rounds of the series in use for an empty text, otherwise reads them. Damaged
+    // values (TSerie::LeseDokument) and a text that does not parse to its end (read as far as
+    // it parses; the text is copied to the backup folder first) give a German note for the
+    // user in `hinweis`, which the caller shows once. `fehler` stays for callers that show a
+    // refusal; reading refuses nothing.
+    bool SerieRundenAusXML(const QString& text, QString* fehler = nullptr,
+                           QString* hinweis = nullptr, const QString& serienName = QString());
+    // The text of unparsable rounds as a file beside the backup file ("..._beschaedigt.xml",
+    // never replacing another text); its name, empty when it could not be written (logged).
+    static QString SichereBeschaedigteRunden(const QString& serienName, const QByteArray& daten);
 
     // The backup file of the series rounds: the data folder's "Backup/" and the series name,
     // made a safe file name, followed by "_SerieTSerie.xml".

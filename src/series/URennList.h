@@ -15,6 +15,7 @@
 
 #include "core/ULkArray.h"
 #include "core/ULkData.h"
+#include "series/UDurchgangSchaden.h"
 #include "series/USerieResultat.h"
 #include "series/USerieXmlRest.h"
 #include "series/USerienListe.h"
@@ -204,19 +205,27 @@ public:
     // Appends the heat's "Durchgang" element to the document's root: attributes, lanes,
     // qualifying settings, race rules, qualifying entries and runs, starts, results, training,
     // team records and add-on points, then what the heat kept from the document it was read
-    // from.
+    // from. A heat read from a damaged element that is still as it was read appends that
+    // element as it was stored (Schaden).
     void SchreibeXML(pugi::xml_node root) const;
     // Reads a "Durchgang" element into this heat, which holds the race day, AnzahlRennen,
     // lanes and CourseTyp the series read from it. The search starts after `nach` (the
     // "AktiveSlots" child; an empty node: the first child) and each group follows the one
     // before as the writer writes them. Values outside the heat's bounds are left out or held
-    // to them, with a line in the system log.
+    // to them: noted in the reading context (seriexml::TSchadensKontext) when there is one,
+    // else with a line in the system log.
     void LeseXML(const pugi::xml_node& durchgang, const pugi::xml_node& nach);
+    // True when the heat was read from a damaged element and a change to it has been made
+    // since (its next save writes it anew).
+    bool IstGeaendertSeitDemLesen() const;
+
+    TDurchgangSchaden Schaden; // what its reading found damaged, and the element as stored
 
 private:
     TSerieResultat PruefeRennen(qint32 rennen) const;
     void LeseStarts(seriexml::TKindSuche& suche);
     void Protokolliere(const QString& text) const;
+    void SchreibeNeu(pugi::xml_node root) const;
 
     TXmlRest m_XmlRest; // unknown attributes and children of the "Durchgang" element
 };

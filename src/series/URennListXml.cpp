@@ -57,6 +57,27 @@ bool IstBekanntesAttribut(const char* name)
 
 void TRennList::SchreibeXML(pugi::xml_node root) const
 {
+    if (!Schaden.HatGespeichertes()) {
+        SchreibeNeu(root);
+        return;
+    }
+    pugi::xml_document neu;
+    SchreibeNeu(neu);
+    const pugi::xml_node gespeichert = Schaden.Unveraendert(neu.first_child());
+    root.append_copy(gespeichert ? gespeichert : neu.first_child());
+}
+
+bool TRennList::IstGeaendertSeitDemLesen() const
+{
+    if (!Schaden.HatGespeichertes())
+        return false;
+    pugi::xml_document neu;
+    SchreibeNeu(neu);
+    return !Schaden.Unveraendert(neu.first_child());
+}
+
+void TRennList::SchreibeNeu(pugi::xml_node root) const
+{
     pugi::xml_node d = root.append_child("Durchgang");
     SetzeText(d, "Renntag", Renntag);
     SetzeInt(d, "AnzahlRennen", AnzahlRennen);
@@ -181,6 +202,10 @@ void TRennList::SchreibeXML(pugi::xml_node root) const
 
 void TRennList::Protokolliere(const QString& text) const
 {
+    if (TSchadensKontext::Aktiv()) {
+        TSchadensKontext::Melde(text);
+        return;
+    }
     LogSystem(QStringLiteral("Serie, Durchgang %1 am Renntag \"%2\": %3")
                   .arg(Durchgang)
                   .arg(Renntag, text));

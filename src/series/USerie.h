@@ -21,6 +21,9 @@ class TPunkteList;
 // The race day holding the heats of a simple race with lane change.
 inline constexpr QLatin1String RenntagMitSlotwechsel("MitSlotwechsel");
 class TXMLHelper;
+namespace pugi {
+class xml_node;
+}
 
 class TSerie
 {
@@ -117,9 +120,23 @@ public:
     // Frees all heats, then reads every "Durchgang" element of the heat document's root. The
     // series keeps the lanes and track kind of the last heat read. Other root elements (not
     // "Info") are kept and written back after the heats.
-    void LeseXML(TXMLHelper& xml);
+    //
+    // Damaged values (numbers that are no numbers, a lane position without a readable lane,
+    // starts or runs outside the heat) read as 0 or are left out; each is logged with the
+    // series, race day, heat and field, and the heat keeps its stored element until a change
+    // to it is saved (TRennList::Schaden). A lane position whose lane is damaged keeps its
+    // place among the others and takes the lane its starts name, when they agree on one.
+    // Returns one German line per damaged heat ("Renntag ..., Durchgang n: ..."), empty when
+    // nothing was damaged. `abgebrochen`: the document's parse stopped early with this reason,
+    // so its last heat is incomplete.
+    QStringList LeseXML(TXMLHelper& xml, const QString& serienName = QString());
+    QStringList LeseDokument(const pugi::xml_node& root, const QString& serienName,
+                             const QString& abgebrochen = QString());
     // Appends one "Durchgang" element per heat to the root, then the kept elements.
     void SchreibeXML(TXMLHelper& xml) const;
+    // After the heats were stored: heats read damaged whose change has now been stored forget
+    // their stored element (logged).
+    void NachDemSpeichern(const QString& serienName);
 
 private:
     void VergissDurchgang(const TRennList* durchgang) const;

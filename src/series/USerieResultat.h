@@ -7,7 +7,10 @@
 struct TSerieResultat
 {
     QString Fehler;
+    // A note for the user on an operation that succeeded (e.g. damaged values read as 0); the
+    // caller decides whether to show it.
+    QString Hinweis;
 
     bool Ok() const { return Fehler.isEmpty(); }
-    static TSerieResultat Fehlerhaft(const QString& text) { return TSerieResultat{text}; }
+    static TSerieResultat Fehlerhaft(const QString& text) { return TSerieResultat{text, {}}; }
 };

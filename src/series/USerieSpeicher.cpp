@@ -3,6 +3,8 @@
 #include "core/ULkData.h"
 #include "core/UObjectSession.h"
 #include "core/UXMLHelper.h"
+#include "series/USerie.h"
+#include "series/USerieLock.h"
 
 namespace {
 
@@ -15,13 +17,15 @@ TSerieResultat Lade(const QString& name, TObjRennSession& store)
         return TSerieResultat::Fehlerhaft(
             QStringLiteral("Die Durchgänge der Serie \"%1\" konnten nicht gelesen werden: %2")
                 .arg(name, store.LetzterFehler()));
-    QString fehler;
-    if (!store.SerieRundenAusXML(text, &fehler))
+    QString fehler, hinweis;
+    if (!store.SerieRundenAusXML(text, &fehler, &hinweis, name))
         return TSerieResultat::Fehlerhaft(fehler);
     // Only heats that were read take the name: a later save must not write the heats still
     // in memory over the stored ones of this series.
     GlobalData->SerieDaten.SerieName = name;
-    return {};
+    TSerieResultat r;
+    r.Hinweis = hinweis;
+    return r;
 }
 
 TSerieResultat Speichere(TObjRennSession& store)
@@ -38,6 +42,10 @@ TSerieResultat Speichere(TObjRennSession& store)
         return TSerieResultat::Fehlerhaft(
             QStringLiteral("Die Durchgänge der Serie \"%1\" wurden nicht gespeichert: %2")
                 .arg(name, store.LetzterFehler()));
+    if (TSerie* serie = GlobalData->SerieDaten.AktuelleSerie) {
+        const TSerieSperre sperre(SerieLock());
+        serie->NachDemSpeichern(name);
+    }
     return {};
 }
 

@@ -11,8 +11,10 @@ class QString;
 
 // Reads the heats stored under the series name into the series in use and records the name as
 // the current series name; an object without a document frees the heats. An empty name does
-// nothing. A document that does not parse, or a database that cannot be read, changes nothing
-// in memory (the current name included) and gives the German reason (also in the system log).
+// nothing. A database that cannot be read changes nothing in memory (the current name
+// included) and gives the German reason (also in the system log). Damaged values, and a
+// document that does not parse to its end (read as far as it parses), give a German note in
+// Hinweis, which the window that opens the series shows once.
 TSerieResultat LadeSerieTSerie(const QString& serienName);
 TSerieResultat LadeSerieTSerie(const QString& serienName, const QSqlDatabase& verbindung);
 
@@ -20,5 +22,6 @@ TSerieResultat LadeSerieTSerie(const QString& serienName, const QSqlDatabase& ve
 // "Backup/<name>_SerieTSerie.xml" on the way (a failure there is logged and the database write
 // goes on). Nothing is stored during a simple race with lane change, which uses the series only
 // as scratch. A series without a name, or a write the database refuses, gives the German reason.
+// A heat read damaged and unchanged since is stored as it was stored (TRennList::Schaden).
 TSerieResultat SpeichereSerieTSerie();
 TSerieResultat SpeichereSerieTSerie(const QSqlDatabase& verbindung);

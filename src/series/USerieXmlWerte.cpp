@@ -44,17 +44,50 @@ QString LiesText(const pugi::xml_node& e, const char* name)
 
 namespace {
 
-qint32 AlsInt(const char* text)
+thread_local TSchadensKontext* t_SchadensKontext = nullptr;
+
+// `wo` names the value for the damage note ("element attribute" or "element").
+qint32 AlsInt(const char* text, const pugi::xml_node& e, const char* attribut)
 {
+    const QString t = QString::fromUtf8(text);
+    if (t.trimmed().isEmpty())
+        return 0;
     int wert = 0;
-    return XMLTextZuInt(QString::fromUtf8(text), wert) ? wert : 0;
+    if (XMLTextZuInt(t, wert))
+        return wert;
+    const QString element = QString::fromUtf8(e.name());
+    TSchadensKontext::Melde(
+        attribut ? QStringLiteral("%1 %2=\"%3\"").arg(element, QString::fromUtf8(attribut), t)
+                 : QStringLiteral("%1 \"%2\"").arg(element, t));
+    return 0;
 }
 
 } // namespace
 
+TSchadensKontext::TSchadensKontext() : m_Vorher(t_SchadensKontext)
+{
+    t_SchadensKontext = this;
+}
+
+TSchadensKontext::~TSchadensKontext()
+{
+    t_SchadensKontext = m_Vorher;
+}
+
+TSchadensKontext* TSchadensKontext::Aktiv()
+{
+    return t_SchadensKontext;
+}
+
+void TSchadensKontext::Melde(const QString& beschreibung)
+{
+    if (t_SchadensKontext)
+        t_SchadensKontext->Schaeden << beschreibung;
+}
+
 qint32 LiesInt(const pugi::xml_node& e, const char* name)
 {
-    return AlsInt(e.attribute(name).value());
+    return AlsInt(e.attribute(name).value(), e, name);
 }
 
 bool LiesBool(const pugi::xml_node& e, const char* name)
@@ -74,7 +107,7 @@ QString ElementText(const pugi::xml_node& e)
 
 qint32 ElementInt(const pugi::xml_node& e)
 {
-    return AlsInt(e.text().get());
+    return AlsInt(e.text().get(), e, nullptr);
 }
 
 pugi::xml_node TKindSuche::Naechstes(const char* name)

@@ -8,11 +8,16 @@
 #include "core/ULkData.h"
 #include "core/UObjectSession.h"
 #include "core/UXMLHelper.h"
+#include "series/SerieTestHilfe.h"
 #include "series/USerie.h"
 #include "series/USerieSpeicher.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -147,25 +152,189 @@ TEST_F(SerieSpeicher, NothingIsStoredDuringASimpleRaceWithLaneChangeOrWithoutANa
     EXPECT_FALSE(TObjectDB().Liste(otSerieTSerie, 0, QString(), liste));
 }
 
-TEST_F(SerieSpeicher, UnreadableHeatsLeaveTheSeriesInMemoryAsItWas)
+TEST_F(SerieSpeicher, UnreadableHeatsReplaceThoseInMemoryAndAreCopied)
 {
     LadeGolden();
     GlobalData->SerieDaten.SerieName = QStringLiteral("Alt");
     ASSERT_TRUE(TObjectDB().SpeichernXML(otSerieTSerie, kName, QStringLiteral("<items><Durch")));
 
+    // The heats of the series opened before must not stay in memory under this series' name,
+    // where the next save would write them over its stored text.
     const TSerieResultat r = LadeSerieTSerie(kName);
-    EXPECT_FALSE(r.Ok());
-    EXPECT_TRUE(r.Fehler.contains(QStringLiteral("fehlerhaft"))) << r.Fehler.toStdString();
-    EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
-    EXPECT_EQ(GlobalData->SerieDaten.SerieName, QStringLiteral("Alt"))
-        << "a later save must not write these heats over the stored ones";
-    EXPECT_TRUE(AufgezeichneteMeldungen().empty()) << "the caller shows the error";
+    EXPECT_TRUE(r.Ok()) << r.Fehler.toStdString();
+    EXPECT_TRUE(r.Hinweis.contains(QStringLiteral("fehlerhaft"))) << r.Hinweis.toStdString();
+    EXPECT_TRUE(r.Hinweis.contains(QStringLiteral("keinen lesbaren Durchgang")));
+    EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), 0);
+    EXPECT_EQ(GlobalData->SerieDaten.SerieName, kName);
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty()) << "the caller shows the note";
+    QFile kopie(m_Umgebung.Ordner.DatenPfad() +
+                QStringLiteral("Backup/Meisterschaft_SerieTSerie_beschaedigt.xml"));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), QByteArray("<items><Durch"));
 
     // A series without stored heats frees them; an empty name does nothing.
+    LadeGolden();
     EXPECT_TRUE(LadeSerieTSerie(QString()).Ok());
     EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
     EXPECT_TRUE(LadeSerieTSerie(QStringLiteral("Neu")).Ok());
     EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), 0);
+}
+
+// ---- damaged stored heats ----------------------------------------------------------------
+
+namespace {
+
+// The "Durchgang" element of race day `renntag` in a heat document, written without layout;
+// empty when there is none. Parsed as far as it goes (a cut-off document included).
+QByteArray DurchgangElement(const QString& dokument, const char* renntag)
+{
+    pugi::xml_document doc;
+    const QByteArray daten = dokument.toUtf8();
+    doc.load_buffer(daten.constData(), size_t(daten.size()),
+                    (pugi::parse_full | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol,
+                    pugi::encoding_utf8);
+    for (const pugi::xml_node& d : doc.document_element().children("Durchgang"))
+        if (QString::fromUtf8(d.attribute("Renntag").value()) == QLatin1String(renntag)) {
+            std::ostringstream s;
+            d.print(s, "", pugi::format_raw);
+            return QByteArray::fromStdString(s.str());
+        }
+    return {};
+}
+
+// The heat of the race day as the program writes it now.
+QByteArray Geschrieben(const char* renntag)
+{
+    const TRennList* d = Serie().GetDurchgang(QString::fromLatin1(renntag), 1);
+    if (!d)
+        return {};
+    pugi::xml_document doc;
+    d->SchreibeXML(doc.append_child("items"));
+    std::ostringstream s;
+    doc.document_element().first_child().print(s, "", pugi::format_raw);
+    return QByteArray::fromStdString(s.str());
+}
+
+// Two race days with one heat each, stored under kName; the stored text.
+QString SpeichereZweiTage()
+{
+    for (const char* tag : {"Tag1", "Tag2"}) {
+        TRennList& d = *Serie().NeuerDurchgang(QString::fromLatin1(tag));
+        d.Durchgang = 1;
+        FuelleDurchgang(d, 2,
+                        {{1, "Anna", 23, 1200, 40, 8123},
+                         {1, "Bernd", 22, 0, 75, 8300},
+                         {1, "Clara", 21, 900, 10, 8250},
+                         {2, "Dieter", 0, 0, 0, 0, false},
+                         {2, "Anna", 0, 0, 0, 0, false}});
+        d.GetRennSet(1)->TankStand = 55000;
+    }
+    GlobalData->SerieDaten.SerieName = kName;
+    EXPECT_TRUE(SpeichereSerieTSerie().Ok());
+    return Gespeichert(DataModul2->ZConnection());
+}
+
+} // namespace
+
+TEST_F(SerieSpeicher, BeschaedigteDurchgaengeWerdenGemeldetUndBleibenBisZurAenderung)
+{
+    TLogUmleitung log(m_Umgebung.Ordner.DatenPfad());
+    const QString heil = SpeichereZweiTage();
+    ASSERT_TRUE(heil.contains(QStringLiteral("Renntag=\"Tag2\"")));
+    const QByteArray tag1 = Geschrieben("Tag1");
+    const QByteArray tag2 = Geschrieben("Tag2");
+    const int beginnTag2 = int(heil.indexOf(QStringLiteral("Renntag=\"Tag2\"")));
+
+    // Replaces the first `alt` of the second heat's element.
+    auto imTag2 = [&](const QString& alt, const QString& neu) {
+        QString t = heil;
+        const int stelle = int(t.indexOf(alt, beginnTag2));
+        EXPECT_GT(stelle, 0) << alt.toStdString();
+        return t.replace(stelle, alt.size(), neu);
+    };
+    struct Fall
+    {
+        const char* Name;
+        QString Text;
+        QString Feld;              // named in the message and the log
+        QByteArray Tag2AlsGelesen; // the second heat as read; empty: not compared
+    };
+    const QByteArray runden0 = QByteArray(tag2).replace("Runden=\"23\"", "Runden=\"0\"");
+    const Fall faelle[] = {
+        {"keine Zahl", imTag2("Runden=\"23\"", "Runden=\"abc\""), "Runden=\"abc\"", runden0},
+        {"Komma", imTag2("Runden=\"23\"", "Runden=\"12.5\""), "Runden=\"12.5\"", runden0},
+        {"zu gross", imTag2("Runden=\"23\"", "Runden=\"99999999999\""), "Runden=\"99999999999\"",
+         runden0},
+        // The lane of position 2 is taken from its starts; the other lanes keep their places.
+        {"Spur", imTag2("Slot2=\"2\"", "Slot2=\"x2\""), "Slot2=\"x2\"", tag2},
+        // Cut off within the second start of the second heat.
+        {"abgeschnitten",
+         heil.left(heil.indexOf(QStringLiteral("<RennNummer"),
+                                heil.indexOf(QStringLiteral("<RennNummer"), beginnTag2) + 1) +
+                   40),
+         "bricht in diesem Durchgang ab",
+         {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otSerieTSerie, kName, f.Text));
+        const QByteArray logVorher = log.SystemLog();
+        Serie().LoescheDurchgaenge();
+        const TSerieResultat r = LadeSerieTSerie(kName);
+        ASSERT_TRUE(r.Ok()) << r.Fehler.toStdString();
+
+        // A German message naming the heat and the field, and a log line with series, heat and
+        // field.
+        EXPECT_TRUE(r.Hinweis.contains(QStringLiteral("Renntag Tag2, Durchgang 1: ")))
+            << r.Hinweis.toStdString();
+        EXPECT_TRUE(r.Hinweis.contains(f.Feld)) << r.Hinweis.toStdString();
+        EXPECT_TRUE(r.Hinweis.contains(QStringLiteral("bleibt erhalten")));
+        const QByteArray neu = log.SystemLog().mid(logVorher.size());
+        EXPECT_TRUE(neu.contains("Serie \"Meisterschaft\", Renntag \"Tag2\", Durchgang 1: "))
+            << neu.toStdString();
+        EXPECT_TRUE(neu.contains(f.Feld.toUtf8())) << neu.toStdString();
+        EXPECT_FALSE(neu.contains("Renntag \"Tag1\"")) << neu.toStdString();
+
+        // Nothing else changes.
+        ASSERT_EQ(Serie().AnzahlDurchgaengeGesamt(), 2);
+        EXPECT_EQ(Geschrieben("Tag1"), tag1);
+        EXPECT_TRUE(Serie().GetDurchgang(QStringLiteral("Tag1"), 1)->Schaden.Werte.isEmpty());
+        const TRennList& beschaedigt = *Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+        EXPECT_TRUE(beschaedigt.Schaden.IstBeschaedigt());
+        if (!f.Tag2AlsGelesen.isEmpty()) {
+            EXPECT_EQ(Geschrieben("Tag2"), DurchgangElement(f.Text, "Tag2"))
+                << "unchanged, the heat writes its stored element";
+            // What the program made of it: the damaged value as 0, everything else as stored.
+            Serie().GetDurchgang(QStringLiteral("Tag2"), 1)->Schaden.Vergiss();
+            EXPECT_EQ(Geschrieben("Tag2"), f.Tag2AlsGelesen);
+            ASSERT_TRUE(LadeSerieTSerie(kName).Ok()); // the heat as read, once more
+        }
+
+        // Saving a change to the other heat leaves the damaged heat's stored text as it was.
+        Serie().GetDurchgang(QStringLiteral("Tag1"), 1)->SetzeRennenGefahren(2, true);
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        const QString gespeichert = Gespeichert(DataModul2->ZConnection());
+        EXPECT_EQ(DurchgangElement(gespeichert, "Tag2"), DurchgangElement(f.Text, "Tag2"));
+        EXPECT_NE(DurchgangElement(gespeichert, "Tag1"), DurchgangElement(f.Text, "Tag1"));
+
+        // Saving a change to the damaged heat writes it anew.
+        TRennList& tag2Jetzt = *Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+        tag2Jetzt.QualiEinstellungen.QualiAufAllenSpuren =
+            !tag2Jetzt.QualiEinstellungen.QualiAufAllenSpuren;
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        EXPECT_NE(DurchgangElement(Gespeichert(DataModul2->ZConnection()), "Tag2"),
+                  DurchgangElement(f.Text, "Tag2"));
+        EXPECT_FALSE(Serie().GetDurchgang(QStringLiteral("Tag2"), 1)->Schaden.IstBeschaedigt());
+        Serie().LoescheDurchgaenge();
+        const TSerieResultat wieder = LadeSerieTSerie(kName);
+        EXPECT_TRUE(wieder.Ok() && wieder.Hinweis.isEmpty()) << wieder.Hinweis.toStdString();
+    }
+
+    // The cut-off text is kept whole beside the backup.
+    QFile kopie(m_Umgebung.Ordner.DatenPfad() +
+                QStringLiteral("Backup/Meisterschaft_SerieTSerie_beschaedigt.xml"));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kopie.readAll()), faelle[4].Text);
 }
 
 // ---- MariaDB ------------------------------------------------------------------------------

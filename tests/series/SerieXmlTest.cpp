@@ -120,13 +120,37 @@ TEST(SerieXml, ReadingRulesAndBoundsOfDamagedValues)
              EXPECT_EQ(d.AnzahlRennen, MaxRennenImDurchgang);
              EXPECT_EQ(d.AnzahlRennenGefahren(), 0);
          }},
-        {"lanes outside 1..8 are not active",
+        {"lanes outside 1..8 are not active; the positions after them keep their places",
          R"(<Durchgang Renntag="T"><AktiveSlots Slot1="3" Slot2="12" Slot3="-1" Slot4="2"/>
             </Durchgang>)",
          [](const TRennList& d) {
-             EXPECT_EQ(d.AnzahlSlots, 2);
+             EXPECT_EQ(d.AnzahlSlots, 4);
              EXPECT_EQ(d.AktiveSlots[2], 0);
+             EXPECT_EQ(d.AktiveSlots[3], 0);
              EXPECT_EQ(d.AktiveSlots[4], 2);
+             EXPECT_EQ(d.Schaden.Werte, QStringList({"AktiveSlots Slot2=\"12\" (Spur 1 bis 8)",
+                                                     "AktiveSlots Slot3=\"-1\" (Spur 1 bis 8)",
+                                                     "Steckplatz 2 bleibt ohne Spur",
+                                                     "Steckplatz 3 bleibt ohne Spur"}));
+         }},
+        {"a damaged lane keeps every start and takes the lane its starts name",
+         R"(<Durchgang Renntag="T"><AktiveSlots Slot1="1" Slot2="zwei" Slot3="3"/>
+            <RennNummer Slot="1" SteckPlatz="1" FahrerName="A">1</RennNummer>
+            <RennNummer Slot="2" SteckPlatz="2" FahrerName="B">1</RennNummer>
+            <RennNummer Slot="3" SteckPlatz="3" FahrerName="C">1</RennNummer>
+            <RennNummer Slot="1" SteckPlatz="1" FahrerName="C">2</RennNummer>
+            <RennNummer Slot="2" SteckPlatz="2" FahrerName="A">2</RennNummer>
+            <RennNummer Slot="3" SteckPlatz="3" FahrerName="B">2</RennNummer></Durchgang>)",
+         [](const TRennList& d) {
+             EXPECT_EQ(d.AnzahlSlots, 3);
+             EXPECT_EQ(d.AktiveSlots[2], 2);
+             EXPECT_EQ(d.AktiveSlots[3], 3);
+             EXPECT_EQ(d.AnzahlRennSets(), 6) << "the last position's starts stay";
+             ASSERT_NE(d.GetStartAufSteckplatz(2, 3), nullptr);
+             EXPECT_EQ(d.GetStartAufSteckplatz(2, 3)->FahrerName, QStringLiteral("B"));
+             EXPECT_EQ(d.Schaden.Werte, QStringList({"AktiveSlots Slot2=\"zwei\"",
+                                                     "Steckplatz 2 fährt auf Spur 2 (aus seinen "
+                                                     "Starts)"}));
          }},
         {"starts outside the heat are left out, values held to their range",
          R"(<Durchgang Renntag="T"><AktiveSlots Slot1="1" Slot2="2"/>

@@ -206,10 +206,13 @@ void TFrameSerienRennen::LadeWerte()
     FrameSRTeamMemberEdit->LadeWerte(Neu);
     ZeigeTeilnehmerSeite();
     if (GlobalData && !GlobalData->SerieDaten.SerieName.isEmpty()) {
-        // A damaged document leaves the heats in memory as they were; the user is told why.
+        // An unreadable store leaves the heats in memory as they were; the user is told why.
+        // Damaged values are told once, here, where the series is opened.
         const TSerieResultat r = LadeSerieTSerie(GlobalData->SerieDaten.SerieName);
         if (!r.Ok())
             ZeigeFehler(r.Fehler);
+        else if (!r.Hinweis.isEmpty())
+            ZeigeWarnung(r.Hinweis);
     }
     ZeigeSerienName();
     if (ExplorerLadeWerte)
