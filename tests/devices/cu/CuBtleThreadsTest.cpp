@@ -5,6 +5,9 @@
 
 #include "devices/cu/UQtBleKit.h"
 
+#include <chrono>
+#include <thread>
+
 class CuBtleThreads : public CuTestUmgebung
 {
 protected:
@@ -279,4 +282,22 @@ TEST(BleLinkThreads, QtKitRefusesOperationsBeforeAConnect)
     EXPECT_FALSE(link.Schreibe(0, 0, "?", 1000).Gestartet);
     QByteArray wert;
     EXPECT_FALSE(link.WarteAufBenachrichtigung(10, wert));
+}
+
+TEST_F(CuBtleThreads, ACancelEndsTheSearchForTheUnitAtOnce)
+{
+    // A discovery that never completes would hold the open for its full 20 s.
+    Einstellen([](tFakeBleEinstellungen& e) { e.EntdeckungEndetNicht = true; });
+    int r = -1;
+    std::thread abbrecher([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Cu->Abbrechen();
+    });
+    const long long ms = DauerMs([&] { r = Oeffne(); });
+    abbrecher.join();
+    EXPECT_EQ(r, 2) << "no discovery completion";
+    EXPECT_LT(ms, 2000);
+    Cu->AbbruchZuruecksetzen();
+    Einstellen([](tFakeBleEinstellungen& e) { e.EntdeckungEndetNicht = false; });
+    EXPECT_EQ(Oeffne(), 0) << "the next open runs in full";
 }

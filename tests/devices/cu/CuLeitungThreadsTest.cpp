@@ -172,7 +172,11 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
          }},
         {"a send the unit does not take is not recorded as sent",
          [this] {
-             Werte(1, 10, 4);
+             {
+                 // The thread reads the car's values under the kernel's lock.
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 Werte(1, 10, 4);
+             }
              Emu->Einheit().SetzeFehler(cfStumm, true);
              Treiber->AnfordernGeschwBremswerte();
              ASSERT_TRUE(WarteBis([this] {
