@@ -20,6 +20,14 @@ bool IstErlaubteHttpUrl(const QUrl& url)
 
 namespace {
 
+// Status, reason and content type of the answer.
+void UebernimmKopf(const QNetworkReply& antwort, THttpErgebnis& ergebnis)
+{
+    ergebnis.Status = antwort.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    ergebnis.Grund = antwort.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    ergebnis.Art = antwort.header(QNetworkRequest::ContentTypeHeader).toString();
+}
+
 void RichteAnfrageEin(QNetworkRequest& anfrage)
 {
     anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -68,9 +76,7 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
     if (!antwort->isFinished())
         schleife.exec();
     tick.stop();
-    ergebnis.Status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    ergebnis.Grund = antwort->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    ergebnis.Art = antwort->header(QNetworkRequest::ContentTypeHeader).toString();
+    UebernimmKopf(*antwort, ergebnis);
     ergebnis.Ok =
         antwort->error() == QNetworkReply::NoError && ergebnis.Status > 0 && ergebnis.Status < 400;
     if (ergebnis.Ok)
@@ -127,9 +133,7 @@ THttpErgebnis LadeHttpHerunter(const QUrl& url, QIODevice& ziel, int stilleMs, q
     if (!antwort->isFinished())
         schleife.exec();
     tick.stop();
-    ergebnis.Status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    ergebnis.Grund = antwort->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    ergebnis.Art = antwort->header(QNetworkRequest::ContentTypeHeader).toString();
+    UebernimmKopf(*antwort, ergebnis);
     ergebnis.Ok = ergebnis.Fehler.isEmpty() && antwort->error() == QNetworkReply::NoError &&
                   ergebnis.Status > 0 && ergebnis.Status < 400;
     delete antwort;

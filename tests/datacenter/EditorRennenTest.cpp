@@ -91,12 +91,7 @@ TEST_F(EditorRennen, CarAndTrackFromTheEditorsRunARace)
     EXPECT_TRUE(FahrzeugData[1].Bild.endsWith(bildName)) << FahrzeugData[1].Bild.toStdString();
 
     Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test"));
-    SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
-    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.RennRunden = 2;
-    GlobalData->Session.RennEnde = 0;
+    TestRennen(2);
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
     Fenster->show();

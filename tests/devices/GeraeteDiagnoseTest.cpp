@@ -379,7 +379,7 @@ TEST_F(CuDiagnoseFenster, ValuesAreClampedAndCarsOutOfRangeRefused)
         f.edPos->setValue(fall.Wert);
         KlickeKnopf(f.pnCU, QString::fromUtf8(fall.Knopf));
         ASSERT_TRUE(WarteAuf(f.Arbeiter()));
-        EXPECT_EQ(f.Zeilen(), fall.Zeile.isEmpty() ? QStringList() : QStringList{fall.Zeile});
+        EXPECT_EQ(f.Zeilen().join(u'|'), fall.Zeile);
         const std::vector<tCuEmpfangenesWort> worte = Emu.Einheit().Datenworte();
         if (!fall.Wort) {
             EXPECT_EQ(worte.size(), vorher) << "nothing is sent";

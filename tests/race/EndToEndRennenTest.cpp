@@ -20,12 +20,7 @@ TEST_F(EndToEndRennen, RaceByLapsStartedWithTheStartLightsEndsOnceWithTheWinner)
 {
     Bahn();
     Emu->NeueBox(dtSensorModul);
-    Rennbildschirm(QStringLiteral("Test"));
-    SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
-    GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.RennRunden = 2;
-    GlobalData->Session.RennEnde = 0; // every car drives the laps
+    TestRennen(2);
 
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();

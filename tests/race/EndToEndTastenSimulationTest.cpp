@@ -32,12 +32,7 @@ TEST_F(EndToEndTastenSimulation, ClicksOnTheInputsDriveTheRaceToItsEnd)
 {
     Bahn();
     TimerData->SecurityTime = 150;
-    Rennbildschirm(QStringLiteral("Test"));
-    SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
-    GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-    GlobalData->Session.RennRunden = 2;
-    GlobalData->Session.RennEnde = 0;
+    TestRennen(2);
 
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     ASSERT_TRUE(Fenster->InitRennScreen(true)) << MeldungsTexte().toStdString();

@@ -225,6 +225,18 @@ protected:
                 "</rennen>\n</startampel>\n");
     }
 
+    // The race screen "Test" with start lights that release at once, chosen for training and
+    // race, and a race of `runden` laps that every car drives.
+    void TestRennen(int runden)
+    {
+        Rennbildschirm(QStringLiteral("Test"));
+        SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
+        GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
+        GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
+        GlobalData->Session.RennRunden = runden;
+        GlobalData->Session.RennEnde = 0;
+    }
+
     // Box 0 reports lane 1 at 1, 4 and 7.5 s and lane 2 at 1.2, 5 and 9 s (start and two laps
     // each), then its clock runs on past 10 s.
     void FahreZweiRunden()
