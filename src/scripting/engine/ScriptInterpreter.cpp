@@ -41,7 +41,19 @@ const char* Interpreter::StackFloor()
         if (rc != 0 || !low || size == 0)
             return nullptr;
         const qint64 reserve = std::min<qint64>(kStackReserve, qint64(size / 4));
-        return static_cast<const char*>(low) + reserve;
+        const char* unten = static_cast<const char*>(low) + reserve;
+#if defined(__SANITIZE_THREAD__)
+        constexpr bool threadSanitizer = true;
+#elif defined(__has_feature)
+        constexpr bool threadSanitizer = __has_feature(thread_sanitizer);
+#else
+        constexpr bool threadSanitizer = false;
+#endif
+        // ThreadSanitizer faults on the far end of a very deep stack before the guard is reached:
+        // under it scripts use only the top of the stack.
+        if (threadSanitizer && size > kTsanStack)
+            unten = std::max(unten, static_cast<const char*>(low) + (size - kTsanStack));
+        return unten;
     }();
     return floor;
 }

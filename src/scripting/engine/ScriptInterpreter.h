@@ -67,6 +67,8 @@ public:
 #else
     static constexpr qint64 kStackReserve = 512 * 1024;
 #endif
+    // The part of a thread's stack scripts may use under ThreadSanitizer (see StackFloor).
+    static constexpr size_t kTsanStack = 24 * 1024 * 1024;
     static constexpr qint64 kMaxStringLength = kMaxScriptString;
     static constexpr qint64 kMaxArrayLength = 1024 * 1024;
     static constexpr int kMaxLiveObjects = 100000;
