@@ -92,12 +92,7 @@ TEST_F(EditorRennen, CarAndTrackFromTheEditorsRunARace)
 
     Emu->NeueBox(dtSensorModul);
     TestRennen(2);
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
-    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(Fenster.data(), &a);
-    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
+    ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
     FahreZweiRunden();
     ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
         << SingleAusgabe->RennModusText.toStdString();

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
 
@@ -235,6 +236,18 @@ protected:
         GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
         GlobalData->Session.RennRunden = runden;
         GlobalData->Session.RennEnde = 0;
+    }
+
+    // Opens the race window, shows it and starts the race with "A" as the user does; the race
+    // must then run. Call through ASSERT_NO_FATAL_FAILURE.
+    void OeffneUndStarteRennen()
+    {
+        Fenster = new TFormRennScreen(nullptr, &Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
+        QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(Fenster.data(), &a);
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
     }
 
     // Box 0 reports lane 1 at 1, 4 and 7.5 s and lane 2 at 1.2, 5 and 9 s (start and two laps

@@ -22,12 +22,7 @@ TEST_F(RennenMitFremderSperre, WindowKeepsItsPaceAndStoresEveryLapAfterwards)
     Emu->NeueBox(dtSensorModul);
     TestRennen(2);
 
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
-    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(Fenster.data(), &a);
-    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }));
+    ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
 
     // The other program: an exclusive lock held on a connection of its own.
     {
