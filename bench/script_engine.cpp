@@ -1,9 +1,13 @@
-// Script engine: compiling a 1,000-line script, loading its compiled form, and a loop of
-// one million iterations with a call into the program in it.
+// Script engine: compiling a 1,000-line script, loading its compiled form, a loop of one
+// million iterations with a call into the program in it, and how long a running script takes
+// to end after a termination request from another thread (the goal is well under 50 ms).
 #include "scripting/engine/ScriptCompiledForm.h"
 #include "scripting/engine/TfsScript.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace lwscript;
 
@@ -95,5 +99,29 @@ void BM_MillionIterationsWithHostCall(benchmark::State& state)
 BENCHMARK(BM_MillionIterationsWithHostCall)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// From terminate() on another thread to the end of execute(), for a busy loop and a sleep.
+void BM_TerminateLatency(benchmark::State& state)
+{
+    const char* quelle = state.range(0) == 0 ? "var i: Integer; begin while True do Inc(i); end."
+                                             : "begin Sleep(600000); end.";
+    TfsScript s;
+    s.setText(QString::fromUtf8(quelle));
+    if (!s.compile()) {
+        state.SkipWithError(s.errorMsg().toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::thread t([&] { s.execute(); });
+        while (!s.isRunning())
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state.ResumeTiming();
+        s.terminate();
+        t.join();
+    }
+}
+BENCHMARK(BM_TerminateLatency)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -14,7 +14,6 @@ namespace {
 
 thread_local const std::atomic<bool>* t_Abbruch = nullptr;
 
-constexpr int kMeldungZeitLimitMs = 3000;
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
 // A part value never reaches the body with a line break: it would end the part early.
@@ -186,14 +185,14 @@ void THttpHelper::MeldeOnlineStart()
 {
     std::lock_guard<std::recursive_mutex> sperre(m_Sperre);
     option = QStringLiteral("1");
-    SendeAnfrage(7, QString(), nullptr, QString(), kMeldungZeitLimitMs);
+    SendeAnfrage(7, QString(), nullptr, QString(), MeldungZeitLimitMs);
 }
 
 void THttpHelper::MeldeOnlineEnde()
 {
     std::lock_guard<std::recursive_mutex> sperre(m_Sperre);
     option = QStringLiteral("2");
-    SendeAnfrage(7, QString(), nullptr, QString(), kMeldungZeitLimitMs);
+    SendeAnfrage(7, QString(), nullptr, QString(), MeldungZeitLimitMs);
 }
 
 bool THttpHelper::SucheIds(const QString& datei, QString& fehler)

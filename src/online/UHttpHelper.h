@@ -57,6 +57,8 @@ public:
 
     // Milliseconds a request may take in all before it counts as failed.
     int ZeitLimitMs = 30000;
+    // Milliseconds the start and stop notices may take.
+    int MeldungZeitLimitMs = 3000;
 
     std::recursive_mutex& Sperre() { return m_Sperre; }
     // A copy of the reply lines of the last request (takes the lock).

@@ -146,6 +146,8 @@ public:
     void BeendeOnline();
     // True while a send thread exists (started and not yet stopped).
     bool ThreadLaeuft() const { return m_Thread != nullptr; }
+    // True when the last start was ended by a stop during its start notice.
+    bool StartAbgebrochen() const { return m_StartAbbruch.load(); }
     // True when a started thread has already left its loop (after its failures).
     bool ThreadHatGeendet() const;
     // Milliseconds BeendeOnline waits for the thread, and for the server to take the last

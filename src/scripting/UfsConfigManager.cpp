@@ -310,3 +310,13 @@ int TfsConfigManager::AnzahlLocks() const
     std::lock_guard sperre(ListenLock);
     return int(Locks.size());
 }
+
+int TfsConfigManager::Wartende(const QString& name) const
+{
+    std::lock_guard sperre(ListenLock);
+    int n = 0;
+    for (const TLockZeiger& l : Locks)
+        if (l->Name == name)
+            n += l->Lock.Wartende();
+    return n;
+}

@@ -85,6 +85,8 @@ public:
     void GebeLaufFrei(quint64 lauf);
     // Named locks in the list (those removed while in use not counted).
     int AnzahlLocks() const;
+    // Threads waiting for a named lock of the add-on folder (in the list).
+    int Wartende(const QString& name) const;
 
 private:
     using TLockZeiger = std::shared_ptr<TfsCriticalSection>;

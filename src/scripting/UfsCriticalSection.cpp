@@ -59,3 +59,9 @@ bool TfsSperre::InBenutzung() const
     std::lock_guard sperre(m_Mutex);
     return m_Zaehler > 0 || m_Wartende > 0;
 }
+
+int TfsSperre::Wartende() const
+{
+    std::lock_guard sperre(m_Mutex);
+    return m_Wartende;
+}

@@ -36,6 +36,8 @@ public:
     void GebeFreiVon(quint64 lauf);
     // Held by some thread, or a thread is waiting for it.
     bool InBenutzung() const;
+    // Threads waiting for the lock.
+    int Wartende() const;
 
 private:
     mutable std::mutex m_Mutex;

@@ -7,8 +7,9 @@
 #include <functional>
 
 // Waits until `bedingung` holds or `ms` have passed; keeps the window thread's events (queued
-// signals, deferred deletes) moving meanwhile. False on the timeout.
-inline bool WarteBis(const std::function<bool()>& bedingung, int ms = 10000)
+// signals, deferred deletes) moving meanwhile. False on the timeout, which is generous: a loaded
+// two-core machine running the sanitizer trees may take seconds for what takes milliseconds here.
+inline bool WarteBis(const std::function<bool()>& bedingung, int ms = 30000)
 {
     QElapsedTimer uhr;
     uhr.start();

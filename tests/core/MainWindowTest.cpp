@@ -1,5 +1,6 @@
 // The main window over a temporary data folder: start-up, the four centres, messages, the
 // placement round trip, the automatic start, skins, icons and flags, and the shutdown writes.
+#include "common/WarteBis.h"
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/ui/FMain.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -34,14 +34,6 @@
 #include <thread>
 
 namespace {
-
-void Warte(int ms)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 QString Reg(const char* name)
 {
@@ -238,8 +230,8 @@ TEST_F(MainWindow, AutomaticStartPressesTheStartCentreButton)
         ::ExtendedKonfig->bAutostart = autostart;
         f->show();
         f->move(5000, 5000); // anywhere: the button itself is pressed
-        Warte(800);
-        EXPECT_FALSE(f->Timer1->isActive()) << "autostart " << autostart;
+        // The first tick of Timer1 switches it off and, with autostart, opens the start centre.
+        EXPECT_TRUE(WarteBis([&] { return !f->Timer1->isActive(); })) << "autostart " << autostart;
         EXPECT_EQ(f->AktuellesCenter(), autostart ? f->StartCenter() : nullptr)
             << "autostart " << autostart;
         f->close();
@@ -474,10 +466,7 @@ TEST(MainWindowUnits, SendFromAnotherThreadWaitsUntilHandled)
         anzahlNachSenden = ziel.Anzahl.load();
         fertig = true;
     });
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!fertig && uhr.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(WarteBis([&] { return fertig.load(); }));
     sender.join();
     EXPECT_EQ(anzahlNachSenden, 1) << "the sender returns only after the target handled it";
     EXPECT_EQ(ziel.LetzterW, 7);

@@ -41,7 +41,8 @@ class TLangsamerTransport final : public TUsbTransport
 {
 public:
     explicit TLangsamerTransport(TBoxEmulator& emu) : m_Emu(emu) {}
-    std::atomic<int> VerzoegerungMs{0};
+    // While set, an exchange waits (a minute at most) as on a line that has stalled.
+    std::atomic<bool> Angehalten{false};
 
     int32_t FindeBoxen(std::vector<QString>& pfade) override { return m_Emu.FindeBoxen(pfade); }
     int32_t Oeffne(int index, const QString& pfad) override { return m_Emu.Oeffne(index, pfad); }
@@ -50,8 +51,8 @@ public:
     int32_t Austausch(int index, const uint8_t* anfrage, int anfrageLaenge, uint8_t* antwort,
                       int kapazitaet, int& gelesen, int schreibZeit, int leseZeit) override
     {
-        if (const int ms = VerzoegerungMs.load(); ms > 0)
-            QThread::msleep(static_cast<unsigned long>(ms));
+        for (int ms = 0; Angehalten.load() && ms < 60000; ++ms)
+            QThread::msleep(1);
         return m_Emu.Austausch(index, anfrage, anfrageLaenge, antwort, kapazitaet, gelesen,
                                schreibZeit, leseZeit);
     }
@@ -61,7 +62,7 @@ private:
 };
 
 // Lets the window thread run until the worker's jobs have all come back.
-bool WarteAuf(TDiagnoseArbeiter& arbeiter, int ms = 5000)
+bool WarteAuf(TDiagnoseArbeiter& arbeiter, int ms = 30000)
 {
     QElapsedTimer uhr;
     uhr.start();
@@ -169,15 +170,14 @@ TEST_F(BoxDiagnoseFenster, StalledBoxReportedOnEveryTickWhileTheWindowStaysFree)
     ASSERT_EQ(d.Eingang[0]->lblZustand->text(), "EIN");
 
     Emu.SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
-    Langsam->VerzoegerungMs = 300;
     for (int tick = 0; tick < 2; ++tick) {
         d.lblMeldung->clear();
-        QElapsedTimer uhr;
-        uhr.start();
         const int vorher = Emu.Anfragen(0, '2');
+        Langsam->Angehalten = true;
         d.RefreshTick();
         d.RefreshTick(); // the exchange is still open: this tick does nothing
-        EXPECT_LT(uhr.elapsed(), 150) << "the window thread does not wait on the box";
+        EXPECT_GT(Frame->Arbeiter().Offen(), 0) << "the window thread does not wait on the box";
+        Langsam->Angehalten = false;
         ASSERT_TRUE(WarteAuf(Frame->Arbeiter()));
         EXPECT_GT(Emu.Anfragen(0, '2'), vorher) << "tick " << tick;
         EXPECT_FALSE(d.lblMeldung->text().isEmpty()) << "tick " << tick;
@@ -185,7 +185,6 @@ TEST_F(BoxDiagnoseFenster, StalledBoxReportedOnEveryTickWhileTheWindowStaysFree)
     }
 
     Emu.SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, false);
-    Langsam->VerzoegerungMs = 0;
     Tick();
     EXPECT_TRUE(d.lblMeldung->text().isEmpty());
 }

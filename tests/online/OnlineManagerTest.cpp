@@ -5,7 +5,6 @@
 #include "online/UOnlineThread.h"
 #include "scripting/UfsVariablenManager.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -226,11 +225,10 @@ TEST_F(OnlineSendThreads, StallingServerIsLeftWithinTheLimit)
     Server.StelleAn({200, "text/html", "", true});
     OnlineManager->StarteOnline();
     ASSERT_TRUE(Bis([&] { return Anzahl("3") == 1; }));
-    QElapsedTimer uhr;
-    uhr.start();
     OnlineManager->BeendeOnline();
-    EXPECT_LT(uhr.elapsed(), 5000);
     EXPECT_FALSE(OnlineManager->ThreadLaeuft());
+    // A thread still in its request when the wait ran out would have shown "Online Thread kann
+    // nicht beendet werden.".
     EXPECT_TRUE(Meldungen().isEmpty());
     EXPECT_EQ(Server.Anfragen().last().Part("option"), QByteArray("2"));
 }
@@ -247,17 +245,22 @@ TEST_F(OnlineSendThreads, StopDuringTheStartNoticeEndsTheLinkAndStartsNoThread)
 {
     Bereite();
     Server.StelleAn({200, "text/html", "", true}); // a slow server: the start notice waits
+    // Only the stop can end the notice within the test.
+    ::HttpHelper->MeldungZeitLimitMs = 120000;
     bool gestoppt = false;
-    // The race window's close, run by the notice's event loop.
-    QTimer::singleShot(100, [&] {
-        OnlineManager->BeendeOnline();
-        gestoppt = true;
+    // The race window's close, run by the notice's event loop once the server holds the notice.
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (!gestoppt && Server.Anzahl() > 0) {
+            gestoppt = true;
+            OnlineManager->BeendeOnline();
+        }
     });
-    QElapsedTimer uhr;
-    uhr.start();
+    wache.start(5);
     OnlineManager->StarteOnline();
+    wache.stop();
     EXPECT_TRUE(gestoppt);
-    EXPECT_LT(uhr.elapsed(), 2500) << "the notice was ended, not waited out";
+    EXPECT_TRUE(OnlineManager->StartAbgebrochen()) << "the notice was ended by the stop";
     EXPECT_FALSE(OnlineManager->ThreadLaeuft());
     ASSERT_FALSE(Server.Anfragen().isEmpty());
     EXPECT_EQ(Server.Anfragen().last().Part("option"), QByteArray("2")) << "the stop notice";

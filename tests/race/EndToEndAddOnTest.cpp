@@ -13,8 +13,6 @@
 #include "scripting/UfsConfigManager.h"
 #include "scripting/UfsVariablenManager.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 class EndToEndAddOn : public RennScreenTest
@@ -99,12 +97,10 @@ TEST_F(EndToEndAddOn, LapEventsReachTheHandlersOfBothAddOns)
         << Player.GespieltKopie().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(Player.GespieltKopie().value(0), QStringLiteral("piep.wav"));
 
-    // The looping StartRealTime handlers of both add-ons do not hold up the close.
-    QElapsedTimer uhr;
-    uhr.start();
+    // The looping StartRealTime handlers of both add-ons end on the close's stop: the close
+    // waits for every handler thread, and a stop step that ran into its limit says so.
     Fenster->close();
-    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
-    EXPECT_LT(uhr.elapsed(), 5000);
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000));
     EXPECT_FALSE(EventThreadManager->Laeuft());
     EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
     EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();

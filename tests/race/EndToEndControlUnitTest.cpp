@@ -191,7 +191,6 @@ TEST_F(EndToEndControlUnit, ASilentPortKeepsTheWindowRunningWhileEscapeCancelsTh
     dauer.start();
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     const bool gestartet = Fenster->InitRennScreen(false);
-    const qint64 nachEscape = seitEscape.isValid() ? seitEscape.elapsed() : -1;
     uhr.stop();
     InstalliereVerbindungWarten(false);
 
@@ -200,8 +199,8 @@ TEST_F(EndToEndControlUnit, ASilentPortKeepsTheWindowRunningWhileEscapeCancelsTh
         << "no waiting window came up in " << dauer.elapsed() << " ms";
     EXPECT_TRUE(wartetext.startsWith(QStringLiteral("Bitte warten..."))) << wartetext.toStdString();
     EXPECT_GE(ticks, 25) << "the window's events ran while the link searched";
-    // Six silent ports cost 4.5 s; the search ends at once on Escape.
-    EXPECT_LT(nachEscape, 1500);
+    // The search ended on Escape, not after the six silent ports: the last one was never asked.
+    EXPECT_EQ(stumme.back()->Einheit().EmpfangeneBytes(), 0);
     EXPECT_TRUE(MeldungsTexte().contains(QStringLiteral("abgebrochen")))
         << MeldungsTexte().toStdString();
     EXPECT_FALSE(CarreraCu->ThreadLaeuft());

@@ -1,5 +1,6 @@
 // Order of the race window's start and close, checked on a recording window and recording
 // services (no devices, no widgets).
+#include "common/WarteBis.h"
 #include "race/URennScreen.h"
 #include "race/URennScreenDienste.h"
 
@@ -181,17 +182,13 @@ TEST(RennScreenAblauf, CloseSwitchesTheLampsOffAndClosesTheDevicesHalfASecondLat
     a.Uhr.start();
     ablauf.SchliessenAnfrage();
     ablauf.Schliesse([&] { fertig = true; });
-    const qint64 zurueckNach = a.Uhr.elapsed();
-    EXPECT_LT(zurueckNach, 100) << "Schliesse waited on the window thread";
+    // Schliesse did not wait on the window thread: the devices' steps come later, from its timer.
+    EXPECT_FALSE(fertig);
     EXPECT_EQ(T(a.Log), T({"Sounds", "AddOnsEnde", "OnlineEnde", "Slotwechsel", "Monitore",
                            "AnzeigeStopp", "Symbole", "Zaehler", "AmpelAus"}));
 
     ablauf.Schliesse([] { ADD_FAILURE() << "second close"; });
-    QElapsedTimer grenze;
-    grenze.start();
-    while (!fertig && grenze.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(fertig);
+    ASSERT_TRUE(WarteBis([&] { return fertig; }));
     EXPECT_EQ(T(a.Log.mid(9)),
               T({"BeendeRealTime", "SchreibeRunden", "Abschluss", "RennScreenClose"}));
     EXPECT_GE(a.GeraeteZuMs - a.AusgaengeAusMs, TRennScreenAblauf::SchliessenWartezeitMs);

@@ -6,7 +6,6 @@
 #include "online/UHttpHelper.h"
 #include "online/UOnlineVariablen.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -51,18 +50,25 @@ TEST_F(RennScreenOnline, ClosedWhileTheOnlineStartWaitsLeavesNoSendThread)
     OnlineManager->OnlineAktiv = true;
     Server.StelleAn({200, "text/html", "", true}); // the start notice gets no answer
 
+    // The notice's own limit lies far beyond the test: only the close can end it.
+    HttpHelper->MeldungZeitLimitMs = 120000;
+
     Fenster = new TFormRennScreen(nullptr, &Dienste);
     bool geschlossen = false;
-    // The user closes the window while the start notice waits.
-    QTimer::singleShot(300, Fenster, [&] {
-        geschlossen = true;
-        Fenster->close();
+    // The user closes the window once the server holds the start notice.
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, Fenster, [&] {
+        for (const TTestAnfrage& a : Server.Anfragen())
+            if (a.Part("option") == "1" && !geschlossen) {
+                geschlossen = true;
+                Fenster->close();
+            }
     });
-    QElapsedTimer uhr;
-    uhr.start();
+    wache.start(5);
     ASSERT_TRUE(Fenster->InitRennScreen(true)) << MeldungsTexte().toStdString();
+    wache.stop();
     EXPECT_TRUE(geschlossen);
-    EXPECT_LT(uhr.elapsed(), 2500) << "the start notice was ended, not waited out";
+    EXPECT_TRUE(OnlineManager->StartAbgebrochen()) << "the start notice was ended by the close";
     EXPECT_FALSE(OnlineManager->ThreadLaeuft());
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);

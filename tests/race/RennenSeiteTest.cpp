@@ -1,5 +1,6 @@
 // The single-race page's own frames: training settings, race-screen page, device panel, the
 // automatic start and the start handler's refusal on duplicate codes.
+#include "common/WarteBis.h"
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UDBCache.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,11 +205,9 @@ TEST(RennenSeite, AutomaticStartPressesTheButtonOnce)
     EXPECT_FALSE(start.Timer1.isActive()) << "the first tick disables it";
     ASSERT_TRUE(start.AutostartTimer.isActive());
     EXPECT_EQ(start.AutostartTimer.interval(), 2000);
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < 2600)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(WarteBis([&] { return klicks > 0; }));
     EXPECT_EQ(klicks, 1);
+    EXPECT_FALSE(start.AutostartTimer.isActive()) << "one press only";
     EXPECT_EQ(start.btnStart->text(), QStringLiteral("Start"));
 }
 

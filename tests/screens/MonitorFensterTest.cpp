@@ -292,7 +292,7 @@ qint64 Sende(QLocalSocket& client, const QByteArray& daten)
     client.flush();
     QElapsedTimer uhr;
     uhr.start();
-    while (uhr.elapsed() < 3000) {
+    while (uhr.elapsed() < 30000) {
         QCoreApplication::processEvents();
         client.waitForReadyRead(5);
         if (client.bytesAvailable() >= 4) {
@@ -360,7 +360,7 @@ TEST(MonitorBildServer, DropsASilentSenderAndIsOwnerOnly)
     client.flush();
     QElapsedTimer uhr;
     uhr.start();
-    while (client.state() == QLocalSocket::ConnectedState && uhr.elapsed() < 3000) {
+    while (client.state() == QLocalSocket::ConnectedState && uhr.elapsed() < 30000) {
         QCoreApplication::processEvents();
         client.waitForDisconnected(5);
     }

@@ -9,7 +9,6 @@
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsScriptHelper.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -154,7 +153,7 @@ TEST_F(AddOnLaufzeitThreads, RunTimeErrorEndsOnlyThatRun)
 }
 
 // The stop runs the close handlers first, then ends a looping handler and one that sleeps,
-// both within a fraction of a second; a second stop and a stop without a start do nothing.
+// at once (the sleep would outlast the test); a second stop and a stop without a start do nothing.
 TEST_F(AddOnLaufzeitThreads, StopRunsCloseHandlersAndEndsLoopingHandlers)
 {
     EventThreadManager->Beende(); // nothing runs
@@ -162,7 +161,7 @@ TEST_F(AddOnLaufzeitThreads, StopRunsCloseHandlersAndEndsLoopingHandlers)
     AddOn(
         QStringLiteral("G/Schleife"),
         {{QStringLiteral("StartRealTime"), QStringLiteral("begin while true do lwSleep(10); end.")},
-         {QStringLiteral("StartZiel"), QStringLiteral("begin lwSleep(60000); end.")},
+         {QStringLiteral("StartZiel"), QStringLiteral("begin lwSleep(86400000); end.")},
          {QStringLiteral("BeforeClose"), ZeigeText("'zu:' + IntToStr(Lapwerk.Slot)")}});
     Aktiviere({QStringLiteral("G.Schleife")});
     EventThreadManager->Starte(QString());
@@ -171,10 +170,8 @@ TEST_F(AddOnLaufzeitThreads, StopRunsCloseHandlersAndEndsLoopingHandlers)
     AddScriptEvent(seStartZiel, 2, 1, 0);
     ASSERT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 2; }));
 
-    QElapsedTimer uhr;
-    uhr.start();
+    // Returns only once both handler threads have ended: the sleeping one was woken by the stop.
     EventThreadManager->Beende();
-    EXPECT_LT(uhr.elapsed(), 2000);
     EXPECT_EQ(Texte(), QStringList{"zu:1"});
     EXPECT_EQ(EventThreadManager->BeforeCloseAnzahl(), 0);
     EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
@@ -230,7 +227,8 @@ TEST_F(AddOnLaufzeitThreads, ARunEndingInsideTheAddOnLockLeavesItToTheNextOneAtA
     AddScriptEvent(seStartZiel, 1, 1, 1); // ends inside the lock
     ASSERT_TRUE(WarteBis([] {
         return GlobaleZahl(3) == 1 && EventThreadManager->AnzahlHandlerThreads() == 0;
-    })) << "threads: " << EventThreadManager->AnzahlHandlerThreads();
+    })) << "threads: "
+        << EventThreadManager->AnzahlHandlerThreads();
     for (int p = 2; p <= 5; ++p)
         AddScriptEvent(seStartZiel, 1, 1, p);
     EXPECT_TRUE(WarteBis([] { return GlobaleZahl(3) == 5; }))
@@ -274,9 +272,9 @@ TEST_F(AddOnLaufzeitThreads, EndlessHandlerRunsAtMostTheSettingsNumberOfTimes)
         EXPECT_TRUE(log.SystemLog().contains("AddOn G/Endlos, Event StartZiel"))
             << log.SystemLog().toStdString();
         // The finished refuelling run is joined a moment later; the endless ones stay.
-        EXPECT_TRUE(WarteBis(
-            [&] { return EventThreadManager->AnzahlHandlerThreads() == f.Erwartet; }))
-            << EventThreadManager->AnzahlHandlerThreads();
+        EXPECT_TRUE(WarteBis([&] {
+            return EventThreadManager->AnzahlHandlerThreads() == f.Erwartet;
+        })) << EventThreadManager->AnzahlHandlerThreads();
         EventThreadManager->Beende();
         EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
         FreigebeExtendedKonfig();

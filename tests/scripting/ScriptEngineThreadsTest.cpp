@@ -12,35 +12,25 @@
 
 using namespace lwscript;
 using lwtest::TestHost;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Runs the script on its own thread, asks it to terminate once it runs and returns how
-// long the run took to end after the request.
-std::chrono::milliseconds terminateAfterStart(TestHost& h, bool& ok)
+// Runs the script on its own thread and asks it to terminate once it runs. Every script of
+// these tests runs for ever (or for ten minutes): the join returns only through the
+// termination.
+void terminateAfterStart(TestHost& h, bool& ok)
 {
     std::thread t([&] { ok = h.script.execute(); });
     while (!h.script.isRunning())
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const auto asked = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // into the loop or the sleep
     h.script.terminate();
     t.join();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
 }
-
-// ThreadSanitizer slows every step many times over; there the bound only shows that the run
-// ends at all, the plain build checks the 50 ms.
-#if defined(__SANITIZE_THREAD__)
-constexpr int StopGrenzeMs = 1000;
-#else
-constexpr int StopGrenzeMs = 50;
-#endif
 
 } // namespace
 
-TEST(ScriptEngineThreads, TerminateStopsLoopsAndSleepsWithin50ms)
+TEST(ScriptEngineThreads, TerminateStopsLoopsAndSleeps)
 {
     struct Case
     {
@@ -66,8 +56,7 @@ TEST(ScriptEngineThreads, TerminateStopsLoopsAndSleepsWithin50ms)
         h.script.setText(QString::fromUtf8(c.source));
         ASSERT_TRUE(h.script.compile()) << h.script.errorMsg().toStdString();
         bool ok = false;
-        const auto took = terminateAfterStart(h, ok);
-        EXPECT_LT(took.count(), StopGrenzeMs);
+        terminateAfterStart(h, ok);
         EXPECT_TRUE(ok);
         EXPECT_TRUE(h.script.wasTerminated());
         EXPECT_EQ(h.output(), QString());

@@ -3,6 +3,7 @@
 // kernel's lock; errors come back to the handler; the runtime's stop request ends lwSleep.
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
 #include "ScriptApiUmgebung.h"
+#include "common/WarteBis.h"
 
 #include "scripting/UfsFensterThread.h"
 #include "scripting/UfsKernelSperre.h"
@@ -10,7 +11,6 @@
 #include "scripting/engine/ScriptValue.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -112,17 +112,14 @@ TEST(ScriptWindowThreadThreads, StopRequestEndsAWaitingSleep)
     TfsScriptHelper h;
     ASSERT_TRUE(
         h.KompiliereText(QStringLiteral("begin lwSleep(600000); lwShowMessage('weiter'); end.")));
-    QElapsedTimer uhr;
     bool ok = false;
     std::thread t([&] { ok = h.execute(); });
     while (!h.isRunning())
         std::this_thread::yield();
-    uhr.start();
     h.SetzeAbbruch();
-    while (!AufgezeichneteMeldungen().size() && uhr.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The sleep lasts ten minutes: the message comes only when the stop request woke it.
+    EXPECT_TRUE(WarteBis([] { return !AufgezeichneteMeldungen().empty(); }, 60000));
     t.join();
     EXPECT_TRUE(ok);
-    EXPECT_LT(uhr.elapsed(), 5000);
     ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u); // the script went on after the sleep
 }

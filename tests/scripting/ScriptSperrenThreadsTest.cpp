@@ -17,12 +17,17 @@ using namespace std::chrono_literals;
 
 const QString A = QStringLiteral("/daten/AddOn/G/A");
 
-// Waits (bounded) until the flag is set; false when it never was.
+// Waits (30 s at most, for a loaded machine) until the condition holds; false when it never did.
+template <typename F> bool WarteAuf(F bedingung)
+{
+    for (int i = 0; i < 30000 && !bedingung(); ++i)
+        std::this_thread::sleep_for(1ms);
+    return bedingung();
+}
+
 bool Warte(const std::atomic<bool>& flag)
 {
-    for (int i = 0; i < 2000 && !flag.load(); ++i)
-        std::this_thread::sleep_for(1ms);
-    return flag.load();
+    return WarteAuf([&] { return flag.load(); });
 }
 
 TEST(ScriptSperrenThreads, StopSequenceOpensALockHeldByAnotherHandler)
@@ -40,7 +45,7 @@ TEST(ScriptSperrenThreads, StopSequenceOpensALockHeldByAnotherHandler)
         bDrin = true;
         m.Leave(A);
     });
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WarteAuf([&] { return m.Wartende(A) == 1; }));
     EXPECT_FALSE(bDrin.load()) << "B waits while A holds the lock";
     m.GebeAlleFrei(); // the main thread's stop sequence
     EXPECT_TRUE(Warte(bDrin));
@@ -66,7 +71,7 @@ TEST(ScriptSperrenThreads, UnloadingAHeldLockKeepsItForItsHolderAndWaiter)
         bDrin = true;
         m.LeaveEvent(A, 4);
     });
-    std::this_thread::sleep_for(100ms); // B is waiting for A's lock
+    ASSERT_TRUE(WarteAuf([&] { return m.Wartende(A) == 1; })); // B is waiting for A's lock
     m.Entlade(A);
     EXPECT_EQ(m.AnzahlLocks(), 0);
     // A new handler gets a fresh lock of the reloaded add-on.

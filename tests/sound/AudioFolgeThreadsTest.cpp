@@ -5,8 +5,6 @@
 #include "sound/UFolgeThread.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <thread>
 #include <vector>
@@ -54,14 +52,14 @@ TEST_F(AudioFolgeThreads, SequenceWaitsForItsSoundAndIsStoppedWithTheManager)
     Player.SoundsLaufen = true; // b.wav never ends
     Manager->PlayEvent(12, 1);
     ASSERT_TRUE(WarteBis([this] { return Player.GespieltKopie().size() == 1; }));
-    QThread::msleep(3 * TFolgeThread::WarteSchrittMs);
+    // The sequence has asked the player a few times and still waits.
+    const int abfragen = Player.Abfragen.load();
+    ASSERT_TRUE(WarteBis([&] { return Player.Abfragen.load() >= abfragen + 3; }));
     EXPECT_EQ(Manager->LaufendeFolgen(), 1);
     EXPECT_TRUE(Sprache.Texte().isEmpty()) << "still waiting for the sound";
 
-    QElapsedTimer uhr;
-    uhr.start();
-    Manager.reset(); // stops and joins
-    EXPECT_LT(uhr.elapsed(), 2000);
+    // The sound never ends: the join returns only because the stop reached the sequence.
+    Manager.reset();
     EXPECT_EQ(Player.GespieltKopie(), QStringList{QStringLiteral("b.wav")});
 }
 

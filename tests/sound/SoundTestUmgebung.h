@@ -33,6 +33,8 @@ struct TPlayerProtokoll
     int Lautstaerke = -1; // of the last player that played
     // While true, a player that plays counts as playing; false: sounds end at once.
     std::atomic<bool> SoundsLaufen{true};
+    // How often a player was asked whether it still plays.
+    std::atomic<int> Abfragen{0};
 
     QStringList GespieltKopie() const
     {
@@ -70,7 +72,11 @@ public:
     void Rewind() override {}
     void SetVolume(int volume) override { m_Volume = volume; }
     int GetVolume() const override { return m_Volume; }
-    bool IsPlaying() const override { return m_Spielt && m_P.SoundsLaufen; }
+    bool IsPlaying() const override
+    {
+        ++m_P.Abfragen;
+        return m_Spielt && m_P.SoundsLaufen;
+    }
     qint64 GetLength() const override { return 1000; }
     qint64 GetPosition() const override { return 0; }
 

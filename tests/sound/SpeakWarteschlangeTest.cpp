@@ -1,6 +1,7 @@
 // The order of the speech texts: the queue against scripted engine reports (stale, early, lost,
 // failed), and the real flite engine played into the null sink: texts asked at once are spoken
 // one after another, none cut, and a text the engine fails on does not hold the next one.
+#include "common/LogUmleitung.h"
 #include "common/PulseNullSink.h"
 #include "common/WarteBis.h"
 #include "sound/USpeakEngine.h"
@@ -8,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextToSpeech>
 
 #include <gtest/gtest.h>
@@ -241,14 +243,17 @@ TEST_F(EchteWarteschlange, TextsAskedAtOnceAreSpokenInOrderNoneCut)
 TEST_F(EchteWarteschlange, EngineErrorDoesNotHoldTheNextText)
 {
     // flite's first voice fails on this word ("Audio streaming error", Speaking for a few ms).
+    QTemporaryDir ordner;
+    TLogUmleitung log(ordner.path());
     TSprechZeiten zeiten(Engine);
-    QElapsedTimer uhr;
-    uhr.start();
     Engine.SpeakText(QStringLiteral("Sieger"));
     Engine.SpeakText(QStringLiteral("Hallo"));
     EXPECT_TRUE(WarteBis([this] { return !Engine.IsSpeaking(); }, 15000))
         << "state " << Engine.Zustand();
-    EXPECT_LT(uhr.elapsed(), 5000) << "waited for a guard";
+    // A guard that gave a text up says so in the system log ("ein Text von n Zeichen hat nach
+    // m ms nicht begonnen"); the engine's error ends the text without one.
+    EXPECT_FALSE(QString::fromUtf8(log.SystemLog()).contains(QStringLiteral("Zeichen hat nach")))
+        << "waited for a guard: " << log.SystemLog().toStdString();
     const std::vector<qint64> z = zeiten.Zeiten();
     ASSERT_FALSE(z.empty());
     EXPECT_GE(z.back(), 500) << "the next text was not spoken";

@@ -44,7 +44,8 @@ public:
     QString VerbindeErgebnis() const { return m_VerbindeErgebnis; }
     QByteArray LetzteAntwort() const { return m_LetzteAntwort; }
 
-    static constexpr int EntdeckenWarteMs = 20000;
+    // How long the search for the unit may take; a cancel ends it at once.
+    int EntdeckenWarteMs = 20000;
     static constexpr int VerbindenWarteMs = 3000;
     static constexpr int GattWarteMs = 3000;
     static constexpr int VersionWarteMs = 3000;

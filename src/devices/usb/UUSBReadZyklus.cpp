@@ -530,7 +530,7 @@ void USB_BeendeReadZyklusThread()
                     // transfer's time-out at the latest
 }
 
-int32_t USB_SyncAnfordern()
+int32_t USB_SyncAnfordern(int warteMs)
 {
     std::shared_ptr<TMyOwnThread> thread;
     {
@@ -543,7 +543,7 @@ int32_t USB_SyncAnfordern()
     thread->USBSyncAnforderung.store(1);
     // The thread clears the request when it has run the sync; an ending thread sets the event
     // with the request still open.
-    const bool gesetzt = thread->Lapwerk2.Warte(5000);
+    const bool gesetzt = thread->Lapwerk2.Warte(warteMs);
     return gesetzt && thread->USBSyncAnforderung.load() == 0 ? USB_OK : USB_ERROR_ALLGEMEIN;
 }
 

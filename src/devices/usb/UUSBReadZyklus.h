@@ -118,7 +118,9 @@ int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen
 // shows "Fehler bei USB_BeendeReadZyklusThread aufgetreten !" when it does not end in time
 // (and then waits on until it has ended: nothing is cut off from outside).
 void USB_BeendeReadZyklusThread();
-// Asks the running thread for a time sync and waits up to 5000 ms for it: 0 when it was done,
-// USB_ERROR_ALLGEMEIN otherwise (no thread, parked in the error state, too slow).
-int32_t USB_SyncAnfordern();
+// Asks the running thread for a time sync and waits up to `warteMs` for it: 0 when it was done,
+// USB_ERROR_ALLGEMEIN otherwise (no thread, parked in the error state, too slow, stopped
+// meanwhile: a stop ends the wait at once).
+constexpr int USB_SyncWarteMs = 5000;
+int32_t USB_SyncAnfordern(int warteMs = USB_SyncWarteMs);
 bool USB_ReadZyklusThreadLaeuft();

@@ -4,7 +4,6 @@
 
 #include "devices/cu/UCuAnforderungsBlock.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
@@ -46,10 +45,8 @@ TEST_F(CarreraCuThreads, ControlUnitThreadsServeRequestsAndStopInTime)
     unit.Ereignis(1, 1);
     ASSERT_TRUE(WarteBis([] { return Runde(1) == 0; }));
 
-    QElapsedTimer uhr;
-    uhr.start();
+    // A thread that outlasts the stop's wait is reported in the system log by BeendeThread.
     Treiber->BeendeThread();
-    EXPECT_LT(uhr.elapsed(), TCarreraCu::BeendeWarteMs);
     EXPECT_FALSE(Treiber->ThreadLaeuft());
     EXPECT_TRUE(CuLog().contains(QStringLiteral("Thread CaCU terminated")));
     EXPECT_FALSE(SystemLog().contains(QStringLiteral("BeendeThread")));
@@ -65,9 +62,8 @@ TEST_F(CarreraCuThreads, LapCounterThreadCountsAndStopsInTime)
     ASSERT_TRUE(WarteBis([&] { return unit.Polls() >= 3; }));
     unit.Ereignis(2, 1);
     ASSERT_TRUE(WarteBis([] { return Runde(2) == 0; }));
-    QElapsedTimer uhr;
-    uhr.start();
     rz.Beende();
-    EXPECT_LT(uhr.elapsed(), TCarreraRz::BeendeWarteMs);
     EXPECT_FALSE(rz.Laeuft());
+    EXPECT_FALSE(SystemLog().contains(QStringLiteral("TCarreraRz.Beende")))
+        << "the thread outlasted the stop's wait";
 }

@@ -8,7 +8,6 @@
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "devices/cu/UCuCodec.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -89,10 +88,8 @@ TEST_F(CarreraCuVorStartThreads, ReportsTheControllerTopsUpFuelAndRetriesASilent
     unit.SetzeFehler(cfStumm, false);
     EXPECT_TRUE(WarteBis([&] { return t.Verbunden.load() == 1; }));
 
-    QElapsedTimer uhr;
-    uhr.start();
+    // True only when the thread ended within the stop's wait.
     EXPECT_TRUE(t.Stop(TCarreraCuVorStart::StopWarteMs));
-    EXPECT_LT(uhr.elapsed(), TCarreraCuVorStart::StopWarteMs);
     EXPECT_EQ(t.Verbunden.load(), 0);
 }
 
@@ -178,10 +175,8 @@ TEST_F(CarreraCuVorStartThreads, StopsInTimeAndHandsThePortToTheRace)
     unit.Ereignis(3, 1);
     EXPECT_TRUE(WarteBis([&] { return VorStart.NimmLetztenRegler() == 3; }));
 
-    QElapsedTimer uhr;
-    uhr.start();
+    // True only when the thread ended within the stop's wait.
     EXPECT_TRUE(VorStart.StopVorStart());
-    EXPECT_LT(uhr.elapsed(), TCarreraCuVorStart::StopWarteMs);
     EXPECT_EQ(VorStart.Thread(), nullptr);
     EXPECT_EQ(VorStartAktiv.load(), 0);
     EXPECT_FALSE(ExtendedKonfig->CUStartCenterCheckerOff.load());
@@ -214,10 +209,11 @@ TEST_F(CarreraCuVorStartThreads, StopsAtOnceWhileItScansSilentPorts)
             QStringLiteral("An der seriellen Schnittstelle %1 antwortet").arg(ports.first()));
     }));
 
-    QElapsedTimer uhr;
-    uhr.start();
     EXPECT_TRUE(VorStart.StopVorStart());
-    EXPECT_LT(uhr.elapsed(), 500) << "the window thread waited for the scan";
+    // The stop cut the scan short: the last port was never probed.
+    EXPECT_FALSE(CuLog().contains(
+        QStringLiteral("An der seriellen Schnittstelle %1 antwortet").arg(ports.last())))
+        << "the window thread waited for the scan";
     EXPECT_FALSE(ExtendedKonfig->CUStartCenterCheckerOff.load()) << "the feature stays on";
     EXPECT_FALSE(Link->Abgebrochen()) << "the next user of the link starts afresh";
 }

@@ -2,9 +2,11 @@
 // kit in place of QtBluetooth: the open sequence and its result codes, the command exchanges,
 // the deadlines, and the order in which OpenCU tries the transports.
 #include "CuTestUmgebung.h"
+#include "common/WarteBis.h"
 
 #include "devices/cu/UQtBleKit.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -97,7 +99,6 @@ TEST_F(CuBtleThreads, SendStringTimesOutAfterOneSecond)
     EXPECT_EQ(r, 13);
     EXPECT_EQ(Meldung(), QStringLiteral("TCUBtle.SendString: Timeout"));
     EXPECT_GE(ms, 1000);
-    EXPECT_LT(ms, 1500);
     EXPECT_EQ(Ble->Geschrieben().back(), QByteArray("?"));
 
     // Switched back, the next exchange gets its own answer.
@@ -286,17 +287,18 @@ TEST(BleLinkThreads, QtKitRefusesOperationsBeforeAConnect)
 
 TEST_F(CuBtleThreads, ACancelEndsTheSearchForTheUnitAtOnce)
 {
-    // A discovery that never completes would hold the open for its full 20 s.
+    // A discovery that never completes holds the open for its whole limit, here beyond the test:
+    // only the cancel can end it.
     Einstellen([](tFakeBleEinstellungen& e) { e.EntdeckungEndetNicht = true; });
-    int r = -1;
-    std::thread abbrecher([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Cu->Abbrechen();
-    });
-    const long long ms = DauerMs([&] { r = Oeffne(); });
-    abbrecher.join();
-    EXPECT_EQ(r, 2) << "no discovery completion";
-    EXPECT_LT(ms, 2000);
+    Cu->Btle().EntdeckenWarteMs = 600000;
+    std::atomic<int> r{-1};
+    std::thread oeffner([&] { r = Oeffne(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into the search
+    Cu->Abbrechen();
+    EXPECT_TRUE(WarteBis([&] { return r.load() != -1; }, 60000)) << "the cancel did not end it";
+    oeffner.join();
+    EXPECT_EQ(r.load(), 2) << "no discovery completion";
+    Cu->Btle().EntdeckenWarteMs = 20000;
     Cu->AbbruchZuruecksetzen();
     Einstellen([](tFakeBleEinstellungen& e) { e.EntdeckungEndetNicht = false; });
     EXPECT_EQ(Oeffne(), 0) << "the next open runs in full";

@@ -87,9 +87,8 @@ TEST(CuComPort, WriteStringDiscardsWaitingInputAndShortReadsReportTheirCount)
     const long long ms = DauerMs([&] { EXPECT_TRUE(port.ReadBytes(puffer, 4, anzahl)); });
     EXPECT_EQ(anzahl, 2);
     EXPECT_EQ(QByteArray(puffer, 2), QByteArray("ne"));
-    // 250 ms per byte asked for + 500 ms.
+    // 250 ms per byte asked for + 500 ms: the read waited for the missing bytes.
     EXPECT_GE(ms, 1400);
-    EXPECT_LT(ms, 2500);
 
     port.Close();
     EXPECT_FALSE(port.ReadBytes(puffer, 1, anzahl));

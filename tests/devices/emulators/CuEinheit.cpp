@@ -151,6 +151,12 @@ int TCuEinheit::RailAusgaenge() const
     std::lock_guard lock(m_Sperre);
     return m_Rail;
 }
+int TCuEinheit::EmpfangeneBytes() const
+{
+    std::lock_guard lock(m_Sperre);
+    return m_EmpfangeneBytes;
+}
+
 int TCuEinheit::Polls() const
 {
     std::lock_guard lock(m_Sperre);
@@ -244,6 +250,7 @@ int TCuEinheit::PayloadLaenge(char befehl) const
 QByteArray TCuEinheit::SeriellEmpfange(QByteArrayView bytes)
 {
     std::lock_guard lock(m_Sperre);
+    m_EmpfangeneBytes += static_cast<int>(bytes.size());
     QByteArray aus;
     if (m_Fehler[cfStumm]) {
         m_Zustand = 0;

@@ -83,6 +83,8 @@ public:
     int Esctasten() const;
     int RailAusgaenge() const; // last rail output bits, -1 before any
     int Polls() const;
+    // Bytes the unit got over the serial line, answered or not (a silent unit counts them too).
+    int EmpfangeneBytes() const;
 
     static constexpr int AmpelSchrittMs = 400;
 
@@ -129,6 +131,7 @@ private:
     int m_Esctasten = 0;
     int m_Rail = -1;
     int m_Polls = 0;
+    int m_EmpfangeneBytes = 0;
 
     // Serial parser: 0 idle, 1 after the quotation mark, 2 collecting a payload.
     int m_Zustand = 0;

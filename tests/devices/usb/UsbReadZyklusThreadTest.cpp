@@ -152,17 +152,15 @@ TEST_F(UsbReadZyklusThreads, SyncRequestWaitsWithoutBlockingTheStop)
     ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
     ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
 
+    // The waiter's own limit lies beyond the test: only the stop can end its wait.
     std::atomic<int32_t> ergebnis{-1};
-    std::thread anfrage([&] { ergebnis = USB_SyncAnfordern(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto start = std::chrono::steady_clock::now();
+    std::thread anfrage([&] { ergebnis = USB_SyncAnfordern(120000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // into the wait
     EXPECT_TRUE(USB_ReadZyklusThreadLaeuft());
     StoppeOhneMeldung();
+    EXPECT_TRUE(WarteBis([&] { return ergebnis.load() != -1; }, 60000))
+        << "the stop did not end the waiter's wait";
     anfrage.join();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
     EXPECT_EQ(ergebnis.load(), USB_ERROR_ALLGEMEIN) << "a parked thread serves no sync";
-    EXPECT_LT(ms, 2500) << "neither the stop nor the waiter sat out the sync's 5 s";
     EXPECT_EQ(Emu->Anfragen(0, '7'), 0);
 }
