@@ -103,16 +103,18 @@ BENCHMARK(BM_MillionIterationsWithHostCall)->Unit(benchmark::kMillisecond);
 // From terminate() on another thread to the end of execute(), for a busy loop and a sleep.
 void BM_TerminateLatency(benchmark::State& state)
 {
-    const char* quelle = state.range(0) == 0 ? "var i: Integer; begin while True do Inc(i); end."
-                                             : "begin Sleep(600000); end.";
-    TfsScript s;
-    s.setText(QString::fromUtf8(quelle));
-    if (!s.compile()) {
-        state.SkipWithError(s.errorMsg().toStdString().c_str());
-        return;
-    }
+    const QString quelle =
+        QString::fromUtf8(state.range(0) == 0 ? "var i: Integer; begin while True do Inc(i); end."
+                                              : "begin Sleep(600000); end.");
     for (auto _ : state) {
         state.PauseTiming();
+        // A host's stop request stays set: every run gets a host of its own.
+        TfsScript s;
+        s.setText(quelle);
+        if (!s.compile()) {
+            state.SkipWithError(s.errorMsg().toStdString().c_str());
+            break;
+        }
         std::thread t([&] { s.execute(); });
         while (!s.isRunning())
             std::this_thread::yield();
