@@ -2,15 +2,18 @@
 
 #include "core/Meldungen.h"
 #include "core/ui/MeldungsBoxen.h"
+#include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsFormen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
@@ -20,10 +23,156 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
 TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
+
+// The window of a script form: a close (a button's modal result, Esc, the title bar) is first
+// offered to `Halten`, which holds it back while the script's OnCloseQuery/OnClose answers.
+class TScriptFormDialog : public QDialog
+{
+public:
+    std::function<bool(int)> Halten;
+
+    void done(int r) override
+    {
+        if (!m_Erzwingen && Halten && Halten(r))
+            return;
+        m_Erzwingen = false;
+        QDialog::done(r);
+    }
+    // Closes without asking the script (it allowed the close, or its run stops).
+    void BeendeMit(int r)
+    {
+        if (!isVisible())
+            return;
+        m_Erzwingen = true;
+        done(r);
+    }
+
+private:
+    bool m_Erzwingen = false;
+};
+
+// Windows key codes of the keys scripts look at; letters and digits keep their codes.
+int WindowsTaste(int qtTaste)
+{
+    if ((qtTaste >= Qt::Key_A && qtTaste <= Qt::Key_Z) ||
+        (qtTaste >= Qt::Key_0 && qtTaste <= Qt::Key_9))
+        return qtTaste;
+    if (qtTaste >= Qt::Key_F1 && qtTaste <= Qt::Key_F24)
+        return 112 + (qtTaste - Qt::Key_F1);
+    switch (qtTaste) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+void PosteEreignis(const std::weak_ptr<TfsControl>& control, const char* name)
+{
+    if (auto c = control.lock()) {
+        TfsFormEreignis e;
+        e.Name = QLatin1String(name);
+        PosteFormEreignis(c, std::move(e));
+    }
+}
+
+// Mouse and keys of one control's widget as script events. A click or double click counts on
+// the control itself, not on a child of it (the child has its own).
+class TEreignisFilter : public QObject
+{
+public:
+    TEreignisFilter(QWidget* w, std::weak_ptr<TfsControl> c, bool klick)
+        : QObject(w), m_Control(std::move(c)), m_Klick(klick)
+    {
+        w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        auto* w = static_cast<QWidget*>(objekt);
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* maus = static_cast<QMouseEvent*>(ereignis);
+            if (maus->button() != Qt::LeftButton || w->childAt(maus->position().toPoint()))
+                break;
+            if (ereignis->type() == QEvent::MouseButtonDblClick)
+                PosteEreignis(m_Control, "ONDBLCLICK");
+            else if (m_Klick && w->rect().contains(maus->position().toPoint()))
+                PosteEreignis(m_Control, "ONCLICK");
+            break;
+        }
+        case QEvent::KeyPress: {
+            const auto* taste = static_cast<QKeyEvent*>(ereignis);
+            auto c = m_Control.lock();
+            if (!c)
+                break;
+            TfsFormEreignis e;
+            e.Name = QStringLiteral("ONKEYDOWN");
+            e.Taste = WindowsTaste(taste->key());
+            const Qt::KeyboardModifiers m = taste->modifiers();
+            e.Umschalt = (m & Qt::ShiftModifier ? ssShift : 0) | (m & Qt::AltModifier ? ssAlt : 0) |
+                         (m & Qt::ControlModifier ? ssCtrl : 0);
+            if (e.Taste != 0)
+                PosteFormEreignis(c, e);
+            if (!taste->text().isEmpty()) {
+                TfsFormEreignis p;
+                p.Name = QStringLiteral("ONKEYPRESS");
+                p.Zeichen = taste->text().left(1);
+                PosteFormEreignis(c, std::move(p));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::weak_ptr<TfsControl> m_Control;
+    bool m_Klick;
+};
 
 // Widgets of controls without a size keep their natural size.
 void SetzeControlRahmen(QWidget* w, const TfsControl& c)
@@ -87,6 +236,20 @@ void SetzeControlWerte(QWidget* w, const TfsControl& c)
         bild->setPixmap(c.BildDatei.isEmpty() ? QPixmap() : QPixmap(c.BildDatei));
         break;
     }
+    case TfsControlArt::Timer: {
+        // A timer has no face: an invisible holder of a QTimer.
+        if (auto* uhr = w->findChild<QTimer*>()) {
+            uhr->setInterval(qMax(1, c.Interval));
+            if (c.Enabled && c.Interval > 0) {
+                if (!uhr->isActive())
+                    uhr->start();
+            } else {
+                uhr->stop();
+            }
+        }
+        w->setVisible(false);
+        return;
+    }
     }
     w->setVisible(c.Visible);
     w->setEnabled(c.Enabled);
@@ -114,6 +277,11 @@ QWidget* NeuesControlWidget(TfsControlArt art, QWidget* eltern)
         f->setFrameShape(QFrame::Panel);
         f->setFrameShadow(QFrame::Raised);
         return f;
+    }
+    case TfsControlArt::Timer: {
+        auto* halter = new QWidget(eltern);
+        new QTimer(halter);
+        return halter;
     }
     case TfsControlArt::Form:
         break;
@@ -183,12 +351,26 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
             return;
         std::weak_ptr<TfsControl> schwach = c;
         // What the user changes goes into the model at once; the handler reads it from there.
+        // The events follow (UfsFormEreignisse.h); the window thread never waits for them.
+        const TfsControlArt art = c->Art;
+        new TEreignisFilter(w, schwach,
+                            art == TfsControlArt::Form || art == TfsControlArt::Label ||
+                                art == TfsControlArt::Panel || art == TfsControlArt::Image);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             QObject::connect(edit, &QLineEdit::textChanged, edit, [schwach](const QString& t) {
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
                     m->Text = t;
                 }
+                PosteEreignis(schwach, "ONCHANGE");
+            });
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [schwach, memo] {
+                if (auto m = schwach.lock()) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    m->Text = memo->toPlainText();
+                }
+                PosteEreignis(schwach, "ONCHANGE");
             });
         } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
             QObject::connect(box, &QCheckBox::toggled, box, [schwach](bool an) {
@@ -197,6 +379,8 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                     m->Checked = an;
                 }
             });
+            QObject::connect(box, &QCheckBox::clicked, box,
+                             [schwach] { PosteEreignis(schwach, "ONCLICK"); });
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                              [schwach, combo](int i) {
@@ -205,10 +389,13 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                                      m->ItemIndex = i;
                                      m->Text = combo->currentText();
                                  }
+                                 PosteEreignis(schwach, "ONCHANGE");
                              });
         } else if (auto* knopf = qobject_cast<QPushButton*>(w)) {
             const int nummer = f.Nummer;
             QObject::connect(knopf, &QPushButton::clicked, knopf, [this, schwach, nummer] {
+                // OnClick first, then the button's modal result closes the form.
+                PosteEreignis(schwach, "ONCLICK");
                 int ergebnis = 0;
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
@@ -218,6 +405,10 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                 if (ergebnis != 0 && it != m_Formen.end() && it->second.Dialog)
                     it->second.Dialog->done(ergebnis);
             });
+        } else if (art == TfsControlArt::Timer) {
+            if (auto* uhr = w->findChild<QTimer*>())
+                QObject::connect(uhr, &QTimer::timeout, uhr,
+                                 [schwach] { PosteEreignis(schwach, "ONTIMER"); });
         }
     }
     std::vector<std::shared_ptr<TfsControl>> kinder;
@@ -253,7 +444,13 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
         TFormFenster& f = m_Formen[nummer];
         f.Form = form;
         f.Nummer = nummer;
-        f.Dialog = new QDialog;
+        auto* dialog = new TScriptFormDialog;
+        dialog->Halten = [this, nummer](int r) {
+            auto it = m_Formen.find(nummer);
+            return it != m_Formen.end() &&
+                   HalteSchliessenZurueck(it->second.Form, nummer, r > 0 ? r : int(mrCancel));
+        };
+        f.Dialog = dialog;
         f.Dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(f.Dialog, &QDialog::finished, f.Dialog, [this, nummer](int r) {
             auto it = m_Formen.find(nummer);
@@ -261,6 +458,8 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
             if (it != m_Formen.end()) {
                 std::lock_guard<std::mutex> sperre(FormenSperre());
                 it->second.Form->ModalResult = ergebnis;
+                it->second.Form->ModalOffen = false;
+                it->second.Form->SchliessAnfrage = false;
             }
             Ende(nummer, ergebnis);
         });
@@ -270,6 +469,13 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
     TFormFenster& f = m_Formen[nummer];
     f.Fertig = std::move(fertig);
     Baue(f, form, f.Dialog);
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        form->ModalOffen = modal;
+        form->SchliessAnfrage = false;
+        if (modal)
+            form->ModalResult = 0;
+    }
     if (modal) {
         f.Dialog->setWindowModality(Qt::ApplicationModal);
         f.Dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -280,6 +486,7 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
     }
     f.Dialog->show();
     f.Dialog->raise();
+    PosteEreignis(form, "ONSHOW");
     return nummer;
 }
 
@@ -295,7 +502,14 @@ void TScriptAnzeigeFenster::Schliesse(int nummer)
     }
     auto f = m_Formen.find(nummer);
     if (f != m_Formen.end() && f->second.Dialog)
-        f->second.Dialog->reject();
+        static_cast<TScriptFormDialog*>(f->second.Dialog.data())->BeendeMit(QDialog::Rejected);
+}
+
+void TScriptAnzeigeFenster::BeendeForm(int nummer, int ergebnis)
+{
+    auto f = m_Formen.find(nummer);
+    if (f != m_Formen.end() && f->second.Dialog)
+        static_cast<TScriptFormDialog*>(f->second.Dialog.data())->BeendeMit(ergebnis);
 }
 
 void TScriptAnzeigeFenster::Aktualisiere(const std::shared_ptr<TfsControl>& form)
