@@ -4,16 +4,15 @@
 #include "core/ui/MeldungsBoxen.h"
 #include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsFormen.h"
+#include "scripting/ui/UScriptFormDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
@@ -28,151 +27,6 @@
 namespace {
 
 TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
-
-// The window of a script form: a close (a button's modal result, Esc, the title bar) is first
-// offered to `Halten`, which holds it back while the script's OnCloseQuery/OnClose answers.
-class TScriptFormDialog : public QDialog
-{
-public:
-    std::function<bool(int)> Halten;
-
-    void done(int r) override
-    {
-        if (!m_Erzwingen && Halten && Halten(r))
-            return;
-        m_Erzwingen = false;
-        QDialog::done(r);
-    }
-    // Closes without asking the script (it allowed the close, or its run stops).
-    void BeendeMit(int r)
-    {
-        if (!isVisible())
-            return;
-        m_Erzwingen = true;
-        done(r);
-    }
-
-private:
-    bool m_Erzwingen = false;
-};
-
-// Windows key codes of the keys scripts look at; letters and digits keep their codes.
-int WindowsTaste(int qtTaste)
-{
-    if ((qtTaste >= Qt::Key_A && qtTaste <= Qt::Key_Z) ||
-        (qtTaste >= Qt::Key_0 && qtTaste <= Qt::Key_9))
-        return qtTaste;
-    if (qtTaste >= Qt::Key_F1 && qtTaste <= Qt::Key_F24)
-        return 112 + (qtTaste - Qt::Key_F1);
-    switch (qtTaste) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
-}
-
-void PosteEreignis(const std::weak_ptr<TfsControl>& control, const char* name)
-{
-    if (auto c = control.lock()) {
-        TfsFormEreignis e;
-        e.Name = QLatin1String(name);
-        PosteFormEreignis(c, std::move(e));
-    }
-}
-
-// Mouse and keys of one control's widget as script events. A click or double click counts on
-// the control itself, not on a child of it (the child has its own).
-class TEreignisFilter : public QObject
-{
-public:
-    TEreignisFilter(QWidget* w, std::weak_ptr<TfsControl> c, bool klick)
-        : QObject(w), m_Control(std::move(c)), m_Klick(klick)
-    {
-        w->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override
-    {
-        auto* w = static_cast<QWidget*>(objekt);
-        switch (ereignis->type()) {
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            const auto* maus = static_cast<QMouseEvent*>(ereignis);
-            if (maus->button() != Qt::LeftButton || w->childAt(maus->position().toPoint()))
-                break;
-            if (ereignis->type() == QEvent::MouseButtonDblClick)
-                PosteEreignis(m_Control, "ONDBLCLICK");
-            else if (m_Klick && w->rect().contains(maus->position().toPoint()))
-                PosteEreignis(m_Control, "ONCLICK");
-            break;
-        }
-        case QEvent::KeyPress: {
-            const auto* taste = static_cast<QKeyEvent*>(ereignis);
-            auto c = m_Control.lock();
-            if (!c)
-                break;
-            TfsFormEreignis e;
-            e.Name = QStringLiteral("ONKEYDOWN");
-            e.Taste = WindowsTaste(taste->key());
-            const Qt::KeyboardModifiers m = taste->modifiers();
-            e.Umschalt = (m & Qt::ShiftModifier ? ssShift : 0) | (m & Qt::AltModifier ? ssAlt : 0) |
-                         (m & Qt::ControlModifier ? ssCtrl : 0);
-            if (e.Taste != 0)
-                PosteFormEreignis(c, e);
-            if (!taste->text().isEmpty()) {
-                TfsFormEreignis p;
-                p.Name = QStringLiteral("ONKEYPRESS");
-                p.Zeichen = taste->text().left(1);
-                PosteFormEreignis(c, std::move(p));
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    std::weak_ptr<TfsControl> m_Control;
-    bool m_Klick;
-};
 
 // Widgets of controls without a size keep their natural size.
 void SetzeControlRahmen(QWidget* w, const TfsControl& c)
@@ -353,16 +207,16 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
         // What the user changes goes into the model at once; the handler reads it from there.
         // The events follow (UfsFormEreignisse.h); the window thread never waits for them.
         const TfsControlArt art = c->Art;
-        new TEreignisFilter(w, schwach,
-                            art == TfsControlArt::Form || art == TfsControlArt::Label ||
-                                art == TfsControlArt::Panel || art == TfsControlArt::Image);
+        BeobachteControlWidget(w, schwach,
+                               art == TfsControlArt::Form || art == TfsControlArt::Label ||
+                                   art == TfsControlArt::Panel || art == TfsControlArt::Image);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             QObject::connect(edit, &QLineEdit::textChanged, edit, [schwach](const QString& t) {
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
                     m->Text = t;
                 }
-                PosteEreignis(schwach, "ONCHANGE");
+                PosteControlEreignis(schwach, "ONCHANGE");
             });
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
             QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [schwach, memo] {
@@ -370,7 +224,7 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                     std::lock_guard<std::mutex> sperre(FormenSperre());
                     m->Text = memo->toPlainText();
                 }
-                PosteEreignis(schwach, "ONCHANGE");
+                PosteControlEreignis(schwach, "ONCHANGE");
             });
         } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
             QObject::connect(box, &QCheckBox::toggled, box, [schwach](bool an) {
@@ -380,7 +234,7 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                 }
             });
             QObject::connect(box, &QCheckBox::clicked, box,
-                             [schwach] { PosteEreignis(schwach, "ONCLICK"); });
+                             [schwach] { PosteControlEreignis(schwach, "ONCLICK"); });
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                              [schwach, combo](int i) {
@@ -389,13 +243,13 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                                      m->ItemIndex = i;
                                      m->Text = combo->currentText();
                                  }
-                                 PosteEreignis(schwach, "ONCHANGE");
+                                 PosteControlEreignis(schwach, "ONCHANGE");
                              });
         } else if (auto* knopf = qobject_cast<QPushButton*>(w)) {
             const int nummer = f.Nummer;
             QObject::connect(knopf, &QPushButton::clicked, knopf, [this, schwach, nummer] {
                 // OnClick first, then the button's modal result closes the form.
-                PosteEreignis(schwach, "ONCLICK");
+                PosteControlEreignis(schwach, "ONCLICK");
                 int ergebnis = 0;
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
@@ -408,7 +262,7 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
         } else if (art == TfsControlArt::Timer) {
             if (auto* uhr = w->findChild<QTimer*>())
                 QObject::connect(uhr, &QTimer::timeout, uhr,
-                                 [schwach] { PosteEreignis(schwach, "ONTIMER"); });
+                                 [schwach] { PosteControlEreignis(schwach, "ONTIMER"); });
         }
     }
     std::vector<std::shared_ptr<TfsControl>> kinder;
@@ -486,7 +340,7 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
     }
     f.Dialog->show();
     f.Dialog->raise();
-    PosteEreignis(form, "ONSHOW");
+    PosteControlEreignis(form, "ONSHOW");
     return nummer;
 }
 
