@@ -2,13 +2,14 @@
 
 #include "core/Meldungen.h"
 #include "core/UDateiUtils.h"
+#include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
 #include "core/ULkTabellen.h"
 #include "core/ULkTimerData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
+#include "devices/UAusgabeHelper.h"
 #include "devices/UScriptEventRing.h"
-#include "core/UExtendedKonfig.h"
 #include "scripting/UfsConfigManager.h"
 #include "scripting/UfsCriticalSection.h"
 #include "scripting/UfsFensterThread.h"
@@ -121,9 +122,11 @@ public:
         std::lock_guard<std::mutex> sperre(m_HostSperre);
         m_Stopp = true;
         if (m_Script) {
-            m_Script->SetzeAbbruch();
+            // The engine's stop first: a wait that the stop request wakes (a form, a box,
+            // lwSleep) then never lets the script run a statement beyond it.
             if (m_Geladen)
                 m_Script->terminate();
+            m_Script->SetzeAbbruch();
         }
     }
 
@@ -233,6 +236,12 @@ bool TEventThreadManager::Starte(const QString& name)
     if (TimerData)
         TimerData->EventRing.Leere();
     m_EinzelAddOn = !name.isEmpty();
+    m_VerworfenGesamt = 0;
+    {
+        std::lock_guard<std::mutex> sperre(m_ListenLock);
+        m_Wartend.assign(m_Handler.size(), {});
+        m_KeineNeuenLaeufe = false;
+    }
     ++m_Lauf;
     {
         std::lock_guard<std::mutex> sperre(m_MasterEndeLock);
@@ -336,6 +345,8 @@ void TEventThreadManager::LoescheHandler()
 {
     m_Handler.clear();
     m_Verworfen.clear();
+    std::lock_guard<std::mutex> sperre(m_ListenLock);
+    m_Wartend.clear();
 }
 
 bool TEventThreadManager::Laeuft() const
@@ -367,6 +378,20 @@ int TEventThreadManager::MaxLaeufeProHandler()
     return wert >= 1 ? wert : TExtendedKonfig::StandardMaxLaeufeProHandler;
 }
 
+int TEventThreadManager::WartendeEreignisse() const
+{
+    std::lock_guard<std::mutex> sperre(m_ListenLock);
+    size_t n = 0;
+    for (const auto& w : m_Wartend)
+        n += w.size();
+    return int(n);
+}
+
+int TEventThreadManager::VerworfeneEreignisse() const
+{
+    return m_VerworfenGesamt.load();
+}
+
 void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
 {
     const int grenze = MaxLaeufeProHandler();
@@ -376,30 +401,49 @@ void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
         if (h.Ereignis != event.Event)
             continue;
         std::unique_lock<std::mutex> sperre(m_ListenLock);
+        if (m_Wartend.size() < m_Handler.size())
+            m_Wartend.resize(m_Handler.size());
+        std::deque<tScriptEvent>& wartend = m_Wartend[nr];
         const auto laufend = std::count_if(m_Laufende.begin(), m_Laufende.end(),
                                            [nr](const auto& t) { return t->HandlerNr() == nr; });
-        if (laufend >= grenze) {
+        // Behind waiting events a new one waits too, so the handler sees them in order.
+        if (laufend >= grenze || !wartend.empty()) {
+            if (wartend.size() < size_t(MaxWartendeEreignisse)) {
+                wartend.push_back(event);
+                continue;
+            }
+            // A handler that does not end (an endless loop) would otherwise pile up events
+            // without bound until the race closes.
+            const size_t anzahl = wartend.size();
             sperre.unlock();
-            // A handler that does not end (an endless loop) would otherwise gain one more
-            // thread per event until the race closes.
-            const tShowEvent* e = FindeShowEvent(event.Event);
-            const QString text =
-                QStringLiteral("AddOn %1, Event %2: %3 Läufe dieses Handlers laufen noch, das "
-                               "Ereignis wird verworfen")
-                    .arg(h.AddOnPfad, e ? e->Name.toString() : QString::number(event.Event))
-                    .arg(laufend);
-            if (m_Verworfen[nr]++ == 0)
-                LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
-            else
-                LogAddOn(text);
+            MeldeVerworfen(nr, event, anzahl);
             continue;
         }
-        m_Verworfen[nr] = 0;
+        m_Verworfen[nr] = 0; // the pile-up is over
         auto t = std::make_unique<TEventOneThread>(*this, event, h, nr);
         TEventOneThread* roh = t.get();
         m_Laufende.push_back(std::move(t));
         sperre.unlock();
         roh->start();
+    }
+}
+
+void TEventThreadManager::MeldeVerworfen(size_t nr, const tScriptEvent& event, size_t wartend)
+{
+    ++m_VerworfenGesamt;
+    const TEventHandler& h = m_Handler[nr];
+    const tShowEvent* e = FindeShowEvent(event.Event);
+    const QString text =
+        QStringLiteral("AddOn %1, Event %2: %3 Ereignisse warten schon, das Ereignis wird "
+                       "verworfen")
+            .arg(h.AddOnPfad, e ? e->Name.toString() : QString::number(event.Event))
+            .arg(wartend);
+    if (m_Verworfen[nr]++ == 0) {
+        LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
+        if (AusgabeHelper)
+            AusgabeHelper->ZeigeStatusText(text, 10);
+    } else {
+        LogAddOn(text);
     }
 }
 
@@ -411,6 +455,7 @@ void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
             m_BeforeCloseSignal.notify_all();
     }
     bool gefunden = false;
+    TEventOneThread* naechster = nullptr;
     {
         std::lock_guard<std::mutex> sperre(m_ListenLock);
         for (auto it = m_Laufende.begin(); it != m_Laufende.end(); ++it) {
@@ -421,7 +466,19 @@ void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
                 break;
             }
         }
+        // The place this run leaves goes to the handler's oldest waiting event.
+        const size_t nr = thread->HandlerNr();
+        if (gefunden && !m_KeineNeuenLaeufe && nr < m_Wartend.size() && nr < m_Handler.size() &&
+            !m_Wartend[nr].empty()) {
+            auto t =
+                std::make_unique<TEventOneThread>(*this, m_Wartend[nr].front(), m_Handler[nr], nr);
+            m_Wartend[nr].pop_front();
+            naechster = t.get();
+            m_Laufende.push_back(std::move(t));
+        }
     }
+    if (naechster)
+        naechster->start();
     m_ListenSignal.notify_all();
     if (!gefunden)
         LogSystem(QStringLiteral("TEventOneThread.Execute LockList Exception: nicht in der Liste"));
@@ -527,6 +584,10 @@ void TEventThreadManager::Beende()
         bool leer = false;
         {
             std::unique_lock<std::mutex> sperre(m_ListenLock);
+            // Waiting events are dropped with the runtime; no run starts any more.
+            m_KeineNeuenLaeufe = true;
+            for (auto& w : m_Wartend)
+                w.clear();
             for (auto& t : m_Laufende)
                 t->Stoppe();
             if (!m_Laufende.empty() && fsConfigManager)

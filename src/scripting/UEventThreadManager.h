@@ -9,13 +9,20 @@
 // handler to stop; it returns once all threads have ended and been joined.
 //
 // Threading: Starte, Beende and the compile functions are called on the window thread.
+// A handler runs at most MaxLaeufeProHandler times at once; its further events wait in a queue
+// of the handler (in their order, at most MaxWartendeEreignisse) and start as its runs end.
+// Only an event that finds the queue full is dropped; that is logged and shown in the race
+// window's status line.
+//
 // Beende called from a handler thread (single-add-on mode) is handed to the window thread
 // and returns at once. The runtime owns every thread it starts and joins them in Beende;
 // waits on the window thread keep its events flowing, so handlers waiting for the window
 // thread (messages, sounds) can finish. Locks: m_LadeLock (loading compiled code),
 // m_ScriptLock (freeing a host and the BeforeClose count) and m_ListenLock (the handler
-// threads) are never held together.
+// threads and the queues) are never held together.
 #pragma once
+
+#include "core/ULkQueues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,11 +30,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-struct tScriptEvent;
 class TEventMasterThread;
 class TEventOneThread;
 
@@ -60,6 +67,8 @@ public:
     // Limits of the BeforeClose step and of the master thread's end.
     static constexpr int BeforeCloseWartezeitMs = 20000;
     static constexpr int MasterWartezeitMs = 20000;
+    // Events one handler may have waiting while its runs are busy.
+    static constexpr int MaxWartendeEreignisse = 256;
 
     TEventThreadManager();
     // Stops what still runs (the caller should have called Beende).
@@ -85,8 +94,12 @@ public:
     // Handler threads not yet joined.
     int AnzahlHandlerThreads() const;
     // Runs of one handler that may run at once (the extended setting, at least 1); a further
-    // event for that handler is logged and dropped while they run.
+    // event for that handler waits in the handler's queue.
     static int MaxLaeufeProHandler();
+    // Events waiting in the handlers' queues.
+    int WartendeEreignisse() const;
+    // Events dropped because a handler's queue was full, since the last start.
+    int VerworfeneEreignisse() const;
 
     // "group.package" (first dot) -> "group/package".
     static QString AddOnNameZuPfad(const QString& name);
@@ -99,8 +112,10 @@ private:
 
     // Master thread: start the handlers of one event.
     void VerteileEvent(const tScriptEvent& event);
-    // Handler thread: it has ended its run.
+    // Handler thread: it has ended its run; the next waiting event of its handler starts.
     void HandlerFertig(TEventOneThread* thread, int ereignis);
+    // Logs a dropped event and shows it in the race window's status line.
+    void MeldeVerworfen(size_t handlerNr, const tScriptEvent& event, size_t wartend);
     // Joins and frees the handler threads that have ended.
     void RaeumeFertigeAuf();
     void BeendeAufFensterThread();
@@ -111,6 +126,7 @@ private:
 
     std::vector<TEventHandler> m_Handler; // written only while no master thread runs
     std::vector<int> m_Verworfen;         // per handler: events dropped in a row (master thread)
+    std::atomic<int> m_VerworfenGesamt{0};
     bool m_EinzelAddOn = false;
     std::unique_ptr<TEventMasterThread> m_Master;
     std::atomic<bool> m_Beendet{false};
@@ -126,6 +142,8 @@ private:
     std::condition_variable m_ListenSignal;
     std::vector<std::unique_ptr<TEventOneThread>> m_Laufende; // m_ListenLock
     std::vector<std::unique_ptr<TEventOneThread>> m_Fertige;  // m_ListenLock
+    std::vector<std::deque<tScriptEvent>> m_Wartend;          // m_ListenLock, per handler
+    bool m_KeineNeuenLaeufe = false; // m_ListenLock; set while the runtime stops
 
     std::mutex m_MasterEndeLock;
     std::condition_variable m_MasterEndeSignal;

@@ -27,8 +27,12 @@ public:
     // closes. Returns its number (the same for every showing of one form).
     virtual int ZeigeForm(const std::shared_ptr<TfsControl>& form, bool modal,
                           std::function<void(int)> fertig) = 0;
-    // Closes the box or form of that number (result mrCancel); an unknown number is ignored.
+    // Closes the box or form of that number (result mrCancel) without asking the script; an
+    // unknown number is ignored.
     virtual void Schliesse(int nummer) = 0;
+    // Closes the shown form of that number with that modal result once its script allowed
+    // it (UfsFormEreignisse.h); a form already closed or unknown is ignored.
+    virtual void BeendeForm(int nummer, int ergebnis) = 0;
     // Brings a shown form's widgets up to the model's values (a script changed them).
     virtual void Aktualisiere(const std::shared_ptr<TfsControl>& form) = 0;
     // True when a printer is installed.

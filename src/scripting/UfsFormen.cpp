@@ -2,8 +2,10 @@
 
 #include "core/Meldungen.h"
 #include "scripting/UScriptAnzeige.h"
+#include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsScriptHelper.h"
 #include "scripting/UfsUtils.h"
+#include "scripting/engine/ScriptInterpreter.h"
 #include "scripting/engine/ScriptRegistry.h"
 #include "scripting/engine/TfsScript.h"
 
@@ -26,17 +28,6 @@ std::shared_ptr<TfsControl> ControlVon(QObject* objekt)
     return h ? h->Control : nullptr;
 }
 
-namespace {
-
-TfsControl& ControlAus(CallContext& c)
-{
-    auto* h = qobject_cast<TfsControlObjekt*>(c.instance());
-    if (!h || !h->Control)
-        throw ScriptError(QStringLiteral("Kein Steuerelement"), QStringLiteral("EInvalidCast"));
-    return *h->Control;
-}
-
-// The form a control sits in; nullptr while it has none. Caller holds FormenSperre().
 std::shared_ptr<TfsControl> FormVon(const std::shared_ptr<TfsControl>& c)
 {
     std::shared_ptr<TfsControl> k = c;
@@ -46,6 +37,16 @@ std::shared_ptr<TfsControl> FormVon(const std::shared_ptr<TfsControl>& c)
         k = k->Parent.lock();
     }
     return nullptr;
+}
+
+namespace {
+
+TfsControl& ControlAus(CallContext& c)
+{
+    auto* h = qobject_cast<TfsControlObjekt*>(c.instance());
+    if (!h || !h->Control)
+        throw ScriptError(QStringLiteral("Kein Steuerelement"), QStringLiteral("EInvalidCast"));
+    return *h->Control;
 }
 
 // A shown form follows the script's changes: the window layer is asked to refresh it, without
@@ -159,14 +160,56 @@ const TKlasse kKlassen[] = {
     {"TComboBox", "TWinControl", TfsControlArt::ComboBox},
     {"TPanel", "TWinControl", TfsControlArt::Panel},
     {"TImage", "TControl", TfsControlArt::Image},
+    {"TTimer", "TComponent", TfsControlArt::Timer},
 };
+
+// The events a control may hand to a script procedure (see UfsFormEreignisse.h).
+const char* const kEreignisse[] = {"OnClick",    "OnDblClick", "OnChange", "OnKeyDown",
+                                   "OnKeyPress", "OnShow",     "OnClose",  "OnCloseQuery"};
+
+// An event property: holds the name of a script procedure ("@Proc" or 'Proc'); nil or an
+// empty text takes the procedure away.
+void EreignisEigenschaft(lwscript::ClassDef& k, const QString& name, const void* b)
+{
+    const QString schluessel = name.toUpper();
+    k.addProperty(
+        name, QStringLiteral("TNotifyEvent"),
+        [schluessel](CallContext& c) {
+            std::lock_guard<std::mutex> sperre(FormenSperre());
+            const auto& e = ControlAus(c).Ereignisse;
+            auto it = e.find(schluessel);
+            return it == e.end() ? Value() : Value::fromString(it->second);
+        },
+        [schluessel](CallContext& c) {
+            const QString routine = c.arg(0).isNull() ? QString() : c.argString(0).trimmed();
+            if (!routine.isEmpty() && c.interpreter() && !c.interpreter()->hasRoutine(routine))
+                throw ScriptError(QStringLiteral("Unbekannte Routine: '%1'").arg(routine));
+            std::lock_guard<std::mutex> sperre(FormenSperre());
+            auto& e = ControlAus(c).Ereignisse;
+            if (routine.isEmpty())
+                e.erase(schluessel);
+            else
+                e[schluessel] = routine;
+            return Value();
+        },
+        b);
+}
 
 const char* const kModalErgebnisse[] = {"mrNone",  "mrOk",     "mrCancel", "mrAbort",
                                         "mrRetry", "mrIgnore", "mrYes",    "mrNo"};
 
 } // namespace
 
-void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b)
+QString KlassenName(TfsControlArt art)
+{
+    for (const TKlasse& k : kKlassen)
+        if (k.Art == art)
+            return QLatin1String(k.Name);
+    return QStringLiteral("TControl");
+}
+
+void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
+                            std::weak_ptr<TfsEreignisPost> post)
 {
     lwscript::Registry& r = script.registry();
     r.addClass(QStringLiteral("TComponent"), QStringLiteral("TObject"), b);
@@ -186,6 +229,8 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b)
     FormEigenschaft<QString>(*control, "Name", "String", &TfsControl::Name, b);
     FormEigenschaft<QString>(*control, "Caption", "String", &TfsControl::Caption, b);
     FormEigenschaft<QString>(*control, "Text", "String", &TfsControl::Text, b);
+    for (const char* e : kEreignisse)
+        EreignisEigenschaft(*control, QLatin1String(e), b);
     for (const char* liste : {"Lines", "Items"})
         control->addProperty(
             QLatin1String(liste), QStringLiteral("TStrings"),
@@ -238,10 +283,16 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b)
     for (const TKlasse& k : kKlassen) {
         auto klasse = r.addClass(QLatin1String(k.Name), QLatin1String(k.Vorfahr), b);
         const TfsControlArt art = k.Art;
+        if (art == TfsControlArt::Timer) {
+            FormEigenschaft<int>(*klasse, "Interval", "Integer", &TfsControl::Interval, b);
+            FormEigenschaft<bool>(*klasse, "Enabled", "Boolean", &TfsControl::Enabled, b);
+            EreignisEigenschaft(*klasse, QStringLiteral("OnTimer"), b);
+        }
         klasse->addMethod(
             QStringLiteral("constructor Create(AOwner: TComponent)"),
-            [art](CallContext& c) {
+            [art, post](CallContext& c) {
                 auto neu = std::make_shared<TfsControl>(art);
+                neu->Post = post;
                 if (art == TfsControlArt::Form) {
                     neu->Width = 400;
                     neu->Height = 300;
@@ -256,4 +307,14 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b)
     for (int i = 0; i < int(std::size(kModalErgebnisse)); ++i)
         r.addConst(QLatin1String(kModalErgebnisse[i]), Value::fromInt(i), QStringLiteral("Integer"),
                    b);
+    // The parameters of the event procedures: TCloseAction of OnClose, TShiftState of
+    // OnKeyDown as a number whose bits are the keys held.
+    r.addType(QStringLiteral("TNotifyEvent"), QStringLiteral("String"), b);
+    r.addType(QStringLiteral("TCloseAction"), QStringLiteral("Integer"), b);
+    r.addType(QStringLiteral("TShiftState"), QStringLiteral("Integer"), b);
+    const std::pair<const char*, int> zahlen[] = {
+        {"caNone", caNone},   {"caHide", caHide}, {"caFree", caFree}, {"caMinimize", caMinimize},
+        {"ssShift", ssShift}, {"ssAlt", ssAlt},   {"ssCtrl", ssCtrl}};
+    for (const auto& [name, wert] : zahlen)
+        r.addConst(QLatin1String(name), Value::fromInt(wert), QStringLiteral("Integer"), b);
 }

@@ -1,5 +1,5 @@
 // The form classes scripts build their dialogs with: TForm, TLabel, TButton, TEdit, TMemo,
-// TCheckBox, TComboBox, TPanel and TImage. A script object is a handle on a control model;
+// TCheckBox, TComboBox, TPanel, TImage and TTimer. A script object is a handle on a control model;
 // the models hold the values and the tree of controls, and the window layer makes widgets of
 // them on the window thread when lwShow or lwShowModal shows a form (UScriptAnzeige.h). A
 // control lives as long as a handle or its parent refers to it, so a button made with
@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,7 +26,20 @@ namespace lwscript {
 class TfsScript;
 }
 
-enum class TfsControlArt { Form, Label, Button, Edit, Memo, CheckBox, ComboBox, Panel, Image };
+class TfsEreignisPost;
+
+enum class TfsControlArt {
+    Form,
+    Label,
+    Button,
+    Edit,
+    Memo,
+    CheckBox,
+    ComboBox,
+    Panel,
+    Image,
+    Timer
+};
 
 class TfsControl
 {
@@ -54,6 +68,15 @@ public:
     std::vector<std::shared_ptr<TfsControl>> Kinder; // owned and parented controls
     // The number the window layer gave the shown form; 0 while not shown.
     int AnzeigeNummer = 0;
+    // TTimer: milliseconds between two OnTimer events.
+    int Interval = 1000;
+    // Event name ("ONCLICK") -> the script procedure's name; see UfsFormEreignisse.h.
+    std::map<QString, QString> Ereignisse;
+    // The event post of the script that built the control.
+    std::weak_ptr<TfsEreignisPost> Post;
+    bool ModalOffen = false;      // a form shown modally and not yet closed
+    bool SchliessAnfrage = false; // a form's close waits for the script's OnCloseQuery/OnClose
+    bool TimerWartet = false;     // an OnTimer waits to run (ticks meanwhile are skipped)
 };
 
 std::mutex& FormenSperre();
@@ -67,9 +90,15 @@ public:
     std::shared_ptr<TfsControl> Control;
 };
 
-// Registers the form classes and the modal-result constants with the script's own unit;
-// registrations are owned by `besitzer`.
-void RegistriereFormKlassen(lwscript::TfsScript& script, const void* besitzer);
+// Registers the form classes, their event properties and the modal-result constants with
+// the script's own unit; registrations are owned by `besitzer`. Controls the script builds
+// send their events to `post`.
+void RegistriereFormKlassen(lwscript::TfsScript& script, const void* besitzer,
+                            std::weak_ptr<TfsEreignisPost> post);
+// The form a control sits in; nullptr while it has none. Caller holds FormenSperre().
+std::shared_ptr<TfsControl> FormVon(const std::shared_ptr<TfsControl>& c);
+// The script class name of a control kind ("TButton").
+QString KlassenName(TfsControlArt art);
 // The model behind a script object handed to lwShow/lwShowModal/lwFormFree; nullptr for
 // anything else.
 std::shared_ptr<TfsControl> ControlVon(QObject* objekt);

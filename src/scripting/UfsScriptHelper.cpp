@@ -74,6 +74,22 @@ void TfsScriptHelper::Vorbereiten()
 void TfsScriptHelper::SetzeAbbruch()
 {
     std::lock_guard<std::mutex> sperre(m_ModulSperre);
-    if (m_Utils)
+    if (m_Utils) {
         m_Utils->Abbrechen.store(true);
+        m_Utils->WeckeWartende();
+    }
+}
+
+void TfsScriptHelper::runStarting()
+{
+    std::lock_guard<std::mutex> sperre(m_ModulSperre);
+    if (m_Utils)
+        m_Utils->LaufBeginnt();
+}
+
+void TfsScriptHelper::runEnded()
+{
+    std::lock_guard<std::mutex> sperre(m_ModulSperre);
+    if (m_Utils)
+        m_Utils->LaufEndet();
 }

@@ -55,6 +55,11 @@ public:
     // Ends a waiting lwSleep of the attached general module; nothing without modules.
     void SetzeAbbruch();
 
+protected:
+    // The general module's form events are taken only while a run goes on.
+    void runStarting() override;
+    void runEnded() override;
+
 private:
     void Bereite(const QString& text);
 

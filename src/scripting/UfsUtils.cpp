@@ -3,15 +3,18 @@
 #include "core/Meldungen.h"
 #include "core/UKonvertierung.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "screens/ULwScreen.h"
 #include "scripting/UAddOnSubScreens.h"
 #include "scripting/UScriptAnzeige.h"
 #include "scripting/UfsFensterThread.h"
+#include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsFormen.h"
 #include "scripting/UfsKernelSperre.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -21,13 +24,50 @@
 using lwscript::CallContext;
 using lwscript::Value;
 
-TfsUtils::TfsUtils(lwscript::TfsScript* script, const TScriptKatalog& katalog) : TfsApiModul(script)
+TfsUtils::TfsUtils(lwscript::TfsScript* script, const TScriptKatalog& katalog)
+    : TfsApiModul(script), m_Post(std::make_shared<TfsEreignisPost>())
 {
-    RegistriereFormKlassen(*script, this);
+    RegistriereFormKlassen(*script, this, m_Post);
     RegistriereKatalog(katalog, 4, 7, [this](CallContext& c) { return CallMethod(c); });
 }
 
-TfsUtils::~TfsUtils() = default;
+TfsUtils::~TfsUtils()
+{
+    m_Post->Schliesse();
+}
+
+void TfsUtils::LaufBeginnt()
+{
+    m_Post->Oeffne();
+}
+
+void TfsUtils::LaufEndet()
+{
+    m_Post->Schliesse();
+}
+
+void TfsUtils::WeckeWartende()
+{
+    m_Post->Wecke();
+}
+
+void TfsUtils::FuehreEreignisseAus(CallContext& c)
+{
+    if (!m_Post->HatWartende())
+        return;
+    const QString pfad = AddOnPfad;
+    FuehreFormEreignisseAus(c, *m_Post, [&pfad](const QString& fehler) {
+        // The add-on's "group/package" in front, as a handler's run-time error has it.
+        const QStringList teile =
+            QDir::fromNativeSeparators(pfad).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const QString text =
+            teile.size() >= 2
+                ? teile.mid(teile.size() - 2).join(QLatin1Char('/')) + QLatin1Char('\n') + fehler
+                : fehler;
+        LogAddOn(text);
+        FuehreAufFensterThreadAus([&text] { ZeigeFehler(text); });
+    });
+}
 
 const QHash<QString, TfsUtils::TFunktion>& TfsUtils::Funktionen()
 {
@@ -115,6 +155,8 @@ bool TfsUtils::Warte(CallContext& c, qint64 dauer)
             return false;
         if (TestModus)
             QCoreApplication::processEvents();
+        // The script's forms stay live while it sleeps.
+        FuehreEreignisseAus(c);
         if (!c.sleep(int(qMin<qint64>(rest, 10))))
             return false;
     }
@@ -138,38 +180,22 @@ int TfsUtils::WarteAufFenster(CallContext& c,
         int Wert = -1;
     };
     auto ergebnis = std::make_shared<TErgebnis>();
-    auto fertig = [ergebnis](int wert) {
-        std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
-        ergebnis->Wert = wert;
-    };
     auto abgeholt = [&ergebnis](int& wert) {
         std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
         wert = ergebnis->Wert;
         return wert != -1;
     };
-
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        // The editor's test run: the window thread waits in a local loop.
-        QEventLoop schleife;
-        const int nummer = oeffne([fertig, &schleife](int wert) {
-            fertig(wert);
-            schleife.quit();
-        });
-        int wert = mrCancel;
-        if (nummer != 0 && !abgeholt(wert))
-            schleife.exec();
-        abgeholt(wert);
-        return wert == -1 ? int(mrCancel) : wert;
-    }
-
-    int nummer = 0;
-    if (!FuehreAufFensterThreadAus([&] { nummer = oeffne(fertig); }) || nummer == 0)
-        return mrCancel;
-    int wert = -1;
-    while (!abgeholt(wert)) {
-        if (Abbrechen.load() || !c.sleep(100)) {
-            // The runtime stops: the window goes, the handler ends.
+    // Closes the window when the wait ends without its answer (the run stops, also from
+    // inside an event procedure of the form).
+    struct TSchliesser
+    {
+        int Nummer = 0;
+        ~TSchliesser()
+        {
+            QCoreApplication* app = QCoreApplication::instance();
+            if (Nummer == 0 || !app)
+                return;
+            const int nummer = Nummer;
             QMetaObject::invokeMethod(
                 app,
                 [nummer] {
@@ -177,10 +203,70 @@ int TfsUtils::WarteAufFenster(CallContext& c,
                         a->Schliesse(nummer);
                 },
                 Qt::QueuedConnection);
-            return mrCancel;
+        }
+    } schliesser;
+
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        // On the window thread itself: a local loop, left for the answer and for every event
+        // of the script's forms (they run here, between the loop's turns).
+        QEventLoop schleife;
+        auto fertig = [ergebnis, &schleife](int wert) {
+            {
+                std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
+                ergebnis->Wert = wert;
+            }
+            schleife.quit();
+        };
+        const int nummer = oeffne(fertig);
+        int wert = mrCancel;
+        if (nummer == 0) {
+            abgeholt(wert);
+            return wert == -1 ? int(mrCancel) : wert;
+        }
+        auto alterWecker = m_Post->SetzeWecker([&schleife] { schleife.quit(); });
+        struct TZurueck
+        {
+            TfsEreignisPost& Post;
+            std::function<void()> Alt;
+            ~TZurueck() { Post.SetzeWecker(std::move(Alt)); }
+        } zurueck{*m_Post, std::move(alterWecker)};
+        for (;;) {
+            const bool da = abgeholt(wert);
+            FuehreEreignisseAus(c);
+            if (da)
+                return wert;
+            if (!m_Post->HatWartende())
+                schleife.exec();
         }
     }
-    return wert;
+
+    auto fertig = [ergebnis, post = std::weak_ptr<TfsEreignisPost>(m_Post)](int wert) {
+        {
+            std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
+            ergebnis->Wert = wert;
+        }
+        if (auto p = post.lock())
+            p->Wecke();
+    };
+    int nummer = 0;
+    if (!FuehreAufFensterThreadAus([&] { nummer = oeffne(fertig); }) || nummer == 0)
+        return mrCancel;
+    schliesser.Nummer = nummer;
+    int wert = -1;
+    for (;;) {
+        // The answer is looked at before the events: an event posted before the window
+        // closed (the click on a button with a modal result) still runs.
+        const bool da = abgeholt(wert);
+        FuehreEreignisseAus(c);
+        if (da) {
+            schliesser.Nummer = 0;
+            return wert;
+        }
+        if (Abbrechen.load() || c.terminated())
+            return mrCancel; // the runtime stops: the window goes, the handler ends
+        m_Post->Warte(100);
+    }
 }
 
 int TfsUtils::ZeigeUndWarte(CallContext& c, const TMeldung& m)

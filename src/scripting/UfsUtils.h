@@ -21,6 +21,7 @@
 #include <atomic>
 
 struct TMeldung;
+class TfsEreignisPost;
 
 class TfsUtils : public TfsApiModul
 {
@@ -35,6 +36,13 @@ public:
     // Stop request of the add-on runtime: a waiting lwSleep returns, a handler waiting for a
     // message box or a modal form has it closed.
     std::atomic<bool> Abbrechen{false};
+    // The run begins / has ended: the events of the script's forms are taken meanwhile
+    // (UfsFormEreignisse.h).
+    void LaufBeginnt();
+    void LaufEndet();
+    // Any thread: a wait for a form or in lwSleep looks at Abbrechen at once.
+    void WeckeWartende();
+
     // Slot of the event being handled; the default slot of new sub-screens (lwSetNr).
     qint32 Slot = 0;
     // Index 0..8 into MonitorScreens used by the screen functions (lwSetMonitor).
@@ -52,6 +60,8 @@ private:
     // window thread and returns the window's number (0: nothing opened, no wait).
     int WarteAufFenster(lwscript::CallContext& c,
                         const std::function<int(std::function<void(int)>)>& oeffne);
+    // Runs the events of the script's forms that wait; errors are reported like a handler's.
+    void FuehreEreignisseAus(lwscript::CallContext& c);
     // The file name a script gave, resolved (UfsUtilsDateien.cpp).
     QString Datei(const QString& name) const;
 
@@ -120,6 +130,8 @@ private:
 
     // The run's own connection for lwGetPropValue, opened on first use on the run's thread.
     std::unique_ptr<TfsDbVerbindungen> m_Verbindungen;
+    // Where the window layer leaves the events of this script's forms.
+    std::shared_ptr<TfsEreignisPost> m_Post;
 };
 
 // A file name from a script: "\" becomes "/", and a relative name is taken in the add-on

@@ -4,12 +4,9 @@
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
 #include "AddOnLaufzeitTest.h"
 
-#include "common/LogUmleitung.h"
-#include "core/UExtendedKonfig.h"
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsScriptHelper.h"
 
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -236,49 +233,6 @@ TEST_F(AddOnLaufzeitThreads, ARunEndingInsideTheAddOnLockLeavesItToTheNextOneAtA
     EXPECT_EQ(GlobaleZahl(2), 1) << "more than one handler inside the lock at once";
     EXPECT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
-}
-
-// A handler that never ends runs at most the setting's number of times at once; a further event
-// for it is logged and dropped, events of its other handlers still start.
-TEST_F(AddOnLaufzeitThreads, EndlessHandlerRunsAtMostTheSettingsNumberOfTimes)
-{
-    QTemporaryDir logOrdner;
-    TLogUmleitung log(logOrdner.path());
-    AddOn(QStringLiteral("G/Endlos"),
-          {{QStringLiteral("StartZiel"), QStringLiteral("begin while true do lwSleep(5); end.")},
-           {QStringLiteral("TankenEinfahrt"), ZeigeText("'Tanken'")}});
-    Aktiviere({QStringLiteral("G.Endlos")});
-
-    struct Fall
-    {
-        int Einstellung; // 0: no settings object, the default
-        int Erwartet;
-    };
-    for (const Fall& f : {Fall{0, 4}, Fall{2, 2}}) {
-        SCOPED_TRACE(f.Einstellung);
-        if (f.Einstellung > 0) {
-            ErzeugeExtendedKonfig();
-            ExtendedKonfig->AddOnMaxLaeufeProHandler = f.Einstellung;
-        }
-        LoescheAufgezeichneteMeldungen();
-        const qsizetype vorher = log.SystemLog().count("verworfen");
-        EventThreadManager->Starte(QString());
-        for (int i = 0; i < f.Erwartet + 3; ++i)
-            AddScriptEvent(seStartZiel, 1, 1, i);
-        AddScriptEvent(seTankenEinfahrt, 1, 1, 0);
-        EXPECT_EQ(WarteAufTexte(1), QStringList{"Tanken"});
-        ASSERT_TRUE(WarteBis([&] { return log.SystemLog().count("verworfen") > vorher; }));
-        EXPECT_EQ(log.SystemLog().count("verworfen"), vorher + 1) << "logged once per pile-up";
-        EXPECT_TRUE(log.SystemLog().contains("AddOn G/Endlos, Event StartZiel"))
-            << log.SystemLog().toStdString();
-        // The finished refuelling run is joined a moment later; the endless ones stay.
-        EXPECT_TRUE(WarteBis([&] {
-            return EventThreadManager->AnzahlHandlerThreads() == f.Erwartet;
-        })) << EventThreadManager->AnzahlHandlerThreads();
-        EventThreadManager->Beende();
-        EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
-        FreigebeExtendedKonfig();
-    }
 }
 
 // Script recursion on a handler thread goes as deep as the thread's stack allows and ends with

@@ -152,7 +152,14 @@ const Snippet kSnippets[] = {
      "TStringList).Count)); o.Free; end.",
      "85A|liste|1", "", ""},
 
+    {"RoutineNameForAnEventProperty",
+     "procedure KnopfClick(Sender: TObject); begin end;\nvar s: String;\nbegin s := @KnopfClick; "
+     "Print(s); end.",
+     "KnopfClick", "", ""},
+
     // Compile errors: message and position
+    {"AddressOfSomethingElse", "var a: Integer;\nbegin\n  Print(@a);\nend.", "",
+     "Routine erwartet: 'a'", "3:10"},
     {"UnknownIdentifier", "var a: Integer;\nbegin\n  a := b + 1;\nend.", "",
      "Unbekannter Bezeichner: 'b'", "3:8"},
     {"UnknownHostFunction", "begin\n  lwNichtDa(1);\nend.", "",

@@ -12,8 +12,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -57,8 +57,9 @@ TFrmErweiterteDaten::TFrmErweiterteDaten(QWidget* owner) : TFrmBase(owner)
     seAddOnLaeufe->setObjectName(QStringLiteral("seAddOnLaeufe"));
     seAddOnLaeufe->setRange(1, 64);
     seAddOnLaeufe->setToolTip(QStringLiteral(
-        "Läuft ein AddOn-Handler so oft gleichzeitig, wird jedes weitere Ereignis für ihn "
-        "verworfen und protokolliert"));
+        "Läuft ein AddOn-Handler so oft gleichzeitig, warten weitere Ereignisse für ihn der "
+        "Reihe nach (bis 256); erst darüber hinaus wird verworfen und in der Statuszeile "
+        "gemeldet"));
     form->addRow(QStringLiteral("AddOn: gleichzeitige Läufe je Handler"), seAddOnLaeufe);
     cbInternal = NeinJaBox(settings, QStringLiteral("cbInternal"));
     cbInternal->setToolTip(QStringLiteral("Freischaltung interne Hilfsroutinen für die Diagnose"));

@@ -70,6 +70,7 @@ RunOutcome Interpreter::run()
         for (const GlobalEntry& g : prog_.globals)
             globals_.push_back(initialValue(g.type));
         objectCells_.assign(prog_.externs.size(), nullptr);
+        inRun_ = true;
         checkStop();
         const RoutineEntry& r = prog_.routines[size_t(prog_.mainRoutine)];
         QVarLengthArray<Value, 16> locals(qsizetype(r.localTypes.size()));
@@ -80,19 +81,13 @@ RunOutcome Interpreter::run()
     } catch (const Terminated&) {
         out.terminated = true;
     } catch (const Raised& e) {
-        out.ok = false;
-        out.pos = e.pos;
-        if (auto* ex = qobject_cast<ScriptException*>(e.exception->object))
-            out.message = ex->message;
-        out.exceptionClass =
-            e.exception->cls ? e.exception->cls->name : QStringLiteral("Exception");
-        if (out.message.isEmpty())
-            out.message = out.exceptionClass;
+        outcomeOf(e, out);
     } catch (const ScriptError& e) {
         out.ok = false;
         out.message = e.message;
         out.exceptionClass = e.className;
     }
+    inRun_ = false;
     handling_.clear();
     globals_.clear();
     objectCells_.clear();
@@ -112,6 +107,84 @@ Value Interpreter::initialValue(qint32 type) const
         return Value::fromArray(std::move(arr));
     }
     return defaultValueOf(t.kind);
+}
+
+void Interpreter::outcomeOf(const Raised& e, RunOutcome& out) const
+{
+    out.ok = false;
+    out.pos = e.pos;
+    if (auto* ex = qobject_cast<ScriptException*>(e.exception->object))
+        out.message = ex->message;
+    out.exceptionClass = e.exception->cls ? e.exception->cls->name : QStringLiteral("Exception");
+    if (out.message.isEmpty())
+        out.message = out.exceptionClass;
+}
+
+const RoutineEntry* Interpreter::findRoutine(const QString& name) const
+{
+    for (size_t i = 0; i < prog_.routines.size(); ++i) {
+        const RoutineEntry& r = prog_.routines[i];
+        if (qint32(i) == prog_.mainRoutine || r.body < 0 || r.name < 0 ||
+            size_t(r.name) >= prog_.strings.size())
+            continue;
+        if (prog_.strings[size_t(r.name)].compare(name, Qt::CaseInsensitive) == 0)
+            return &r;
+    }
+    return nullptr;
+}
+
+RunOutcome Interpreter::callRoutine(const QString& name, std::vector<Value>& args)
+{
+    RunOutcome out;
+    const RoutineEntry* r = findRoutine(name);
+    if (!inRun_ || !r) {
+        out.ok = false;
+        out.message = QStringLiteral("Unbekannte Routine: '%1'").arg(name);
+        out.exceptionClass = QStringLiteral("Exception");
+        return out;
+    }
+    if (args.size() < r->params.size())
+        args.resize(r->params.size());
+    const size_t handling = handling_.size();
+    try {
+        checkStop();
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_)
+            fail(QStringLiteral("Stapelüberlauf: zu viele verschachtelte Aufrufe"),
+                 QStringLiteral("EStackOverflow"));
+        QVarLengthArray<Value, 16> locals(qsizetype(r->localTypes.size()));
+        QVarLengthArray<Value*, 8> refs(r->refCount);
+        qint32 valueParams = 0;
+        for (size_t k = 0; k < r->params.size(); ++k) {
+            const ParamEntry& pe = r->params[k];
+            const TKind kind = prog_.types[size_t(pe.type)].kind;
+            if (pe.mode == ParamMode::Var || pe.mode == ParamMode::Out) {
+                args[k] = coerce(args[k], kind);
+                refs[pe.slot] = &args[k];
+            } else {
+                locals[pe.slot] = coerce(args[k].cloned(), kind);
+                ++valueParams;
+            }
+        }
+        for (size_t k = size_t(valueParams); k < r->localTypes.size(); ++k)
+            locals[qsizetype(k)] = initialValue(r->localTypes[k]);
+        const Frame saved = frame_;
+        frame_ = {locals.data(), refs.data()};
+        struct Restore
+        {
+            Interpreter& in;
+            Frame f;
+            ~Restore() { in.frame_ = f; }
+        } restore{*this, saved};
+        exec(r->body);
+    } catch (const Raised& e) {
+        outcomeOf(e, out);
+    } catch (const ScriptError& e) {
+        out.ok = false;
+        out.message = e.message;
+        out.exceptionClass = e.className;
+    }
+    handling_.resize(handling);
+    return out;
 }
 
 Value Interpreter::makeObject(QObject* object, const QString& className, bool owned)

@@ -84,12 +84,35 @@ public:
     // per thread; nullptr when the bounds cannot be read (then only a fixed budget applies).
     static const char* StackFloor();
 
-    // For call handlers.
-    bool sleep(int ms) { return ctl_.sleepFor(ms); }
-    bool stopRequested() const { return ctl_.stopRequested(); }
+    // For call handlers: calls the script routine of that name (case ignored) while the run
+    // is inside a call into the program, with the script's variables. Parameters by value
+    // take `args` in order (missing ones their initial value); var parameters refer to the
+    // entries of `args`, so the caller reads their new values there. An error inside ends only
+    // this call and comes back in the outcome; a terminate request still ends the whole run.
+    RunOutcome callRoutine(const QString& name, std::vector<Value>& args);
+    // Where a routine of that name is declared; false when there is none.
+    bool hasRoutine(const QString& name) const
+    {
+        return findRoutine(name) != nullptr;
+    }
+
+    bool sleep(int ms)
+    {
+        return ctl_.sleepFor(ms);
+    }
+    bool stopRequested() const
+    {
+        return ctl_.stopRequested();
+    }
     Value makeObject(QObject* object, const QString& className, bool owned);
-    TfsScript* host() const { return host_; }
-    std::mt19937_64& rng() { return rng_; }
+    TfsScript* host() const
+    {
+        return host_;
+    }
+    std::mt19937_64& rng()
+    {
+        return rng_;
+    }
 
 private:
     enum class Flow { Normal, Break, Continue, Exit };
@@ -108,9 +131,20 @@ private:
     };
     using Keep = QVarLengthArray<ArrayRef, 4>;
 
-    const Node& node(qint32 i) const { return prog_.nodes[size_t(i)]; }
-    qint32 listItem(const Node& n, int k) const { return prog_.lists[size_t(n.list + k)]; }
-    SourcePos posOf(const Node& n) const { return {n.unit, n.line, n.col}; }
+    const RoutineEntry* findRoutine(const QString& name) const;
+    void outcomeOf(const Raised& e, RunOutcome& out) const;
+    const Node& node(qint32 i) const
+    {
+        return prog_.nodes[size_t(i)];
+    }
+    qint32 listItem(const Node& n, int k) const
+    {
+        return prog_.lists[size_t(n.list + k)];
+    }
+    SourcePos posOf(const Node& n) const
+    {
+        return {n.unit, n.line, n.col};
+    }
     void checkStop() const
     {
         if (ctl_.stopRequested())
@@ -171,6 +205,7 @@ private:
     // Script calls end with a stack overflow error below this address (StackFloor).
     const char* stackFloor_ = nullptr;
     std::vector<ObjectRef> handling_; // exceptions whose handlers run (for "raise;")
+    bool inRun_ = false;              // globals and frames exist (inside run())
     std::shared_ptr<int> live_;
     std::mt19937_64 rng_;
 };

@@ -777,8 +777,16 @@ AstPtr Parser::parseFactor()
             expectSym(Sym::RBracket);
             return n;
         }
-        if (t.sym == Sym::At)
-            fail(QStringLiteral("Der Adressoperator '@' wird nicht unterstützt"));
+        if (t.sym == Sym::At) {
+            // "@Proc": the name of a script routine, handed to an event property.
+            auto n = node(AK::Unary, pos);
+            n->op = int(Sym::At);
+            next();
+            const SourcePos namePos = cur().pos;
+            n->kids.push_back(node(AK::Name, namePos));
+            n->kids.back()->text = expectIdent();
+            return n;
+        }
         expected(QStringLiteral("Ausdruck"));
     case Tok::Ident:
         if (t.kw == Kw::Nil) {

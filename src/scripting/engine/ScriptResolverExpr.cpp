@@ -143,6 +143,16 @@ qint32 Resolver::expr(const Ast* a, SType& t)
     case AK::Index:
         return index(a, t);
     case AK::Unary: {
+        if (a->op == int(Sym::At)) {
+            // The routine's name stands for it: event properties take it and the program
+            // calls the routine by that name.
+            auto rt = routines_.constFind(a->kids[0]->text.toUpper());
+            if (rt == routines_.constEnd() || !rt->spec)
+                fail(QStringLiteral("Routine erwartet: '%1'").arg(a->kids[0]->text),
+                     a->kids[0]->pos);
+            t = kindType(TKind::String);
+            return put(mk(NK::Const, constant(Value::fromString(rt->spec->name))), a->pos);
+        }
         SType ot;
         const qint32 o = expr(a->kids[0].get(), ot);
         Node n = mk(NK::Unary, o);

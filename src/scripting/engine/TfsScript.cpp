@@ -176,6 +176,7 @@ bool TfsScript::execute()
     resetError();
     terminated_ = false;
     running_.store(true);
+    runStarting();
     // Keep the program alive for the whole run, even if the host is given another one.
     const std::shared_ptr<const Program> prog = program_;
     const LinkTable link = link_;
@@ -185,6 +186,7 @@ bool TfsScript::execute()
         out = in.run();
     }
     running_.store(false);
+    runEnded();
     if (out.terminated) {
         terminated_ = true;
         return true;

@@ -89,6 +89,11 @@ public:
     // Exception class of the last run-time error ("EConvertError" ...).
     QString errorClass() const { return errorClass_; }
 
+protected:
+    // Called by execute() on the running thread as a run begins and after it has ended.
+    virtual void runStarting() {}
+    virtual void runEnded() {}
+
 private:
     void setError(const QString& msg, int unit, int line, int col, const QStringList& units);
     void resetError();

@@ -2,7 +2,9 @@
 
 #include "core/Meldungen.h"
 #include "core/ui/MeldungsBoxen.h"
+#include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsFormen.h"
+#include "scripting/ui/UScriptFormDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -87,6 +90,20 @@ void SetzeControlWerte(QWidget* w, const TfsControl& c)
         bild->setPixmap(c.BildDatei.isEmpty() ? QPixmap() : QPixmap(c.BildDatei));
         break;
     }
+    case TfsControlArt::Timer: {
+        // A timer has no face: an invisible holder of a QTimer.
+        if (auto* uhr = w->findChild<QTimer*>()) {
+            uhr->setInterval(qMax(1, c.Interval));
+            if (c.Enabled && c.Interval > 0) {
+                if (!uhr->isActive())
+                    uhr->start();
+            } else {
+                uhr->stop();
+            }
+        }
+        w->setVisible(false);
+        return;
+    }
     }
     w->setVisible(c.Visible);
     w->setEnabled(c.Enabled);
@@ -114,6 +131,11 @@ QWidget* NeuesControlWidget(TfsControlArt art, QWidget* eltern)
         f->setFrameShape(QFrame::Panel);
         f->setFrameShadow(QFrame::Raised);
         return f;
+    }
+    case TfsControlArt::Timer: {
+        auto* halter = new QWidget(eltern);
+        new QTimer(halter);
+        return halter;
     }
     case TfsControlArt::Form:
         break;
@@ -183,12 +205,26 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
             return;
         std::weak_ptr<TfsControl> schwach = c;
         // What the user changes goes into the model at once; the handler reads it from there.
+        // The events follow (UfsFormEreignisse.h); the window thread never waits for them.
+        const TfsControlArt art = c->Art;
+        BeobachteControlWidget(w, schwach,
+                               art == TfsControlArt::Form || art == TfsControlArt::Label ||
+                                   art == TfsControlArt::Panel || art == TfsControlArt::Image);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             QObject::connect(edit, &QLineEdit::textChanged, edit, [schwach](const QString& t) {
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
                     m->Text = t;
                 }
+                PosteControlEreignis(schwach, "ONCHANGE");
+            });
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [schwach, memo] {
+                if (auto m = schwach.lock()) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    m->Text = memo->toPlainText();
+                }
+                PosteControlEreignis(schwach, "ONCHANGE");
             });
         } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
             QObject::connect(box, &QCheckBox::toggled, box, [schwach](bool an) {
@@ -197,6 +233,8 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                     m->Checked = an;
                 }
             });
+            QObject::connect(box, &QCheckBox::clicked, box,
+                             [schwach] { PosteControlEreignis(schwach, "ONCLICK"); });
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                              [schwach, combo](int i) {
@@ -205,10 +243,13 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                                      m->ItemIndex = i;
                                      m->Text = combo->currentText();
                                  }
+                                 PosteControlEreignis(schwach, "ONCHANGE");
                              });
         } else if (auto* knopf = qobject_cast<QPushButton*>(w)) {
             const int nummer = f.Nummer;
             QObject::connect(knopf, &QPushButton::clicked, knopf, [this, schwach, nummer] {
+                // OnClick first, then the button's modal result closes the form.
+                PosteControlEreignis(schwach, "ONCLICK");
                 int ergebnis = 0;
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
@@ -218,6 +259,10 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                 if (ergebnis != 0 && it != m_Formen.end() && it->second.Dialog)
                     it->second.Dialog->done(ergebnis);
             });
+        } else if (art == TfsControlArt::Timer) {
+            if (auto* uhr = w->findChild<QTimer*>())
+                QObject::connect(uhr, &QTimer::timeout, uhr,
+                                 [schwach] { PosteControlEreignis(schwach, "ONTIMER"); });
         }
     }
     std::vector<std::shared_ptr<TfsControl>> kinder;
@@ -253,7 +298,13 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
         TFormFenster& f = m_Formen[nummer];
         f.Form = form;
         f.Nummer = nummer;
-        f.Dialog = new QDialog;
+        auto* dialog = new TScriptFormDialog;
+        dialog->Halten = [this, nummer](int r) {
+            auto it = m_Formen.find(nummer);
+            return it != m_Formen.end() &&
+                   HalteSchliessenZurueck(it->second.Form, nummer, r > 0 ? r : int(mrCancel));
+        };
+        f.Dialog = dialog;
         f.Dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(f.Dialog, &QDialog::finished, f.Dialog, [this, nummer](int r) {
             auto it = m_Formen.find(nummer);
@@ -261,6 +312,8 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
             if (it != m_Formen.end()) {
                 std::lock_guard<std::mutex> sperre(FormenSperre());
                 it->second.Form->ModalResult = ergebnis;
+                it->second.Form->ModalOffen = false;
+                it->second.Form->SchliessAnfrage = false;
             }
             Ende(nummer, ergebnis);
         });
@@ -270,6 +323,13 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
     TFormFenster& f = m_Formen[nummer];
     f.Fertig = std::move(fertig);
     Baue(f, form, f.Dialog);
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        form->ModalOffen = modal;
+        form->SchliessAnfrage = false;
+        if (modal)
+            form->ModalResult = 0;
+    }
     if (modal) {
         f.Dialog->setWindowModality(Qt::ApplicationModal);
         f.Dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -280,6 +340,7 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
     }
     f.Dialog->show();
     f.Dialog->raise();
+    PosteControlEreignis(form, "ONSHOW");
     return nummer;
 }
 
@@ -295,7 +356,14 @@ void TScriptAnzeigeFenster::Schliesse(int nummer)
     }
     auto f = m_Formen.find(nummer);
     if (f != m_Formen.end() && f->second.Dialog)
-        f->second.Dialog->reject();
+        static_cast<TScriptFormDialog*>(f->second.Dialog.data())->BeendeMit(QDialog::Rejected);
+}
+
+void TScriptAnzeigeFenster::BeendeForm(int nummer, int ergebnis)
+{
+    auto f = m_Formen.find(nummer);
+    if (f != m_Formen.end() && f->second.Dialog)
+        static_cast<TScriptFormDialog*>(f->second.Dialog.data())->BeendeMit(ergebnis);
 }
 
 void TScriptAnzeigeFenster::Aktualisiere(const std::shared_ptr<TfsControl>& form)

@@ -28,6 +28,7 @@ public:
     int ZeigeForm(const std::shared_ptr<TfsControl>& form, bool modal,
                   std::function<void(int)> fertig) override;
     void Schliesse(int nummer) override;
+    void BeendeForm(int nummer, int ergebnis) override;
     void Aktualisiere(const std::shared_ptr<TfsControl>& form) override;
     bool HatDrucker() override;
     void Drucke(bool mitDialog, const std::function<bool(QPagedPaintDevice&)>& zeichne) override;

@@ -1,0 +1,218 @@
+// The queue of a busy add-on handler: events beyond the runs allowed at once wait for their
+// turn in the order they came and start as runs end; only a full queue drops an event, which
+// is logged and shown in the race window's status line.
+// The suite name ends in "Threads", so it also runs under ThreadSanitizer.
+#include "AddOnLaufzeitTest.h"
+
+#include "common/LogUmleitung.h"
+#include "core/UExtendedKonfig.h"
+#include "devices/UAusgabeHelper.h"
+#include "devices/UScriptEventRing.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using AddOnWarteschlangeThreads = AddOnLaufzeitTest;
+
+namespace {
+
+qint32 WsZahl(int nummer)
+{
+    qint32 wert = -1;
+    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                      wert);
+    return wert;
+}
+
+QString WsText(int nummer)
+{
+    QString wert;
+    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                     wert);
+    return wert;
+}
+
+void SetzeWsZahl(int nummer, qint32 wert)
+{
+    fsVariablenManager->SetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                      wert);
+}
+
+// A lap handler: notes its slot in text variable 11 when it starts and in text variable 12 when
+// it ends, keeps the most runs seen at once in number 2 (number 1 counts the running ones), and in
+// between sleeps `schlaf` ms or, with `aufFreigabe`, waits until number 100 + slot is set.
+QString WsRundenHandler(int schlaf, bool aufFreigabe)
+{
+    const QString warte =
+        aufFreigabe ? QStringLiteral("  while lwGetIntegerVarG(100 + Lapwerk.Slot) = 0 do "
+                                     "lwSleep(5);\n")
+                    : QStringLiteral("  lwSleep(%1);\n").arg(schlaf);
+    return QStringLiteral("begin\n"
+                          "  lwEnterCriticalSection;\n"
+                          "  lwSetStringVarG(11, lwGetStringVarG(11) + IntToStr(Lapwerk.Slot));\n"
+                          "  lwSetIntegerVarG(1, lwGetIntegerVarG(1) + 1);\n"
+                          "  if lwGetIntegerVarG(1) > lwGetIntegerVarG(2) then\n"
+                          "    lwSetIntegerVarG(2, lwGetIntegerVarG(1));\n"
+                          "  lwLeaveCriticalSection;\n") +
+           warte +
+           QStringLiteral("  lwEnterCriticalSection;\n"
+                          "  lwSetIntegerVarG(1, lwGetIntegerVarG(1) - 1);\n"
+                          "  lwSetStringVarG(12, lwGetStringVarG(12) + IntToStr(Lapwerk.Slot));\n"
+                          "  lwLeaveCriticalSection;\n"
+                          "end.");
+}
+
+QString WsSortiert(QString s)
+{
+    std::sort(s.begin(), s.end());
+    return s;
+}
+
+} // namespace
+
+// Eight cars cross the line together and the lap handler takes 300 ms: every lap runs, none is
+// dropped, never more runs at once than the setting allows; with one run at a time the laps run
+// exactly in the order they came.
+TEST_F(AddOnWarteschlangeThreads, BurstOfEightLapsIntoASlowHandlerRunsEveryLap)
+{
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    AddOn(QStringLiteral("G/Runde"), {{QStringLiteral("StartZiel"), WsRundenHandler(300, false)}});
+    Aktiviere({QStringLiteral("G.Runde")});
+
+    for (int einstellung : {0, 1}) { // 0: no settings object, the default of 4
+        SCOPED_TRACE(einstellung);
+        if (einstellung > 0) {
+            ErzeugeExtendedKonfig();
+            ExtendedKonfig->AddOnMaxLaeufeProHandler = einstellung;
+        }
+        const int grenze = TEventThreadManager::MaxLaeufeProHandler();
+        EventThreadManager->Starte(QString()); // also empties the script variables
+        for (int slot = 1; slot <= 8; ++slot)
+            AddScriptEvent(seStartZiel, slot, 1, 0);
+        ASSERT_TRUE(WarteBis([] { return WsText(12).size() == 8; }, 30000))
+            << "started " << WsText(11).toStdString() << ", ended " << WsText(12).toStdString();
+        EXPECT_EQ(WsSortiert(WsText(11)), QStringLiteral("12345678"));
+        EXPECT_LE(WsZahl(2), grenze);
+        if (grenze == 1) {
+            EXPECT_EQ(WsText(11), QStringLiteral("12345678"));
+            EXPECT_EQ(WsText(12), QStringLiteral("12345678"));
+        }
+        EXPECT_EQ(EventThreadManager->VerworfeneEreignisse(), 0);
+        EXPECT_EQ(EventThreadManager->WartendeEreignisse(), 0);
+        EventThreadManager->Beende();
+        FreigebeExtendedKonfig();
+    }
+    EXPECT_FALSE(log.SystemLog().contains("verworfen")) << log.SystemLog().toStdString();
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// With four runs busy, the waiting laps take the free places one at a time in the order they
+// came, whichever run ends first.
+TEST_F(AddOnWarteschlangeThreads, WaitingLapsStartInTheirOrderAsRunsEnd)
+{
+    AddOn(QStringLiteral("G/Runde"), {{QStringLiteral("StartZiel"), WsRundenHandler(0, true)}});
+    Aktiviere({QStringLiteral("G.Runde")});
+    EventThreadManager->Starte(QString());
+    ASSERT_EQ(TEventThreadManager::MaxLaeufeProHandler(), 4);
+
+    for (int slot = 1; slot <= 8; ++slot)
+        AddScriptEvent(seStartZiel, slot, 1, 0);
+    ASSERT_TRUE(WarteBis([] { return EventThreadManager->WartendeEreignisse() == 4; }));
+    ASSERT_TRUE(WarteBis([] { return WsText(11).size() == 4; }));
+    EXPECT_EQ(WsSortiert(WsText(11)), QStringLiteral("1234"));
+    EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 4);
+
+    // The runs end in another order than they started; the waiting laps still go 5, 6, 7, 8.
+    const int freigabe[] = {3, 1, 4, 2};
+    for (int i = 0; i < 4; ++i) {
+        SetzeWsZahl(100 + freigabe[i], 1);
+        const qsizetype erwartet = 5 + i;
+        ASSERT_TRUE(WarteBis([erwartet] { return WsText(11).size() == erwartet; }))
+            << WsText(11).toStdString();
+        EXPECT_EQ(WsText(11).right(1), QString::number(erwartet));
+        EXPECT_EQ(EventThreadManager->WartendeEreignisse(), 3 - i);
+    }
+    for (int slot = 5; slot <= 8; ++slot)
+        SetzeWsZahl(100 + slot, 1);
+    ASSERT_TRUE(WarteBis([] { return WsText(12).size() == 8; }));
+    EXPECT_EQ(WsText(11).mid(4), QStringLiteral("5678"));
+    EXPECT_EQ(WsZahl(2), 4);
+    EXPECT_EQ(EventThreadManager->VerworfeneEreignisse(), 0);
+}
+
+// A handler that never ends keeps the setting's number of runs; the queue fills up to its
+// bound and only then are events dropped: logged once per pile-up and shown in the race
+// window's status line. Other handlers still start; the stop ends the runs and empties the
+// queue.
+TEST_F(AddOnWarteschlangeThreads, FullQueueDropsAndSaysSoInTheStatusLine)
+{
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    TAusgabeHelper ausgabe;
+    AusgabeHelper = &ausgabe;
+    AddOn(QStringLiteral("G/Endlos"),
+          {{QStringLiteral("StartZiel"), QStringLiteral("begin while true do lwSleep(5); end.")},
+           {QStringLiteral("TankenEinfahrt"),
+            QStringLiteral("begin lwShowMessage('Tanken'); end.")}});
+    Aktiviere({QStringLiteral("G.Endlos")});
+
+    struct Fall
+    {
+        int Einstellung; // 0: no settings object, the default
+        int Erwartet;
+    };
+    for (const Fall& f : {Fall{0, 4}, Fall{2, 2}}) {
+        SCOPED_TRACE(f.Einstellung);
+        if (f.Einstellung > 0) {
+            ErzeugeExtendedKonfig();
+            ExtendedKonfig->AddOnMaxLaeufeProHandler = f.Einstellung;
+        }
+        LoescheAufgezeichneteMeldungen();
+        SingleAusgabe->StatusText.clear();
+        const qsizetype vorher = log.SystemLog().count("verworfen");
+        EventThreadManager->Starte(QString());
+
+        // Fed in steps the script event ring can hold.
+        const int voll = f.Erwartet + TEventThreadManager::MaxWartendeEreignisse;
+        int gesendet = 0;
+        while (gesendet < voll) {
+            const int schritt = std::min(50, voll - gesendet);
+            for (int i = 0; i < schritt; ++i)
+                AddScriptEvent(seStartZiel, 1, 1, gesendet + i);
+            gesendet += schritt;
+            const int wartend = std::max(0, gesendet - f.Erwartet);
+            ASSERT_TRUE(WarteBis([wartend] {
+                return EventThreadManager->WartendeEreignisse() == wartend;
+            })) << EventThreadManager->WartendeEreignisse()
+                << " of " << wartend;
+        }
+        EXPECT_EQ(EventThreadManager->VerworfeneEreignisse(), 0);
+        EXPECT_EQ(log.SystemLog().count("verworfen"), vorher);
+
+        for (int i = 0; i < 3; ++i)
+            AddScriptEvent(seStartZiel, 1, 1, voll + i);
+        AddScriptEvent(seTankenEinfahrt, 1, 1, 0);
+        EXPECT_EQ(WarteAufTexte(1), QStringList{"Tanken"});
+        ASSERT_TRUE(WarteBis([] { return EventThreadManager->VerworfeneEreignisse() == 3; }));
+        EXPECT_EQ(log.SystemLog().count("verworfen"), vorher + 1) << "logged once per pile-up";
+        EXPECT_TRUE(log.SystemLog().contains("AddOn G/Endlos, Event StartZiel: 256 Ereignisse "
+                                             "warten schon"))
+            << log.SystemLog().toStdString();
+        ausgabe.Aktualisieren();
+        EXPECT_TRUE(SingleAusgabe->StatusText.startsWith(
+            QStringLiteral("AddOn G/Endlos, Event StartZiel: 256 Ereignisse warten schon, das "
+                           "Ereignis wird verworfen")))
+            << SingleAusgabe->StatusText.toStdString();
+        EXPECT_TRUE(WarteBis([&] {
+            return EventThreadManager->AnzahlHandlerThreads() == f.Erwartet;
+        })) << EventThreadManager->AnzahlHandlerThreads();
+
+        EventThreadManager->Beende();
+        EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+        EXPECT_EQ(EventThreadManager->WartendeEreignisse(), 0);
+        FreigebeExtendedKonfig();
+    }
+    AusgabeHelper = nullptr;
+}

@@ -1,0 +1,360 @@
+// Events of script forms, offscreen with real mouse and key events: the script's procedures
+// run on its own thread with its variables while the form is shown, OnCloseQuery can refuse
+// a close, a modal result still closes, an error inside a procedure is reported and the form
+// goes on, and stopping the runtime while a form with events is open ends it without waiting
+// for the script.
+// The suite name ends in "Threads", so it also runs under ThreadSanitizer.
+#include "AddOnLaufzeitTest.h"
+
+#include "devices/UScriptEventRing.h"
+#include "scripting/UfsScriptHelper.h"
+#include "scripting/ui/UScriptAnzeigeFenster.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+qint32 FeZahl(int nummer)
+{
+    qint32 wert = 0;
+    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                      wert);
+    return wert;
+}
+
+QString FeText(int nummer)
+{
+    QString wert;
+    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                     wert);
+    return wert;
+}
+
+QPushButton* FeKnopf(QWidget* form, const QString& text)
+{
+    for (QPushButton* k : form->findChildren<QPushButton*>())
+        if (k->text() == text)
+            return k;
+    return nullptr;
+}
+
+QLabel* FeBeschriftung(QWidget* form, const QString& text)
+{
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+// A form with a counting button, a label, an OK button with a modal result and an
+// OnCloseQuery that refuses the first close. Text variable 3 gets what the script saw after
+// the form closed.
+const char* const kZaehlForm = R"(
+var f: TForm; l: TLabel; b, ok: TButton; zaehler: Integer; darf: Boolean;
+
+procedure KnopfClick(Sender: TObject);
+begin
+  zaehler := zaehler + 1;
+  l.Caption := 'Klick ' + IntToStr(zaehler);
+  lwSetIntegerVarG(1, zaehler);
+end;
+
+procedure FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+begin
+  lwSetIntegerVarG(2, lwGetIntegerVarG(2) + 1);
+  CanClose := darf;
+  if not darf then l.Caption := 'Noch nicht';
+  darf := True;
+end;
+
+begin
+  zaehler := 0;
+  darf := False;
+  f := TForm.Create(nil); f.Caption := 'Ereignisse'; f.Width := 320; f.Height := 140;
+  f.OnCloseQuery := @FormCloseQuery;
+  l := TLabel.Create(f); l.Name := 'Anzeige'; l.Caption := 'Noch kein Klick';
+  l.Left := 10; l.Top := 10; l.Width := 280; l.Height := 24;
+  b := TButton.Create(f); b.Caption := 'Zählen'; b.OnClick := @KnopfClick;
+  b.Left := 10; b.Top := 50; b.Width := 120; b.Height := 32;
+  ok := TButton.Create(f); ok.Caption := 'OK'; ok.ModalResult := mrOk;
+  ok.Left := 150; ok.Top := 50; ok.Width := 120; ok.Height := 32;
+  lwShowModal(f);
+  lwSetStringVarG(3, l.Caption + ':' + IntToStr(zaehler) + ':' + IntToStr(f.ModalResult));
+  lwFormFree(f);
+end.
+)";
+
+class ScriptFormEreignisseThreads : public AddOnLaufzeitTest
+{
+protected:
+    void SetUp() override
+    {
+        AddOnLaufzeitTest::SetUp();
+        InstalliereScriptAnzeige(&Anzeige);
+    }
+    void TearDown() override
+    {
+        if (m_Lauf.joinable()) { // a failed step left the run going
+            m_Host.SetzeAbbruch();
+            m_Host.terminate();
+            WarteBis([this] { return m_Fertig.load(); });
+            m_Lauf.join();
+        }
+        AddOnLaufzeitTest::TearDown();
+        InstalliereScriptAnzeige(nullptr);
+    }
+
+    // Runs the script on a thread of its own, as a handler runs.
+    void Starte(const QString& text)
+    {
+        ASSERT_TRUE(m_Host.KompiliereText(text))
+            << m_Host.errorMsg().toStdString() << " at " << m_Host.errorPos().toStdString();
+        m_Lauf = std::thread([this] {
+            m_Ok = m_Host.execute();
+            m_Fertig = true;
+        });
+    }
+    void WarteAufEnde()
+    {
+        ASSERT_TRUE(WarteBis([this] { return m_Fertig.load(); }, 30000));
+        m_Lauf.join();
+        EXPECT_TRUE(m_Ok) << m_Host.errorMsg().toStdString();
+    }
+    QDialog* WarteAufForm(int nummer)
+    {
+        WarteBis([this, nummer] {
+            return Anzeige.Fenster(nummer) && Anzeige.Fenster(nummer)->isVisible();
+        });
+        return qobject_cast<QDialog*>(Anzeige.Fenster(nummer));
+    }
+
+    TScriptAnzeigeFenster Anzeige;
+    TfsScriptHelper m_Host;
+    std::thread m_Lauf;
+    std::atomic<bool> m_Fertig{false};
+    bool m_Ok = false;
+};
+
+} // namespace
+
+TEST_F(ScriptFormEreignisseThreads, ButtonClickChangesLabelAndVariableAndCloseQueryRefuses)
+{
+    Starte(QString::fromUtf8(kZaehlForm));
+    QDialog* form = WarteAufForm(1);
+    ASSERT_NE(form, nullptr);
+    QLabel* label = FeBeschriftung(form, QStringLiteral("Noch kein Klick"));
+    ASSERT_NE(label, nullptr);
+    QPushButton* zaehlen = FeKnopf(form, QStringLiteral("Zählen"));
+    QPushButton* ok = FeKnopf(form, QStringLiteral("OK"));
+    ASSERT_TRUE(zaehlen && ok);
+
+    for (int i = 1; i <= 2; ++i) {
+        QTest::mouseClick(zaehlen, Qt::LeftButton);
+        const QString erwartet = QStringLiteral("Klick %1").arg(i);
+        EXPECT_TRUE(WarteBis([&] { return label->text() == erwartet && FeZahl(1) == i; }))
+            << label->text().toStdString() << " / " << FeZahl(1);
+    }
+    if (const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR"); !ordner.isEmpty())
+        form->grab().save(ordner + QStringLiteral("/skript_form_ereignisse.png"));
+
+    // The first close is refused: the form stays, the script is still in lwShowModal.
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([&] { return label->text() == QStringLiteral("Noch nicht"); }))
+        << label->text().toStdString();
+    EXPECT_EQ(FeZahl(2), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(m_Fertig.load());
+
+    // The second is allowed; the button's modal result is the form's.
+    QTest::mouseClick(ok, Qt::LeftButton);
+    WarteAufEnde();
+    EXPECT_EQ(FeZahl(2), 2);
+    EXPECT_EQ(FeText(3), QStringLiteral("Noch nicht:2:1"));
+    EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// Every kind of event reaches its procedure: OnShow, OnChange and the keys of an edit, a check
+// box's OnClick, a label's OnDblClick, a timer's OnTimer; a procedure that sets the form's
+// modal result closes it. Text variable 5 keeps the order of what ran.
+TEST_F(ScriptFormEreignisseThreads, EveryEventKindReachesItsProcedure)
+{
+    Starte(QStringLiteral(R"(
+var f: TForm; e: TEdit; c: TCheckBox; l: TLabel; t: TTimer; ende: TButton;
+
+procedure Log(s: String);
+begin
+  lwSetStringVarG(5, lwGetStringVarG(5) + s + ';');
+end;
+
+procedure FormShow(Sender: TObject); begin Log('show'); end;
+procedure EditChange(Sender: TObject); begin Log('change=' + e.Text); end;
+procedure EditKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  if (Shift and ssShift) <> 0 then Log('down=' + IntToStr(Key) + '+shift')
+  else Log('down=' + IntToStr(Key));
+end;
+procedure EditKeyPress(Sender: TObject; var Key: Char); begin Log('press=' + Key); end;
+procedure BoxClick(Sender: TObject);
+begin
+  if c.Checked then Log('box=an') else Log('box=aus');
+end;
+procedure LabelDblClick(Sender: TObject); begin Log('dbl'); end;
+procedure Tick(Sender: TObject);
+begin
+  t.Enabled := False;
+  lwSetIntegerVarG(6, lwGetIntegerVarG(6) + 1);
+end;
+procedure EndeClick(Sender: TObject); begin f.ModalResult := mrYes; end;
+
+begin
+  f := TForm.Create(nil); f.Caption := 'Alle Ereignisse'; f.OnShow := @FormShow;
+  e := TEdit.Create(f); e.Top := 10; e.Width := 200; e.Height := 24;
+  e.OnChange := @EditChange; e.OnKeyDown := @EditKeyDown; e.OnKeyPress := @EditKeyPress;
+  c := TCheckBox.Create(f); c.Caption := 'Box'; c.Top := 40; c.OnClick := @BoxClick;
+  l := TLabel.Create(f); l.Caption := 'Doppelklick'; l.Top := 70; l.Width := 100; l.Height := 20;
+  l.OnDblClick := @LabelDblClick;
+  t := TTimer.Create(f); t.Interval := 20; t.OnTimer := @Tick;
+  ende := TButton.Create(f); ende.Caption := 'Ende'; ende.Top := 100; ende.OnClick := @EndeClick;
+  lwShowModal(f);
+  Log('result=' + IntToStr(f.ModalResult));
+  lwFormFree(f);
+end.
+)"));
+    QDialog* form = WarteAufForm(1);
+    ASSERT_NE(form, nullptr);
+    auto* edit = form->findChild<QLineEdit*>();
+    auto* box = form->findChild<QCheckBox*>();
+    QLabel* label = FeBeschriftung(form, QStringLiteral("Doppelklick"));
+    ASSERT_TRUE(edit && box && label);
+
+    QString log;
+    auto kommt = [&](const QString& eintrag) {
+        const bool da = WarteBis([&] { return FeText(5).contains(eintrag); });
+        log = FeText(5);
+        return da;
+    };
+    EXPECT_TRUE(kommt(QStringLiteral("show;"))) << log.toStdString();
+    // The timer switches itself off in its first run: one tick, however slow the machine.
+    EXPECT_TRUE(WarteBis([] { return FeZahl(6) >= 1; }));
+
+    QTest::keyClick(edit, 'X', Qt::ShiftModifier);
+    EXPECT_TRUE(kommt(QStringLiteral("down=88+shift;press=X;change=X;"))) << log.toStdString();
+    QTest::keyClick(edit, Qt::Key_F2);
+    EXPECT_TRUE(kommt(QStringLiteral("down=113;"))) << log.toStdString();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(kommt(QStringLiteral("box=an;"))) << log.toStdString();
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_TRUE(kommt(QStringLiteral("dbl;"))) << log.toStdString();
+
+    QTest::mouseClick(FeKnopf(form, QStringLiteral("Ende")), Qt::LeftButton);
+    WarteAufEnde();
+    EXPECT_TRUE(FeText(5).endsWith(QStringLiteral("result=6;"))) << FeText(5).toStdString();
+    EXPECT_GE(FeZahl(6), 1);
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// An error inside an event procedure is reported with the procedure, the message and its
+// position; the form stays and its other events still run.
+TEST_F(ScriptFormEreignisseThreads, ErrorInAnEventProcedureIsReportedAndTheFormGoesOn)
+{
+    Starte(QStringLiteral(
+        "var f: TForm; b, g: TButton;\n"
+        "procedure KaputtClick(Sender: TObject);\n"
+        "begin\n"
+        "  raise Exception.Create('Kaputt im Klick');\n"
+        "end;\n"
+        "procedure GutClick(Sender: TObject);\n"
+        "begin\n"
+        "  lwSetIntegerVarG(1, 7);\n"
+        "  f.ModalResult := mrOk;\n"
+        "end;\n"
+        "begin\n"
+        "  f := TForm.Create(nil);\n"
+        "  b := TButton.Create(f); b.Caption := 'Kaputt'; b.OnClick := @KaputtClick;\n"
+        "  g := TButton.Create(f); g.Caption := 'Gut'; g.Top := 40;\n"
+        "  g.OnClick := @GutClick;\n"
+        "  lwShowModal(f);\n"
+        "  lwSetIntegerVarG(2, f.ModalResult);\n"
+        "  lwFormFree(f);\n"
+        "end."));
+    QDialog* form = WarteAufForm(1);
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(FeKnopf(form, QStringLiteral("Kaputt")), Qt::LeftButton);
+    const QStringList texte = WarteAufTexte(1);
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(
+        texte[0].contains(QStringLiteral("Ereignis-Prozedur KaputtClick\nKaputt im Klick (4:")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(m_Fertig.load());
+
+    QTest::mouseClick(FeKnopf(form, QStringLiteral("Gut")), Qt::LeftButton);
+    WarteAufEnde();
+    EXPECT_EQ(FeZahl(1), 7);
+    EXPECT_EQ(FeZahl(2), 1);
+}
+
+// The race window closes (the runtime stops) while a handler's form with events is open:
+// waiting for the form, or inside one of its procedures. The stop returns, the form goes
+// although its OnCloseQuery refuses every close, and the handler ends where it was.
+TEST_F(ScriptFormEreignisseThreads, StopWhileAFormWithEventsIsOpenEndsIt)
+{
+    AddOn(QStringLiteral("G/Form"),
+          {{QStringLiteral("StartZiel"),
+            QStringLiteral("var f: TForm; b: TButton;\n"
+                           "procedure Nie(Sender: TObject; var CanClose: Boolean);\n"
+                           "begin CanClose := False; end;\n"
+                           "procedure Haengen(Sender: TObject);\n"
+                           "begin\n"
+                           "  lwSetIntegerVarG(1, 1);\n"
+                           "  while True do lwSleep(10);\n"
+                           "end;\n"
+                           "begin\n"
+                           "  f := TForm.Create(nil); f.OnCloseQuery := @Nie;\n"
+                           "  b := TButton.Create(f); b.Caption := 'Haengen';\n"
+                           "  b.OnClick := @Haengen;\n"
+                           "  lwShowModal(f);\n"
+                           "  lwSetIntegerVarG(2, 1);\n"
+                           "end.")}});
+    Aktiviere({QStringLiteral("G.Form")});
+
+    for (bool inProzedur : {false, true}) {
+        SCOPED_TRACE(inProzedur);
+        EventThreadManager->Starte(QString()); // also empties the script variables
+        AddScriptEvent(seStartZiel, 1, 1, 0);
+        ASSERT_TRUE(WarteBis([this] {
+            for (int n = 1; n < 100; ++n)
+                if (Anzeige.Fenster(n) && Anzeige.Fenster(n)->isVisible())
+                    return true;
+            return false;
+        }));
+        QPointer<QDialog> form;
+        for (int n = 1; n < 100 && !form; ++n)
+            if (Anzeige.Fenster(n) && Anzeige.Fenster(n)->isVisible())
+                form = qobject_cast<QDialog*>(Anzeige.Fenster(n));
+        ASSERT_TRUE(form);
+        // Esc is refused by the form's own OnCloseQuery.
+        QTest::keyClick(form, Qt::Key_Escape);
+        if (inProzedur) {
+            QTest::mouseClick(FeKnopf(form, QStringLiteral("Haengen")), Qt::LeftButton);
+            ASSERT_TRUE(WarteBis([] { return FeZahl(1) == 1; }));
+        }
+        EXPECT_TRUE(form->isVisible());
+
+        EventThreadManager->Beende();
+        EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+        EXPECT_TRUE(WarteBis([&] { return form.isNull() || !form->isVisible(); }))
+            << "the form went with its handler";
+        EXPECT_EQ(FeZahl(2), 0) << "the handler ended in lwShowModal";
+    }
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
