@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/UDBCacheNamen.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -71,6 +72,28 @@ bool PruefeNamenLaenge(const QString& name, QString& fehler)
     return false;
 }
 
+namespace {
+
+// A column as the editors label it.
+QString FeldName(const QString& spalte)
+{
+    static const QHash<QString, QString> namen{
+        {QStringLiteral("SHORTNAME"), QStringLiteral("Kurzzeichen")},
+        {QStringLiteral("NAMESPRACHAUSGABE"), QStringLiteral("Fahrername für die Sprachausgabe")},
+        {QStringLiteral("FULLNAME"), QStringLiteral("Voller Name")},
+        {QStringLiteral("NATION"), QStringLiteral("Nationalität")},
+        {QStringLiteral("PICTURE"), QStringLiteral("Bild")},
+        {QStringLiteral("SDIRID"), QStringLiteral("Kategorien")},
+        {QStringLiteral("SERVICEWERTE"), QStringLiteral("Service Intervall")},
+        {QStringLiteral("XMLDATA"), QStringLiteral("Daten")},
+        {QStringLiteral("TANKNT"), QStringLiteral("TankNetzteil")},
+        {QStringLiteral("XMLOPTIONEN"), QStringLiteral("Optionen")},
+        {QStringLiteral("XMLDEVICELIST"), QStringLiteral("Geräteliste")}};
+    return namen.value(spalte.toUpper(), spalte);
+}
+
+} // namespace
+
 bool PruefeStammLaengen(const TSqlParameter& werte, QString& fehler)
 {
     static const QStringList namen{QStringLiteral("Driver"), QStringLiteral("Car"),
@@ -90,13 +113,13 @@ bool PruefeStammLaengen(const TSqlParameter& werte, QString& fehler)
             if (text.size() > kMediumTextBytes / 4 && text.toUtf8().size() > kMediumTextBytes) {
                 fehler = QStringLiteral("Das Feld \"%1\" ist zu groß; gespeichert werden können "
                                         "höchstens 16 MB.")
-                             .arg(it.key());
+                             .arg(FeldName(it.key()));
                 return false;
             }
         } else if (text.size() > kStammTextLaenge) {
             fehler = QStringLiteral("Das Feld \"%1\" ist %2 Zeichen lang; gespeichert werden "
                                     "können höchstens %3 Zeichen.")
-                         .arg(it.key())
+                         .arg(FeldName(it.key()))
                          .arg(text.size())
                          .arg(kStammTextLaenge);
             return false;

@@ -220,10 +220,15 @@ TEST_F(MassenImportOrdner, PicturesGetAFreeNameInsideTheirFolder)
         const char* Bild;
         const char* Name;
     } faelle[] = {
-        {"pic.jpg", "2_pic.jpg"},   {"pic.jpg", "2_pic.jpg"}, // the same bytes there already: that
-                                                              // file, not a copy
-        {"3_pic.jpg", "4_pic.jpg"}, {"neu.jpg", "neu.jpg"},     {"", ""},
-        {"../x.jpg", "x.jpg"},      {"..\\..\\x.jpg", "x.jpg"}, {"..", ""},
+        {"pic.jpg", "2_pic.jpg"},
+        {"pic.jpg", "2_pic.jpg"}, // the same bytes there already: that
+                                  // file, not a copy
+        {"3_pic.jpg", "4_pic.jpg"},
+        {"neu.jpg", "neu.jpg"},
+        {"", ""},
+        {"../x.jpg", "x.jpg"},
+        {"..\\..\\x.jpg", "x.jpg"},
+        {"..", ""},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(imp.ImportiereBild(QLatin1String(f.Bild), Import), QLatin1String(f.Name))
@@ -302,7 +307,7 @@ TEST_F(MassenImportOrdner, OverlongValuesAreRefusedNamingTheRecord)
                   QStringLiteral("\" wurde nicht importiert:\nDer Name ist 300 Zeichen lang; "
                                  "gespeichert werden können höchstens 255 Zeichen."));
     EXPECT_EQ(meldungen.at(1),
-              QStringLiteral("Fahrzeug \"Wagen\" wurde nicht importiert:\nDas Feld \"Fullname\" "
+              QStringLiteral("Fahrzeug \"Wagen\" wurde nicht importiert:\nDas Feld \"Voller Name\" "
                              "ist 16384 Zeichen lang; gespeichert werden können höchstens 16383 "
                              "Zeichen."));
     EXPECT_EQ(imp.Abgelehnt(), 2);
