@@ -32,6 +32,7 @@ QStringList BestzeitBahnen(tBestzeitVon von, const QString& name)
         {{QStringLiteral("Name"), name}});
     for (bool zeile = q.isValid(); zeile; zeile = q.next())
         bahnen << q.value(0).toString();
+    q.finish();
     return bahnen;
 }
 
@@ -53,5 +54,7 @@ QList<tBestzeit> Bestzeiten(tBestzeitVon von, const QString& name, const QString
         z.Fahrzeug = q.value(QStringLiteral("Car")).toString();
         zeiten << z;
     }
+    // Only the first rows are read: the rest must not hold the statistics database.
+    q.finish();
     return zeiten;
 }

@@ -85,6 +85,9 @@ TKopierErgebnis KopiereDatensatz(qint32 typ, qint64 id, const QString& neuerName
 {
     if (!AktionenVerbunden(fehler))
         return TKopierErgebnis::Fehler;
+    // The editors' fields stop at the column's length; the copy's name comes from an input box.
+    if (!PruefeNamenLaenge(neuerName, fehler))
+        return TKopierErgebnis::Fehler;
     const QString tabelle = TabelleVonTyp(typ);
     const TKopierSpalten s = KopierSpalten(typ);
     const QString nameSpalte = QLatin1String(s.NameSpalte);
@@ -117,7 +120,10 @@ TKopierErgebnis KopiereDatensatz(qint32 typ, qint64 id, const QString& neuerName
                                 "CellHeight from CarData where CarName=:CarName"),
                  {{QStringLiteral("NeuesFz"), neuerName}, {QStringLiteral("CarName"), quelle}}});
     }
-    return InTransaktion(schritte, fehler) ? TKopierErgebnis::Kopiert : TKopierErgebnis::Fehler;
+    if (!InTransaktion(schritte, fehler))
+        return TKopierErgebnis::Fehler;
+    VerwerfeKategorieZahlen(typ);
+    return TKopierErgebnis::Kopiert;
 }
 
 qint32 NeueKategorie(const QString& name, qint32 typ, qint32 parentID, QString& fehler)
@@ -171,7 +177,10 @@ bool LoescheKategorie(qint32 id, qint32 typ, QString& fehler)
                          {{QStringLiteral("Liste"), liste}, {QStringLiteral("ID"), q.value(0)}}});
     }
     q.finish();
-    return InTransaktion(schritte, fehler);
+    if (!InTransaktion(schritte, fehler))
+        return false;
+    VerwerfeKategorieZahlen(typ);
+    return true;
 }
 
 QString KategorieOhneAnzahl(const QString& text)
@@ -209,13 +218,18 @@ bool OrdneKategorieZu(qint32 typ, qint64 id, qint32 ziel, qint32 aktuelle, bool 
         fehler = DataModul2->LetzterFehler();
         return false;
     }
-    if (!q.isValid())
+    const bool da = q.isValid();
+    const QString gespeichert = da ? q.value(0).toString() : QString();
+    q.finish();
+    if (!da)
         return true;
-    const QString liste = ZugeordneteKategorien(q.value(0).toString(), ziel, aktuelle, hinzufuegen);
+    const QString liste = ZugeordneteKategorien(gespeichert, ziel, aktuelle, hinzufuegen);
     if (DataModul2->ExecStamm(
             QStringLiteral("Update %1 Set sDirID=:Liste where ID=:ID").arg(tabelle),
-            {{QStringLiteral("Liste"), liste}, {QStringLiteral("ID"), id}}))
+            {{QStringLiteral("Liste"), liste}, {QStringLiteral("ID"), id}})) {
+        VerwerfeKategorieZahlen(typ);
         return true;
+    }
     fehler = DataModul2->LetzterFehler();
     return false;
 }

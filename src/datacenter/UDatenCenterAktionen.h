@@ -19,7 +19,8 @@ enum class TKopierErgebnis { Kopiert, NameVergeben, Fehler };
 
 // Copies the record (kind 0, 1 or 2) under the new name; a car with its CarData rows, in one
 // transaction. The name must not be taken by any record of the kind, ignoring letter case.
-// A source row that no longer exists copies nothing (Kopiert).
+// A source row that no longer exists copies nothing (Kopiert). A name longer than the column
+// holds is refused (Fehler, with PruefeNamenLaenge's text) before anything is written.
 TKopierErgebnis KopiereDatensatz(qint32 typ, qint64 id, const QString& neuerName, QString& fehler);
 
 // Inserts a category of the kind below parentID; its new ID, or 0 with the reason in fehler.

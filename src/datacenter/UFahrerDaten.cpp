@@ -3,6 +3,7 @@
 #include "core/UDatabase2.h"
 #include "core/UKonvertierung.h"
 #include "core/UXMLHelper.h"
+#include "datacenter/UKategorieZahlen.h"
 #include "datacenter/UStammZeile.h"
 #include "sound/UAudioEventItems.h"
 
@@ -31,6 +32,7 @@ bool LadeFahrerDatensatz(qint64 id, tFahrerDatensatz& daten, QString& fehler)
         return false;
     }
     if (!q.isValid()) {
+        q.finish();
         fehler = QStringLiteral("Fahrername nicht gefunden !");
         return false;
     }
@@ -44,6 +46,7 @@ bool LadeFahrerDatensatz(qint64 id, tFahrerDatensatz& daten, QString& fehler)
     daten.Picture = q.value(QStringLiteral("Picture")).toString();
     daten.XMLData = q.value(QStringLiteral("XMLData")).toString();
     daten.sDirID = q.value(QStringLiteral("sDirID")).toString();
+    q.finish();
     return true;
 }
 
@@ -66,6 +69,7 @@ bool FahrerNameVergeben(const QString& name, bool& vergeben, QString& fehler)
             break;
         }
     }
+    q.finish();
     return true;
 }
 
@@ -98,6 +102,7 @@ bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler)
         }
         const QVariant id = DataModul2->ZQuery1.lastInsertId();
         daten.ID = id.isValid() ? id.toLongLong() : 0;
+        VerwerfeKategorieZahlen(ciFahrer);
         return true;
     }
     p.insert(QStringLiteral("ID"), daten.ID);
@@ -110,6 +115,7 @@ bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler)
         fehler = DataModul2->LetzterFehler();
         return false;
     }
+    VerwerfeKategorieZahlen(ciFahrer);
     return true;
 }
 
@@ -137,7 +143,16 @@ int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa)
 
 QString FahrerBestzeitText(const tFahrerBestzeit& zeit)
 {
-    return QStringLiteral("Bestzeit: ") + RundenzeitZuText(zeit.Rundenzeit) +
-           QStringLiteral(" Sek. am ") + TDataModul2::DBDatumZuText(zeit.Datum) +
-           QStringLiteral(" gefahren mit \"") + zeit.Fahrzeug + QLatin1Char('"');
+    const QString text = QStringLiteral("Bestzeit: ") + RundenzeitZuText(zeit.Rundenzeit) +
+                         QStringLiteral(" Sek. am ") + TDataModul2::DBDatumZuText(zeit.Datum);
+    if (zeit.Fahrzeug.trimmed().isEmpty())
+        return text;
+    return text + QStringLiteral(" gefahren mit \"") + zeit.Fahrzeug + QLatin1Char('"');
+}
+
+QString FahrerBestzeitBeschriftung(const tFahrerBestzeit& zeit)
+{
+    const QString datum =
+        QLatin1Char('[') + TDataModul2::DBDatumZuText(zeit.Datum) + QLatin1Char(']');
+    return zeit.Fahrzeug.trimmed().isEmpty() ? datum : zeit.Fahrzeug + QLatin1Char(' ') + datum;
 }

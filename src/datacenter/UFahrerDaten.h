@@ -55,5 +55,8 @@ inline QList<tFahrerBestzeit> FahrerBestzeiten(const QString& fahrer, const QStr
 {
     return Bestzeiten(tBestzeitVon::Fahrer, fahrer, bahn);
 }
-// 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren mit "Car1"'.
+// 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren mit "Car1"'; a lap stored without a car ends
+// after the date.
 QString FahrerBestzeitText(const tFahrerBestzeit& zeit);
+// The bar's axis label: the car and the date, "Car1 [01.02.2024]"; without a car the date only.
+QString FahrerBestzeitBeschriftung(const tFahrerBestzeit& zeit);

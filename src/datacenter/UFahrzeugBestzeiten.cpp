@@ -15,12 +15,15 @@ QString BestzeitDatum(const QString& datum)
 
 QString FahrzeugBestzeitText(const tFahrzeugBestzeit& zeit)
 {
-    return QStringLiteral("Bestzeit: ") + RundenzeitZuText(zeit.Rundenzeit) +
-           QStringLiteral(" Sek. am ") + BestzeitDatum(zeit.Datum) +
-           QStringLiteral(" gefahren von \"") + zeit.Fahrer + QLatin1Char('"');
+    const QString text = QStringLiteral("Bestzeit: ") + RundenzeitZuText(zeit.Rundenzeit) +
+                         QStringLiteral(" Sek. am ") + BestzeitDatum(zeit.Datum);
+    if (zeit.Fahrer.trimmed().isEmpty())
+        return text;
+    return text + QStringLiteral(" gefahren von \"") + zeit.Fahrer + QLatin1Char('"');
 }
 
 QString FahrzeugBestzeitBeschriftung(const tFahrzeugBestzeit& zeit)
 {
-    return zeit.Fahrer + QStringLiteral(" [") + BestzeitDatum(zeit.Datum) + QLatin1Char(']');
+    const QString datum = QLatin1Char('[') + BestzeitDatum(zeit.Datum) + QLatin1Char(']');
+    return zeit.Fahrer.trimmed().isEmpty() ? datum : zeit.Fahrer + QLatin1Char(' ') + datum;
 }

@@ -23,7 +23,9 @@ inline QList<tFahrzeugBestzeit> FahrzeugBestzeiten(const QString& fahrzeug, cons
 {
     return Bestzeiten(tBestzeitVon::Fahrzeug, fahrzeug, bahn);
 }
-// 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren von "Anna"'.
+// 'Bestzeit: 12,345 Sek. am 01.02.2024 gefahren von "Anna"'; a lap stored without a driver
+// ends after the date.
 QString FahrzeugBestzeitText(const tFahrzeugBestzeit& zeit);
-// The bar's axis label: the driver and the date, "Anna [01.02.2024]".
+// The bar's axis label: the driver and the date, "Anna [01.02.2024]"; without a driver the date
+// only.
 QString FahrzeugBestzeitBeschriftung(const tFahrzeugBestzeit& zeit);

@@ -49,6 +49,7 @@ bool LeseCarData(const QString& fahrzeug, std::vector<tCarDataZeile>& zeilen, QS
         z.CellHeight = q.value(QStringLiteral("CellHeight")).toInt();
         zeilen.push_back(z);
     }
+    q.finish();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/UDatabase2.h"
 #include "datacenter/UKategorieFilter.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -97,15 +98,30 @@ bool ZaehleKategorien(qint32 typ, QList<TControlInfo>& kategorien, QString* fehl
     if (!Verbunden(fehler))
         return false;
     QSqlQuery q(DataModul2->ZConnection());
+    // The stored counts, compared rather than the ones in memory: a writer may have dropped the
+    // cache since the list was read, and a count that did not change must be confirmed again.
+    QHash<qint32, qint32> gespeichert;
+    if (!Fuehre(q,
+                QStringLiteral("Select ID, SortID, ReserveA From ExplorerItems where "
+                               "TypID=:TypID"),
+                {{QStringLiteral("TypID"), typ}}, fehler))
+        return false;
+    while (q.next()) {
+        bool ok = false;
+        const qint32 zahl = q.value(1).toString().trimmed().toInt(&ok);
+        if (ok && q.value(2).toString() == Bestaetigt)
+            gespeichert.insert(q.value(0).toInt(), zahl);
+    }
+    q.finish();
     for (TControlInfo& k : kategorien) {
         if (k.Typ != typ)
             continue;
         const qint32 anzahl = ZaehleDatensaetze(typ, KategorieFilter(k.ID, kategorien), fehler);
         if (anzahl < 0)
             return false;
-        if (anzahl == k.Anzahl)
-            continue;
         k.Anzahl = anzahl;
+        if (gespeichert.value(k.ID, -1) == anzahl)
+            continue;
         if (!Fuehre(q,
                     QStringLiteral("Update ExplorerItems Set SortID=:ct,ReserveA=:Res where "
                                    "ID=:ID"),
@@ -115,8 +131,18 @@ bool ZaehleKategorien(qint32 typ, QList<TControlInfo>& kategorien, QString* fehl
                     fehler))
             return false;
     }
+    // "<>" is never true for NULL: a category that was not counted keeps its row uncounted.
     return Fuehre(q,
                   QStringLiteral("Update ExplorerItems Set ReserveA=:Res,SortID=0 where "
-                                 "TypID=:TypID AND (ReserveA<>:Res OR ReserveA IS NULL)"),
+                                 "TypID=:TypID AND ReserveA<>:Res"),
                   {{QStringLiteral("Res"), Bestaetigt}, {QStringLiteral("TypID"), typ}}, fehler);
+}
+
+bool VerwerfeKategorieZahlen(qint32 typ, QString* fehler)
+{
+    if (!Verbunden(fehler))
+        return false;
+    QSqlQuery q(DataModul2->ZConnection());
+    return Fuehre(q, QStringLiteral("Update ExplorerItems Set ReserveA=NULL where TypID=:TypID"),
+                  {{QStringLiteral("TypID"), typ}}, fehler);
 }

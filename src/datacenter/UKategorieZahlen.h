@@ -26,6 +26,15 @@ bool LeseKategorien(QList<TControlInfo>& kategorien, QSet<qint32>& zuZaehlen,
 // category condition of KategorieFilter); -1 on an error.
 qint32 ZaehleDatensaetze(qint32 typ, const QString& filter = QString(), QString* fehler = nullptr);
 
-// Counts every category of the kind in the list (with its sub-categories), stores a changed
-// count in its row and then confirms every other row of the kind with the count 0.
+// Counts every category of the kind in the list (with its sub-categories), stores each count
+// that differs from its row's confirmed one, and then confirms with the count 0 the rows of the
+// kind that carry a ReserveA other than "OK". Rows without ReserveA (NULL: a category created
+// after the list was read, or a cache dropped by VerwerfeKategorieZahlen) are left to be
+// counted when the list is read next.
 bool ZaehleKategorien(qint32 typ, QList<TControlInfo>& kategorien, QString* fehler = nullptr);
+
+// Drops the cached counts of the kind (ReserveA := NULL), so the next reading of the categories
+// counts them again. Every writer that adds, deletes or moves records of the kind calls it:
+// a count that no recount follows (a mass import, an editor opened from the start centre, the
+// program closed before the data centre was shown) must not survive into the next start.
+bool VerwerfeKategorieZahlen(qint32 typ, QString* fehler = nullptr);

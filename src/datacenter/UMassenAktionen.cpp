@@ -61,6 +61,8 @@ int LoescheMassenEintraege(const QList<TControlInfo>& eintraege)
                 QStringLiteral("Delete from %1 where ID=:ID").arg(TabelleVonTyp(e.Typ)),
                 {{QStringLiteral("ID"), e.ID}});
             text = DataModul2->LetzterFehler();
+            if (ok)
+                VerwerfeKategorieZahlen(e.Typ);
         } else {
             continue;
         }

@@ -7,10 +7,12 @@
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/UBildDatei.h"
+#include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/UKategorieZahlen.h"
 #include "datacenter/UMassenAuswahl.h"
 #include "datacenter/UMassenExport.h"
 #include "datacenter/UMassenKategorien.h"
+#include "datacenter/UStammZeile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +67,7 @@ bool TMassenImport::Importiere(const QString& datei)
     m_Fehler.clear();
     m_Zeilen.clear();
     m_Nummer = 0;
+    m_Abgelehnt = 0;
     if (Prefix.isEmpty())
         Prefix = QStringLiteral("_");
     TXMLHelper xml;
@@ -253,10 +256,11 @@ QString TMassenImport::Kategorien(TXMLHelper& xml, qint32 art, bool& ok)
     ok = text.isEmpty() || TextZuKategorien(text, art, liste, &fehler);
     if (!ok)
         DatenbankFehler(QString(), fehler);
-    // A record none of whose categories exist here is a record without category; an empty
-    // list would be stored as NULL, which the category filters never match.
+    // A record none of whose categories exist here is a record without category, filed under
+    // its own kind's root ("|-1|", "|-2|", "|-3|") where the start centre's filters look for
+    // it; an empty list would be stored as NULL, which the category filters never match.
     if (liste.trimmed().isEmpty())
-        liste = QStringLiteral("|-1|");
+        liste = WurzelListe(art);
     return liste;
 }
 
@@ -270,10 +274,37 @@ void TMassenImport::Zeile(const QString& art, const QString& name)
 
 bool TMassenImport::DatenbankFehler(const QString& name, const QString& text)
 {
-    ZeigeFehler(QStringLiteral("Datensatz %1%2 wurde nicht importiert: %3")
-                    .arg(m_Nummer)
-                    .arg(name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(name), text));
+    ++m_Abgelehnt;
+    ZeigeFehler(
+        QStringLiteral("Datensatz %1%2 wurde nicht importiert: %3")
+            .arg(m_Nummer)
+            .arg(name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(KurzName(name)),
+                 text));
     return false;
+}
+
+bool TMassenImport::PasstInSpalten(const QString& art, const QString& name,
+                                   const QVariantMap& werte)
+{
+    QString fehler;
+    if (PruefeStammLaengen(werte, fehler))
+        return true;
+    ++m_Abgelehnt;
+    ZeigeFehler(art + QStringLiteral(" \"") + KurzName(name) +
+                QStringLiteral("\" wurde nicht importiert:\n") + fehler);
+    return false;
+}
+
+QString TMassenImport::ErgebnisText() const
+{
+    if (m_Abgelehnt == 0)
+        return QStringLiteral("Datensätze wurden Importiert bzw. Aktualisiert !");
+    if (m_Abgelehnt == 1)
+        return QStringLiteral("1 Datensatz wurde nicht importiert; die übrigen wurden importiert "
+                              "bzw. aktualisiert.");
+    return QStringLiteral("%1 Datensätze wurden nicht importiert; die übrigen wurden importiert "
+                          "bzw. aktualisiert.")
+        .arg(m_Abgelehnt);
 }
 
 bool TMassenImport::ImportiereFahrer(TXMLHelper& xml, const QString& v, const QString& ordner)
@@ -296,6 +327,9 @@ bool TMassenImport::ImportiereFahrer(TXMLHelper& xml, const QString& v, const QS
         {"XMLData", v.isEmpty() ? QString() : ImportWert(xml, QStringLiteral("XMLData"))},
         {"sDirID", sDirID},
         {"DirID", QVariant()}};
+    // Checked before the picture is copied: a refused record leaves nothing behind.
+    if (!PasstInSpalten(QStringLiteral("Fahrer"), name, p))
+        return true;
     p.insert(QStringLiteral("Picture"),
              ImportiereBild(ImportWert(xml, QStringLiteral("Picture")), ordner));
     QString sql;
@@ -315,6 +349,7 @@ bool TMassenImport::ImportiereFahrer(TXMLHelper& xml, const QString& v, const QS
         DatenbankFehler(name, DataModul2->LetzterFehler());
         return true;
     }
+    VerwerfeKategorieZahlen(ciFahrer);
     Zeile(QStringLiteral("Fahrer"), name);
     return true;
 }
@@ -355,6 +390,8 @@ bool TMassenImport::ImportiereFahrzeug(TXMLHelper& xml, const QString& v, const 
         {"ServiceAktiv", ImportZahlOderNull0(ImportWert(xml, QStringLiteral("ServiceAktiv")))},
         {"ServiceAmpel", ImportZahlOderNull0(ImportWert(xml, QStringLiteral("ServiceAmpel")))},
         {"ServiceWerte", ImportWert(xml, QStringLiteral("ServiceWerte"))}};
+    if (!PasstInSpalten(QStringLiteral("Fahrzeug"), name, p))
+        return true;
     p.insert(QStringLiteral("Picture"),
              ImportiereBild(ImportWert(xml, QStringLiteral("Picture")), ordner));
     QString sql;
@@ -377,6 +414,7 @@ bool TMassenImport::ImportiereFahrzeug(TXMLHelper& xml, const QString& v, const 
         DatenbankFehler(name, DataModul2->LetzterFehler());
         return true;
     }
+    VerwerfeKategorieZahlen(ciFahrzeug);
     Zeile(QStringLiteral("Fahrzeug"), name);
     return true;
 }
@@ -402,6 +440,8 @@ bool TMassenImport::ImportiereRennbahn(TXMLHelper& xml, const QString& v, const 
                     {"sDirID", sDirID},
                     {"DirID", QVariant()},
                     {"XMLDeviceList", ImportWert(xml, QStringLiteral("XMLDeviceList"))}};
+    if (!PasstInSpalten(QStringLiteral("Rennbahn"), name, p))
+        return true;
     p.insert(QStringLiteral("Picture"),
              ImportiereBild(ImportWert(xml, QStringLiteral("Picture")), ordner));
     QString sql;
@@ -422,6 +462,7 @@ bool TMassenImport::ImportiereRennbahn(TXMLHelper& xml, const QString& v, const 
         DatenbankFehler(name, DataModul2->LetzterFehler());
         return true;
     }
+    VerwerfeKategorieZahlen(ciRennbahn);
     Zeile(QStringLiteral("Rennbahn"), name);
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 class TXMLHelper;
@@ -47,6 +48,12 @@ public:
     QString Fehler() const { return m_Fehler; }
     // The memo lines written ("Fahrer \"Max\" importiert").
     QStringList Zeilen() const { return m_Zeilen; }
+    // Records refused on the way (a value too long for its column, a database error); each was
+    // reported when it happened, the others were imported.
+    int Abgelehnt() const { return m_Abgelehnt; }
+    // The closing message of an import that ran through: the success text when no record was
+    // refused, else how many were not imported.
+    QString ErgebnisText() const;
 
     // The rule for a name that exists (kind 0 driver, 1 car, 2 track, 18 series): false when
     // the record is to be skipped. vorhandeneID is the row to overwrite, -1 to insert.
@@ -72,9 +79,13 @@ private:
     QString Kategorien(TXMLHelper& xml, qint32 art, bool& ok);
     void Zeile(const QString& art, const QString& name);
     bool DatenbankFehler(const QString& name, const QString& text);
+    // Refuses a record whose values do not fit their columns (PruefeStammLaengen) with a German
+    // message naming it; true when it fits.
+    bool PasstInSpalten(const QString& art, const QString& name, const QVariantMap& werte);
 
     QString m_BilderOrdner;
     QString m_Fehler;
     QStringList m_Zeilen;
     int m_Nummer = 0; // item being imported (1 = first record after the header)
+    int m_Abgelehnt = 0;
 };

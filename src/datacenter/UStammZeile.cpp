@@ -3,7 +3,9 @@
 #include "core/Meldungen.h"
 #include "core/UDBCacheNamen.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 bool NameVergeben(const QString& sql, qint64 eigeneID, const QString& name, bool& vergeben,
@@ -23,6 +25,7 @@ bool NameVergeben(const QString& sql, qint64 eigeneID, const QString& name, bool
     for (bool da = q.isValid(); da && !vergeben; da = q.next())
         vergeben =
             q.value(0).toLongLong() != eigeneID && vergleich.Gleich(q.value(1).toString(), name);
+    q.finish();
     return true;
 }
 
@@ -67,4 +70,66 @@ bool PruefeNamenLaenge(const QString& name, QString& fehler)
                  .arg(name.size())
                  .arg(kStammNameLaenge);
     return false;
+}
+
+namespace {
+
+// A column as the editors label it.
+QString FeldName(const QString& spalte)
+{
+    static const QHash<QString, QString> namen{
+        {QStringLiteral("SHORTNAME"), QStringLiteral("Kurzzeichen")},
+        {QStringLiteral("NAMESPRACHAUSGABE"), QStringLiteral("Fahrername für die Sprachausgabe")},
+        {QStringLiteral("FULLNAME"), QStringLiteral("Voller Name")},
+        {QStringLiteral("NATION"), QStringLiteral("Nationalität")},
+        {QStringLiteral("PICTURE"), QStringLiteral("Bild")},
+        {QStringLiteral("SDIRID"), QStringLiteral("Kategorien")},
+        {QStringLiteral("SERVICEWERTE"), QStringLiteral("Service Intervall")},
+        {QStringLiteral("XMLDATA"), QStringLiteral("Daten")},
+        {QStringLiteral("TANKNT"), QStringLiteral("TankNetzteil")},
+        {QStringLiteral("XMLOPTIONEN"), QStringLiteral("Optionen")},
+        {QStringLiteral("XMLDEVICELIST"), QStringLiteral("Geräteliste")}};
+    return namen.value(spalte.toUpper(), spalte);
+}
+
+} // namespace
+
+bool PruefeStammLaengen(const TSqlParameter& werte, QString& fehler)
+{
+    static const QStringList namen{QStringLiteral("Driver"), QStringLiteral("Car"),
+                                   QStringLiteral("Course")};
+    static const QStringList dokumente{QStringLiteral("XMLData"), QStringLiteral("TankNT"),
+                                       QStringLiteral("XMLOptionen"),
+                                       QStringLiteral("XMLDeviceList")};
+    constexpr qsizetype kMediumTextBytes = 16777215;
+    for (auto it = werte.constBegin(); it != werte.constEnd(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            continue;
+        const QString text = it.value().toString();
+        if (namen.contains(it.key(), Qt::CaseInsensitive)) {
+            if (!PruefeNamenLaenge(text, fehler))
+                return false;
+        } else if (dokumente.contains(it.key(), Qt::CaseInsensitive)) {
+            if (text.size() > kMediumTextBytes / 4 && text.toUtf8().size() > kMediumTextBytes) {
+                fehler = QStringLiteral("Das Feld \"%1\" ist zu groß; gespeichert werden können "
+                                        "höchstens 16 MB.")
+                             .arg(FeldName(it.key()));
+                return false;
+            }
+        } else if (text.size() > kStammTextLaenge) {
+            fehler = QStringLiteral("Das Feld \"%1\" ist %2 Zeichen lang; gespeichert werden "
+                                    "können höchstens %3 Zeichen.")
+                         .arg(FeldName(it.key()))
+                         .arg(text.size())
+                         .arg(kStammTextLaenge);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString KurzName(const QString& name)
+{
+    constexpr qsizetype kLaenge = 40;
+    return name.size() <= kLaenge ? name : name.left(kLaenge - 1) + QChar(0x2026);
 }

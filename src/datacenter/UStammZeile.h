@@ -19,6 +19,18 @@ inline constexpr int kStammTextLaenge = 16383;
 // False with a German text in fehler when the name is longer than kStammNameLaenge.
 bool PruefeNamenLaenge(const QString& name, QString& fehler);
 
+// The values of a row of DriverItems, CarItems or CourseItems against their columns, by the
+// parameter's name: the names (Driver, Car, Course) as PruefeNamenLaenge, the XML documents
+// (XMLData, TankNT, XMLOptionen, XMLDeviceList) at most 16 MiB in UTF-8, every other text at
+// most kStammTextLaenge characters. False with the German text of the first that is too long:
+// what the editors' fields stop at, checked for writers that bypass them (import, copy), so a
+// strict MariaDB server never has to refuse the row.
+bool PruefeStammLaengen(const TSqlParameter& werte, QString& fehler);
+
+// A name for a message: at most 40 characters, a longer one cut with "…", so a box that names
+// a record stays narrow.
+QString KurzName(const QString& name);
+
 // Whether a row other than eigeneID carries the name, ignoring letter case by German rules
 // (the database's UPPER() knows only ASCII). sql selects the ID and the name column of every
 // row. False with the database's text in fehler when the rows cannot be read.

@@ -16,9 +16,19 @@
 QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen);
 
 // The cells of the first sheet of an .xls file as texts, row by row (numbers as the sheet shows
-// them, without a trailing ".0"). False with a German message naming the file when it cannot be
-// read as an Excel 97-2003 file.
+// them, without a trailing ".0"). A file libfreexl refuses is read by LeseXlsSelbst (texts of
+// any length). False with a German message naming the file and the reason when neither can read
+// it as an Excel 97-2003 file.
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler);
+
+// Our own reader of Excel 97-2003 workbooks (BIFF8 in a compound file), for the files libfreexl
+// refuses: it gives up on a shared string that goes on in a CONTINUE record, which every text
+// longer than about 4,100 characters (8,200 in 8-bit form) must do. Takes the first
+// worksheet's texts (shared strings, labels) and numbers (NUMBER, RK, MULRK, a formula's cached
+// value); other cells are empty, dates come as serial numbers. Rows up to the last row and
+// column that hold a value. False with a German reason in grund (what is missing, where the
+// records end early) when the bytes are no such workbook or are damaged.
+bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund);
 
 // An HTML page (UTF-8) with the title as heading and one table: the first row as its head, the
 // others as its body; every text escaped.

@@ -36,6 +36,7 @@ using namespace DataCenterTestDaten;
 struct TEingabeAntwort
 {
     QString Titel;
+    QString Aufforderung;
     QString Vorgabe;
     void Antworte(const QString& text, bool abbrechen = false)
     {
@@ -44,6 +45,7 @@ struct TEingabeAntwort
             if (!box)
                 return;
             Titel = box->windowTitle();
+            Aufforderung = box->labelText();
             Vorgabe = box->textValue();
             box->setTextValue(text);
             abbrechen ? box->reject() : box->accept();
@@ -230,6 +232,8 @@ TEST_F(DatenCenterAktionen, CopyDeleteAndActivate)
     eingabe.Antworte(QStringLiteral("max"));
     c.mnuKopierenClick();
     EXPECT_EQ(eingabe.Titel, QStringLiteral("Fahrer kopieren ?"));
+    EXPECT_EQ(eingabe.Aufforderung, QStringLiteral("Name in den kopiert werden soll angeben"))
+        << "the prompt as the program has always worded it";
     EXPECT_TRUE(Meldungstexte().contains(QStringLiteral("Fahrer: max existiert bereits !")));
     EXPECT_EQ(AktionsWert(QStringLiteral("select count(*) from DriverItems")), QStringLiteral("3"));
 

@@ -5,6 +5,7 @@
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "datacenter/UFahrerDaten.h"
+#include "datacenter/UFahrzeugBestzeiten.h"
 #include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FrBestzeitenChart.h"
 #include "datacenter/ui/FrBildLaden.h"
@@ -19,12 +20,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSqlQuery>
-#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <mutex>
 
@@ -249,12 +251,14 @@ TEST_F(FahrerEditor, BestLapsPerTrackWithLabelAndChart)
               QStringLiteral("Car2"));
     Runde(QStringLiteral("Andere"), QStringLiteral("Kurz"), 1000, QStringLiteral("20240105"),
           QStringLiteral("Car9"));
+    Runde(QStringLiteral("Max"), QStringLiteral("Ohne"), 30000, QStringLiteral("20240401"),
+          QString()); // a lap stored without a car
     DataCenterTestDaten::Fahrer(QStringLiteral("Max"), QStringLiteral("|-1|"));
     DataCenterTestDaten::Fahrer(QStringLiteral("Leer"), QStringLiteral("|-1|"));
 
     TFormFahrerDaten form(nullptr);
     ASSERT_TRUE(form.LadeFahrer(IdVon(QStringLiteral("Max")), -1));
-    ASSERT_EQ(form.cbRennbahn->count(), 2);
+    ASSERT_EQ(form.cbRennbahn->count(), 3);
     EXPECT_EQ(form.cbRennbahn->itemText(0), QStringLiteral("Kurz")) << "fastest track first";
     EXPECT_EQ(form.lblBestzeit->text(),
               QStringLiteral("Bestzeit: 12,345 Sek. am 01.02.2024 gefahren mit \"Car1\""));
@@ -266,6 +270,19 @@ TEST_F(FahrerEditor, BestLapsPerTrackWithLabelAndChart)
 
     form.ZeigeBestzeiten(QStringLiteral("Max"), QStringLiteral("Lang"));
     EXPECT_EQ(form.ChartBestzeiten->Werte(), QList<qreal>{20.0});
+
+    // Without a car the label ends after the date (no 'gefahren mit ""'), the bar shows the date.
+    form.cbRennbahn->setFocus();
+    QTest::keyClick(form.cbRennbahn, Qt::Key_End);
+    ASSERT_EQ(form.cbRennbahn->currentText(), QStringLiteral("Ohne"));
+    EXPECT_EQ(form.lblBestzeit->text(), QStringLiteral("Bestzeit: 30,000 Sek. am 01.04.2024"));
+    EXPECT_EQ(form.ChartBestzeiten->Beschriftungen(), QStringList{QStringLiteral("[01.04.2024]")});
+    tFahrzeugBestzeit ohneFahrer;
+    ohneFahrer.Rundenzeit = 3900;
+    ohneFahrer.Datum = QStringLiteral("20240201");
+    EXPECT_EQ(FahrzeugBestzeitText(ohneFahrer),
+              QStringLiteral("Bestzeit: 3,900 Sek. am 01.02.2024"));
+    EXPECT_EQ(FahrzeugBestzeitBeschriftung(ohneFahrer), QStringLiteral("[01.02.2024]"));
 
     TFormFahrerDaten leer(nullptr);
     ASSERT_TRUE(leer.LadeFahrer(IdVon(QStringLiteral("Leer")), -1));

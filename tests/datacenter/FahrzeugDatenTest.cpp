@@ -9,6 +9,7 @@
 #include "datacenter/UFahrzeugEigenschaften.h"
 #include "datacenter/UFahrzeugService.h"
 #include "datacenter/UFahrzeugXMLData.h"
+#include "datacenter/UMassenAktionen.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "datacenter/ui/FrFahrerTastatur.h"
 #include "datacenter/ui/FrFahrzeugBestzeiten.h"
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -224,6 +226,60 @@ TEST_F(FahrzeugEditor, CarTypeDecidesPagesAndGuideKeelCode)
     f.cbCarTyp->setCurrentIndex(3);
     EXPECT_TRUE(Sichtbar(f, f.tsControlCenterCU));
     EXPECT_FALSE(Sichtbar(f, f.tsTankNetzteil)) << "no supply in use";
+}
+
+// "Leitkiel Kodg." and its code list belong to a PRO-X car: hidden for a new car until the type
+// is chosen with the keys, and again when another type follows.
+TEST_F(FahrzeugEditor, NewCarShowsTheGuideKeelOnlyForProX)
+{
+    TFormFahrzeugDaten f(nullptr, 0);
+    f.LadeFahrzeug(0, -2);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.cbCarTyp->currentIndex(), -1);
+    EXPECT_FALSE(f.lblLeitkiel->isVisible());
+    EXPECT_FALSE(f.cbCarID->isVisible());
+
+    f.cbCarTyp->setFocus();
+    QTest::keyClick(f.cbCarTyp, Qt::Key_Down); // "Analoges Fahrzeug"
+    EXPECT_EQ(f.cbCarTyp->currentIndex(), 0);
+    EXPECT_FALSE(f.cbCarID->isVisible());
+    QTest::keyClick(f.cbCarTyp, Qt::Key_Down);
+    QTest::keyClick(f.cbCarTyp, Qt::Key_Down); // "PRO-X Fahrzeug"
+    ASSERT_EQ(f.cbCarTyp->currentText(), QStringLiteral("PRO-X Fahrzeug"));
+    EXPECT_TRUE(f.lblLeitkiel->isVisible());
+    EXPECT_TRUE(f.cbCarID->isVisible());
+    QTest::keyClick(f.cbCarTyp, Qt::Key_Down); // "Alle"
+    EXPECT_FALSE(f.lblLeitkiel->isVisible());
+    EXPECT_FALSE(f.cbCarID->isVisible());
+
+    // A second new car in the same kind of window starts hidden again.
+    TFormFahrzeugDaten zweites(nullptr, 0);
+    zweites.LadeFahrzeug(0, -2);
+    zweites.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&zweites));
+    EXPECT_FALSE(zweites.cbCarID->isVisible());
+}
+
+// A car whose property template is missing: the error is shown, and once the editor is closed
+// no statement of it holds the master database, so compacting it works.
+TEST_F(FahrzeugEditor, MissingTemplateLeavesTheDatabaseFree)
+{
+    const qint64 id = NeuesFahrzeug(QStringLiteral("Flitzer"), 0);
+    ASSERT_TRUE(DataModul2->ExecStamm(
+        QStringLiteral("update CarItems set Propertys='Weg' where ID=:ID"), {{"ID", id}}));
+    {
+        TFormFahrzeugDaten f(nullptr, 0);
+        f.LadeFahrzeug(id, -2);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        EXPECT_TRUE(Meldungstexte().contains(
+            QStringLiteral("Die Fz-EigenschaftsVorlage: Weg wurde nicht gefunden !")))
+            << Meldungstexte().join('|').toStdString();
+        f.close();
+    }
+    QString fehler;
+    EXPECT_TRUE(OptimiereDatenbanken(&fehler)) << fehler.toStdString();
 }
 
 TEST_F(FahrzeugEditor, ServiceGaugesAndStoredMetres)

@@ -18,12 +18,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -384,7 +384,8 @@ TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
     TFrameFahrzeugEigenschaften frame;
     frame.Titel = QStringLiteral("Flitzer <GT>");
     ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
-    const QStringList werte{QStringLiteral("Ortmann; \"neu\" & <weich>"), QStringLiteral("Wechseln ä€")};
+    const QStringList werte{QStringLiteral("Ortmann; \"neu\" & <weich>"),
+                            QStringLiteral("Wechseln ä€")};
     for (int r = 0; r < 2; ++r)
         frame.PropGrid->item(r, 1)->setText(werte[r]);
     QStringList alle;
@@ -411,7 +412,8 @@ TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
         LoescheAufgezeichneteMeldungen();
         Klicke(frame.btnExport);
         const QString geschrieben = datei + QLatin1String(f.Endung);
-        ASSERT_TRUE(QFile::exists(geschrieben)) << f.Filter << Meldungstexte().join(u'|').toStdString();
+        ASSERT_TRUE(QFile::exists(geschrieben))
+            << f.Filter << Meldungstexte().join(u'|').toStdString();
 
         for (int r = 0; r < alle.size(); ++r)
             frame.PropGrid->item(r, 1)->setText(QString());
@@ -424,12 +426,14 @@ TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
             QFile html(geschrieben);
             ASSERT_TRUE(html.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(html.readAll());
-            EXPECT_TRUE(text.contains(QStringLiteral("Ortmann; &quot;neu&quot; &amp; &lt;weich&gt;")))
+            EXPECT_TRUE(
+                text.contains(QStringLiteral("Ortmann; &quot;neu&quot; &amp; &lt;weich&gt;")))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("Flitzer &lt;GT&gt;")));
             continue;
         }
-        EXPECT_TRUE(Meldungstexte().isEmpty()) << f.Filter << Meldungstexte().join(u'|').toStdString();
+        EXPECT_TRUE(Meldungstexte().isEmpty())
+            << f.Filter << Meldungstexte().join(u'|').toStdString();
         ASSERT_EQ(frame.PropGrid->rowCount(), alle.size()) << f.Filter;
         EXPECT_EQ(frame.PropGrid->item(0, 0)->text(), QStringLiteral("Aktueller Reifenhersteller"))
             << f.Filter;
@@ -441,7 +445,8 @@ TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
 
     QList<QStringList> tabelle;
     QString fehler;
-    ASSERT_TRUE(LeseXlsTabelle(quelle.filePath(QStringLiteral("eigenschaften.xls")), tabelle, fehler))
+    ASSERT_TRUE(
+        LeseXlsTabelle(quelle.filePath(QStringLiteral("eigenschaften.xls")), tabelle, fehler))
         << fehler.toStdString();
     ASSERT_EQ(tabelle.size(), alle.size() + 1);
     EXPECT_EQ(tabelle[0], (QStringList{QStringLiteral("Eigenschaft"), QStringLiteral("Wert")}));
@@ -450,7 +455,8 @@ TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
 }
 
 // A larger sheet: texts beyond one record of shared strings, repeated texts, a text longer than
-// a record (cut into the next one), read back cell by cell; a file that is no .xls is refused in German.
+// a record (cut into the next one), read back cell by cell; a file that is no .xls is refused in
+// German.
 TEST(TabellenDatei, XlsKeepsEveryTextOfALargeSheet)
 {
     QTemporaryDir ordner;
@@ -474,8 +480,86 @@ TEST(TabellenDatei, XlsKeepsEveryTextOfALargeSheet)
     kaputt.write("Eigenschaft;Wert;\r\n");
     kaputt.close();
     EXPECT_FALSE(LeseXlsTabelle(kaputt.fileName(), gelesen, fehler));
-    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht als Excel-Tabelle"))) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht als Excel-Tabelle")))
+        << fehler.toStdString();
     EXPECT_TRUE(gelesen.isEmpty());
+}
+
+// What the grid exports it reads back: a value of 9,009 characters (beyond what libfreexl takes)
+// and one of the most a cell holds go through the .xls file whole.
+TEST_F(FzEigenschaften, LongValuesGoThroughTheXlsFileAndBack)
+{
+    TFrameFahrzeugEigenschaften frame;
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    QString lang;
+    for (int i = 0; lang.size() < 9009; ++i)
+        lang += QStringLiteral("Reifen %1 ä€ ").arg(i);
+    lang.truncate(9009);
+    const QString sehrLang(32767, QChar(0x263A));
+    frame.PropGrid->item(2, 1)->setText(lang);
+    frame.PropGrid->item(4, 1)->setText(sehrLang);
+    QString datei = quelle.filePath(QStringLiteral("lang.xls"));
+    frame.DateiWaehlen = [&](bool, QString& f) {
+        f = QStringLiteral("XLS (*.xls)");
+        return datei;
+    };
+    Klicke(frame.btnExport);
+    ASSERT_TRUE(QFile::exists(datei)) << Meldungstexte().join(u'|').toStdString();
+    frame.PropGrid->item(2, 1)->setText(QString());
+    frame.PropGrid->item(4, 1)->setText(QString());
+    Klicke(frame.btnImport);
+    EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join(u'|').toStdString();
+    EXPECT_EQ(frame.PropGrid->item(2, 1)->text(), lang);
+    EXPECT_EQ(frame.PropGrid->item(4, 1)->text().size(), sehrLang.size());
+    EXPECT_EQ(frame.PropGrid->item(4, 1)->text(), sehrLang);
+
+    // A workbook cut short says where it ends rather than "no sheet".
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    const QString kaputt = quelle.filePath(QStringLiteral("kaputt.xls"));
+    QFile k(kaputt);
+    ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+    k.write(bytes.left(bytes.size() / 2));
+    k.close();
+    QList<QStringList> tabelle;
+    QString fehler;
+    EXPECT_FALSE(LeseXlsTabelle(kaputt, tabelle, fehler));
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Datei \"") + kaputt +
+                                  QStringLiteral("\" kann nicht als Excel-Tabelle (XLS) gelesen "
+                                                 "werden: ")))
+        << fehler.toStdString();
+    EXPECT_FALSE(fehler.endsWith(QStringLiteral("sie enthält kein Tabellenblatt")))
+        << fehler.toStdString();
+}
+
+// Text and CSV files are written in windows-1252: characters it lacks become "?", and the user
+// is told how many, as the list export does; the .xls file keeps them and says nothing.
+TEST_F(FzEigenschaften, CharactersOutsideTheCodePageAreReported)
+{
+    TFrameFahrzeugEigenschaften frame;
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    frame.PropGrid->item(2, 1)->setText(QStringLiteral("Ω-Motor ☺ ä€"));
+    QString datei, filter;
+    frame.DateiWaehlen = [&](bool, QString& f) {
+        f = filter;
+        return datei;
+    };
+    for (const char* fall : {"TEXT (*.txt)", "CSV (*.csv)", "XLS (*.xls)"}) {
+        filter = QLatin1String(fall);
+        datei = quelle.filePath(QStringLiteral("zeichen"));
+        LoescheAufgezeichneteMeldungen();
+        Klicke(frame.btnExport);
+        if (filter.startsWith(QLatin1String("XLS"))) {
+            EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(Meldungstexte(),
+                  QStringList{QStringLiteral("2 Zeichen gibt es im Windows-Zeichensatz nicht; sie "
+                                             "stehen in der Exportdatei als \"?\".")})
+            << fall;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The mass actions on a real MariaDB server (the database kind "mysql"): statistics deleted
-// and the databases compacted, a fuel profile from an older template, the series refusal.
+// and the databases compacted, a fuel profile from an older template, the series refusal, and
+// over-long names from an import or a copy refused in German before the server sees them.
 #include "common/MariaDbSuite.h"
 #include "common/Meldungstexte.h"
 #include "core/Meldungen.h"
@@ -7,11 +8,14 @@
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/MassenTestDaten.h"
+#include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/UFahrerDaten.h"
 #include "datacenter/UMassenAktionen.h"
 #include "datacenter/UMassenAuswahl.h"
+#include "datacenter/UMassenImport.h"
 #include "datacenter/UMassenTankprofil.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,6 +109,49 @@ TEST_F(MassenAktionenMariaDb, DriverNamesStopAtTheColumnLength)
     passt.Driver = QString(255, QChar(0x00FC)); // "ü", two bytes each in UTF-8
     ASSERT_TRUE(SpeichereFahrerDatensatz(passt, fehler)) << fehler.toStdString();
     EXPECT_EQ(StammZeilen("select Driver from DriverItems"), QStringList{passt.Driver});
+}
+
+// The strict server would refuse a 300-character name with its own English text; the import
+// refuses it first, imports the rest and does not report success; the copy likewise.
+TEST_F(MassenAktionenMariaDb, OverlongImportAndCopyNamesAreRefusedInGerman)
+{
+    // The suite's server keeps the rows of the tests before.
+    ASSERT_TRUE(DataModul2->ExecStamm(QStringLiteral("delete from DriverItems")));
+    ASSERT_TRUE(DataModul2->ExecStamm(QStringLiteral("delete from CourseItems")));
+    const QString lang(300, QLatin1Char('x'));
+    const QString datei = m_Ordner.filePath(QStringLiteral("import.xml"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<items><item><exporter>T"
+                    "</exporter><version>2</version></item>"
+                    "<item><type>driver</type><Driver>%1</Driver><Activ>1</Activ></item>"
+                    "<item><type>course</type><Course>%1</Course><Activ>1</Activ></item>"
+                    "<item><type>driver</type><Driver>Kurt</Driver><Activ>1</Activ></item>"
+                    "</items>\n")
+                    .arg(lang)
+                    .toLatin1());
+    }
+    TMassenImport imp(m_Ordner.path());
+    ASSERT_TRUE(imp.Importiere(datei)) << imp.Fehler().toStdString();
+    EXPECT_EQ(StammZeilen("select Driver from DriverItems"), QStringList{"Kurt"});
+    EXPECT_EQ(StammZeilen("select count(*) from CourseItems"), QStringList{"0"});
+    EXPECT_EQ(imp.Abgelehnt(), 2);
+    EXPECT_NE(imp.ErgebnisText(),
+              QStringLiteral("Datensätze wurden Importiert bzw. Aktualisiert !"));
+    const QStringList meldungen = Meldungstexte();
+    ASSERT_EQ(meldungen.size(), 2) << meldungen.join('|').toStdString();
+    for (const QString& m : meldungen) {
+        EXPECT_TRUE(m.contains(QStringLiteral("höchstens 255 Zeichen"))) << m.toStdString();
+        EXPECT_LT(m.size(), 160) << "the name is cut short: " << m.toStdString();
+    }
+
+    QString fehler;
+    const qint64 kurt = StammZeilen("select ID from DriverItems").value(0).toLongLong();
+    EXPECT_EQ(KopiereDatensatz(0, kurt, lang, fehler), TKopierErgebnis::Fehler);
+    EXPECT_TRUE(fehler.contains(QStringLiteral("höchstens 255 Zeichen"))) << fehler.toStdString();
+    EXPECT_EQ(StammZeilen("select count(*) from DriverItems"), QStringList{"1"});
 }
 
 } // namespace

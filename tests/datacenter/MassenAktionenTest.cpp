@@ -354,6 +354,27 @@ TEST_F(MassenFenster, ExportAndImportThroughTheWindow)
               QStringLiteral("Fahrer \"_Max\" importiert\nFahrer \"_Moritz\" importiert"));
     EXPECT_EQ(Meldungstexte(), (QStringList{"Alle ausgewählten Datensätze wurden Exportiert !",
                                             "Datensätze wurden Importiert bzw. Aktualisiert !"}));
+
+    // A record refused on the way: the import says so rather than reporting success.
+    {
+        QFile lang(datei);
+        ASSERT_TRUE(lang.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lang.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<items><item>"
+                                  "<version>2</version></item><item><type>driver</type><Driver>%1"
+                                  "</Driver><Activ>1</Activ></item><item><type>driver</type>"
+                                  "<Driver>Neu</Driver><Activ>1</Activ></item></items>\n")
+                       .arg(QString(300, QLatin1Char('y')))
+                       .toLatin1());
+    }
+    LoescheAufgezeichneteMeldungen();
+    f.sMemoImport->clear();
+    f.btnImportClick();
+    EXPECT_EQ(f.sMemoImport->toPlainText(), QStringLiteral("Fahrer \"Neu\" importiert"));
+    ASSERT_EQ(Meldungstexte().size(), 2) << Meldungstexte().join('|').toStdString();
+    EXPECT_TRUE(Meldungstexte().at(0).contains(QStringLiteral("wurde nicht importiert")));
+    EXPECT_EQ(Meldungstexte().at(1),
+              QStringLiteral("1 Datensatz wurde nicht importiert; die übrigen "
+                             "wurden importiert bzw. aktualisiert."));
 }
 
 TEST_F(MassenFenster, TemplateCarRulesAndCloseFlags)

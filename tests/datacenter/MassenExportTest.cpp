@@ -2,10 +2,13 @@
 // refuelling curve, a full round trip between two data folders, and damaged files.
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
+#include "core/UDBCache.h"
+#include "core/ULkData.h"
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/DataCenterTestDaten.h"
 #include "datacenter/MassenTestDaten.h"
+#include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/UMassenAuswahl.h"
 #include "datacenter/UMassenExport.h"
 #include "datacenter/UMassenImport.h"
@@ -218,7 +221,8 @@ TEST_F(MassenImportOrdner, PicturesGetAFreeNameInsideTheirFolder)
         const char* Name;
     } faelle[] = {
         {"pic.jpg", "2_pic.jpg"},
-        {"pic.jpg", "2_pic.jpg"}, // the same bytes there already: that file, not a copy
+        {"pic.jpg", "2_pic.jpg"}, // the same bytes there already: that
+                                  // file, not a copy
         {"3_pic.jpg", "4_pic.jpg"},
         {"neu.jpg", "neu.jpg"},
         {"", ""},
@@ -245,6 +249,84 @@ TEST_F(MassenImportOrdner, PicturesGetAFreeNameInsideTheirFolder)
     EXPECT_EQ(StammZeilen("select Picture from DriverItems"), QStringList{"x.jpg"});
     EXPECT_FALSE(QFile::exists(Bilder + QStringLiteral("1_x.jpg")));
     EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+}
+
+// A car and a track none of whose categories exist here are filed under their own kind's root,
+// where the start centre's lists find them (the car list with a category filter set).
+TEST_F(MassenImportOrdner, RecordsWithoutLocalCategoriesGoToTheirKindsRoot)
+{
+    Kategorie(20, QStringLiteral("GT"), 1, -2, QStringLiteral("0"));
+    const QString datei = Datei(QStringLiteral(
+        "<item><type>car</type><Car>Porsche</Car><sDirID>|7|</sDirID><sDirIDText>|Club|"
+        "</sDirIDText><CarType>0</CarType><Activ>1</Activ></item>\n"
+        "<item><type>course</type><Course>Heimbahn</Course><sDirID>|7|</sDirID><sDirIDText>"
+        "|Club|</sDirIDText><CourseTyp>0</CourseTyp><CountOfSlots>4</CountOfSlots>"
+        "<Activ>1</Activ></item>\n"
+        "<item><type>driver</type><Driver>Max</Driver><sDirIDText>|Club|</sDirIDText>"
+        "<Activ>1</Activ></item>\n"));
+    TMassenImport imp(u.Daten.DatenPfad());
+    ASSERT_TRUE(imp.Importiere(datei)) << imp.Fehler().toStdString();
+    EXPECT_EQ(StammZeilen("select sDirID from CarItems"), QStringList{"|-2|"});
+    EXPECT_EQ(StammZeilen("select sDirID from CourseItems"), QStringList{"|-3|"});
+    EXPECT_EQ(StammZeilen("select sDirID from DriverItems"), QStringList{"|-1|"});
+
+    GlobalData->Session.OptionenRennen.KategorieFahrzeug =
+        QStringLiteral(" (sDirID like '%|20|%') OR (sDirID like '%|-2|%') ");
+    ErzeugeDBCache(30, 25);
+    ASSERT_TRUE(DBCache->LadeFahrzeugListe());
+    EXPECT_TRUE(DBCache->FahrzeugNamen.contains(QStringLiteral("Porsche")))
+        << DBCache->FahrzeugNamen.join('|').toStdString();
+    QStringList bahnen;
+    DBCache->HoleRennbahnListe(bahnen);
+    EXPECT_TRUE(bahnen.contains(QStringLiteral("Heimbahn"))) << bahnen.join('|').toStdString();
+    FreigebeDBCache();
+}
+
+// Values longer than their columns are refused before anything is written, with the editors'
+// German text and the record's name cut short; the import then does not report success.
+TEST_F(MassenImportOrdner, OverlongValuesAreRefusedNamingTheRecord)
+{
+    const QString lang(300, QLatin1Char('L'));
+    const QString datei =
+        Datei(FahrerItem(lang, QStringLiteral("bild.png")) + FahrerItem(QStringLiteral("Kurt")) +
+              QStringLiteral("<item><type>car</type><Car>Wagen</Car><FullName>%1</FullName>"
+                             "<CarType>0</CarType><Activ>1</Activ></item>\n")
+                  .arg(QString(16384, QLatin1Char('f'))));
+    ASSERT_TRUE(SchreibeBild(Import + QStringLiteral("bild.png"), Qt::red));
+    LoescheAufgezeichneteMeldungen();
+    TMassenImport imp(u.Daten.DatenPfad());
+    ASSERT_TRUE(imp.Importiere(datei)) << imp.Fehler().toStdString();
+    EXPECT_EQ(StammZeilen("select Driver from DriverItems"), QStringList{"Kurt"});
+    EXPECT_TRUE(StammZeilen("select Car from CarItems").isEmpty());
+    EXPECT_FALSE(QFile::exists(Bilder + QStringLiteral("bild.png")))
+        << "a refused record copies no picture";
+    const QStringList meldungen = Meldungstexte();
+    ASSERT_EQ(meldungen.size(), 2) << meldungen.join('|').toStdString();
+    EXPECT_EQ(meldungen.at(0),
+              QStringLiteral("Fahrer \"") + QString(39, QLatin1Char('L')) + QChar(0x2026) +
+                  QStringLiteral("\" wurde nicht importiert:\nDer Name ist 300 Zeichen lang; "
+                                 "gespeichert werden können höchstens 255 Zeichen."));
+    EXPECT_EQ(meldungen.at(1),
+              QStringLiteral("Fahrzeug \"Wagen\" wurde nicht importiert:\nDas Feld \"Voller Name\" "
+                             "ist 16384 Zeichen lang; gespeichert werden können höchstens 16383 "
+                             "Zeichen."));
+    EXPECT_EQ(imp.Abgelehnt(), 2);
+    EXPECT_EQ(imp.ErgebnisText(), QStringLiteral("2 Datensätze wurden nicht importiert; die "
+                                                 "übrigen wurden importiert bzw. aktualisiert."));
+
+    ASSERT_TRUE(imp.Importiere(Datei(FahrerItem(QStringLiteral("Lena")))));
+    EXPECT_EQ(imp.Abgelehnt(), 0);
+    EXPECT_EQ(imp.ErgebnisText(),
+              QStringLiteral("Datensätze wurden Importiert bzw. Aktualisiert !"));
+
+    // The copy of the data centre: the same limit, nothing written.
+    QString fehler;
+    const qint64 kurt =
+        StammZeilen("select ID from DriverItems where Driver='Kurt'").value(0).toLongLong();
+    EXPECT_EQ(KopiereDatensatz(0, kurt, lang, fehler), TKopierErgebnis::Fehler);
+    EXPECT_EQ(fehler, QStringLiteral("Der Name ist 300 Zeichen lang; gespeichert werden können "
+                                     "höchstens 255 Zeichen."));
+    EXPECT_EQ(StammZeilen("select count(*) from DriverItems"), QStringList{"2"});
 }
 
 TEST_F(MassenImportOrdner, DamagedFilesEndTheImportNamingThePlace)
@@ -462,7 +544,8 @@ TEST(MassenRundreise, CategoriesByNameAndPicturesOnlyOnce)
     EXPECT_EQ(StammZeilen("select Driver, sDirID, Picture from DriverItems order by Driver"),
               (QStringList{"Anna||21||F.png", "Bert||-1||F.png"}))
         << "a record without any category here is one without category, never NULL";
-    QStringList bilder = QDir(u.Daten.DatenPfad() + QStringLiteral("Bilder")).entryList(QDir::Files);
+    QStringList bilder =
+        QDir(u.Daten.DatenPfad() + QStringLiteral("Bilder")).entryList(QDir::Files);
     bilder.removeAll(QStringLiteral("tn_F.png"));
     EXPECT_EQ(bilder, QStringList{"F.png"}) << "one file per picture, however often imported";
 

@@ -17,9 +17,9 @@
 #include "screens/ui/FrPropEditorProgressbar.h"
 #include "screens/ui/UPropEditorFelder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,26 @@ protected:
     std::vector<std::unique_ptr<TGrafBaseClass>> m_Objekte;
     TPropEditorDialoge m_Dialoge;
 };
+
+// The first opening without a stored place: the whole window, title bar included, on the
+// screen and centred on its free area; showing a variable (its long list filled) does not
+// widen it past the right edge.
+TEST_F(PropertyEditor, FirstOpensCentredOnTheScreen)
+{
+    TGrafBaseClass* var = Objekt(NeuesVariablenElement(QStringLiteral("fahrer"), QPoint(10, 20)));
+    TAenderungsZiel ziel;
+    Editor.ZeigeVariable(var, &ziel);
+    Editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+    const QRect frei = Editor.screen()->availableGeometry();
+    const QRect fenster = Editor.frameGeometry();
+    EXPECT_TRUE(frei.contains(fenster))
+        << fenster.x() << "," << fenster.y() << " " << fenster.width() << "x" << fenster.height();
+    EXPECT_LE(std::abs(fenster.center().x() - frei.center().x()), 1);
+    EXPECT_LE(std::abs(fenster.center().y() - frei.center().y()), 1);
+    EXPECT_GE(Editor.width(), 270);
+    Editor.close();
+}
 
 TEST_F(PropertyEditor, EveryEditChangesTheElementAndNotifiesTheDesigner)
 {

@@ -358,8 +358,7 @@ void TFormFahrerDaten::ZeigeBestzeiten(const QString& fahrer, const QString& bah
     QStringList beschriftungen;
     for (const tFahrerBestzeit& z : zeiten) {
         ms << z.Rundenzeit;
-        beschriftungen << z.Fahrzeug + QStringLiteral(" [") + TDataModul2::DBDatumZuText(z.Datum) +
-                              QLatin1Char(']');
+        beschriftungen << FahrerBestzeitBeschriftung(z);
     }
     ChartBestzeiten->Zeige(ms, beschriftungen);
 }

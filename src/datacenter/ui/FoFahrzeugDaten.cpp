@@ -5,6 +5,7 @@
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "datacenter/UFahrzeugXMLData.h"
+#include "datacenter/UKategorieZahlen.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/EingabeLaengen.h"
 #include "datacenter/ui/FrBildLaden.h"
@@ -237,9 +238,13 @@ void TFormFahrzeugDaten::BaueAllgemein()
     cbCarTyp->setCurrentIndex(-1);
     lblLeitkiel = new QLabel(QStringLiteral("Leitkiel Kodg."));
     cbCarID = new QComboBox;
+    cbCarID->setObjectName(QStringLiteral("cbCarID"));
     cbCarID->addItem(QString());
     for (int i = 1; i <= 8; ++i)
         cbCarID->addItem(QString::number(i));
+    // Shown only while "PRO-X Fahrzeug" is chosen (CarTypGeaendert).
+    lblLeitkiel->hide();
+    cbCarID->hide();
     dtImEinsatz = new QDateEdit;
     dtImEinsatz->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtImEinsatz->setCalendarPopup(true);
@@ -406,8 +411,10 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
         QSqlQuery& q = DataModul2->OpenStamm(QStringLiteral("Select * from CarItems where ID=:ID"),
                                              {{QStringLiteral("ID"), id}});
         if (!q.isActive()) {
+            q.finish();
             ZeigeFehler(DataModul2->LetzterFehler());
         } else if (!q.isValid()) {
+            q.finish();
             // Saving must not report an update of no row: the car is taken as a new one.
             ZeigeFehler(QStringLiteral("Das Fahrzeug mit der ID ") + QString::number(id) +
                         QStringLiteral(" wurde nicht gefunden !"));
@@ -436,6 +443,10 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
                 FrameTNT->FromXML(m_TankNT);
             const QString xmlData = FzText(q, "XMLData");
             const QString vorlage = FzText(q, "Propertys");
+            // The row is read: a statement left open on the shared query would hold the master
+            // database (no VACUUM, other programs get "database is locked") whenever nothing
+            // below runs another statement on it, as when the template is missing.
+            q.finish();
 
             tFahrzeugXMLDaten d;
             QString fehler;
@@ -469,6 +480,9 @@ void TFormFahrzeugDaten::LadeFahrzeug(qint64 id, int kategorie)
         edFullName->clear();
         cbAktiv->setChecked(true);
         cbCarID->setCurrentIndex(0);
+        // No type is chosen yet: the guide-keel code belongs to a PRO-X car only.
+        lblLeitkiel->hide();
+        cbCarID->hide();
         dtImEinsatz->setDate(QDate::currentDate());
         FrameLapwerkTanken->SetzeStandardwerte();
         m_sDirID = StartKategorieListe(kategorie);
@@ -775,6 +789,7 @@ bool TFormFahrzeugDaten::Speichern()
         ZeigeFehler(fehler);
         return false;
     }
+    VerwerfeKategorieZahlen(ciFahrzeug);
 
     if (!m_Neu && name != m_GeladenerName) {
         if (!TFrameFahrzeugEigenschaften::BenenneEigenschaftenUm(m_GeladenerName, name, fehler))

@@ -306,10 +306,12 @@ void TFormMassenAktionen::btnImportClick()
 import.Protokoll = [this](const QString& zeile) { sMemoImport->appendPlainText(zeile);
 }
 ;
-if (import.Importiere(datei))
-    ZeigeInfo(QStringLiteral("Datensätze wurden Importiert bzw. Aktualisiert !"));
-else
+if (!import.Importiere(datei))
     ZeigeFehler(import.Fehler());
+else if (import.Abgelehnt() > 0)
+    ZeigeWarnung(import.ErgebnisText());
+else
+    ZeigeInfo(import.ErgebnisText());
 }
 
 void TFormMassenAktionen::BitBtn1Click()

@@ -6,6 +6,7 @@
 #include "core/UDatabase2.h"
 #include "core/UObjectSession.h"
 #include "core/UXMLHelper.h"
+#include "datacenter/UKategorieZahlen.h"
 #include "datacenter/URennbahnXMLData.h"
 #include "datacenter/UStammZeile.h"
 #include "datacenter/ui/EingabeLaengen.h"
@@ -255,6 +256,7 @@ void TFormRennbahnDaten::LadeRennbahn(const QString& name, int kategorie)
         } else if (!q.isActive()) {
             ZeigeFehler(DataModul2->LetzterFehler());
         }
+        q.finish();
     }
     if (!gefunden) {
         if (!name.isEmpty())
@@ -443,6 +445,7 @@ bool TFormRennbahnDaten::Speichern()
         ZeigeFehler(fehler);
         return false;
     }
+    VerwerfeKategorieZahlen(ciRennbahn);
     m_Name = name;
     if (GlobalData) {
         if (m_Neu)

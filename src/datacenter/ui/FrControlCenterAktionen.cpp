@@ -6,6 +6,7 @@
 #include "datacenter/UDatenCenterAktionen.h"
 #include "datacenter/UKategorieFilter.h"
 #include "datacenter/UMassenAktionen.h"
+#include "datacenter/UStammZeile.h"
 #include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "datacenter/ui/FoRennbahnDaten.h"
@@ -271,7 +272,8 @@ void TFrameControlCenter::mnuKopierenClick()
         ZeigeWarnung(wort + QStringLiteral(": ") + name + QStringLiteral(" existiert bereits !"));
         return;
     case TKopierErgebnis::Fehler:
-        ZeigeFehler(fehler);
+        ZeigeFehler(wort + QStringLiteral(" \"") + KurzName(zeilen.first()->text(0)) +
+                    QStringLiteral("\" konnte nicht kopiert werden:\n") + fehler);
         break;
     case TKopierErgebnis::Kopiert:
         break;
@@ -494,9 +496,9 @@ bool TFrameControlCenter::BaumZiehen(QEvent* ereignis)
     if (art != QEvent::DragEnter && art != QEvent::DragMove && art != QEvent::Drop)
         return false;
     auto* e = static_cast<QDropEvent*>(ereignis);
-    const bool eigene = e->source() == lv || e->source() == lvBilder ||
-                        (e->mimeData() && e->mimeData()->data(QLatin1String(ZeilenFormat)) ==
-                                              ZeilenMarke());
+    const bool eigene =
+        e->source() == lv || e->source() == lvBilder ||
+        (e->mimeData() && e->mimeData()->data(QLatin1String(ZeilenFormat)) == ZeilenMarke());
     if (!eigene) {
         e->ignore();
         return true;

@@ -1,9 +1,9 @@
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/UObject.h"
-#include "core/UDateiUtils.h"
 #include "core/ui/FoObjectSaveDialog.h"
 #include "datacenter/UEigenschaftenImport.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
@@ -367,18 +367,19 @@ QString MitEndung(const QString& datei, TEigenschaftenFormat format)
 } // namespace
 
 bool TFrameFahrzeugEigenschaften::Exportiere(const QString& datei, TEigenschaftenFormat format,
-                                             QString& fehler) const
+                                             QString& fehler, int* ersetzt) const
 {
+    if (ersetzt)
+        *ersetzt = 0;
     QByteArray bytes;
     if (format == TEigenschaftenFormat::Text || format == TEigenschaftenFormat::CSV) {
         QList<int> zeilen;
         for (int r = 0; r < PropGrid->rowCount(); ++r)
             zeilen << r;
-        const QString text =
-            ErzeugeExportText(*PropGrid->model(), zeilen, {0, 1},
-                              format == TEigenschaftenFormat::Text ? TExportFormat::Text
-                                                                   : TExportFormat::CSV);
-        return SchreibeExportDatei(datei, KodiereAnsi(text), &fehler);
+        const QString text = ErzeugeExportText(
+            *PropGrid->model(), zeilen, {0, 1},
+            format == TEigenschaftenFormat::Text ? TExportFormat::Text : TExportFormat::CSV);
+        return SchreibeExportDatei(datei, KodiereAnsi(text, ersetzt), &fehler);
     }
     QList<QStringList> tabelle{{QStringLiteral("Eigenschaft"), QStringLiteral("Wert")}};
     for (int r = 0; r < PropGrid->rowCount(); ++r) {
@@ -404,8 +405,13 @@ void TFrameFahrzeugEigenschaften::ExportClick()
         return;
     const TEigenschaftenFormat format = FormatVonFilter(filter);
     QString fehler;
-    if (!Exportiere(MitEndung(datei, format), format, fehler))
+    int ersetzt = 0;
+    if (!Exportiere(MitEndung(datei, format), format, fehler, &ersetzt))
         ZeigeFehler(fehler);
+    else if (ersetzt > 0)
+        ZeigeWarnung(QStringLiteral("%1 Zeichen gibt es im Windows-Zeichensatz nicht; sie stehen "
+                                    "in der Exportdatei als \"?\".")
+                         .arg(ersetzt));
 }
 
 bool TFrameFahrzeugEigenschaften::Importiere(const QString& datei, TEigenschaftenFormat format)

@@ -49,7 +49,10 @@ public:
     void ExportClick();
     // Writes both columns with their head into the file in the format. False with a German
     // message in fehler.
-    bool Exportiere(const QString& datei, TEigenschaftenFormat format, QString& fehler) const;
+    // ersetzt (when given) gets the number of characters the text and CSV files' windows-1252
+    // lacks; they stand in the file as "?".
+    bool Exportiere(const QString& datei, TEigenschaftenFormat format, QString& fehler,
+                    int* ersetzt = nullptr) const;
     // Reads the properties of an export (fixed-width text, CSV or XLS) into the grid, row by
     // row; the template's names win in the first rows. False with a German message.
     bool Importiere(const QString& datei, TEigenschaftenFormat format);

@@ -23,10 +23,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmPropertyEditor* FrmPropertyEditor = nullptr;
 
@@ -74,6 +77,12 @@ TFrmPropertyEditor::TFrmPropertyEditor(QWidget* parent) : TFrmBase(parent)
                 QGuiApplication::clipboard()->setText(text);
             });
     Seiten->hide();
+    // The lists are filled with long variable names once shown: they must not widen the editor
+    // (and push it past the screen's right edge); their entries drop down at full width.
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
 }
 
 void TFrmPropertyEditor::showEvent(QShowEvent* e)
@@ -85,17 +94,33 @@ void TFrmPropertyEditor::showEvent(QShowEvent* e)
     TFrmBase::showEvent(e);
     if (e->spontaneous())
         return;
+    FuelleListen();
     if (nurVersteckt) {
         setGeometry(vorher);
     } else {
-        // Without a stored top the editor opens in the top-left corner at 270 x 450.
         bool gespeichert = false;
         LadeFensterPlatz(objectName(), size(), AktuelleMonitore(), &gespeichert);
         if (!gespeichert)
-            setGeometry(0, 0, 270, 450);
+            PlatziereMittig();
     }
     m_Platziert = true;
-    FuelleListen();
+}
+
+void TFrmPropertyEditor::PlatziereMittig()
+{
+    const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return;
+    const QRect frei = bildschirm->availableGeometry();
+    // The frame (title bar, borders) as far as the window system has told it.
+    const QSize rahmen = frameGeometry().size() - geometry().size();
+    const QSize platz = (frei.size() - rahmen).expandedTo(QSize(1, 1));
+    const QSize noetig = minimumSizeHint().expandedTo(QSize(270, 450));
+    resize(noetig.boundedTo(platz));
+    const QSize aussen = size() + rahmen;
+    // move() places the frame: the title bar stays on the screen.
+    move(frei.left() + std::max(0, (frei.width() - aussen.width()) / 2),
+         frei.top() + std::max(0, (frei.height() - aussen.height()) / 2));
 }
 
 void TFrmPropertyEditor::closeEvent(QCloseEvent* e)

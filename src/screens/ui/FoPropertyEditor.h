@@ -155,6 +155,9 @@ private:
     void BaueSymbolSeite();
     void BaueWebSeite();
     void FuelleListen();
+    // The first showing without a stored place: centred on the screen's free area, title bar
+    // included, and no larger than that area.
+    void PlatziereMittig();
     // Step 1 of every Zeige: forget the element, remember the target, show only that page.
     void Beginne(QWidget* seite, QObject* ziel);
     void Fertig(TGrafBaseClass* objekt);
