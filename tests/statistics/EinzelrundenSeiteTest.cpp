@@ -605,6 +605,21 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     EXPECT_DOUBLE_EQ(y->min(), 9.1);
     EXPECT_DOUBLE_EQ(y->max(), grafik.sEditRz->value());
 
+    // A larger window: the depth follows the new plot area.
+    grafik.resize(1200, 800);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->plotArea().width() > vorn.width() + 100 &&
+                                 !tiefe.Baender()->childItems().isEmpty(),
+                             10000);
+    const QRectF groesser = chart->plotArea();
+    QRectF rueckwand;
+    for (QGraphicsItem* i : tiefe.Waende()->childItems())
+        if (auto* wand = dynamic_cast<QGraphicsPolygonItem*>(i); wand && rueckwand.isNull())
+            rueckwand = wand->polygon().boundingRect();
+    EXPECT_NEAR(rueckwand.right(), groesser.right() + tiefe.Tiefe(), 1.0);
+    EXPECT_NEAR(rueckwand.top(), groesser.top() - tiefe.Tiefe() * 0.75, 1.0);
+    grafik.resize(1000, 650);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->plotArea(), vorn, 10000);
+
     const tPdfInhalt raeumlichGedruckt = DruckeGrafikPdf(grafik, QStringLiteral("3d.pdf"));
     ASSERT_EQ(raeumlichGedruckt.Seiten, 1);
     EXPECT_NE(raeumlichGedruckt.ErsteSeite, flachGedruckt.ErsteSeite);
