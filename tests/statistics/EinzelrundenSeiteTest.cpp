@@ -554,6 +554,8 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     for (QAbstractSeries* r : chart->series())
         EXPECT_TRUE(qobject_cast<QLineSeries*>(r)->pointLabelsVisible());
     const QImage flachMitWerten = bild();
+    if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER"); !ordner.isEmpty())
+        grafik.grab().save(ordner + QStringLiteral("/rundengrafik-flach.png"));
     EXPECT_NE(flachMitWerten, ohneWerte) << "the marks are drawn";
     EXPECT_EQ(tiefe.Tiefe(), 0);
     EXPECT_TRUE(tiefe.Waende()->childItems().isEmpty());

@@ -197,6 +197,7 @@ bool TFormGrafStatistik::Zeichne()
         reihe->setPointsVisible(true);
         reihe->setPointLabelsVisible(cbWerte->isChecked());
         reihe->setPointLabelsFormat(QStringLiteral("@yPoint")); // the value, not "lap, value"
+        reihe->setPointLabelsClipping(false); // marks at the first and last lap stay whole
         const QList<QPointF> punkte =
             m_Daten.Punkte(cb->text(), wert, RundeVon->value(), RundeBis->value());
         reihe->replace(punkte);
