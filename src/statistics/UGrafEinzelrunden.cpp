@@ -82,3 +82,12 @@ QString TGrafEinzelrunden::AchsenTitel(TGrafWert wert)
     }
     return {};
 }
+
+int TGrafEinzelrunden::RundenSchritt(int spanne)
+{
+    // 1, 2, 5, 10, 20, 50, ... laps: at most ten steps across the range.
+    for (int zehner = 1;; zehner *= 10)
+        for (int faktor : {1, 2, 5})
+            if (spanne <= 10 * faktor * zehner || zehner > 100000000)
+                return faktor * zehner;
+}

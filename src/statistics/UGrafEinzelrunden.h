@@ -49,6 +49,9 @@ public:
 
     // The left axis caption of a value.
     static QString AchsenTitel(TGrafWert wert);
+    // The step between the lap axis's ticks over a range of `spanne` laps: a whole number of
+    // laps, 1, 2 or 5 times a power of ten, with at most ten steps.
+    static int RundenSchritt(int spanne);
 
 private:
     QList<TGrafRundenZeile> m_Zeilen;

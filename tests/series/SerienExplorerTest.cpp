@@ -1,5 +1,6 @@
 // The series explorer: its tree and start state, deleting heats and race days, the series
 // report and the winner certificate (printed to PDF); the reduced tree of the heat take-over.
+#include "common/KontextMenue.h"
 #include "common/Meldungstexte.h"
 #include "common/PdfLeser.h"
 #include "series/SerieTestHilfe.h"
@@ -28,8 +29,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -53,6 +56,7 @@ protected:
         TFrameSRExplorer::ZeigeReport = m_Report;
         TFrameSRExplorer::ZeigeDruckVorlage = m_Druck;
         TFormDruckVorlage::DruckerVorhanden = m_Drucker;
+        TFormReport::StandardDrucker = m_StandardDrucker;
     }
 
     // A heat of the day with `rennen` races of two drivers, the first `gefahren` driven.
@@ -93,6 +97,7 @@ protected:
     std::function<void(TFormReport&, QWidget*)> m_Report = TFrameSRExplorer::ZeigeReport;
     std::function<void(TFormDruckVorlage&)> m_Druck = TFrameSRExplorer::ZeigeDruckVorlage;
     std::function<bool()> m_Drucker = TFormDruckVorlage::DruckerVorhanden;
+    std::function<bool(QPrinter&)> m_StandardDrucker = TFormReport::StandardDrucker;
 };
 
 TEST_F(SerienExplorer, BaumZeigtRenntageDurchgaengeUndIhreEintraege)
@@ -313,6 +318,47 @@ TEST_F(SerienExplorer, DruckenSchreibtDenSerienReportDesKontexts)
     EXPECT_EQ(caption, QStringLiteral("Report SerienRennen: Pokal"));
     EXPECT_EQ(titel, QStringLiteral("Serie: Pokal"));
     EXPECT_GT(zeilen, 0);
+}
+
+// "Drucken" from the tree's popup menu prints the series report straight onto the default
+// printer, without a preview; without a printer it says so and prints nothing.
+TEST_F(SerienExplorer, DruckenDrucktDirektAufDemStandarddrucker)
+{
+    Durchgang("Tag1", 2, 2);
+    TFrameSRExplorer f(nullptr, QStringLiteral("False"));
+    f.resize(1000, 600);
+    f.LadeWerte();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTemporaryDir ordner;
+    const QString pdf = ordner.filePath(QStringLiteral("report.pdf"));
+    auto drucke = [&] {
+        const QPoint wurzel = f.tv->visualRect(f.Modell->item(0)->index()).center();
+        QMenu* menue = OeffneKontextMenue(f.tv->viewport(), wurzel);
+        ASSERT_NE(menue, nullptr);
+        ASSERT_TRUE(KlickeMenueEintrag(menue, QStringLiteral("Drucken")));
+    };
+
+    TFormReport::StandardDrucker = [](QPrinter&) { return false; };
+    drucke();
+    EXPECT_EQ(Meldungstexte(), QStringList{"Kein Drucker gefunden !"});
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    TFormReport::StandardDrucker = [&](QPrinter& drucker) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return true;
+    };
+    LoescheAufgezeichneteMeldungen();
+    drucke();
+    EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no preview in between";
+    const tPdfInhalt gedruckt = LiesPdf(pdf);
+    ASSERT_GE(gedruckt.Seiten, 1);
+    const QString text = OhneLeerraum(gedruckt.Texte.join(QString()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Serie:Pokal"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Anna"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SerienRennen"))) << text.toStdString();
 }
 
 TEST_F(SerienExplorer, SiegerurkundeDrucktPlatzFahrerUndPunkte)

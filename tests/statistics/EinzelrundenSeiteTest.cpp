@@ -14,6 +14,7 @@
 #include "statistics/ui/FoGrafStatistik.h"
 #include "statistics/ui/FoGrafStatistik2.h"
 #include "statistics/ui/FrStatistikEinzelrunden.h"
+#include "statistics/ui/Grafik3D.h"
 #include "statistics/ui/GrafikDruck.h"
 
 #include <QAction>
@@ -22,6 +23,10 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsPolygonItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPrinter>
@@ -33,6 +38,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <set>
 
 namespace {
 
@@ -115,6 +123,75 @@ protected:
         for (int c = 0; c < seite.lv->model()->columnCount(); ++c)
             r << seite.lv->model()->headerData(c, Qt::Horizontal).toString();
         return r;
+    }
+
+    // The lap chart of a session with these drivers and laps, opened and laid out on screen.
+    void OeffneGrafik(TFormGrafStatistik& grafik, TFrameStatistikEinzelrunden& seite)
+    {
+        seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+        grafik.Prepare(seite.sInfo->text(), seite.lv);
+        grafik.resize(1000, 650);
+        grafik.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grafik));
+    }
+
+    static void Klicke(QWidget* w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    }
+    // On the box itself: a check box laid out wider than its text takes no click beyond it.
+    static void KlickeKasten(QCheckBox* cb)
+    {
+        QTest::mouseClick(cb, Qt::LeftButton, Qt::NoModifier, QPoint(8, cb->height() / 2));
+    }
+
+    // The visible texts the chart's scene holds (titles, axis labels), with where they stand.
+    static QList<QGraphicsTextItem*> SzenenTexte(const TFormGrafStatistik& grafik)
+    {
+        QList<QGraphicsTextItem*> texte;
+        for (QGraphicsItem* i : grafik.Grafik->scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(i); t && t->isVisible())
+                texte << t;
+        return texte;
+    }
+    static bool HatText(const TFormGrafStatistik& grafik, const QString& text)
+    {
+        for (const QGraphicsTextItem* t : SzenenTexte(grafik))
+            if (t->toPlainText() == text)
+                return true;
+        return false;
+    }
+
+    // The labels under the plot area (the lap axis), left to right, without its title.
+    static QStringList RundenBeschriftung(const TFormGrafStatistik& grafik)
+    {
+        const QChart* chart = grafik.Grafik->chart();
+        const QRectF flaeche = chart->mapRectToScene(chart->plotArea());
+        QList<QPair<qreal, QString>> labels;
+        for (const QGraphicsTextItem* t : SzenenTexte(grafik)) {
+            const QRectF r = t->sceneBoundingRect();
+            if (r.top() >= flaeche.bottom() - 1 && t->toPlainText() != QLatin1String("Runde") &&
+                r.center().x() >= flaeche.left() - 20 && r.center().x() <= flaeche.right() + 20)
+                labels << qMakePair(r.center().x(), t->toPlainText());
+        }
+        std::sort(labels.begin(), labels.end());
+        QStringList texte;
+        for (const auto& l : labels)
+            texte << l.second;
+        return texte;
+    }
+
+    // Prints the chart through "Grafik drucken" into the PDF and reads it back.
+    tPdfInhalt DruckeGrafikPdf(TFormGrafStatistik& grafik, const QString& name)
+    {
+        const QString pdf = m_Ordner.DatenPfad() + name;
+        GrafikDruckDialog = [pdf](QPrinter& drucker, QWidget*) {
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(pdf);
+            return true;
+        };
+        Klicke(grafik.btnDrucken);
+        return LiesPdf(pdf);
     }
 
     QTemporaryDir m_Einstellungen;
@@ -332,7 +409,8 @@ TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
     EXPECT_EQ(grafik.cbFahrer[0]->text(), QStringLiteral("Anna"));
     EXPECT_TRUE(grafik.cbFahrer[1]->isChecked());
     EXPECT_TRUE(grafik.cbFahrer[2]->isHidden());
-    EXPECT_TRUE(grafik.cb3D->isHidden()) << "no 3-D drawing, so no choice of it";
+    EXPECT_FALSE(grafik.cb3D->isHidden());
+    EXPECT_FALSE(grafik.cb3D->isChecked()) << "the flat chart first";
     EXPECT_EQ(grafik.RundeVon->value(), 1);
     EXPECT_EQ(grafik.RundeBis->value(), 6);
     EXPECT_DOUBLE_EQ(grafik.sEditRz->value(), 10.5);
@@ -388,6 +466,181 @@ TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
     EXPECT_EQ(gedruckt.Seiten, 1);
     EXPECT_TRUE(HatInhalt(gedruckt.ErsteSeite));
     EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+// Two laps read "1 2" under the chart, not "1 1 1 1 2"; longer races get whole-lap steps.
+TEST_F(EinzelrundenSeite, LapAxisShowsWholeLapsOnly)
+{
+    const struct
+    {
+        int Runden;
+        QStringList Beschriftung; // empty: only whole, rising numbers from 1 are checked
+    } faelle[] = {
+        {2, {"1", "2"}},
+        {3, {"1", "2", "3"}},
+        {7, {"1", "2", "3", "4", "5", "6", "7"}},
+        {40, {}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Runden);
+        Stat(QStringLiteral("Delete from EinzelRunden"));
+        Stat(QStringLiteral("Delete from EinzelRundenDef"));
+        const qint64 s = Sitzung("20240301", "090000", "r");
+        for (int runde = 1; runde <= fall.Runden; ++runde) {
+            Runde(s, Lap("Anna", runde, 9000 + runde * 10, 100000 - runde * 500));
+            Runde(s, Lap("Bernd", runde, 9500, 100000 - runde * 400));
+        }
+        TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+        TFormGrafStatistik grafik;
+        OeffneGrafik(grafik, seite);
+        QStringList labels;
+        QTRY_VERIFY_WITH_TIMEOUT(!(labels = RundenBeschriftung(grafik)).isEmpty(), 10000);
+        if (!fall.Beschriftung.isEmpty()) {
+            EXPECT_EQ(labels, fall.Beschriftung);
+            continue;
+        }
+        EXPECT_EQ(labels.value(0), QStringLiteral("1"));
+        EXPECT_LE(labels.size(), 11);
+        int vorher = 0;
+        for (const QString& l : labels) {
+            bool zahl = false;
+            const int runde = l.toInt(&zahl);
+            EXPECT_TRUE(zahl) << l.toStdString();
+            EXPECT_GT(runde, vorher) << labels.join(' ').toStdString();
+            vorher = runde;
+        }
+    }
+}
+
+// "3D Ansicht" on and off by clicks: the depth is drawn on the chart's scene (walls, a band per
+// driver), titles and value marks stay, the flat chart comes back as it was, and each view
+// prints as it is shown.
+TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
+{
+    const qint64 s = Sitzung("20240301", "090000", "r");
+    for (int runde = 1; runde <= 4; ++runde) {
+        Runde(s, Lap("Anna", runde, 9000 + runde * 100, 100000 - runde * 2500));
+        Runde(s, Lap("Bernd", runde, 9600 - runde * 50, 100000 - runde * 2000));
+    }
+    TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    TFormGrafStatistik grafik;
+    OeffneGrafik(grafik, seite);
+    QChart* chart = grafik.Grafik->chart();
+    TGrafik3D& tiefe = *grafik.Grafik3D;
+    const QString titel = seite.sInfo->text();
+    // The values each driver's marks must show, as the flat chart's point labels print them.
+    std::multiset<QString> werte;
+    for (int runde = 1; runde <= 4; ++runde) {
+        werte.insert(QString::number((9000 + runde * 100) / 1000.0));
+        werte.insert(QString::number((9600 - runde * 50) / 1000.0));
+    }
+    auto titelDa = [&] {
+        EXPECT_TRUE(HatText(grafik, titel));
+        EXPECT_TRUE(HatText(grafik, QStringLiteral("Runde")));
+        EXPECT_TRUE(HatText(grafik, QStringLiteral("Rundenzeit in Sec")));
+    };
+    auto bild = [&] {
+        QApplication::processEvents();
+        return grafik.Grafik->grab().toImage();
+    };
+
+    // Flat, without and with value marks.
+    QTRY_VERIFY_WITH_TIMEOUT(chart->plotArea().width() > 100, 10000);
+    const QRectF flach = chart->plotArea();
+    const QImage ohneWerte = bild();
+    KlickeKasten(grafik.cbWerte);
+    ASSERT_TRUE(grafik.cbWerte->isChecked());
+    Klicke(grafik.btnAktualisieren);
+    for (QAbstractSeries* r : chart->series())
+        EXPECT_TRUE(qobject_cast<QLineSeries*>(r)->pointLabelsVisible());
+    const QImage flachMitWerten = bild();
+    if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER"); !ordner.isEmpty())
+        grafik.grab().save(ordner + QStringLiteral("/rundengrafik-flach.png"));
+    EXPECT_NE(flachMitWerten, ohneWerte) << "the marks are drawn";
+    EXPECT_EQ(tiefe.Tiefe(), 0);
+    EXPECT_TRUE(tiefe.Waende()->childItems().isEmpty());
+    titelDa();
+    const tPdfInhalt flachGedruckt = DruckeGrafikPdf(grafik, QStringLiteral("flach.pdf"));
+    ASSERT_EQ(flachGedruckt.Seiten, 1);
+    const QString flachText = OhneLeerraum(flachGedruckt.Texte.join(QString()));
+    EXPECT_TRUE(flachText.contains(QStringLiteral("RundenzeitinSec")));
+    EXPECT_EQ(flachText.count(QStringLiteral("Runde")), 2) << "the axis titles once each";
+    // Marks that no axis label holds as part of it.
+    const QStringList eigeneMarken{"9.55", "9.45", "9.2", "9.3"};
+    for (const QString& m : eigeneMarken)
+        EXPECT_TRUE(flachText.contains(m)) << m.toStdString();
+
+    // 3-D: walls, floor and one band per driver recede behind a narrower front plane.
+    KlickeKasten(grafik.cb3D);
+    ASSERT_TRUE(grafik.cb3D->isChecked());
+    Klicke(grafik.btnAktualisieren);
+    QTRY_VERIFY_WITH_TIMEOUT(!tiefe.Baender()->childItems().isEmpty(), 10000);
+    EXPECT_GE(tiefe.Tiefe(), 12);
+    const QRectF vorn = chart->plotArea();
+    EXPECT_NEAR(vorn.right(), flach.right() - tiefe.Tiefe(), 1.0);
+    EXPECT_NEAR(vorn.top(), flach.top() + tiefe.Tiefe() * 0.75, 1.0);
+    int flaechen = 0;
+    for (QGraphicsItem* i : tiefe.Waende()->childItems())
+        flaechen += dynamic_cast<QGraphicsPolygonItem*>(i) != nullptr;
+    EXPECT_EQ(flaechen, 3) << "back wall, left wall and floor";
+    // Three band pieces per driver between four laps, each a quad in depth.
+    int baender = 0;
+    for (QGraphicsItem* i : tiefe.Baender()->childItems())
+        baender += dynamic_cast<QGraphicsPolygonItem*>(i) != nullptr;
+    EXPECT_EQ(baender, 6);
+    std::multiset<QString> marken;
+    for (QGraphicsItem* i : tiefe.Marken()->childItems())
+        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i); t && t->isVisible())
+            marken.insert(t->text());
+    EXPECT_EQ(marken, werte) << "every point keeps its value mark";
+    for (QAbstractSeries* r : chart->series())
+        EXPECT_FALSE(qobject_cast<QLineSeries*>(r)->pointLabelsVisible())
+            << "the band shows the marks, not the flat line";
+    titelDa();
+    const QImage raeumlich = bild();
+    EXPECT_NE(raeumlich, flachMitWerten);
+    if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER"); !ordner.isEmpty())
+        grafik.grab().save(ordner + QStringLiteral("/rundengrafik-3d.png"));
+    // The axis range rules hold in depth too: lap times from the smallest to "Max. Rundenzeit".
+    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(y, nullptr);
+    EXPECT_DOUBLE_EQ(y->min(), 9.1);
+    EXPECT_DOUBLE_EQ(y->max(), grafik.sEditRz->value());
+
+    // A larger window: the depth follows the new plot area.
+    grafik.resize(1200, 800);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->plotArea().width() > vorn.width() + 100 &&
+                                 !tiefe.Baender()->childItems().isEmpty(),
+                             10000);
+    const QRectF groesser = chart->plotArea();
+    QRectF rueckwand;
+    for (QGraphicsItem* i : tiefe.Waende()->childItems())
+        if (auto* wand = dynamic_cast<QGraphicsPolygonItem*>(i); wand && rueckwand.isNull())
+            rueckwand = wand->polygon().boundingRect();
+    EXPECT_NEAR(rueckwand.right(), groesser.right() + tiefe.Tiefe(), 1.0);
+    EXPECT_NEAR(rueckwand.top(), groesser.top() - tiefe.Tiefe() * 0.75, 1.0);
+    grafik.resize(1000, 650);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->plotArea(), vorn, 10000);
+
+    const tPdfInhalt raeumlichGedruckt = DruckeGrafikPdf(grafik, QStringLiteral("3d.pdf"));
+    ASSERT_EQ(raeumlichGedruckt.Seiten, 1);
+    EXPECT_NE(raeumlichGedruckt.ErsteSeite, flachGedruckt.ErsteSeite);
+    const QString raeumlichText = OhneLeerraum(raeumlichGedruckt.Texte.join(QString()));
+    EXPECT_TRUE(raeumlichText.contains(QStringLiteral("RundenzeitinSec")));
+    EXPECT_EQ(raeumlichText.count(QStringLiteral("Runde")), 2);
+    for (const QString& m : eigeneMarken)
+        EXPECT_TRUE(raeumlichText.contains(m)) << "value marks printed in depth too";
+
+    // Off again: the flat chart of before.
+    KlickeKasten(grafik.cb3D);
+    Klicke(grafik.btnAktualisieren);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->plotArea(), flach, 10000);
+    EXPECT_EQ(tiefe.Tiefe(), 0);
+    EXPECT_TRUE(tiefe.Waende()->childItems().isEmpty());
+    EXPECT_TRUE(tiefe.Baender()->childItems().isEmpty());
+    EXPECT_TRUE(tiefe.Marken()->childItems().isEmpty());
+    EXPECT_EQ(bild(), flachMitWerten);
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
 }
 
 // Opened from the lap list's menu, the chart shows the lap times first.

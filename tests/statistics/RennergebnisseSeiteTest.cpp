@@ -4,6 +4,8 @@
 // certificate in the race records and printed through a simple-race template to PDF.
 #include "core/SessionUmgebung.h"
 
+#include "common/KontextMenue.h"
+#include "common/ModalAntwort.h"
 #include "common/PdfLeser.h"
 #include "core/UDBCache.h"
 #include "core/UDatenPfade.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,6 +30,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 namespace {
 
@@ -266,10 +271,11 @@ void UrkundenVorlage(const QString& name)
             "  </variablen>\n</rennbildschirm>\n");
 }
 
-// Prints the first template of the certificate window opened by `oeffne` to a PDF and returns
-// the PDF's text without white space (empty when no window came).
+// Prints the first template of the certificate window opened by `oeffne` to a PDF with the
+// window's "Drucken" button, closes it with "Beenden" and returns the PDF's text without white
+// space (empty when no window came). `daten` gets the race records the window drew from.
 QString DruckeUrkunde(const QString& pdf, const std::function<void()>& oeffne,
-                      QString* titel = nullptr, int* art = nullptr)
+                      QString* titel = nullptr, int* art = nullptr, TLwScreenDaten* daten = nullptr)
 {
     TFormDruckVorlage::DruckerVorhanden = [] { return true; };
     TFormDruckVorlage::DruckDialog = [pdf](QPrinter& drucker, QWidget*) {
@@ -278,17 +284,20 @@ QString DruckeUrkunde(const QString& pdf, const std::function<void()>& oeffne,
         return true;
     };
     bool gedruckt = false;
-    QTimer::singleShot(0, [&] {
-        auto* druck = qobject_cast<TFormDruckVorlage*>(QApplication::activeModalWidget());
+    const TModalAntwort antwort([&](QWidget* fenster) {
+        auto* druck = qobject_cast<TFormDruckVorlage*>(fenster);
         if (!druck)
-            return;
+            return false;
         if (titel)
             *titel = druck->windowTitle();
         if (art)
             *art = druck->Art();
-        druck->Drucken();
-        gedruckt = true;
-        druck->accept();
+        if (daten)
+            *daten = druck->Daten();
+        QTest::mouseClick(druck->btnCancel, Qt::LeftButton);
+        gedruckt = QFile::exists(pdf);
+        QTest::mouseClick(druck->btnSave, Qt::LeftButton);
+        return true;
     });
     oeffne();
     if (!gedruckt)
@@ -297,6 +306,27 @@ QString DruckeUrkunde(const QString& pdf, const std::function<void()>& oeffne,
     EXPECT_EQ(inhalt.Seiten, 1);
     EXPECT_TRUE(HatInhalt(inhalt.ErsteSeite));
     return inhalt.Texte.isEmpty() ? QString() : OhneLeerraum(inhalt.Texte.join(QString()));
+}
+
+// What a loaded race keeps in the race records, slot by slot.
+QStringList RennDatenStand()
+{
+    std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+    QStringList stand{QString::number(TimerData->CountOfSlots),
+                      QString::number(TimerData->RennStatus)};
+    for (int i = 1; i <= 8; ++i) {
+        const tSlotData& s = TimerData->Slot[i];
+        stand << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                     .arg(FahrerData[i].FahrerName, FahrzeugData[i].FahrzeugName)
+                     .arg(FahrerData[i].InBenutzung)
+                     .arg(FahrzeugData[i].InBenutzung)
+                     .arg(s.Runde)
+                     .arg(s.GesamtZeit)
+                     .arg(s.SchnellsteRunde)
+                     .arg(s.Position)
+                     .arg(TimerData->Reihenfolge[i]);
+    }
+    return stand;
 }
 
 TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
@@ -319,6 +349,22 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
     Stamm(QStringLiteral("Insert into DriverItems (Driver,Activ) values ('Anna',1)"));
     ErzeugeDBCache(60, 40);
     UrkundenVorlage(QStringLiteral("Urkunde.xml"));
+    // A race loaded on the track, which the certificates must leave as it is.
+    {
+        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
+        TimerData->CountOfSlots = 2;
+        TimerData->RennStatus = 1;
+        TimerData->Slot[1].Runde = 42;
+        TimerData->Slot[1].GesamtZeit = 4242;
+        TimerData->Slot[2].Position = 1;
+        TimerData->Reihenfolge[1] = 2;
+        TimerData->Reihenfolge[2] = 1;
+        FahrerData[1].FahrerName = QStringLiteral("Lena");
+        FahrerData[1].InBenutzung = true;
+        FahrzeugData[2].FahrzeugName = QStringLiteral("Manta");
+        FahrzeugData[2].InBenutzung = true;
+    }
+    const QStringList rennen = RennDatenStand();
 
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 43,
                                         QStringLiteral("R"));
@@ -344,9 +390,18 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
 
     QString titel;
     int vorlagen = -1;
+    TLwScreenDaten urkunde;
+    m_Panel.resize(900, 600);
+    m_Panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Panel));
     const QString text = DruckeUrkunde(
-        m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf"), [&] { seite.mnSiegerUrkundeClick(); },
-        &titel, &vorlagen);
+        m_Ordner.DatenPfad() + QStringLiteral("urkunde.pdf"),
+        [&] {
+            QMenu* menue = OeffneKontextMenue(seite.lv->viewport(), QPoint(20, 10));
+            ASSERT_NE(menue, nullptr);
+            ASSERT_TRUE(KlickeMenueEintrag(menue, QStringLiteral("Siegerurkunde")));
+        },
+        &titel, &vorlagen, &urkunde);
     EXPECT_EQ(titel, QStringLiteral("Siegerurkunde drucken"));
     EXPECT_EQ(vorlagen, dvEinfachesRennen);
     // The chosen race's winner by place, not the first list row nor the race before.
@@ -357,14 +412,20 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
     EXPECT_TRUE(text.contains(QStringLiteral("Siegerurkunde"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Olga"))) << text.toStdString();
 
-    EXPECT_EQ(TimerData->CountOfSlots, 8);
-    EXPECT_EQ(TimerData->RennStatus, 2);
-    EXPECT_EQ(TimerData->Slot[1].GesamtZeit, 83456);
-    EXPECT_EQ(TimerData->Slot[1].SchnellsteRunde, 6543);
-    EXPECT_EQ(TimerData->Slot[1].Runde, 13);
-    EXPECT_EQ(TimerData->Slot[8].Position, 8);
+    // The certificate's race records: the first eight places in the slots.
+    const tTimerWerte& t = urkunde.Renn.Timer;
+    EXPECT_EQ(t.CountOfSlots, 8);
+    EXPECT_EQ(t.RennStatus, 2);
+    EXPECT_EQ(t.Slot[1].GesamtZeit, 83456);
+    EXPECT_EQ(t.Slot[1].SchnellsteRunde, 6543);
+    EXPECT_EQ(t.Slot[1].Runde, 13);
+    EXPECT_EQ(t.Slot[8].Position, 8);
+    EXPECT_EQ(urkunde.Renn.Fahrer[1].FahrerName, QStringLiteral("Anna"));
+    EXPECT_EQ(urkunde.Renn.Fahrzeug[2].FahrzeugName, QString()) << "no such car here";
     for (int p = 1; p <= 8; ++p)
-        EXPECT_EQ(TimerData->Reihenfolge[p], p);
+        EXPECT_EQ(t.Reihenfolge[p], p);
+    // Both prints came from copies: the loaded race is as it was.
+    EXPECT_EQ(RennDatenStand(), rennen);
     EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
 }
 

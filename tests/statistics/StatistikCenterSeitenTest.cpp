@@ -16,13 +16,17 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -231,6 +235,83 @@ TEST_F(StatistikCenterSeiten, SymbolSizeAndSplitterAreKept)
               breite);
     TFrameStatistikCenter2 wieder(nullptr);
     EXPECT_FALSE(wieder.KleineSymbole());
+}
+
+// The tree pane at the first opening in a window of the main window's size, with no skin and
+// under "Nacht": every label of the tree (its closed branches included) and the track chooser
+// fit. A width an older version stored (95 pixels) is widened; a wider one the user chose is
+// kept.
+TEST_F(StatistikCenterSeiten, TreePaneShowsItsLabelsAtFirstStart)
+{
+    const struct
+    {
+        int Gespeichert; // 0: nothing stored yet
+        const char* Skin;
+    } faelle[] = {{0, ""}, {0, "Nacht"}, {95, ""}, {320, ""}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::to_string(fall.Gespeichert) + fall.Skin);
+        if (fall.Gespeichert > 0)
+            RegSchreibeString(RegKeyEinstellungen, QStringLiteral("StatistikCenterSplitter"),
+                              QString::number(fall.Gespeichert));
+        const int vorher =
+            RegLeseInteger(RegKeyEinstellungen, QStringLiteral("StatistikCenterSplitter"), 200);
+        QString skin;
+        if (*fall.Skin) {
+            QFile qss(QStringLiteral(LW_SHIPPED_DATA_DIR "/Datenordner/Skins/") +
+                      QString::fromLatin1(fall.Skin) + QStringLiteral(".qss"));
+            ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+            skin = QString::fromUtf8(qss.readAll());
+        }
+        qApp->setStyleSheet(skin);
+        const auto ohneSkin = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+
+        QWidget fenster;
+        fenster.resize(1024, 740);
+        auto* layout = new QVBoxLayout(&fenster);
+        auto* center = new TFrameStatistikCenter2(&fenster);
+        center->hide();
+        layout->addWidget(center);
+        fenster.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+        // As the main window's button opens it.
+        center->show();
+        center->ErzeugeBaum();
+        center->ZeigeStatistik();
+        QTreeWidget* tv = center->tv;
+        QTRY_VERIFY_WITH_TIMEOUT(tv->isVisible() && tv->viewport()->width() > 0, 10000);
+        QApplication::processEvents();
+        if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER");
+            !ordner.isEmpty() && fall.Gespeichert == 0)
+            fenster.grab().save(ordner + QStringLiteral("/statistikcenter") +
+                                QString::fromLatin1(fall.Skin) + QStringLiteral(".png"));
+        tv->expandAll();
+        QApplication::processEvents();
+
+        QStringList gekuerzt;
+        std::function<void(const QModelIndex&)> pruefe = [&](const QModelIndex& eltern) {
+            for (int z = 0; z < tv->model()->rowCount(eltern); ++z) {
+                const QModelIndex i = tv->model()->index(z, 0, eltern);
+                QStyleOptionViewItem opt;
+                opt.initFrom(tv);
+                opt.decorationSize = tv->iconSize();
+                opt.features =
+                    QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+                const QSize noetig = tv->itemDelegate()->sizeHint(opt, i);
+                const QRect zeile = tv->visualRect(i);
+                if (zeile.width() < noetig.width() || zeile.right() > tv->viewport()->width())
+                    gekuerzt << QStringLiteral("%1 (%2 < %3)")
+                                    .arg(i.data().toString())
+                                    .arg(zeile.width())
+                                    .arg(noetig.width());
+                pruefe(i);
+            }
+        };
+        pruefe(QModelIndex());
+        EXPECT_TRUE(gekuerzt.isEmpty()) << gekuerzt.join(QStringLiteral(", ")).toStdString();
+        EXPECT_GE(center->cbRennbahn->width(), center->cbRennbahn->sizeHint().width());
+        EXPECT_EQ(center->sSplitter1->sizes().value(0),
+                  std::max(vorher, center->BaumBreiteNoetig()));
+    }
 }
 
 TEST_F(StatistikCenterSeiten, RecordPageMenusSortingAndDelete)

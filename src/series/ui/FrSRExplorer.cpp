@@ -43,8 +43,9 @@ TSerie* ExplorerSerie()
 
 } // namespace
 
+// "Drucken" prints straight onto the default printer, without a preview.
 std::function<void(TFormReport&, QWidget*)> TFrameSRExplorer::ZeigeReport =
-    [](TFormReport& report, QWidget* eltern) { report.ZeigeVorschau(eltern); };
+    [](TFormReport& report, QWidget*) { report.Drucke(); };
 std::function<void(TFormDruckVorlage&)> TFrameSRExplorer::ZeigeDruckVorlage =
     [](TFormDruckVorlage& druck) { druck.exec(); };
 

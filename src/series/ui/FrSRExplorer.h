@@ -56,7 +56,8 @@ public:
     // Runs the heat SerieDaten.AktuelleRennList (set by the series editor).
     std::function<void()> StartCallback;
 
-    // How the report and the print-template window are shown; tests replace them.
+    // How the report is printed (directly on the default printer) and how the print-template
+    // window is shown; tests replace them.
     static std::function<void(TFormReport&, QWidget*)> ZeigeReport;
     static std::function<void(TFormDruckVorlage&)> ZeigeDruckVorlage;
 

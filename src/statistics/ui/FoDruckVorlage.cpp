@@ -94,6 +94,13 @@ QString TFormDruckVorlage::VorlagenDatei(int zeile) const
     return eintrag ? DruckVorlagenOrdner(m_Art) + eintrag->text() : QString();
 }
 
+void TFormDruckVorlage::LadeVorlagen(const QString& text, int art, const TLwScreenDaten& daten)
+{
+    m_Daten = daten;
+    m_EigeneDaten = true;
+    LadeVorlagen(text, art);
+}
+
 void TFormDruckVorlage::LadeVorlagen(const QString& text, int art)
 {
     m_Text = text;
@@ -105,7 +112,8 @@ void TFormDruckVorlage::LadeVorlagen(const QString& text, int art)
         lbDruckvorlage->addItems(DruckVorlagenListe(art));
     }
     TLwScreen* screen = Screen();
-    FuelleDruckDaten(m_Daten);
+    if (!m_EigeneDaten)
+        FuelleDruckDaten(m_Daten);
     screen->SetzeDaten(&m_Daten);
     if (lbDruckvorlage->count() == 0) {
         screen->Leeren();
@@ -151,7 +159,8 @@ int TFormDruckVorlage::DruckeAuf(QPagedPaintDevice& geraet, int kopien)
     TLwScreen* screen = Screen();
     if (!screen->Geladen())
         return 0;
-    FuelleDruckDaten(m_Daten);
+    if (!m_EigeneDaten)
+        FuelleDruckDaten(m_Daten);
     std::vector<TLwDruckText> texte;
     const QImage bild = screen->DruckBild(texte);
     DrawPanel->update();

@@ -1,6 +1,7 @@
 // The print-template window: lists the templates of one kind (statistics/UDruckVorlage.h),
 // draws the chosen one with the race-screen runtime from the current race data (a snapshot of
-// its own taken when listing and printing; callers fill the race records first), fitted to the
+// its own taken when listing and printing) or from race records the caller hands over, fitted
+// to the
 // printer's page and scaled by the zoom field, and prints it. Created by its caller, filled with
 // LadeVorlagen, shown modally and freed by the caller.
 //
@@ -30,6 +31,9 @@ public:
     // Lists the templates of the kind (dvEinfachesRennen, dvSerie) and shows the first; with
     // none, nothing is drawn. `text` is kept for the caller (no use of its own).
     void LadeVorlagen(const QString& text, int art);
+    // The same on race records of the caller's (a winner certificate's copy): listing and
+    // printing read `daten`, never the race records.
+    void LadeVorlagen(const QString& text, int art, const TLwScreenDaten& daten);
 
     // "Drucken": "Kein Drucker gefunden !" without a printer, else the print dialog (one page);
     // confirmed, the template is printed in the number of copies chosen there.
@@ -45,6 +49,8 @@ public:
 
     TLwScreen* Screen() const;
     int Art() const { return m_Art; }
+    // The race records the templates are drawn from.
+    const TLwScreenDaten& Daten() const { return m_Daten; }
 
     QWidget* VorlagePanel = nullptr;
     QLabel* lblAuswahl = nullptr;
@@ -62,4 +68,5 @@ private:
     // The race records as they stood when the templates were listed or printed; the screen
     // reads these, not the race window's snapshot.
     TLwScreenDaten m_Daten;
+    bool m_EigeneDaten = false; // m_Daten came from the caller and is not taken again
 };

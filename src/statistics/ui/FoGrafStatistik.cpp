@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ui/FMainSymbole.h"
+#include "statistics/ui/Grafik3D.h"
 #include "statistics/ui/GrafikDruck.h"
 #include "statistics/ui/StatistikSeitenHilfen.h"
 
@@ -63,10 +64,10 @@ TFormGrafStatistik::TFormGrafStatistik(QWidget* parent) : TFrmBase(parent)
     werte->addWidget(sEditRz, 3, 1);
     links->addLayout(werte);
     cb3D = new QCheckBox(QStringLiteral("3D Ansicht"), Inhalt);
+    cb3D->setObjectName(QStringLiteral("cb3D"));
     cbWerte = new QCheckBox(QStringLiteral("Werte anzeigen"), Inhalt);
+    cbWerte->setObjectName(QStringLiteral("cbWerte"));
     links->addWidget(cb3D);
-    // Qt Charts draws no 3-D charts: the choice is not offered rather than ignored.
-    cb3D->hide();
     links->addWidget(cbWerte);
     btnAktualisieren = new QPushButton(QStringLiteral("Grafik aktualisieren"), Inhalt);
     btnDrucken = new QPushButton(QStringLiteral("Grafik drucken"), Inhalt);
@@ -77,6 +78,7 @@ TFormGrafStatistik::TFormGrafStatistik(QWidget* parent) : TFrmBase(parent)
     auto* chart = new QChart;
     Grafik = new QChartView(chart, Inhalt);
     Grafik->setRenderHint(QPainter::Antialiasing);
+    Grafik3D = new TGrafik3D(chart);
     auto* layout = new QHBoxLayout(Inhalt);
     layout->addLayout(links);
     layout->addWidget(Grafik, 1);
@@ -161,19 +163,28 @@ bool TFormGrafStatistik::Zeichne()
     }
     QChart* chart = Grafik->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* achse : chart->axes()) {
-        chart->removeAxis(achse);
-        delete achse;
-    }
     chart->setTitle(m_Titel);
     const TGrafWert wert = GewaehlterWert();
-    auto* x = new QValueAxis;
-    x->setTitleText(QStringLiteral("Runde"));
-    x->setLabelFormat(QStringLiteral("%d"));
-    auto* y = new QValueAxis;
+    // The axes stay for the chart's life: a removed axis leaves its title drawn on the scene.
+    if (!m_AchseX) {
+        m_AchseX = new QValueAxis;
+        m_AchseX->setTitleText(QStringLiteral("Runde"));
+        m_AchseX->setLabelFormat(QStringLiteral("%d"));
+        // Ticks on whole laps only: five fixed ticks over two laps read "1 1 1 1 2".
+        m_AchseX->setTickType(QValueAxis::TicksDynamic);
+        m_AchseX->setMinorTickCount(0);
+        m_AchseY = new QValueAxis;
+        chart->addAxis(m_AchseX, Qt::AlignBottom);
+        chart->addAxis(m_AchseY, Qt::AlignLeft);
+    }
+    QValueAxis* x = m_AchseX;
+    QValueAxis* y = m_AchseY;
     y->setTitleText(TGrafEinzelrunden::AchsenTitel(wert));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
+    // The 3-D view moves the grid onto its walls; the flat chart has it on the plot area.
+    for (QValueAxis* a : {x, y}) {
+        a->setGridLineVisible(true);
+        a->setMinorGridLineVisible(true);
+    }
 
     double xMin = RundeVon->value(), xMax = std::max(RundeBis->value(), RundeVon->value() + 1);
     double yMin = 0, yMax = 0;
@@ -185,6 +196,8 @@ bool TFormGrafStatistik::Zeichne()
         reihe->setName(cb->text());
         reihe->setPointsVisible(true);
         reihe->setPointLabelsVisible(cbWerte->isChecked());
+        reihe->setPointLabelsFormat(QStringLiteral("@yPoint")); // the value, not "lap, value"
+        reihe->setPointLabelsClipping(false); // marks at the first and last lap stay whole
         const QList<QPointF> punkte =
             m_Daten.Punkte(cb->text(), wert, RundeVon->value(), RundeBis->value());
         reihe->replace(punkte);
@@ -198,6 +211,8 @@ bool TFormGrafStatistik::Zeichne()
         reihe->attachAxis(y);
     }
     x->setRange(xMin, xMax);
+    x->setTickAnchor(xMin);
+    x->setTickInterval(TGrafEinzelrunden::RundenSchritt(int(xMax - xMin)));
     if (wert == TGrafWert::Rundenzeit && sEditRz->value() > yMin && !ersterPunkt) {
         y->setRange(yMin, sEditRz->value());
     } else {
@@ -205,6 +220,8 @@ bool TFormGrafStatistik::Zeichne()
         const double rand = std::max(1.0, (yMax - yMin) * 0.05);
         y->setRange(ersterPunkt ? 0 : yMin - rand, ersterPunkt ? 1 : yMax + rand);
     }
+    Grafik3D->SetzeAktiv(cb3D->isChecked());
+    Grafik3D->Aktualisiere();
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The single-lap chart ("Grafik Statistik Einzelrunden"): one line per checked driver over the
 // laps RundeVon to RundeBis, of the fuel level, the consumption per lap, the lap time or the
-// position, taken from the lap list of the single-lap page. The "3D Ansicht" box is hidden:
-// Qt Charts draws no 3-D charts.
+// position, taken from the lap list of the single-lap page. "3D Ansicht" draws the series as
+// bands in depth between walls (statistics/ui/Grafik3D.h); printing prints the view shown.
 //
 // Window thread only.
 #pragma once
@@ -20,6 +20,8 @@ class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
 class QSpinBox;
+class QValueAxis;
+class TGrafik3D;
 
 class TFormGrafStatistik : public TFrmBase
 {
@@ -50,10 +52,13 @@ public:
     QPushButton* btnAktualisieren = nullptr;
     QPushButton* btnDrucken = nullptr;
     QChartView* Grafik = nullptr;
+    TGrafik3D* Grafik3D = nullptr; // the depth of the 3-D view
 
 private:
     void WertGewaehlt();
 
     TGrafEinzelrunden m_Daten;
     QString m_Titel;
+    QValueAxis* m_AchseX = nullptr; // owned by the chart
+    QValueAxis* m_AchseY = nullptr;
 };

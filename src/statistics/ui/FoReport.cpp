@@ -1,7 +1,22 @@
 #include "statistics/ui/FoReport.h"
 
+#include "core/Meldungen.h"
+
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+std::function<bool(QPrinter&)> TFormReport::StandardDrucker = [](QPrinter& drucker) {
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> alle = QPrinterInfo::availablePrinters();
+        if (alle.isEmpty())
+            return false;
+        info = alle.first();
+    }
+    drucker.setPrinterName(info.printerName());
+    return true;
+};
 
 void TFormReport::ZeigeVorschau(QWidget* eltern)
 {
@@ -14,4 +29,20 @@ void TFormReport::ZeigeVorschau(QWidget* eltern)
     QObject::connect(&vorschau, &QPrintPreviewDialog::paintRequested, &vorschau,
                      [this, zeit](QPrinter* p) { Report.Drucke(*p, zeit); });
     vorschau.exec();
+}
+
+bool TFormReport::Drucke()
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    if (!StandardDrucker || !StandardDrucker(drucker)) {
+        ZeigeFehler(QStringLiteral("Kein Drucker gefunden !"));
+        return false;
+    }
+    drucker.setDocName(Caption);
+    if (Report.Drucke(drucker, QDateTime::currentDateTime()) <= 0) {
+        ZeigeFehler(QStringLiteral("Der Report konnte nicht gedruckt werden: ") +
+                    drucker.printerName());
+        return false;
+    }
+    return true;
 }

@@ -15,11 +15,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 const QString SplitterWert = QStringLiteral("StatistikCenterSplitter");
@@ -206,6 +212,52 @@ void TFrameStatistikCenter2::ErzeugeBaum()
     }
     for (int i : {13, 17, 0})
         knoten.at(i)->setExpanded(true);
+    SetzeBaumBreite();
+}
+
+int TFrameStatistikCenter2::BaumBreiteNoetig() const
+{
+    // What the item delegate needs for a row: the indentation of its depth (and the branch
+    // arrow's), the symbol and the text with the style's margins on either side.
+    const int rand = tv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tv) + 1;
+    const int stufe = tv->indentation();
+    int breite = 0;
+    std::function<void(QTreeWidgetItem*, int)> miss = [&](QTreeWidgetItem* item, int tiefe) {
+        QFont f = tv->font();
+        f.setBold(item->font(0).bold());
+        const int text = QFontMetrics(f).horizontalAdvance(item->text(0));
+        breite = std::max(breite, stufe * (tiefe + (tv->rootIsDecorated() ? 1 : 0)) +
+                                      tv->iconSize().width() + 4 * rand + text);
+        for (int i = 0; i < item->childCount(); ++i)
+            miss(item->child(i), tiefe + 1);
+    };
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        miss(tv->topLevelItem(i), 0);
+    breite += 2 * tv->frameWidth() + tv->verticalScrollBar()->sizeHint().width() + 4;
+    return std::max(breite, cbRennbahn->sizeHint().width());
+}
+
+void TFrameStatistikCenter2::SetzeBaumBreite()
+{
+    if (m_BaumBreiteGesetzt || !m_BaumErzeugt || !isVisible())
+        return;
+    const int gesamt = sSplitter1->width() - sSplitter1->handleWidth();
+    if (gesamt < 200)
+        return;
+    // Earlier versions stored a panel cut down to about 95 pixels: never narrower than the
+    // labels need.
+    const int gespeichert = RegLeseInteger(RegKeyEinstellungen, SplitterWert, 200);
+    const int gewuenscht = std::max(gespeichert, BaumBreiteNoetig());
+    const int breite = std::min(gewuenscht, gesamt / 2);
+    sSplitter1->setSizes({breite, gesamt - breite});
+    // A frame first shown small gets the full width when it grows.
+    m_BaumBreiteGesetzt = breite == gewuenscht;
+}
+
+void TFrameStatistikCenter2::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    SetzeBaumBreite();
 }
 
 QString TFrameStatistikCenter2::Rennbahn() const

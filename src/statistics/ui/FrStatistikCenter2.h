@@ -1,7 +1,8 @@
 // The statistics centre frame: a title strip, a track chooser and the tree of statistics pages
 // on the left, the page shown on the right.
 //
-// Settings (settings key): "StatistikCenterSplitter" (width of the left panel, default 200),
+// Settings (settings key): "StatistikCenterSplitter" (width of the left panel, default 200; when
+// first shown the panel is at least as wide as its labels and the track chooser need),
 // "StatistikCenterDarstellung" ("1" small symbols, otherwise large; written as "1" or "2") and
 // "StatistikRennbahn" (the track chosen last; a single blank for all tracks).
 //
@@ -45,6 +46,10 @@ public:
     // "Kleine Symbole" (16 pixels, stored "1") or "Große Symbole" (24 pixels, stored "2").
     void SetzeSymbolGroesse(bool klein);
 
+    // The left panel's width that shows every node of the tree (expanded or not) and the track
+    // chooser without cutting a label.
+    int BaumBreiteNoetig() const;
+
     // The page of a kind on the panel; nullptr for a kind without a page class.
     static QWidget* ErzeugeSeite(QWidget* panel, const QString& rennbahn, int art,
                                  const QString& titel);
@@ -66,11 +71,18 @@ public:
     QAction* miKleineSymbole = nullptr;
     QAction* miGrosseSymbole = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void SplitterBewegt();
+    // Once, when the tree is built and the frame has its size: the stored width, but never
+    // narrower than BaumBreiteNoetig (at most half the frame, until the frame is wide enough).
+    void SetzeBaumBreite();
     void RechtsKlick(const QPoint& punkt);
 
     bool m_BaumErzeugt = false;
+    bool m_BaumBreiteGesetzt = false;
     bool m_KleineSymbole = true;
     QWidget* m_SeitenBereich = nullptr;
     int m_Art = 0;

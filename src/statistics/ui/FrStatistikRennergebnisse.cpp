@@ -200,11 +200,13 @@ void TFrameStatistikRennergebnisse::mnSiegerUrkundeClick()
                          const int pa = a.Platz.toInt(), pb = b.Platz.toInt();
                          return (pa > 0 ? pa : INT_MAX) < (pb > 0 ? pb : INT_MAX);
                      });
-    SetzeUrkundenSlots(zeilen);
+    // The certificate is printed from a copy: the race records stay as the race left them.
+    TLwScreenDaten urkunde;
+    FuelleUrkundenDaten(urkunde, zeilen);
 
     TFormDruckVorlage druck(this);
     druck.setWindowTitle(QStringLiteral("Siegerurkunde drucken"));
-    druck.LadeVorlagen(QStringLiteral("Siegerurkunde drucken"), dvEinfachesRennen);
+    druck.LadeVorlagen(QStringLiteral("Siegerurkunde drucken"), dvEinfachesRennen, urkunde);
     druck.raise();
     druck.exec();
 }

@@ -43,8 +43,8 @@ public:
     void cbFahrerFahrzeugClick();
     // Deletes the checked saves after asking, then builds tree and list anew.
     void btnDeleteClick();
-    // The listed results into the race records, then the simple-race print templates
-    // ("Siegerurkunde drucken"), modal.
+    // The listed results into a copy of the race records, then the simple-race print templates
+    // ("Siegerurkunde drucken") on that copy, modal. The race records stay as they were.
     void mnSiegerUrkundeClick();
 
     // The master IDs of the checked nodes in tree order.
