@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -24,6 +25,21 @@ QString CsvAusAnsi(const QByteArray& bytes)
         text.append(b >= 0x80 && b <= 0x9F ? QChar(CsvAnsi80bis9F[b - 0x80]) : QChar(b));
     }
     return text;
+}
+
+// Spreadsheets save lists as UTF-8 (often with a byte order mark) or as windows-1252. Text that
+// is valid UTF-8 is taken as such: windows-1252 text with letters beyond ASCII is practically
+// never valid UTF-8.
+QString CsvText(QByteArray bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.mid(bom.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return CsvAusAnsi(bytes);
 }
 
 bool IstCsvTrenner(QChar c)
@@ -107,7 +123,7 @@ bool TCSVBase::Oeffne(const QString& datei)
                    QLatin1Char(')');
         return false;
     }
-    QString text = CsvAusAnsi(f.readAll());
+    QString text = CsvText(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList zeilen = text.split(QLatin1Char('\n'));
     // The line end of the last line opens no further line.

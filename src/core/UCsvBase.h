@@ -1,6 +1,7 @@
-// Reader of CSV race lists (series races prepared in a spreadsheet). A file is read as
-// windows-1252 text; ";" and "," both separate fields, and a field may be put in double quotes,
-// inside which separators and blanks are text and two quotes stand for one. Line 0 is the
+// Reader of CSV race lists (series races prepared in a spreadsheet). A file is read as UTF-8
+// text when it starts with the UTF-8 byte order mark or is valid UTF-8, else as windows-1252;
+// ";" and "," both separate fields, and a field may be put in double quotes, inside which
+// separators and blanks are text and two quotes stand for one. Line 0 is the
 // header; the caller walks the following lines as records and reads their fields by position
 // (a missing position counts as empty).
 //

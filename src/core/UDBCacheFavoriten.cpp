@@ -1,8 +1,13 @@
 #include "core/UDBCacheFavoriten.h"
 
+#include "core/Meldungen.h"
+#include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
+
+#include <QDir>
 
 namespace {
 
@@ -46,9 +51,12 @@ void TFahrzeugFavoFahrer::Laden(TObjectDB& store)
     QString text;
     if (!store.Laden(otFahrzeugFavo, kName, text))
         return;
+    m_Unverwahrt = false;
     TXMLHelper xml;
-    if (!xml.LoadXML(text))
+    if (!xml.LoadXML(text)) {
+        MeldeUnlesbar(text, xml.Fehlertext());
         return;
+    }
     QString wert;
     if (xml.GetValue(QStringLiteral("Settings"), wert)) {
         int mode = 0;
@@ -103,7 +111,34 @@ bool TFahrzeugFavoFahrer::Speichern()
 
 bool TFahrzeugFavoFahrer::Speichern(TObjectDB& store)
 {
+    if (m_Unverwahrt) {
+        LogSystem(QStringLiteral("Fahrzeug-Favoriten nicht gespeichert: der gespeicherte, nicht "
+                                 "lesbare Inhalt konnte nicht gesichert werden und bleibt."));
+        return true;
+    }
     return store.SpeichernXML(otFahrzeugFavo, kName, ZuXML());
+}
+
+void TFahrzeugFavoFahrer::MeldeUnlesbar(const QString& text, const QString& grund)
+{
+    // The empty list would replace the stored text at the next close: a copy first, and
+    // nothing written over it when the copy fails.
+    QString datei, fehler;
+    const bool gesichert =
+        TExtendedKonfig::SichereUnlesbarenText(text, QStringLiteral("FahrzeugFavo"), datei, fehler);
+    m_Unverwahrt = !gesichert;
+    const QString meldung =
+        gesichert
+            ? QStringLiteral("Die gespeicherten Fahrzeug-Favoriten sind nicht lesbar (%1) und "
+                             "werden durch eine leere Liste ersetzt.\nDer bisherige Inhalt wurde "
+                             "in \"%2\" gesichert.")
+                  .arg(grund, QDir::toNativeSeparators(datei))
+            : QStringLiteral("Die gespeicherten Fahrzeug-Favoriten sind nicht lesbar (%1) und "
+                             "konnten nicht gesichert werden:\n%2\nEs gilt eine leere Liste; die "
+                             "gespeicherten Favoriten bleiben unverändert.")
+                  .arg(grund, fehler);
+    LogSystem(meldung);
+    ZeigeWarnung(meldung);
 }
 
 TFavoSet* TFahrzeugFavoFahrer::FindeFavorit(const QString& fahrer) const

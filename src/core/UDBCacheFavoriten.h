@@ -37,10 +37,12 @@ public:
     quint8 Gesperrt = 0;    // while set the setters change nothing (set by the driver selection)
 
     // Frees all entries, then reads the stored object; entries of another "Version" than 1 are
-    // skipped, errors ignored. The forms without argument use the master connection.
+    // skipped. A stored text that cannot be read is copied to the data folder's "Backup" and
+    // the user warned in German; when the copy fails, it is not written over (Speichern then
+    // writes nothing). The forms without argument use the master connection.
     void Laden();
     void Laden(TObjectDB& store);
-    // Writes the document. False when the database refused the write.
+    // Writes the document. False when the database refused the write (store.LetzterFehler()).
     bool Speichern();
     bool Speichern(TObjectDB& store);
 
@@ -64,7 +66,10 @@ public:
     QString ZuXML() const;
 
 private:
+    void MeldeUnlesbar(const QString& text, const QString& grund);
+
     std::vector<std::unique_ptr<TFavoSet>> m_Liste;
+    bool m_Unverwahrt = false; // the stored text is unreadable and could not be copied
 };
 
 // Creates GlobalData->FahrzeugFavoFahrer (freeing an existing one) / frees it. Main thread,

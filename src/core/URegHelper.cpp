@@ -1,9 +1,16 @@
 #include "core/URegHelper.h"
 
+#include "core/Meldungen.h"
 #include "core/UKonvertierung.h"
 #include "core/ULogFileHelper.h"
 #include "core/USchreibFehler.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -33,9 +40,70 @@ bool AlsText(const QVariant& v, QString& text)
     return true;
 }
 
+} // namespace
+
+TRegHelper::TRegHelper(const QString& datei) : m_Datei(datei.isEmpty() ? StandardDatei() : datei) {}
+
+QString TRegHelper::PruefeLesbarkeit()
+{
+    std::call_once(m_Geprueft, [this] {
+        const QFileInfo info(m_Datei);
+        if (!info.exists())
+            return;
+        QString grund;
+        QFile f(m_Datei);
+        if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+            grund = info.isDir() ? QStringLiteral("ein Ordner statt einer Datei")
+                                 : QStringLiteral("Zugriffsfehler: ") + f.errorString();
+        } else {
+            f.close();
+            QSettings s(m_Datei, QSettings::IniFormat);
+            s.allKeys();
+            if (s.status() == QSettings::FormatError)
+                grund = QStringLiteral("Formatfehler");
+            else if (s.status() == QSettings::AccessError)
+                grund = QStringLiteral("Zugriffsfehler");
+        }
+        if (grund.isEmpty())
+            return;
+        // QSettings writes back only what it could parse: the copy comes before any write.
+        const QString ordner = info.absolutePath() + QStringLiteral("/Backup");
+        const QString stamm =
+            ordner + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_unlesbar_") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString kopie = stamm + QLatin1Char('.') + info.suffix();
+        for (int n = 2; QFileInfo::exists(kopie); ++n)
+            kopie = stamm + QStringLiteral("_%1.").arg(n) + info.suffix();
+        const bool gesichert =
+            !info.isDir() && QDir().mkpath(ordner) && QFile::copy(m_Datei, kopie);
+        m_NichtSchreiben = !gesichert;
+        m_LeseFehler =
+            gesichert
+                ? QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht gelesen werden (%2). "
+                                 "Was in ihr nicht lesbar ist, wird durch die Standardwerte "
+                                 "ersetzt.\nDer bisherige Inhalt wurde in \"%3\" gesichert.")
+                      .arg(QDir::toNativeSeparators(m_Datei), grund,
+                           QDir::toNativeSeparators(kopie))
+                : QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht gelesen werden (%2) "
+                                 "und nicht gesichert werden. Es gelten die Standardwerte; die "
+                                 "Datei bleibt unverändert, Änderungen der Einstellungen werden "
+                                 "nicht gespeichert.")
+                      .arg(QDir::toNativeSeparators(m_Datei), grund);
+        LogSystem(m_LeseFehler);
+        const QString text = m_LeseFehler;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app)
+            QMetaObject::invokeMethod(
+                app, [text] { ZeigeWarnung(text); }, Qt::QueuedConnection);
+        else
+            ZeigeWarnung(text);
+    });
+    return m_LeseFehler;
+}
+
 // The outcome of a write; a refused one (full disk, no access) goes to the system log, since
 // most callers cannot do more than carry on with the old value.
-bool Geschrieben(const QSettings& s, const QString& name)
+bool TRegHelper::Geschrieben(const QSettings& s, const QString& name) const
 {
     if (s.status() == QSettings::NoError)
         return true;
@@ -43,14 +111,14 @@ bool Geschrieben(const QSettings& s, const QString& name)
                                                                : QStringLiteral("Formatfehler");
     LogSystem(QStringLiteral("Einstellung \"%1\" nicht gespeichert: %2 (%3)")
                   .arg(name, s.fileName(), grund));
+    // A file the user has been told cannot be read needs no second box; a format error is a
+    // fault of reading, not of the disk.
+    if (!m_LeseFehler.isEmpty() || s.status() == QSettings::FormatError)
+        return false;
     // The log may be on the same full disk: the user hears of it once.
     MeldeSchreibFehlerEinmal(s.fileName(), grund);
     return false;
 }
-
-} // namespace
-
-TRegHelper::TRegHelper(const QString& datei) : m_Datei(datei.isEmpty() ? StandardDatei() : datei) {}
 
 QString TRegHelper::StandardDatei()
 {
@@ -112,6 +180,9 @@ bool TRegHelper::ReadBool(const QString& key, const QString& name, bool& wert) c
 
 bool TRegHelper::WriteString(const QString& key, const QString& name, const QString& text)
 {
+    PruefeLesbarkeit();
+    if (m_NichtSchreiben)
+        return false;
     QSettings s(m_Datei, QSettings::IniFormat);
     s.setValue(GruppenPfad(key) + QLatin1Char('/') + KodiereName(name), text);
     s.sync();
@@ -131,7 +202,8 @@ bool TRegHelper::WriteBool(const QString& key, const QString& name, bool wert)
 bool TRegHelper::DeleteSubKey(const QString& key, const QString& name)
 {
     const QString gruppe = GruppenPfad(key);
-    if (gruppe.isEmpty())
+    PruefeLesbarkeit();
+    if (gruppe.isEmpty() || m_NichtSchreiben)
         return false;
     QSettings s(m_Datei, QSettings::IniFormat);
     s.beginGroup(gruppe);
@@ -190,8 +262,10 @@ bool TRegHelper::ReadMultiSZ(TRegRoot root, const QString& key, const QString& n
 
 void ErzeugeRegHelper(const QString& datei)
 {
-    if (!RegHelper)
+    if (!RegHelper) {
         RegHelper = new TRegHelper(datei);
+        RegHelper->PruefeLesbarkeit();
+    }
 }
 
 void FreigebeRegHelper()

@@ -17,6 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
+class QSettings;
+
 // The program's settings key.
 inline const QString RegKeyEinstellungen = QStringLiteral("Software\\LapwerkV2\\Einstellungen");
 
@@ -38,6 +42,14 @@ public:
     bool ReadString(const QString& key, const QString& name, QString& text) const;
     bool ReadInteger(const QString& key, const QString& name, int& wert) const;
     bool ReadBool(const QString& key, const QString& name, bool& wert) const;
+    // Checks once per instance, before the first write, that the file can be read. One that
+    // cannot (no access, not an INI file QSettings can parse) is copied to "Backup/" beside it
+    // before anything is written over it, and the user is told in German that it could not be
+    // read (the box is queued to the window thread's event loop, so at start it appears once
+    // the program's windows can show it). When the copy fails, nothing is written to the file.
+    // Returns that note; empty when the file is readable or missing.
+    QString PruefeLesbarkeit();
+
     // True when the value reached the file; a refused write (full disk, no access) is written
     // to the system log.
     bool WriteString(const QString& key, const QString& name, const QString& text);
@@ -61,10 +73,16 @@ public:
     static QString KodiereName(const QString& name);
 
 private:
+    bool Geschrieben(const QSettings& s, const QString& name) const;
+
     QString m_Datei;
+    std::once_flag m_Geprueft;
+    QString m_LeseFehler;          // the note of PruefeLesbarkeit
+    bool m_NichtSchreiben = false; // unreadable and not copied: left as it is
 };
 
 // The program-wide instance; nullptr before ErzeugeRegHelper and after FreigebeRegHelper.
+// ErzeugeRegHelper checks at once that the file can be read (PruefeLesbarkeit).
 extern TRegHelper* RegHelper;
 void ErzeugeRegHelper(const QString& datei = QString());
 void FreigebeRegHelper();

@@ -1,5 +1,7 @@
 #include "core/UXmlKodierung.h"
 
+#include "core/UXmlLeseFehler.h"
+
 #include <vector>
 
 bool IstLatin1Name(QString kodierung)
@@ -77,13 +79,15 @@ bool PruefeKnoten(const pugi::xml_node& knoten, std::vector<pugi::xml_node>& cda
             // A reference is no reference inside a declaration or processing instruction: the
             // file would not parse again.
             QString stelle;
-            if (AusserhalbLatin1(n.value()))
+            if (AusserhalbLatin1(n.name()))
+                stelle = QString::fromUtf8(n.name());
+            else if (AusserhalbLatin1(n.value()))
                 stelle = QString::fromUtf8(n.value());
             for (pugi::xml_attribute a = n.first_attribute(); a && stelle.isEmpty();
                  a = a.next_attribute()) {
                 if (AusserhalbLatin1(a.name()) || AusserhalbLatin1(a.value()))
-                    stelle = QStringLiteral("%1=\"%2\"").arg(QString::fromUtf8(a.name()),
-                                                            QString::fromUtf8(a.value()));
+                    stelle = QStringLiteral("%1=\"%2\"")
+                                 .arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
             }
             if (!stelle.isEmpty()) {
                 fehler = QStringLiteral("Die Angabe <?%1 %2?> enthält Zeichen, die in "
@@ -115,13 +119,27 @@ bool PruefeKnoten(const pugi::xml_node& knoten, std::vector<pugi::xml_node>& cda
     return true;
 }
 
+// The reader takes a file for Latin-1 only when it starts with a declaration that says so
+// (DeklarierteKodierung): one further down would have the Latin-1 bytes read as UTF-8.
+bool PruefeDeklaration(const pugi::xml_document& doc, QString& fehler)
+{
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_declaration || n == doc.first_child())
+            continue;
+        fehler = QStringLiteral("Die Angabe <?xml ...?> steht nicht am Anfang des Dokuments; "
+                                "die Datei wäre nicht wieder lesbar.");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
                       QByteArray& bytes, QString& fehler)
 {
     std::vector<pugi::xml_node> cdata;
-    if (!PruefeKnoten(doc, cdata, fehler))
+    if (!PruefeDeklaration(doc, fehler) || !PruefeKnoten(doc, cdata, fehler))
         return false;
     TXmlPufferSchreiber w;
     if (cdata.empty()) {
@@ -140,6 +158,18 @@ bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigne
         }
         kopie.save(w, indent, flags, pugi::encoding_utf8);
     }
-    bytes = ZuLatin1(QString::fromStdString(w.text));
+    QByteArray latin1 = ZuLatin1(QString::fromStdString(w.text));
+    // What the checks above do not know (a name that is no XML name, a processing instruction
+    // named "xml" ...): the reader would refuse it, so it is not written.
+    pugi::xml_document probe;
+    const pugi::xml_parse_result res =
+        probe.load_buffer(latin1.constData(), size_t(latin1.size()),
+                          pugi::parse_full & ~pugi::parse_eol, pugi::encoding_latin1);
+    if (!res) {
+        fehler = QStringLiteral("Das Dokument wäre nicht wieder lesbar (%1).")
+                     .arg(XmlLeseFehlerText(res, latin1));
+        return false;
+    }
+    bytes = std::move(latin1);
     return true;
 }

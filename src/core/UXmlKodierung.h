@@ -27,8 +27,10 @@ QByteArray ZuLatin1(const QString& text);
 // attribute values; a CDATA section holding one is written as escaped text instead (inside
 // CDATA a reference would stay literal text). False, with a German reason in fehler and bytes
 // untouched, when an element or attribute name, or the declaration or a processing
-// instruction, holds such a character: none of them can carry a reference, and the file would
-// be unreadable.
+// instruction (its name included), holds such a character: none of them can carry a
+// reference, and the file would be unreadable. Refused as well: a declaration that is not the
+// document's first node (the reader would not take the file for Latin-1), and any document
+// whose bytes the reader's parser would refuse.
 bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
                       QByteArray& bytes, QString& fehler);
 

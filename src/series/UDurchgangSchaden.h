@@ -7,7 +7,9 @@
 // "As it was read" compares the heat's written form without its result records, which the
 // evaluation rebuilds whenever a view shows the heat.
 //
-// Threading: belongs to its heat (SerieLock).
+// The points table keeps the same record for its "PunkteTabelle" element.
+//
+// Threading: belongs to its heat or table (SerieLock).
 #pragma once
 
 #include <QByteArray>

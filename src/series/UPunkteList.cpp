@@ -2,6 +2,7 @@
 
 #include "core/UKonvertierung.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
 #include "series/USerieXmlWerte.h"
 
@@ -31,6 +32,7 @@ bool IstBekanntesKind(const pugi::xml_node& k)
 void TPunkteList::LeseXML(TXMLHelper& xml)
 {
     Clear();
+    m_Schaden.Vergiss();
     const pugi::xml_node tabelle = xml.Dokument().document_element().child("PunkteTabelle");
     if (!tabelle)
         return;
@@ -39,11 +41,31 @@ void TPunkteList::LeseXML(TXMLHelper& xml)
     for (const pugi::xml_node& k : tabelle.children())
         if (!IstBekanntesKind(k))
             m_XmlRest.MerkeKnoten(k);
-    for (pugi::xml_node p = tabelle.child("Platz"); p; p = p.next_sibling("Platz"))
+    TSchadensKontext kontext;
+    int platz = 0;
+    for (pugi::xml_node p = tabelle.child("Platz"); p; p = p.next_sibling("Platz")) {
+        ++platz;
+        const qsizetype vorher = kontext.Schaeden.size();
         AddPunkte(LiesPunkte(p, "Punkte"));
+        // The place by its position, which is what the table uses, not by its text.
+        if (kontext.Schaeden.size() > vorher)
+            kontext.Schaeden.last() =
+                QStringLiteral("Platz %1: ").arg(platz) +
+                kontext.Schaeden.last().mid(kontext.Schaeden.last().indexOf(u' ') + 1);
+    }
     Punkteberechnung = quint8(ElementInt(tabelle.child("Punkteberechnung")) & 0xFF);
     ZpSchnellsteRunde = ElementInt(tabelle.child("ZpSchnellsteRunde"));
     ZpPoleQuali = ElementInt(tabelle.child("ZpPoleQuali"));
+    if (kontext.Schaeden.isEmpty())
+        return;
+    for (const QString& schaden : std::as_const(kontext.Schaeden))
+        LogSystem(QStringLiteral("Punktetabelle: beschädigter Wert ") + schaden +
+                  QStringLiteral(" (als 0 gelesen; der gespeicherte Text bleibt, bis eine "
+                                 "Änderung gespeichert wird)"));
+    m_Schaden.Werte = kontext.Schaeden;
+    pugi::xml_document gelesen;
+    SchreibeNeu(gelesen);
+    m_Schaden.Merke(tabelle, gelesen.first_child());
 }
 
 void TPunkteList::SchreibeXML(TXMLHelper& xml) const
@@ -51,6 +73,18 @@ void TPunkteList::SchreibeXML(TXMLHelper& xml) const
     pugi::xml_node root = xml.Dokument().document_element();
     if (!root)
         return;
+    if (!m_Schaden.HatGespeichertes()) {
+        SchreibeNeu(root);
+        return;
+    }
+    pugi::xml_document neu;
+    SchreibeNeu(neu);
+    const pugi::xml_node gespeichert = m_Schaden.Unveraendert(neu.first_child());
+    root.append_copy(gespeichert ? gespeichert : neu.first_child());
+}
+
+void TPunkteList::SchreibeNeu(pugi::xml_node root) const
+{
     pugi::xml_node tabelle = root.append_child("PunkteTabelle");
     m_XmlRest.SchreibeAttribute(tabelle);
     for (int platz = 1; platz <= AnzahlPlaetze(); ++platz) {
@@ -67,10 +101,36 @@ void TPunkteList::SchreibeXML(TXMLHelper& xml) const
 void TPunkteList::Clear()
 {
     m_XmlRest.Leere();
+    m_Schaden.Vergiss();
+    LeereWerte();
+}
+
+void TPunkteList::LeereWerte()
+{
     Punkte.clear();
     Punkteberechnung = 0;
     ZpSchnellsteRunde = 0;
     ZpPoleQuali = 0;
+}
+
+QString TPunkteList::NeueSchadensMeldung(const QString& tabelle)
+{
+    if (!m_Schaden.IstBeschaedigt())
+        return QString();
+    pugi::xml_document jetzt;
+    SchreibeNeu(jetzt);
+    const pugi::xml_node gespeichert = m_Schaden.Unveraendert(jetzt.first_child());
+    if (!gespeichert)
+        return QString(); // changed since: the damaged text is gone with the next save
+    const QByteArray form = TDurchgangSchaden::Vergleichsform(gespeichert);
+    if (form == m_Gemeldet)
+        return QString();
+    m_Gemeldet = form;
+    return QStringLiteral("In der %1 sind Werte beschädigt:\n\n").arg(tabelle) +
+           m_Schaden.Werte.join(u'\n') +
+           QStringLiteral("\n\nBeschädigte Zahlen werden als 0 gelesen. Der gespeicherte Text "
+                          "der Tabelle bleibt erhalten, bis Sie eine Änderung an ihr speichern. "
+                          "Einzelheiten stehen in \"LogSystem.txt\".");
 }
 
 void TPunkteList::AddPunkte(TPunkte punkte)

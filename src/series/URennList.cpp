@@ -47,7 +47,7 @@ TSerieResultat TRennList::AddStart(qint32 rennen, qint32 gruppe, qint32 steckPla
     if (rennen < 1)
         return TSerieResultat::Fehlerhaft(
             QStringLiteral("Ungültige Rennnummer %1 für %2.").arg(rennen).arg(fahrer));
-    const int maxPlatz = AnzahlSlots > 0 ? qMin(AnzahlSlots, 8) : 8;
+    const int maxPlatz = HoechsterSteckPlatz();
     if (steckPlatz < 1 || steckPlatz > maxPlatz)
         return TSerieResultat::Fehlerhaft(
             QStringLiteral("Steckplatz %1 gibt es im Durchgang nicht (1 bis %2).")

@@ -90,6 +90,9 @@ public:
     // is refused.
     TSerieResultat AddStart(qint32 rennen, qint32 gruppe, qint32 steckPlatz,
                             const QString& fahrzeug, const QString& fahrer, qint32 slot);
+    // The highest lane position a start may take: AnzahlSlots once set, else 8. The writer
+    // keeps every start up to it, so no start taken is lost by saving.
+    int HoechsterSteckPlatz() const { return AnzahlSlots > 0 ? qMin(AnzahlSlots, 8) : 8; }
     TRennSet* GetRennSet(int index) const { return Starts.At(index); }
     int AnzahlRennSets() const { return Starts.Count(); }
     void LoescheStarts() { Starts.Clear(); }

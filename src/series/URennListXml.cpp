@@ -119,10 +119,11 @@ void TRennList::SchreibeNeu(pugi::xml_node root) const
     // Race by race and lane position by lane position, the first start of each pair in list
     // order; sorted once rather than searched per race, so a large AnzahlRennen costs nothing.
     std::map<std::pair<qint32, qint32>, const TRennSet*> starts;
+    const int hoechsterPlatz = HoechsterSteckPlatz();
     for (const auto& e : Starts) {
         const TRennSet& s = *e.Objekt;
         if (s.RennNummer >= 1 && s.RennNummer <= AnzahlRennen && s.SteckPlatz >= 1 &&
-            s.SteckPlatz <= AnzahlSlots)
+            s.SteckPlatz <= hoechsterPlatz)
             starts.try_emplace({s.RennNummer, s.SteckPlatz}, &s);
     }
     for (const auto& [schluessel, start] : starts) {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 bool IstFreierPlatz(const QString& name)
@@ -64,6 +66,10 @@ TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
     do {
         const QStringList& felder = csv.Datensatz;
         const int zeile = csv.Index() + 1;
+        // Spreadsheets leave empty rows at the end ("" or ";;;;"); they hold no race.
+        if (std::all_of(felder.begin(), felder.end(),
+                        [](const QString& f) { return f.trimmed().isEmpty(); }))
+            continue;
         TImportStart start;
         const QString nummer = felder.value(0);
         if (!LiesImportZahl(nummer, 1, MaxRennenImDurchgang, start.Rennen))
@@ -107,6 +113,17 @@ TSerieResultat LeseRennlistenZeilen(const QString& datei, int anzahlSlots,
             if (!liste.Fahrer.contains(gespeichert))
                 liste.Fahrer << gespeichert;
         }
+        // A name beyond the lane count would have no lane to drive on.
+        for (int f = ersterFahrer + anzahlSlots; f < felder.size(); ++f)
+            if (!IstFreierPlatz(felder.at(f)))
+                return TSerieResultat::Fehlerhaft(
+                    ImportZeile(datei, zeile) +
+                    QStringLiteral("Das Rennen %1 hat mehr %2 als der Durchgang Spuren hat (%3): "
+                                   "\"%4\" hat keine Spur.")
+                        .arg(start.Rennen)
+                        .arg(teams ? QStringLiteral("Teams") : QStringLiteral("Fahrer"))
+                        .arg(anzahlSlots)
+                        .arg(felder.at(f).trimmed()));
         liste.AnzahlRennen = std::max(liste.AnzahlRennen, start.Rennen);
     } while (csv.NaechsterDatensatz());
 

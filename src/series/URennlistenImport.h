@@ -4,9 +4,10 @@
 // cell, "---" and " " leave the position free.
 //
 // The file is read whole before anything changes: a bad number, a name that is no participant
-// of the series, a race number on a second line or a name twice in one race is named (file and
-// line) in a German message and the heat keeps its starts. Race numbers left out between
-// others are races without starts.
+// of the series, a race number on a second line, a name twice in one race or a name beyond the
+// lane count is named (file and line) in a German message and the heat keeps its starts. Race
+// numbers left out between others are races without starts; empty rows are passed over. The
+// file may be UTF-8 (with or without byte order mark) or windows-1252 (TCSVBase).
 //
 // Threading: main thread (the participant lookup reads the series data).
 #pragma once

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace seriexml;
-
 namespace {
 
 QString SchadenOrt(const QString& serie, const QString& renntag, int nummer)
@@ -49,6 +47,9 @@ QStringList TSerie::LeseXML(TXMLHelper& xml, const QString& serienName)
 QStringList TSerie::LeseDokument(const pugi::xml_node& root, const QString& serienName,
                                  const QString& abgebrochen)
 {
+    // Inside the function: compiled in a batch with other files, a directive at file scope
+    // would meet their own readers of the same names.
+    using namespace seriexml;
     LoescheDurchgaenge();
     QStringList meldung;
     pugi::xml_node letzter;
@@ -113,6 +114,22 @@ QStringList TSerie::LeseDokument(const pugi::xml_node& root, const QString& seri
         d->AnzahlSlots = AnzahlSlots;
         d->CourseTyp = CourseTyp;
         d->LeseXML(e, spurenElement);
+        // A lane list with no readable position (its attributes or its name lost) while starts
+        // name positions: the writer never leaves one so. The positions come from the starts,
+        // so that saving keeps every start read.
+        if (hoechster == 0) {
+            int platzAusStarts = 0;
+            for (const auto& s : d->Starts)
+                platzAusStarts = std::max(platzAusStarts, int(s.Objekt->SteckPlatz));
+            if (platzAusStarts > 0) {
+                TSchadensKontext::Melde(spurenElement
+                                            ? QStringLiteral("AktiveSlots ohne Slot1 bis Slot8")
+                                            : QStringLiteral("AktiveSlots fehlt"));
+                for (int p = 1; p <= platzAusStarts; ++p)
+                    ohneSpur << p;
+                d->AnzahlSlots = AnzahlSlots = platzAusStarts;
+            }
+        }
         for (int p : std::as_const(ohneSpur)) {
             d->AktiveSlots[p] = SpurAusStarts(*d, p);
             TSchadensKontext::Melde(

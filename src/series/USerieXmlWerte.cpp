@@ -87,7 +87,15 @@ void TSchadensKontext::Melde(const QString& beschreibung)
 
 qint32 LiesInt(const pugi::xml_node& e, const char* name)
 {
-    return AlsInt(e.attribute(name).value(), e, name);
+    // Only a missing attribute means 0: the writer never leaves a number empty.
+    const pugi::xml_attribute a = e.attribute(name);
+    if (a && QString::fromUtf8(a.value()).trimmed().isEmpty()) {
+        TSchadensKontext::Melde(QStringLiteral("%1 %2=\"%3\"")
+                                    .arg(QString::fromUtf8(e.name()), QString::fromUtf8(name),
+                                         QString::fromUtf8(a.value())));
+        return 0;
+    }
+    return AlsInt(a.value(), e, name);
 }
 
 bool LiesBool(const pugi::xml_node& e, const char* name)
@@ -107,6 +115,12 @@ QString ElementText(const pugi::xml_node& e)
 
 qint32 ElementInt(const pugi::xml_node& e)
 {
+    // A missing element reads as 0; one that is there with no number in it is damaged.
+    if (e && QString::fromUtf8(e.text().get()).trimmed().isEmpty()) {
+        TSchadensKontext::Melde(
+            QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(e.name()), ElementText(e)));
+        return 0;
+    }
     return AlsInt(e.text().get(), e, nullptr);
 }
 

@@ -1,8 +1,9 @@
 // Attribute and text access for the series documents (heats, points table). Integers are
 // decimal, flags "true"/"false" (only "true" reads as true), points are stored as tenths cut
 // toward zero. A missing value reads as 0, false or empty; so does a damaged number (no whole
-// number such as "abc" or "12.5", or beyond 32 bits), which is also noted in the reading
-// context of the thread when there is one (TSchadensKontext).
+// number such as "abc" or "12.5", beyond 32 bits, or an attribute or element that is there but
+// empty), which is also noted in the reading context of the thread when there is one
+// (TSchadensKontext).
 //
 // Threading: none of its own; the caller owns the document. The reading context belongs to the
 // thread that created it.
@@ -48,7 +49,7 @@ void SetzeElementText(pugi::xml_node e, const QString& wert);
 void SetzeElementInt(pugi::xml_node e, qint64 wert);
 
 QString LiesText(const pugi::xml_node& e, const char* name);
-// 0 for a missing attribute or one that is no number (that one is noted as damaged).
+// 0 for a missing attribute or one that is no number or empty (that one is noted as damaged).
 qint32 LiesInt(const pugi::xml_node& e, const char* name);
 bool LiesBool(const pugi::xml_node& e, const char* name);
 // The stored tenths divided by 10.

@@ -54,6 +54,14 @@ TEST(CsvBase, SplitsLinesInOnePassWithQuotesAndBothSeparators)
         {"doubled quote is one quote", "A\n\"sagt \"\"hallo\"\"\",x\n", "A", {"sagt \"hallo\"|x"}},
         {"quote inside an unquoted field", "A\nab\"c;d\n", "A", {"ab\"c|d"}},
         {"windows-1252 text", "A\n\x80 \xe4\xf6\xfc\n", "A", {QString::fromUtf8("€ äöü")}},
+        {"UTF-8 text",
+         "A\n\xe2\x82\xac \xc3\xa4\xc3\xb6\xc3\xbc\n",
+         "A",
+         {QString::fromUtf8("€ äöü")}},
+        {"UTF-8 with byte order mark",
+         "\xef\xbb\xbf\xc3\x84;B\nJ\xc3\xbcrgen;1\n",
+         QString::fromUtf8("Ä|B"),
+         {QString::fromUtf8("Jürgen|1")}},
     };
     int nr = 0;
     for (const Fall& f : faelle) {

@@ -140,6 +140,68 @@ TEST(XMLHelper, Latin1DocumentRefusesUnencodableNamesAndKeepsCdataValues)
     EXPECT_TRUE(cdata.GetXMLText().contains(QStringLiteral("<![CDATA[5 € <b>]]>")));
 }
 
+// What the reader would refuse, or read otherwise, is not written: a processing instruction
+// named beyond Latin-1, a declaration after another node (the file would not be read as
+// Latin-1), a name that is no XML name. Each save fails with a German reason and writes
+// nothing; a document that passes is read back as it was.
+TEST(XMLHelper, Latin1DocumentIsWrittenOnlyWhenItReadsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString datei = dir.filePath(QStringLiteral("a.xml"));
+    const QString kopf = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+    const struct
+    {
+        const char* Name;
+        QString Text;    // read with LoadXML; empty: NewXML with an element named Element
+        QString Element; // the element added to a new document
+        QString Grund;   // in the reason
+    } faelle[] = {
+        {"PI-Name", kopf + QStringLiteral("<?p€ x?><items>ä</items>"), {}, QStringLiteral("p€")},
+        {"PI-Name im Element",
+         kopf + QStringLiteral("<items><?Zähler€?></items>"),
+         {},
+         QStringLiteral("Zähler€")},
+        {"Deklaration nach Kommentar",
+         QStringLiteral("<!-- Liste -->") + kopf + QStringLiteral("<items>ä</items>"),
+         {},
+         QStringLiteral("nicht am Anfang")},
+        {"Deklaration nach Wurzel",
+         QStringLiteral("<items>ä</items>") + kopf,
+         {},
+         QStringLiteral("nicht am Anfang")},
+        {"Name mit Leerzeichen",
+         {},
+         QStringLiteral("Preis neu"),
+         QStringLiteral("nicht wieder lesbar (Zeile")},
+        {"Name mit Ziffer vorn",
+         {},
+         QStringLiteral("1Preis"),
+         QStringLiteral("nicht wieder lesbar (Zeile")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        TXMLHelper xml;
+        if (f.Text.isEmpty()) {
+            xml.NewXML(QStringLiteral("items"));
+            xml.AddValue(f.Element, QStringLiteral("5"));
+        } else {
+            ASSERT_TRUE(xml.LoadXML(f.Text)) << xml.Fehlertext().toStdString();
+        }
+        EXPECT_FALSE(xml.SaveToFile(datei));
+        EXPECT_TRUE(xml.Fehlertext().contains(f.Grund)) << xml.Fehlertext().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(datei));
+    }
+
+    // A processing instruction in Latin-1 is fine and comes back as it was.
+    TXMLHelper gut;
+    ASSERT_TRUE(gut.LoadXML(kopf + QStringLiteral("<?Zähler ä=1?><items>ä €</items>")));
+    ASSERT_TRUE(gut.SaveToFile(datei)) << gut.Fehlertext().toStdString();
+    TXMLHelper wieder;
+    ASSERT_TRUE(wieder.LoadFromFile(datei)) << wieder.Fehlertext().toStdString();
+    EXPECT_EQ(wieder.GetXMLText(), gut.GetXMLText());
+}
+
 TEST(XMLHelper, FixtureWithCommentsKeepsOrderAndBytes)
 {
     const QString pfad = QStringLiteral(LW_TEST_DATA_DIR "/xml/Beispiel-latin1.xml");

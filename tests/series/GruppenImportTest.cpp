@@ -159,6 +159,9 @@ TEST_F(RennlistenImport, FehlerNennenDateiUndZeileUndAendernNichts)
         {"fahrer zweimal im rennen", "Rennen;A;B;C\n1;Anna;Bernd\n2;Clara;---;clara\n",
          "Zeile 3: \"Clara\" steht zweimal im Rennen 2."},
         {"kein fahrer", "Rennen;A\n1;---\n3; \n", "kein Rennen hat einen Fahrer"},
+        {"mehr fahrer als spuren", "Rennen;A;B;C;D;E\n1;Anna\n2;Anna;Bernd;---;Clara;Dieter\n",
+         "Zeile 3: Das Rennen 2 hat mehr Fahrer als der Durchgang Spuren hat (4): \"Dieter\" "
+         "hat keine Spur."},
     };
     for (const Fall& f : faelle) {
         const QString pfad = Datei("liste.csv", f.Inhalt);
@@ -174,6 +177,41 @@ TEST_F(RennlistenImport, FehlerNennenDateiUndZeileUndAendernNichts)
     EXPECT_TRUE(leer.Leer);
     EXPECT_FALSE(
         LeseRennlistenCsv(m_Ordner.filePath(QStringLiteral("fehlt.csv")), 4, {}, leer).Ok());
+}
+
+// Spreadsheets save UTF-8 with or without a byte order mark, or windows-1252, and leave empty
+// rows ("" or only separators) at the end or between races.
+TEST_F(RennlistenImport, Utf8OderWindows1252UndLeereZeilen)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Inhalt;
+    } faelle[] = {
+        {"UTF-8 mit BOM", "\xEF\xBB\xBFRennen;A;B\r\n1;J\xC3\xA4ger;Anna\r\n;;;;\r\n"
+                          "2;Anna;j\xC3\xA4ger\r\n;;;;\r\n\r\n ; \r\n"},
+        {"UTF-8 ohne BOM", "Rennen;A;B\n1;J\xC3\xA4ger;Anna\n\n2;Anna;J\xC3\x84GER\n;;\n"},
+        {"windows-1252", "Rennen;A;B\r\n1;J\xE4ger;Anna\r\n2;Anna;J\xE4ger\r\n;;;;\r\n"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        TImportierteRennliste liste;
+        const TSerieResultat r =
+            LeseRennlistenCsv(Datei("liste.csv", f.Inhalt), 4, SerienTeilnehmerNachschlag(), liste);
+        ASSERT_TRUE(r.Ok()) << r.Fehler.toStdString();
+        UebernehmeRennliste(m_Durchgang, liste);
+        EXPECT_EQ(Starts(),
+                  QStringList({"1/0/1/3:Jäger", "1/0/2/4:Anna", "2/0/1/3:Anna", "2/0/2/4:Jäger"}));
+        EXPECT_EQ(m_Durchgang.AnzahlRennen, 2);
+    }
+
+    // A refusal names the driver as the file spells it, not in garbled letters.
+    TImportierteRennliste liste;
+    const TSerieResultat r =
+        LeseRennlistenCsv(Datei("liste.csv", "\xEF\xBB\xBFRennen;A\r\n1;J\xC3\xBCrgen\r\n"), 4,
+                          SerienTeilnehmerNachschlag(), liste);
+    EXPECT_EQ(r.Fehler, QStringLiteral("Rennliste \"liste.csv\", Zeile 2: Den Fahrer \"Jürgen\" "
+                                       "gibt es in dieser Serie nicht."));
 }
 
 TEST_F(RennlistenImport, LueckenInDenRennnummernSindLeereRennen)

@@ -378,4 +378,60 @@ TEST_F(NeuerDurchgangGespeichert, TeamRennlisteMitLueckenWirdImportiert)
     TFormSRNeuerDurchgang::WaehleImportDatei = alteWahl;
 }
 
+// A race list a spreadsheet saved as UTF-8 with a byte order mark and empty rows at the end is
+// imported; a race with more drivers than the heat has lanes is refused naming its line.
+TEST_F(NeuerDurchgangGespeichert, Utf8RennlisteMitLeerenZeilenUndZuVolleRennen)
+{
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    sd.Fahrer[sd.AnzahlFahrer + 1] = QStringLiteral("Jürgen");
+    ++sd.AnzahlFahrer;
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("liste.csv"));
+    const auto schreibe = [&](const QByteArray& inhalt) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    const auto alteWahl = TFormSRNeuerDurchgang::WaehleImportDatei;
+    TFormSRNeuerDurchgang::WaehleImportDatei = [&](QWidget*) { return datei; };
+    const QString tag = QStringLiteral("11.03.2026");
+
+    schreibe("\xEF\xBB\xBFRennen;Spur1;Spur2;Spur3;Spur4\r\n1;J\xC3\xBCrgen;Emil;;\r\n"
+             "2;Frida;j\xC3\xBCrgen;;\r\n;;;;\r\n;;;;\r\n\r\n");
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, tag, nullptr);
+        dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        LoescheAufgezeichneteMeldungen();
+        QTest::mouseClick(dlg.btnImport, Qt::LeftButton);
+        EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join(u'|').toStdString();
+        EXPECT_TRUE(dlg.Importiert);
+        ASSERT_EQ(dlg.Durchgang->AnzahlRennen, 2);
+        ASSERT_NE(dlg.Durchgang->GetStartAufSteckplatz(2, 2), nullptr);
+        EXPECT_EQ(dlg.Durchgang->GetStartAufSteckplatz(2, 2)->FahrerName, QStringLiteral("Jürgen"));
+        EXPECT_EQ(SRListZeilen(*dlg.FrameListView).size(), 2);
+        QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+    }
+
+    schreibe("Rennen;Spur1;Spur2;Spur3;Spur4;Spur5\r\n1;Emil;Frida\r\n"
+             "2;Emil;Frida;---;;J\xC3\xBCrgen\r\n");
+    {
+        TFormSRNeuerDurchgang dlg(nullptr, tag, nullptr);
+        dlg.sPageControl->setCurrentWidget(dlg.tsRennliste);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        LoescheAufgezeichneteMeldungen();
+        QTest::mouseClick(dlg.btnImport, Qt::LeftButton);
+        EXPECT_EQ(Meldungstexte(),
+                  QStringList({"Rennliste \"liste.csv\", Zeile 3: Das Rennen 2 hat mehr Fahrer "
+                               "als der Durchgang Spuren hat (4): \"Jürgen\" hat keine Spur."}));
+        EXPECT_FALSE(dlg.Importiert);
+        QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+    }
+    TFormSRNeuerDurchgang::WaehleImportDatei = alteWahl;
+    EXPECT_EQ(AktuelleSerie().AnzahlDurchgaenge(tag), 0);
+}
+
 } // namespace

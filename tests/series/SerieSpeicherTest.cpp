@@ -337,6 +337,87 @@ TEST_F(SerieSpeicher, BeschaedigteDurchgaengeWerdenGemeldetUndBleibenBisZurAende
     EXPECT_EQ(QString::fromUtf8(kopie.readAll()), faelle[4].Text);
 }
 
+// A lane list that lost its lanes or its name, or an empty number: load, save and load again
+// keeps every start and the add-on points, reports each damage once per load and writes the
+// stored text back until the heat is changed.
+TEST_F(SerieSpeicher, DamagedLaneListOrEmptyNumberLosesNoStartOverSaves)
+{
+    SpeichereZweiTage();
+    Serie().GetDurchgang(QStringLiteral("Tag2"), 1)->SetPunkteAddOn(QStringLiteral("Bernd"), 1.5L);
+    ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+    const QString heil = Gespeichert(DataModul2->ZConnection());
+    const int beginnTag2 = int(heil.indexOf(QStringLiteral("Renntag=\"Tag2\"")));
+    const int spuren = int(heil.indexOf(QStringLiteral("<AktiveSlots"), beginnTag2));
+    const int spurenEnde = int(heil.indexOf(QStringLiteral("/>"), spuren)) + 2;
+    ASSERT_GT(spuren, beginnTag2);
+    const QString spurenText = heil.mid(spuren, spurenEnde - spuren);
+    ASSERT_TRUE(spurenText.contains(QStringLiteral("Slot3=\"3\""))) << spurenText.toStdString();
+
+    auto ersetzt = [&](int von, int laenge, const QString& neu) {
+        return QString(heil).replace(von, laenge, neu);
+    };
+    const int runden = int(heil.indexOf(QStringLiteral("Runden=\"23\""), beginnTag2));
+    struct Fall
+    {
+        const char* Name;
+        QString Text;
+        QString Feld; // named once in the message of each load
+    };
+    const Fall faelle[] = {
+        {"Spurliste ohne Attribute", ersetzt(spuren, spurenText.size(), "<AktiveSlots/>"),
+         "AktiveSlots ohne Slot1 bis Slot8"},
+        {"Spurliste ohne Namen",
+         ersetzt(spuren, int(qstrlen("<AktiveSlots")), QStringLiteral("<AktivSlots")),
+         "AktiveSlots fehlt"},
+        {"leere Zahl", ersetzt(runden, int(qstrlen("Runden=\"23\"")), "Runden=\"\""),
+         "RennNummer Runden=\"\""},
+    };
+    const auto pruefeTag2 = [](const char* schritt) {
+        SCOPED_TRACE(schritt);
+        const TRennList* d = Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->AnzahlRennSets(), 5) << "no start lost";
+        ASSERT_NE(d->GetStartAufSteckplatz(1, 3), nullptr);
+        EXPECT_EQ(d->GetStartAufSteckplatz(1, 3)->FahrerName, QStringLiteral("Clara"));
+        EXPECT_EQ(d->AktiveSlots[3], 3);
+        const TPunkteAddOnSet* addOn = d->GetPunkteAddOn(QStringLiteral("Bernd"));
+        ASSERT_NE(addOn, nullptr) << "the add-on points stay";
+        EXPECT_EQ(double(addOn->PunkteAddOn), 1.5);
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        ASSERT_NE(f.Text, heil);
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otSerieTSerie, kName, f.Text));
+        for (int runde = 1; runde <= 2; ++runde) {
+            SCOPED_TRACE(runde);
+            Serie().LoescheDurchgaenge();
+            const TSerieResultat r = LadeSerieTSerie(kName);
+            ASSERT_TRUE(r.Ok()) << r.Fehler.toStdString();
+            EXPECT_EQ(r.Hinweis.count(QStringLiteral("Renntag Tag2, Durchgang 1: ")), 1)
+                << r.Hinweis.toStdString();
+            EXPECT_EQ(r.Hinweis.count(f.Feld), 1) << r.Hinweis.toStdString();
+            EXPECT_FALSE(r.Hinweis.contains(QStringLiteral("Tag1"))) << r.Hinweis.toStdString();
+            pruefeTag2("gelesen");
+            ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+            EXPECT_EQ(DurchgangElement(Gespeichert(DataModul2->ZConnection()), "Tag2"),
+                      DurchgangElement(f.Text, "Tag2"))
+                << "the stored text stays while the heat is unchanged";
+        }
+
+        // Changed by the user, the heat is written anew with its lanes and all its starts.
+        TRennList& d = *Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+        d.QualiEinstellungen.QualiAufAllenSpuren = !d.QualiEinstellungen.QualiAufAllenSpuren;
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        for (int runde = 1; runde <= 2; ++runde) {
+            Serie().LoescheDurchgaenge();
+            const TSerieResultat r = LadeSerieTSerie(kName);
+            EXPECT_TRUE(r.Ok() && r.Hinweis.isEmpty()) << r.Hinweis.toStdString();
+            pruefeTag2("geändert gespeichert");
+            ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        }
+    }
+}
+
 // ---- MariaDB ------------------------------------------------------------------------------
 
 namespace {

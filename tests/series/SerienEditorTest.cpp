@@ -2,7 +2,9 @@
 // partial-distance warning, the points page with its bounds, defaults and templates, and the
 // edit dialog the start centre's series list opens.
 #include "common/Meldungstexte.h"
+#include "core/Meldungen.h"
 #include "core/UObject.h"
+#include "core/UObjectSession.h"
 #include "race/UBarListObjects.h"
 #include "series/SerienDialogUmgebung.h"
 #include "series/SerienFahrerDaten.h"
@@ -26,6 +28,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <pugixml.hpp>
+
+#include <sstream>
 
 namespace {
 
@@ -247,6 +253,93 @@ TEST_F(SerienEditor, DialogSpeichertSeineSeitenNurNachSpeichern)
     EXPECT_EQ(GlobalData->SerieDaten.AnzahlFahrer, 6) << "four test drivers and two more";
     EXPECT_EQ(GlobalData->SerieDaten.PunkteList->AnzahlPlaetze(), 10);
     EXPECT_TRUE(GlobalData->SerieDaten.RennDaten.rbRennenZeit);
+}
+
+// The "PunkteTabelle" element of a stored settings document, written without layout.
+QByteArray PunkteTabelle(const QString& dokument)
+{
+    pugi::xml_document doc;
+    const QByteArray daten = dokument.toUtf8();
+    doc.load_buffer(daten.constData(), size_t(daten.size()));
+    std::ostringstream s;
+    doc.document_element().child("PunkteTabelle").print(s, "", pugi::format_raw);
+    return QByteArray::fromStdString(s.str());
+}
+
+// A stored points table with a damaged number and an empty one: the user is told once which
+// table and fields, saving the settings unchanged keeps the stored text, and a change entered
+// on the page writes the table anew.
+TEST_F(SerienEditor, BeschaedigtePunkteWerdenGemeldetUndBleibenBisZurAenderung)
+{
+    const QString name = QStringLiteral("Herbst");
+    GlobalData->SerieDaten.SerieName = name;
+    TFrameSRPunkte(nullptr).SetzeStandardwerte(); // 10 places, 10 down to 1
+    TObjRennSession serie;
+    serie.Typ = otSerie;
+    ASSERT_TRUE(serie.SpeichereSession(name, QString()));
+    QString text;
+    ASSERT_TRUE(TObjectDB().Laden(otSerie, name, text));
+    ASSERT_TRUE(text.contains(QStringLiteral("Punkte=\"90\"")));
+    ASSERT_TRUE(text.contains(QStringLiteral("<ZpPoleQuali>0</ZpPoleQuali>")));
+    const QString beschaedigt =
+        QString(text)
+            .replace(QStringLiteral("Punkte=\"90\""), QStringLiteral("Punkte=\"neun\""))
+            .replace(QStringLiteral("<ZpPoleQuali>0</ZpPoleQuali>"),
+                     QStringLiteral("<ZpPoleQuali></ZpPoleQuali>"));
+    ASSERT_TRUE(TObjectDB().SpeichernXML(otSerie, name, beschaedigt));
+
+    // Opened and saved without a change, twice: told once, the stored text stays.
+    tSerienEditAuftrag auftrag;
+    auftrag.Name = name;
+    auftrag.Titel = QStringLiteral("SerienRennen: Herbst bearbeiten");
+    ImDialog = [](QDialog& d) {
+        d.show();
+        QTest::mouseClick(static_cast<TFrmSerienRennenEdit&>(d).btnSave, Qt::LeftButton);
+    };
+    LoescheAufgezeichneteMeldungen();
+    for (int runde = 1; runde <= 2; ++runde) {
+        SCOPED_TRACE(runde);
+        ASSERT_TRUE(serie.LadeSession(name));
+        ASSERT_TRUE(BearbeiteSerie(auftrag, nullptr));
+        ASSERT_TRUE(serie.SpeichereSession(name, QString()));
+        ASSERT_TRUE(TObjectDB().Laden(otSerie, name, text));
+        EXPECT_EQ(PunkteTabelle(text), PunkteTabelle(beschaedigt));
+    }
+    const auto meldungen = AufgezeichneteMeldungen();
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QString meldung = meldungen.front().Meldung.Text;
+    EXPECT_EQ(meldungen.front().Meldung.Art, maWarnung);
+    for (const char* teil : {"Punktetabelle der Serie \"Herbst\"", "Platz 2: Punkte=\"neun\"",
+                             "ZpPoleQuali \"\"", "bleibt erhalten"})
+        EXPECT_TRUE(meldung.contains(QString::fromUtf8(teil))) << teil << "\n"
+                                                               << meldung.toStdString();
+    EXPECT_EQ(GlobalData->SerieDaten.PunkteList->AnzahlPlaetze(), 10);
+    EXPECT_DOUBLE_EQ(double(GlobalData->SerieDaten.PunkteList->GetPunkte(3)), 8);
+
+    // The user enters 7.5 for place 2: the table is written anew and reads without a word.
+    ImDialog = [](QDialog& d) {
+        d.show();
+        auto& edit = static_cast<TFrmSerienRennenEdit&>(d);
+        QDoubleSpinBox* feld = edit.SerienRennenEdit->SRPunkte->Plaetze[2]->sePunkte;
+        feld->setFocus();
+        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(feld, QStringLiteral("7,5"));
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QTest::mouseClick(edit.btnSave, Qt::LeftButton);
+    };
+    ASSERT_TRUE(serie.LadeSession(name));
+    ASSERT_TRUE(BearbeiteSerie(auftrag, nullptr));
+    ASSERT_TRUE(serie.SpeichereSession(name, QString()));
+    ASSERT_TRUE(TObjectDB().Laden(otSerie, name, text));
+    const QByteArray neu = PunkteTabelle(text);
+    EXPECT_TRUE(neu.contains("<Platz Punkte=\"75\">2</Platz>")) << neu.toStdString();
+    EXPECT_TRUE(neu.contains("<ZpPoleQuali>0</ZpPoleQuali>")) << neu.toStdString();
+    LoescheAufgezeichneteMeldungen();
+    ImDialog = [](QDialog& d) { static_cast<TFrmSerienRennenEdit&>(d).btnCancel->click(); };
+    ASSERT_TRUE(serie.LadeSession(name));
+    EXPECT_TRUE(GlobalData->SerieDaten.PunkteList->Schaeden().isEmpty());
+    EXPECT_FALSE(BearbeiteSerie(auftrag, nullptr));
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/UObjectSession.h"
 #include "core/URegHelper.h"
+#include "core/USpeichernBeimBeenden.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/ui/FoFahrerDaten.h"
@@ -394,11 +395,8 @@ void TFormMain::FormClose()
     // 3. The Control Unit pre-start link.
     if (CarreraCuVorStart)
         CarreraCuVorStart->StopVorStart();
-    // 4. Race session and favourites.
-    if (!TObjRennSession().SpeichereAktuelleSession())
-        LogSystem(QStringLiteral("Die aktuelle Session konnte nicht gespeichert werden"));
-    if (GlobalData->FahrzeugFavoFahrer && !GlobalData->FahrzeugFavoFahrer->Speichern())
-        LogSystem(QStringLiteral("Die Favoriten konnten nicht gespeichert werden"));
+    // 4. Race session and favourites; a store that refuses the write is told to the user.
+    SpeichereBeimBeenden();
     // 5. Placement and skin name.
     SpeichereFensterPosition();
     if (m_Skins)

@@ -134,11 +134,28 @@ void TFrameSRPunkte::SetzeStandardwerte()
     LadeVorlage(QStringLiteral("Default"));
 }
 
+void TFrameSRPunkte::MeldeSchaden(const QString& tabelle)
+{
+    TPunkteList* liste = SeriePunkteList();
+    if (!liste)
+        return;
+    QString meldung;
+    {
+        const TSerieSperre sperre(SerieLock());
+        meldung = liste->NeueSchadensMeldung(tabelle);
+    }
+    if (!meldung.isEmpty())
+        ZeigeWarnung(meldung);
+}
+
 void TFrameSRPunkte::LadeWerte()
 {
     const TPunkteList* liste = SeriePunkteList();
     if (!liste)
         return;
+    const QString serie = GlobalData->SerieDaten.SerieName;
+    MeldeSchaden(serie.isEmpty() ? QStringLiteral("Punktetabelle der Serie")
+                                 : QStringLiteral("Punktetabelle der Serie \"%1\"").arg(serie));
     const TSerieSperre sperre(SerieLock());
     seAnzahlFahrerPunktevergabe->setValue(liste->AnzahlPlaetze());
     seAnzahlFahrerPunktevergabeChange();
@@ -156,7 +173,7 @@ void TFrameSRPunkte::SpeichereWerte()
     if (!liste)
         return;
     const TSerieSperre sperre(SerieLock());
-    liste->Clear();
+    liste->LeereWerte();
     const int anzahl = BegrenzePunktePlaetze(seAnzahlFahrerPunktevergabe->value());
     for (int platz = 1; platz <= anzahl; ++platz)
         liste->AddPunkte(Plaetze[platz]->HolePunkte());
@@ -184,6 +201,7 @@ void TFrameSRPunkte::LadeVorlage(const QString& name)
         const TSerieSperre sperre(SerieLock());
         liste->LeseXML(xml);
     }
+    MeldeSchaden(QStringLiteral("Vorlage Punkte \"%1\"").arg(name));
     LadeWerte();
 }
 

@@ -22,7 +22,10 @@ public:
     explicit TFrameSRPunkte(QWidget* owner);
 
     void SetzeStandardwerte();
+    // Shows the table; damaged values read from its stored text are told once, here.
     void LadeWerte();
+    // Takes the page's values; entered as they were read, the stored text of a damaged table
+    // is kept.
     void SpeichereWerte();
     // A template of type 4 replaces the table when it exists and holds a document; its name
     // becomes the series' template name either way.
@@ -38,4 +41,8 @@ public:
     QSpinBox* seZpSchnellsteRunde = nullptr;
     LkArray<TFrameSRPunkteOnePunkt*, 1, 49> Plaetze{};
     TFrameObjectSaveDialog* Vorlage = nullptr;
+
+private:
+    // Warns of the damaged values of the table just read, naming it as `tabelle`.
+    static void MeldeSchaden(const QString& tabelle);
 };
