@@ -681,9 +681,12 @@ void TCarreraCuZyklus::Tower()
     // The lap or time display. Without a leader it is blanked in every cycle, so that a tower
     // that missed a command (or was switched on late) goes blank all the same.
     if (!fuehrer) {
+        // Logged when it blanks a display that showed something; the repeats would fill the
+        // log with 20 lines a second.
+        const bool neu = m_TowerRunde != -1 || m_TowerZeit != -1;
         m_TowerRunde = -1;
         m_TowerZeit = -1; // the blank display shows no time either
-        if (!m_Cu.SetRunde(-1))
+        if (!m_Cu.SetRunde(-1, neu))
             return;
     } else {
         const bool zeitAnzeige = m_Device.CCU_PostowerVerbRennzeit &&

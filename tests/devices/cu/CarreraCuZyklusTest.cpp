@@ -204,6 +204,7 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
                  FahrerData[s].InBenutzung = false;
              start();
              const int vorher = Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE);
+             const qsizetype geloggt = CuLog().count(QStringLiteral("PosTower SetRunde: -1"));
              for (int i = 0; i < 5; ++i)
                  Zyklus().Schritt();
              EXPECT_EQ(Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE), vorher + 5);
@@ -213,6 +214,8 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
                  if (w.Adresse == CU_WORT_TOWER_ADRESSE && w.Befehl == CU_WORT_TOWER_HOCH)
                      blank += w.Wert == (CU_TowerZahl(-1) >> 4) ? 1 : 0;
              EXPECT_EQ(blank, vorher + 5) << "every one of them blanks the display";
+             EXPECT_EQ(CuLog().count(QStringLiteral("PosTower SetRunde: -1")), geloggt)
+                 << "the repeats leave the log alone";
              EXPECT_EQ(Zyklus().TowerRunde(), -1);
 
              // Once a car leads (in training: a blank display), nothing more is sent.
