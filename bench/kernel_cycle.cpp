@@ -3,8 +3,11 @@
 // start/finish pass that completes a lap and hands its snapshot over, and the same race with
 // the fuel simulation on, a running time penalty and two sector stations per lane.
 //
-// Reported per cycle: p50, p99 and max in microseconds, and the heap allocations counted by a
-// replaced operator new (an idle cycle must not allocate).
+// Reported per cycle: p50, p98, p99 and max in microseconds, and the heap allocations counted
+// by a replaced operator new (an idle cycle must not allocate). Beside them, each run times an
+// empty control loop of equal length (as many rounds, each as long as the kernel's median
+// cycle): its p98/p99 ("floor_p98_us", "floor_p99_us") are the machine's own tail (scheduler,
+// interrupts, timer), so that a reader sees which part of the kernel's p99 is the kernel's.
 #include "core/ULkData.h"
 #include "devices/UDevList.h"
 #include "devices/URealTimeKernel.h"
@@ -213,19 +216,51 @@ struct TBahn
     }
 };
 
-void Melde(benchmark::State& state, std::vector<double>& dauer, long allokationen, long zyklen)
-{
-    std::sort(dauer.begin(), dauer.end());
-    const auto q = [&](double p) { return dauer[std::size_t(p * double(dauer.size() - 1))]; };
-    state.counters["p50_us"] = q(0.50);
-    state.counters["p99_us"] = q(0.99);
-    state.counters["max_us"] = dauer.back();
-    state.counters["allocs_per_cycle"] = double(allokationen) / double(zyklen);
-}
-
 double Mikrosekunden(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double Quantil(const std::vector<double>& sortiert, double p)
+{
+    return sortiert[std::size_t(p * double(sortiert.size() - 1))];
+}
+
+// The control loop of equal length: as many timed rounds as the kernel had, each spinning on
+// the clock for the kernel's median cycle and doing nothing else, right after the measured loop
+// on the same thread. What its tail adds to the median is the machine's (scheduler, interrupts,
+// timer), not the kernel's.
+std::vector<double> LeereSchleife(std::size_t runden, double medianUs)
+{
+    const auto ziel = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::micro>(medianUs));
+    std::vector<double> dauer;
+    dauer.reserve(runden);
+    for (std::size_t i = 0; i < runden; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto t1 = t0;
+        do {
+            benchmark::ClobberMemory();
+            t1 = std::chrono::steady_clock::now();
+        } while (t1 - t0 < ziel);
+        dauer.push_back(Mikrosekunden(t1 - t0));
+    }
+    std::sort(dauer.begin(), dauer.end());
+    return dauer;
+}
+
+void Melde(benchmark::State& state, std::vector<double>& dauer, long allokationen, long zyklen)
+{
+    std::sort(dauer.begin(), dauer.end());
+    state.counters["p50_us"] = Quantil(dauer, 0.50);
+    state.counters["p98_us"] = Quantil(dauer, 0.98);
+    state.counters["p99_us"] = Quantil(dauer, 0.99);
+    state.counters["max_us"] = dauer.back();
+    state.counters["allocs_per_cycle"] = double(allokationen) / double(zyklen);
+    const std::vector<double> leer = LeereSchleife(dauer.size(), Quantil(dauer, 0.50));
+    state.counters["floor_p98_us"] = Quantil(leer, 0.98);
+    state.counters["floor_p99_us"] = Quantil(leer, 0.99);
+    state.counters["floor_max_us"] = leer.back();
 }
 
 void BM_IdleCycle(benchmark::State& state)
@@ -289,9 +324,14 @@ void BM_FuelPenaltySectorCycle(benchmark::State& state)
     dauer.reserve(std::size_t(state.max_iterations));
     long allokationen = 0;
     int n = 0;
+    // Fuel the simulation took, in thousandths of a percent over all tanks, read before each
+    // measured cycle and after its idle record (the top-up in between is not counted).
+    qint64 verbraucht = 0;
     for (auto _ : state) {
         const int slot = (n / 3) % 8;
         TDevice* geraet = geraete[n % 3];
+        tSlotData& sl = TimerData->Slot[slot + 1];
+        const qint32 tankVorher = sl.TankStand1000;
         bahn.Jetzt += 170;
         const long vorher = g_Allokationen.load(std::memory_order_relaxed);
         const auto t0 = std::chrono::steady_clock::now();
@@ -301,7 +341,7 @@ void BM_FuelPenaltySectorCycle(benchmark::State& state)
         dauer.push_back(Mikrosekunden(t1 - t0));
         bahn.Jetzt += 1;
         bahn.Ereignis(geraet, 0);
-        tSlotData& sl = TimerData->Slot[slot + 1];
+        verbraucht += qMax(0, tankVorher - sl.TankStand1000);
         if (sl.TankStand1000 < 10000) {
             sl.TankStand1000 = 100000;
             sl.TankProzent = 100;
@@ -309,11 +349,15 @@ void BM_FuelPenaltySectorCycle(benchmark::State& state)
         ++n;
     }
     const tSlotData& gestoppt = TimerData->Slot[8];
-    // Slot 8 counts no laps; every other pass of the line completes one.
+    // Slot 8 counts no laps; every other pass of the line completes one. A run without fuel
+    // taken did not measure the fuel simulation it claims to.
     if (!gestoppt.Gestoppt || bahn.Umgebung.Anzahl < n / 3 * 7 / 8 - 16 ||
         TimerData->Slot[1].Sektorzeit[2] <= 0 || TimerData->Slot[1].TankStopps != 0)
         state.SkipWithError("laps, sectors or the penalty did not run as set up");
+    else if (verbraucht <= 0)
+        state.SkipWithError("the fuel simulation took no fuel");
     state.counters["laps"] = bahn.Umgebung.Anzahl;
+    state.counters["fuel_used_pct"] = double(verbraucht) / 1000.0;
     Melde(state, dauer, allokationen, long(dauer.size()));
 }
 BENCHMARK(BM_FuelPenaltySectorCycle)->Iterations(150000)->Unit(benchmark::kMicrosecond);

@@ -234,7 +234,7 @@ void RTVerarbeiteEreignisGesperrt(const TKernelEreignis& e)
         dev->EreignisTimer = e.EreignisTimer;
     }
     if (e.SetztJetzt) {
-        td.Jetzt = e.EreignisZeit;
+        td.Jetzt = e.Jetzt >= 0 ? e.Jetzt : e.EreignisZeit;
         td.EreignisTimerRoh = e.EreignisTimer;
     }
     RTVerarbeiteZyklus();

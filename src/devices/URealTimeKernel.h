@@ -30,6 +30,9 @@ struct TKernelEreignis
     qint32 EreignisZeit = 0;   // event time in ms on the race clock
     quint32 EreignisTimer = 0; // raw timer (box ticks; ms for the other devices)
     bool SetztJetzt = true;    // the device is the track's timing source
+    // The kernel's current time when it is later than the event's own (a device that hands
+    // an event over late, see the Control Unit thread); -1: Jetzt takes EreignisZeit.
+    qint32 Jetzt = -1;
 };
 
 // Stores the event into its device and into TimerData (Jetzt, EreignisTimerRoh when the

@@ -281,6 +281,8 @@ void SetzeRealTimeStatus(quint8 code)
         code = code == rsPauseNachNachlauf ? rsPause : rsBeendet;
     }
 
+    if (code == rsStartphase && td.RealTimeStatus != rsStartphase)
+        BeginneStartphase();
     if (code <= rsStartphase) {
         td.RennPause = 0;
         td.NachlaufAktiv = 0;

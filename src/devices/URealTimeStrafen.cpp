@@ -59,6 +59,11 @@ void BeendeBoxenStrafe(int slot)
     KernelUmgebung().AudioEvent(auBoxenStrafeBeendet, slot);
 }
 
+// Slots penalised for a false start in the start phase that runs; guarded by the kernel's lock.
+// FruehstartAusgang is no such mark: it ends with the served penalty, and passes during red may
+// serve it.
+LkArray<quint8, 1, 8> FruehstartBestraft{};
+
 } // namespace
 
 bool VerhaengeStrafe(int slot, const tBestrafung& r)
@@ -122,17 +127,24 @@ void FruehstartErkannt(int slot)
     td.Fruehstart = 1;
     const tBestrafung& strafe = GlobalData->Session.OptionenRennen.FruehStarter;
     if (!td.FruehstartKeinAbbruch) {
-        VerhaengeStrafe(slot, strafe);
-    } else if (!sl.FruehstartAusgang) {
+        if (!FruehstartBestraft[slot])
+            VerhaengeStrafe(slot, strafe);
+    } else if (!sl.FruehstartAusgang && !FruehstartBestraft[slot]) {
         // The race goes on: only the slot's first false start is penalised.
         VerhaengeStrafe(slot, strafe);
         KernelUmgebung().AudioEventSofort(auFruehstartOhneAbbruch, slot);
     }
+    FruehstartBestraft[slot] = 1;
     sl.FruehstartAusgang = 1;
     sl.FruehstartGemeldet = 1;
     SchalteAusgangsFunktion(afFruehstart, slot, true);
     if (!td.FruehstartKeinAbbruch)
         SetzeRealTimeStatus(rsAbbruch);
+}
+
+void BeginneStartphase()
+{
+    FruehstartBestraft.Fuelle(0);
 }
 
 bool PruefeRundenStrafe(int slot)
@@ -235,6 +247,7 @@ void PruefeBoxenStrafeFrist(int slot)
 void LoescheStrafen(bool alle)
 {
     tTimerData& td = *TimerData;
+    FruehstartBestraft.Fuelle(0);
     TKernelUmgebung& umgebung = KernelUmgebung();
     for (int s = 1; s <= 8; ++s) {
         tSlotData& sl = td.Slot[s];
@@ -254,7 +267,10 @@ void LoescheStrafen(bool alle)
             umgebung.SchalteSymbole(auZeitStrafeBeendet, s);
             umgebung.SchalteSymbole(auBoxenStrafeBeendet, s);
         }
-        sl.FruehstartGemeldet = 0;
+        // A false starter whose penalty goes into the restarted race is named (again) in the
+        // status line: the restart may come before the race window's tick showed it, and the
+        // laps the restarted race does not count need their reason on screen.
+        sl.FruehstartGemeldet = sl.FruehstartAusgang ? 1 : 0;
         rs.NichtGezaehlt = 0;
         zs.Freigabezeit = 0;
         bs.Disqualifiziert = 0;

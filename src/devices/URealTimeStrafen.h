@@ -18,7 +18,10 @@ bool VerhaengeStrafe(int slot, const tBestrafung& strafe);
 // start, which otherwise survive the reset before a restarted race.
 void LoescheStrafen(bool alle);
 // A pass of the slot over a start/finish or false-start input (acts in the start phase only).
+// A false starter is penalised once per start phase, however often it crosses.
 void FruehstartErkannt(int slot);
+// A start phase begins (race state 2 set): each slot may be penalised for a false start again.
+void BeginneStartphase();
 // Before a race lap is counted: true when an open lap penalty swallows this pass.
 bool PruefeRundenStrafe(int slot);
 // At a counted race pass: an imposed time penalty stops the slot.

@@ -1,6 +1,8 @@
 // The Control Unit control centre: a record shown and read back whole, a template value of 12,5
 // handed to the car as 12, the tabs a Control Unit track's options show, the global mode and
 // the gauges' buttons.
+#include "common/Meldungstexte.h"
+#include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "devices/ui/FrControlCenterCU.h"
@@ -124,10 +126,21 @@ TEST_F(ControlCenterCU, TemplateValueShownAsHalfAndHandedOverEven)
     profile.GetWerte(t);
     EXPECT_EQ(t.CUGeschwTankTabelle, (LkArray<qint32, 0, 15>::Gefuellt(8)));
 
-    // A document that cannot be read keeps the curve.
+    // A document that cannot be read: the message names the template, and the curve falls
+    // back to 5 at every point without the template's name. The brake curve is untouched.
+    const tCUKurve bremse = profile.FrameBremse->Kurve();
+    LoescheAufgezeichneteMeldungen();
     EXPECT_FALSE(geschw.FromXML(QStringLiteral("<items"), QStringLiteral("kaputt")));
+    EXPECT_EQ(Meldungstexte(), QStringList{QStringLiteral(
+                                   "CU-Werte Vorlage \"kaputt\" konnte nicht geladen werden")});
     profile.GetWerte(t);
-    EXPECT_EQ(t.CUGeschwTankTabelle[5], 8);
+    EXPECT_EQ(t.CUGeschwTankTabelle, (LkArray<qint32, 0, 15>::Gefuellt(5)));
+    EXPECT_TRUE(t.CUGeschwTankTabelleVorlage.isEmpty());
+    EXPECT_DOUBLE_EQ(geschw.Linie->at(15).y(), 5.0) << "the chart shows it";
+    EXPECT_EQ(profile.FrameBremse->Kurve(), bremse);
+    EXPECT_FALSE(geschw.FromXML(QString(), QStringLiteral("fehlt")));
+    profile.GetWerte(t);
+    EXPECT_EQ(t.CUGeschwTankTabelle, (LkArray<qint32, 0, 15>::Gefuellt(5)));
 }
 
 TEST_F(ControlCenterCU, TabsAndPanelsFollowTheTrackOptions)

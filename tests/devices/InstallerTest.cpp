@@ -2,19 +2,28 @@
 // programs and the boot loader of a box chosen by its number (against the box emulator).
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
+#include "core/ui/FMainSkins.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/usb/UUSBZugriff.h"
 #include "usb/BoxEmulator.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +37,55 @@ void KlickeInstaller(QPushButton& knopf)
                          Qt::NoModifier);
         QApplication::sendEvent(&knopf, &maus);
     }
+}
+
+// A setup program in the data folder's "Treiber" made of a shell script.
+void LegeSetupAn(const QString& relativ, const QByteArray& skript)
+{
+    const QString datei = GlobalData->DatenPfad + QStringLiteral("Treiber/") + relativ;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(datei).path()));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + skript + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Relative luminance and contrast ratio as the WCAG define them.
+double Leuchtdichte(const QColor& c)
+{
+    auto kanal = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
+}
+
+double Kontrast(const QColor& a, const QColor& b)
+{
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How readable the text drawn in `bild` is: the contrast between its most frequent colour (the
+// fill) and the pixel that differs most from it (the core of the letters).
+double TextKontrast(const QImage& bild)
+{
+    QHash<QRgb, int> anzahl;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            ++anzahl[bild.pixel(x, y)];
+    QRgb fuellung = 0;
+    int meiste = -1;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        if (it.value() > meiste) {
+            meiste = it.value();
+            fuellung = it.key();
+        }
+    double bester = 1.0;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        bester = std::max(bester, Kontrast(QColor(fuellung), QColor(it.key())));
+    return bester;
 }
 
 QString Installer()
@@ -127,6 +185,85 @@ TEST(Installer, NothingRanSaysSoAndStaysOpen)
               QStringLiteral("Nicht installiert:\nSprachEngine/lhttsged.exe\n"
                              "SprachEngine/spchapi.exe"));
     EXPECT_TRUE(dialog.btnInstallation->isEnabled());
+}
+
+// A ticked setup that starts and fails (exit code, killed) leaves the installation incomplete:
+// the failing step is named, nothing says "abgeschlossen", the program keeps running and the
+// dialog stays open for another try; also when another ticked setup ran.
+TEST(Installer, AFailedSetupIsNamedAndTheDialogStaysOpen)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Ftdi;
+        bool Pl2303Laeuft; // the PL2303 setup is ticked too and runs fine
+        QString Grund;
+    } faelle[] = {
+        {"exit code 1", "exit 1", false,
+         QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: ist mit Fehlercode 1 beendet worden")},
+        {"killed", "kill -9 $$", false,
+         QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: wurde abgebrochen")},
+        {"exit code 3 after another setup ran", "exit 3", true,
+         QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: ist mit Fehlercode 3 beendet worden")},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        TProgrammUmgebung u(false);
+        LegeSetupAn(QStringLiteral("KabelTreiber/ftdi/CDM20814.exe"), fall.Ftdi);
+        if (fall.Pl2303Laeuft)
+            LegeSetupAn(QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe"), "exit 0");
+        TFormInstaller dialog;
+        int beendet = 0;
+        dialog.BeendeProgramm = [&beendet] { ++beendet; };
+        dialog.show();
+        dialog.cbPL2303->setChecked(fall.Pl2303Laeuft);
+        dialog.cbFTDI->setChecked(true);
+        dialog.cbSprachEngine->setChecked(false);
+        LoescheAufgezeichneteMeldungen();
+        KlickeInstaller(*dialog.btnInstallation);
+        EXPECT_EQ(
+            Meldungstexte(),
+            QStringList{QStringLiteral("Die Treiber-Installation ist nicht abgeschlossen.\n") +
+                        fall.Grund});
+        EXPECT_EQ(beendet, 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.lblErgebnis->text(), QStringLiteral("Fehlgeschlagen:\n") + fall.Grund);
+        EXPECT_TRUE(dialog.btnInstallation->isEnabled());
+        EXPECT_EQ(dialog.btnInstallation->text(), QStringLiteral("Installation starten"));
+    }
+}
+
+// The failure text reads (contrast 4.5:1 or more) without a skin and under every shipped one.
+TEST(Installer, FailureTextReadsUnderEverySkin)
+{
+    TProgrammUmgebung u(false);
+    LegeSetupAn(QStringLiteral("KabelTreiber/ftdi/CDM20814.exe"), "exit 1");
+    const TSkinVerwaltung skins(QStringLiteral(LW_SOURCE_DIR "/data/Datenordner/Skins"));
+    QList<std::pair<QString, QString>> liste{{QStringLiteral("ohne Skin"), QString()}};
+    for (const QString& name : TSkinVerwaltung::InterneSkins() + skins.ExterneSkins())
+        liste.append({name, skins.StyleSheet(name)});
+    ASSERT_GE(liste.size(), 6) << "no skin, three built in, two in the data folder";
+    const QString alt = qApp->styleSheet();
+    for (const auto& [name, sheet] : liste) {
+        SCOPED_TRACE(name.toStdString());
+        qApp->setStyleSheet(sheet);
+        TFormInstaller dialog;
+        dialog.BeendeProgramm = [] {};
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.cbFTDI->setChecked(true);
+        dialog.cbSprachEngine->setChecked(false);
+        LoescheAufgezeichneteMeldungen();
+        KlickeInstaller(*dialog.btnInstallation);
+        ASSERT_FALSE(dialog.lblErgebnis->text().isEmpty());
+        QApplication::processEvents();
+        EXPECT_GE(TextKontrast(dialog.lblErgebnis->grab().toImage()), 4.5);
+        const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty())
+            dialog.grab().save(QDir(QString::fromLocal8Bit(ordner))
+                                   .filePath(QStringLiteral("installer-fehler-%1.png").arg(name)));
+    }
+    qApp->setStyleSheet(alt);
 }
 
 TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)

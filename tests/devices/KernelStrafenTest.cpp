@@ -2,6 +2,8 @@
 // penalties, the pit-lane penalty's deadline, false starts, clearing.
 #include "KernelTest.h"
 
+#include "devices/UAusgabeHelper.h"
+
 #include <array>
 
 namespace {
@@ -257,7 +259,8 @@ TEST_F(KernelStrafen, FalseStart)
         InitAlleSlots();
     }
     EXPECT_EQ(TimerData->RundenStrafe[1].Aktiv, 1);
-    EXPECT_EQ(Slot(1).FruehstartGemeldet, 0);
+    EXPECT_EQ(Slot(1).FruehstartGemeldet, 1) << "named again for the restarted race";
+    EXPECT_EQ(Slot(2).FruehstartGemeldet, 0);
     Umgebung.Symbole.clear();
     {
         std::lock_guard lock(*RealTimeCriticalSection);
@@ -268,6 +271,71 @@ TEST_F(KernelStrafen, FalseStart)
     using A = TAufzeichnendeUmgebung::Audio;
     const std::vector<A> symbole = {{84, 1}, {85, 1}, {35, 1}};
     EXPECT_EQ(std::vector<A>(Umgebung.Symbole.begin(), Umgebung.Symbole.begin() + 3), symbole);
+}
+
+// A false starter who crosses the line six times while the lights are red gets the configured
+// "FruehStarter" penalty once (three laps by default), and the status line says why, also when
+// the race is restarted before the race window's next tick; after the restart the penalty's
+// laps are not counted.
+TEST_F(KernelStrafen, SeveralPassesInRedArePenalisedOnceAndTheTextSaysWhy)
+{
+    struct Fall
+    {
+        const char* Name;
+        bool KeinAbbruch;
+        bool NeustartVorDemTakt;
+    };
+    const Fall faelle[] = {
+        {"abort, the text shown before the restart", false, false},
+        {"abort, restarted before the window's tick", false, true},
+        {"no abort", true, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        Neu();
+        CUBahn(2);
+        Fahrer(1, 1, QStringLiteral("Anna"));
+        Fahrer(2, 2, QStringLiteral("Bert"));
+        Sitzung(rnRennen);
+        ASSERT_EQ(GlobalData->Session.OptionenRennen.FruehStarter.RundenStrafe, 3);
+        TimerData->FruehstartKeinAbbruch = f.KeinAbbruch ? 1 : 0;
+        Status(rsStartphase, 0);
+        for (int i = 0; i < 6; ++i)
+            CUPass(300 + i * 400, 1);
+        // Without abort the passes in red are race passes that serve the penalty; served, it
+        // is not imposed again in the same start phase.
+        if (!f.KeinAbbruch)
+            EXPECT_EQ(TimerData->RundenStrafe[1].Runden, 3) << "one penalty, not one per pass";
+        EXPECT_EQ(Anzahl(HoleScriptEvents(), seBestrafung), 1) << "imposed once";
+
+        TAusgabeHelper ausgabe;
+        SingleAusgabe->StatusText.clear();
+        const auto neustart = [&] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            InitAlleSlots();
+        };
+        if (!f.KeinAbbruch && f.NeustartVorDemTakt)
+            neustart();
+        ausgabe.Aktualisieren();
+        EXPECT_EQ(SingleAusgabe->StatusText, QStringLiteral("Frühstarterbestrafung: Anna"));
+
+        if (!f.KeinAbbruch) {
+            if (!f.NeustartVorDemTakt)
+                neustart();
+            Status(rsStartphase, 3000);
+            ausgabe.Aktualisieren();
+        }
+        Status(rsFreigabe, 3000);
+        if (f.KeinAbbruch)
+            continue;
+        EXPECT_EQ(TimerData->RundenStrafe[1].Aktiv, 1) << "the penalty goes into the race";
+        for (int runde = 0; runde < 6; ++runde) {
+            PassNachTakten(5000 + runde * 4000, 1);
+            PassNachTakten(5100 + runde * 4000, 2);
+        }
+        EXPECT_EQ(Slot(2).Runde - Slot(1).Runde, 3) << "three of Anna's laps not counted";
+        EXPECT_EQ(Anzahl(HoleScriptEvents(), seBestrafung), 0) << "nothing imposed in the race";
+    }
 }
 
 // Crossing the line during the start phase penalises nobody who does not take part.

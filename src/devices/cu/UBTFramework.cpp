@@ -47,9 +47,56 @@ void TBTFramework::NeuesEreignis(const tBleEreignis& e)
             LogSystem(QStringLiteral("BTFramework: Disconnect Address stimmt"));
             m_Verbunden = false;
         }
+        // The handles belong to the connection that ended: nothing may be written to them.
+        LeereGatt();
     }
     LogSystem(QStringLiteral("Address: ") + e.Adresse + QStringLiteral(" Event: ") + e.Ereignis +
               QStringLiteral(" Param: ") + e.Param + QStringLiteral(" Value: ") + e.Wert);
+}
+
+void TBTFramework::LeereGatt()
+{
+    std::lock_guard lock(m_GattSperre);
+    m_Dienste.clear();
+    m_Merkmale.clear();
+    m_Dienst = -1;
+    m_Merkmal = -1;
+}
+
+std::vector<tBleDienst> TBTFramework::Services() const
+{
+    std::lock_guard lock(m_GattSperre);
+    return m_Dienste;
+}
+
+std::vector<tBleMerkmal> TBTFramework::Characteristics() const
+{
+    std::lock_guard lock(m_GattSperre);
+    return m_Merkmale;
+}
+
+int TBTFramework::SelectedService() const
+{
+    std::lock_guard lock(m_GattSperre);
+    return m_Dienst;
+}
+
+int TBTFramework::SelectedCharacteristic() const
+{
+    std::lock_guard lock(m_GattSperre);
+    return m_Merkmal;
+}
+
+void TBTFramework::SelectService(int i)
+{
+    std::lock_guard lock(m_GattSperre);
+    m_Dienst = Gueltig(i, m_Dienste.size());
+}
+
+void TBTFramework::SelectCharacteristic(int i)
+{
+    std::lock_guard lock(m_GattSperre);
+    m_Merkmal = Gueltig(i, m_Merkmale.size());
 }
 
 std::vector<tBleEreignis> TBTFramework::Ereignisse() const
@@ -106,43 +153,55 @@ tBleAntwort TBTFramework::Connect(int warteMs)
 
 bool TBTFramework::ReadServices(int warteMs)
 {
-    m_Dienste.clear();
-    m_Merkmale.clear();
-    m_Dienst = -1;
-    m_Merkmal = -1;
-    const tBleAntwort a = m_Link->LeseDienste(warteMs, m_Dienste);
+    LeereGatt();
+    std::vector<tBleDienst> dienste;
+    const tBleAntwort a = m_Link->LeseDienste(warteMs, dienste);
     if (!a.Ok()) {
         m_Meldung.Fehler(QStringLiteral("TBTFramework.btnServices Error: ") + CodeText(a));
         return false;
     }
+    std::lock_guard lock(m_GattSperre);
+    m_Dienste = std::move(dienste);
     return !m_Dienste.empty();
 }
 
 bool TBTFramework::ReadCharacteristics(int warteMs)
 {
-    m_Merkmale.clear();
-    m_Merkmal = -1;
-    if (m_Dienst < 0) {
+    int dienst;
+    {
+        std::lock_guard lock(m_GattSperre);
+        m_Merkmale.clear();
+        m_Merkmal = -1;
+        dienst = m_Dienst;
+    }
+    if (dienst < 0) {
         m_Meldung.Fehler(
             QStringLiteral("TBTFramework.btnGetCharacteristics Error: Select service"));
         return false;
     }
-    const tBleAntwort a = m_Link->LeseMerkmale(m_Dienst, warteMs, m_Merkmale);
+    std::vector<tBleMerkmal> merkmale;
+    const tBleAntwort a = m_Link->LeseMerkmale(dienst, warteMs, merkmale);
     if (!a.Ok()) {
         m_Meldung.Fehler(QStringLiteral("TBTFramework.btnGetCharacteristics Error: ") +
                          CodeText(a));
         return false;
     }
-    return true;
+    std::lock_guard lock(m_GattSperre);
+    // A disconnect while they were read emptied the services: the answer is stale.
+    if (m_Dienst == dienst)
+        m_Merkmale = std::move(merkmale);
+    return m_Dienst == dienst;
 }
 
 bool TBTFramework::Subscribe(int warteMs)
 {
-    if (m_Dienst < 0 || m_Merkmal < 0) {
+    const int dienst = SelectedService();
+    const int merkmal = SelectedCharacteristic();
+    if (dienst < 0 || merkmal < 0) {
         m_Meldung.Fehler(QStringLiteral("TBTFramework.btnSubscribeAll: Select characteristic"));
         return false;
     }
-    const tBleAntwort a = m_Link->Abonniere(m_Dienst, m_Merkmal, warteMs);
+    const tBleAntwort a = m_Link->Abonniere(dienst, merkmal, warteMs);
     if (!a.Ok()) {
         m_Meldung.Fehler(QStringLiteral("TBTFramework.btnSubscribeAll: ErrorCode: ") + CodeText(a));
         return false;
@@ -152,11 +211,13 @@ bool TBTFramework::Subscribe(int warteMs)
 
 bool TBTFramework::SendString(const QByteArray& text, int warteMs)
 {
-    if (m_Dienst < 0 || m_Merkmal < 0) {
+    const int dienst = SelectedService();
+    const int merkmal = SelectedCharacteristic();
+    if (dienst < 0 || merkmal < 0) {
         m_Meldung.Fehler(QStringLiteral("TBTFramework.SendString: Select characteristic"));
         return false;
     }
-    const tBleAntwort a = m_Link->Schreibe(m_Dienst, m_Merkmal, text, warteMs);
+    const tBleAntwort a = m_Link->Schreibe(dienst, merkmal, text, warteMs);
     if (!a.Ok()) {
         m_Meldung.Fehler(
             QStringLiteral("TBTFramework.SendString: WriteCharacteristicValue ErrorCode: ") +

@@ -7,8 +7,9 @@
 // request itself.
 //
 // Threading: the operations come from one thread at a time (the Control Unit thread or the
-// diagnosis page). Event lines arrive on the link thread; the event table and the connected
-// flag are guarded for that.
+// diagnosis page). Event lines arrive on the link thread; the event table, the connected flag
+// and the GATT tables (which "Disconnected" empties) are guarded for that: the table
+// accessors return copies.
 #pragma once
 
 #include "devices/cu/UBleLink.h"
@@ -47,15 +48,16 @@ public:
     }
 
     const std::vector<tBleGeraet>& Devices() const { return m_Geraete; }
-    const std::vector<tBleDienst>& Services() const { return m_Dienste; }
-    const std::vector<tBleMerkmal>& Characteristics() const { return m_Merkmale; }
+    // The GATT tables of the connected device; empty after "Disconnected".
+    std::vector<tBleDienst> Services() const;
+    std::vector<tBleMerkmal> Characteristics() const;
     // Selected rows, -1 for none. Selecting out of range selects none.
     int SelectedDevice() const { return m_Geraet; }
-    int SelectedService() const { return m_Dienst; }
-    int SelectedCharacteristic() const { return m_Merkmal; }
+    int SelectedService() const;
+    int SelectedCharacteristic() const;
     void SelectDevice(int i) { m_Geraet = Gueltig(i, m_Geraete.size()); }
-    void SelectService(int i) { m_Dienst = Gueltig(i, m_Dienste.size()); }
-    void SelectCharacteristic(int i) { m_Merkmal = Gueltig(i, m_Merkmale.size()); }
+    void SelectService(int i);
+    void SelectCharacteristic(int i);
     // The row of the device with this address, -1 when not listed.
     int FindDevice(const QString& adresse) const;
 
@@ -76,12 +78,15 @@ private:
         return i >= 0 && static_cast<std::size_t>(i) < n ? i : -1;
     }
     void NeuesEreignis(const tBleEreignis& e);
+    // Empties the services and characteristics with their selected rows.
+    void LeereGatt();
 
     TCuMeldung& m_Meldung;
     std::vector<tBleGeraet> m_Geraete;
+    int m_Geraet = -1;
+    mutable std::mutex m_GattSperre; // guards the four below
     std::vector<tBleDienst> m_Dienste;
     std::vector<tBleMerkmal> m_Merkmale;
-    int m_Geraet = -1;
     int m_Dienst = -1;
     int m_Merkmal = -1;
     QString m_Erwartet; // link thread reads it through m_EreignisSperre

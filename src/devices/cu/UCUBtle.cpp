@@ -68,17 +68,20 @@ int TCUBtle::Oeffne()
 
     if (!f.ReadServices(GattWarteMs))
         return 7;
-    if (f.Services().size() == 3) {
-        if (!f.Services()[2].UUID.startsWith(QLatin1Char('{')))
+    // Copies: a disconnect empties the framework's tables meanwhile.
+    const std::vector<tBleDienst> dienste = f.Services();
+    if (dienste.size() == 3) {
+        if (!dienste[2].UUID.startsWith(QLatin1Char('{')))
             return 8;
         f.SelectService(2);
     }
     if (!f.ReadCharacteristics(GattWarteMs))
         return 9;
-    if (f.Characteristics().size() != 2)
+    const std::vector<tBleMerkmal> merkmale = f.Characteristics();
+    if (merkmale.size() != 2)
         return 10;
 
-    const int benachrichtigend = f.Characteristics()[0].Benachrichtigend ? 0 : 1;
+    const int benachrichtigend = merkmale[0].Benachrichtigend ? 0 : 1;
     f.SelectCharacteristic(benachrichtigend);
     if (!f.Subscribe(GattWarteMs))
         return 11;

@@ -265,12 +265,14 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
     Befehl(CU_BEFEHL_POLL);
     const QByteArray echo = Lese(1);
     if (echo.size() != 1) {
-        m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: %1 Bytes").arg(echo.size()));
+        m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: %1 Bytes").arg(echo.size()),
+                         QStringLiteral("Senden: ?   Empfangen"));
         return false;
     }
     if (echo[0] != CU_BEFEHL_POLL) {
         m_Meldung.Fehler(QStringLiteral("Senden: ?   Zeichen-Empfangen: %1")
-                             .arg(static_cast<unsigned char>(echo[0])));
+                             .arg(static_cast<unsigned char>(echo[0])),
+                         QStringLiteral("Senden: ?   Zeichen-Empfangen"));
         return false;
     }
     const QByteArray art = Fortsetzung(1);
@@ -286,7 +288,8 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
         m_Meldung.Fehler(QStringLiteral("Keine 10 Bytes gelesen  ByteRead=%1 Daten: %2 FzID: %3")
                              .arg(daten.size())
                              .arg(CU_HexText(daten))
-                             .arg(nummer));
+                             .arg(nummer),
+                         QStringLiteral("Keine 10 Bytes gelesen"));
         // A detection that broke off is dropped like one with a bad checksum; only a lost
         // line is a transport failure.
         return !m_Port.Aufgelegt() && !Abgebrochen();

@@ -22,6 +22,11 @@ tCUKurve CUKurveStandard()
     return tCUKurve::Gefuellt(CUKurveStandardWert * 10);
 }
 
+tCUKurve CUKurveErsatz()
+{
+    return tCUKurve::Gefuellt(CUKurveErsatzWert * 10);
+}
+
 double CUKurveProzent(int punkt)
 {
     return punkt * 100.0 / 15.0;

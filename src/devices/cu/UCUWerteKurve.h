@@ -18,12 +18,16 @@ struct tCu30352;
 
 inline constexpr int CUWertMax = 15;
 inline constexpr int CUKurveStandardWert = 12;
+// What a curve shows when its template cannot be read.
+inline constexpr int CUKurveErsatzWert = 5;
 
 // One curve in tenths of a value (0..150), point 0..15.
 using tCUKurve = LkArray<qint32, 0, 15>;
 
 // Every point at 12.
 tCUKurve CUKurveStandard();
+// Every point at 5: a template that cannot be read.
+tCUKurve CUKurveErsatz();
 // Fuel level in percent of point i.
 double CUKurveProzent(int punkt);
 // Whole value of a point as the car record takes it: nearest integer, halves to even, 0..15.

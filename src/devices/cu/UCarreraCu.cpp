@@ -166,9 +166,10 @@ bool TCarreraCu::SetPosition(int fahrzeug, int platz)
     return Datenwort(fahrzeug - 1, CU_WORT_POSITION, platz, 1);
 }
 
-bool TCarreraCu::SetRunde(int zahl)
+bool TCarreraCu::SetRunde(int zahl, bool protokoll)
 {
-    LogCaRzCu(QStringLiteral("PosTower SetRunde: %1").arg(zahl));
+    if (protokoll)
+        LogCaRzCu(QStringLiteral("PosTower SetRunde: %1").arg(zahl));
     const int z = CU_TowerZahl(zahl);
     // The low nibble only follows a high nibble the unit took.
     return Datenwort(CU_WORT_TOWER_ADRESSE, CU_WORT_TOWER_HOCH, z >> 4, 1) &&

@@ -89,8 +89,9 @@ public:
     bool FahrzeugBlinken(int fahrzeug);
     // Place 1..8 of the position tower, 0 clears the car's place.
     bool SetPosition(int fahrzeug, int platz);
-    // The tower's lap or time display; -1 blanks it.
-    bool SetRunde(int zahl);
+    // The tower's lap or time display; -1 blanks it. Without `protokoll` no log line is
+    // written (the blank the thread repeats in every cycle while nobody leads).
+    bool SetRunde(int zahl, bool protokoll = true);
     // Address 0..7 and command 0..31, else refused.
     bool SetzeBefehl(int befehl, int adresse, int wert);
     bool SetRennstart();

@@ -174,6 +174,7 @@ void TCarreraCuZyklus::Schritt()
     if (m_Cu.m_ThreadStartet.exchange(0)) {
         RestartMsZaehler();
         m_Zeit = 0;
+        m_EreignisZeit = 0;
         m_LetzteEreigniszeit = 0;
         m_ErsterStart = true;
         m_AutoBlinkZuletzt = 0;
@@ -278,32 +279,47 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
 {
     const int32_t vorher = m_Zeit;
-    m_Zeit = CU_AufInt32(d + m_LetzteEreigniszeit);
+    // Between events the race clock runs on the PC's counter from where it stood.
+    m_Zeit = qMax(m_Zeit, CU_AufInt32(d + m_LetzteEreigniszeit));
+    m_EreignisZeit = m_Zeit;
     if (abfrage.Art != tCuAbfrage::Zeitereignis || abfrage.Ereignis.Fahrzeug <= 0)
         return;
     const tCuZeitEreignis& e = abfrage.Ereignis;
+    // The event's own time: the unit's timer, so that lap times are the unit's differences.
+    int32_t zeit = m_Zeit;
     const char* art;
     if (m_ErsterStart) {
-        m_Zeit = CU_AufInt32(int64_t(m_Zeit) + 10);
+        zeit = CU_AufInt32(int64_t(m_Zeit) + 10);
         m_ErsterStart = false;
         art = "FirstStart: ";
     } else if (e.Timer > m_EinheitStart) {
-        m_Zeit = CU_AufInt32(int64_t(m_Basis) + (e.Timer - m_EinheitStart));
+        zeit = CU_AufInt32(int64_t(m_Basis) + (e.Timer - m_EinheitStart));
         art = "Sync: ";
     } else {
         // The unit's timer went back (switched off and on): the PC's counter carries on.
         art = "KurzSchluss uns Sync: ";
     }
-    m_Basis = m_Zeit;
+    m_Basis = zeit;
     m_EinheitStart = e.Timer;
+    m_EreignisZeit = zeit;
+    // The race clock takes the event's time, but never goes back for an event the unit hands
+    // over late (its queue after a silent line) and never runs ahead of the PC's counter for
+    // one stamped in the future (a queue after the unit's timer went back, taken up on its
+    // oldest event). The stamp stays as it is for the lap.
+    const int32_t pc = CU_AufInt32(MsZaehler() + m_LetzteEreigniszeit);
+    m_Zeit = qMax(m_Zeit, qMin(zeit, pc));
     RestartMsZaehler();
     m_LetzteEreigniszeit = m_Zeit;
-    if (CuLog())
-        LogCaRzCu(QStringLiteral("%1LastTime: %2 NewTime: %3 ID:%4")
-                      .arg(QLatin1String(art))
-                      .arg(vorher)
-                      .arg(m_Zeit)
-                      .arg(e.Fahrzeug));
+    if (CuLog()) {
+        QString zeile = QStringLiteral("%1LastTime: %2 NewTime: %3 ID:%4")
+                            .arg(QLatin1String(art))
+                            .arg(vorher)
+                            .arg(zeit)
+                            .arg(e.Fahrzeug);
+        if (zeit != m_Zeit)
+            zeile += QStringLiteral(" Rennuhr: %1").arg(m_Zeit);
+        LogCaRzCu(zeile);
+    }
     Verteile(e);
 }
 
@@ -356,9 +372,10 @@ void TCarreraCuZyklus::Kernel()
 {
     TKernelEreignis ereignis;
     ereignis.Geraet = &m_Device;
-    ereignis.EreignisZeit = m_Zeit;
-    ereignis.EreignisTimer = static_cast<uint32_t>(m_Zeit);
+    ereignis.EreignisZeit = m_EreignisZeit;
+    ereignis.EreignisTimer = static_cast<uint32_t>(m_EreignisZeit);
     ereignis.SetztJetzt = m_ZeitnahmeTyp == 7;
+    ereignis.Jetzt = m_Zeit;
     const bool boxen = GlobalData && (GlobalData->Cu30352.CCU_LapwerkTankenPit ||
                                       GlobalData->Cu30352.CCU_BoxengassePit);
     if (m_AnzahlCodes > 0 && boxen) {
@@ -641,8 +658,9 @@ void TCarreraCuZyklus::Tower()
         std::lock_guard lock(*RealTimeCriticalSection);
         const tTimerData& td = *TimerData;
         n = AnzahlSlots();
+        // The order always lists slots; the one in place 1 leads only with an active driver.
         const int f = td.Reihenfolge[1];
-        fuehrer = f >= 1 && f <= 8;
+        fuehrer = f >= 1 && f <= n && AktiverFahrer(f);
         if (fuehrer)
             fuehrerRunde = td.Slot[f].Runde;
         rennStatus = td.RennStatus;
@@ -660,13 +678,16 @@ void TCarreraCuZyklus::Tower()
         }
     }
 
-    // The lap or time display.
+    // The lap or time display. Without a leader it is blanked in every cycle, so that a tower
+    // that missed a command (or was switched on late) goes blank all the same.
     if (!fuehrer) {
-        if (m_TowerRunde != -1) {
-            m_TowerRunde = -1;
-            if (!m_Cu.SetRunde(-1))
-                return;
-        }
+        // Logged when it blanks a display that showed something; the repeats would fill the
+        // log with 20 lines a second.
+        const bool neu = m_TowerRunde != -1 || m_TowerZeit != -1;
+        m_TowerRunde = -1;
+        m_TowerZeit = -1; // the blank display shows no time either
+        if (!m_Cu.SetRunde(-1, neu))
+            return;
     } else {
         const bool zeitAnzeige = m_Device.CCU_PostowerVerbRennzeit &&
                                  (zeitModus || (rennStatus == rnRennen && !rueck && zielZeit > 0));
@@ -789,7 +810,7 @@ TCarreraCuThread::TCarreraCuThread(TCarreraCu& cu, TDevice& device,
               m_Zyklen = m_Zyklus.Zyklen();
           },
           [&cu] {
-              cu.Link().Meldung().FehlerEnde();
+              cu.Link().Meldung().SchreibeOffene();
               LogCaRzCu(QStringLiteral("Thread CaCU terminated"));
           }),
       m_Zyklus(cu, device, [&] {

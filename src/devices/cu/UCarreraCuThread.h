@@ -3,9 +3,12 @@
 // announcements; the cars' speed, brake and fuel values, the position tower and the blinking
 // are sent from here. While it runs it is the only user of the link.
 //
-// The race clock follows the unit's timer, so that lap times are the unit's own time
-// differences; between events (and when the unit's timer went back) it runs on the PC's
-// millisecond counter.
+// Each timer event is stamped on the unit's timer, so that lap times are the unit's own time
+// differences; between events (and when the unit's timer went back) the race clock runs on
+// the PC's millisecond counter. The race clock (the kernel's Jetzt) never goes back and never
+// runs ahead of the PC's counter: an event the unit hands over late keeps its older stamp for
+// its lap while the clock holds, and a stamp ahead of the PC (a queue handed over after the
+// unit's timer went back) keeps its stamp while the clock follows the PC.
 //
 // Threads and locks: TCarreraCuZyklus belongs to the thread that runs it (the Control Unit
 // thread, or a test calling Schritt directly). Slot records, FahrerData and FahrzeugData are
@@ -64,7 +67,9 @@ public:
     void Schritt();
 
     // Thread-owned state, for tests and diagnosis.
+    // The race clock, and the stamp of this cycle's event (the clock when it had none).
     int32_t Zeit() const { return m_Zeit; }
+    int32_t EreignisZeit() const { return m_EreignisZeit; }
     int TowerRunde() const { return m_TowerRunde; }
     int Tank(int fahrzeug) const { return m_Tank[static_cast<std::size_t>(fahrzeug)]; }
     bool TankGueltig() const { return m_TankGueltig; }
@@ -100,7 +105,8 @@ private:
     // Clock (Zeit, last event time, base, unit start) in ms on the race clock.
     int64_t m_ZaehlerStart = 0;
     int32_t m_Zeit = 0;
-    int32_t m_LetzteEreigniszeit = 0;
+    int32_t m_EreignisZeit = 0;
+    int32_t m_LetzteEreigniszeit = 0; // the clock where the PC's counter was last restarted
     int32_t m_Basis = 0;
     uint32_t m_EinheitStart = 0;
     bool m_ErsterStart = true;

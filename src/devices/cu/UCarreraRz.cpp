@@ -156,7 +156,7 @@ public:
                   m_Zyklen = m_Zyklus.Zyklen();
               },
               [link = optionen.Link ? optionen.Link : &cu.Link()] {
-                  link->Meldung().FehlerEnde();
+                  link->Meldung().SchreibeOffene();
               }),
           m_Zyklus(cu, device, [&] {
               tCarreraRzZyklusOptionen o = optionen;

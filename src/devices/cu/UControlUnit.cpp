@@ -144,8 +144,10 @@ bool TControlUnit::LeseTimerzeit(tCuAbfrage& abfrage)
         abfrage.Art = tCuAbfrage::Verworfen;
         return true;
     }
+    // The decoders' texts end in the frame's bytes after ": "; the part before is the kind
+    // the log folds by.
     if (abfrage.Art == tCuAbfrage::Verworfen)
-        m_Meldung.Fehler(fehler);
+        m_Meldung.Fehler(fehler, fehler.section(QStringLiteral(": "), 0, 0));
     else
         m_Meldung.FehlerEnde();
     return true;

@@ -114,7 +114,7 @@ tCuDekodiert CU_DekodiereZeitEreignis(QByteArrayView zeichen, tCuZeitEreignis& e
         gruppe > 3) {
         fehler = QStringLiteral("Zeitereignis mit ungültiger Fahrzeugnummer oder Sensorgruppe "
                                 "verworfen: ") +
-                 CU_HexText(zeichen.first(10));
+                 CU_HexText(zeichen);
         return tCuDekodiert::Ungueltig;
     }
     ereignis.Fahrzeug = fahrzeug;
@@ -141,8 +141,10 @@ tCuDekodiert CU_DekodiereStatus(QByteArrayView zeichen, int version, tCuStatus& 
         return tCuDekodiert::ZuKurz;
     }
     if (!AlleNibbles(zeichen.first(ausgewertet))) {
+        // The whole frame, also the characters that are not evaluated: it shows what the
+        // line did to the answer.
         fehler = QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen: ") +
-                 CU_HexText(zeichen.first(ausgewertet));
+                 CU_HexText(zeichen);
         return tCuDekodiert::Ungueltig;
     }
     tCuStatus s;

@@ -2,45 +2,108 @@
 
 #include "core/ULogFileHelper.h"
 
-QString TCuMeldung::BeendeSerie()
+#include <QStringList>
+#include <chrono>
+
+namespace {
+
+int64_t SteadyMs()
 {
-    QString zeile;
-    if (m_Wiederholungen > 0)
-        zeile =
-            QStringLiteral("Vorige Meldung %1-mal wiederholt: ").arg(m_Wiederholungen) + m_Geloggt;
-    m_Wiederholungen = 0;
-    m_Geloggt.clear();
-    return zeile;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-void TCuMeldung::Fehler(const QString& text)
+void Schreibe(const QStringList& zeilen)
 {
-    QString zaehlung;
-    bool schreiben = true;
+    for (const QString& z : zeilen)
+        LogCaRzCu(z);
+}
+
+} // namespace
+
+TCuMeldung::TCuMeldung() : m_Uhr(SteadyMs) {}
+
+void TCuMeldung::SetzeUhr(std::function<int64_t()> uhr)
+{
+    std::lock_guard lock(m_Sperre);
+    m_Uhr = uhr ? std::move(uhr) : std::function<int64_t()>(SteadyMs);
+}
+
+QStringList TCuMeldung::Zaehlungen(bool alle)
+{
+    QStringList zeilen;
+    if (m_Offen == 0)
+        return zeilen;
+    const int64_t jetzt = m_Uhr();
+    for (auto it = m_Arten.begin(); it != m_Arten.end(); ++it) {
+        tArt& a = it.value();
+        if (a.Anzahl == 0 || (!alle && jetzt - a.LetzteZeile < FaltFensterMs))
+            continue;
+        zeilen << QStringLiteral("Vorige Meldung %1-mal wiederholt: ").arg(a.Anzahl) +
+                      a.LetzterText;
+        a.Anzahl = 0;
+        a.LetzteZeile = jetzt;
+        --m_Offen;
+    }
+    return zeilen;
+}
+
+void TCuMeldung::Fehler(const QString& text, const QString& art)
+{
+    QString zeile;
     {
         std::lock_guard lock(m_Sperre);
         m_Text = text;
-        if (!m_Geloggt.isEmpty() && text == m_Geloggt) {
-            ++m_Wiederholungen;
-            schreiben = false;
+        const int64_t jetzt = m_Uhr();
+        const QString schluessel = art.isEmpty() ? text : art;
+        auto it = m_Arten.find(schluessel);
+        if (it == m_Arten.end()) {
+            m_Arten.insert(schluessel, tArt{jetzt, 0, QString()});
+            zeile = text;
+        } else if (jetzt - it->LetzteZeile >= FaltFensterMs) {
+            zeile = text;
+            if (it->Anzahl > 0) {
+                zeile += QStringLiteral(" (dazu %1-mal seit der vorigen Zeile)").arg(it->Anzahl);
+                --m_Offen;
+            }
+            it->Anzahl = 0;
+            it->LetzteZeile = jetzt;
         } else {
-            zaehlung = BeendeSerie();
-            m_Geloggt = text;
+            if (it->Anzahl++ == 0)
+                ++m_Offen;
+            it->LetzterText = text;
         }
     }
-    if (!zaehlung.isEmpty())
-        LogCaRzCu(zaehlung);
-    if (schreiben)
-        LogCaRzCu(text);
+    if (!zeile.isEmpty())
+        LogCaRzCu(zeile);
 }
 
 void TCuMeldung::FehlerEnde()
 {
-    QString zaehlung;
+    QStringList zeilen;
     {
         std::lock_guard lock(m_Sperre);
-        zaehlung = BeendeSerie();
+        zeilen = Zaehlungen(false);
     }
-    if (!zaehlung.isEmpty())
-        LogCaRzCu(zaehlung);
+    Schreibe(zeilen);
+}
+
+void TCuMeldung::SchreibeOffene()
+{
+    QStringList zeilen;
+    {
+        std::lock_guard lock(m_Sperre);
+        zeilen = Zaehlungen(true);
+    }
+    Schreibe(zeilen);
+}
+
+int TCuMeldung::Wiederholungen() const
+{
+    std::lock_guard lock(m_Sperre);
+    int n = 0;
+    for (const tArt& a : m_Arten)
+        n += a.Anzahl;
+    return n;
 }

@@ -2,16 +2,22 @@
 // by the serial and the Bluetooth LE transport and the Bluetooth LE framework. Callers read
 // it after a failed operation and log or show it.
 //
-// Threading: any thread; the text is guarded by its own mutex (the window may read it while
-// the Control Unit thread or the Bluetooth LE link thread writes it).
+// Threading: any thread; the text and the fold counters are guarded by one mutex (the window
+// may read the text while the Control Unit thread or the Bluetooth LE link thread writes it).
+// Log lines are written after the mutex is released.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 
 class TCuMeldung
 {
 public:
+    TCuMeldung();
+
     QString Text() const
     {
         std::lock_guard lock(m_Sperre);
@@ -23,25 +29,37 @@ public:
         m_Text = text;
     }
     void Loesche() { Setze(QString()); }
-    // Sets the text and writes it to the Control Unit log ("LogCaRzCu.txt", when switched on).
-    // The same text again is only counted, so that a fault that lasts (a garbled answer on
-    // every 50 ms poll, a lost line) writes one line; the count is written when another text
-    // comes or the run of repeats ends (FehlerEnde).
-    void Fehler(const QString& text);
-    // A good answer ended a run of failures: writes the repeat count of the last text.
+    // Sets the text and writes it to the Control Unit log ("LogCaRzCu.txt", when switched on),
+    // folded by kind: at most one line per kind (`art`; empty = the text itself) within
+    // FaltFensterMs. A fault that lasts (a garbled answer on every 50 ms poll, also between
+    // good answers) writes one line a second; the repeats in between are counted, and the
+    // count goes with the kind's next line, or, once the fault has passed, with FehlerEnde.
+    void Fehler(const QString& text, const QString& art = QString());
+    // A good answer: writes the counts of the kinds whose window is over ("Vorige Meldung
+    // n-mal wiederholt: " + their last text).
     void FehlerEnde();
-    int Wiederholungen() const
-    {
-        std::lock_guard lock(m_Sperre);
-        return m_Wiederholungen;
-    }
+    // Writes every count that is still open (the thread that polls ends).
+    void SchreibeOffene();
+    // Repeats counted and not yet written, over all kinds.
+    int Wiederholungen() const;
+
+    static constexpr int64_t FaltFensterMs = 1000;
+    // The millisecond clock of the fold window (steady clock unless a test sets its own).
+    void SetzeUhr(std::function<int64_t()> uhr);
 
 private:
-    // Caller holds m_Sperre; returns the count line to log, if any.
-    QString BeendeSerie();
+    struct tArt
+    {
+        int64_t LetzteZeile = 0; // when the kind's last line was written
+        int Anzahl = 0;          // repeats since then
+        QString LetzterText;     // the last of them
+    };
+    // Caller holds m_Sperre; the count lines of the kinds (all, or those whose window is over).
+    QStringList Zaehlungen(bool alle);
 
     mutable std::mutex m_Sperre;
     QString m_Text;
-    QString m_Geloggt; // the last text logged, while its run of repeats lasts
-    int m_Wiederholungen = 0;
+    QHash<QString, tArt> m_Arten;
+    int m_Offen = 0; // kinds with Anzahl > 0, so that a good answer costs nothing
+    std::function<int64_t()> m_Uhr;
 };

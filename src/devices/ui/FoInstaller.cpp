@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString InstallerWert = QStringLiteral("LapwerkInstaller");
@@ -33,6 +36,32 @@ const QString SensorSetup = QStringLiteral("Sensor-Modul/zadig_2.2.exe");
 QString ProgrammPfad()
 {
     return GlobalData ? GlobalData->ProgrammPfad : QString();
+}
+
+// Relative luminance and contrast ratio as the WCAG define them.
+double Leuchtdichte(const QColor& c)
+{
+    auto kanal = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
+}
+
+double Kontrast(const QColor& a, const QColor& b)
+{
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A red for failure texts that reads (contrast 4.5:1 or more) on `grund`: dark on light
+// backgrounds, light on dark ones; the skin's own text colour when no red does.
+QColor LesbaresRot(const QColor& grund, const QColor& text)
+{
+    for (const QColor& rot : {QColor(0xb0, 0x00, 0x00), QColor(0xff, 0x9c, 0x9c)})
+        if (Kontrast(rot, grund) >= 4.5)
+            return rot;
+    return text;
 }
 
 } // namespace
@@ -68,7 +97,7 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     l1->addWidget(cbSprachEngine);
     lblErgebnis = new QLabel(seite1);
     lblErgebnis->setObjectName(QStringLiteral("lblErgebnis"));
-    lblErgebnis->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblErgebnis->setWordWrap(true);
     l1->addWidget(lblErgebnis);
     l1->addStretch();
     l1->addWidget(btnInstallation, 0, Qt::AlignLeft);
@@ -140,6 +169,28 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     connect(btnFirmwareLoader, &QPushButton::clicked, this, &TFormInstaller::FirmwareLoaderStarten);
     connect(lblHilfe, &QLabel::linkActivated, this, &TFormInstaller::HilfeOeffnen);
     connect(btnPruefen, &QPushButton::clicked, this, &TFormInstaller::PruefeLinux);
+    FaerbeErgebnis();
+}
+
+void TFormInstaller::changeEvent(QEvent* ereignis)
+{
+    TFrmBase::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::StyleChange || ereignis->type() == QEvent::PaletteChange)
+        FaerbeErgebnis();
+}
+
+void TFormInstaller::FaerbeErgebnis()
+{
+    if (m_Faerbt || !lblErgebnis)
+        return;
+    m_Faerbt = true; // the label's own style sheet below changes the style again
+    lblErgebnis->setStyleSheet(QString());
+    lblErgebnis->ensurePolished();
+    const QPalette palette = lblErgebnis->palette();
+    const QColor grund = palette.color(lblErgebnis->backgroundRole());
+    const QColor farbe = LesbaresRot(grund, palette.color(lblErgebnis->foregroundRole()));
+    lblErgebnis->setStyleSheet(QStringLiteral("color: %1;").arg(farbe.name()));
+    m_Faerbt = false;
 }
 
 void TFormInstaller::PruefeLinux()
@@ -171,26 +222,36 @@ QString TFormInstaller::FindeSetup(const QString& relativ)
     return {};
 }
 
-bool TFormInstaller::StarteSetup(const QString& relativ, const QStringList& argumente)
+TFormInstaller::tSetupErgebnis
+TFormInstaller::StarteSetup(const QString& relativ, const QStringList& argumente, QString* fehler)
 {
     const QString datei = FindeSetup(relativ);
     if (datei.isEmpty()) {
         ZeigeFehler(relativ + QStringLiteral("\n nicht gefunden !"));
-        return false;
+        return tSetupErgebnis::Fehlt;
     }
+    const auto gescheitert = [&](const QString& grund) {
+        if (fehler)
+            *fehler = relativ + QStringLiteral(": ") + grund;
+        return tSetupErgebnis::Fehlgeschlagen;
+    };
     QProcess prozess;
     prozess.start(datei, argumente);
-    if (!prozess.waitForStarted()) {
-        ZeigeFehler(prozess.errorString());
-        return false;
-    }
+    if (!prozess.waitForStarted())
+        return gescheitert(
+            QStringLiteral("konnte nicht gestartet werden (%1)").arg(prozess.errorString()));
     // waitForFinished also returns false once the process has ended (for instance while the
     // events below were handled), so the loop asks the state.
     while (prozess.state() != QProcess::NotRunning) {
         if (!prozess.waitForFinished(50))
             QCoreApplication::processEvents();
     }
-    return true;
+    if (prozess.exitStatus() != QProcess::NormalExit)
+        return gescheitert(QStringLiteral("wurde abgebrochen"));
+    if (prozess.exitCode() != 0)
+        return gescheitert(
+            QStringLiteral("ist mit Fehlercode %1 beendet worden").arg(prozess.exitCode()));
+    return tSetupErgebnis::Gelaufen;
 }
 
 void TFormInstaller::InstallationStarten()
@@ -201,11 +262,20 @@ void TFormInstaller::InstallationStarten()
     lblErgebnis->clear();
     bool gelaufen = false;
     QStringList nichtGelaufen;
+    QStringList fehlgeschlagen;
     const auto schritt = [&](const QString& setup, const QStringList& argumente) {
-        if (StarteSetup(setup, argumente))
+        QString fehler;
+        switch (StarteSetup(setup, argumente, &fehler)) {
+        case tSetupErgebnis::Gelaufen:
             gelaufen = true;
-        else
+            break;
+        case tSetupErgebnis::Fehlt:
             nichtGelaufen << setup;
+            break;
+        case tSetupErgebnis::Fehlgeschlagen:
+            fehlgeschlagen << fehler;
+            break;
+        }
     };
     if (cbPL2303->isChecked())
         schritt(PL2303Setup, {});
@@ -218,11 +288,21 @@ void TFormInstaller::InstallationStarten()
     btnInstallation->setText(QStringLiteral("Installation starten"));
     btnSave->setEnabled(true);
     btnCancel->setEnabled(true);
+    QStringList ergebnis;
+    if (!fehlgeschlagen.isEmpty())
+        ergebnis << QStringLiteral("Fehlgeschlagen:\n") + fehlgeschlagen.join(QLatin1Char('\n'));
     if (!nichtGelaufen.isEmpty())
-        lblErgebnis->setText(QStringLiteral("Nicht installiert:\n") +
-                             nichtGelaufen.join(QLatin1Char('\n')));
-    // Nothing ran (every ticked setup missing or failing): nothing is complete and there is
-    // no reason to restart; the dialog stays open with what failed.
+        ergebnis << QStringLiteral("Nicht installiert:\n") + nichtGelaufen.join(QLatin1Char('\n'));
+    lblErgebnis->setText(ergebnis.join(QLatin1Char('\n')));
+    // A setup that failed leaves the installation incomplete: the dialog stays open, naming
+    // it, so that the user can mend and run it again.
+    if (!fehlgeschlagen.isEmpty()) {
+        ZeigeFehler(QStringLiteral("Die Treiber-Installation ist nicht abgeschlossen.\n") +
+                    fehlgeschlagen.join(QLatin1Char('\n')));
+        return;
+    }
+    // Nothing ran (every ticked setup missing): nothing is complete and there is no reason to
+    // restart; the dialog stays open with what is missing.
     if (!gelaufen)
         return;
     ZeigeInfo(QStringLiteral("Die Treiber-Installation ist abgeschlossen"));
@@ -239,7 +319,9 @@ void TFormInstaller::InstallationStarten()
 void TFormInstaller::SensorTreiberStarten()
 {
     // This system is never the old Windows the other driver program was made for.
-    StarteSetup(SensorSetup, {});
+    QString fehler;
+    if (StarteSetup(SensorSetup, {}, &fehler) == tSetupErgebnis::Fehlgeschlagen)
+        ZeigeFehler(fehler);
 }
 
 void TFormInstaller::ZeigeAnzahlBoxen()

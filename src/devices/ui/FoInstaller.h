@@ -43,13 +43,17 @@ public:
     // "Treiber"; empty when neither holds it.
     static QString FindeSetup(const QString& relativ);
     // Runs a setup program and waits for its end while the window stays responsive. A missing
-    // program shows "<relativ>\n nicht gefunden !"; a start failure shows the system's text.
-    // True when it ran.
-    bool StarteSetup(const QString& relativ, const QStringList& argumente);
+    // program shows "<relativ>\n nicht gefunden !" (Fehlt). A program that does not start,
+    // ends with an exit code other than 0 or is killed has failed (Fehlgeschlagen): `fehler`
+    // gets the German text naming it and its reason, which the caller shows.
+    enum class tSetupErgebnis { Gelaufen, Fehlt, Fehlgeschlagen };
+    tSetupErgebnis StarteSetup(const QString& relativ, const QStringList& argumente,
+                               QString* fehler = nullptr);
 
     // Button handlers. "Installation starten" runs the ticked setups; only when one of them
-    // ran does it report the installation complete, close and end the program. Otherwise the
-    // dialog stays open and lblErgebnis names the setups that did not run.
+    // ran and none failed does it report the installation complete, close and end the
+    // program. A failed setup is named in a message and in lblErgebnis, and the dialog stays
+    // open; so it does when nothing ran (lblErgebnis names the setups that are missing).
     void InstallationStarten();
     void SensorTreiberStarten();
     void ZeigeAnzahlBoxen();
@@ -67,7 +71,7 @@ public:
     QCheckBox* cbFTDI = nullptr;
     QCheckBox* cbSprachEngine = nullptr;
     QPushButton* btnInstallation = nullptr;
-    QLabel* lblErgebnis = nullptr; // the setups of the last run that did not run
+    QLabel* lblErgebnis = nullptr; // the setups of the last run that failed or are missing
     QPushButton* btnSensorTreiber = nullptr;
     QPushButton* btnAnzahlBoxen = nullptr;
     QLabel* lblHilfe = nullptr;
@@ -81,8 +85,14 @@ public:
     // queued); tests put their own here.
     std::function<void()> BeendeProgramm;
 
+protected:
+    void changeEvent(QEvent* ereignis) override;
+
 private:
     void OeffneDatei(const QString& datei);
+    // lblErgebnis in a red that reads on the background of the skin in use.
+    void FaerbeErgebnis();
+    bool m_Faerbt = false;
 
     bool m_BeimStart = false;
 };

@@ -100,6 +100,9 @@ bool TFrameEditCUValues::FromXML(const QString& dokument, const QString& vorlage
 {
     tCUKurve kurve;
     if (!LeseCUWerteVorlage(dokument, kurve)) {
+        // The curve shown is then no longer the one before, nor the template's: every point
+        // at 5, without the template's name.
+        SetzeKurve(CUKurveErsatz(), QString());
         ZeigeFehler(QStringLiteral("CU-Werte Vorlage \"%1\" konnte nicht geladen werden")
                         .arg(vorlagenName));
         return false;

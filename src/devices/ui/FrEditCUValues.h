@@ -31,7 +31,8 @@ public:
     const tCUKurve& Kurve() const { return m_Kurve; }
     QString VorlagenName() const { return m_VorlagenName; }
     void SetzeKurve(const tCUKurve& kurve, const QString& vorlagenName);
-    // A template document (object type 10); false after a message when it cannot be read.
+    // A template document (object type 10); false after a message when it cannot be read,
+    // and the curve is then 5 at every point.
     bool FromXML(const QString& dokument, const QString& vorlagenName);
     // The mouse's drag step in chart values (fuel level %, value).
     void ZiehePunkt(double prozent, double wert);

@@ -45,20 +45,92 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              start();
              unit->Ereignis(1, 1, 50000);
              Zyklus().Schritt(); // 1010, clock restarted after the 50 ms pause
-             Ms += 2000;
+             Ms += 4300;
              unit->Ereignis(1, 1, 54321);
              Zyklus().Schritt();
-             EXPECT_EQ(Jetzt(), 1010 + 4321) << "the unit's difference, not the PC's 2050 ms";
+             EXPECT_EQ(Jetzt(), 1010 + 4321) << "the unit's difference, not the PC's 4350 ms";
              EXPECT_EQ(Slot(1).Rundenzeit, 4321);
              Ms += 1500;
              unit->Ereignis(1, 1, 100); // switched off and on
              Zyklus().Schritt();
              EXPECT_EQ(Jetzt(), 5331 + 1500);
              EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
-             Ms += 10;
+             Ms += 3970;
              unit->Ereignis(1, 1, 4100);
              Zyklus().Schritt();
              EXPECT_EQ(Jetzt(), 6831 + 4000) << "the new timer is followed from there on";
+         }},
+        {"TheRaceClockNeverGoesBackNorRunsAheadAndLapsKeepTheUnitsTimes",
+         tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             int32_t zuletzt = 0, uhrZuletzt = 0;
+             // The race clock as the PC's counter alone would run it (1010 at Ms 1050).
+             const auto pcUhr = [&] { return int32_t(Ms - 40); };
+             const auto schritt = [&](const char* wo) {
+                 Zyklus().Schritt();
+                 const int32_t jetzt = Jetzt();
+                 int32_t uhr;
+                 {
+                     std::lock_guard lock(*RealTimeCriticalSection);
+                     uhr = TimerData->RennUhr;
+                 }
+                 EXPECT_GE(jetzt, zuletzt) << wo << ": the race clock went back";
+                 EXPECT_GE(uhr, uhrZuletzt) << wo << ": the shown race time went back";
+                 EXPECT_LE(jetzt, pcUhr()) << wo << ": the clock ran ahead of the PC";
+                 zuletzt = jetzt;
+                 uhrZuletzt = uhr;
+             };
+             Ms = 1000;
+             unit->Ereignis(1, 1, 50000);
+             schritt("first event");
+             ASSERT_EQ(Jetzt(), 1010);
+             Ms += 3950;
+             unit->Ereignis(1, 1, 54000);
+             schritt("lap 1");
+             EXPECT_EQ(Slot(1).Rundenzeit, 4000);
+
+             // The line goes silent for about 6 s; the unit keeps the laps it timed meanwhile.
+             unit->SetzeFehler(cfStumm, true);
+             unit->Ereignis(1, 1, 57700);
+             unit->Ereignis(2, 1, 58000);
+             unit->Ereignis(1, 1, 61000);
+             for (int i = 0; i < 10; ++i) {
+                 Ms += 500;
+                 schritt("silent");
+             }
+             const int32_t vorher = Jetzt();
+             unit->SetzeFehler(cfStumm, false);
+             schritt("queued lap 2");
+             EXPECT_EQ(Slot(1).Rundenzeit, 3700) << "the unit's lap time";
+             EXPECT_GE(Jetzt(), vorher) << "no step back for the late event";
+             schritt("queued car 2");
+             schritt("queued lap 3");
+             EXPECT_EQ(Slot(1).Rundenzeit, 3300);
+             EXPECT_EQ(Slot(1).Runde, 3);
+             EXPECT_TRUE(CuLog().contains(QStringLiteral(" Rennuhr: "))) << "the hold is logged";
+
+             // Back after the unit was switched off and on, with a queue on its new timer: the
+             // first event is taken up at the PC's time, the others would run the clock ahead
+             // of the PC; their laps keep the unit's times.
+             unit->SetzeFehler(cfStumm, true);
+             unit->Ereignis(1, 1, 1000);
+             unit->Ereignis(2, 1, 3000);
+             unit->Ereignis(1, 1, 6500);
+             for (int i = 0; i < 8; ++i) {
+                 Ms += 500;
+                 schritt("silent again");
+             }
+             unit->SetzeFehler(cfStumm, false);
+             for (int i = 0; i < 3; ++i)
+                 schritt("burst after the reconnect");
+             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
+             EXPECT_EQ(Slot(1).Runde, 5);
+             EXPECT_EQ(Slot(1).Rundenzeit, 5500) << "the unit's lap time within the queue";
+             for (int i = 0; i < 20; ++i) {
+                 Ms += 300;
+                 schritt("after the burst");
+             }
          }},
         {"TheSamePitBitsTwiceQueueNothing", tCuGeraeteArt::ControlUnit,
          [&] {
@@ -124,6 +196,39 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              Zyklus().Schritt();
              EXPECT_EQ(Zyklus().TowerRunde(), 2);
              EXPECT_GE(Worte(CU_WORT_POSITION, 1), 1) << "car 2 got a place";
+         }},
+        {"WithoutALeaderTheTowerIsBlankedInEveryCycle", tCuGeraeteArt::ControlUnit,
+         [&] {
+             // Nobody takes part yet: the slot in place 1 has no active driver.
+             for (int s = 1; s <= 4; ++s)
+                 FahrerData[s].InBenutzung = false;
+             start();
+             const int vorher = Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE);
+             const qsizetype geloggt = CuLog().count(QStringLiteral("PosTower SetRunde: -1"));
+             for (int i = 0; i < 5; ++i)
+                 Zyklus().Schritt();
+             EXPECT_EQ(Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE), vorher + 5);
+             EXPECT_EQ(Worte(CU_WORT_TOWER_TIEF, CU_WORT_TOWER_ADRESSE), vorher + 5);
+             int blank = 0;
+             for (const tCuEmpfangenesWort& w : unit->Datenworte())
+                 if (w.Adresse == CU_WORT_TOWER_ADRESSE && w.Befehl == CU_WORT_TOWER_HOCH)
+                     blank += w.Wert == (CU_TowerZahl(-1) >> 4) ? 1 : 0;
+             EXPECT_EQ(blank, vorher + 5) << "every one of them blanks the display";
+             EXPECT_EQ(CuLog().count(QStringLiteral("PosTower SetRunde: -1")), geloggt)
+                 << "the repeats leave the log alone";
+             EXPECT_EQ(Zyklus().TowerRunde(), -1);
+
+             // Once a car leads (in training: a blank display), nothing more is sent.
+             {
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 FahrerData[1].InBenutzung = true;
+             }
+             unit->Ereignis(1, 1, 50000);
+             Zyklus().Schritt();
+             const int mitFuehrer = Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE);
+             Zyklus().Schritt();
+             Zyklus().Schritt();
+             EXPECT_EQ(Worte(CU_WORT_TOWER_HOCH, CU_WORT_TOWER_ADRESSE), mitFuehrer);
          }},
         {"CarsSevenAndEightGetNoValues", tCuGeraeteArt::ControlUnit,
          [&] {

@@ -156,19 +156,27 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              ASSERT_TRUE(WarteBis([&] { return Emu->Einheit().Polls() >= polls + 10; }));
              Emu->Einheit().SetzeFehler(cfMuellStatus, false);
              Runden(Emu->Einheit(), 1);
+             // The count comes with the first good answer once the kind's second is over.
+             ASSERT_TRUE(
+                 WarteBis([this] { return Vorkommen(QStringLiteral("Vorige Meldung")) > 0; }));
              const QString text =
                  QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen: ");
              const QString log = CuLog();
-             EXPECT_EQ(Vorkommen(text), 2) << "the first answer, and once in the count line:\n"
+             EXPECT_GE(Vorkommen(text), 2) << "the first answer, and once in the count line:\n"
                                            << log.toStdString();
-             const QRegularExpressionMatch zaehlung =
-                 QRegularExpression(QStringLiteral("Vorige Meldung (\\d+)-mal wiederholt: ") + text)
-                     .match(log);
-             ASSERT_TRUE(zaehlung.hasMatch()) << log.toStdString();
-             EXPECT_GE(zaehlung.captured(1).toInt(), 5);
+             // Every answer is in a line or in a count (the fault may outlast a second).
+             int gezaehlt = 0;
+             for (const QString& muster :
+                  {QStringLiteral("Vorige Meldung (\\d+)-mal wiederholt: ") + text,
+                   QStringLiteral("dazu (\\d+)-mal seit der vorigen Zeile")}) {
+                 auto treffer = QRegularExpression(muster).globalMatch(log);
+                 while (treffer.hasNext())
+                     gezaehlt += treffer.next().captured(1).toInt();
+             }
+             EXPECT_GE(gezaehlt, 5) << log.toStdString();
              EXPECT_TRUE(log.contains(QRegularExpression(
-                 QStringLiteral("verworfen: ([0-9A-F]{2} ){11}[0-9A-F]{2}\\r?\\n"))))
-                 << "the twelve characters as hexadecimal bytes";
+                 QStringLiteral("verworfen: ([0-9A-F]{2} ){14}[0-9A-F]{2}\\r?\\n"))))
+                 << "the whole frame of 15 characters as hexadecimal bytes";
          }},
         {"a send the unit does not take is not recorded as sent",
          [this] {

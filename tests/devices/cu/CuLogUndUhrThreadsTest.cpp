@@ -1,0 +1,223 @@
+// The Control Unit thread's log and race clock on a faulty line, against the emulated unit:
+// garbled status answers between the events and answers cut short fold into one log line per
+// kind and second, with the whole garbled frame in hexadecimal; and the race clock never goes
+// back across a silent line and a line that comes back with the unit's queued events.
+#include "CarreraCuTest.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <iostream>
+
+namespace {
+
+// A log line without its stamp, and the second it fell in.
+struct tZeile
+{
+    QString Sekunde;
+    QString Text;
+};
+
+class CuLogUndUhrThreads : public CarreraCuTest
+{
+protected:
+    void TearDown() override
+    {
+        if (Treiber)
+            Treiber->BeendeThread();
+        Zurueck.reset();
+        CarreraCuTest::TearDown();
+    }
+    // A race on the emulated unit (by a path a later emulator can take over), thread running.
+    void Rennen()
+    {
+        ASSERT_TRUE(m_Pfade.isValid());
+        Aufbau(tCuGeraeteArt::ControlUnit, 2, m_Pfade.filePath(QStringLiteral("cu")));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Treiber->OpenCU(Dev));
+        Treiber->StartThread();
+        ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Rennstarts() == 2; }));
+    }
+    QString Symlink() const { return m_Pfade.filePath(QStringLiteral("cu")); }
+
+    // The log lines written since `ab` (the log's own time stamps).
+    QList<tZeile> Zeilen(const QDateTime& ab) const
+    {
+        static const QRegularExpression stempel(
+            QStringLiteral("^\\[(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d) (\\d+)\\] (.*)$"));
+        QList<tZeile> zeilen;
+        for (const QString& z : CuLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = stempel.match(z);
+            if (!m.hasMatch())
+                continue;
+            const QDateTime t =
+                QDateTime::fromString(m.captured(1), QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                    .addMSecs(m.captured(2).toInt());
+            if (t >= ab)
+                zeilen.append({m.captured(1), m.captured(3)});
+        }
+        return zeilen;
+    }
+
+    // Runs the fault for about `ms` of wall time with events of cars 1 and 2 every 150 ms;
+    // returns the lines written meanwhile and the seconds it took.
+    QList<tZeile> Lauf(tCuFehler fehler, int ms, double& sekunden)
+    {
+        TCuEinheit& unit = Emu->Einheit();
+        const QDateTime ab = QDateTime::currentDateTime().addMSecs(-1);
+        QElapsedTimer uhr;
+        uhr.start();
+        unit.SetzeFehler(fehler, true);
+        for (int i = 0; uhr.elapsed() < ms; ++i) {
+            unit.Ereignis(1 + i % 2, 1);
+            const int polls = unit.Polls();
+            WarteBis([&] { return unit.Polls() >= polls + 3; }, 1000);
+        }
+        unit.SetzeFehler(fehler, false);
+        const int polls = unit.Polls();
+        WarteBis([&] { return unit.Polls() >= polls + 5; });
+        Treiber->BeendeThread(); // writes what is still counted
+        sekunden = uhr.elapsed() / 1000.0;
+        return Zeilen(ab);
+    }
+
+    std::unique_ptr<TCuPtyEmulator> Zurueck;
+
+private:
+    QTemporaryDir m_Pfade;
+};
+
+int ZeilenMit(const QList<tZeile>& zeilen, const QString& text)
+{
+    int n = 0;
+    for (const auto& z : zeilen)
+        n += z.Text.contains(text) ? 1 : 0;
+    return n;
+}
+
+int HoechstensProSekunde(const QList<tZeile>& zeilen, const QString& text)
+{
+    QHash<QString, int> proSekunde;
+    int hoechstens = 0;
+    for (const auto& z : zeilen)
+        if (z.Text.contains(text))
+            hoechstens = std::max(hoechstens, ++proSekunde[z.Sekunde]);
+    return hoechstens;
+}
+
+} // namespace
+
+TEST_F(CuLogUndUhrThreads, GarbledAndCutAnswersFoldIntoOneLinePerKindAndSecond)
+{
+    const struct
+    {
+        const char* Name;
+        tCuFehler Fehler;
+        QStringList Arten; // the failure kinds this fault brings
+    } faelle[] = {
+        {"garbled status answers between events",
+         cfMuellStatus,
+         {QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen")}},
+        {"answers cut short",
+         cfKurzerRahmen,
+         {QStringLiteral("Nicht genug Daten angekommen"),
+          QStringLiteral("Header<>10 aber nicht genug Daten dann angekommen")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        Rennen();
+        ASSERT_FALSE(HasFatalFailure());
+        double sekunden = 0;
+        const QList<tZeile> zeilen = Lauf(fall.Fehler, 4000, sekunden);
+        int fehlerZeilen = 0;
+        for (const QString& art : fall.Arten) {
+            const int n = ZeilenMit(zeilen, art);
+            EXPECT_GE(n, 1) << art.toStdString();
+            // One line a second, and the count line once the fault has passed.
+            EXPECT_LE(n, int(sekunden) + 2) << art.toStdString() << " in " << sekunden << " s";
+            EXPECT_LE(HoechstensProSekunde(zeilen, art), 2) << art.toStdString();
+            fehlerZeilen += n;
+        }
+        const QString log = CuLog();
+        EXPECT_TRUE(
+            log.contains(QRegularExpression(QStringLiteral("wiederholt: |seit der vorigen Zeile"))))
+            << "the folded repeats are counted:\n"
+            << log.toStdString();
+        if (fall.Fehler == cfMuellStatus) {
+            EXPECT_TRUE(log.contains(QRegularExpression(
+                QStringLiteral("verworfen: ([0-9A-F]{2} ){14}[0-9A-F]{2}( \\(|\\r?\\n)"))))
+                << "the whole frame of 15 characters as hexadecimal bytes:\n"
+                << log.toStdString();
+        }
+        std::cout << "[ figures  ] " << fall.Name << ": " << zeilen.size() / sekunden
+                  << " log lines/s in all, " << fehlerZeilen / sekunden << " failure lines/s over "
+                  << sekunden << " s" << std::endl;
+        Abbau();
+        LeereCuLog();
+    }
+}
+
+TEST_F(CuLogUndUhrThreads, TheRaceClockNeverGoesBackAcrossASilentLineAndAReconnect)
+{
+    Rennen();
+    ASSERT_FALSE(HasFatalFailure());
+    Link->Seriell().SetzeAutoNeuVerbinden(true);
+    int32_t jetzt = 0, rennUhr = 0;
+    int rueckwaerts = 0;
+    // Reads the clock as the race window does, counting every step back.
+    const auto beobachte = [&](int ms) {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (uhr.elapsed() < ms) {
+            int32_t j, r;
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                j = TimerData->Jetzt;
+                r = TimerData->RennUhr;
+            }
+            rueckwaerts += (j < jetzt ? 1 : 0) + (r < rennUhr ? 1 : 0);
+            jetzt = j;
+            rennUhr = r;
+            QThread::msleep(5);
+        }
+    };
+    const auto runde = [](int slot) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->Slot[slot].Runde;
+    };
+    TCuEinheit& unit = Emu->Einheit();
+    unit.Ereignis(1, 1);
+    ASSERT_TRUE(WarteBis([&] { return runde(1) == 0; }));
+    beobachte(300);
+
+    // Silent: the unit keeps two laps in its queue and hands them over when it talks again.
+    unit.SetzeFehler(cfStumm, true);
+    beobachte(500);
+    unit.Ereignis(1, 1);
+    beobachte(1500);
+    unit.Ereignis(1, 1);
+    beobachte(1500);
+    unit.SetzeFehler(cfStumm, false);
+    ASSERT_TRUE(WarteBis([&] { return runde(1) == 2; }));
+    beobachte(300);
+
+    // The line dies and comes back under the same path on a unit whose timer restarted,
+    // with laps in its queue.
+    Emu->Trenne();
+    beobachte(1000);
+    Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
+    ASSERT_TRUE(Zurueck->Laeuft());
+    Zurueck->Einheit().SetzeUhr(0);
+    Zurueck->Einheit().Ereignis(1, 1, 1000);
+    Zurueck->Einheit().Ereignis(2, 1, 3000);
+    Zurueck->Einheit().Ereignis(1, 1, 6900);
+    ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
+    beobachte(500);
+    EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
+    std::lock_guard lock(*RealTimeCriticalSection);
+    EXPECT_EQ(TimerData->Slot[1].Rundenzeit, 5900) << "the unit's own lap time in the burst";
+}
