@@ -48,7 +48,6 @@ TEST(DataCenterKacheln, EveryTileShowsItsName)
     auto* ansicht = qobject_cast<QListView*>(c.Ansichten->currentWidget());
     ASSERT_NE(ansicht, nullptr);
     ASSERT_EQ(ansicht->model()->rowCount(), 5);
-    // Each tile's cell holds the 100-pixel picture and, below it, its caption in ink.
     const int zeile = ansicht->fontMetrics().height();
     const auto tinte = [&](const QImage& foto, const QRect& feld) {
         int n = 0;
@@ -57,17 +56,34 @@ TEST(DataCenterKacheln, EveryTileShowsItsName)
                 n += foto.rect().contains(x, y) && qGray(foto.pixel(x, y)) < 100;
         return n;
     };
-    for (int r = 0; r < ansicht->model()->rowCount(); ++r) {
-        const QModelIndex i = ansicht->model()->index(r, 0);
-        const QString name = i.data().toString();
-        const QRect zelle = ansicht->visualRect(i);
-        EXPECT_GE(zelle.height(), 100 + zeile) << qPrintable(name);
-        const QRect unterschrift(zelle.left(), zelle.top() + 100, zelle.width(),
-                                 zelle.height() - 100);
-        // The list lays out and paints from the event loop.
-        EXPECT_TRUE(WarteBis([&] {
-            return tinte(ansicht->viewport()->grab().toImage(), unterschrift) > 15;
-        })) << "no caption under "
-            << qPrintable(name);
+    // The tiles as they first open, and reached again from the other views and sizes.
+    const struct
+    {
+        const char* Weg;
+        std::vector<QAction*> Eintraege;
+    } wege[] = {{"first view", {}},
+                {"small icons", {c.miKleinSym}},
+                {"large icons", {c.miGrossSym}},
+                {"from the details", {c.mnDetails, c.mnMiniAnsicht}},
+                {"from the list", {c.mnListe, c.mnMiniAnsicht}}};
+    for (const auto& weg : wege) {
+        SCOPED_TRACE(weg.Weg);
+        for (QAction* a : weg.Eintraege)
+            a->trigger();
+        ASSERT_EQ(c.Ansichten->currentWidget(), ansicht);
+        // Each tile's cell holds the 100-pixel picture and, below it, its caption in ink.
+        for (int r = 0; r < ansicht->model()->rowCount(); ++r) {
+            const QModelIndex i = ansicht->model()->index(r, 0);
+            const QString name = i.data().toString();
+            const QRect zelle = ansicht->visualRect(i);
+            EXPECT_GE(zelle.height(), 100 + zeile) << qPrintable(name);
+            const QRect unterschrift(zelle.left(), zelle.top() + 100, zelle.width(),
+                                     zelle.height() - 100);
+            // The list lays out and paints from the event loop.
+            EXPECT_TRUE(WarteBis([&] {
+                return tinte(ansicht->viewport()->grab().toImage(), unterschrift) > 15;
+            })) << "no caption under "
+                << qPrintable(name);
+        }
     }
 }

@@ -11,6 +11,8 @@
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 #include "datacenter/ui/asprev.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -88,6 +90,11 @@ TEST(SeitenVorschau, ButtonsTurnThePagesPrintAndClose)
         }
         Klick(v->btnZurueck);
         merke();
+        // The preview on page 2, for a look: the build folder's "screenshots".
+        const QString fotos =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(fotos);
+        v->grab().save(fotos + QStringLiteral("/seitenvorschau.png"));
         Klick(v->btnDrucken);
         Klick(v->btnEnde);
         return true;

@@ -16,9 +16,11 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -402,6 +404,15 @@ TEST_F(DesignerFenster, HintWindowShowsAndHidesOnItsTimers)
         const QRect text =
             fenster->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, hinweis);
         EXPECT_EQ(fenster->size(), text.size() + QSize(6, 4));
+        if (runde == 1) { // the menu and the hint, for a look (build folder's "screenshots")
+            const QRect flaeche = menue->geometry().united(fenster->geometry());
+            const QString fotos =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+            QDir().mkpath(fotos);
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, flaeche.x(), flaeche.y(), flaeche.width(), flaeche.height())
+                .save(fotos + QStringLiteral("/designer-hinweisfenster.png"));
+        }
         if (runde == 0) {
             EXPECT_TRUE(WarteBis([&] { return !fenster->isVisible(); }, 30000))
                 << "hidden after 5 s";
