@@ -27,7 +27,7 @@ TEST(DataCenterKacheln, EveryTileShowsItsName)
     Kategorie(7, QStringLiteral("Autos"), 1, -2, QStringLiteral("5"));
     Fahrzeug(QStringLiteral("Flitzer"), QStringLiteral("|7|"), 0, 0, 0,
              QStringLiteral("wagen.jpg"));
-    Fahrzeug(QStringLiteral("Kaefer"), QStringLiteral("|7|"), 0, 0, 0);
+    Fahrzeug(QStringLiteral("Alter Kaefer"), QStringLiteral("|7|"), 0, 0, 0);
     Fahrzeug(QStringLiteral("BMW M1 Procar Gruppe 4 Rennversion"), QStringLiteral("|7|"), 0, 1, 2,
              QStringLiteral("wagen.jpg"));
     Fahrzeug(QStringLiteral("Audi"), QStringLiteral("|7|"), 1, 1, 3, QStringLiteral("wagen.jpg"));
