@@ -36,6 +36,10 @@ function(lw_add_engine)
   list(FILTER srcs EXCLUDE REGEX "/ui/")
   list(FILTER srcs EXCLUDE REGEX "/src/scripting/engine/")
   add_library(lw_engine STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  # The metafile image reader is a Qt plugin linked statically: its file (which compiles its own
+  # moc output) needs QT_STATICPLUGIN before any Qt header, so it stays out of batches and PCH.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/UMetafilePlugin.cpp PROPERTIES
+    COMPILE_DEFINITIONS QT_STATICPLUGIN SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   target_include_directories(lw_engine PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(lw_engine PUBLIC LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The program's version reaches only the file that needs it, so a new version rebuilds one file.

@@ -10,7 +10,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QtPlugin>
 #include <algorithm>
+
+// Windows metafiles through Qt's image readers wherever a picture is loaded (UMetafilePlugin.h).
+Q_IMPORT_PLUGIN(TMetafileLeserPlugin)
 
 const QString BildGroessenWarnung =
     QStringLiteral("Diese Grafikdatei ist recht groß und kann Performanceprobleme "
@@ -131,7 +135,8 @@ QImage StandardSymbol(int n, int groesse)
 QString BildArt(const QString& datei)
 {
     const QString art = datei.right(3).toUpper();
-    if (art == QLatin1String("BMP") || art == QLatin1String("JPG") || art == QLatin1String("PNG"))
+    if (art == QLatin1String("BMP") || art == QLatin1String("JPG") || art == QLatin1String("PNG") ||
+        art == QLatin1String("WMF") || art == QLatin1String("EMF"))
         return art;
     return {};
 }

@@ -2,9 +2,10 @@
 // lists, the fit rectangle of a picture in a box and reading a picture file's size.
 //
 // A picture's kind is taken from the last three letters of its file name ("BMP", "JPG",
-// "PNG", any case; "JPEG" is not one of them). The copy and thumbnail routines only ask whether
-// the name ends in ".png" and treat every other picture as one to re-encode as JPEG; they read
-// it by its content, so any picture Qt can decode works. Windows metafiles are not read.
+// "PNG", "WMF", "EMF", any case; "JPEG" is not one of them). The copy and thumbnail routines
+// only ask whether the name ends in ".png" and treat every other picture as one to re-encode as
+// JPEG; they read it by its content, so any picture Qt can decode works, Windows metafiles
+// included (core/UMetafilePlugin.h).
 //
 // The thumbnail of "<folder>/<name>" is "<folder>/tn_<name>".
 //
@@ -26,7 +27,8 @@ extern const QString BildGroessenWarnung;
 // The colour image-list tiles are filled with and that becomes transparent in the list.
 inline const QColor KachelHintergrund = QColor(254, 255, 255);
 
-// "BMP", "JPG" or "PNG" by the last three letters of the name, upper-cased; empty otherwise.
+// "BMP", "JPG", "PNG", "WMF" or "EMF" by the last three letters of the name, upper-cased;
+// empty otherwise.
 QString BildArt(const QString& datei);
 // "<folder>/tn_<name>" for "<folder>/<name>".
 QString ThumbnailName(const QString& datei);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -72,15 +74,27 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
 {
     QImageReader leser(datei);
     leser.setDecideFormatFromContent(true);
-    const QImage bild = leser.read();
+    const QByteArray format = leser.format().toLower(); // asked before reading consumes the file
+    const bool metafile = format == "wmf" || format == "emf";
+    QImage bild = leser.read();
     if (bild.isNull())
         return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
                                       .arg(QDir::toNativeSeparators(datei), leser.errorString()));
-    const QString name = BildZielName(datei, fehler);
+    QString name = BildZielName(datei, fehler);
     if (name.isEmpty())
         return false;
+    if (metafile)
+        name = name.left(32) + QStringLiteral(".jpg");
     const QString ziel = tempOrdner + QLatin1Char('/') + name;
-    if (IstEndung(datei, ".bmp")) {
+    // A bitmap, and a metafile (drawn at its own size on white), are stored as JPEG: a stored
+    // ".jpg" is always one that every reader takes by its name.
+    if (IstEndung(datei, ".bmp") || metafile) {
+        if (bild.hasAlphaChannel()) {
+            QImage weiss(bild.size(), QImage::Format_RGB32);
+            weiss.fill(Qt::white);
+            QPainter(&weiss).drawImage(0, 0, bild);
+            bild = weiss;
+        }
         if (!bild.save(ziel, "JPEG", 100))
             return BildFehler(
                 fehler, QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(ziel));
@@ -105,6 +119,18 @@ bool UebernimmBild(const QImage& bild, const QString& tempOrdner, QString& zielN
     zielName = md5 + QStringLiteral(".jpg");
     tempPfad = ziel;
     return true;
+}
+
+const QString BildDialogFilter =
+    QStringLiteral("Alle Bilder (*.jpg *.jpeg *.bmp *.png *.wmf *.emf)");
+
+QString BildDialogOrdner(const QString& datenPfad)
+{
+    const QString bilder = datenPfad + QStringLiteral("Bilder");
+    if (!datenPfad.isEmpty() && QFileInfo(bilder).isDir())
+        return bilder;
+    const QString eigene = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(eigene).isDir() ? eigene : QDir::homePath();
 }
 
 bool SpeichereBildDatei(const QString& aktuellerPfad, const QString& zielName,

@@ -20,9 +20,9 @@ QString BildMD5(const QString& datei, QString* fehler = nullptr);
 QString BildZielName(const QString& datei, QString* fehler = nullptr);
 
 // Takes a picture file into tempOrdner: checks that it is a readable picture, names it
-// (BildZielName of the chosen file) and writes tempOrdner + "/" + zielName, a ".bmp" as JPEG,
-// any other file unchanged. False with a German text in fehler, nothing changed, when the
-// file is no readable picture or the copy cannot be written.
+// (BildZielName of the chosen file) and writes tempOrdner + "/" + zielName, a ".bmp" and a
+// Windows metafile as JPEG, any other file unchanged. False with a German text in fehler, nothing
+// changed, when the file is no readable picture or the copy cannot be written.
 bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString& zielName,
                         QString& tempPfad, QString* fehler = nullptr);
 // Takes a picture (pasted from the clipboard): writes it as JPEG "Cliboard.jpg" in tempOrdner
@@ -36,3 +36,9 @@ bool UebernimmBild(const QImage& bild, const QString& tempOrdner, QString& zielN
 // is then kept.
 bool SpeichereBildDatei(const QString& aktuellerPfad, const QString& zielName,
                         const QString& bilderOrdner, QString* fehler = nullptr);
+
+// Where the open-picture dialogs start: the data folder's "Bilder" (datenPfad ends in "/"), or
+// the user's pictures folder when there is none.
+QString BildDialogOrdner(const QString& datenPfad);
+// The filter of the open-picture dialogs.
+extern const QString BildDialogFilter;

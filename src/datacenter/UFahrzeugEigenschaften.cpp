@@ -147,8 +147,9 @@ QString LadeEigenschaftsBild(const QString& datei, const QString& tempOrdner, QS
     QString name = md5;
     if (endung == QLatin1String("PNG"))
         name += QStringLiteral(".png");
-    else if (endung == QLatin1String("JPG") || endung == QLatin1String("JPEG"))
-        name += QStringLiteral(".jpg");
+    else if (endung == QLatin1String("JPG") || endung == QLatin1String("JPEG") ||
+             endung == QLatin1String("WMF") || endung == QLatin1String("EMF"))
+        name += QStringLiteral(".jpg"); // a metafile's copy is drawn and written as JPEG
     else if (endung == QLatin1String("BMP"))
         name += QStringLiteral(".bmp");
     const QString ziel = QDir(tempOrdner).filePath(name);

@@ -32,6 +32,7 @@ bool BenenneCarDataUm(const QString& alt, const QString& neu, QString& fehler);
 
 // Takes a picture for a picture property: a copy scaled to at most 800 x 200 pixels in
 // tempOrdner, renamed to the digest of the copy plus ".png", ".jpg" or ".bmp" after the
-// source's extension (".jpeg" gives ".jpg"). The same picture always gives the same name.
+// source's extension (".jpeg", ".wmf" and ".emf" give ".jpg": a metafile's copy is a JPEG).
+// The same picture always gives the same name.
 // Empty with a German text in fehler when the file is no readable picture.
 QString LadeEigenschaftsBild(const QString& datei, const QString& tempOrdner, QString& fehler);

@@ -2,6 +2,7 @@
 // editing elements, the working copy between the XML text and the preview, saving, closing,
 // ".ccu" sequences and the start-light test.
 #include "common/Meldungstexte.h"
+#include "common/WarteBis.h"
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
 #include "race/ui/FrStartampelXML.h"
@@ -9,14 +10,22 @@
 #include "screens/ULwScreen.h"
 #include "screens/ui/FoDesigner.h"
 #include "screens/ui/FoPropertyEditor.h"
+#include "screens/ui/UMenuItemHint.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -360,4 +369,61 @@ TEST_F(DesignerFenster, PropertyEditorKeepsItsPlaceAcrossPreviewSwitches)
     TFormDesigner& wieder = Oeffne(kDesignRel + QStringLiteral("Rennen.xml"));
     ASSERT_TRUE(wieder.VorschauAktiv());
     EXPECT_EQ(m_Editor.geometry(), platz);
+}
+
+// The hint window on its timers: a hovered menu entry's hint is in the status bar at once and
+// in the hint window 500 ms later, at the cursor + 16 pixels and sized to the text; it hides
+// 5 s after showing, and at once when the hint changes.
+TEST_F(DesignerFenster, HintWindowShowsAndHidesOnItsTimers)
+{
+    QTemporaryDir programm;
+    const QString alterPfad = GlobalData->ProgrammPfad;
+    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
+    DfSchreibe(programm.filePath(QStringLiteral("LapwerkVariablenHilfe.xml")),
+               "<h><Variable text=\"position\" xmlIndex=\"1\" helpText=\"Platz des Fahrers\"/>"
+               "<Variable text=\"runden\" xmlIndex=\"2\"/></h>");
+    TFormDesigner& d = Oeffne(kDesignRel + QStringLiteral("Rennen.xml"));
+    GlobalData->ProgrammPfad = alterPfad;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    TMenuItemHint* fenster = d.HinweisFenster();
+    ASSERT_NE(fenster, nullptr);
+
+    QMenu* menue = d.mnuVariablen;
+    menue->popup(d.mapToGlobal(QPoint(200, 150)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menue));
+    ASSERT_EQ(menue->actions().size(), 2);
+    const QString hinweis = QStringLiteral("Platz des Fahrers");
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde == 0 ? "first hover" : "hovered again");
+        QTest::mouseMove(menue, menue->actionGeometry(menue->actions().at(0)).center());
+        EXPECT_EQ(d.lblStatus->text(), hinweis);
+        EXPECT_FALSE(fenster->isVisible()) << "shown only after its delay";
+        ASSERT_TRUE(WarteBis([&] { return fenster->isVisible(); }, 10000));
+        EXPECT_EQ(fenster->text(), hinweis);
+        EXPECT_EQ(fenster->pos(), QCursor::pos() + QPoint(16, 16));
+        const QRect text =
+            fenster->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, hinweis);
+        EXPECT_EQ(fenster->size(), text.size() + QSize(6, 4));
+        if (runde == 1) { // the menu and the hint, for a look (build folder's "screenshots")
+            const QRect flaeche = menue->geometry().united(fenster->geometry());
+            const QString fotos =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+            QDir().mkpath(fotos);
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, flaeche.x(), flaeche.y(), flaeche.width(), flaeche.height())
+                .save(fotos + QStringLiteral("/designer-hinweisfenster.png"));
+        }
+        if (runde == 0) {
+            EXPECT_TRUE(WarteBis([&] { return !fenster->isVisible(); }, 30000))
+                << "hidden after 5 s";
+            // Away to the entry without a hint: the status bar empties, nothing shows.
+            QTest::mouseMove(menue, menue->actionGeometry(menue->actions().at(1)).center());
+            EXPECT_TRUE(d.lblStatus->text().isEmpty());
+        }
+    }
+    // The hint changes to none while the window shows: it hides at once.
+    QTest::mouseMove(menue, menue->actionGeometry(menue->actions().at(1)).center());
+    EXPECT_FALSE(fenster->isVisible());
+    EXPECT_TRUE(d.lblStatus->text().isEmpty());
+    menue->close();
 }

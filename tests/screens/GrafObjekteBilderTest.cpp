@@ -1,5 +1,6 @@
 // Pictures, on/off symbols, the web placeholder, the lap grid and making objects from
 // elements.
+#include "common/TestMetafile.h"
 #include "core/ULkData.h"
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
@@ -244,6 +245,33 @@ TEST_F(GrafObjekteBilder, BitmapGraphicKeepsItsColoursUnlessATransparentColourIs
         objekt->Zeichne(m_Kontext);
         EXPECT_EQ(objekt->Box(), QRect(20, 20, 10, 10)) << f.name;
         EXPECT_EQ(m_Puffer.pixel(25, 25), f.erwartet) << f.name;
+    }
+}
+
+// A race screen's graphic drawn from a Windows metafile, at the picture's own size.
+TEST_F(GrafObjekteBilder, MetafileGraphicIsDrawnAtItsSize)
+{
+    for (const char* name : {"wagen.wmf", "wagen.emf"}) {
+        SCOPED_TRACE(name);
+        const bool emf = QByteArray(name).endsWith("emf");
+        QFile f(m_Ordner.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(emf ? TestMetafile::RoteRechteckEmf() : TestMetafile::RoteRechteckWmf());
+        f.close();
+        m_Puffer.fill(Weiss);
+        TRbElement e;
+        e.Art = TRbArt::Grafik;
+        e.Form = rfBitmap;
+        e.Datei = QString::fromLatin1(name);
+        e.TransparentFarbe = RbKeineFarbe;
+        e.Left = 20;
+        e.Top = 20;
+        auto objekt = ErzeugeGrafObjekt(e, m_Ordner.path(), QString());
+        objekt->Zeichne(m_Kontext);
+        EXPECT_EQ(objekt->Box().size(), emf ? QSize(100, 80) : QSize(96, 72));
+        const QPoint rot = QPoint(20, 20) + (emf ? QPoint(50, 40) : QPoint(38, 36));
+        EXPECT_EQ(QColor(m_Puffer.pixel(rot)), QColor(Qt::red));
+        EXPECT_EQ(m_Puffer.pixel(22, 22), Weiss) << "the corners stay transparent";
     }
 }
 

@@ -96,7 +96,7 @@ void TFrameBildLaden::FuelleSchnellzugriff()
         return;
     pmSchnellzugriff->clear();
     const QString lib = BilderOrdner() + QLatin1Char('/') + m_Art + QStringLiteral("Lib");
-    for (const char* muster : {"*.jpg", "*.bmp", "*.png"}) {
+    for (const char* muster : {"*.jpg", "*.bmp", "*.png", "*.wmf", "*.emf"}) {
         const QStringList dateien = QDir(lib).entryList({QLatin1String(muster)}, QDir::Files,
                                                         QDir::Name | QDir::IgnoreCase);
         for (const QString& datei : dateien) {
@@ -148,9 +148,9 @@ bool TFrameBildLaden::ZeigeBildDaten(const QImage& bild)
 
 void TFrameBildLaden::LadenClick()
 {
-    const QString datei =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Bild laden"), QString(),
-                                     QStringLiteral("Alle Bilder (*.jpg *.jpeg *.bmp *.png)"));
+    const QString datei = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Bild laden"),
+        BildDialogOrdner(GlobalData ? GlobalData->DatenPfad : QString()), BildDialogFilter);
     if (!datei.isEmpty())
         LoadPictureFile(datei);
 }

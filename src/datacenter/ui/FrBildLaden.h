@@ -40,7 +40,8 @@ public:
     void Loeschen();
     // Opens the picture window when a picture is set.
     void Zeigen();
-    // Fills the quick-access menu with the library's "*.jpg", "*.bmp" and "*.png" files.
+    // Fills the quick-access menu with the library's "*.jpg", "*.bmp", "*.png", "*.wmf" and
+    // "*.emf" files.
     void FuelleSchnellzugriff();
 
     QString ZielName() const { return m_ZielName; }

@@ -5,6 +5,7 @@
 #include "core/ULkData.h"
 #include "core/UObject.h"
 #include "core/ui/FoObjectSaveDialog.h"
+#include "datacenter/UBildDatei.h"
 #include "datacenter/UEigenschaftenImport.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
 #include "datacenter/UTabellenDatei.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -107,7 +107,8 @@ TFrameFahrzeugEigenschaften::TFrameFahrzeugEigenschaften(QWidget* parent) : QWid
 
     BildWaehlen = [this] {
         return QFileDialog::getOpenFileName(
-            this, QString(), QString(), QStringLiteral("Alle Bilder (*.jpg *.jpeg *.bmp *.png)"));
+            this, QString(), BildDialogOrdner(GlobalData ? GlobalData->DatenPfad : QString()),
+            BildDialogFilter);
     };
     VorlageWaehlen = [this] {
         TFormObjectSaveDialog dialog(this, otCarDataKonfig, false,
@@ -458,45 +459,65 @@ void TFrameFahrzeugEigenschaften::ImportClick()
 
 void TFrameFahrzeugEigenschaften::DruckVorschauClick()
 {
-    QPrinter drucker(QPrinter::HighResolution);
-    QPrintPreviewDialog vorschau(&drucker, this);
-    connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
-            &TFrameFahrzeugEigenschaften::Drucke);
+    TPagePreview vorschau(this, *this);
     vorschau.exec();
 }
 
 void TFrameFahrzeugEigenschaften::Drucke(QPrinter* drucker) const
 {
-    QPainter p(drucker);
-    if (!p.isActive())
+    DruckeSeiten(*this, *drucker);
+}
+
+namespace {
+
+// Page layout in 96-dpi pixels: the title above, the rows from here on.
+constexpr double ErsteZeileOben = 50;
+
+} // namespace
+
+std::vector<int> TFrameFahrzeugEigenschaften::Seitenanfaenge(double seitenHoehe) const
+{
+    std::vector<int> anfaenge{0};
+    double y = ErsteZeileOben;
+    for (int r = 0; r < PropGrid->rowCount(); ++r) {
+        const double hoehe = std::max(PropGrid->rowHeight(r), StandardZeilenHoehe);
+        if (y + hoehe > seitenHoehe && y > ErsteZeileOben) {
+            anfaenge.push_back(r);
+            y = ErsteZeileOben;
+        }
+        y += hoehe;
+    }
+    anfaenge.push_back(PropGrid->rowCount());
+    return anfaenge;
+}
+
+int TFrameFahrzeugEigenschaften::SeitenAnzahl(const QSizeF& seite) const
+{
+    return std::max(1, int(Seitenanfaenge(seite.height()).size()) - 1);
+}
+
+void TFrameFahrzeugEigenschaften::ZeichneSeite(QPainter& p, const QSizeF& seite, int nr) const
+{
+    const std::vector<int> anfaenge = Seitenanfaenge(seite.height());
+    if (nr < 1 || nr + 1 > int(anfaenge.size()))
         return;
-    // Laid out in 96-dpi points so the grid's pixel heights keep their look on paper.
-    const double faktor = drucker->resolution() / 96.0;
-    p.scale(faktor, faktor);
-    const QRectF seite(QPointF(0, 0), drucker->pageRect(QPrinter::DevicePixel).size() / faktor);
+    p.save();
     // Pixel sizes in the 96-dpi layout: a point size would be scaled twice.
     QFont titelFont = p.font();
     titelFont.setPixelSize(27); // 20 points
     titelFont.setBold(true);
     QFont textFont = p.font();
     textFont.setPixelSize(13);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(titelFont);
+    p.drawText(QRectF(0, 0, seite.width(), 40), Qt::AlignHCenter | Qt::AlignVCenter, Titel);
+    p.setFont(textFont);
 
     const double links = PropGrid->columnWidth(0) + 10.0;
-    double y = 0;
-    auto kopf = [&] {
-        p.setFont(titelFont);
-        const QRectF titel(0, 0, seite.width(), 40);
-        p.drawText(titel, Qt::AlignHCenter | Qt::AlignVCenter, Titel);
-        p.setFont(textFont);
-        y = 50;
-    };
-    kopf();
-    for (int r = 0; r < PropGrid->rowCount(); ++r) {
+    double y = ErsteZeileOben;
+    for (int r = anfaenge[size_t(nr - 1)]; r < anfaenge[size_t(nr)]; ++r) {
         const double hoehe = std::max(PropGrid->rowHeight(r), StandardZeilenHoehe);
-        if (y + hoehe > seite.height() && y > 50) {
-            drucker->newPage();
-            kopf();
-        }
         const QRectF name(0, y, links, hoehe);
         const QRectF wert(links, y, seite.width() - links, hoehe);
         p.drawRect(name);
@@ -511,4 +532,5 @@ void TFrameFahrzeugEigenschaften::Drucke(QPrinter* drucker) const
             p.drawText(wert.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, item->text());
         y += hoehe;
     }
+    p.restore();
 }

@@ -11,6 +11,7 @@
 
 #include "datacenter/UCarDataConfig.h"
 #include "datacenter/UEigenschaftenImport.h"
+#include "datacenter/ui/asprev.h"
 
 #include <QWidget>
 #include <functional>
@@ -21,7 +22,7 @@ class QPrinter;
 class QPushButton;
 class QTableWidget;
 
-class TFrameFahrzeugEigenschaften : public QWidget
+class TFrameFahrzeugEigenschaften : public QWidget, public TSeitenQuelle
 {
     Q_OBJECT
 public:
@@ -57,9 +58,13 @@ public:
     // row; the template's names win in the first rows. False with a German message.
     bool Importiere(const QString& datei, TEigenschaftenFormat format);
     void ImportClick();
+    // "Drucken Vorschau": the grid's pages in the page preview (TPagePreview), modal.
     void DruckVorschauClick();
-    // The printout: the car's name as title, the names and values, pictures drawn.
+    // The printout: the car's name as title, the names and values, pictures drawn; a row that
+    // does not fit on a page starts the next one.
     void Drucke(QPrinter* drucker) const;
+    int SeitenAnzahl(const QSizeF& seite) const override;
+    void ZeichneSeite(QPainter& p, const QSizeF& seite, int nr) const override;
 
     QString VorlageName() const { return m_VorlageName; }
     bool VorlageGezeigt() const { return m_VorlageGezeigt; }
@@ -95,6 +100,8 @@ private:
     void EntferneBild(int zeile);
     QString BilderOrdner() const;
     TCarDataConfig& Vorlage();
+    // The first row of each page and, last, the row count.
+    std::vector<int> Seitenanfaenge(double seitenHoehe) const;
 
     QString m_VorlageName;
     bool m_VorlageGezeigt = false;

@@ -14,6 +14,7 @@
 #include "screens/ui/FoDesignerBasisKonfig.h"
 #include "screens/ui/FoPropertyEditor.h"
 #include "screens/ui/ULwScreenAnzeige.h"
+#include "screens/ui/UMenuItemHint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <Qsci/qscilexerxml.h>
@@ -45,6 +47,7 @@ TFormDesigner::TFormDesigner(QWidget* parent) : TFrmBase(parent)
     setModal(false);
     resize(1024, 768);
     cbaktiviert->hide();
+    m_Hinweis = new TMenuItemHint(this);
 
     auto* menueLeiste = new QMenuBar(Inhalt);
     QMenu* konfig = menueLeiste->addMenu(QStringLiteral("Konfiguration"));
@@ -370,12 +373,23 @@ void TFormDesigner::ObjektGewaehlt(TGrafBaseClass* objekt, bool ausgewaehlt)
 
 bool TFormDesigner::event(QEvent* e)
 {
+    if (e->type() == QEvent::StatusTip) {
+        HinweisGeaendert(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
     if (IstNachricht(e, PropEditorObjChanged)) {
         ZeichneNeu();
         e->accept();
         return true;
     }
     return TFrmBase::event(e);
+}
+
+void TFormDesigner::HinweisGeaendert(const QString& text)
+{
+    lblStatus->setText(text);
+    if (!m_Schliesst)
+        m_Hinweis->HinweisGeaendert(text);
 }
 
 void TFormDesigner::ZeichneNeu()
@@ -505,6 +519,7 @@ void TFormDesigner::closeEvent(QCloseEvent* e)
         return;
     }
     m_Schliesst = true;
+    m_Hinweis->Verbirg();
     m_AmpelTakt.stop();
     m_Ampel->Ablauf().Stoppe();
     m_Dateien.LoescheArbeitskopie();

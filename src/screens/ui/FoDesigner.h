@@ -40,6 +40,7 @@ class TFrameStartAmpelXML;
 class TGrafBaseClass;
 class TLwScreen;
 class TLwScreenAnzeige;
+class TMenuItemHint;
 struct TVariablenMenuePunkt;
 
 class TFormDesigner : public TFrmBase
@@ -62,6 +63,7 @@ public:
     TGrafBaseClass* Ausgewaehlt() const { return m_Ausgewaehlt; }
     TLwScreen* Screen() const;
     TFrameStartAmpelXML* StartAmpel() const { return m_Ampel; }
+    TMenuItemHint* HinweisFenster() const { return m_Hinweis; }
 
     // The XML editor's text.
     QString XmlText() const;
@@ -135,6 +137,8 @@ private:
     void ZeichneNeu();
     void PasseScrollbarsAn();
     QString DesignOrdner() const;
+    // The hint at the cursor changed: status bar and hint window.
+    void HinweisGeaendert(const QString& text);
 
     TDesignerArbeitskopie m_Dateien;
     QString m_RelativerPfad;
@@ -151,5 +155,6 @@ private:
     bool m_Schliesst = false;
     bool m_TabWechsel = false;
     TFrameStartAmpelXML* m_Ampel = nullptr;
+    TMenuItemHint* m_Hinweis = nullptr;
     QTimer m_AmpelTakt;
 };

@@ -71,13 +71,12 @@ void TFormDesigner::BauePopup()
     acKopieren->setEnabled(false);
     acEinfuegen->setEnabled(false);
 
-    // Hints of the entries go to the status line as well.
+    // Hints of the entries go to the status line and the hint window.
     for (QMenu* menue : Popup->findChildren<QMenu*>()) {
         connect(menue, &QMenu::hovered, this,
-                [this](QAction* a) { lblStatus->setText(a->statusTip()); });
+                [this](QAction* a) { HinweisGeaendert(a->statusTip()); });
     }
-    connect(Popup, &QMenu::hovered, this,
-            [this](QAction* a) { lblStatus->setText(a->statusTip()); });
+    connect(Popup, &QMenu::hovered, this, [this](QAction* a) { HinweisGeaendert(a->statusTip()); });
 }
 
 void TFormDesigner::BaueMenues()
@@ -123,7 +122,7 @@ void TFormDesigner::FuegeVariablenMenueHinzu(QMenu* menue,
             unter->menuAction()->setToolTip(p.Hinweis);
             unter->menuAction()->setStatusTip(p.Hinweis);
             connect(unter, &QMenu::hovered, this,
-                    [this](QAction* a) { lblStatus->setText(a->statusTip()); });
+                    [this](QAction* a) { HinweisGeaendert(a->statusTip()); });
             FuegeVariablenMenueHinzu(unter, p.Kinder);
             continue;
         }

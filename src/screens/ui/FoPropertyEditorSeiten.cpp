@@ -225,7 +225,8 @@ void TFrmPropertyEditor::WaehleSymbolDatei()
     if (!pic)
         return;
     const QString imOrdner = WaehleBildImDesignOrdner(
-        this, DesignDatei, QStringLiteral("Bilddatei (*.JPG *.BMP *.PNG *.jpg *.bmp *.png)"));
+        this, DesignDatei,
+        QStringLiteral("Bilddatei (*.JPG *.BMP *.PNG *.WMF *.EMF *.jpg *.bmp *.png *.wmf *.emf)"));
     if (imOrdner.isEmpty())
         return;
     const QString name = QFileInfo(imOrdner).fileName();

@@ -181,7 +181,8 @@ void TFramePropEditorGrafik::WaehleDatei()
         return;
     const QString imOrdner = WaehleBildImDesignOrdner(
         this, DesignDatei,
-        QStringLiteral("Bilddatei (*.JPG *.BMP *.PNG *.GIF *.jpg *.bmp *.png *.gif)"));
+        QStringLiteral("Bilddatei (*.JPG *.BMP *.PNG *.GIF *.WMF *.EMF *.jpg *.bmp *.png *.gif "
+                       "*.wmf *.emf)"));
     if (imOrdner.isEmpty())
         return;
     grafik->Element.Datei = imOrdner;

@@ -1,0 +1,36 @@
+// Windows metafiles (WMF, with or without the placeable header, and EMF) drawn into a QImage by
+// our own player of the GDI records that pictures use: pens, brushes, fonts, lines, polygons,
+// rectangles, ellipses, arcs, paths, text and bitmaps. Records it does not know are skipped.
+//
+// A file is damaged when its header is wrong, a record runs past the end or is too short for
+// its fields, or the end-of-file record is missing: nothing is drawn then and the reason is
+// given (the caller shows its own message). EMF+ records inside comments are skipped; their
+// EMF fallback records draw the picture.
+//
+// The program reads metafiles through Qt's image readers (QImage, QImageReader, QPixmap) once
+// the "wmf"/"emf" format is registered (core/UMetafilePlugin.h), so every place that loads a
+// picture reads them. No state; any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+enum class TMetafileArt { Keine, Wmf, Emf };
+
+// The kind by the first bytes (at least 44 for an EMF); Keine for anything else.
+TMetafileArt MetafileArt(const QByteArray& kopf);
+
+// The picture's size in pixels at 96 dpi; false with the reason when the header is damaged.
+bool MetafileGroesse(const QByteArray& daten, QSize& groesse, QString* fehler = nullptr);
+
+// The picture drawn at groesse (its own size when groesse is empty) on transparent ground;
+// a null image with the reason when the file is damaged.
+QImage ZeichneMetafile(const QByteArray& daten, QSize groesse = {}, QString* fehler = nullptr);
+
+// The record walkers (UMetafileWmf.cpp, UMetafileEmf.cpp).
+bool WmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler);
+bool ZeichneWmf(const QByteArray& daten, QImage& bild, QString& fehler);
+bool EmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler);
+bool ZeichneEmf(const QByteArray& daten, QImage& bild, QString& fehler);

@@ -1,0 +1,748 @@
+#include "core/UMetafileGdi.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QtEndian>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// GDI's text alignment bits.
+constexpr int TaUpdateCp = 1, TaRechts = 2, TaMitte = 6, TaUnten = 8, TaGrundlinie = 24;
+
+double Laenge(const QTransform& t, double x, double y)
+{
+    const QPointF v = t.map(QPointF(x, y)) - t.map(QPointF(0, 0));
+    return std::hypot(v.x(), v.y());
+}
+
+Qt::PenStyle StiftArt(int stil)
+{
+    switch (stil & 0xF) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    case 8:
+        return Qt::DotLine; // PS_ALTERNATE
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+TMetafileDC::TMetafileDC(QImage& bild, const QTransform& geraetZuBild)
+    : m_GeraetZuBild(geraetZuBild)
+{
+    m_Painter.begin(&bild);
+    m_Painter.setRenderHint(QPainter::Antialiasing);
+    m_Painter.setRenderHint(QPainter::TextAntialiasing);
+    m_Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    WaehleStandardObjekt(0); // white brush
+    WaehleStandardObjekt(7); // black pen
+    m_Zustand.Schrift = ErzeugeSchrift(0, 0, 400, false, false, false, QString());
+    SetzeHintergrundModus(2);
+    Uebernimm();
+}
+
+TMetafileDC::~TMetafileDC()
+{
+    m_Painter.end();
+}
+
+void TMetafileDC::SetzeMapMode(int modus)
+{
+    if (modus >= 1 && modus <= 8)
+        m_Zustand.MapMode = modus;
+    Uebernimm();
+}
+
+void TMetafileDC::SetzePixelProMm(double x, double y)
+{
+    if (x > 0 && y > 0 && std::isfinite(x) && std::isfinite(y)) {
+        m_PixelProMmX = x;
+        m_PixelProMmY = y;
+    }
+    Uebernimm();
+}
+
+void TMetafileDC::SetzeFensterUrsprung(double x, double y)
+{
+    m_Zustand.FensterUrsprung = {x, y};
+    Uebernimm();
+}
+
+void TMetafileDC::SetzeFensterGroesse(double x, double y)
+{
+    if (x != 0 && y != 0)
+        m_Zustand.FensterGroesse = {x, y};
+    Uebernimm();
+}
+
+void TMetafileDC::SetzeViewportUrsprung(double x, double y)
+{
+    m_Zustand.ViewportUrsprung = {x, y};
+    Uebernimm();
+}
+
+void TMetafileDC::SetzeViewportGroesse(double x, double y)
+{
+    if (x != 0 && y != 0)
+        m_Zustand.ViewportGroesse = {x, y};
+    Uebernimm();
+}
+
+void TMetafileDC::SetzeHintergrundFarbe(const QColor& c)
+{
+    m_Zustand.HintergrundFarbe = c;
+    m_Painter.setBackground(c);
+}
+
+void TMetafileDC::SetzeHintergrundModus(int modus)
+{
+    m_Zustand.Deckend = modus == 2;
+    m_Painter.setBackgroundMode(m_Zustand.Deckend ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_Painter.setBackground(m_Zustand.HintergrundFarbe);
+}
+
+void TMetafileDC::SetzeFuellModus(int modus)
+{
+    m_Zustand.Fuellregel = modus == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+QTransform TMetafileDC::Seite() const
+{
+    const tZustand& z = m_Zustand;
+    double sx = 1, sy = 1;
+    const double mm[] = {0, 1, 0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+    if (z.MapMode >= 2 && z.MapMode <= 6) {
+        sx = mm[z.MapMode] * m_PixelProMmX;
+        sy = -mm[z.MapMode] * m_PixelProMmY; // y grows upwards
+    } else if (z.MapMode == 7 || z.MapMode == 8) {
+        sx = z.ViewportGroesse.x() / z.FensterGroesse.x();
+        sy = z.ViewportGroesse.y() / z.FensterGroesse.y();
+        if (z.MapMode == 7) {
+            const double s = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(s, sx);
+            sy = std::copysign(s, sy);
+        }
+    }
+    return QTransform(sx, 0, 0, sy, z.ViewportUrsprung.x() - z.FensterUrsprung.x() * sx,
+                      z.ViewportUrsprung.y() - z.FensterUrsprung.y() * sy);
+}
+
+void TMetafileDC::Uebernimm()
+{
+    m_Painter.setWorldTransform(m_Zustand.Welt * Seite() * m_GeraetZuBild);
+    m_Painter.setPen(m_Zustand.Stift.Pen);
+    QBrush b = m_Zustand.Pinsel.Brush;
+    m_Painter.setBrush(b);
+    if (m_Zustand.SchnittAn) {
+        const QTransform t = m_Painter.worldTransform();
+        m_Painter.setWorldTransform(QTransform());
+        m_Painter.setClipPath(m_Zustand.Schnitt);
+        m_Painter.setWorldTransform(t);
+    } else {
+        m_Painter.setClipping(false);
+    }
+}
+
+TMetafileObjekt TMetafileDC::ErzeugeStift(int stil, double breite, const QColor& farbe,
+                                          bool geometrisch)
+{
+    TMetafileObjekt o;
+    o.Typ = TMetafileObjekt::Stift;
+    QPen pen(farbe);
+    pen.setStyle(StiftArt(stil));
+    if (geometrisch && breite > 0) {
+        pen.setWidthF(std::min(breite, 1e6));
+    } else {
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+    }
+    switch (stil & 0xF00) {
+    case 0x100:
+        pen.setCapStyle(Qt::SquareCap);
+        break;
+    case 0x200:
+        pen.setCapStyle(Qt::FlatCap);
+        break;
+    default:
+        pen.setCapStyle(Qt::RoundCap);
+        break;
+    }
+    switch (stil & 0xF000) {
+    case 0x1000:
+        pen.setJoinStyle(Qt::BevelJoin);
+        break;
+    case 0x2000:
+        pen.setJoinStyle(Qt::MiterJoin);
+        break;
+    default:
+        pen.setJoinStyle(Qt::RoundJoin);
+        break;
+    }
+    o.Pen = pen;
+    return o;
+}
+
+TMetafileObjekt TMetafileDC::ErzeugePinsel(int stil, const QColor& farbe, int schraffur)
+{
+    TMetafileObjekt o;
+    o.Typ = TMetafileObjekt::Pinsel;
+    if (stil == 1) {
+        o.Brush = Qt::NoBrush;
+    } else if (stil == 2) {
+        static const Qt::BrushStyle muster[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                Qt::FDiagPattern, Qt::BDiagPattern,
+                                                Qt::CrossPattern, Qt::DiagCrossPattern};
+        o.Brush =
+            QBrush(farbe, schraffur >= 0 && schraffur < 6 ? muster[schraffur] : Qt::SolidPattern);
+    } else {
+        o.Brush = QBrush(farbe);
+    }
+    return o;
+}
+
+TMetafileObjekt TMetafileDC::ErzeugeMusterPinsel(const QImage& muster)
+{
+    TMetafileObjekt o;
+    o.Typ = TMetafileObjekt::Pinsel;
+    o.Brush = muster.isNull() ? QBrush(Qt::gray) : QBrush(muster);
+    return o;
+}
+
+TMetafileObjekt TMetafileDC::ErzeugeSchrift(int hoehe, int neigung, int gewicht, bool kursiv,
+                                            bool unterstrichen, bool durchgestrichen,
+                                            const QString& name)
+{
+    TMetafileObjekt o;
+    o.Typ = TMetafileObjekt::Schrift;
+    QFont f(name.isEmpty() ? QStringLiteral("Arial") : name);
+    f.setStyleHint(QFont::SansSerif);
+    f.setWeight(QFont::Weight(std::clamp(gewicht == 0 ? 400 : gewicht, 100, 900)));
+    f.setItalic(kursiv);
+    f.setUnderline(unterstrichen);
+    f.setStrikeOut(durchgestrichen);
+    o.Font = f;
+    o.SchriftHoehe = hoehe;
+    o.Neigung = neigung;
+    return o;
+}
+
+void TMetafileDC::Waehle(const TMetafileObjekt& o)
+{
+    switch (o.Typ) {
+    case TMetafileObjekt::Stift:
+        m_Zustand.Stift = o;
+        break;
+    case TMetafileObjekt::Pinsel:
+        m_Zustand.Pinsel = o;
+        break;
+    case TMetafileObjekt::Schrift:
+        m_Zustand.Schrift = o;
+        break;
+    default:
+        return;
+    }
+    Uebernimm();
+}
+
+void TMetafileDC::WaehleStandardObjekt(quint32 nummer)
+{
+    switch (nummer) {
+    case 0:
+        Waehle(ErzeugePinsel(0, Qt::white, 0));
+        break;
+    case 1:
+        Waehle(ErzeugePinsel(0, QColor(0xC0, 0xC0, 0xC0), 0));
+        break;
+    case 2:
+        Waehle(ErzeugePinsel(0, QColor(0x80, 0x80, 0x80), 0));
+        break;
+    case 3:
+        Waehle(ErzeugePinsel(0, QColor(0x40, 0x40, 0x40), 0));
+        break;
+    case 4:
+        Waehle(ErzeugePinsel(0, Qt::black, 0));
+        break;
+    case 5:
+        Waehle(ErzeugePinsel(1, Qt::black, 0));
+        break;
+    case 6:
+        Waehle(ErzeugeStift(0, 0, Qt::white, false));
+        break;
+    case 7:
+        Waehle(ErzeugeStift(0, 0, Qt::black, false));
+        break;
+    case 8:
+        Waehle(ErzeugeStift(5, 0, Qt::black, false));
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+        Waehle(ErzeugeSchrift(0, 0, 400, false, false, false, QString()));
+        break;
+    default:
+        break;
+    }
+}
+
+void TMetafileDC::SpeichereZustand()
+{
+    if (m_Gespeichert.size() < 10000)
+        m_Gespeichert.push_back(m_Zustand);
+}
+
+void TMetafileDC::StelleZustandHer(int wieviele)
+{
+    // Negative counts back from the newest saved state; positive names a state by number.
+    const qsizetype anzahl = qsizetype(m_Gespeichert.size());
+    const qsizetype ziel = wieviele < 0 ? anzahl + wieviele : qsizetype(wieviele) - 1;
+    if (ziel < 0 || ziel >= anzahl)
+        return;
+    m_Zustand = m_Gespeichert[size_t(ziel)];
+    m_Gespeichert.resize(size_t(ziel));
+    SetzeHintergrundModus(m_Zustand.Deckend ? 2 : 1);
+    Uebernimm();
+}
+
+void TMetafileDC::SchneideRechteck(const QRectF& r, bool ausschliessen)
+{
+    const QTransform t = m_Painter.worldTransform();
+    QPainterPath flaeche;
+    flaeche.addPolygon(t.map(QPolygonF(r.normalized())));
+    flaeche.closeSubpath();
+    QPainterPath bisher = m_Zustand.Schnitt;
+    if (!m_Zustand.SchnittAn) {
+        bisher = QPainterPath();
+        bisher.addRect(QRectF(QPointF(-1e6, -1e6), QPointF(1e6, 1e6)));
+    }
+    m_Zustand.Schnitt = ausschliessen ? bisher.subtracted(flaeche) : bisher.intersected(flaeche);
+    m_Zustand.SchnittAn = true;
+    Uebernimm();
+}
+
+void TMetafileDC::SchneideGeraeteRechtecke(const std::vector<QRectF>& rechtecke, bool ersetzen)
+{
+    QPainterPath flaeche;
+    for (const QRectF& r : rechtecke)
+        flaeche.addPolygon(m_GeraetZuBild.map(QPolygonF(r.normalized())));
+    flaeche = flaeche.simplified();
+    m_Zustand.Schnitt =
+        ersetzen || !m_Zustand.SchnittAn ? flaeche : m_Zustand.Schnitt.intersected(flaeche);
+    m_Zustand.SchnittAn = true;
+    Uebernimm();
+}
+
+void TMetafileDC::SchneidePfad(int modus)
+{
+    QPainterPath pfad = m_Pfad;
+    pfad.setFillRule(m_Zustand.Fuellregel);
+    if (modus == 1 && m_Zustand.SchnittAn)
+        m_Zustand.Schnitt = m_Zustand.Schnitt.intersected(pfad);
+    else if (modus == 5 || modus == 1)
+        m_Zustand.Schnitt = pfad;
+    else
+        return;
+    m_Zustand.SchnittAn = true;
+    m_Pfad = QPainterPath();
+    Uebernimm();
+}
+
+void TMetafileDC::HebeSchnittAuf()
+{
+    m_Zustand.SchnittAn = false;
+    m_Zustand.Schnitt = QPainterPath();
+    Uebernimm();
+}
+
+void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
+{
+    if (m_PfadOffen) {
+        m_Pfad.addPath(m_Painter.worldTransform().map(pfad));
+        return;
+    }
+    QPainterPath p = pfad;
+    p.setFillRule(m_Zustand.Fuellregel);
+    if (geschlossen)
+        m_Painter.drawPath(p);
+    else
+        m_Painter.strokePath(p, m_Painter.pen());
+}
+
+void TMetafileDC::Bewege(const QPointF& p)
+{
+    m_Zustand.Position = p;
+    if (m_PfadOffen)
+        m_Pfad.moveTo(m_Painter.worldTransform().map(p));
+}
+
+void TMetafileDC::LinieZu(const QPointF& p)
+{
+    Linien(QPolygonF{p}, true);
+}
+
+void TMetafileDC::Linien(const QPolygonF& punkte, bool vonPosition)
+{
+    if (punkte.isEmpty())
+        return;
+    QPolygonF linie = punkte;
+    if (vonPosition)
+        linie.prepend(m_Zustand.Position);
+    if (vonPosition)
+        m_Zustand.Position = punkte.last();
+    if (m_PfadOffen) {
+        const QTransform& t = m_Painter.worldTransform();
+        const QPointF anfang = t.map(linie.first());
+        if (m_Pfad.elementCount() == 0 || m_Pfad.currentPosition() != anfang || !vonPosition)
+            m_Pfad.moveTo(anfang);
+        for (qsizetype i = 1; i < linie.size(); ++i)
+            m_Pfad.lineTo(t.map(linie[i]));
+        return;
+    }
+    m_Painter.drawPolyline(linie);
+}
+
+void TMetafileDC::Vieleck(const QPolygonF& punkte)
+{
+    if (punkte.isEmpty())
+        return;
+    QPainterPath p;
+    p.addPolygon(punkte);
+    p.closeSubpath();
+    Figur(p, true);
+}
+
+void TMetafileDC::Vielecke(const std::vector<QPolygonF>& vielecke)
+{
+    QPainterPath p;
+    for (const QPolygonF& v : vielecke) {
+        p.addPolygon(v);
+        p.closeSubpath();
+    }
+    Figur(p, true);
+}
+
+void TMetafileDC::Bezier(const QPolygonF& punkte, bool vonPosition)
+{
+    QPolygonF k = punkte;
+    if (vonPosition)
+        k.prepend(m_Zustand.Position);
+    if (k.size() < 4)
+        return;
+    if (m_PfadOffen) {
+        const QTransform& t = m_Painter.worldTransform();
+        const QPointF anfang = t.map(k.first());
+        if (m_Pfad.elementCount() == 0 || m_Pfad.currentPosition() != anfang || !vonPosition)
+            m_Pfad.moveTo(anfang);
+        for (qsizetype i = 1; i + 2 < k.size(); i += 3)
+            m_Pfad.cubicTo(t.map(k[i]), t.map(k[i + 1]), t.map(k[i + 2]));
+    } else {
+        QPainterPath p(k.first());
+        for (qsizetype i = 1; i + 2 < k.size(); i += 3)
+            p.cubicTo(k[i], k[i + 1], k[i + 2]);
+        m_Painter.strokePath(p, m_Painter.pen());
+    }
+    if (vonPosition)
+        m_Zustand.Position = k[((k.size() - 1) / 3) * 3];
+}
+
+void TMetafileDC::Rechteck(const QRectF& r)
+{
+    QPainterPath p;
+    p.addRect(r.normalized());
+    Figur(p, true);
+}
+
+void TMetafileDC::RundesRechteck(const QRectF& r, const QSizeF& ecke)
+{
+    QPainterPath p;
+    p.addRoundedRect(r.normalized(), std::abs(ecke.width()) / 2, std::abs(ecke.height()) / 2);
+    Figur(p, true);
+}
+
+void TMetafileDC::Ellipse(const QRectF& r)
+{
+    QPainterPath p;
+    p.addEllipse(r.normalized());
+    Figur(p, true);
+}
+
+void TMetafileDC::Bogen(const QRectF& box, const QPointF& start, const QPointF& ende, int art)
+{
+    const QRectF r = box.normalized();
+    if (r.isEmpty())
+        return;
+    const QPointF m = r.center();
+    // Angles as QPainterPath counts them: counter-clockwise with y growing downwards.
+    const auto winkel = [&](const QPointF& p) {
+        return qRadiansToDegrees(
+            std::atan2(-(p.y() - m.y()) * r.width(), (p.x() - m.x()) * r.height()));
+    };
+    const double a = winkel(start);
+    double spanne = winkel(ende) - a;
+    if (m_Zustand.BogenGegenUhr) {
+        if (spanne <= 0)
+            spanne += 360;
+    } else if (spanne >= 0) {
+        spanne -= 360;
+    }
+    QPainterPath p;
+    if (art == 1) {
+        p.moveTo(m);
+        p.arcTo(r, a, spanne);
+        p.closeSubpath();
+    } else {
+        p.arcMoveTo(r, a);
+        if (art == 3) {
+            QPainterPath mitLinie(m_Zustand.Position);
+            mitLinie.lineTo(p.currentPosition());
+            p = mitLinie;
+        }
+        p.arcTo(r, a, spanne);
+        if (art == 2)
+            p.closeSubpath();
+    }
+    if (art == 3)
+        m_Zustand.Position = p.currentPosition();
+    Figur(p, art == 1 || art == 2);
+}
+
+void TMetafileDC::Punkt(const QPointF& p, const QColor& farbe)
+{
+    const QPointF q = m_Painter.worldTransform().map(p);
+    m_Painter.save();
+    m_Painter.resetTransform();
+    m_Painter.fillRect(QRectF(std::floor(q.x()), std::floor(q.y()), 1, 1), farbe);
+    m_Painter.restore();
+}
+
+void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<double>& abstaende,
+                       const QRectF& rechteck, bool deckend, bool ausschnitt)
+{
+    const QTransform t = m_Painter.worldTransform();
+    if (deckend && !rechteck.isNull())
+        m_Painter.fillRect(rechteck.normalized(), m_Zustand.HintergrundFarbe);
+    if (text.isEmpty())
+        return;
+    const int ausrichtung = m_Zustand.TextAusrichtung;
+    const QPointF anfang = (ausrichtung & TaUpdateCp) ? m_Zustand.Position : p;
+    const double xEinheit = Laenge(t, 1, 0), yEinheit = Laenge(t, 0, 1);
+    const TMetafileObjekt& s = m_Zustand.Schrift;
+    double pixel = s.SchriftHoehe < 0   ? -s.SchriftHoehe * yEinheit
+                   : s.SchriftHoehe > 0 ? s.SchriftHoehe * 0.87 * yEinheit
+                                        : 12 * yEinheit;
+    QFont f = s.Font;
+    f.setPixelSize(std::clamp(int(std::lround(pixel)), 1, 4000));
+    const QFontMetricsF fm(f);
+
+    std::vector<double> x(size_t(text.size()) + 1, 0.0);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        x[size_t(i) + 1] =
+            x[size_t(i)] + (size_t(i) < abstaende.size() ? abstaende[size_t(i)] * xEinheit
+                                                         : fm.horizontalAdvance(text.at(i)));
+    const double breite = x.back();
+    double dx = 0, dy = 0;
+    if ((ausrichtung & TaMitte) == TaMitte)
+        dx = -breite / 2;
+    else if (ausrichtung & TaRechts)
+        dx = -breite;
+    if ((ausrichtung & TaGrundlinie) == TaGrundlinie)
+        dy = 0;
+    else if (ausrichtung & TaUnten)
+        dy = -fm.descent();
+    else
+        dy = fm.ascent();
+
+    m_Painter.save();
+    if (ausschnitt && !rechteck.isNull())
+        m_Painter.setClipRect(rechteck.normalized(), Qt::IntersectClip);
+    m_Painter.resetTransform();
+    m_Painter.translate(t.map(anfang));
+    m_Painter.rotate(-s.Neigung / 10.0);
+    m_Painter.setFont(f);
+    m_Painter.setPen(m_Zustand.TextFarbe);
+    if (m_Zustand.Deckend && !deckend)
+        m_Painter.fillRect(QRectF(dx, dy - fm.ascent(), breite, fm.height()),
+                           m_Zustand.HintergrundFarbe);
+    m_Painter.setBackgroundMode(Qt::TransparentMode);
+    if (abstaende.empty()) {
+        m_Painter.drawText(QPointF(dx, dy), text);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            m_Painter.drawText(QPointF(dx + x[size_t(i)], dy), QString(text.at(i)));
+    }
+    m_Painter.restore();
+    if ((ausrichtung & TaUpdateCp) && xEinheit > 0)
+        m_Zustand.Position = anfang + QPointF(breite / xEinheit, 0);
+}
+
+void TMetafileDC::Bitmap(const QImage& bild, const QRectF& ziel, const QRectF& quelle)
+{
+    if (bild.isNull() || ziel.normalized().isEmpty())
+        return;
+    QImage b = bild;
+    const bool waagerecht = ziel.width() < 0, senkrecht = ziel.height() < 0;
+    QRectF q = quelle.isValid() ? quelle.intersected(QRectF(b.rect())) : QRectF(b.rect());
+    if (q.isEmpty())
+        q = QRectF(b.rect());
+    if (waagerecht || senkrecht) {
+        b = b.copy(q.toAlignedRect()).mirrored(waagerecht, senkrecht);
+        q = QRectF(b.rect());
+    }
+    m_Painter.drawImage(ziel.normalized(), b, q);
+}
+
+void TMetafileDC::Muster(const QRectF& ziel, quint32 rop)
+{
+    switch (rop) {
+    case 0x00000042:
+        m_Painter.fillRect(ziel.normalized(), Qt::black);
+        break;
+    case 0x00FF0062:
+        m_Painter.fillRect(ziel.normalized(), Qt::white);
+        break;
+    case 0x00F00021:
+        m_Painter.fillRect(ziel.normalized(), m_Painter.brush());
+        break;
+    default:
+        break;
+    }
+}
+
+void TMetafileDC::BeginnePfad()
+{
+    m_Pfad = QPainterPath();
+    m_PfadOffen = true;
+}
+
+void TMetafileDC::SchliesseFigur()
+{
+    if (m_PfadOffen)
+        m_Pfad.closeSubpath();
+}
+
+void TMetafileDC::VerwirfPfad()
+{
+    m_Pfad = QPainterPath();
+    m_PfadOffen = false;
+}
+
+void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
+{
+    m_PfadOffen = false;
+    bool umkehrbar = false;
+    const QTransform zurueck = m_Painter.worldTransform().inverted(&umkehrbar);
+    if (umkehrbar) {
+        QPainterPath p = zurueck.map(m_Pfad);
+        p.setFillRule(m_Zustand.Fuellregel);
+        if (fuellen)
+            m_Painter.fillPath(p, m_Painter.brush());
+        if (umranden)
+            m_Painter.strokePath(p, m_Painter.pen());
+    }
+    m_Pfad = QPainterPath();
+}
+
+QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
+{
+    if (kopf.size() < 12)
+        return {};
+    const quint32 kopfGroesse = qFromLittleEndian<quint32>(kopf.constData());
+    if (kopfGroesse >= 40 && kopf.size() >= 20) {
+        // Compressed as JPEG or PNG: the bits are that file.
+        const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
+        if (kompression == 4 || kompression == 5)
+            return QImage::fromData(bits);
+    }
+    // A BMP file is its file header followed by exactly these bytes.
+    QByteArray datei(14, '\0');
+    datei[0] = 'B';
+    datei[1] = 'M';
+    qToLittleEndian<quint32>(quint32(14 + kopf.size() + bits.size()), datei.data() + 2);
+    qToLittleEndian<quint32>(quint32(14 + kopf.size()), datei.data() + 10);
+    datei += kopf;
+    datei += bits;
+    QBuffer puffer(&datei);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer, "BMP");
+    return leser.read();
+}
+
+quint8 TMetafileLeser::U8()
+{
+    return Genug(1) ? quint8(m_Daten[m_Pos++]) : 0;
+}
+
+quint16 TMetafileLeser::U16()
+{
+    if (!Genug(2))
+        return 0;
+    const quint16 w = qFromLittleEndian<quint16>(m_Daten.constData() + m_Pos);
+    m_Pos += 2;
+    return w;
+}
+
+quint32 TMetafileLeser::U32()
+{
+    if (!Genug(4))
+        return 0;
+    const quint32 w = qFromLittleEndian<quint32>(m_Daten.constData() + m_Pos);
+    m_Pos += 4;
+    return w;
+}
+
+float TMetafileLeser::F32()
+{
+    const quint32 w = U32();
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+QColor TMetafileLeser::Farbe()
+{
+    const quint32 w = U32();
+    return QColor(int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF));
+}
+
+QByteArray TMetafileLeser::Bytes(qsizetype n)
+{
+    if (n < 0 || !Genug(n))
+        return {};
+    const QByteArray b = m_Daten.mid(m_Pos, n);
+    m_Pos += n;
+    return b;
+}
+
+void TMetafileLeser::Springe(qsizetype pos)
+{
+    if (pos < 0 || pos > m_Ende)
+        m_Ok = false;
+    else
+        m_Pos = pos;
+}
+
+bool TMetafileLeser::Genug(qsizetype n)
+{
+    if (m_Ok && m_Ende - m_Pos >= n)
+        return true;
+    m_Ok = false;
+    return false;
+}
