@@ -61,9 +61,10 @@ TEST_F(BeschriftungenPassen, BindingButtonsShowTheirCaptionsInFullAndApart)
                 rechts = knopf->geometry().right() + 1;
                 EXPECT_LE(knopf->geometry().right(), grid.width() - 1) << "inside the frame";
             }
-            // Where it was designed, unless "Keine Bindung" before it needs the room.
+            // Where it was designed (on analogue tracks in the place of the hidden "Keine
+            // Bindung"), unless the button before it needs the room.
             if (kurs == 0)
-                EXPECT_EQ(grid.cbFahrzeugSlotBinden->x(), 240);
+                EXPECT_EQ(grid.cbFahrzeugSlotBinden->x(), 128);
             else
                 EXPECT_LE(grid.cbFahrzeugSlotBinden->x(), 260);
         }

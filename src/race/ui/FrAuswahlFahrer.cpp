@@ -120,10 +120,14 @@ QSize TFrameAuswahlFahrer::minimumSizeHint() const
 void TFrameAuswahlFahrer::PlatziereBindung()
 {
     // At the lefts 128, 240 and 416, each as wide as its caption needs in the font and skin in
-    // use; a caption that needs more room moves the next button to the right.
-    const std::pair<QRadioButton*, int> knoepfe[] = {
-        {cbKeineBindung, 128}, {cbFahrzeugSlotBinden, 240}, {cbFahrzeugFahrerBinden, 416}};
+    // use; a caption that needs more room moves the next button to the right. On analogue
+    // tracks "Keine Bindung" is hidden and the other two move up by its place, so that the row
+    // stays within its designed width although the captions are wider than designed.
     const bool digital = Kurs() != 0;
+    const int versatz = digital ? 0 : 240 - 128;
+    const std::pair<QRadioButton*, int> knoepfe[] = {{cbKeineBindung, 128},
+                                                     {cbFahrzeugSlotBinden, 240 - versatz},
+                                                     {cbFahrzeugFahrerBinden, 416 - versatz}};
     int frei = 0;
     for (const auto& [knopf, links] : knoepfe) {
         const QSize groesse = knopf->sizeHint();
