@@ -370,6 +370,13 @@ TEST_F(StarterFeldWizard, ColumnHeadsStandOverTheirColumnsInFull)
             }
             EXPECT_EQ(wizard.Koepfe[2]->text(),
                       kurs ? QStringLiteral("ID") : QStringLiteral("Spur"));
+            const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+            if (!ordner.isEmpty() && kurs == 0 &&
+                (sheet.isEmpty() || name == QStringLiteral("Nacht")))
+                wizard.grab().save(
+                    QDir(QString::fromLocal8Bit(ordner))
+                        .filePath(QStringLiteral("wizard-koepfe-%1.png")
+                                      .arg(sheet.isEmpty() ? QStringLiteral("ohne") : name)));
             wizard.reject();
         }
 }
