@@ -1,7 +1,7 @@
 # Every library the build uses; scripts/install-deps.sh installs the Debian packages behind them.
 find_package(Qt6 6.4 REQUIRED COMPONENTS
   Core Gui Widgets Sql Network SerialPort Bluetooth Multimedia TextToSpeech Charts
-  PrintSupport Svg)
+  PrintSupport Svg Pdf PdfWidgets)
 find_package(pugixml REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
@@ -20,9 +20,9 @@ set_target_properties(QScintilla::QScintilla PROPERTIES
 
 if(LW_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # Tests render the PDFs the program prints and read their text back, and drive the windows
-  # with mouse and key events (QtTest).
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Pdf Test)
+  # Tests drive the windows with mouse and key events (QtTest); they read the PDFs the program
+  # prints back through QtPdf, which the program itself uses to show its help.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 endif()
 if(LW_BUILD_BENCH)
   find_package(benchmark REQUIRED)

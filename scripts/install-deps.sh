@@ -14,6 +14,8 @@ packages=(
   qt6-serialport-dev qt6-connectivity-dev qt6-multimedia-dev
   qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
   qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
+  # the help window shows the PDF documents itself (QtPdf, QtPdfWidgets)
+  qt6-pdf-dev
   # German texts of Qt's own dialogs and standard buttons
   qt6-translations-l10n
   libqscintilla2-qt6-dev
@@ -23,7 +25,6 @@ packages=(
   libfreexl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
-  qt6-pdf-dev
   # fonts that stand in for the Windows fonts of race screens and reports
   fonts-liberation2 fonts-dejavu-core
   # sound files (GStreamer back end of QtMultimedia) and speech through speech-dispatcher;

@@ -7,11 +7,12 @@
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
 #include "core/UDatenPfade.h"
+#include "core/UFensterPlatz.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObjectSession.h"
 #include "core/UXMLWriter.h"
-#include "core/ui/LwPictureComboBox.h"
 #include "core/ui/FMain.h"
+#include "core/ui/LwPictureComboBox.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrRennbildschirm.h"
@@ -24,8 +25,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -63,8 +66,7 @@ protected:
         ErzeugeLogFileHelper();
         ErzeugeXMLWriter();
         UebernehmeDatenPfade(Ordner.Pfade());
-        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"),
-                          QStringLiteral("2"));
+        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"), QStringLiteral("2"));
         QString fehler;
         ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
         ErzeugeStatistikHelper();
@@ -217,6 +219,65 @@ TEST_F(HauptfensterRennen, MainWindowReturnsAfterTheRaceInTheStateItHad)
     Haupt->close();
 }
 
+// Maximised before the race, the main window comes back filling the screen with its contents
+// laid out to the full size, not at the stored normal size inside the maximised frame; the
+// stored normal place is the one it returns to when it is restored.
+TEST_F(HauptfensterRennen, MaximisedMainWindowIsLaidOutToItsFullSizeAfterTheRace)
+{
+    // Narrower than the test screen (800 x 600); the main window is at least 600 high.
+    const QRect normal(10, 0, 640, 600);
+    ASSERT_TRUE(SpeichereFensterPlatz(QStringLiteral("FormMain"), normal));
+    StarteRennen();
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    ASSERT_EQ(Haupt->size(), normal.size());
+    Haupt->showMaximized();
+    // Maximised: the screen less the frame the platform draws.
+    ASSERT_TRUE(WarteBis([&] {
+        return Haupt->width() > normal.width() &&
+               Haupt->width() + 40 >= Haupt->screen()->availableGeometry().width();
+    })) << Haupt->width();
+    QApplication::processEvents();
+    const QSize voll = Haupt->size();
+
+    for (int rennen = 1; rennen <= 2; ++rennen) {
+        SCOPED_TRACE(rennen);
+        QTest::mouseClick(Start(), Qt::LeftButton);
+        Fenster = Center().RennScreen();
+        ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(WarteBis([this] { return bool(Haupt->windowState() & Qt::WindowMinimized); }));
+        Fenster->close();
+        ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+        EXPECT_TRUE(Haupt->windowState() & Qt::WindowMaximized);
+        // The window, its central widget and the centre shown in it all take the full size.
+        ASSERT_TRUE(WarteBis([&] { return Haupt->size() == voll; }))
+            << Haupt->width() << "x" << Haupt->height();
+        QApplication::processEvents();
+        const QRect zentral = Haupt->centralWidget()->geometry();
+        EXPECT_EQ(zentral.right(), Haupt->width() - 1);
+        EXPECT_EQ(zentral.bottom(), Haupt->height() - 1);
+        QWidget* center = Haupt->AktuellesCenter();
+        ASSERT_NE(center, nullptr);
+        const QRect centerImFenster(center->mapTo(Haupt.get(), QPoint(0, 0)), center->size());
+        EXPECT_EQ(centerImFenster.right(), Haupt->width() - 1);
+        EXPECT_EQ(centerImFenster.bottom(), Haupt->height() - 1);
+        // "Lapwerk beenden" at the right edge, not in the middle of the screen.
+        EXPECT_GE(Haupt->btnExit->mapTo(Haupt.get(), QPoint(Haupt->btnExit->width(), 0)).x(),
+                  Haupt->width() - 10);
+    }
+    const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+    if (!ordner.isEmpty())
+        Haupt->grab().save(QDir(QString::fromLocal8Bit(ordner))
+                               .filePath(QStringLiteral("hauptfenster-nach-rennen.png")));
+
+    // Restored, it takes the stored normal place.
+    Haupt->showNormal();
+    ASSERT_TRUE(WarteBis([&] { return Haupt->size() == normal.size(); }))
+        << Haupt->width() << "x" << Haupt->height();
+    EXPECT_EQ(Haupt->centralWidget()->geometry().bottom(), Haupt->height() - 1);
+    Haupt->close();
+}
+
 // The main window opens on its logo: the start centre builds its lists when it is first shown,
 // and a list's pictures are read as its rows become visible. A start and close without the
 // start centre shown keeps the session as it was.
@@ -226,7 +287,8 @@ TEST_F(HauptfensterRennen, StartCentreBuildsItsListsWhenFirstShownAndPicturesWhe
         ASSERT_TRUE(DataModul2->ExecStamm(
             QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) values "
                            "(:Name, 'Z', 1, '')"),
-            {{QStringLiteral("Name"), QStringLiteral("Zuschauer %1").arg(i, 2, 10, QLatin1Char('0'))}}));
+            {{QStringLiteral("Name"),
+              QStringLiteral("Zuschauer %1").arg(i, 2, 10, QLatin1Char('0'))}}));
     GlobalData->Session.RennbahnName = TestRennbahnDaten::Analogbahn;
     GlobalData->Session.AuswahlFahrer.Fahrer[1] = QStringLiteral("Bernd");
     ASSERT_TRUE(TObjRennSession().SpeichereAktuelleSession());

@@ -1,5 +1,6 @@
 // The start centre's pages beside the single race: the race options of the session on
 // "  Optionen  ", the lane colours on the selection rows, and the series page.
+#include "common/Lesbarkeit.h"
 #include "core/ProgrammUmgebung.h"
 
 #include "core/ULkFarbe.h"
@@ -12,9 +13,11 @@
 #include "race/ui/FrBarListObjects.h"
 #include "race/ui/FrInfoEinstellungen.h"
 #include "race/ui/FrOptionenRennen.h"
+#include "race/ui/FrRennbildschirm.h"
 #include "race/ui/FrRennen2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "race/ui/FrTraining.h"
+#include "screens/ui/FrScreenAuswahl.h"
 #include "series/ui/FrSerienRennen.h"
 
 #include <QApplication>
@@ -194,7 +197,8 @@ TEST(StartCenterSeiten, TheWayBetweenSingleRaceAndSeriesIsInSight)
 
     center.sFrameBar1->setCurrentWidget(serien);
     QApplication::processEvents();
-    QTreeWidgetItem* eintrag = serien->Eintrag(QStringLiteral("Aktiv"), QStringLiteral("Sommercup"));
+    QTreeWidgetItem* eintrag =
+        serien->Eintrag(QStringLiteral("Aktiv"), QStringLiteral("Sommercup"));
     ASSERT_NE(eintrag, nullptr);
     EXPECT_FALSE(eintrag->toolTip(0).isEmpty()) << "the entry tells how it is loaded";
     const QPoint stelle = serien->tv->visualItemRect(eintrag).center();
@@ -219,4 +223,34 @@ TEST(StartCenterSeiten, TheWayBetweenSingleRaceAndSeriesIsInSight)
     EXPECT_TRUE(einzel->miSpeichern->isEnabled());
     EXPECT_EQ(center.pcRennen->tabText(center.pcRennen->indexOf(center.tsRennen)),
               QStringLiteral("Einfaches Rennen"));
+}
+
+// The race screen page of the start centre at the main window's normal size (1024 x 740, less
+// its tool bar and menu): the three choosers show "Rennbildschirm auswählen" in full.
+TEST(StartCenterSeiten, ScreenChooserButtonsAreNotCutOnTheRacePage)
+{
+    TProgrammUmgebung u(false);
+    const Lesbarkeit::StyleSheetZurueck zurueck;
+    for (const auto& [name, sheet] : Lesbarkeit::MitgelieferteSkins()) {
+        SCOPED_TRACE(name.toStdString());
+        qApp->setStyleSheet(sheet);
+        TFrameStartCenter2 center(nullptr);
+        center.resize(1024, 640);
+        center.show();
+        QApplication::processEvents();
+        center.pcRennen->setCurrentWidget(center.tsRennen);
+        TFrameRennen2& seite = *center.FrameRennen2;
+        seite.pcRennen->setCurrentWidget(seite.tsRennbildschirm);
+        QApplication::processEvents();
+        for (const TFrameScreenAuswahl* wahl :
+             {seite.FrameRennbildschirm->ScreenAuswahlR, seite.FrameRennbildschirm->ScreenAuswahlT,
+              seite.FrameRennbildschirm->ScreenAuswahlQ}) {
+            SCOPED_TRACE(wahl->objectName().toStdString());
+            ASSERT_TRUE(wahl->btnAuswahl->isVisible());
+            EXPECT_EQ(Lesbarkeit::FehlendeBreite(wahl->btnAuswahl), 0) << wahl->btnAuswahl->width();
+        }
+        if (name == QStringLiteral("Nacht") && !qEnvironmentVariableIsEmpty("LW_SCREENSHOT_DIR"))
+            center.grab().save(qEnvironmentVariable("LW_SCREENSHOT_DIR") +
+                               QStringLiteral("/startcenter-rennbildschirm-Nacht.png"));
+    }
 }

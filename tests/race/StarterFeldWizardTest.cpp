@@ -1,6 +1,7 @@
 // The starting-field wizard: rows and menu targets per track kind, rows pre-filled from the race
 // records, new drivers created (or marked when the name exists), the car search and the result
 // taken into the driver selection.
+#include "common/Lesbarkeit.h"
 #include "common/TestRennbahnDaten.h"
 #include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -321,11 +323,11 @@ TEST_F(StarterFeldWizard, FilledRowsAreReadableUnderTheShippedSkins)
         // Inside the name's field only (the skins' borders stand out too).
         QStyleOptionComboBox option;
         option.initFrom(box);
-        const QRect feld = box->style()
-                               ->subControlRect(QStyle::CC_ComboBox, &option,
-                                                QStyle::SC_ComboBoxEditField, box)
-                               .adjusted(2, 2, -2, -2)
-                               .intersected(bild.rect());
+        const QRect feld =
+            box->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                .adjusted(2, 2, -2, -2)
+                .intersected(bild.rect());
         int text = 0;
         for (int y = feld.top(); y <= feld.bottom(); ++y)
             for (int x = feld.left(); x <= feld.right(); ++x)
@@ -334,4 +336,47 @@ TEST_F(StarterFeldWizard, FilledRowsAreReadableUnderTheShippedSkins)
         EXPECT_GE(text, 15) << QFileInfo(skin).fileName().toStdString();
     }
     qApp->setStyleSheet(QString());
+}
+
+// The column heads stand over their columns, each in full and apart from the next ("Spur" and
+// "Neuer Fahrer" did run together), on analogue and digital tracks, under no skin and every
+// shipped skin.
+TEST_F(StarterFeldWizard, ColumnHeadsStandOverTheirColumnsInFull)
+{
+    const Lesbarkeit::StyleSheetZurueck zurueck;
+    for (const auto& [name, sheet] : Lesbarkeit::MitgelieferteSkins())
+        for (int kurs : {0, 1}) {
+            SCOPED_TRACE(name.toStdString() + (kurs ? " digital" : " analogue"));
+            qApp->setStyleSheet(sheet);
+            Bahn(kurs, {2, 3});
+            TFormStarterFeldWizard wizard(nullptr, nullptr);
+            wizard.resize(900, 700);
+            wizard.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+            QApplication::processEvents();
+            const TFrameWizardOneFahrer* zeile = wizard.Zeilen[2];
+            ASSERT_TRUE(zeile->isVisible());
+            const auto spalten = zeile->Spalten();
+            int rechts = -1;
+            for (std::size_t i = 0; i < wizard.Koepfe.size(); ++i) {
+                const QLabel* kopf = wizard.Koepfe[i];
+                SCOPED_TRACE(kopf->text().toStdString());
+                const int links = kopf->mapTo(&wizard, QPoint(0, 0)).x();
+                EXPECT_EQ(links, spalten[i]->mapTo(&wizard, QPoint(0, 0)).x()) << "over its column";
+                EXPECT_EQ(kopf->width(), spalten[i]->width());
+                EXPECT_EQ(Lesbarkeit::FehlendeBreite(kopf), 0) << "the head in full";
+                EXPECT_GT(links, rechts) << "apart from the head before";
+                rechts = links + kopf->width() - 1;
+            }
+            EXPECT_EQ(wizard.Koepfe[2]->text(),
+                      kurs ? QStringLiteral("ID") : QStringLiteral("Spur"));
+            const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+            if (!ordner.isEmpty() && kurs == 0 &&
+                (sheet.isEmpty() || name == QStringLiteral("Nacht")))
+                wizard.grab().save(
+                    QDir(QString::fromLocal8Bit(ordner))
+                        .filePath(QStringLiteral("wizard-koepfe-%1.png")
+                                      .arg(sheet.isEmpty() ? QStringLiteral("ohne") : name)));
+            wizard.reject();
+        }
 }

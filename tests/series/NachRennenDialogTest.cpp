@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -287,6 +288,22 @@ TEST_F(NachRennenDialog, KorrekturZellenUndStartPositionenSindUnterJedemSkinLesb
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->text(), QStringLiteral("Start/Ziel"));
         EXPECT_GE(TextKontrast(box->grab().toImage()), 4.5);
+        // The drivers and cars of the next race.
+        for (int s = 1; s <= d->AnzahlSlots; ++s) {
+            const TFrameAuswahlOneFahrer* zeile = dialog.FrameAuswahlFahrer->Zeilen[size_t(s)];
+            for (TLwPictureComboBox* liste : {zeile->cbFahrer, zeile->cbFahrzeug}) {
+                if (liste->currentText().trimmed().isEmpty())
+                    continue;
+                QStyleOptionComboBox option;
+                option.initFrom(liste);
+                const QRect feld = liste->style()
+                                       ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, liste)
+                                       .adjusted(2, 2, -2, -2);
+                EXPECT_GE(TextKontrast(liste->grab(feld).toImage()), 4.5)
+                    << "row " << s << " " << liste->currentText().toStdString();
+            }
+        }
 
         const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
         if (!ordner.isEmpty()) {

@@ -43,6 +43,10 @@ void TFormMain::RennScreenCloseNachricht()
     try {
         if (m_StartCenter)
             m_StartCenter->RennScreenGeschlossen();
+        // The normal geometry first, the state after it: a window the window manager still
+        // keeps maximised (minimised on top of it) ignores a new geometry, and the contents
+        // would stay laid out at the stored normal size inside the maximised frame.
+        setWindowState(Qt::WindowNoState);
         LadeFensterPosition();
         // The window comes back as it was before the race (maximised stays maximised).
         setWindowState(m_ZustandVorRennen);

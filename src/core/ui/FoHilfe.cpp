@@ -3,17 +3,16 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/FoPdfAnsicht.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <pugixml.hpp>
 
@@ -145,13 +144,15 @@ void TFormHilfe::DoppelKlick(QTreeWidgetItem* item)
     }
     const QString programm = GlobalData ? GlobalData->ProgrammPfad : QString();
     const QString datei = programm + QStringLiteral("Doku/") + text;
-    if (QFileInfo::exists(datei)) {
-        if (OeffneDatei)
-            OeffneDatei(datei);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
-    } else
+    if (QFileInfo::exists(datei))
+        TFormPdfAnsicht::Zeige(datei, this); // says itself when the file cannot be shown
+    else
         ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
+}
+
+TFormPdfAnsicht* TFormHilfe::Ansicht() const
+{
+    return findChild<TFormPdfAnsicht*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void TFormHilfe::Klick(QTreeWidgetItem* item)

@@ -1,8 +1,10 @@
 // The help window: a tree read from a help XML file in the program folder.
 //
 // Mode 0 (ModusDokumente) lists the program's documents from "LapwerkHilfe.xml"; a double
-// click on an entry ending in ".pdf" opens that file from the program folder's "Doku" (a name
-// holding a path separator or ".." is refused, so nothing outside "Doku" is opened). Mode 1
+// click on an entry ending in ".pdf" shows that file from the program folder's "Doku" in the
+// program's own PDF window (TFormPdfAnsicht, one kept over this window), so no outside viewer
+// is needed (a name holding a path separator or ".." is refused, so nothing outside "Doku" is
+// opened). Mode 1
 // (ModusVariablen) is the chooser of race-screen variables from "LapwerkVariablenHilfe.xml":
 // clicking a variable shows its help text, "Übernahme" returns its name in Ergebnis().
 //
@@ -15,12 +17,11 @@
 
 #include "core/ui/FBase.h"
 
-#include <functional>
-
 class QLabel;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFormPdfAnsicht;
 
 class TFormHilfe : public TFrmBase
 {
@@ -30,10 +31,10 @@ public:
 
     TFormHilfe(TModus modus, QWidget* owner = nullptr);
 
-    // What a double click does with a node (mode 0): opens its document or shows the error.
+    // What a double click does with a node (mode 0): shows its document or the error.
     void OeffneDokument(QTreeWidgetItem* item) { DoppelKlick(item); }
-    // Opens a document's file; tests put their own in place of the desktop's handler.
-    std::function<void(const QString& datei)> OeffneDatei;
+    // The PDF window of the last document shown; nullptr before one was shown.
+    TFormPdfAnsicht* Ansicht() const;
 
     TModus Modus() const { return m_Modus; }
     // The chosen variable (mode 1) after "Übernahme"; empty when cancelled.

@@ -73,6 +73,26 @@ void TLwPictureComboBox::SetzeBackgroundColour(const QColor& farbe)
     update();
 }
 
+void TLwPictureComboBox::SetzeTextColour(const QColor& farbe)
+{
+    m_TextColour = farbe;
+    update();
+}
+
+QColor TLwPictureComboBox::Fuellfarbe() const
+{
+    return m_BackgroundColour.isValid() ? m_BackgroundColour : palette().color(QPalette::Base);
+}
+
+QColor TLwPictureComboBox::Schriftfarbe() const
+{
+    const QColor text =
+        m_TextColour.isValid()
+            ? m_TextColour
+            : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    return LesbareTextfarbe(text, Fuellfarbe());
+}
+
 void TLwPictureComboBox::SetzeItemHeight(int hoehe)
 {
     m_ItemHeight = std::max(1, hoehe);
@@ -85,7 +105,8 @@ void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
                                         bool ausgewaehlt) const
 {
     p.save();
-    p.fillRect(r, m_BackgroundColour);
+    const QColor fuellung = Fuellfarbe();
+    p.fillRect(r, fuellung);
     int textLinks = r.left();
     if (m_ImageList && index >= 0 && index < ItemsBildIndex.size()) {
         bool ok = false;
@@ -108,15 +129,13 @@ void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
         p.setPen(ShadowColour);
         p.drawText(QPoint(textLinks - 1, grundlinie - 1), text);
     }
-    p.setPen(LesbareTextfarbe(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text),
-        m_BackgroundColour));
+    p.setPen(Schriftfarbe());
     p.drawText(QPoint(textLinks, grundlinie), text);
     if (ausgewaehlt) {
         QStyleOptionFocusRect fokus;
         fokus.rect = r;
         fokus.palette = palette();
-        fokus.backgroundColor = m_BackgroundColour;
+        fokus.backgroundColor = fuellung;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fokus, &p, this);
     }
     p.restore();

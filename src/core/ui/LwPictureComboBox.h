@@ -35,8 +35,18 @@ public:
 
     bool Shadow = false;
     QColor ShadowColour = Qt::black;
+    // The fill of every entry; an invalid colour takes the palette's Base when drawn (the
+    // skin's own box colour).
     QColor BackgroundColour() const { return m_BackgroundColour; }
     void SetzeBackgroundColour(const QColor& farbe);
+    // The text colour of every entry; invalid (the default) takes the palette's Text when drawn.
+    // A colour of its own stands whatever a skin's style sheet puts into the palette. Either way
+    // the text keeps away from the fill (LesbareTextfarbe).
+    QColor TextColour() const { return m_TextColour; }
+    void SetzeTextColour(const QColor& farbe);
+    // The fill and text colour an entry is drawn with now.
+    QColor Fuellfarbe() const;
+    QColor Schriftfarbe() const;
 
     // Asked for a picture of the list that is still null before it is drawn (the owner of the
     // list reads it then); nothing when not set.
@@ -60,5 +70,6 @@ protected:
 private:
     const QList<QImage>* m_ImageList = nullptr;
     QColor m_BackgroundColour = Qt::white;
+    QColor m_TextColour;
     int m_ItemHeight = 0;
 };

@@ -57,12 +57,20 @@ TFormStarterFeldWizard::TFormStarterFeldWizard(QWidget* owner, TFrameAuswahlFahr
     auto* ol = new QGridLayout(oben);
     ol->setContentsMargins(4, 4, 4, 4);
     ol->setVerticalSpacing(1);
-    auto* koepfe = new QHBoxLayout;
-    koepfe->addWidget(new QLabel(QStringLiteral("Fahrer"), oben), 1);
-    koepfe->addWidget(new QLabel(QStringLiteral("Fahrzeug"), oben), 1);
-    koepfe->addWidget(new QLabel(m_Kurs > 0 ? QStringLiteral("ID") : QStringLiteral("Spur"), oben));
-    koepfe->addWidget(new QLabel(QStringLiteral("Neuer Fahrer"), oben), 1);
-    ol->addLayout(koepfe, 0, 0);
+    // The heads follow the columns of the rows (PlatziereKoepfe): a layout of their own would
+    // share the width out by the heads' texts, not by the rows' boxes.
+    m_Kopfzeile = new QWidget(oben);
+    m_Kopfzeile->setObjectName(QStringLiteral("Kopfzeile"));
+    const QString kopfTexte[] = {QStringLiteral("Fahrer"), QStringLiteral("Fahrzeug"),
+                                 m_Kurs > 0 ? QStringLiteral("ID") : QStringLiteral("Spur"),
+                                 QStringLiteral("Neuer Fahrer")};
+    for (std::size_t i = 0; i < Koepfe.size(); ++i) {
+        Koepfe[i] = new QLabel(kopfTexte[i], m_Kopfzeile);
+        Koepfe[i]->setAlignment(i == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    m_Kopfzeile->setFixedHeight(Koepfe[0]->sizeHint().height() + 2);
+    m_Kopfzeile->installEventFilter(this);
+    ol->addWidget(m_Kopfzeile, 0, 0);
     Hilfe1 = new QLabel(QStringLiteral("?"), oben);
     Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
     Hilfe1->setToolTip(WizardHilfeText);
@@ -80,6 +88,9 @@ TFormStarterFeldWizard::TFormStarterFeldWizard(QWidget* owner, TFrameAuswahlFahr
         auto* zeile = new TFrameWizardOneFahrer(n, WizardZeilenID(n, m_CUBahn), oben);
         Zeilen[static_cast<std::size_t>(n)] = zeile;
         ol->addWidget(zeile, n, 0);
+        zeile->installEventFilter(this);
+        for (QWidget* spalte : zeile->Spalten())
+            spalte->installEventFilter(this);
         zeile->setVisible(m_Kurs > 0 || m_Spuren[static_cast<std::size_t>(n)] > 0);
         if (n > 1)
             setTabOrder(Zeilen[static_cast<std::size_t>(n - 1)]->sNeuerFahrer, zeile->sNeuerFahrer);
@@ -182,6 +193,39 @@ void TFormStarterFeldWizard::showEvent(QShowEvent* e)
             Zeilen[static_cast<std::size_t>(n)]->sNeuerFahrer->setFocus();
             break;
         }
+}
+
+bool TFormStarterFeldWizard::eventFilter(QObject* objekt, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        PlatziereKoepfe();
+        break;
+    default:
+        break;
+    }
+    return TFrmBase::eventFilter(objekt, e);
+}
+
+void TFormStarterFeldWizard::PlatziereKoepfe()
+{
+    if (!m_Kopfzeile)
+        return;
+    for (int n = 1; n <= 8; ++n) {
+        const TFrameWizardOneFahrer* zeile = Zeilen[static_cast<std::size_t>(n)];
+        if (!zeile || zeile->isHidden())
+            continue;
+        const auto spalten = zeile->Spalten();
+        for (std::size_t i = 0; i < Koepfe.size(); ++i) {
+            const QPoint links = spalten[i]->mapTo(this, QPoint(0, 0));
+            Koepfe[i]->setGeometry(m_Kopfzeile->mapFrom(this, links).x(), 0, spalten[i]->width(),
+                                   m_Kopfzeile->height());
+        }
+        return;
+    }
 }
 
 void TFormStarterFeldWizard::InNaechsteFreieZeile(int art, const QString& name)

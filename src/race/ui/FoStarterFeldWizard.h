@@ -55,12 +55,17 @@ public:
     QPushButton* btnZuruecksetzen = nullptr;
     QPushButton* btnNeueFahrer = nullptr;
     QSplitter* sSplitter = nullptr;
+    // The column heads "Fahrer", "Fahrzeug", "Spur"/"ID", "Neuer Fahrer", each kept over its
+    // column of the first shown row.
+    std::array<QLabel*, 4> Koepfe{};
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* objekt, QEvent* e) override;
 
 private:
     void FuelleVorbelegung();
+    void PlatziereKoepfe();
     void SpeichereSplitter();
 
     TFrameAuswahlFahrer* m_Auswahl;
@@ -68,6 +73,7 @@ private:
     int m_Kurs = 0;
     bool m_CUBahn = false;
     int m_Ergebnis = 0;
+    QWidget* m_Kopfzeile = nullptr;
 };
 
 // The driver selection's "Start Wizard": the selection first goes into the race records, the

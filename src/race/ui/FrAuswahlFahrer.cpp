@@ -47,12 +47,10 @@ TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
     cbFahrzeugFahrerBinden = new QRadioButton(this);
     cbFahrzeugSlotBinden = new QRadioButton(this);
     // The three buttons are handled together: they lie in one parent and exclude each other.
-    cbKeineBindung->setGeometry(128, 0, 110, 20);
-    cbFahrzeugSlotBinden->setGeometry(240, 0, 174, 20);
-    cbFahrzeugFahrerBinden->setGeometry(416, 0, 174, 20);
     // Captioned before any track is chosen; InitZeilen sets them for the track's kind.
     cbFahrzeugFahrerBinden->setText(AuswahlBindungsText(Kurs(), fbFahrerBinden));
     cbFahrzeugSlotBinden->setText(AuswahlBindungsText(Kurs(), fbSlotBinden));
+    PlatziereBindung();
     PanelFahrer = new QLabel(QStringLiteral("Fahrer"), this);
     panelFahrzeug = new QLabel(QStringLiteral("Fahrzeug"), this);
     panelSlot = new QLabel(QStringLiteral("Spur"), this);
@@ -119,9 +117,39 @@ QSize TFrameAuswahlFahrer::minimumSizeHint() const
     return sizeHint();
 }
 
+void TFrameAuswahlFahrer::PlatziereBindung()
+{
+    // At the lefts 128, 240 and 416, each as wide as its caption needs in the font and skin in
+    // use; a caption that needs more room moves the next button to the right. On analogue
+    // tracks "Keine Bindung" is hidden and the other two move up by its place, so that the row
+    // stays within its designed width although the captions are wider than designed.
+    const bool digital = Kurs() != 0;
+    const int versatz = digital ? 0 : 240 - 128;
+    const std::pair<QRadioButton*, int> knoepfe[] = {{cbKeineBindung, 128},
+                                                     {cbFahrzeugSlotBinden, 240 - versatz},
+                                                     {cbFahrzeugFahrerBinden, 416 - versatz}};
+    int frei = 0;
+    for (const auto& [knopf, links] : knoepfe) {
+        const QSize groesse = knopf->sizeHint();
+        const int x = std::max(links, frei);
+        knopf->setGeometry(x, 0, groesse.width(), std::clamp(groesse.height(), 20, KopfOben));
+        if (knopf != cbKeineBindung || digital)
+            frei = x + groesse.width() + 4;
+    }
+}
+
+void TFrameAuswahlFahrer::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        PlatziereBindung();
+}
+
 void TFrameAuswahlFahrer::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The skin's style sheet reaches the buttons when they are first shown.
+    PlatziereBindung();
     const int zeilen =
         GlobalData ? GlobalData->Session.AllgemeineEinstellungen.AuswahlAnzahlEintraege : 0;
     if (zeilen > 0)
@@ -186,6 +214,7 @@ void TFrameAuswahlFahrer::InitZeilen()
     cbKeineBindung->setVisible(digital);
     cbFahrzeugFahrerBinden->setText(AuswahlBindungsText(kurs, fbFahrerBinden));
     cbFahrzeugSlotBinden->setText(AuswahlBindungsText(kurs, fbSlotBinden));
+    PlatziereBindung();
     panelSlot->setText(AuswahlSlotKopf(kurs));
     for (int n = 1; n <= 8; ++n) {
         const int spur = SpurEintrag[static_cast<std::size_t>(n)];

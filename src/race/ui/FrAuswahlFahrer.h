@@ -114,11 +114,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void BindungClick();
     void WizardClick();
     void PlatziereKoepfe();
+    void PlatziereBindung();
     int Kurs() const;
     TFrameAuswahlOneFahrer* Zeile(int steckplatz) const;
     // With `neuInit` the heat's lanes as the rows (InitZeilen, AnordneZeilen, the cars without

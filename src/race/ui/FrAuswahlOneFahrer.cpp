@@ -250,25 +250,27 @@ void TFrameAuswahlOneFahrer::SetzeFarben(const tSlotFarbe* farbe, bool skins)
         QPalette pal = palette();
         combo->setFont(gesetzt ? farbe->Font : grund);
         const QColor text = gesetzt ? TColorZuQColor(farbe->FontColor) : QColor(Qt::black);
-        const QColor grundFarbe =
-            gesetzt ? TColorZuQColor(farbe->SlotBackgroundColor) : pal.color(QPalette::Base);
         pal.setColor(QPalette::Text, text);
         pal.setColor(QPalette::ButtonText, text);
         combo->setPalette(pal);
-        combo->SetzeBackgroundColour(grundFarbe);
+        // The box draws the lane's colours itself (a skin's style sheet would replace them in
+        // the palette); without lane colours it shows the box colours of the skin in use, or
+        // black on the window colour without one.
+        combo->SetzeTextColour(gesetzt ? text : QColor());
+        combo->SetzeBackgroundColour(gesetzt ? TColorZuQColor(farbe->SlotBackgroundColor)
+                                             : QColor());
     }
     if (m_Kurs != 0)
         return;
     anaSlot->setFont(grund);
-    QPalette pal = palette();
-    if (skins && farbe) {
-        anaSlot->setAutoFillBackground(true);
-        pal.setColor(QPalette::WindowText, TColorZuQColor(farbe->FontColor));
-        pal.setColor(QPalette::Window, TColorZuQColor(farbe->SlotBackgroundColor));
-    } else {
-        anaSlot->setAutoFillBackground(false);
-    }
-    anaSlot->setPalette(pal);
+    // In a style sheet of the label's own: it stands over the skin's rules, which the palette
+    // does not.
+    if (skins && farbe)
+        anaSlot->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }")
+                                   .arg(TColorZuQColor(farbe->FontColor).name(),
+                                        TColorZuQColor(farbe->SlotBackgroundColor).name()));
+    else
+        anaSlot->setStyleSheet(QString());
 }
 
 QString TFrameAuswahlOneFahrer::FahrerText() const

@@ -2,9 +2,9 @@
 
 #include "core/ULkData.h"
 #include "core/ULkFarbe.h"
+#include "core/ui/LwPictureComboBox.h"
 
 #include <QColorDialog>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +26,7 @@ TFrameColorFahrerFahrzeug::TFrameColorFahrerFahrzeug(QWidget* parent) : QWidget(
     lblSlot = new QLabel(QStringLiteral("Slot 1"), this);
     btnHintergrund = new QPushButton(QStringLiteral("Farbe Hintegrund"), this);
     btnSchriftart = new QPushButton(QStringLiteral("Farbe Schriftart"), this);
-    ComboBox1 = new QComboBox(this);
+    ComboBox1 = new TLwPictureComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QStringLiteral("Fahrer/Fahrzeug"));
     auto* layout = new QGridLayout(this);
@@ -38,9 +38,7 @@ TFrameColorFahrerFahrzeug::TFrameColorFahrerFahrzeug(QWidget* parent) : QWidget(
     QFont font = ComboBox1->font();
     font.setBold(true);
     m_StandardFont = font;
-    m_StandardText = ComboBox1->palette().color(QPalette::Text);
-    m_StandardHintergrund = ComboBox1->palette().color(QPalette::Base);
-    ZeigeVorschau(m_StandardFont, m_StandardText, m_StandardHintergrund);
+    ZeigeVorschau(m_StandardFont, QColor(), QColor());
 
     WaehleFarbe = [this](const QColor& start) { return QColorDialog::getColor(start, this); };
     connect(btnHintergrund, &QPushButton::clicked, this,
@@ -62,14 +60,10 @@ void TFrameColorFahrerFahrzeug::ZeigeVorschau(const QFont& font, const QColor& t
     m_Textfarbe = text;
     m_Hintergrund = hintergrund;
     ComboBox1->setFont(font);
-    QPalette p = ComboBox1->palette();
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Disabled, QPalette::Text, text);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, text);
-    p.setColor(QPalette::Base, hintergrund);
-    p.setColor(QPalette::Button, hintergrund);
-    ComboBox1->setPalette(p);
+    // Drawn by the box itself, not through the palette: a skin's style sheet replaces the
+    // palette's colours.
+    ComboBox1->SetzeTextColour(text);
+    ComboBox1->SetzeBackgroundColour(hintergrund);
 }
 
 void TFrameColorFahrerFahrzeug::Anzeigen()
@@ -80,7 +74,7 @@ void TFrameColorFahrerFahrzeug::Anzeigen()
         font.setBold(true);
         ZeigeVorschau(font, TColorZuQColor(e->FontColor), TColorZuQColor(e->SlotBackgroundColor));
     } else {
-        ZeigeVorschau(m_StandardFont, m_StandardText, m_StandardHintergrund);
+        ZeigeVorschau(m_StandardFont, QColor(), QColor());
     }
 }
 
@@ -89,9 +83,11 @@ void TFrameColorFahrerFahrzeug::Uebernehmen()
     tSlotFarbe* e = Eintrag(m_Slot);
     if (!e)
         return;
+    // A colour not chosen yet is stored as the preview shows it.
     e->Font = m_Font;
-    e->FontColor = QColorZuTColor(m_Textfarbe);
-    e->SlotBackgroundColor = QColorZuTColor(m_Hintergrund);
+    e->FontColor = QColorZuTColor(m_Textfarbe.isValid() ? m_Textfarbe : ComboBox1->Schriftfarbe());
+    e->SlotBackgroundColor =
+        QColorZuTColor(m_Hintergrund.isValid() ? m_Hintergrund : ComboBox1->Fuellfarbe());
     e->IsColorSet = true;
     GlobalData->FahrerZeilenGeaendert = true;
 }
@@ -99,7 +95,7 @@ void TFrameColorFahrerFahrzeug::Uebernehmen()
 void TFrameColorFahrerFahrzeug::HintergrundClick()
 {
     const tSlotFarbe* e = Eintrag(m_Slot);
-    const QColor start = e ? TColorZuQColor(e->SlotBackgroundColor) : m_Hintergrund;
+    const QColor start = e ? TColorZuQColor(e->SlotBackgroundColor) : ComboBox1->Fuellfarbe();
     const QColor farbe = WaehleFarbe ? WaehleFarbe(start) : QColor();
     if (!farbe.isValid())
         return;
@@ -110,7 +106,7 @@ void TFrameColorFahrerFahrzeug::HintergrundClick()
 void TFrameColorFahrerFahrzeug::SchriftartClick()
 {
     const tSlotFarbe* e = Eintrag(m_Slot);
-    const QColor start = e ? TColorZuQColor(e->FontColor) : m_Textfarbe;
+    const QColor start = e ? TColorZuQColor(e->FontColor) : ComboBox1->Schriftfarbe();
     const QColor farbe = WaehleFarbe ? WaehleFarbe(start) : QColor();
     if (!farbe.isValid())
         return;

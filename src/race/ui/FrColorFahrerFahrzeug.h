@@ -1,6 +1,8 @@
 // TFrameColorFahrerFahrzeug: the text and background colour of one lane, with which the start
 // centre colours that lane's driver and car lists. A preview list shows "Fahrer/Fahrzeug" in
-// the chosen colours; every change goes straight into the session's lane entry.
+// the chosen colours, drawn the way the driver selection draws its rows (TLwPictureComboBox),
+// so that it shows what the rows will show under every skin; every change goes straight into
+// the session's lane entry.
 //
 // Threading: main thread.
 #pragma once
@@ -10,9 +12,9 @@
 #include <QWidget>
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
+class TLwPictureComboBox;
 
 class TFrameColorFahrerFahrzeug : public QWidget
 {
@@ -35,11 +37,12 @@ public:
     QLabel* lblSlot = nullptr;
     QPushButton* btnHintergrund = nullptr;
     QPushButton* btnSchriftart = nullptr;
-    QComboBox* ComboBox1 = nullptr;
+    TLwPictureComboBox* ComboBox1 = nullptr;
 
 private:
     void HintergrundClick();
     void SchriftartClick();
+    // Invalid colours: those of the skin's boxes (the defaults).
     void ZeigeVorschau(const QFont& font, const QColor& text, const QColor& hintergrund);
 
     int m_Slot = 1;
@@ -47,6 +50,4 @@ private:
     QColor m_Textfarbe;
     QColor m_Hintergrund;
     QFont m_StandardFont;
-    QColor m_StandardText;
-    QColor m_StandardHintergrund;
 };

@@ -114,9 +114,12 @@ void TFrameDirekteBestrafung::ZeigeRennfahrer()
     // sheet of the list's own, so that a skin's text colour cannot turn them pale.
     for (int n = 1; n <= 8; ++n) {
         TLwPictureComboBox* c = a.Zeilen[std::size_t(n)]->cbFahrer;
+        if (!c->BackgroundColour().isValid())
+            c->SetzeBackgroundColour(Qt::white);
+        if (!c->TextColour().isValid())
+            c->SetzeTextColour(Qt::black);
         c->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; }")
-                             .arg(c->palette().color(QPalette::Text).name(),
-                                  c->BackgroundColour().name()));
+                             .arg(c->Schriftfarbe().name(), c->Fuellfarbe().name()));
     }
 }
 

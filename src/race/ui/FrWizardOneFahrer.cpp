@@ -71,6 +71,11 @@ TFrameWizardOneFahrer::TFrameWizardOneFahrer(int nummer, const QString& id, QWid
     layout->addWidget(sNeuerFahrer, 1);
 }
 
+std::array<QWidget*, 4> TFrameWizardOneFahrer::Spalten() const
+{
+    return {cbFahrer, cbFahrzeug, sPanelID, sNeuerFahrer};
+}
+
 void TFrameWizardOneFahrer::SetzeFahrer(const QString& name)
 {
     SetzeWizardName(cbFahrer, name);

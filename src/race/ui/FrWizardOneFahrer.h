@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFrame>
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,8 @@ public:
     // A dragged picture-list item dropped on one of the row's boxes: a driver on the driver
     // box, a car on the car box. False (nothing changed) for anything else.
     bool NimmAbgelegt(const QObject* box, const QMimeData* daten);
+    // The row's columns from left to right: driver, car, ID, new driver.
+    std::array<QWidget*, 4> Spalten() const;
 
     QLabel* sPanelID = nullptr;
     TLwComboBox* cbFahrzeug = nullptr;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 namespace {
@@ -68,6 +70,31 @@ TFrameScreenAuswahl::TFrameScreenAuswahl(QWidget* owner, QChar rennArt)
 
     ZeigeKeinScreen();
     btnKeinScreen->setVisible(m_RennArt != QLatin1Char('R'));
+}
+
+void TFrameScreenAuswahl::PasseAuswahlBreiteAn()
+{
+    QStyleOptionButton option;
+    option.initFrom(btnAuswahl);
+    option.text = btnAuswahl->text();
+    const QRect inhalt =
+        btnAuswahl->style()->subElementRect(QStyle::SE_PushButtonContents, &option, btnAuswahl);
+    const int rand = std::max(0, option.rect.width() - inhalt.width());
+    const int noetig = btnAuswahl->fontMetrics().horizontalAdvance(HinweisAuswaehlen) + rand + 2;
+    btnAuswahl->setMinimumWidth(std::max(noetig, btnAuswahl->sizeHint().width()));
+}
+
+void TFrameScreenAuswahl::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    PasseAuswahlBreiteAn();
+}
+
+void TFrameScreenAuswahl::changeEvent(QEvent* e)
+{
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange)
+        PasseAuswahlBreiteAn();
 }
 
 tsessionScreenAuswahl* TFrameScreenAuswahl::SessionAuswahl() const

@@ -52,7 +52,15 @@ public:
     QToolButton* btnKeinScreen = nullptr;
     QCheckBox* cbFahrerFix = nullptr;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
 private:
+    // "Rennbildschirm auswählen" never narrower than its caption in the skin in use (a skin's
+    // padding is not in the button's size hint everywhere).
+    void PasseAuswahlBreiteAn();
+
     void AuswahlClick();
     void KeinScreenClick(bool gedrueckt);
     void FahrerFixClick(bool an);

@@ -1,0 +1,143 @@
+// Readability of what a window draws, for the tests of every subsystem: the contrast ratio of
+// the WCAG, the contrast of the text in a grabbed picture, the skins the program ships, and
+// whether a caption fits its widget.
+#pragma once
+
+#include "core/ui/FMainSkins.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Lesbarkeit {
+
+// Relative luminance and contrast ratio as the WCAG define them.
+inline double Leuchtdichte(const QColor& c)
+{
+    auto kanal = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
+}
+
+inline double Kontrast(const QColor& a, const QColor& b)
+{
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The most frequent colour of a picture: the fill behind a text.
+inline QColor Fuellung(const QImage& bild)
+{
+    QHash<QRgb, int> anzahl;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            ++anzahl[bild.pixel(x, y) | 0xff000000u];
+    QRgb fuellung = 0;
+    int meiste = -1;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        if (it.value() > meiste) {
+            meiste = it.value();
+            fuellung = it.key();
+        }
+    return QColor(fuellung);
+}
+
+// The pixel colour that stands out most from the fill: the core of the letters.
+inline QColor Schrift(const QImage& bild)
+{
+    const QColor fuellung = Fuellung(bild);
+    QColor bester = fuellung;
+    double kontrast = 1.0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+            const QColor c(bild.pixel(x, y) | 0xff000000u);
+            const double k = Kontrast(fuellung, c);
+            if (k > kontrast) {
+                kontrast = k;
+                bester = c;
+            }
+        }
+    return bester;
+}
+
+// How readable the text drawn in `bild` is: the contrast between its fill and its letters.
+inline double TextKontrast(const QImage& bild)
+{
+    return Kontrast(Fuellung(bild), Schrift(bild));
+}
+
+// The skins the program ships: no skin first, then the built-in ones and those of the data
+// folder it installs, each with its style sheet.
+inline QList<std::pair<QString, QString>> MitgelieferteSkins()
+{
+    const TSkinVerwaltung skins(QStringLiteral(LW_SHIPPED_DATA_DIR "/Datenordner/Skins"));
+    QList<std::pair<QString, QString>> liste{{QStringLiteral("ohne Skin"), QString()}};
+    for (const QString& name : TSkinVerwaltung::InterneSkins() + skins.ExterneSkins())
+        liste.append({name, skins.StyleSheet(name)});
+    return liste;
+}
+
+// Puts the application's style sheet back as it was.
+class StyleSheetZurueck
+{
+public:
+    StyleSheetZurueck() : m_Alt(qApp->styleSheet()) {}
+    ~StyleSheetZurueck() { qApp->setStyleSheet(m_Alt); }
+    StyleSheetZurueck(const StyleSheetZurueck&) = delete;
+    StyleSheetZurueck& operator=(const StyleSheetZurueck&) = delete;
+
+private:
+    QString m_Alt;
+};
+
+// Room a label's text needs beyond its contents (0 when it fits); the text as laid out, in
+// the label's own font.
+inline int FehlendeBreite(const QLabel* label)
+{
+    const QFontMetrics fm(label->font());
+    int breite = 0;
+    for (const QString& zeile : label->text().split(QLatin1Char('\n')))
+        breite = std::max(breite, fm.horizontalAdvance(zeile));
+    const int platz = label->contentsRect().width() - 2 * label->margin() - label->indent();
+    return std::max(0, breite - platz);
+}
+
+// Room a button's caption (and its icon) needs beyond the contents area the style gives it.
+inline int FehlendeBreite(const QAbstractButton* knopf)
+{
+    QStyleOptionButton option;
+    option.initFrom(knopf);
+    option.text = knopf->text();
+    option.icon = knopf->icon();
+    option.iconSize = knopf->iconSize();
+    const bool radio = knopf->inherits("QRadioButton");
+    const bool check = knopf->inherits("QCheckBox");
+    const QRect inhalt = knopf->style()->subElementRect(radio   ? QStyle::SE_RadioButtonContents
+                                                        : check ? QStyle::SE_CheckBoxContents
+                                                                : QStyle::SE_PushButtonContents,
+                                                        &option, knopf);
+    const QFontMetrics fm(knopf->font());
+    int breite = 0;
+    for (const QString& zeile : knopf->text().split(QLatin1Char('\n')))
+        breite = std::max(breite, fm.horizontalAdvance(QString(zeile).remove(QLatin1Char('&'))));
+    if (!knopf->icon().isNull())
+        breite += knopf->iconSize().width() + 4;
+    return std::max(0, breite - inhalt.width());
+}
+
+} // namespace Lesbarkeit
