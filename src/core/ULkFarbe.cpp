@@ -1,5 +1,8 @@
 #include "core/ULkFarbe.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <iterator>
 
 namespace {
@@ -61,4 +64,24 @@ TColor QColorZuTColor(const QColor& farbe)
         return clNone;
     const QColor rgb = farbe.toRgb();
     return TColor(rgb.red()) | (TColor(rgb.green()) << 8) | (TColor(rgb.blue()) << 16);
+}
+
+namespace {
+
+// Relative luminance as the WCAG define it.
+double Leuchtdichte(const QColor& c)
+{
+    auto kanal = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
+}
+
+} // namespace
+
+double FarbKontrast(const QColor& a, const QColor& b)
+{
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

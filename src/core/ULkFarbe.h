@@ -29,3 +29,7 @@ QColor TColorZuQColor(TColor farbe);
 
 // An invalid QColor gives clNone; otherwise 0x00BBGGRR (the alpha channel is not kept).
 TColor QColorZuTColor(const QColor& farbe);
+
+// The contrast ratio of two colours as the WCAG define it, from 1 (the same luminance) to 21
+// (black on white); text reads well from 4.5.
+double FarbKontrast(const QColor& a, const QColor& b);

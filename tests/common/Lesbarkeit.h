@@ -3,6 +3,7 @@
 // whether a caption fits its widget.
 #pragma once
 
+#include "core/ULkFarbe.h"
 #include "core/ui/FMainSkins.h"
 
 #include <QAbstractButton>
@@ -24,20 +25,10 @@
 
 namespace Lesbarkeit {
 
-// Relative luminance and contrast ratio as the WCAG define them.
-inline double Leuchtdichte(const QColor& c)
-{
-    auto kanal = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
-}
-
+// The contrast ratio as the WCAG define it (the program's own measure).
 inline double Kontrast(const QColor& a, const QColor& b)
 {
-    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return FarbKontrast(a, b);
 }
 
 // The most frequent colour of a picture: the fill behind a text.

@@ -1,5 +1,6 @@
 // The driver installer: when it comes at start, the question on closing, missing setup
 // programs and the boot loader of a box chosen by its number (against the box emulator).
+#include "common/Lesbarkeit.h"
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/ui/FMainSkins.h"
@@ -51,42 +52,7 @@ void LegeSetupAn(const QString& relativ, const QByteArray& skript)
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// Relative luminance and contrast ratio as the WCAG define them.
-double Leuchtdichte(const QColor& c)
-{
-    auto kanal = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
-}
-
-double Kontrast(const QColor& a, const QColor& b)
-{
-    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// How readable the text drawn in `bild` is: the contrast between its most frequent colour (the
-// fill) and the pixel that differs most from it (the core of the letters).
-double TextKontrast(const QImage& bild)
-{
-    QHash<QRgb, int> anzahl;
-    for (int y = 0; y < bild.height(); ++y)
-        for (int x = 0; x < bild.width(); ++x)
-            ++anzahl[bild.pixel(x, y)];
-    QRgb fuellung = 0;
-    int meiste = -1;
-    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
-        if (it.value() > meiste) {
-            meiste = it.value();
-            fuellung = it.key();
-        }
-    double bester = 1.0;
-    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
-        bester = std::max(bester, Kontrast(QColor(fuellung), QColor(it.key())));
-    return bester;
-}
+using Lesbarkeit::TextKontrast;
 
 QString Installer()
 {

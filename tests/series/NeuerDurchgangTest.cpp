@@ -2,6 +2,7 @@
 // lane rotation that is stored and read back; the group frames, the save warnings, moving
 // races, importing a CSV race list and cancelling a new heat.
 #include "common/Meldungstexte.h"
+#include "common/WarteBis.h"
 #include "core/UObjectSession.h"
 #include "race/UBarListObjects.h"
 #include "race/ui/FrBarListObjects.h"
@@ -295,7 +296,7 @@ TEST_F(NeuerDurchgangGespeichert, SchliessenOhneSpeichernIstAbbrechenAuchFuerDas
             dlg.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg)) << w.Name;
             w.Schliesse(dlg);
-            QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), 10000);
+            ASSERT_TRUE(WarteBis([&] { return !dlg.isVisible(); }));
             EXPECT_FALSE(dlg.Gespeichert) << w.Name;
             EXPECT_EQ(dlg.result(), int(QDialog::Rejected)) << w.Name;
         }

@@ -3,6 +3,7 @@
 #include "common/KontextMenue.h"
 #include "common/Meldungstexte.h"
 #include "common/PdfLeser.h"
+#include "common/WarteBis.h"
 #include "series/SerieTestHilfe.h"
 #include "series/SerienDialogUmgebung.h"
 
@@ -229,7 +230,7 @@ TEST_F(SerienExplorer, RennlisteBietetGefahreneRennenWiederOffenAn)
     EXPECT_TRUE(liste.miRennenOffen->isVisible());
     liste.miRennenOffen->setVisible(false);
     rechtsKlick(1);
-    QTRY_VERIFY_WITH_TIMEOUT(liste.PopupMenu->isVisible(), 10000);
+    ASSERT_TRUE(WarteBis([&] { return liste.PopupMenu->isVisible(); }));
     ASSERT_TRUE(liste.miRennenOffen->isVisible());
     LoescheAufgezeichneteMeldungen();
     LegeAntwortFest(mrYes);
@@ -257,7 +258,7 @@ TEST_F(SerienExplorer, RennlisteBietetGefahreneRennenWiederOffenAn)
     ASSERT_NE(k, nullptr);
     QTest::mouseClick(f.tv->viewport(), Qt::LeftButton, {}, f.tv->visualRect(k->index()).center());
     rechtsKlick(1);
-    QTRY_VERIFY_WITH_TIMEOUT(liste.PopupMenu->isVisible(), 10000);
+    ASSERT_TRUE(WarteBis([&] { return liste.PopupMenu->isVisible(); }));
     EXPECT_FALSE(liste.miRennenOffen->isVisible());
     liste.PopupMenu->close();
 }

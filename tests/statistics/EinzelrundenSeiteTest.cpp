@@ -1,6 +1,7 @@
 // The single-lap page: sessions of the lap-row writer read back by day and session, the lap
 // list with its measured station columns, the deletes of a session and of a day, and the lap
 // chart drawn offscreen and printed to PDF; the bar chart's limit of bars.
+#include "common/WarteBis.h"
 #include "core/SessionUmgebung.h"
 
 #include "common/KontextMenue.h"
@@ -494,7 +495,7 @@ TEST_F(EinzelrundenSeite, LapAxisShowsWholeLapsOnly)
         TFormGrafStatistik grafik;
         OeffneGrafik(grafik, seite);
         QStringList labels;
-        QTRY_VERIFY_WITH_TIMEOUT(!(labels = RundenBeschriftung(grafik)).isEmpty(), 10000);
+        ASSERT_TRUE(WarteBis([&] { return !(labels = RundenBeschriftung(grafik)).isEmpty(); }));
         if (!fall.Beschriftung.isEmpty()) {
             EXPECT_EQ(labels, fall.Beschriftung);
             continue;
@@ -545,7 +546,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     };
 
     // Flat, without and with value marks.
-    QTRY_VERIFY_WITH_TIMEOUT(chart->plotArea().width() > 100, 10000);
+    ASSERT_TRUE(WarteBis([&] { return chart->plotArea().width() > 100; }));
     const QRectF flach = chart->plotArea();
     const QImage ohneWerte = bild();
     KlickeKasten(grafik.cbWerte);
@@ -574,7 +575,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     KlickeKasten(grafik.cb3D);
     ASSERT_TRUE(grafik.cb3D->isChecked());
     Klicke(grafik.btnAktualisieren);
-    QTRY_VERIFY_WITH_TIMEOUT(!tiefe.Baender()->childItems().isEmpty(), 10000);
+    ASSERT_TRUE(WarteBis([&] { return !tiefe.Baender()->childItems().isEmpty(); }));
     EXPECT_GE(tiefe.Tiefe(), 12);
     const QRectF vorn = chart->plotArea();
     EXPECT_NEAR(vorn.right(), flach.right() - tiefe.Tiefe(), 1.0);
@@ -609,9 +610,12 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
 
     // A larger window: the depth follows the new plot area.
     grafik.resize(1200, 800);
-    QTRY_VERIFY_WITH_TIMEOUT(chart->plotArea().width() > vorn.width() + 100 &&
-                                 !tiefe.Baender()->childItems().isEmpty(),
-                             10000);
+    ASSERT_TRUE(WarteBis(
+        [&] {
+            return chart->plotArea().width() > vorn.width() + 100 &&
+                   !tiefe.Baender()->childItems().isEmpty();
+        },
+        10000));
     const QRectF groesser = chart->plotArea();
     QRectF rueckwand;
     for (QGraphicsItem* i : tiefe.Waende()->childItems())
@@ -620,7 +624,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     EXPECT_NEAR(rueckwand.right(), groesser.right() + tiefe.Tiefe(), 1.0);
     EXPECT_NEAR(rueckwand.top(), groesser.top() - tiefe.Tiefe() * 0.75, 1.0);
     grafik.resize(1000, 650);
-    QTRY_COMPARE_WITH_TIMEOUT(chart->plotArea(), vorn, 10000);
+    ASSERT_TRUE(WarteBis([&] { return chart->plotArea() == vorn; }));
 
     const tPdfInhalt raeumlichGedruckt = DruckeGrafikPdf(grafik, QStringLiteral("3d.pdf"));
     ASSERT_EQ(raeumlichGedruckt.Seiten, 1);
@@ -634,7 +638,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     // Off again: the flat chart of before.
     KlickeKasten(grafik.cb3D);
     Klicke(grafik.btnAktualisieren);
-    QTRY_COMPARE_WITH_TIMEOUT(chart->plotArea(), flach, 10000);
+    ASSERT_TRUE(WarteBis([&] { return chart->plotArea() == flach; }));
     EXPECT_EQ(tiefe.Tiefe(), 0);
     EXPECT_TRUE(tiefe.Waende()->childItems().isEmpty());
     EXPECT_TRUE(tiefe.Baender()->childItems().isEmpty());

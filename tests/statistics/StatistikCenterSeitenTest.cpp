@@ -1,6 +1,7 @@
 // The statistics centre's tree and pages: the first opening, leaves and inner nodes, the track
 // change, the symbol size and splitter settings; the record, counters and wins pages with
 // their menus, sorting and deletes; the bar chart drawn offscreen.
+#include "common/WarteBis.h"
 #include "core/SessionUmgebung.h"
 
 #include "common/PdfLeser.h"
@@ -278,7 +279,8 @@ TEST_F(StatistikCenterSeiten, TreePaneShowsItsLabelsAtFirstStart)
         center->ErzeugeBaum();
         center->ZeigeStatistik();
         QTreeWidget* tv = center->tv;
-        QTRY_VERIFY_WITH_TIMEOUT(tv->isVisible() && tv->viewport()->width() > 0, 10000);
+        ASSERT_TRUE(
+            WarteBis([&] { return tv->isVisible() && tv->viewport()->width() > 0; }, 10000));
         QApplication::processEvents();
         if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER");
             !ordner.isEmpty() && fall.Gespeichert == 0)

@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
+#include "core/ULkFarbe.h"
 #include "core/URegHelper.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBZugriff.h"
@@ -38,28 +39,12 @@ QString ProgrammPfad()
     return GlobalData ? GlobalData->ProgrammPfad : QString();
 }
 
-// Relative luminance and contrast ratio as the WCAG define them.
-double Leuchtdichte(const QColor& c)
-{
-    auto kanal = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * kanal(c.red()) + 0.7152 * kanal(c.green()) + 0.0722 * kanal(c.blue());
-}
-
-double Kontrast(const QColor& a, const QColor& b)
-{
-    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A red for failure texts that reads (contrast 4.5:1 or more) on `grund`: dark on light
 // backgrounds, light on dark ones; the skin's own text colour when no red does.
 QColor LesbaresRot(const QColor& grund, const QColor& text)
 {
     for (const QColor& rot : {QColor(0xb0, 0x00, 0x00), QColor(0xff, 0x9c, 0x9c)})
-        if (Kontrast(rot, grund) >= 4.5)
+        if (FarbKontrast(rot, grund) >= 4.5)
             return rot;
     return text;
 }
