@@ -115,20 +115,19 @@ void TRoundDataHelper::SchreibeRunden()
     std::optional<TKurzeSperrWartezeit> kurz;
     if (DatenbankBereit())
         kurz.emplace(DataModul2->ZConnectionStat(), RennfensterSperrWartezeitMs);
-    // Kept rows go first, so the rows of a session stay in lap order.
-    bool frei = SchreibeNichtGeschriebene();
+    std::vector<const TRoundData*> neu;
+    neu.reserve(m_Uebernahme.size());
     for (TRoundData& r : m_Uebernahme) {
         std::deque<TRoundData>& liste = m_Runden[r.Slot];
-        liste.push_back(std::move(r));
-        if (m_SessionID < 0 || !DatenbankBereit())
-            continue;
-        if (frei && FuegeEin(liste.back(), m_SessionID))
-            continue;
-        frei = false;
-        m_NichtGeschrieben.push_back(TOffeneZeile{liste.back(), m_SessionID});
+        liste.push_back(std::move(r)); // a deque: the rows taken before stay where they are
+        if (m_SessionID >= 0 && DatenbankBereit())
+            neu.push_back(&liste.back());
     }
-    if (!frei)
+    if (!SchreibeTick(neu)) {
+        for (const TRoundData* r : neu)
+            m_NichtGeschrieben.push_back(TOffeneZeile{*r, m_SessionID});
         MeldeSchreibfehler();
+    }
     // Keeps its capacity for the next swap; the snapshots' strings go now.
     m_Uebernahme.clear();
 }
@@ -166,19 +165,27 @@ bool TRoundDataHelper::SchreibeRunde(int, const TRoundData& r)
     return FuegeEin(r, m_SessionID);
 }
 
-bool TRoundDataHelper::SchreibeNichtGeschriebene()
+bool TRoundDataHelper::SchreibeTick(const std::vector<const TRoundData*>& neu)
 {
-    if (m_NichtGeschrieben.empty())
+    if (m_NichtGeschrieben.empty() && neu.empty())
         return true;
     if (!DatenbankBereit())
         return false;
-    while (!m_NichtGeschrieben.empty()) {
-        const TOffeneZeile& z = m_NichtGeschrieben.front();
-        if (!FuegeEin(z.Runde, z.SessionID))
-            return false;
-        m_NichtGeschrieben.pop_front();
-    }
-    if (m_FehlerGemeldet)
+    // One transaction per tick: one disk sync for all its rows instead of one per row (a
+    // window thread that waits on the disk per lap falls behind the laps under load), and the
+    // rows are stored all or none, so a refused tick is kept whole, in order, for the next.
+    // Kept rows go first, so the rows of a session stay in lap order.
+    TTransaktion t(DataModul2->ZConnectionStat());
+    bool ok = t.Begonnen();
+    for (auto it = m_NichtGeschrieben.cbegin(); ok && it != m_NichtGeschrieben.cend(); ++it)
+        ok = FuegeEin(it->Runde, it->SessionID);
+    for (auto it = neu.cbegin(); ok && it != neu.cend(); ++it)
+        ok = FuegeEin(**it, m_SessionID);
+    if (!ok || !t.Commit())
+        return false; // the scope rolls back what this tick wrote
+    const bool nachgeholt = !m_NichtGeschrieben.empty();
+    m_NichtGeschrieben.clear();
+    if (nachgeholt && m_FehlerGemeldet)
         LogSystem(QStringLiteral("EinzelRunden: zurückgehaltene Runden nachträglich gespeichert"));
     m_FehlerGemeldet = false;
     return true;

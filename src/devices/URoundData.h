@@ -11,8 +11,8 @@
 //   queue's own lock, copies one snapshot into storage reserved beforehand and returns: no
 //   allocation in a normal race, no database work.
 // - Everything else runs on the window thread: SchreibeRunden takes the queued snapshots in one
-//   step under the queue's lock and does the database work without any lock held; the per-slot
-//   lists are touched by the window thread only.
+//   step under the queue's lock and does the database work without any lock held, one
+//   transaction per call; the per-slot lists are touched by the window thread only.
 // - The driver and car names are copied into the snapshot inside the kernel's lock, so a lap
 //   driven before a driver change is filed under the driver who drove it.
 #pragma once
@@ -79,11 +79,12 @@ public:
     void NeueRunde(int slot);
 
     // Window thread: moves the queued snapshots into their slots' lists and writes one
-    // "EinzelRunden" row per snapshot under the current session. Without a session row (none
-    // opened, or its insert failed) the rows are not written: they could never be shown or
-    // pruned. A row the database refuses (a full disk) is kept, with its session, and written
-    // first at the next call, so no lap is lost and the order stays; the first refusal of a
-    // run of failures is told once in the status line and the system log.
+    // "EinzelRunden" row per snapshot under the current session, all rows of one call in one
+    // transaction. Without a session row (none opened, or its insert failed) the rows are not
+    // written: they could never be shown or pruned. When the database refuses a row (a full
+    // disk, a foreign lock) the call's rows are kept, with their session, and written first at
+    // the next call, so no lap is lost and the order stays; the first refusal of a run of
+    // failures is told once in the status line and the system log.
     void SchreibeRunden();
     // Rows refused by the database and waiting for the next SchreibeRunden.
     int AnzahlNichtGeschrieben() const { return int(m_NichtGeschrieben.size()); }
@@ -124,8 +125,9 @@ private:
         qint32 SessionID = -1;
     };
     bool FuegeEin(const TRoundData& runde, qint32 sessionID);
-    // Writes the kept rows in order; false when one is still refused (it and the rest stay).
-    bool SchreibeNichtGeschriebene();
+    // Writes the kept rows, then `neu` (rows of the current session), in one transaction;
+    // false when the database refused any of them: then none was written, the kept rows stay.
+    bool SchreibeTick(const std::vector<const TRoundData*>& neu);
     void MeldeSchreibfehler();
 
     mutable std::mutex m_WarteSperre;               // guards m_Wartend

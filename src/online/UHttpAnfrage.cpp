@@ -106,16 +106,28 @@ THttpErgebnis LadeHttpHerunter(const QUrl& url, QIODevice& ziel, int stilleMs, q
             ergebnis.Fehler = grund;
         antwort->abort();
     };
+    // The reply holds at most this much: on a fast link the network thread waits for the
+    // window thread instead of piling the document up in memory, and each block below is
+    // written as it comes, so the window's loop never waits long for one handler.
+    antwort->setReadBufferSize(HttpLesePuffer);
+    QByteArray block(HttpSchreibBlock, Qt::Uninitialized);
+    const auto schreibeVorhandenes = [&] {
+        while (ergebnis.Fehler.isEmpty() && antwort->bytesAvailable() > 0) {
+            const qint64 n = antwort->read(block.data(), block.size());
+            if (n <= 0)
+                break;
+            ergebnis.Bytes += n;
+            if (maxBytes > 0 && ergebnis.Bytes > maxBytes)
+                ende(QStringLiteral("Der Download ist größer als erlaubt (%1 MB).")
+                         .arg(maxBytes / (1024 * 1024)));
+            else if (ziel.write(block.constData(), n) != n)
+                ende(QStringLiteral("Der Download kann nicht gespeichert werden: ") +
+                     ziel.errorString());
+        }
+    };
     QObject::connect(antwort, &QNetworkReply::readyRead, &schleife, [&] {
         still.restart();
-        const QByteArray block = antwort->readAll();
-        ergebnis.Bytes += block.size();
-        if (maxBytes > 0 && ergebnis.Bytes > maxBytes)
-            ende(QStringLiteral("Der Download ist größer als erlaubt (%1 MB).")
-                     .arg(maxBytes / (1024 * 1024)));
-        else if (ziel.write(block) != block.size())
-            ende(QStringLiteral("Der Download kann nicht gespeichert werden: ") +
-                 ziel.errorString());
+        schreibeVorhandenes();
     });
     QObject::connect(antwort, &QNetworkReply::downloadProgress, &schleife,
                      [&](qint64 empfangen, qint64 gesamt) {
@@ -133,6 +145,8 @@ THttpErgebnis LadeHttpHerunter(const QUrl& url, QIODevice& ziel, int stilleMs, q
     if (!antwort->isFinished())
         schleife.exec();
     tick.stop();
+    if (antwort->error() == QNetworkReply::NoError)
+        schreibeVorhandenes(); // what came with the end
     UebernimmKopf(*antwort, ergebnis);
     ergebnis.Ok = ergebnis.Fehler.isEmpty() && antwort->error() == QNetworkReply::NoError &&
                   ergebnis.Status > 0 && ergebnis.Status < 400;

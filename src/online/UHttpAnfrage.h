@@ -36,7 +36,12 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
                             const std::atomic<bool>* abbruch = nullptr,
                             const std::function<void(qint64, qint64)>& fortschritt = {});
 
-// GETs the address into `ziel` block by block as the data come, never holding the document.
+// Downloads: the most the reply keeps unread, and the block written to the target at a time.
+inline constexpr qint64 HttpLesePuffer = 256 * 1024;
+inline constexpr qsizetype HttpSchreibBlock = 64 * 1024;
+
+// GETs the address into `ziel` block by block as the data come, never holding the document
+// (at most HttpLesePuffer of it waits in memory).
 // Ends as failed when no data came for `stilleMs` (however long the whole transfer takes),
 // when more than `maxBytes` came (0: no limit), or when `fortschritt` (bytes so far, total or
 // -1) returns false.

@@ -7,6 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +66,8 @@ bool TZipImport::ReadZipPackage(const QString& zipDatei)
         return false;
     }
     const QString daten = GlobalData->DatenPfad;
+    QTemporaryDir arbeit; // each package's "Version.xml" is read from here
+    QSet<QString> ordnerDa;
     for (int i = 0; i < paket.Anzahl(); ++i) {
         QString pfad;
         NormalisiereZipPfad(paket.Name(i), pfad);
@@ -75,15 +82,14 @@ bool TZipImport::ReadZipPackage(const QString& zipDatei)
             Leeren();
             return false;
         }
-        bool schonDa = false;
-        for (const TImportItem& item : Items)
-            schonDa = schonDa || item.Ordner == ordner;
-        if (schonDa)
+        if (ordnerDa.contains(ordner))
             continue;
+        ordnerDa.insert(ordner);
         TImportItem item;
         item.Ordner = ordner;
         if (!LiesVersionXmlAusZip(paket, i, item.Version, item.Entwickler, item.Build,
-                                  item.OnlineDir, item.Schnellstart, fehler)) {
+                                  item.OnlineDir, item.Schnellstart, fehler,
+                                  arbeit.isValid() ? arbeit.path() : QString())) {
             ZeigeFehler(QStringLiteral("Unzip Probleme Version.xml\n") + paket.Name(i) +
                         QStringLiteral(": ") + fehler);
             Leeren();
@@ -123,20 +129,57 @@ int TZipImport::Entpacke()
     // Every item is written beside its target first; only when all of them were written
     // do they take the place of what is installed.
     const QString daten = GlobalData->DatenPfad;
-    TZipEntpacker entpacker(paket);
-    entpacker.Fortschritt = Fortschritt;
-    for (TImportItem& item : Items) {
-        QList<int> eintraege;
-        for (int i = 0; i < paket.Anzahl(); ++i) {
-            QString pfad;
-            if (NormalisiereZipPfad(paket.Name(i), pfad) &&
-                (pfad == item.Ordner || pfad.startsWith(item.Ordner + QLatin1Char('/'))))
-                eintraege << i;
+    // The entries of each item, in archive order, found in one pass: an entry belongs to the
+    // item whose folder is the entry's path or one of the folders above it.
+    QHash<QString, int> itemNachOrdner;
+    for (int n = 0; n < int(Items.size()); ++n)
+        itemNachOrdner.insert(Items[size_t(n)].Ordner, n);
+    std::vector<QList<int>> eintraege(Items.size());
+    TImportStand stand;
+    for (int i = 0; i < paket.Anzahl(); ++i) {
+        QString pfad;
+        if (!NormalisiereZipPfad(paket.Name(i), pfad))
+            continue;
+        for (qsizetype ende = pfad.size(); ende > 0;
+             ende = pfad.lastIndexOf(QLatin1Char('/'), ende - 1)) {
+            const auto it = itemNachOrdner.constFind(pfad.left(ende));
+            if (it != itemNachOrdner.constEnd()) {
+                eintraege[size_t(*it)] << i;
+                ++stand.EintraegeGesamt;
+                stand.BytesGesamt += paket.IstOrdner(i) ? 0 : paket.Groesse(i);
+            }
         }
+    }
+    // The dialog hears of the work at most about 200 times, and always of the last step.
+    const qint64 schritt = std::max<qint64>(1, stand.ArbeitGesamt() / 200);
+    qint64 gemeldet = -1;
+    const auto melde = [&](bool immer) {
+        if (!Fortschritt || (!immer && stand.Arbeit() - gemeldet < schritt))
+            return true;
+        gemeldet = stand.Arbeit();
+        return Fortschritt(stand);
+    };
+    TZipEntpacker entpacker(paket);
+    qint64 bytesVorher = 0; // of the items before the current one
+    entpacker.Fortschritt = [&](qint64 geschrieben, qint64) {
+        stand.Bytes = bytesVorher + geschrieben;
+        return melde(false);
+    };
+    entpacker.EintragFertig = [&] {
+        ++stand.Eintraege;
+        return melde(stand.Eintraege == stand.EintraegeGesamt);
+    };
+    if (!melde(true)) {
+        ZeigeFehler(QStringLiteral("Das Entpacken wurde abgebrochen. Nichts wurde entpackt."));
+        return -1;
+    }
+    for (size_t n = 0; n < Items.size(); ++n) {
+        TImportItem& item = Items[n];
         item.Status =
             QFileInfo(daten + item.Ziel).isDir() ? QStringLiteral("Update") : QStringLiteral("Neu");
         const QString wurzel = daten + item.Ziel.section(QLatin1Char('/'), 0, 0);
-        if (!entpacker.Bereite(eintraege, daten + item.Ziel, wurzel, fehler)) {
+        bytesVorher = stand.Bytes;
+        if (!entpacker.Bereite(eintraege[n], daten + item.Ziel, wurzel, fehler)) {
             ZeigeFehler(fehler);
             return -1;
         }

@@ -36,6 +36,19 @@ struct TImportItem
     QString Knotentext() const;
 };
 
+// How far an import is: entries written of all, bytes written of all. Work counts both, an
+// entry as much as 64 KiB (a file costs its own creation however small it is).
+struct TImportStand
+{
+    qint64 Eintraege = 0;
+    qint64 EintraegeGesamt = 0;
+    qint64 Bytes = 0;
+    qint64 BytesGesamt = 0;
+    static constexpr qint64 BytesJeEinheit = 64 * 1024;
+    qint64 Arbeit() const { return Eintraege + Bytes / BytesJeEinheit; }
+    qint64 ArbeitGesamt() const { return EintraegeGesamt + BytesGesamt / BytesJeEinheit; }
+};
+
 class TZipImport
 {
 public:
@@ -55,8 +68,9 @@ public:
     QString Datei;
     // Rebuilds the race-screen chooser's tree (a window; set by the dialog).
     std::function<void()> RBSImportiert;
-    // Progress of the unpacking (set by the dialog for large packages).
-    TEntpackFortschritt Fortschritt;
+    // Progress of the unpacking (set by the dialog): told after every entry and every block
+    // written, at most about 200 times in all; false cancels.
+    std::function<bool(const TImportStand&)> Fortschritt;
     // Set when the unpacking reached the step that moves the items into place.
     bool Uebernommen = false;
 

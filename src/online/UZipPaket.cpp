@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -145,10 +148,14 @@ TZipGrenzen TZipGrenzen::AusEinstellungen()
         RegLeseInteger(RegKeyEinstellungen, QStringLiteral("ZipMaxMB"), int(g.MaxBytes / MB));
     const int verhaeltnis = RegLeseInteger(RegKeyEinstellungen, QStringLiteral("ZipMaxVerhaeltnis"),
                                            int(g.MaxVerhaeltnis));
+    const int eintraege =
+        RegLeseInteger(RegKeyEinstellungen, QStringLiteral("ZipMaxEintraege"), int(g.MaxEintraege));
     if (mb > 0)
         g.MaxBytes = qint64(mb) * MB;
     if (verhaeltnis > 0)
         g.MaxVerhaeltnis = verhaeltnis;
+    if (eintraege > 0)
+        g.MaxEintraege = eintraege;
     return g;
 }
 
@@ -320,6 +327,13 @@ QString FindeUnzulaessigenEintrag(const TZipPaket& paket)
 bool PruefeGroessen(const TZipPaket& paket, const QList<int>& eintraege, const TZipGrenzen& grenzen,
                     QString& fehler)
 {
+    if (eintraege.size() > grenzen.MaxEintraege) {
+        fehler = QStringLiteral("Das ZIP-Archiv hat zu viele Einträge: %1, erlaubt sind %2.")
+                     .arg(eintraege.size())
+                     .arg(grenzen.MaxEintraege) +
+                 kNichtsEntpackt;
+        return false;
+    }
     qint64 summe = 0;
     QString gepresst;
     qint64 verhaeltnis = 0;
@@ -382,7 +396,17 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
     if (wurzelKanonisch.isEmpty() || !LiegtIn(zielPfad, wurzelPfad))
         return unzulaessig(ziel);
 
-    // Everything is checked before the first byte is written.
+    // Everything is checked before the first byte is written. The nearest existing folder of
+    // a path is looked up once per folder: a package of many files in few folders costs one
+    // look-up per folder, not per file.
+    QHash<QString, QString> vorhandenIn;
+    const auto vorhandenerOrdner = [&vorhandenIn](const QString& pfad) {
+        const QString ordner = pfad.section(QLatin1Char('/'), 0, -2);
+        auto it = vorhandenIn.constFind(ordner);
+        if (it == vorhandenIn.constEnd())
+            it = vorhandenIn.insert(ordner, VorhandenerOrdnerKanonisch(ordner));
+        return *it;
+    };
     QList<std::pair<int, QString>> liste;
     QList<int> dateien;
     for (int index : eintraege) {
@@ -393,10 +417,12 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
         if (relativ.endsWith(QLatin1String(".ilc"), Qt::CaseInsensitive))
             continue;
         const QString pfad = zielPfad + QLatin1Char('/') + relativ;
-        const QString vorhanden = VorhandenerOrdnerKanonisch(pfad);
+        // The path itself when it exists (a link is resolved), else its nearest folder.
+        const QFileInfo info(pfad);
+        const bool da = info.exists() || info.isSymLink();
+        const QString vorhanden = da ? info.canonicalFilePath() : vorhandenerOrdner(pfad);
         if (!LiegtIn(pfad, wurzelPfad) || vorhanden.isEmpty() ||
-            !LiegtIn(vorhanden, wurzelKanonisch) ||
-            (!m_Paket.IstOrdner(index) && QFileInfo(pfad).isSymLink()))
+            !LiegtIn(vorhanden, wurzelKanonisch) || (!m_Paket.IstOrdner(index) && info.isSymLink()))
             return unzulaessig(name);
         liste.append({index, relativ});
         dateien << index;
@@ -428,20 +454,37 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
         fehler = kAbgebrochen + kNichtsEntpackt;
         return false;
     }
+    QSet<QString> namen;
+    QSet<QString> angelegt; // folders made in the area so far
+    const auto legeAn = [&angelegt](const QString& ordner) {
+        if (angelegt.contains(ordner))
+            return true;
+        if (!QDir().mkpath(ordner))
+            return false;
+        angelegt.insert(ordner);
+        return true;
+    };
     for (const auto& [index, relativ] : liste) {
         const QString name = m_Paket.Name(index);
         const QString pfad = bereich + QLatin1Char('/') + relativ;
         const QString erster = relativ.section(QLatin1Char('/'), 0, 0);
-        if (!auftrag->Namen.contains(erster))
+        if (!namen.contains(erster)) {
+            namen.insert(erster);
             auftrag->Namen << erster;
+        }
         QString grund;
         bool ok = true;
         if (m_Paket.IstOrdner(index)) {
-            ok = QDir().mkpath(pfad);
+            ok = legeAn(pfad);
         } else {
             QFile datei(pfad);
-            ok = QDir().mkpath(QFileInfo(pfad).path()) && datei.open(QIODevice::WriteOnly) &&
+            ok = legeAn(pfad.section(QLatin1Char('/'), 0, -2)) &&
+                 datei.open(QIODevice::WriteOnly) &&
                  m_Paket.Schreibe(index, datei, weiter, grund) && datei.flush();
+        }
+        if (ok && EintragFertig && !EintragFertig()) {
+            grund = kAbgebrochen;
+            ok = false;
         }
         if (!ok) {
             fehler = grund == kAbgebrochen
@@ -543,15 +586,18 @@ bool PruefeOnlineDir(const QString& onlineDir, QString& relativ, bool& istAddOn)
 
 bool LiesVersionXmlAusZip(const TZipPaket& paket, int index, QString& version, QString& entwickler,
                           QString& build, QString& onlineDir, QString& schnellstart,
-                          QString& fehler)
+                          QString& fehler, const QString& arbeitsOrdner)
 {
     QByteArray daten;
     if (!paket.Lies(index, daten, fehler))
         return false;
-    QTemporaryDir tmp;
-    const QString datei = tmp.filePath(QStringLiteral("Version.xml"));
+    std::optional<QTemporaryDir> tmp;
+    if (arbeitsOrdner.isEmpty())
+        tmp.emplace();
+    const bool bereit = tmp ? tmp->isValid() : QFileInfo(arbeitsOrdner).isDir();
+    const QString datei = (tmp ? tmp->path() : arbeitsOrdner) + QStringLiteral("/Version.xml");
     QFile f(datei);
-    if (!tmp.isValid() || !f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size()) {
+    if (!bereit || !f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size()) {
         fehler = QStringLiteral("Temporäre Datei kann nicht geschrieben werden");
         return false;
     }

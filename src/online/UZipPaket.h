@@ -34,16 +34,20 @@ class QTemporaryDir;
 struct zip;
 
 // How large a package may unpack. Settings (under the program's settings key): "ZipMaxMB",
-// all entries together in MB, and "ZipMaxVerhaeltnis", unpacked to packed size of one entry.
+// all entries together in MB, "ZipMaxVerhaeltnis", unpacked to packed size of one entry, and
+// "ZipMaxEintraege", the number of entries (files and folders): a small file of many tiny
+// entries costs a file each on disk and must not hold the window for minutes.
 struct TZipGrenzen
 {
     static constexpr qint64 MB = 1024 * 1024;
     qint64 MaxBytes = 200 * MB;
     qint64 MaxVerhaeltnis = 100;
+    qint64 MaxEintraege = 20000;
     // Entries below this size are not held to the ratio (small texts pack very well).
     qint64 VerhaeltnisAb = MB;
-    // Packages from this size show their progress.
+    // Packages from this size, or with this many entries, show their progress.
     qint64 FortschrittAb = 10 * MB;
+    qint64 FortschrittAbEintraege = 500;
     static TZipGrenzen AusEinstellungen();
 };
 
@@ -93,7 +97,8 @@ bool NormalisiereZipPfad(const QString& name, QString& pfad);
 // A hostile entry of the package: its stored name, or empty when every entry is harmless.
 QString FindeUnzulaessigenEintrag(const TZipPaket& paket);
 
-// The declared sizes of the entries against the limits; false with a German reason.
+// The number of the entries and their declared sizes against the limits; false with a German
+// reason.
 bool PruefeGroessen(const TZipPaket& paket, const QList<int>& eintraege, const TZipGrenzen& grenzen,
                     QString& fehler);
 
@@ -125,6 +130,8 @@ public:
     bool Uebernehme(QString& fehler);
 
     TEntpackFortschritt Fortschritt;
+    // Told after each entry of a job was written (files and folders); false cancels.
+    std::function<bool()> EintragFertig;
 
 private:
     struct TAuftrag;
@@ -145,6 +152,8 @@ bool PruefeOnlineDir(const QString& onlineDir, QString& relativ, bool& istAddOn)
 
 // Reads the entry as a package's "Version.xml" without writing into the data folder (the
 // texts as TAddOnRBSManager::ReadVersionXML gives them). False with a German reason.
+// `arbeitsOrdner` (may be empty: a temporary one of its own) is an existing folder the entry
+// may be written to for reading.
 bool LiesVersionXmlAusZip(const TZipPaket& paket, int index, QString& version, QString& entwickler,
                           QString& build, QString& onlineDir, QString& schnellstart,
-                          QString& fehler);
+                          QString& fehler, const QString& arbeitsOrdner = {});

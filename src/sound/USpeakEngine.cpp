@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
+#include "sound/URuhigeMeldung.h"
 #include "sound/USpeakWarteschlange.h"
 
 #include <QCoreApplication>
@@ -115,15 +116,18 @@ void AufFensterThread(std::function<void()> aufgabe)
         QMetaObject::invokeMethod(app, std::move(aufgabe), Qt::QueuedConnection);
 }
 
-// Logs a failed or silent start and shows its message once per start. Window thread.
+// Logs a failed or silent start and shows its message once per start, at the user's next
+// pause: the start runs beside the user's work and its box must not take a click meant for
+// the window. Window thread.
 void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& grund)
 {
     LogSystem(QStringLiteral("Sprachausgabe: ") + grund);
     if (d.Lauf.load() != nummer || d.Gemeldet)
         return;
     d.Gemeldet = true;
-    ZeigeFehler(art == 0 ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
-                         : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"));
+    ZeigeFehlerInRuhe(art == 0
+                          ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
+                          : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"));
 }
 
 void WaehleStimme(QTextToSpeech& tts, const QString& name)
@@ -300,6 +304,7 @@ TSpeakEngine::~TSpeakEngine()
 
 void TSpeakEngine::BeendeLauf()
 {
+    m_StartAufschub.reset();
     m_StartWache.reset();
     TSpeakEngineDaten& d = *m_Daten;
     {
@@ -342,16 +347,36 @@ bool TSpeakEngine::Init(int engine)
     m_Daten->Gemeldet = false;
     if (engine != 0 && engine != 1)
         return false;
-
-    const QString name = EngineFuer(engine);
-    const quint64 nummer = m_Daten->Lauf.load();
-    if (!QTextToSpeech::availableEngines().contains(name)) {
-        MeldeSpeakStartFehler(*m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"));
-        return false;
-    }
     {
         std::lock_guard lock(m_Daten->Sperre);
         m_Daten->Start = TSpeakEngineDaten::StartLaeuft;
+    }
+    // The engine starts once the window thread's loop runs after the delay: at program start
+    // that is after the main window is shown, so neither the plug-in's loading nor the
+    // daemon's work on its voice list competes with the start.
+    const quint64 nummer = m_Daten->Lauf.load();
+    m_StartAufschub = std::make_unique<QTimer>();
+    m_StartAufschub->setSingleShot(true);
+    QObject::connect(m_StartAufschub.get(), &QTimer::timeout, m_StartAufschub.get(),
+                     [this, engine, nummer] {
+                         if (m_Daten->Lauf.load() == nummer)
+                             StarteLauf(engine);
+                     });
+    m_StartAufschub->start(m_StartVerzoegerungMs);
+    return true;
+}
+
+void TSpeakEngine::StarteLauf(int engine)
+{
+    const QString name = EngineFuer(engine);
+    const quint64 nummer = m_Daten->Lauf.load();
+    if (!QTextToSpeech::availableEngines().contains(name)) {
+        {
+            std::lock_guard lock(m_Daten->Sperre);
+            m_Daten->Start = TSpeakEngineDaten::StartFehler;
+        }
+        MeldeSpeakStartFehler(*m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"));
+        return;
     }
     auto lauf = std::make_shared<TSpeakEngineLauf>();
     lauf->Daten = m_Daten;
@@ -374,7 +399,13 @@ bool TSpeakEngine::Init(int engine)
                                           .arg(ms));
         });
     m_StartWache->start(m_StartWartezeitMs);
-    return true;
+}
+
+void TSpeakEngine::SetzeStartVerzoegerung(int ms)
+{
+    m_StartVerzoegerungMs = qMax(0, ms);
+    if (m_StartAufschub && m_StartAufschub->isActive())
+        m_StartAufschub->start(m_StartVerzoegerungMs);
 }
 
 void TSpeakEngine::SetzeTextEreignisse(std::function<void(const QString&)> begonnen,

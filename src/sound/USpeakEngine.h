@@ -9,8 +9,12 @@
 // The QTextToSpeech object lives on a thread of its own ("Sprachausgabe") from its creation to
 // its end: libspeechd blocks without limit on a speech-dispatcher that accepts connections and
 // never answers, and neither the program's start nor a race may wait for that. Init returns at
-// once; the engine becomes active when it has started. A start that fails, or has not answered
-// within StartWartezeitMs, is reported once; an engine that answers late still becomes active.
+// once and the engine starts after a short delay (StandardStartVerzoegerungMs), when the
+// program's start is over: the speech library reads the daemon's whole voice list byte by byte
+// and the daemon works on it for seconds. The engine becomes active when it has started. A
+// start that fails, or has not answered within StartWartezeitMs, is reported once, at the
+// user's next pause (URuhigeMeldung.h); an engine that answers late still becomes active. The
+// program never ends a speech daemon: a hung one is left alone, its thread left behind.
 //
 // Texts are spoken one after another (TSpeakWarteschlange on the engine's thread): a text asked
 // while another is spoken waits for it; StopSpeech ends the current text and drops the waiting
@@ -55,11 +59,15 @@ public:
     // still caught in the speech library is left to end on its own.
     static constexpr int StopWartezeitMs = 2000;
 
-    // Starts the engine (0: speechd, 1: flite, else none) on its thread, which fills the voice
-    // list and chooses the first voice. A failure shows "Probleme bei der Initialisierung der
-    // "Speech API"" (engine 0) or "Probleme bei der Initialisierung SAPI 5.1" (engine 1) once
-    // and leaves speech off. True when a start has begun. Window thread.
+    // Starts the engine (0: speechd, 1: flite, else none) on its thread after the start
+    // delay; the thread fills the voice list and chooses the first voice. A failure shows
+    // "Probleme bei der Initialisierung der "Speech API"" (engine 0) or "Probleme bei der
+    // Initialisierung SAPI 5.1" (engine 1) once and leaves speech off. True when a start was
+    // arranged. Window thread.
     bool Init(int engine);
+    static constexpr int StandardStartVerzoegerungMs = 1000;
+    // The delay before the engine's thread starts (0: at the next turn of the event loop).
+    void SetzeStartVerzoegerung(int ms);
     // An engine start that has not answered after this time is reported (default 10 s).
     void SetzeStartWartezeit(int ms);
     // True while the engine of the last Init is still starting.
@@ -99,11 +107,15 @@ private:
     // Hands the task to the engine's thread; false when no engine runs to take it.
     bool AufEngine(std::function<void(TSpeakEngineLauf&)> aufgabe);
     void BeendeLauf();
+    // Window thread, after the delay: starts the engine's thread and its time limit.
+    void StarteLauf(int engine);
 
     std::shared_ptr<TSpeakEngineDaten> m_Daten; // shared with the engine's thread
     std::shared_ptr<TSpeakEngineLauf> m_Lauf;   // the started thread; set by Init, destructor
+    std::unique_ptr<QTimer> m_StartAufschub;    // window thread
     std::unique_ptr<QTimer> m_StartWache;       // window thread
     int m_StartWartezeitMs = 10000;
+    int m_StartVerzoegerungMs = StandardStartVerzoegerungMs;
 };
 
 // The program-wide speech engine; nullptr before ErzeugeSpeakEngine and after

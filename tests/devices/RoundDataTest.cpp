@@ -209,6 +209,46 @@ TEST_F(RoundData, RefusedRowsWaitForTheNextWriteAndAreToldOnce)
     AusgabeHelper = vorher;
 }
 
+// The rows of one refresh tick go in one transaction: a row refused in the middle of a tick
+// leaves none of the tick's rows stored; the whole tick waits and goes first, in lap order,
+// with the next one.
+TEST_F(RoundData, ATickIsStoredWholeOrKeptWhole)
+{
+    TLogUmleitung log(m_Ordner.DatenPfad());
+    FahrerData[2].FahrerName = QStringLiteral("Bernd");
+    ASSERT_TRUE(RoundDataHelper->NeueSession(rdRennen, QStringLiteral("Bahn"), true));
+    QSqlQuery sql(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(sql.exec(QStringLiteral("Create Trigger RundeDreiGesperrt Before Insert On "
+                                        "EinzelRunden When NEW.Runden = 3 Begin "
+                                        "Select Raise(Abort, 'gesperrt'); End")));
+    Runde(1, 1, 4000);
+    RoundDataHelper->SchreibeRunden();
+    ASSERT_EQ(Anzahl(QStringLiteral("EinzelRunden")), 1);
+
+    // One tick: Anna's second lap, Bernd's first, then Anna's third, which is refused.
+    Runde(1, 2, 4100);
+    Runde(2, 1, 4500);
+    Runde(1, 3, 4200);
+    RoundDataHelper->SchreibeRunden();
+    EXPECT_EQ(Anzahl(QStringLiteral("EinzelRunden")), 1) << "part of a tick was stored";
+    EXPECT_EQ(RoundDataHelper->AnzahlNichtGeschrieben(), 3);
+
+    ASSERT_TRUE(sql.exec(QStringLiteral("Drop Trigger RundeDreiGesperrt")));
+    Runde(2, 2, 4400);
+    RoundDataHelper->SchreibeRunden();
+    EXPECT_EQ(RoundDataHelper->AnzahlNichtGeschrieben(), 0);
+    std::vector<std::pair<QString, int>> zeilen;
+    for (const tZeile& z : EinzelRunden())
+        zeilen.emplace_back(z.Fahrer, z.Runden);
+    const std::vector<std::pair<QString, int>> erwartet{{QStringLiteral("Anna"), 1},
+                                                        {QStringLiteral("Anna"), 2},
+                                                        {QStringLiteral("Bernd"), 1},
+                                                        {QStringLiteral("Anna"), 3},
+                                                        {QStringLiteral("Bernd"), 2}};
+    EXPECT_EQ(zeilen, erwartet);
+    EXPECT_EQ(log.SystemLog().count("nachträglich gespeichert"), 1);
+}
+
 TEST_F(RoundData, SwitchedOffWritesNothing)
 {
     ExtendedKonfig->bRoundDataNichtSchreiben = true;

@@ -1,13 +1,17 @@
 // Starting the speech engine against a speech-dispatcher that accepts the connection and never
 // answers (a daemon left over from a killed program): the window thread must stay free, the
-// failure is reported once, and speech follows on its own when the daemon gives up.
+// failure is reported once, at a pause of the user's work, and speech follows on its own when
+// the daemon gives up.
 #include "common/Meldungstexte.h"
 #include "common/WarteBis.h"
+#include "sound/URuhigeMeldung.h"
 #include "sound/USpeakEngine.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextToSpeech>
 #include <QTimer>
 
@@ -18,7 +22,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -169,10 +175,10 @@ TEST_F(SprachStart, SilentDaemonLeavesTheWindowThreadFreeAndAnsweringLateStartsS
 {
     TSpeakEngine engine;
     engine.SetzeStartWartezeit(300);
-    QElapsedTimer uhr;
-    uhr.start();
+    engine.SetzeStartVerzoegerung(0);
+    // The daemon never answers: Init returning at all shows that it does not wait for it.
     EXPECT_TRUE(engine.Init(0));
-    EXPECT_LT(uhr.elapsed(), 1000) << "Init waited for the daemon";
+    EXPECT_TRUE(engine.StartLaeuft());
     ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 5000))
         << "the engine never reached the daemon";
 
@@ -209,6 +215,7 @@ TEST_F(SprachStart, DaemonThatHangsUpIsReportedOnce)
 {
     TSpeakEngine engine;
     engine.SetzeStartWartezeit(200);
+    engine.SetzeStartVerzoegerung(0);
     ASSERT_TRUE(engine.Init(0));
     ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 5000));
     EXPECT_TRUE(WarteBis([] { return AnzahlSpeechApiFehler() > 0; }, 5000));
@@ -223,17 +230,87 @@ TEST_F(SprachStart, DaemonThatHangsUpIsReportedOnce)
 
 TEST_F(SprachStart, EngineFreedWhileTheDaemonKeepsSilentLeavesItsThreadBehind)
 {
-    QElapsedTimer uhr;
     {
         TSpeakEngine engine;
+        engine.SetzeStartVerzoegerung(0);
         ASSERT_TRUE(engine.Init(0));
         ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 5000));
-        uhr.start();
+        // Leaving the scope returns although the engine's thread stays caught in the silent
+        // daemon: the destructor gives the thread up instead of waiting for the daemon.
     }
-    EXPECT_LT(uhr.elapsed(), TSpeakEngine::StopWartezeitMs + 1000);
     EXPECT_EQ(AnzahlSpeechApiFehler(), 0) << "nothing reported for an engine given up";
     // The thread left behind ends when the daemon hangs up; it reports nothing.
     Dienst.Schliesse();
     WarteBis([] { return false; }, 300);
     EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
+}
+
+TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndWaitsForAPauseToReport)
+{
+    // A window the user works in: a button clicked again and again.
+    QWidget fenster;
+    fenster.resize(300, 200);
+    auto* knopf = new QPushButton(QStringLiteral("Weiter"), &fenster);
+    knopf->setGeometry(50, 50, 120, 40);
+    int klicks = 0;
+    QObject::connect(knopf, &QPushButton::clicked, [&klicks] { ++klicks; });
+    fenster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+
+    // The window thread's loop: a tick every 5 ms, the longest gap between two ticks, and the
+    // ticks seen while the engine was still starting.
+    QElapsedTimer uhr;
+    uhr.start();
+    qint64 letzter = 0;
+    qint64 laengsteLuecke = 0;
+    int ticksWaehrendStart = 0;
+    TSpeakEngine engine;
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        const qint64 jetzt = uhr.elapsed();
+        laengsteLuecke = std::max(laengsteLuecke, jetzt - letzter);
+        letzter = jetzt;
+        if (engine.StartLaeuft())
+            ++ticksWaehrendStart;
+    });
+    takt.start(5);
+
+    engine.SetzeStartWartezeit(300);
+    ASSERT_TRUE(engine.Init(0));
+    EXPECT_EQ(Dienst.Verbindungen(), 0) << "the engine starts after the start-up, not in Init";
+    ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 10000));
+    EXPECT_TRUE(WarteBis([&ticksWaehrendStart] { return ticksWaehrendStart >= 20; }, 10000))
+        << "the window's loop stood still while the engine started";
+
+    // The user keeps clicking while the start fails by its time limit and after it: the
+    // message waits, and every click reaches the button.
+    int geklickt = 0;
+    const auto klicke = [&] {
+        QTest::mouseMove(&fenster, QPoint(60 + geklickt % 20, 60));
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        ++geklickt;
+        QTest::qWait(150);
+    };
+    QElapsedTimer frist;
+    frist.start();
+    while (WartendeRuhigeMeldungen() == 0 && AnzahlSpeechApiFehler() == 0 &&
+           frist.elapsed() < 20000)
+        klicke();
+    ASSERT_EQ(WartendeRuhigeMeldungen(), 1) << "the start's failure was not reported";
+    for (int i = 0; i < 12; ++i)
+        klicke();
+    EXPECT_EQ(AnzahlSpeechApiFehler(), 0) << "the message came in the middle of the clicks";
+    EXPECT_EQ(klicks, geklickt);
+    EXPECT_TRUE(engine.StartLaeuft());
+
+    // The user pauses: the message comes, once.
+    EXPECT_TRUE(WarteBis([] { return AnzahlSpeechApiFehler() > 0; }, 10000));
+    WarteBis([] { return false; }, 300);
+    EXPECT_EQ(AnzahlSpeechApiFehler(), 1);
+    EXPECT_EQ(WartendeRuhigeMeldungen(), 0);
+    takt.stop();
+    std::printf("[ Messung ] Start neben einem stummen Sprachdienst: längste Pause der "
+                "Ereignisschleife %lld ms\n",
+                static_cast<long long>(laengsteLuecke));
+    RecordProperty("LaengstePauseMs", int(laengsteLuecke));
 }

@@ -9,6 +9,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 TFormImportZIP::TFormImportZIP(QWidget* owner) : TFrmBase(owner)
 {
     setObjectName(QStringLiteral("FormImportZIP"));
@@ -59,7 +62,8 @@ bool TFormImportZIP::ReadZipPackage(const QString& zipDatei)
 
 void TFormImportZIP::btnSaveClick()
 {
-    // Large packages show their unpacking; "Abbrechen" leaves everything as it was.
+    // Packages with much to write, in bytes or in entries, show their unpacking by work;
+    // "Abbrechen" leaves everything as it was.
     QProgressDialog fortschritt(QStringLiteral("Die Pakete werden entpackt …"),
                                 QStringLiteral("Abbrechen"), 0, 0, this);
     fortschritt.setObjectName(QStringLiteral("EntpackFortschritt"));
@@ -68,17 +72,24 @@ void TFormImportZIP::btnSaveClick()
     fortschritt.setAutoClose(false);
     fortschritt.setAutoReset(false);
     fortschritt.reset();
-    const qint64 ab = TZipGrenzen::AusEinstellungen().FortschrittAb;
-    Import.Fortschritt = [&fortschritt, ab](qint64 geschrieben, qint64 gesamt) {
-        if (gesamt < ab)
+    const TZipGrenzen grenzen = TZipGrenzen::AusEinstellungen();
+    Import.Fortschritt = [&fortschritt, grenzen](const TImportStand& stand) {
+        if (stand.BytesGesamt < grenzen.FortschrittAb &&
+            stand.EintraegeGesamt < grenzen.FortschrittAbEintraege)
             return true;
-        if (geschrieben >= gesamt) {
+        if (stand.Arbeit() >= stand.ArbeitGesamt()) {
             fortschritt.hide();
             fortschritt.reset();
             return true;
         }
-        fortschritt.setMaximum(int(gesamt / 1024));
-        fortschritt.setValue(int(geschrieben / 1024));
+        // A large job shows its dialog at once: the user sees that the window works.
+        if (!fortschritt.isVisible())
+            fortschritt.show();
+        fortschritt.setLabelText(QStringLiteral("Die Pakete werden entpackt … (%1 von %2 Dateien)")
+                                     .arg(stand.Eintraege)
+                                     .arg(stand.EintraegeGesamt));
+        fortschritt.setMaximum(int(std::min<qint64>(stand.ArbeitGesamt(), INT_MAX)));
+        fortschritt.setValue(int(std::min<qint64>(stand.Arbeit(), INT_MAX)));
         return !fortschritt.wasCanceled();
     };
     Import.Importiere();
