@@ -6,6 +6,7 @@
 //
 //   build/bench_runden_24h                       # 24 hours
 //   LW_BENCH_STUNDEN=2 build/bench_runden_24h    # a shorter race
+#include "LeererDatenOrdner.h"
 #include "core/UDatabase2.h"
 #include "core/UDatabase2Schema.h"
 #include "core/UDatenInstallation.h"
@@ -122,20 +123,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/lw-runden24h-XXXXXX"));
     g_ProgrammPfad = ordner.filePath(QStringLiteral("Programm"));
-    QDir().mkpath(g_ProgrammPfad);
-    QFile konfig(g_ProgrammPfad + QStringLiteral("/ExtendedKonfig.xml"));
-    if (!konfig.open(QIODevice::WriteOnly))
+    if (!LegeLeerenDatenOrdnerAn(g_ProgrammPfad))
         return 2;
-    konfig.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<items>\n"
-                 "  <AppDataPath>../Daten</AppDataPath>\n  <database>sqlite</database>\n"
-                 "</items>\n");
-    konfig.close();
-    const TDatenInstallation installation =
-        InstalliereDatenOrdner(StandardQuellOrdner(), g_ProgrammPfad);
-    if (!installation.Fehler.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(installation.Fehler));
-        return 2;
-    }
     const TDatenPfadErgebnis pfade = ErmittleDatenPfade(g_ProgrammPfad);
     ErzeugeDataModul2();
     DataModul2->Einstellungen = pfade.Pfade.Datenbank;

@@ -11,6 +11,7 @@
 //
 //   export QT_QPA_PLATFORM=offscreen LW_BENCH_PROGRAMMPFAD=/tmp/verein/Programm
 //   build/bench_start_hauptfenster
+#include "LeererDatenOrdner.h"
 #include "core/LwGlobals.h"
 #include "core/UCrashHandler.h"
 #include "core/UDatabase2.h"
@@ -94,20 +95,8 @@ int main(int argc, char** argv)
     QTemporaryDir eigener;
     if (g_ProgrammPfad.isEmpty()) {
         g_ProgrammPfad = eigener.filePath(QStringLiteral("Programm"));
-        QDir().mkpath(g_ProgrammPfad);
-        QFile konfig(g_ProgrammPfad + QStringLiteral("/ExtendedKonfig.xml"));
-        if (!konfig.open(QIODevice::WriteOnly))
+        if (!LegeLeerenDatenOrdnerAn(g_ProgrammPfad))
             return 2;
-        konfig.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<items>\n"
-                     "  <AppDataPath>../Daten</AppDataPath>\n  <database>sqlite</database>\n"
-                     "</items>\n");
-        konfig.close();
-        const TDatenInstallation installation =
-            InstalliereDatenOrdner(StandardQuellOrdner(), g_ProgrammPfad);
-        if (!installation.Fehler.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(installation.Fehler));
-            return 2;
-        }
     }
     InstalliereCrashHandler();
     QApplication::setApplicationName(QString::fromLatin1(AnwendungsTitel));

@@ -204,12 +204,9 @@ TEST(Installer, FailureTextReadsUnderEverySkin)
 {
     TProgrammUmgebung u(false);
     LegeSetupAn(QStringLiteral("KabelTreiber/ftdi/CDM20814.exe"), "exit 1");
-    const TSkinVerwaltung skins(QStringLiteral(LW_SOURCE_DIR "/data/Datenordner/Skins"));
-    QList<std::pair<QString, QString>> liste{{QStringLiteral("ohne Skin"), QString()}};
-    for (const QString& name : TSkinVerwaltung::InterneSkins() + skins.ExterneSkins())
-        liste.append({name, skins.StyleSheet(name)});
+    const Lesbarkeit::StyleSheetZurueck zurueck;
+    const auto liste = Lesbarkeit::MitgelieferteSkins();
     ASSERT_GE(liste.size(), 6) << "no skin, three built in, two in the data folder";
-    const QString alt = qApp->styleSheet();
     for (const auto& [name, sheet] : liste) {
         SCOPED_TRACE(name.toStdString());
         qApp->setStyleSheet(sheet);
@@ -229,7 +226,6 @@ TEST(Installer, FailureTextReadsUnderEverySkin)
             dialog.grab().save(QDir(QString::fromLocal8Bit(ordner))
                                    .filePath(QStringLiteral("installer-fehler-%1.png").arg(name)));
     }
-    qApp->setStyleSheet(alt);
 }
 
 TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)

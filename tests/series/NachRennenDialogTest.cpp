@@ -80,25 +80,8 @@ protected:
 
 using Lesbarkeit::TextKontrast;
 
-// The skins the program ships: its built-in ones and those of the data folder it installs.
-QList<std::pair<QString, QString>> MitgelieferteSkins()
-{
-    const TSkinVerwaltung skins(QStringLiteral(LW_SOURCE_DIR "/data/Datenordner/Skins"));
-    QList<std::pair<QString, QString>> liste{{QStringLiteral("ohne Skin"), QString()}};
-    for (const QString& name : TSkinVerwaltung::InterneSkins() + skins.ExterneSkins())
-        liste.append({name, skins.StyleSheet(name)});
-    return liste;
-}
-
-class StyleSheetZurueck
-{
-public:
-    StyleSheetZurueck() : m_Alt(qApp->styleSheet()) {}
-    ~StyleSheetZurueck() { qApp->setStyleSheet(m_Alt); }
-
-private:
-    QString m_Alt;
-};
+using Lesbarkeit::MitgelieferteSkins;
+using Lesbarkeit::StyleSheetZurueck;
 
 TEST_F(NachRennenDialog, StartDialogBeendetOhneFrageUndStartetDenGewaehltenLauf)
 {
