@@ -99,7 +99,7 @@ TEST(RoundDataKill, DISABLED_ChildWritesLapsUntilKilled)
     std::thread box([&ende] {
         std::vector<qint64> naechste(9, 0);
         std::vector<qint32> runden(9, 0);
-        QRandomGenerator zufall(quint32(::getpid()));
+        QRandomGenerator zufall(static_cast<quint32>(::getpid()));
         const qint64 start = MonotonNs() / 1000000;
         for (int s = 1; s <= 8; ++s)
             naechste[size_t(s)] = start + zufall.bounded(30, 200);

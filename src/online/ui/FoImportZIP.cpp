@@ -4,6 +4,7 @@
 #include "screens/ui/FoHoleNeuenScreen.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -90,6 +91,10 @@ void TFormImportZIP::btnSaveClick()
                                      .arg(stand.EintraegeGesamt));
         fortschritt.setMaximum(int(std::min<qint64>(stand.ArbeitGesamt(), INT_MAX)));
         fortschritt.setValue(int(std::min<qint64>(stand.Arbeit(), INT_MAX)));
+        // QProgressDialog keeps the window's events moving only for a dialog it showed itself;
+        // this one was shown at once, so it is done here: the dialog paints and "Abbrechen"
+        // can be clicked.
+        QCoreApplication::processEvents();
         return !fortschritt.wasCanceled();
     };
     Import.Importiere();
