@@ -196,7 +196,16 @@ TEST_F(GrosserDownload, FastLargeDownloadStreamsToDiskWithBoundedMemoryAndARespo
                 static_cast<long long>(ticks), static_cast<long long>(fortschritte));
     RecordProperty("SpeicherAnstiegMB", int(anstiegMb));
     RecordProperty("LaengstePauseMs", int(laengsteLuecke));
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in its quarantine (256 MB), so the peak tells nothing
+    // about what the download holds; the plain build checks it.
+#elif defined(__has_feature)
+#if !__has_feature(address_sanitizer)
     EXPECT_LT(anstiegMb, 32) << "the download is held in memory";
+#endif
+#else
+    EXPECT_LT(anstiegMb, 32) << "the download is held in memory";
+#endif
     // The loop ran while the data came, and the progress was told.
     EXPECT_GT(ticks, 3);
     EXPECT_GT(fortschritte, 0);
