@@ -26,7 +26,9 @@ TEST_F(CuBtleTrennenThreads, DisconnectedEmptiesTheGattTablesAndTheNextOpenReads
     EXPECT_EQ(f.SelectedService(), -1);
     EXPECT_EQ(f.SelectedCharacteristic(), -1);
     EXPECT_FALSE(f.Verbunden());
-    EXPECT_TRUE(SystemLog().contains(QStringLiteral("Event: Disconnected Param: Reason")));
+    // The event's log line follows the emptied tables.
+    EXPECT_TRUE(WarteBis(
+        [&] { return SystemLog().contains(QStringLiteral("Event: Disconnected Param: Reason")); }));
 
     // A command to the device that went fails with the framework's own text.
     QByteArray antwort;
