@@ -1,6 +1,7 @@
 // Captions of the start centre that must be read in full under no skin and every shipped skin:
 // the driver selection's binding buttons (the longest were cut by about 11 pixels) and the race
 // screen choosers' "Rennbildschirm auswählen".
+#include "SessionMitCache.h"
 #include "common/Lesbarkeit.h"
 #include "core/SessionUmgebung.h"
 #include "core/UDBCache.h"
@@ -15,21 +16,8 @@
 
 namespace {
 
-class BeschriftungenPassen : public SessionUmgebung
+class BeschriftungenPassen : public SessionMitCache
 {
-protected:
-    void SetUp() override
-    {
-        SessionUmgebung::SetUp();
-        ErzeugeRegHelper(m_Ordner.DatenPfad() + QStringLiteral("registry.ini"));
-        ErzeugeDBCache(30, 25);
-    }
-    void TearDown() override
-    {
-        FreigebeDBCache();
-        FreigebeRegHelper();
-        SessionUmgebung::TearDown();
-    }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // of the race options, the driver selection's lists and the analogue lane label show the chosen
 // colours (not the skin's), and what is shown without chosen colours can be read (WCAG contrast
 // of 4.5:1 at least).
+#include "SessionMitCache.h"
 #include "common/Lesbarkeit.h"
 #include "core/SessionUmgebung.h"
 #include "core/UDBCache.h"
@@ -60,22 +61,9 @@ const Farbpaar Farbpaare[] = {
     {"black on white", QColor(0, 0, 0), QColor(255, 255, 255)},
 };
 
-class SpurFarbenLesbar : public SessionUmgebung
+class SpurFarbenLesbar : public SessionMitCache
 {
 protected:
-    void SetUp() override
-    {
-        SessionUmgebung::SetUp();
-        ErzeugeRegHelper(m_Ordner.DatenPfad() + QStringLiteral("registry.ini"));
-        ErzeugeDBCache(30, 25);
-    }
-    void TearDown() override
-    {
-        FreigebeDBCache();
-        FreigebeRegHelper();
-        SessionUmgebung::TearDown();
-    }
-
     static void SetzeSkin(const QString& sheet)
     {
         qApp->setStyleSheet(sheet);
