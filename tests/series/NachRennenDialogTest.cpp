@@ -17,20 +17,29 @@
 #include "series/ui/FoSREasyMode.h"
 #include "series/ui/FoSRNachRennen.h"
 #include "series/ui/FrSREditRennErg.h"
+#include "series/ui/FrSRListView.h"
 #include "series/ui/FrSRTeilStreckePosAnzeige.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QSplitter>
 
 #include <cmath>
 
@@ -281,6 +290,90 @@ TEST_F(NachRennenDialog, StartPositionenStehenAufHoeheIhrerSpur)
         const QWidget* fahrer = zeile->cbFahrer;
         const int zeilenMitte = fahrer->mapToGlobal(fahrer->rect().center()).y();
         EXPECT_LE(std::abs(boxMitte - zeilenMitte), 2) << "lane position " << s;
+    }
+}
+
+// The standings beside the driver selection on the screens race nights use: started as a child
+// of this program on an offscreen screen of that size, as a screen is fixed per process. A
+// table with every point column needs a full-HD screen beside the driver selection; the plain
+// one fits a laptop's.
+TEST_F(NachRennenDialog, StandingsShowEveryColumnBesideTheDriverSelection)
+{
+    const struct
+    {
+        int Breite;
+        int Hoehe;
+        bool AllePunktSpalten;
+    } faelle[] = {{1920, 1080, true}, {1366, 768, false}};
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.Breite << "x" << f.Hoehe);
+        const QString konfig = ordner.filePath(QStringLiteral("bildschirm.json"));
+        QFile datei(konfig);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(QStringLiteral(R"({"screens":[{"name":"Test","x":0,"y":0,"width":%1,)"
+                                   R"("height":%2,"logicalDpi":96,"dpr":1}]})")
+                        .arg(f.Breite)
+                        .arg(f.Hoehe)
+                        .toUtf8());
+        datei.close();
+        QProcess kind;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                        QStringLiteral("offscreen:configfile=") + konfig);
+        umgebung.insert(QStringLiteral("LW_TEST_BILDSCHIRMBREITE"), QString::number(f.Breite));
+        umgebung.insert(QStringLiteral("LW_TEST_ALLE_PUNKTSPALTEN"),
+                        QString::number(int(f.AllePunktSpalten)));
+        kind.setProcessEnvironment(umgebung);
+        kind.setProcessChannelMode(QProcess::MergedChannels);
+        kind.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=NachRennenDialog.DISABLED_StandingsOnThisScreen"),
+                    QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(kind.waitForFinished(180000));
+        const QString ausgabe = QString::fromLocal8Bit(kind.readAll());
+        EXPECT_EQ(kind.exitCode(), 0) << ausgabe.toStdString();
+        EXPECT_TRUE(ausgabe.contains(QStringLiteral("[  PASSED  ] 1 test"))) << ausgabe.toStdString();
+    }
+}
+
+// Run by the test above on its screen: opened and opened again (with the width it left
+// behind), the last column is in view, the driver selection keeps its width and the dialog
+// stays on the screen.
+TEST_F(NachRennenDialog, DISABLED_StandingsOnThisScreen)
+{
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(frei.width(), qEnvironmentVariableIntValue("LW_TEST_BILDSCHIRMBREITE"));
+    const bool alle = qEnvironmentVariableIntValue("LW_TEST_ALLE_PUNKTSPALTEN") != 0;
+    if (alle) {
+        GlobalData->SerieDaten.PunkteList->ZpSchnellsteRunde = 2;
+        GlobalData->SerieDaten.PunkteList->ZpPoleQuali = 1;
+        d->SetPunkteAddOn(QStringLiteral("Bernd"), 0.5L);
+    }
+    for (int oeffnung = 1; oeffnung <= 2; ++oeffnung) {
+        SCOPED_TRACE(oeffnung);
+        TFormSRNachRennen dialog(nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(frei.contains(dialog.frameGeometry()));
+        const QTreeView& stand = *dialog.FrameGesamtErg->lv;
+        const QHeaderView& kopf = *stand.header();
+        EXPECT_EQ(kopf.count(), alle ? 8 : 6);
+        const int letzte = kopf.logicalIndex(kopf.count() - 1);
+        EXPECT_EQ(kopf.model()->headerData(letzte, Qt::Horizontal).toString(),
+                  QStringLiteral("Pkt AddOn"));
+        EXPECT_LE(kopf.sectionViewportPosition(letzte) + kopf.sectionSize(letzte),
+                  stand.viewport()->width());
+        EXPECT_FALSE(stand.horizontalScrollBar()->isVisible());
+        // The start positions at the right of the driver selection are inside the page.
+        const QWidget& seite = *dialog.tsNaechsterLauf;
+        const QRect pos(dialog.gbPosTeil->mapTo(&seite, QPoint()), dialog.gbPosTeil->size());
+        EXPECT_TRUE(seite.rect().contains(pos)) << pos.x() << "+" << pos.width();
+        const QByteArray bilder = qgetenv("LW_SCREENSHOT_DIR");
+        if (!bilder.isEmpty() && oeffnung == 1)
+            dialog.grab().save(QDir(QString::fromLocal8Bit(bilder))
+                                   .filePath(QStringLiteral("nach-rennen-stand-%1.png").arg(frei.width())));
+        dialog.close();
     }
 }
 

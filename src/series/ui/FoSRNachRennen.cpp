@@ -21,11 +21,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,9 +175,36 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
     Splitter2->setChildrenCollapsible(false);
     Splitter->setSizes(
         {SplitterWert(QStringLiteral("FormSRNachRennenSplitter"), 320, MinHoeheLetzterLauf), 320});
-    Splitter2->setSizes(
-        {SplitterWert(QStringLiteral("FormSRNachRennenSplitter2"), 320, MinBreiteLinks), 480});
+    Splitter2->setSizes({LinkeBreite(), 480});
     resize(1000, 640);
+}
+
+// The width the user left, else as wide as the standings' columns need (at least 320).
+int TFormSRNachRennen::LinkeBreite() const
+{
+    gbGesamt->ensurePolished();
+    const QMargins rand = gbGesamt->contentsMargins() + gbGesamt->layout()->contentsMargins();
+    const int stand = FrameGesamtErg->BreiteFuerAlleSpalten() + rand.left() + rand.right();
+    return SplitterWert(QStringLiteral("FormSRNachRennenSplitter2"), std::max(320, stand),
+                        MinBreiteLinks);
+}
+
+// Once shown and filled: the dialog grows by what the driver selection cannot give to the
+// left pane, as far as the screen allows, and stays on the screen.
+void TFormSRNachRennen::PasseBreiteAn()
+{
+    const int links = LinkeBreite();
+    const int griff = Splitter2->handleWidth();
+    const int rand = width() - Splitter2->width();
+    const int noetig = rand + links + griff + sPageControlLauf->minimumSizeHint().width();
+    if (noetig > width()) {
+        const QRect frei = screen()->availableGeometry();
+        resize(std::min(noetig, std::max(width(), frei.width())), height());
+        const QRect rahmen = frameGeometry();
+        if (rahmen.right() > frei.right())
+            move(x() - std::min(rahmen.right() - frei.right(), rahmen.left() - frei.left()), y());
+    }
+    Splitter2->setSizes({links, width() - rand - griff - links});
 }
 
 TFormSRNachRennen::~TFormSRNachRennen()
@@ -249,6 +279,10 @@ void TFormSRNachRennen::showEvent(QShowEvent* event)
                        QStringLiteral(" - wurde gefahren"));
     }
     KnoepfeNachAuswahl();
+    if (!m_BreiteAngepasst) {
+        m_BreiteAngepasst = true;
+        PasseBreiteAn();
+    }
 }
 
 void TFormSRNachRennen::KnoepfeNachAuswahl()

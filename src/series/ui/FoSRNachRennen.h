@@ -96,6 +96,10 @@ protected:
 private:
     TRennList* Durchgang() const;
     void ZeigeStand();
+    int LinkeBreite() const;
+    void PasseBreiteAn();
+    // The left pane's width that shows the standings' columns in full.
+    int BreiteFuerStand() const;
     void KnoepfeNachAuswahl();
     void Schliesse(quint8 ergebnis);
     QString Titelbasis() const;
@@ -103,6 +107,7 @@ private:
     bool m_TeilStrecke = false;
     bool m_Spurwechsel = false;
     bool m_StartDialog = false;
+    bool m_BreiteAngepasst = false;
     bool m_TimerVorChaos = false;
     QString m_TitelVorChaos;
 };

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -266,6 +267,14 @@ void TFrameSRListView::SetzeBreiten()
     for (int i = 0; i < SpaltenZahl(); ++i)
         if (const int b = gespeichert[i].toInt(); b > 0)
             kopf->resizeSection(i, b);
+}
+
+int TFrameSRListView::BreiteFuerAlleSpalten() const
+{
+    const QMargins rand = contentsMargins() + layout()->contentsMargins();
+    return lv->header()->length() + 2 * lv->frameWidth() +
+           lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv) + rand.left() +
+           rand.right();
 }
 
 void TFrameSRListView::SpeichereBreiten()

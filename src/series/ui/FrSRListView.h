@@ -77,6 +77,9 @@ public:
                       const QList<QStringList>& zeilen, int sortSpalte);
     // Lane colours of the race-list view on or off.
     void MitFarben(bool an);
+    // The width that shows every column without scrolling sideways, a vertical scroll bar
+    // included.
+    int BreiteFuerAlleSpalten() const;
 
     static QString ZeitText(qint32 ms);
 
