@@ -6,6 +6,7 @@
 #include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UDBCache.h"
+#include "core/UDatabase2.h"
 #include "core/ULkTimerData.h"
 #include "core/UXMLHelper.h"
 #include "core/ui/LwComboBox.h"
@@ -379,4 +380,51 @@ TEST_F(StarterFeldWizard, ColumnHeadsStandOverTheirColumnsInFull)
                                       .arg(sheet.isEmpty() ? QStringLiteral("ohne") : name)));
             wizard.reject();
         }
+}
+
+// The wizard's picture lists name each driver and car under its picture, with a picture or
+// without, under no skin and every shipped skin.
+TEST_F(StarterFeldWizard, EveryTileShowsItsNameUnderItsPicture)
+{
+    const QString bilder = GlobalData->DatenPfad + QStringLiteral("Bilder/");
+    ASSERT_TRUE(QDir().mkpath(bilder));
+    QImage bild(160, 90, QImage::Format_RGB32);
+    bild.fill(Qt::darkGreen);
+    ASSERT_TRUE(bild.save(bilder + QStringLiteral("wagen.jpg")));
+    for (const QString& sql :
+         {QStringLiteral("update CarItems set Picture='wagen.jpg' where Car='Anna Wagen'"),
+          QStringLiteral("update DriverItems set Picture='wagen.jpg' where Driver='Anna'")})
+        ASSERT_TRUE(DataModul2->ExecStamm(sql, {})) << DataModul2->LetzterFehler().toStdString();
+    Bahn(0, {2, 3});
+    const Lesbarkeit::StyleSheetZurueck zurueck;
+    for (const auto& [name, sheet] : Lesbarkeit::MitgelieferteSkins()) {
+        SCOPED_TRACE(name.toStdString());
+        qApp->setStyleSheet(sheet);
+        TFormStarterFeldWizard wizard(nullptr, nullptr);
+        wizard.resize(900, 700);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        for (const TFrameGrosseBilder* frame : {wizard.FrameFahrer, wizard.FrameFahrzeuge}) {
+            const QListWidget& liste = *frame->lv;
+            ASSERT_GE(liste.count(), 2);
+            for (int i = 0; i < liste.count(); ++i) {
+                const QListWidgetItem* item = liste.item(i);
+                SCOPED_TRACE(item->text().toStdString());
+                // Below the picture, across the cell.
+                const QRect zelle = liste.visualItemRect(item);
+                const QRect unterschrift = zelle.adjusted(0, TFrameGrosseBilder::BildGroesse, 0, 0);
+                ASSERT_GT(unterschrift.height(), 0);
+                EXPECT_TRUE(WarteBis([&] {
+                    const QImage foto = liste.viewport()->grab(unterschrift).toImage();
+                    return Lesbarkeit::TextKontrast(foto) >= 4.5;
+                }));
+            }
+        }
+        const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty() && (sheet.isEmpty() || name == QStringLiteral("Nacht")))
+            wizard.grab().save(QDir(QString::fromLocal8Bit(ordner))
+                                   .filePath(QStringLiteral("wizard-bilder-%1.png")
+                                                 .arg(sheet.isEmpty() ? QStringLiteral("ohne") : name)));
+        wizard.reject();
+    }
 }
