@@ -374,6 +374,10 @@ TEST(MainWindowUnits, TrackModeMarkerFiles)
                 QStringLiteral("insert into CourseItems (Course, Mode) values (:C, :M)"),
                 {{QStringLiteral("C"), QStringLiteral("Bahn %1").arg(modus)},
                  {QStringLiteral("M"), modus}}));
+        // A track category whose count was confirmed.
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("insert into ExplorerItems (ID, Name, TypID, LastID, SortID, ReserveA) "
+                           "values (9, 'Bahnen', 2, -3, '3', 'OK')")));
         if (fall.TabelleFehlt) {
             ASSERT_TRUE(DataModul2->ExecStamm(
                 QStringLiteral("alter table CourseItems rename to CourseItemsWeg")));
@@ -395,6 +399,11 @@ TEST(MainWindowUnits, TrackModeMarkerFiles)
             EXPECT_EQ(modi, fall.BleibendeModi) << fall.Name;
             EXPECT_EQ(e.GeloeschteBahnen, 3 - int(fall.BleibendeModi.size())) << fall.Name;
         }
+        // Deleted tracks leave the category to be counted again; nothing deleted keeps it.
+        QSqlQuery kategorie(DataModul2->ZConnection());
+        ASSERT_TRUE(kategorie.exec(QStringLiteral("select ReserveA from ExplorerItems where ID=9")));
+        ASSERT_TRUE(kategorie.next());
+        EXPECT_EQ(kategorie.value(0).isNull(), e.GeloeschteBahnen > 0) << fall.Name;
         QStringList marker =
             QDir(GlobalData->DatenPfad)
                 .entryList({QStringLiteral("*.txt"), QStringLiteral("*.TXT")}, QDir::Files);

@@ -18,6 +18,8 @@
 #include "core/USpeichernBeimBeenden.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FMainSymbole.h"
+#include "datacenter/UControlInfo.h"
+#include "datacenter/UKategorieZahlen.h"
 #include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "devices/URoundData.h"
@@ -83,9 +85,12 @@ TBahnModusErgebnis WendeBahnModusDateienAn(const QString& datenPfad, TDataModul2
         e.Erfolg = transaktion.Begonnen() &&
                    db.ExecStamm(QStringLiteral("Delete from CourseItems where Mode <> :Mode"),
                                 {{QStringLiteral("Mode"), n}});
+        QString fehler;
         if (e.Erfolg) {
             e.GeloeschteBahnen = std::max(0, db.ZQuery1.numRowsAffected());
-            e.Erfolg = transaktion.Commit();
+            // The track categories' cached counts would still count the deleted tracks.
+            e.Erfolg = e.GeloeschteBahnen == 0 || VerwerfeKategorieZahlen(ciRennbahn, &fehler);
+            e.Erfolg = e.Erfolg && transaktion.Commit();
         }
         if (!e.Erfolg) {
             transaktion.Rollback();
@@ -93,7 +98,7 @@ TBahnModusErgebnis WendeBahnModusDateienAn(const QString& datenPfad, TDataModul2
             LogSystem(
                 QStringLiteral("RbahnMode%1.txt: Rennbahnen konnten nicht gelöscht werden: %2")
                     .arg(n)
-                    .arg(db.LetzterFehler()));
+                    .arg(fehler.isEmpty() ? db.LetzterFehler() : fehler));
             return e;
         }
         LogSystem(QStringLiteral("RbahnMode%1.txt: %2 Rennbahnen mit anderem Modus gelöscht")
