@@ -401,7 +401,8 @@ TEST(MainWindowUnits, TrackModeMarkerFiles)
         }
         // Deleted tracks leave the category to be counted again; nothing deleted keeps it.
         QSqlQuery kategorie(DataModul2->ZConnection());
-        ASSERT_TRUE(kategorie.exec(QStringLiteral("select ReserveA from ExplorerItems where ID=9")));
+        ASSERT_TRUE(
+            kategorie.exec(QStringLiteral("select ReserveA from ExplorerItems where ID=9")));
         ASSERT_TRUE(kategorie.next());
         EXPECT_EQ(kategorie.value(0).isNull(), e.GeloeschteBahnen > 0) << fall.Name;
         QStringList marker =

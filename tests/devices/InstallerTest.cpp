@@ -2,8 +2,10 @@
 // programs and the boot loader of a box chosen by its number (against the box emulator).
 #include "common/Lesbarkeit.h"
 #include "common/Meldungstexte.h"
+#include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/ui/FMainSkins.h"
+#include "core/ui/FoPdfAnsicht.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/usb/UUSBZugriff.h"
 #include "usb/BoxEmulator.h"
@@ -20,7 +22,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QPdfView>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -271,3 +276,61 @@ TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)
 }
 
 } // namespace
+
+// The link to the box driver's guide opens it in the program's own PDF window, so a PC without
+// a PDF viewer shows it too; a guide missing from the installation is named.
+TEST(Installer, HelpLinkShowsTheShippedGuideInTheProgram)
+{
+    TProgrammUmgebung u(false);
+    QTemporaryDir programm;
+    ASSERT_TRUE(programm.isValid());
+    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
+    TFormInstaller dialog;
+    dialog.BeendeProgramm = [] {};
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTabBar* reiter = dialog.Seiten->tabBar();
+    QTest::mouseClick(reiter, Qt::LeftButton, Qt::NoModifier, reiter->tabRect(1).center());
+    ASSERT_TRUE(dialog.lblHilfe->isVisible());
+    const auto klickeLink = [&] {
+        QTest::mouseClick(dialog.lblHilfe, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(12, dialog.lblHilfe->height() / 2));
+    };
+    const QString datei =
+        programm.filePath(QStringLiteral("Doku/LwZT-USB-Treiber-Installieren.pdf"));
+
+    LoescheAufgezeichneteMeldungen();
+    klickeLink();
+    EXPECT_EQ(Meldungstexte(),
+              QStringList{QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden")});
+    EXPECT_EQ(dialog.findChild<TFormPdfAnsicht*>(), nullptr);
+
+    ASSERT_TRUE(QDir().mkpath(programm.filePath(QStringLiteral("Doku"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(LW_SHIPPED_DATA_DIR
+                                   "/Programmordner/Doku/LwZT-USB-Treiber-Installieren.pdf"),
+                    datei));
+    LoescheAufgezeichneteMeldungen();
+    klickeLink();
+    EXPECT_TRUE(AufgezeichneteMeldungen().empty());
+    TFormPdfAnsicht* ansicht = dialog.findChild<TFormPdfAnsicht*>();
+    ASSERT_NE(ansicht, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ansicht));
+    EXPECT_EQ(ansicht->Datei(), datei);
+    EXPECT_GE(ansicht->SeitenAnzahl(), 1);
+    EXPECT_EQ(ansicht->Seite(), 0);
+    // The page is drawn: its text shows in the view.
+    EXPECT_TRUE(WarteBis([&] {
+        const QImage bild = ansicht->Ansicht->viewport()->grab().toImage();
+        int dunkel = 0;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                dunkel += qGray(bild.pixel(x, y)) < 100;
+        return dunkel > 200;
+    }));
+    const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+    if (!ordner.isEmpty())
+        ansicht->grab().save(
+            QDir(QString::fromLocal8Bit(ordner)).filePath(QStringLiteral("installer-hilfe.png")));
+    ansicht->close();
+}

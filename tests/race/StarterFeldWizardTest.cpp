@@ -422,9 +422,10 @@ TEST_F(StarterFeldWizard, EveryTileShowsItsNameUnderItsPicture)
         }
         const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
         if (!ordner.isEmpty() && (sheet.isEmpty() || name == QStringLiteral("Nacht")))
-            wizard.grab().save(QDir(QString::fromLocal8Bit(ordner))
-                                   .filePath(QStringLiteral("wizard-bilder-%1.png")
-                                                 .arg(sheet.isEmpty() ? QStringLiteral("ohne") : name)));
+            wizard.grab().save(
+                QDir(QString::fromLocal8Bit(ordner))
+                    .filePath(QStringLiteral("wizard-bilder-%1.png")
+                                  .arg(sheet.isEmpty() ? QStringLiteral("ohne") : name)));
         wizard.reject();
     }
 }

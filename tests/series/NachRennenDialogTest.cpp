@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -39,7 +40,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QSplitter>
 
 #include <cmath>
 
@@ -327,13 +327,15 @@ TEST_F(NachRennenDialog, StandingsShowEveryColumnBesideTheDriverSelection)
                         QString::number(int(f.AllePunktSpalten)));
         kind.setProcessEnvironment(umgebung);
         kind.setProcessChannelMode(QProcess::MergedChannels);
-        kind.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=NachRennenDialog.DISABLED_StandingsOnThisScreen"),
-                    QStringLiteral("--gtest_also_run_disabled_tests")});
+        kind.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=NachRennenDialog.DISABLED_StandingsOnThisScreen"),
+             QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(kind.waitForFinished(180000));
         const QString ausgabe = QString::fromLocal8Bit(kind.readAll());
         EXPECT_EQ(kind.exitCode(), 0) << ausgabe.toStdString();
-        EXPECT_TRUE(ausgabe.contains(QStringLiteral("[  PASSED  ] 1 test"))) << ausgabe.toStdString();
+        EXPECT_TRUE(ausgabe.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << ausgabe.toStdString();
     }
 }
 
@@ -371,8 +373,9 @@ TEST_F(NachRennenDialog, DISABLED_StandingsOnThisScreen)
         EXPECT_TRUE(seite.rect().contains(pos)) << pos.x() << "+" << pos.width();
         const QByteArray bilder = qgetenv("LW_SCREENSHOT_DIR");
         if (!bilder.isEmpty() && oeffnung == 1)
-            dialog.grab().save(QDir(QString::fromLocal8Bit(bilder))
-                                   .filePath(QStringLiteral("nach-rennen-stand-%1.png").arg(frei.width())));
+            dialog.grab().save(
+                QDir(QString::fromLocal8Bit(bilder))
+                    .filePath(QStringLiteral("nach-rennen-stand-%1.png").arg(frei.width())));
         dialog.close();
     }
 }

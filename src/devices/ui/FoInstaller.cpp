@@ -4,6 +4,7 @@
 #include "core/ULkData.h"
 #include "core/ULkFarbe.h"
 #include "core/URegHelper.h"
+#include "core/ui/FoPdfAnsicht.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBZugriff.h"
 
@@ -365,7 +366,13 @@ void TFormInstaller::FirmwareLoaderStarten()
 
 void TFormInstaller::HilfeOeffnen()
 {
-    OeffneDatei(ProgrammPfad() + QStringLiteral("Doku/LwZT-USB-Treiber-Installieren.pdf"));
+    // In the program's own PDF window: a PC without a PDF viewer still shows the help.
+    const QString datei = ProgrammPfad() + QStringLiteral("Doku/LwZT-USB-Treiber-Installieren.pdf");
+    if (!QFileInfo::exists(datei)) {
+        ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
+        return;
+    }
+    TFormPdfAnsicht::Zeige(datei, this); // says itself when the file cannot be shown
 }
 
 void TFormInstaller::Schliessen()
