@@ -44,7 +44,7 @@ QImage LeseBild(const QString& datei, QString* fehler = nullptr)
     QImage bild = leser.read();
     if (bild.isNull())
         SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: %2")
-                                .arg(datei, leser.errorString()));
+                                .arg(datei, BildLeseFehler(leser)));
     return bild;
 }
 
@@ -147,6 +147,23 @@ QString ThumbnailName(const QString& datei)
     pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const int trenner = int(pfad.lastIndexOf(QLatin1Char('/')));
     return pfad.left(trenner + 1) + QStringLiteral("tn_") + pfad.mid(trenner + 1);
+}
+
+QString BildLeseFehler(const QImageReader& leser)
+{
+    switch (leser.error()) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("Datei nicht gefunden");
+    case QImageReader::DeviceError:
+        return QStringLiteral("Datei kann nicht gelesen werden");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("Bildformat wird nicht unterstützt");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("Bilddaten sind beschädigt");
+    case QImageReader::UnknownError:
+        break;
+    }
+    return QStringLiteral("unbekannter Fehler");
 }
 
 QSize SkalierteGroesse(const QSize& bild, int maxBreite, int maxHoehe)

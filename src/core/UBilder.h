@@ -21,6 +21,8 @@
 #include <QString>
 #include <functional>
 
+class QImageReader;
+
 // Shown (ZeigeWarnung) when a PNG copied unchanged is larger than its limit.
 extern const QString BildGroessenWarnung;
 
@@ -32,6 +34,8 @@ inline const QColor KachelHintergrund = QColor(254, 255, 255);
 QString BildArt(const QString& datei);
 // "<folder>/tn_<name>" for "<folder>/<name>".
 QString ThumbnailName(const QString& datei);
+// Why `leser` could not read its picture, in German (Qt's own reason is English).
+QString BildLeseFehler(const QImageReader& leser);
 
 // Size of a picture scaled down to fit maxBreite x maxHoehe: first the width, then the height
 // is brought within its limit, each keeping the aspect ratio (halves rounded to even). A

@@ -79,7 +79,7 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
     QImage bild = leser.read();
     if (bild.isNull())
         return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
-                                      .arg(QDir::toNativeSeparators(datei), leser.errorString()));
+                                      .arg(QDir::toNativeSeparators(datei), BildLeseFehler(leser)));
     QString name = BildZielName(datei, fehler);
     if (name.isEmpty())
         return false;

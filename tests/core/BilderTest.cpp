@@ -161,7 +161,13 @@ TEST_F(Bilder, LesefehlerErreichenDenAufruferUndDasZielBleibt)
 
     QString fehler;
     EXPECT_FALSE(m_Helfer.KopiereBildSkaliert(kaputt.fileName(), ziel, 100, 100, &fehler));
-    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: Bildformat wird nicht "
+                                     "unterstützt")
+                          .arg(kaputt.fileName()));
+    const QString fehlt = Pfad(QStringLiteral("fehlt.jpg"));
+    EXPECT_FALSE(m_Helfer.KopiereBildSkaliert(fehlt, ziel, 100, 100, &fehler));
+    EXPECT_EQ(fehler,
+              QStringLiteral("Bild %1 kann nicht gelesen werden: Datei nicht gefunden").arg(fehlt));
     EXPECT_FALSE(m_Helfer.ErzeugeThumbnail(Pfad(QStringLiteral("fehlt.jpg")), ziel, 100));
     EXPECT_FALSE(m_Helfer.ErzeugeThumbnail(Pfad(QStringLiteral("fehlt.png")), ziel, 100));
     EXPECT_EQ(Inhalt(ziel), vorher);

@@ -1,6 +1,7 @@
 #include "datacenter/ui/FoShowImage.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -37,7 +38,7 @@ bool TFormShowImage::LadeBild()
     if (bild.isNull()) {
         MeldungsDialog(QCoreApplication::applicationName(), maOhneSymbol, mkOK,
                        QStringLiteral("Das Bild %1 kann nicht angezeigt werden: %2")
-                           .arg(m_Datei, leser.errorString()));
+                           .arg(m_Datei, BildLeseFehler(leser)));
         return false;
     }
     Image1->setPixmap(QPixmap::fromImage(bild));

@@ -1,6 +1,7 @@
 #include "datacenter/ui/FrBildLaden.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/ULkData.h"
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/UBildDatei.h"
@@ -130,7 +131,7 @@ bool TFrameBildLaden::ZeigeDatei(const QString& datei)
     if (bild.isNull()) {
         Image1->clear();
         ZeigeText(QStringLiteral("Das Bild %1 kann nicht angezeigt werden: %2")
-                      .arg(QDir::toNativeSeparators(datei), leser.errorString()));
+                      .arg(QDir::toNativeSeparators(datei), BildLeseFehler(leser)));
         return false;
     }
     return ZeigeBildDaten(bild);
