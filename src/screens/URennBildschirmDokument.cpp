@@ -118,6 +118,14 @@ bool TRennBildschirmDokument::SpeichereDatei(const QString& datei)
             QStringLiteral("Die Datei %1 wurde nicht gespeichert: %2").arg(datei, m_Fehlertext);
         return false;
     }
+    // Only what loads again is written: a file the loader refuses would lose the screen.
+    TRennBildschirmDokument probe;
+    if (!probe.LadeDaten(bytes)) {
+        m_Fehlertext = QStringLiteral("Die Datei %1 wurde nicht gespeichert: Das Dokument wäre "
+                                      "nicht wieder lesbar (%2).")
+                           .arg(datei, probe.Fehlertext());
+        return false;
+    }
     return SchreibeDateiSicher(datei, bytes, m_Fehlertext);
 }
 

@@ -33,7 +33,8 @@ public:
     // Latin-1 document has an element or attribute name outside Latin-1 (it would be
     // unreadable); a CDATA value with such characters is written as escaped text.
     bool Daten(QByteArray& bytes, QString& fehler) const;
-    // Writes the bytes so that an existing file is replaced only by a complete one.
+    // Writes the bytes so that an existing file is replaced only by a complete one, and only
+    // when they load again.
     bool SpeichereDatei(const QString& datei);
 
     pugi::xml_node Wurzel() const { return m_Doc.document_element(); }

@@ -721,3 +721,27 @@ TEST(RennBildschirmDokument, Latin1SaveEscapesCdataAndRefusesNamesItCannotEncode
     EXPECT_TRUE(wieder.Fehlertext().contains(QStringLiteral("iso-8859-1")));
     EXPECT_EQ(LiesDatei(datei), gespeichert);
 }
+
+// A UTF-8 screen is written only when it loads again: an element name that is no XML name
+// refuses the save and leaves the file as it was.
+TEST(RennBildschirmDokument, Utf8SaveIsRefusedWhenItWouldNotLoadAgain)
+{
+    QTemporaryDir dir;
+    const QString datei = dir.filePath(QStringLiteral("utf8.xml"));
+    const QByteArray original = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<screen><t/></screen>";
+    SchreibeDatei(datei, original);
+
+    TRennBildschirmDokument doc;
+    ASSERT_TRUE(doc.LadeDatei(datei));
+    doc.Wurzel().child("t").set_name("t x");
+    EXPECT_FALSE(doc.SpeichereDatei(datei));
+    EXPECT_TRUE(doc.Fehlertext().contains(QStringLiteral("nicht wieder lesbar")))
+        << doc.Fehlertext().toStdString();
+    EXPECT_EQ(LiesDatei(datei), original);
+
+    doc.Wurzel().child("t x").set_name("t2");
+    ASSERT_TRUE(doc.SpeichereDatei(datei)) << doc.Fehlertext().toStdString();
+    TRennBildschirmDokument wieder;
+    ASSERT_TRUE(wieder.LadeDatei(datei));
+    EXPECT_TRUE(wieder.Wurzel().child("t2"));
+}
