@@ -1,7 +1,7 @@
 // Events of script forms: what the user does on a shown script form reaches the event
 // procedures the script assigned ("b.OnClick := @KnopfClick;"). They run on the script's own
 // thread, with its variables, whenever the script waits in the program: for a modal form, a
-// message box or in lwSleep (in the editor's test run that thread is the window thread).
+// message box or in lwSleep (for a script run on the window thread itself, that thread).
 //
 // The window thread never waits for a script: it posts the event into the script's post and
 // goes on. A close of a form that has OnCloseQuery or OnClose is held back instead of done:

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 #include <mutex>
@@ -209,14 +210,18 @@ int TfsUtils::WarteAufFenster(CallContext& c,
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         // On the window thread itself: a local loop, left for the answer and for every event
-        // of the script's forms (they run here, between the loop's turns).
+        // of the script's forms (they run here, between the loop's turns). The window keeps
+        // `fertig` and may outlive this wait (a stop request raised by one of the form's events
+        // ends it without the answer), so `fertig` reaches the loop only through a guard that
+        // the loop's end clears.
         QEventLoop schleife;
-        auto fertig = [ergebnis, &schleife](int wert) {
+        auto fertig = [ergebnis, wartend = QPointer<QEventLoop>(&schleife)](int wert) {
             {
                 std::lock_guard<std::mutex> sperre(ergebnis->Sperre);
                 ergebnis->Wert = wert;
             }
-            schleife.quit();
+            if (wartend)
+                wartend->quit();
         };
         const int nummer = oeffne(fertig);
         int wert = mrCancel;

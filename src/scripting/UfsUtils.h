@@ -4,7 +4,7 @@
 // A name it does not serve gives a null result and does nothing.
 //
 // Work that touches windows, the script sound players or the printer runs on the window
-// thread through FuehreAufFensterThreadAus (directly in the editor's test run).
+// thread through FuehreAufFensterThreadAus (directly when the script runs on the window thread).
 //
 // Threading: the module belongs to one script host and runs on the thread that runs the
 // host's script. Abbrechen may be set from any thread (the add-on runtime stopping).

@@ -2,7 +2,8 @@
 // run on its own thread with its variables while the form is shown, OnCloseQuery can refuse
 // a close, a modal result still closes, an error inside a procedure is reported and the form
 // goes on, and stopping the runtime while a form with events is open ends it without waiting
-// for the script.
+// for the script. A run on the window thread itself that stops inside its wait leaves the
+// window it waited for safe to close.
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
 #include "AddOnLaufzeitTest.h"
 
@@ -14,8 +15,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -357,4 +361,130 @@ TEST_F(ScriptFormEreignisseThreads, StopWhileAFormWithEventsIsOpenEndsIt)
         EXPECT_EQ(FeZahl(2), 0) << "the handler ended in lwShowModal";
     }
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// A script runs on the window thread itself and is stopped while it waits there: for its modal
+// form, or for a message box while a form it showed with lwShow stays open beside it. The stop
+// comes out of the event procedure of the form's click, so the wait ends without its answer
+// and the window it waited for outlives it. The user's later close of that window, and the
+// display closing what is still open, must not call back into the wait that is gone.
+TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadStoppedInItsWaitLeavesItsWindowSafe)
+{
+    struct TFall
+    {
+        const char* Name;
+        const char* Skript;
+        bool Meldung; // the wait is for a message box, not for the form
+    };
+    const TFall faelle[] = {
+        {"lwShowModal",
+         "var f: TForm; b, ok: TButton;\n"
+         "procedure KnopfClick(Sender: TObject); begin lwSetIntegerVarG(1, 1); end;\n"
+         "begin\n"
+         "  f := TForm.Create(nil); f.Caption := 'Gewartet';\n"
+         "  b := TButton.Create(f); b.Caption := 'Zählen'; b.OnClick := @KnopfClick;\n"
+         "  ok := TButton.Create(f); ok.Caption := 'OK'; ok.ModalResult := mrOk; ok.Top := 40;\n"
+         "  lwShowModal(f);\n"
+         "  lwSetIntegerVarG(2, 1);\n"
+         "end.",
+         false},
+        {"lwShow + lwShowMessage",
+         "var f: TForm; b: TButton;\n"
+         "procedure KnopfClick(Sender: TObject); begin lwSetIntegerVarG(1, 1); end;\n"
+         "begin\n"
+         "  f := TForm.Create(nil); f.Caption := 'Nebenher';\n"
+         "  b := TButton.Create(f); b.Caption := 'Zählen'; b.OnClick := @KnopfClick;\n"
+         "  lwShow(f);\n"
+         "  lwShowMessage('Gewartet');\n"
+         "  lwSetIntegerVarG(2, 1);\n"
+         "end.",
+         true},
+    };
+    // The shown window that `passt`; nullptr when none.
+    auto offen = [this](const std::function<bool(QWidget*)>& passt) -> QWidget* {
+        for (int n = 1; n < 200; ++n)
+            if (QWidget* w = Anzeige.Fenster(n); w && w->isVisible() && passt(w))
+                return w;
+        return nullptr;
+    };
+    auto istForm = [](QWidget* w) { return FeKnopf(w, QStringLiteral("Zählen")) != nullptr; };
+    auto istGewartet = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        return box ? box->text() == QStringLiteral("Gewartet")
+                   : w->windowTitle() == QStringLiteral("Gewartet");
+    };
+
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        TfsScriptHelper host;
+        ASSERT_TRUE(host.KompiliereText(QString::fromUtf8(fall.Skript)))
+            << host.errorMsg().toStdString();
+        // Runs inside the script's wait: once the window it waits for is up, the run is asked
+        // to stop and the form's button is clicked; its event ends the wait.
+        bool gestoppt = false;
+        QTimer schritt;
+        schritt.setInterval(5);
+        QObject::connect(&schritt, &QTimer::timeout, [&] {
+            QWidget* form = offen(istForm);
+            if (!form || !offen(istGewartet))
+                return;
+            schritt.stop();
+            host.terminate();
+            QTest::mouseClick(FeKnopf(form, QStringLiteral("Zählen")), Qt::LeftButton);
+            gestoppt = true;
+        });
+        schritt.start();
+        host.execute(); // on the window thread itself
+        schritt.stop();
+        ASSERT_TRUE(gestoppt);
+        EXPECT_TRUE(host.wasTerminated());
+        EXPECT_EQ(FeZahl(2), 0) << "the run ended in its wait";
+
+        // The window it waited for is still up; the user closes it with its button.
+        QPointer<QWidget> gewartet = offen(istGewartet);
+        ASSERT_TRUE(gewartet);
+        QAbstractButton* knopf = nullptr;
+        if (fall.Meldung)
+            knopf = qobject_cast<QMessageBox*>(gewartet.data())->buttons().value(0);
+        else
+            knopf = FeKnopf(gewartet, QStringLiteral("OK"));
+        ASSERT_NE(knopf, nullptr);
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        EXPECT_TRUE(WarteBis([&] { return gewartet.isNull() || !gewartet->isVisible(); }));
+    }
+    // The display goes with the fixture and closes the lwShow form still open.
+}
+
+// The wait on the window thread itself still gets its answer: the form's OK button ends it and
+// the script goes on with the modal result.
+TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadGetsTheAnswerOfItsModalForm)
+{
+    TfsScriptHelper host;
+    ASSERT_TRUE(host.KompiliereText(
+        QStringLiteral("var f: TForm; ok: TButton;\n"
+                       "begin\n"
+                       "  f := TForm.Create(nil); f.Caption := 'Frage';\n"
+                       "  ok := TButton.Create(f); ok.Caption := 'OK'; ok.ModalResult := mrOk;\n"
+                       "  lwShowModal(f);\n"
+                       "  lwSetIntegerVarG(2, f.ModalResult);\n"
+                       "  lwFormFree(f);\n"
+                       "end.")))
+        << host.errorMsg().toStdString();
+    bool geklickt = false;
+    QTimer schritt;
+    schritt.setInterval(5);
+    QObject::connect(&schritt, &QTimer::timeout, [&] {
+        QWidget* form = Anzeige.Fenster(1);
+        if (!form || !form->isVisible())
+            return;
+        schritt.stop();
+        QTest::mouseClick(FeKnopf(form, QStringLiteral("OK")), Qt::LeftButton);
+        geklickt = true;
+    });
+    schritt.start();
+    EXPECT_TRUE(host.execute()) << host.errorMsg().toStdString();
+    schritt.stop();
+    EXPECT_TRUE(geklickt);
+    EXPECT_EQ(FeZahl(2), 1);
+    EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
 }
