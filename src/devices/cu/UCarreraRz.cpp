@@ -34,8 +34,7 @@ TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
         m_Optionen.Uhr = CU_SteadyMs;
     m_Schiene = device.DeviceType == dtFunkAnalog;
     m_MaxDetektor = m_Schiene ? 10 : 8;
-    if (GlobalData)
-        m_ZeitnahmeTyp = GlobalData->RunTime.ZeitQuelle;
+    m_ZeitnahmeTyp = GlobalData ? GlobalData->RunTime.ZeitQuelle : device.DeviceType;
 }
 
 void TCarreraRzZyklus::Schlafe(int ms)
@@ -104,7 +103,10 @@ void TCarreraRzZyklus::Schritt()
     ereignis.Geraet = &m_Device;
     ereignis.EreignisZeit = m_RennUhr.EreignisZeit();
     ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.EreignisZeit());
-    ereignis.SetztJetzt = m_ZeitnahmeTyp != 1;
+    // The kernel's clock is the timing source's alone: a lap counter beside a Control Unit
+    // that times the track (or beside the boxes) keeps its detections on its own clock and
+    // leaves the kernel's to the unit, whose clock it would otherwise set back and forth.
+    ereignis.SetztJetzt = m_ZeitnahmeTyp == m_Device.DeviceType;
     ereignis.Jetzt = m_RennUhr.Zeit();
     ereignis.EreignisCode = erkannt && !m_Schiene ? uint8_t(RzCodeStartZiel + detektor) : 0;
     int senden = -1;

@@ -59,7 +59,7 @@ private:
     tCarreraRzZyklusOptionen m_Optionen;
     bool m_Schiene = false;
     int m_MaxDetektor = 8;
-    int m_ZeitnahmeTyp = 4;
+    int m_ZeitnahmeTyp = 4; // the track's timing source (a device type; 1 = the boxes)
 
     TCuRennUhr m_RennUhr;
     bool m_ErsterRailZyklus = true;

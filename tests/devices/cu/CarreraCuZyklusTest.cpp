@@ -359,6 +359,27 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
          tCuGeraeteArt::Rundenzaehler, rzUhrUndRunden},
         {"TheRailsClockNeverGoesBackNorRunsAheadAndLapsKeepItsTimes", tCuGeraeteArt::Sensorschiene,
          rzUhrUndRunden},
+        {"ALapCounterBesideATimingUnitLeavesTheKernelsClockToTheUnit", tCuGeraeteArt::Rundenzaehler,
+         [&] {
+             unit = &Emu->Einheit();
+             GlobalData->RunTime.ZeitQuelle = dtCCU30352; // the unit times the track
+             {
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 TimerData->Jetzt = 777; // the unit's clock
+             }
+             RzZyklus().Start();
+             Ms = 5000;
+             unit->Ereignis(1, 1, 50000);
+             RzZyklus().Schritt();
+             Ms += 3000;
+             unit->Ereignis(1, 1, 54000);
+             RzZyklus().Schritt();
+             Ms += 3000;
+             RzZyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 777) << "the lap counter set the unit's clock";
+             EXPECT_EQ(Slot(1).Runde, 1) << "its detections count all the same";
+             EXPECT_EQ(Slot(1).Rundenzeit, 4000) << "on the lap counter's own timer";
+         }},
         {"TheRailSendsItsOutputsOnceOverTwoUnchangedCycles", tCuGeraeteArt::Sensorschiene,
          [&] {
              unit = &Emu->Einheit();
