@@ -76,7 +76,7 @@ int TankIndex(bool cuTank, int nibble, int32_t tank1000)
 
 TCarreraCuZyklus::TCarreraCuZyklus(TCarreraCu& cu, TDevice& device,
                                    const tCarreraCuZyklusOptionen& optionen)
-    : m_Cu(cu), m_Device(device), m_Optionen(optionen)
+    : m_Cu(cu), m_Device(device), m_Optionen(optionen), m_RennUhr(optionen.Uhr)
 {
     if (!m_Optionen.Uhr)
         m_Optionen.Uhr = CU_SteadyMs;
@@ -84,17 +84,6 @@ TCarreraCuZyklus::TCarreraCuZyklus(TCarreraCu& cu, TDevice& device,
         m_ZeitnahmeTyp = GlobalData->RunTime.ZeitQuelle;
     m_Tank.fill(15);
     m_TankVorher.fill(15);
-    m_ZaehlerStart = m_Optionen.Uhr();
-}
-
-int64_t TCarreraCuZyklus::MsZaehler() const
-{
-    return m_Optionen.Uhr() - m_ZaehlerStart;
-}
-
-void TCarreraCuZyklus::RestartMsZaehler()
-{
-    m_ZaehlerStart = m_Optionen.Uhr();
 }
 
 void TCarreraCuZyklus::Schlafe(int ms)
@@ -172,11 +161,7 @@ void TCarreraCuZyklus::Schritt()
 {
     ++m_Zyklen;
     if (m_Cu.m_ThreadStartet.exchange(0)) {
-        RestartMsZaehler();
-        m_Zeit = 0;
-        m_EreignisZeit = 0;
-        m_LetzteEreigniszeit = 0;
-        m_ErsterStart = true;
+        m_RennUhr.Neustart();
         m_AutoBlinkZuletzt = 0;
     }
     BedieneAnforderungen();
@@ -186,7 +171,7 @@ void TCarreraCuZyklus::Schritt()
         SendeTankMengen();
     m_AlleWerteJetzt = StartampelCUBlock.WerteAnfordern.exchange(0) != 0;
 
-    const int64_t d = MsZaehler();
+    const int64_t d = m_RennUhr.MsZaehler();
     Schlafe(int(m_Takt.BisFaellig(m_Optionen.Uhr(), m_Optionen.PauseMs)));
     m_AnzahlCodes = 0;
     m_EreignisCode = 0;
@@ -278,46 +263,25 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 
 void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
 {
-    const int32_t vorher = m_Zeit;
-    // Between events the race clock runs on the PC's counter from where it stood.
-    m_Zeit = qMax(m_Zeit, CU_AufInt32(d + m_LetzteEreigniszeit));
-    m_EreignisZeit = m_Zeit;
+    const int32_t vorher = m_RennUhr.Zeit();
+    m_RennUhr.Weiter(d);
     if (abfrage.Art != tCuAbfrage::Zeitereignis || abfrage.Ereignis.Fahrzeug <= 0)
         return;
     const tCuZeitEreignis& e = abfrage.Ereignis;
-    // The event's own time: the unit's timer, so that lap times are the unit's differences.
-    int32_t zeit = m_Zeit;
-    const char* art;
-    if (m_ErsterStart) {
-        zeit = CU_AufInt32(int64_t(m_Zeit) + 10);
-        m_ErsterStart = false;
-        art = "FirstStart: ";
-    } else if (e.Timer > m_EinheitStart) {
-        zeit = CU_AufInt32(int64_t(m_Basis) + (e.Timer - m_EinheitStart));
-        art = "Sync: ";
-    } else {
-        // The unit's timer went back (switched off and on): the PC's counter carries on.
-        art = "KurzSchluss uns Sync: ";
-    }
-    m_Basis = zeit;
-    m_EinheitStart = e.Timer;
-    m_EreignisZeit = zeit;
-    // The race clock takes the event's time, but never goes back for an event the unit hands
-    // over late (its queue after a silent line) and never runs ahead of the PC's counter for
-    // one stamped in the future (a queue after the unit's timer went back, taken up on its
-    // oldest event). The stamp stays as it is for the lap.
-    const int32_t pc = CU_AufInt32(MsZaehler() + m_LetzteEreigniszeit);
-    m_Zeit = qMax(m_Zeit, qMin(zeit, pc));
-    RestartMsZaehler();
-    m_LetzteEreigniszeit = m_Zeit;
+    const TCuRennUhr::tStempel stempel = m_RennUhr.Ereignis(e.Timer);
     if (CuLog()) {
+        const char* art = stempel == TCuRennUhr::tStempel::ErstesEreignis ? "FirstStart: "
+                          : stempel == TCuRennUhr::tStempel::FolgtTimer   ? "Sync: "
+                                                                        : "KurzSchluss uns Sync: ";
+        const int32_t zeit = m_RennUhr.EreignisZeit();
         QString zeile = QStringLiteral("%1LastTime: %2 NewTime: %3 ID:%4")
                             .arg(QLatin1String(art))
                             .arg(vorher)
                             .arg(zeit)
                             .arg(e.Fahrzeug);
-        if (zeit != m_Zeit)
-            zeile += QStringLiteral(" Rennuhr: %1").arg(m_Zeit);
+        // The clock held back (a late event) or kept to the PC (a stamp ahead of it).
+        if (zeit != m_RennUhr.Zeit())
+            zeile += QStringLiteral(" Rennuhr: %1").arg(m_RennUhr.Zeit());
         LogCaRzCu(zeile);
     }
     Verteile(e);
@@ -372,10 +336,10 @@ void TCarreraCuZyklus::Kernel()
 {
     TKernelEreignis ereignis;
     ereignis.Geraet = &m_Device;
-    ereignis.EreignisZeit = m_EreignisZeit;
-    ereignis.EreignisTimer = static_cast<uint32_t>(m_EreignisZeit);
+    ereignis.EreignisZeit = m_RennUhr.EreignisZeit();
+    ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.EreignisZeit());
     ereignis.SetztJetzt = m_ZeitnahmeTyp == 7;
-    ereignis.Jetzt = m_Zeit;
+    ereignis.Jetzt = m_RennUhr.Zeit();
     const bool boxen = GlobalData && (GlobalData->Cu30352.CCU_LapwerkTankenPit ||
                                       GlobalData->Cu30352.CCU_BoxengassePit);
     if (m_AnzahlCodes > 0 && boxen) {

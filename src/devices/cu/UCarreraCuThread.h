@@ -4,11 +4,8 @@
 // are sent from here. While it runs it is the only user of the link.
 //
 // Each timer event is stamped on the unit's timer, so that lap times are the unit's own time
-// differences; between events (and when the unit's timer went back) the race clock runs on
-// the PC's millisecond counter. The race clock (the kernel's Jetzt) never goes back and never
-// runs ahead of the PC's counter: an event the unit hands over late keeps its older stamp for
-// its lap while the clock holds, and a stamp ahead of the PC (a queue handed over after the
-// unit's timer went back) keeps its stamp while the clock follows the PC.
+// differences, while the race clock (the kernel's Jetzt) never goes back and never runs ahead
+// of the PC's millisecond counter (TCuRennUhr, shared with the lap-counter thread).
 //
 // Threads and locks: TCarreraCuZyklus belongs to the thread that runs it (the Control Unit
 // thread, or a test calling Schritt directly). Slot records, FahrerData and FahrzeugData are
@@ -68,8 +65,8 @@ public:
 
     // Thread-owned state, for tests and diagnosis.
     // The race clock, and the stamp of this cycle's event (the clock when it had none).
-    int32_t Zeit() const { return m_Zeit; }
-    int32_t EreignisZeit() const { return m_EreignisZeit; }
+    int32_t Zeit() const { return m_RennUhr.Zeit(); }
+    int32_t EreignisZeit() const { return m_RennUhr.EreignisZeit(); }
     int TowerRunde() const { return m_TowerRunde; }
     int Tank(int fahrzeug) const { return m_Tank[static_cast<std::size_t>(fahrzeug)]; }
     bool TankGueltig() const { return m_TankGueltig; }
@@ -77,8 +74,6 @@ public:
     int64_t Zyklen() const { return m_Zyklen; }
 
 private:
-    int64_t MsZaehler() const;
-    void RestartMsZaehler();
     void Schlafe(int ms);
     void BedieneAnforderungen();
     bool Poll(tCuAbfrage& abfrage);
@@ -102,14 +97,7 @@ private:
     int m_ZeitnahmeTyp = 7;
     bool m_Seriell = true;
 
-    // Clock (Zeit, last event time, base, unit start) in ms on the race clock.
-    int64_t m_ZaehlerStart = 0;
-    int32_t m_Zeit = 0;
-    int32_t m_EreignisZeit = 0;
-    int32_t m_LetzteEreigniszeit = 0; // the clock where the PC's counter was last restarted
-    int32_t m_Basis = 0;
-    uint32_t m_EinheitStart = 0;
-    bool m_ErsterStart = true;
+    TCuRennUhr m_RennUhr;
     int32_t m_AutoBlinkZuletzt = 0;
     int m_BleFehler = 0;
     int64_t m_Zyklen = 0;

@@ -27,20 +27,14 @@ constexpr int RailAusgaengeAnzahl = 4;
 
 TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
                                    const tCarreraRzZyklusOptionen& optionen)
-    : m_Link(optionen.Link ? *optionen.Link : cu.Link()), m_Device(device), m_Optionen(optionen)
+    : m_Link(optionen.Link ? *optionen.Link : cu.Link()), m_Device(device), m_Optionen(optionen),
+      m_RennUhr(optionen.Uhr)
 {
     if (!m_Optionen.Uhr)
         m_Optionen.Uhr = CU_SteadyMs;
     m_Schiene = device.DeviceType == dtFunkAnalog;
     m_MaxDetektor = m_Schiene ? 10 : 8;
-    if (GlobalData)
-        m_ZeitnahmeTyp = GlobalData->RunTime.ZeitQuelle;
-    m_ZaehlerStart = m_Optionen.Uhr();
-}
-
-int64_t TCarreraRzZyklus::MsZaehler() const
-{
-    return m_Optionen.Uhr() - m_ZaehlerStart;
+    m_ZeitnahmeTyp = GlobalData ? GlobalData->RunTime.ZeitQuelle : device.DeviceType;
 }
 
 void TCarreraRzZyklus::Schlafe(int ms)
@@ -53,12 +47,14 @@ void TCarreraRzZyklus::Schlafe(int ms)
 
 void TCarreraRzZyklus::Start()
 {
-    std::lock_guard lock(*RealTimeCriticalSection);
-    m_Device.Eingaenge[0].store(0, std::memory_order_relaxed);
-    m_Device.Eingaenge[1].store(0, std::memory_order_relaxed);
-    if (m_Schiene)
-        m_Device.RailFrei.Fuellen(1);
-    m_ZaehlerStart = m_Optionen.Uhr();
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        m_Device.Eingaenge[0].store(0, std::memory_order_relaxed);
+        m_Device.Eingaenge[1].store(0, std::memory_order_relaxed);
+        if (m_Schiene)
+            m_Device.RailFrei.Fuellen(1);
+    }
+    m_RennUhr.Neustart();
 }
 
 int TCarreraRzZyklus::RailAusgaenge() const
@@ -81,7 +77,7 @@ int TCarreraRzZyklus::RailAusgaenge() const
 void TCarreraRzZyklus::Schritt()
 {
     ++m_Zyklen;
-    const int64_t d = MsZaehler();
+    const int64_t d = m_RennUhr.MsZaehler();
     Schlafe(int(m_Takt.BisFaellig(m_Optionen.Uhr(), m_Optionen.PauseMs)));
     uint32_t timer = 0;
     int detektor = 0;
@@ -99,32 +95,30 @@ void TCarreraRzZyklus::Schritt()
     }
     // A detector outside the device's range is no detection: it must not index anything.
     const bool erkannt = ok && detektor >= 1 && detektor <= m_MaxDetektor;
-    m_Zeit = CU_AufInt32(d + m_LetzteEreigniszeit);
-    if (erkannt) {
-        m_ZaehlerStart = m_Optionen.Uhr();
-        if (m_ErsteErkennung) {
-            m_Zeit = CU_AufInt32(int64_t(m_Zeit) + 10);
-            m_ErsteErkennung = false;
-        } else if (timer > m_LetzterTimer) {
-            m_Zeit = CU_AufInt32(int64_t(m_LetzteEreigniszeit) + (timer - m_LetzterTimer));
-        }
-        m_LetzterTimer = timer;
-        m_LetzteEreigniszeit = m_Zeit;
-    }
+    m_RennUhr.Weiter(d);
+    if (erkannt)
+        m_RennUhr.Ereignis(timer);
 
     TKernelEreignis ereignis;
     ereignis.Geraet = &m_Device;
-    ereignis.EreignisZeit = m_Zeit;
-    ereignis.EreignisTimer = static_cast<uint32_t>(m_Zeit);
-    ereignis.SetztJetzt = m_ZeitnahmeTyp != 1;
+    ereignis.EreignisZeit = m_RennUhr.EreignisZeit();
+    ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.EreignisZeit());
+    // The kernel's clock is the timing source's alone: a lap counter beside a Control Unit
+    // that times the track (or beside the boxes) keeps its detections on its own clock and
+    // leaves the kernel's to the unit, whose clock it would otherwise set back and forth.
+    ereignis.SetztJetzt = m_ZeitnahmeTyp == m_Device.DeviceType;
+    ereignis.Jetzt = m_RennUhr.Zeit();
     ereignis.EreignisCode = erkannt && !m_Schiene ? uint8_t(RzCodeStartZiel + detektor) : 0;
     int senden = -1;
     {
         std::lock_guard lock(*RealTimeCriticalSection);
         if (erkannt && m_Schiene) {
-            if (ereignis.SetztJetzt)
-                TimerData->Jetzt = m_Zeit;
             SetzeErkennung(m_Device, detektor, 0);
+            // The rail's detection is timed by its stamp, as the lap counter's (the kernel's
+            // clock may hold behind it); under the boxes' timing it keeps their clock.
+            const int s = m_Device.Eingang[detektor].ErkannterSlot;
+            if (ereignis.SetztJetzt && s > 0)
+                TimerData->Slot[s].Sensorzeit = m_RennUhr.EreignisZeit();
             m_Device.RailFrei[detektor] = 0;
         }
         RTVerarbeiteEreignisGesperrt(ereignis);

@@ -1,8 +1,8 @@
 // The lap counter 30342 and the Bluetooth sensor rail: TCarreraRz (one program-wide instance,
 // CarreraRz) runs the thread that polls the device every 20 ms over the Control Unit's serial
-// link, stamps each detection on the race clock (which follows the device's own timer as the
-// Control Unit thread's does), runs one kernel cycle per poll and, for the rail, sends the
-// rail's outputs back when they change.
+// link, stamps each detection on the device's own timer and keeps the race clock from going
+// back or running ahead of the PC, as the Control Unit thread does (TCuRennUhr), runs one
+// kernel cycle per poll and, for the rail, sends the rail's outputs back when they change.
 //
 // Threads and locks: TCarreraRzZyklus belongs to the thread that runs it (or a test calling
 // Schritt). The detection hand-over, the kernel cycle and the reading of the rail's outputs
@@ -41,7 +41,9 @@ public:
     void Start();
     void Schritt();
 
-    int32_t Zeit() const { return m_Zeit; }
+    // The race clock, and the stamp of this cycle's detection (the clock when it had none).
+    int32_t Zeit() const { return m_RennUhr.Zeit(); }
+    int32_t EreignisZeit() const { return m_RennUhr.EreignisZeit(); }
     int MaxDetektor() const { return m_MaxDetektor; }
     // Rail output commands sent (the last bits in RailBits).
     int RailBefehle() const { return m_RailBefehle; }
@@ -49,7 +51,6 @@ public:
     int64_t Zyklen() const { return m_Zyklen; }
 
 private:
-    int64_t MsZaehler() const;
     void Schlafe(int ms);
     int RailAusgaenge() const; // caller holds RealTimeCriticalSection
 
@@ -58,13 +59,9 @@ private:
     tCarreraRzZyklusOptionen m_Optionen;
     bool m_Schiene = false;
     int m_MaxDetektor = 8;
-    int m_ZeitnahmeTyp = 4;
+    int m_ZeitnahmeTyp = 4; // the track's timing source (a device type; 1 = the boxes)
 
-    int64_t m_ZaehlerStart = 0;
-    int32_t m_Zeit = 0;
-    int32_t m_LetzteEreigniszeit = 0;
-    uint32_t m_LetzterTimer = 0;
-    bool m_ErsteErkennung = true;
+    TCuRennUhr m_RennUhr;
     bool m_ErsterRailZyklus = true;
     int m_RailBits = -1;
     int m_RailBefehle = 0;

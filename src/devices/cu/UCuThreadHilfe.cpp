@@ -39,6 +39,54 @@ int64_t TCuTakt::BisFaellig(int64_t jetzt, int periodeMs)
     return std::max<int64_t>(0, m_Faellig - jetzt);
 }
 
+TCuRennUhr::TCuRennUhr(std::function<int64_t()> pcUhr)
+    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_SteadyMs))
+{
+    m_ZaehlerStart = m_PcUhr();
+}
+
+void TCuRennUhr::Neustart()
+{
+    m_ZaehlerStart = m_PcUhr();
+    m_Zeit = 0;
+    m_EreignisZeit = 0;
+    m_ZaehlerBasis = 0;
+    m_Erstes = true;
+}
+
+int64_t TCuRennUhr::MsZaehler() const
+{
+    return m_PcUhr() - m_ZaehlerStart;
+}
+
+void TCuRennUhr::Weiter(int64_t d)
+{
+    m_Zeit = std::max(m_Zeit, CU_AufInt32(d + m_ZaehlerBasis));
+    m_EreignisZeit = m_Zeit;
+}
+
+TCuRennUhr::tStempel TCuRennUhr::Ereignis(uint32_t timer)
+{
+    int32_t stempel = m_Zeit;
+    tStempel art = tStempel::TimerZurueck; // the PC's counter carries on
+    if (m_Erstes) {
+        stempel = CU_AufInt32(int64_t(m_Zeit) + 10);
+        m_Erstes = false;
+        art = tStempel::ErstesEreignis;
+    } else if (timer > m_Timer) {
+        stempel = CU_AufInt32(int64_t(m_Stempel) + (timer - m_Timer));
+        art = tStempel::FolgtTimer;
+    }
+    m_Stempel = stempel;
+    m_Timer = timer;
+    m_EreignisZeit = stempel;
+    const int32_t pc = CU_AufInt32(MsZaehler() + m_ZaehlerBasis);
+    m_Zeit = std::max(m_Zeit, std::min(stempel, pc));
+    m_ZaehlerStart = m_PcUhr();
+    m_ZaehlerBasis = m_Zeit;
+    return art;
+}
+
 TCuZyklusThread::TCuZyklusThread(QString name, std::function<void()> start,
                                  std::function<void()> schritt, std::function<void()> ende)
     : m_Name(std::move(name)), m_Start(std::move(start)), m_Schritt(std::move(schritt)),

@@ -29,6 +29,79 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         Zyklus().Start();
         Ms = 1000; // one second after the thread started
     };
+    // The lap counter's or rail's clock across a silent line with detections queued in the
+    // device, and across a device whose timer restarted: the kernel's clock never goes back
+    // nor runs ahead of the PC's counter (the cycle started at Ms 0), and every lap keeps
+    // the device's own time.
+    auto rzUhrUndRunden = [&] {
+        unit = &Emu->Einheit();
+        RzZyklus().Start();
+        int32_t zuletzt = 0, uhrZuletzt = 0;
+        const auto schritt = [&](const char* wo) {
+            RzZyklus().Schritt();
+            const int32_t jetzt = Jetzt();
+            int32_t uhr;
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                uhr = TimerData->RennUhr;
+            }
+            EXPECT_GE(jetzt, zuletzt) << wo << ": the race clock went back";
+            EXPECT_GE(uhr, uhrZuletzt) << wo << ": the shown race time went back";
+            EXPECT_LE(jetzt, Ms) << wo << ": the clock ran ahead of the PC";
+            EXPECT_EQ(jetzt, RzZyklus().Zeit()) << wo;
+            zuletzt = jetzt;
+            uhrZuletzt = uhr;
+        };
+        Ms = 1000;
+        unit->Ereignis(1, 1, 50000);
+        schritt("first detection");
+        ASSERT_EQ(Jetzt(), 1010);
+        ASSERT_EQ(Slot(1).Runde, 0);
+        Ms += 3950;
+        unit->Ereignis(1, 1, 54000);
+        schritt("lap 1");
+        EXPECT_EQ(Slot(1).Rundenzeit, 4000);
+
+        unit->SetzeFehler(cfStumm, true);
+        unit->Ereignis(1, 1, 57700);
+        unit->Ereignis(2, 1, 58000);
+        unit->Ereignis(1, 1, 61000);
+        for (int i = 0; i < 10; ++i) {
+            Ms += 500;
+            schritt("silent");
+        }
+        unit->SetzeFehler(cfStumm, false);
+        schritt("queued lap 2");
+        EXPECT_EQ(Slot(1).Rundenzeit, 3700) << "the device's lap time";
+        EXPECT_LT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
+            << "the late detection keeps its stamp while the clock holds";
+        schritt("queued lane 2");
+        schritt("queued lap 3");
+        EXPECT_EQ(Slot(1).Rundenzeit, 3300);
+        EXPECT_EQ(Slot(1).Runde, 3);
+
+        // Switched off and on, with a queue on its new timer: the first detection is taken up
+        // at the clock, the others would run the clock ahead of the PC.
+        unit->SetzeFehler(cfStumm, true);
+        unit->Ereignis(1, 1, 1000);
+        unit->Ereignis(2, 1, 3000);
+        unit->Ereignis(1, 1, 6500);
+        for (int i = 0; i < 8; ++i) {
+            Ms += 500;
+            schritt("silent again");
+        }
+        unit->SetzeFehler(cfStumm, false);
+        for (int i = 0; i < 3; ++i)
+            schritt("burst after the reconnect");
+        EXPECT_EQ(Slot(1).Runde, 5);
+        EXPECT_EQ(Slot(1).Rundenzeit, 5500) << "the device's lap time within the queue";
+        EXPECT_GT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
+            << "the stamp ahead of the PC is kept for the lap, not for the clock";
+        for (int i = 0; i < 20; ++i) {
+            Ms += 300;
+            schritt("after the burst");
+        }
+    };
     const tFall faelle[] = {
         {"FirstEventIsStampedTenMsAfterTheElapsedTime", tCuGeraeteArt::ControlUnit,
          [&] {
@@ -281,6 +354,31 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              unit->Ereignis(1, 1, 24000);
              RzZyklus().Schritt();
              EXPECT_EQ(Slot(1).Rundenzeit, 4000);
+         }},
+        {"TheLapCountersClockNeverGoesBackNorRunsAheadAndLapsKeepItsTimes",
+         tCuGeraeteArt::Rundenzaehler, rzUhrUndRunden},
+        {"TheRailsClockNeverGoesBackNorRunsAheadAndLapsKeepItsTimes", tCuGeraeteArt::Sensorschiene,
+         rzUhrUndRunden},
+        {"ALapCounterBesideATimingUnitLeavesTheKernelsClockToTheUnit", tCuGeraeteArt::Rundenzaehler,
+         [&] {
+             unit = &Emu->Einheit();
+             GlobalData->RunTime.ZeitQuelle = dtCCU30352; // the unit times the track
+             {
+                 std::lock_guard lock(*RealTimeCriticalSection);
+                 TimerData->Jetzt = 777; // the unit's clock
+             }
+             RzZyklus().Start();
+             Ms = 5000;
+             unit->Ereignis(1, 1, 50000);
+             RzZyklus().Schritt();
+             Ms += 3000;
+             unit->Ereignis(1, 1, 54000);
+             RzZyklus().Schritt();
+             Ms += 3000;
+             RzZyklus().Schritt();
+             EXPECT_EQ(Jetzt(), 777) << "the lap counter set the unit's clock";
+             EXPECT_EQ(Slot(1).Runde, 1) << "its detections count all the same";
+             EXPECT_EQ(Slot(1).Rundenzeit, 4000) << "on the lap counter's own timer";
          }},
         {"TheRailSendsItsOutputsOnceOverTwoUnchangedCycles", tCuGeraeteArt::Sensorschiene,
          [&] {

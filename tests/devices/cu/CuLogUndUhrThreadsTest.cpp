@@ -1,8 +1,12 @@
-// The Control Unit thread's log and race clock on a faulty line, against the emulated unit:
-// garbled status answers between the events and answers cut short fold into one log line per
-// kind and second, with the whole garbled frame in hexadecimal; and the race clock never goes
-// back across a silent line and a line that comes back with the unit's queued events.
+// The Control Unit thread's and the lap-counter thread's log and race clock on a faulty line,
+// against the emulated devices: garbled status answers between the events, answers cut short
+// and detections with a bad checksum fold into one log line per kind and second, with the
+// whole garbled frame in hexadecimal; and the race clock never goes back (nor, for the lap
+// counter, runs ahead of the PC) across a silent line and a line that comes back with the
+// device's queued events.
 #include "CarreraCuTest.h"
+
+#include "devices/cu/UCuThreadHilfe.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -27,6 +31,7 @@ class CuLogUndUhrThreads : public CarreraCuTest
 protected:
     void TearDown() override
     {
+        Rz.reset();
         if (Treiber)
             Treiber->BeendeThread();
         Zurueck.reset();
@@ -41,6 +46,25 @@ protected:
         ASSERT_TRUE(Treiber->OpenCU(Dev));
         Treiber->StartThread();
         ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Rennstarts() == 2; }));
+    }
+    // A race timed by the emulated lap counter (by a path a later emulator can take over), its
+    // thread running.
+    void RzRennen()
+    {
+        ASSERT_TRUE(m_Pfade.isValid());
+        Aufbau(tCuGeraeteArt::Rundenzaehler, 2, m_Pfade.filePath(QStringLiteral("cu")));
+        ASSERT_FALSE(HasFatalFailure());
+        Rz = std::make_unique<TCarreraRz>(*Treiber);
+        Rz->Starte(*Dev);
+        ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Polls() >= 3; }));
+    }
+    // Stops the running thread; its end writes what is still counted.
+    void Beende()
+    {
+        if (Rz)
+            Rz->Beende();
+        else
+            Treiber->BeendeThread();
     }
     QString Symlink() const { return m_Pfade.filePath(QStringLiteral("cu")); }
 
@@ -80,12 +104,13 @@ protected:
         unit.SetzeFehler(fehler, false);
         const int polls = unit.Polls();
         WarteBis([&] { return unit.Polls() >= polls + 5; });
-        Treiber->BeendeThread(); // writes what is still counted
+        Beende();
         sekunden = uhr.elapsed() / 1000.0;
         return Zeilen(ab);
     }
 
     std::unique_ptr<TCuPtyEmulator> Zurueck;
+    std::unique_ptr<TCarreraRz> Rz;
 
 private:
     QTemporaryDir m_Pfade;
@@ -116,20 +141,35 @@ TEST_F(CuLogUndUhrThreads, GarbledAndCutAnswersFoldIntoOneLinePerKindAndSecond)
     const struct
     {
         const char* Name;
+        bool Rundenzaehler;
         tCuFehler Fehler;
         QStringList Arten; // the failure kinds this fault brings
     } faelle[] = {
         {"garbled status answers between events",
+         false,
          cfMuellStatus,
          {QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen")}},
         {"answers cut short",
+         false,
          cfKurzerRahmen,
          {QStringLiteral("Nicht genug Daten angekommen"),
           QStringLiteral("Header<>10 aber nicht genug Daten dann angekommen")}},
+        {"lap counter: answers cut short",
+         true,
+         cfKurzerRahmen,
+         {QStringLiteral("Senden: ?   Empfangen: 1 Bytes"),
+          QStringLiteral("Keine 10 Bytes gelesen")}},
+        {"lap counter: detections with a bad checksum",
+         true,
+         cfFalschePruefsumme,
+         {QStringLiteral("Prüfsummenfehler aufgetreten")}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.Name);
-        Rennen();
+        if (fall.Rundenzaehler)
+            RzRennen();
+        else
+            Rennen();
         ASSERT_FALSE(HasFatalFailure());
         double sekunden = 0;
         const QList<tZeile> zeilen = Lauf(fall.Fehler, 4000, sekunden);
@@ -156,6 +196,7 @@ TEST_F(CuLogUndUhrThreads, GarbledAndCutAnswersFoldIntoOneLinePerKindAndSecond)
         std::cout << "[ figures  ] " << fall.Name << ": " << zeilen.size() / sekunden
                   << " log lines/s in all, " << fehlerZeilen / sekunden << " failure lines/s over "
                   << sekunden << " s" << std::endl;
+        Rz.reset();
         Abbau();
         LeereCuLog();
     }
@@ -220,4 +261,79 @@ TEST_F(CuLogUndUhrThreads, TheRaceClockNeverGoesBackAcrossASilentLineAndAReconne
     EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
     std::lock_guard lock(*RealTimeCriticalSection);
     EXPECT_EQ(TimerData->Slot[1].Rundenzeit, 5900) << "the unit's own lap time in the burst";
+}
+
+TEST_F(CuLogUndUhrThreads,
+       TheLapCountersClockNeverGoesBackNorRunsAheadAcrossASilentLineAndAReconnect)
+{
+    // The thread's PC counter starts after this, so the clock may never pass the time since.
+    const int64_t vorStart = CU_SteadyMs();
+    RzRennen();
+    ASSERT_FALSE(HasFatalFailure());
+    Link->Seriell().SetzeAutoNeuVerbinden(true);
+    int32_t jetzt = 0, rennUhr = 0;
+    int rueckwaerts = 0, voraus = 0, beobachtet = 0;
+    // Reads the clock as the race window does, counting every step back and ahead of the PC.
+    const auto beobachte = [&](int ms) {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (uhr.elapsed() < ms) {
+            int32_t j, r;
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                j = TimerData->Jetzt;
+                r = TimerData->RennUhr;
+            }
+            const int64_t pc = CU_SteadyMs() - vorStart;
+            rueckwaerts += (j < jetzt ? 1 : 0) + (r < rennUhr ? 1 : 0);
+            voraus += j > pc ? 1 : 0;
+            ++beobachtet;
+            jetzt = j;
+            rennUhr = r;
+            QThread::msleep(5);
+        }
+    };
+    const auto runde = [](int slot) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->Slot[slot].Runde;
+    };
+    const auto rundenzeit = [](int slot) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->Slot[slot].Rundenzeit;
+    };
+    TCuEinheit& unit = Emu->Einheit();
+    unit.Ereignis(1, 1);
+    ASSERT_TRUE(WarteBis([&] { return runde(1) == 0; }));
+    beobachte(300);
+
+    // Silent: the lap counter keeps two laps in its queue and hands them over when it talks
+    // again, long after the PC's clock passed them.
+    unit.SetzeFehler(cfStumm, true);
+    beobachte(500);
+    const uint32_t t1 = unit.Ereignis(1, 1);
+    beobachte(1500);
+    const uint32_t t2 = unit.Ereignis(1, 1);
+    beobachte(1500);
+    unit.SetzeFehler(cfStumm, false);
+    ASSERT_TRUE(WarteBis([&] { return runde(1) == 2; }));
+    EXPECT_EQ(rundenzeit(1), int32_t(t2 - t1)) << "the lap counter's own lap time";
+    beobachte(300);
+
+    // The line dies and comes back under the same path on a lap counter whose timer
+    // restarted, with laps in its queue that would run the clock seconds ahead of the PC.
+    Emu->Trenne();
+    beobachte(1000);
+    Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::Rundenzaehler, Symlink());
+    ASSERT_TRUE(Zurueck->Laeuft());
+    Zurueck->Einheit().SetzeUhr(0);
+    Zurueck->Einheit().Ereignis(1, 1, 1000);
+    Zurueck->Einheit().Ereignis(2, 1, 3000);
+    Zurueck->Einheit().Ereignis(1, 1, 6900);
+    ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
+    EXPECT_TRUE(CuLog().contains(QStringLiteral("Verbindung wieder aufgebaut")));
+    beobachte(500);
+    EXPECT_GT(beobachtet, 0);
+    EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
+    EXPECT_EQ(voraus, 0) << "the race clock ran ahead of the PC";
+    EXPECT_EQ(rundenzeit(1), 5900) << "the lap counter's own lap time in the burst";
 }
