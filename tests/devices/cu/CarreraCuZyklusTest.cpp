@@ -29,16 +29,26 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         Zyklus().Start();
         Ms = 1000; // one second after the thread started
     };
-    // The lap counter's or rail's clock across a silent line with detections queued in the
-    // device, and across a device whose timer restarted: the kernel's clock never goes back
-    // nor runs ahead of the PC's counter (the cycle started at Ms 0), and every lap keeps
-    // the device's own time.
-    auto rzUhrUndRunden = [&] {
-        unit = &Emu->Einheit();
-        RzZyklus().Start();
+    // The race clock across a silent line with events queued in the device, and across a
+    // device whose timer restarted: the kernel's clock and the shown race time never go back
+    // nor run ahead of the PC's counter, and every lap keeps the device's own time. The same
+    // for the Control Unit's cycle and the lap counter's (or rail's).
+    auto uhrUndRunden = [&](bool cu) {
+        if (cu) {
+            start();
+        } else {
+            unit = &Emu->Einheit();
+            RzZyklus().Start();
+        }
+        // The race clock as the PC's counter alone would run it: the Control Unit's starts
+        // 40 ms late (1010 at Ms 1050), the lap counter's with its cycle.
+        const auto pcUhr = [&] { return int32_t(cu ? Ms - 40 : Ms); };
         int32_t zuletzt = 0, uhrZuletzt = 0;
         const auto schritt = [&](const char* wo) {
-            RzZyklus().Schritt();
+            if (cu)
+                Zyklus().Schritt();
+            else
+                RzZyklus().Schritt();
             const int32_t jetzt = Jetzt();
             int32_t uhr;
             {
@@ -47,14 +57,15 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
             }
             EXPECT_GE(jetzt, zuletzt) << wo << ": the race clock went back";
             EXPECT_GE(uhr, uhrZuletzt) << wo << ": the shown race time went back";
-            EXPECT_LE(jetzt, Ms) << wo << ": the clock ran ahead of the PC";
-            EXPECT_EQ(jetzt, RzZyklus().Zeit()) << wo;
+            EXPECT_LE(jetzt, pcUhr()) << wo << ": the clock ran ahead of the PC";
+            if (!cu)
+                EXPECT_EQ(jetzt, RzZyklus().Zeit()) << wo;
             zuletzt = jetzt;
             uhrZuletzt = uhr;
         };
         Ms = 1000;
         unit->Ereignis(1, 1, 50000);
-        schritt("first detection");
+        schritt("first event");
         ASSERT_EQ(Jetzt(), 1010);
         ASSERT_EQ(Slot(1).Runde, 0);
         Ms += 3950;
@@ -62,6 +73,7 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         schritt("lap 1");
         EXPECT_EQ(Slot(1).Rundenzeit, 4000);
 
+        // The line goes silent for about 5 s; the device keeps the laps it timed meanwhile.
         unit->SetzeFehler(cfStumm, true);
         unit->Ereignis(1, 1, 57700);
         unit->Ereignis(2, 1, 58000);
@@ -70,18 +82,24 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
             Ms += 500;
             schritt("silent");
         }
+        const int32_t vorher = Jetzt();
         unit->SetzeFehler(cfStumm, false);
         schritt("queued lap 2");
         EXPECT_EQ(Slot(1).Rundenzeit, 3700) << "the device's lap time";
-        EXPECT_LT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
-            << "the late detection keeps its stamp while the clock holds";
-        schritt("queued lane 2");
+        EXPECT_GE(Jetzt(), vorher) << "no step back for the late event";
+        if (!cu)
+            EXPECT_LT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
+                << "the late detection keeps its stamp while the clock holds";
+        schritt("queued car 2");
         schritt("queued lap 3");
         EXPECT_EQ(Slot(1).Rundenzeit, 3300);
         EXPECT_EQ(Slot(1).Runde, 3);
+        if (cu)
+            EXPECT_TRUE(CuLog().contains(QStringLiteral(" Rennuhr: "))) << "the hold is logged";
 
-        // Switched off and on, with a queue on its new timer: the first detection is taken up
-        // at the clock, the others would run the clock ahead of the PC.
+        // Back after the device was switched off and on, with a queue on its new timer: the
+        // first event is taken up at the clock, the others would run the clock ahead of the
+        // PC; their laps keep the device's times.
         unit->SetzeFehler(cfStumm, true);
         unit->Ereignis(1, 1, 1000);
         unit->Ereignis(2, 1, 3000);
@@ -93,10 +111,13 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         unit->SetzeFehler(cfStumm, false);
         for (int i = 0; i < 3; ++i)
             schritt("burst after the reconnect");
+        if (cu)
+            EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
         EXPECT_EQ(Slot(1).Runde, 5);
         EXPECT_EQ(Slot(1).Rundenzeit, 5500) << "the device's lap time within the queue";
-        EXPECT_GT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
-            << "the stamp ahead of the PC is kept for the lap, not for the clock";
+        if (!cu)
+            EXPECT_GT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
+                << "the stamp ahead of the PC is kept for the lap, not for the clock";
         for (int i = 0; i < 20; ++i) {
             Ms += 300;
             schritt("after the burst");
@@ -134,77 +155,7 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              EXPECT_EQ(Jetzt(), 6831 + 4000) << "the new timer is followed from there on";
          }},
         {"TheRaceClockNeverGoesBackNorRunsAheadAndLapsKeepTheUnitsTimes",
-         tCuGeraeteArt::ControlUnit,
-         [&] {
-             start();
-             int32_t zuletzt = 0, uhrZuletzt = 0;
-             // The race clock as the PC's counter alone would run it (1010 at Ms 1050).
-             const auto pcUhr = [&] { return int32_t(Ms - 40); };
-             const auto schritt = [&](const char* wo) {
-                 Zyklus().Schritt();
-                 const int32_t jetzt = Jetzt();
-                 int32_t uhr;
-                 {
-                     std::lock_guard lock(*RealTimeCriticalSection);
-                     uhr = TimerData->RennUhr;
-                 }
-                 EXPECT_GE(jetzt, zuletzt) << wo << ": the race clock went back";
-                 EXPECT_GE(uhr, uhrZuletzt) << wo << ": the shown race time went back";
-                 EXPECT_LE(jetzt, pcUhr()) << wo << ": the clock ran ahead of the PC";
-                 zuletzt = jetzt;
-                 uhrZuletzt = uhr;
-             };
-             Ms = 1000;
-             unit->Ereignis(1, 1, 50000);
-             schritt("first event");
-             ASSERT_EQ(Jetzt(), 1010);
-             Ms += 3950;
-             unit->Ereignis(1, 1, 54000);
-             schritt("lap 1");
-             EXPECT_EQ(Slot(1).Rundenzeit, 4000);
-
-             // The line goes silent for about 6 s; the unit keeps the laps it timed meanwhile.
-             unit->SetzeFehler(cfStumm, true);
-             unit->Ereignis(1, 1, 57700);
-             unit->Ereignis(2, 1, 58000);
-             unit->Ereignis(1, 1, 61000);
-             for (int i = 0; i < 10; ++i) {
-                 Ms += 500;
-                 schritt("silent");
-             }
-             const int32_t vorher = Jetzt();
-             unit->SetzeFehler(cfStumm, false);
-             schritt("queued lap 2");
-             EXPECT_EQ(Slot(1).Rundenzeit, 3700) << "the unit's lap time";
-             EXPECT_GE(Jetzt(), vorher) << "no step back for the late event";
-             schritt("queued car 2");
-             schritt("queued lap 3");
-             EXPECT_EQ(Slot(1).Rundenzeit, 3300);
-             EXPECT_EQ(Slot(1).Runde, 3);
-             EXPECT_TRUE(CuLog().contains(QStringLiteral(" Rennuhr: "))) << "the hold is logged";
-
-             // Back after the unit was switched off and on, with a queue on its new timer: the
-             // first event is taken up at the PC's time, the others would run the clock ahead
-             // of the PC; their laps keep the unit's times.
-             unit->SetzeFehler(cfStumm, true);
-             unit->Ereignis(1, 1, 1000);
-             unit->Ereignis(2, 1, 3000);
-             unit->Ereignis(1, 1, 6500);
-             for (int i = 0; i < 8; ++i) {
-                 Ms += 500;
-                 schritt("silent again");
-             }
-             unit->SetzeFehler(cfStumm, false);
-             for (int i = 0; i < 3; ++i)
-                 schritt("burst after the reconnect");
-             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
-             EXPECT_EQ(Slot(1).Runde, 5);
-             EXPECT_EQ(Slot(1).Rundenzeit, 5500) << "the unit's lap time within the queue";
-             for (int i = 0; i < 20; ++i) {
-                 Ms += 300;
-                 schritt("after the burst");
-             }
-         }},
+         tCuGeraeteArt::ControlUnit, [&] { uhrUndRunden(true); }},
         {"TheSamePitBitsTwiceQueueNothing", tCuGeraeteArt::ControlUnit,
          [&] {
              start();
@@ -356,9 +307,9 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              EXPECT_EQ(Slot(1).Rundenzeit, 4000);
          }},
         {"TheLapCountersClockNeverGoesBackNorRunsAheadAndLapsKeepItsTimes",
-         tCuGeraeteArt::Rundenzaehler, rzUhrUndRunden},
+         tCuGeraeteArt::Rundenzaehler, [&] { uhrUndRunden(false); }},
         {"TheRailsClockNeverGoesBackNorRunsAheadAndLapsKeepItsTimes", tCuGeraeteArt::Sensorschiene,
-         rzUhrUndRunden},
+         [&] { uhrUndRunden(false); }},
         {"ALapCounterBesideATimingUnitLeavesTheKernelsClockToTheUnit", tCuGeraeteArt::Rundenzaehler,
          [&] {
              unit = &Emu->Einheit();

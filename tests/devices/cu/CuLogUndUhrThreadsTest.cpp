@@ -109,6 +109,87 @@ protected:
         return Zeilen(ab);
     }
 
+    // The race clock across a silent line with laps queued in the device, and across the line
+    // dying and coming back under the same path on a device whose timer restarted: read as
+    // the race window reads it, it never goes back nor runs ahead of the PC, and the laps keep
+    // the device's own times.
+    void PruefeUhrUeberStilleUndNeuverbindung(tCuGeraeteArt art)
+    {
+        // The thread's PC counter starts after this, so the clock may never pass the time since.
+        const int64_t vorStart = CU_SteadyMs();
+        if (art == tCuGeraeteArt::ControlUnit)
+            Rennen();
+        else
+            RzRennen();
+        ASSERT_FALSE(HasFatalFailure());
+        Link->Seriell().SetzeAutoNeuVerbinden(true);
+        int32_t jetzt = 0, rennUhr = 0;
+        int rueckwaerts = 0, voraus = 0, beobachtet = 0;
+        // Reads the clock as the race window does, counting every step back and ahead of the PC.
+        const auto beobachte = [&](int ms) {
+            QElapsedTimer uhr;
+            uhr.start();
+            while (uhr.elapsed() < ms) {
+                int32_t j, r;
+                {
+                    std::lock_guard lock(*RealTimeCriticalSection);
+                    j = TimerData->Jetzt;
+                    r = TimerData->RennUhr;
+                }
+                const int64_t pc = CU_SteadyMs() - vorStart;
+                rueckwaerts += (j < jetzt ? 1 : 0) + (r < rennUhr ? 1 : 0);
+                voraus += j > pc ? 1 : 0;
+                ++beobachtet;
+                jetzt = j;
+                rennUhr = r;
+                QThread::msleep(5);
+            }
+        };
+        const auto runde = [](int slot) {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[slot].Runde;
+        };
+        const auto rundenzeit = [](int slot) {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[slot].Rundenzeit;
+        };
+        TCuEinheit& unit = Emu->Einheit();
+        unit.Ereignis(1, 1);
+        ASSERT_TRUE(WarteBis([&] { return runde(1) == 0; }));
+        beobachte(300);
+
+        // Silent: the device keeps two laps in its queue and hands them over when it talks
+        // again, long after the PC's clock passed them.
+        unit.SetzeFehler(cfStumm, true);
+        beobachte(500);
+        const uint32_t t1 = unit.Ereignis(1, 1);
+        beobachte(1500);
+        const uint32_t t2 = unit.Ereignis(1, 1);
+        beobachte(1500);
+        unit.SetzeFehler(cfStumm, false);
+        ASSERT_TRUE(WarteBis([&] { return runde(1) == 2; }));
+        EXPECT_EQ(rundenzeit(1), int32_t(t2 - t1)) << "the device's own lap time";
+        beobachte(300);
+
+        // The line dies and comes back under the same path on a device whose timer
+        // restarted, with laps in its queue that would run the clock seconds ahead of the PC.
+        Emu->Trenne();
+        beobachte(1000);
+        Zurueck = std::make_unique<TCuPtyEmulator>(art, Symlink());
+        ASSERT_TRUE(Zurueck->Laeuft());
+        Zurueck->Einheit().SetzeUhr(0);
+        Zurueck->Einheit().Ereignis(1, 1, 1000);
+        Zurueck->Einheit().Ereignis(2, 1, 3000);
+        Zurueck->Einheit().Ereignis(1, 1, 6900);
+        ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
+        EXPECT_TRUE(CuLog().contains(QStringLiteral(" wieder aufgebaut: ")));
+        beobachte(500);
+        EXPECT_GT(beobachtet, 0);
+        EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
+        EXPECT_EQ(voraus, 0) << "the race clock ran ahead of the PC";
+        EXPECT_EQ(rundenzeit(1), 5900) << "the device's own lap time in the burst";
+    }
+
     std::unique_ptr<TCuPtyEmulator> Zurueck;
     std::unique_ptr<TCarreraRz> Rz;
 
@@ -202,138 +283,13 @@ TEST_F(CuLogUndUhrThreads, GarbledAndCutAnswersFoldIntoOneLinePerKindAndSecond)
     }
 }
 
-TEST_F(CuLogUndUhrThreads, TheRaceClockNeverGoesBackAcrossASilentLineAndAReconnect)
+TEST_F(CuLogUndUhrThreads, TheRaceClockNeverGoesBackNorRunsAheadAcrossASilentLineAndAReconnect)
 {
-    Rennen();
-    ASSERT_FALSE(HasFatalFailure());
-    Link->Seriell().SetzeAutoNeuVerbinden(true);
-    int32_t jetzt = 0, rennUhr = 0;
-    int rueckwaerts = 0;
-    // Reads the clock as the race window does, counting every step back.
-    const auto beobachte = [&](int ms) {
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < ms) {
-            int32_t j, r;
-            {
-                std::lock_guard lock(*RealTimeCriticalSection);
-                j = TimerData->Jetzt;
-                r = TimerData->RennUhr;
-            }
-            rueckwaerts += (j < jetzt ? 1 : 0) + (r < rennUhr ? 1 : 0);
-            jetzt = j;
-            rennUhr = r;
-            QThread::msleep(5);
-        }
-    };
-    const auto runde = [](int slot) {
-        std::lock_guard lock(*RealTimeCriticalSection);
-        return TimerData->Slot[slot].Runde;
-    };
-    TCuEinheit& unit = Emu->Einheit();
-    unit.Ereignis(1, 1);
-    ASSERT_TRUE(WarteBis([&] { return runde(1) == 0; }));
-    beobachte(300);
-
-    // Silent: the unit keeps two laps in its queue and hands them over when it talks again.
-    unit.SetzeFehler(cfStumm, true);
-    beobachte(500);
-    unit.Ereignis(1, 1);
-    beobachte(1500);
-    unit.Ereignis(1, 1);
-    beobachte(1500);
-    unit.SetzeFehler(cfStumm, false);
-    ASSERT_TRUE(WarteBis([&] { return runde(1) == 2; }));
-    beobachte(300);
-
-    // The line dies and comes back under the same path on a unit whose timer restarted,
-    // with laps in its queue.
-    Emu->Trenne();
-    beobachte(1000);
-    Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
-    ASSERT_TRUE(Zurueck->Laeuft());
-    Zurueck->Einheit().SetzeUhr(0);
-    Zurueck->Einheit().Ereignis(1, 1, 1000);
-    Zurueck->Einheit().Ereignis(2, 1, 3000);
-    Zurueck->Einheit().Ereignis(1, 1, 6900);
-    ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
-    beobachte(500);
-    EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
-    std::lock_guard lock(*RealTimeCriticalSection);
-    EXPECT_EQ(TimerData->Slot[1].Rundenzeit, 5900) << "the unit's own lap time in the burst";
+    PruefeUhrUeberStilleUndNeuverbindung(tCuGeraeteArt::ControlUnit);
 }
 
 TEST_F(CuLogUndUhrThreads,
        TheLapCountersClockNeverGoesBackNorRunsAheadAcrossASilentLineAndAReconnect)
 {
-    // The thread's PC counter starts after this, so the clock may never pass the time since.
-    const int64_t vorStart = CU_SteadyMs();
-    RzRennen();
-    ASSERT_FALSE(HasFatalFailure());
-    Link->Seriell().SetzeAutoNeuVerbinden(true);
-    int32_t jetzt = 0, rennUhr = 0;
-    int rueckwaerts = 0, voraus = 0, beobachtet = 0;
-    // Reads the clock as the race window does, counting every step back and ahead of the PC.
-    const auto beobachte = [&](int ms) {
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < ms) {
-            int32_t j, r;
-            {
-                std::lock_guard lock(*RealTimeCriticalSection);
-                j = TimerData->Jetzt;
-                r = TimerData->RennUhr;
-            }
-            const int64_t pc = CU_SteadyMs() - vorStart;
-            rueckwaerts += (j < jetzt ? 1 : 0) + (r < rennUhr ? 1 : 0);
-            voraus += j > pc ? 1 : 0;
-            ++beobachtet;
-            jetzt = j;
-            rennUhr = r;
-            QThread::msleep(5);
-        }
-    };
-    const auto runde = [](int slot) {
-        std::lock_guard lock(*RealTimeCriticalSection);
-        return TimerData->Slot[slot].Runde;
-    };
-    const auto rundenzeit = [](int slot) {
-        std::lock_guard lock(*RealTimeCriticalSection);
-        return TimerData->Slot[slot].Rundenzeit;
-    };
-    TCuEinheit& unit = Emu->Einheit();
-    unit.Ereignis(1, 1);
-    ASSERT_TRUE(WarteBis([&] { return runde(1) == 0; }));
-    beobachte(300);
-
-    // Silent: the lap counter keeps two laps in its queue and hands them over when it talks
-    // again, long after the PC's clock passed them.
-    unit.SetzeFehler(cfStumm, true);
-    beobachte(500);
-    const uint32_t t1 = unit.Ereignis(1, 1);
-    beobachte(1500);
-    const uint32_t t2 = unit.Ereignis(1, 1);
-    beobachte(1500);
-    unit.SetzeFehler(cfStumm, false);
-    ASSERT_TRUE(WarteBis([&] { return runde(1) == 2; }));
-    EXPECT_EQ(rundenzeit(1), int32_t(t2 - t1)) << "the lap counter's own lap time";
-    beobachte(300);
-
-    // The line dies and comes back under the same path on a lap counter whose timer
-    // restarted, with laps in its queue that would run the clock seconds ahead of the PC.
-    Emu->Trenne();
-    beobachte(1000);
-    Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::Rundenzaehler, Symlink());
-    ASSERT_TRUE(Zurueck->Laeuft());
-    Zurueck->Einheit().SetzeUhr(0);
-    Zurueck->Einheit().Ereignis(1, 1, 1000);
-    Zurueck->Einheit().Ereignis(2, 1, 3000);
-    Zurueck->Einheit().Ereignis(1, 1, 6900);
-    ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
-    EXPECT_TRUE(CuLog().contains(QStringLiteral("Verbindung wieder aufgebaut")));
-    beobachte(500);
-    EXPECT_GT(beobachtet, 0);
-    EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
-    EXPECT_EQ(voraus, 0) << "the race clock ran ahead of the PC";
-    EXPECT_EQ(rundenzeit(1), 5900) << "the lap counter's own lap time in the burst";
+    PruefeUhrUeberStilleUndNeuverbindung(tCuGeraeteArt::Rundenzaehler);
 }
