@@ -24,7 +24,9 @@ public:
     // result (TMeldungsErgebnis) when the box closes, on the window thread.
     virtual int OeffneMeldung(const TMeldung& meldung, std::function<void(int)> fertig) = 0;
     // Shows the form; modal: application-modal, `fertig` gets its modal result when it
-    // closes. Returns its number (the same for every showing of one form).
+    // closes. A form shown modally already only comes to the front: it stays modal and keeps
+    // the waits it has; a new `fertig` gets the result of that same close. Returns its number
+    // (the same for every showing of one form).
     virtual int ZeigeForm(const std::shared_ptr<TfsControl>& form, bool modal,
                           std::function<void(int)> fertig) = 0;
     // Closes the box or form of that number (result mrCancel) without asking the script; an

@@ -241,7 +241,10 @@ int TfsUtils::WarteAufFenster(CallContext& c,
             FuehreEreignisseAus(c);
             if (da)
                 return wert;
-            if (!m_Post->HatWartende())
+            // An event procedure may have waited for the same window in a loop of its own
+            // (lwShowModal of this form again): its close quit this loop before it ran, so
+            // the answer is looked at once more before the loop runs.
+            if (!m_Post->HatWartende() && !abgeholt(wert))
                 schleife.exec();
         }
     }

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -486,5 +487,141 @@ TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadGetsTheAnswerOfItsModalF
     schritt.stop();
     EXPECT_TRUE(geklickt);
     EXPECT_EQ(FeZahl(2), 1);
+    EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
+}
+
+// A form's event procedure shows its own modal form again while the handler waits for it:
+// with lwShow the form only comes to the front and stays modal, with lwShowModal the procedure
+// waits for the same close. A second click runs while the first procedure is still inside its
+// call. The user's OK then answers every wait once, and the handler goes on with the form's
+// modal result.
+TEST_F(ScriptFormEreignisseThreads, ShowingAModalFormAgainFromItsEventAnswersEveryWait)
+{
+    struct TFall
+    {
+        const char* Aufruf;
+        bool Wartet; // the procedure waits for the close too
+    };
+    const TFall faelle[] = {{"lwShow", false}, {"lwShowModal", true}};
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(fall.Aufruf);
+        const QString skript =
+            QStringLiteral(
+                "var f: TForm; b, ok: TButton;\n"
+                "procedure Log(s: String);\n"
+                "begin lwSetStringVarG(5, lwGetStringVarG(5) + s + ';'); end;\n"
+                "procedure NochmalClick(Sender: TObject);\n"
+                "begin\n"
+                "  lwSetIntegerVarG(1, lwGetIntegerVarG(1) + 1);\n"
+                "  %1(f);\n"
+                "  Log('innen=' + IntToStr(f.ModalResult));\n"
+                "end;\n"
+                "begin\n"
+                "  f := TForm.Create(nil); f.Caption := 'Nochmal';\n"
+                "  b := TButton.Create(f); b.Caption := 'Nochmal'; b.OnClick := @NochmalClick;\n"
+                "  ok := TButton.Create(f); ok.Caption := 'OK'; ok.ModalResult := mrOk;\n"
+                "  ok.Top := 40;\n"
+                "  lwShowModal(f);\n"
+                "  Log('aussen=' + IntToStr(f.ModalResult));\n"
+                "  lwFormFree(f);\n"
+                "end.")
+                .arg(QLatin1String(fall.Aufruf));
+        // An add-on of its own for each case: the runtime keeps what it compiled.
+        const QString paket = QStringLiteral("Nochmal") + QLatin1String(fall.Aufruf);
+        AddOn(QStringLiteral("G/") + paket, {{QStringLiteral("StartZiel"), skript}});
+        Aktiviere({QStringLiteral("G.") + paket});
+        EventThreadManager->Starte(QString()); // also empties the script variables
+        AddScriptEvent(seStartZiel, 1, 1, 0);
+
+        int nummer = 0;
+        ASSERT_TRUE(WarteBis([&] {
+            for (int n = 1; n < 200 && nummer == 0; ++n)
+                if (QWidget* w = Anzeige.Fenster(n);
+                    w && w->isVisible() && w->windowTitle() == QStringLiteral("Nochmal"))
+                    nummer = n;
+            return nummer != 0;
+        }));
+        QPointer<QDialog> form = qobject_cast<QDialog*>(Anzeige.Fenster(nummer));
+        ASSERT_TRUE(form);
+        QString erwartet;
+        for (int i = 1; i <= 2; ++i) {
+            QTest::mouseClick(FeKnopf(form, QStringLiteral("Nochmal")), Qt::LeftButton);
+            ASSERT_TRUE(WarteBis([i] { return FeZahl(1) == i; })) << FeZahl(1);
+            // The handler's wait and one of each procedure inside its lwShowModal.
+            const int wartende = fall.Wartet ? 1 + i : 1;
+            if (!fall.Wartet)
+                erwartet += QStringLiteral("innen=0;");
+            EXPECT_TRUE(WarteBis([&] {
+                return FeText(5) == erwartet && Anzeige.Wartende(nummer) == wartende;
+            })) << FeText(5).toStdString()
+                << " / waits: " << Anzeige.Wartende(nummer);
+            ASSERT_TRUE(form);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+        }
+
+        QTest::mouseClick(FeKnopf(form, QStringLiteral("OK")), Qt::LeftButton);
+        if (fall.Wartet)
+            erwartet += QStringLiteral("innen=1;innen=1;");
+        erwartet += QStringLiteral("aussen=1;");
+        EXPECT_TRUE(WarteBis([&] { return FeText(5) == erwartet; }))
+            << FeText(5).toStdString() << " instead of " << erwartet.toStdString();
+        EXPECT_TRUE(WarteBis([&] { return form.isNull(); })) << "freed by lwFormFree";
+        EventThreadManager->Beende();
+    }
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// The same on the window thread itself: the procedure's lwShowModal waits in a loop of its
+// own inside the run's wait, and the one close answers both. Should the run's wait miss its
+// answer, a click on "Wecken" (after 30 s) posts an event that ends the stuck wait.
+TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadShowingItsModalFormAgainGetsBothAnswers)
+{
+    TfsScriptHelper host;
+    ASSERT_TRUE(host.KompiliereText(QStringLiteral(
+        "var f: TForm; b, ok, w: TButton;\n"
+        "procedure Log(s: String);\n"
+        "begin lwSetStringVarG(5, lwGetStringVarG(5) + s + ';'); end;\n"
+        "procedure NochmalClick(Sender: TObject);\n"
+        "begin\n"
+        "  lwSetIntegerVarG(1, 1);\n"
+        "  lwShowModal(f);\n"
+        "  Log('innen=' + IntToStr(f.ModalResult));\n"
+        "end;\n"
+        "procedure WeckenClick(Sender: TObject); begin Log('geweckt'); end;\n"
+        "begin\n"
+        "  f := TForm.Create(nil); f.Caption := 'Nochmal';\n"
+        "  b := TButton.Create(f); b.Caption := 'Nochmal'; b.OnClick := @NochmalClick;\n"
+        "  ok := TButton.Create(f); ok.Caption := 'OK'; ok.ModalResult := mrOk; ok.Top := 40;\n"
+        "  w := TButton.Create(f); w.Caption := 'Wecken'; w.OnClick := @WeckenClick;\n"
+        "  w.Top := 80;\n"
+        "  lwShowModal(f);\n"
+        "  Log('aussen=' + IntToStr(f.ModalResult));\n"
+        "  lwFormFree(f);\n"
+        "end.")))
+        << host.errorMsg().toStdString();
+    int schritt = 0;
+    QElapsedTimer seitOk;
+    QTimer takt;
+    takt.setInterval(5);
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        QWidget* form = Anzeige.Fenster(1);
+        if (schritt == 0 && form && form->isVisible() && Anzeige.Wartende(1) == 1) {
+            QTest::mouseClick(FeKnopf(form, QStringLiteral("Nochmal")), Qt::LeftButton);
+            schritt = 1;
+        } else if (schritt == 1 && FeZahl(1) == 1 && Anzeige.Wartende(1) == 2) {
+            QTest::mouseClick(FeKnopf(form, QStringLiteral("OK")), Qt::LeftButton);
+            seitOk.start();
+            schritt = 2;
+        } else if (schritt == 2 && form && seitOk.elapsed() > 30000) {
+            FeKnopf(form, QStringLiteral("Wecken"))->click();
+            schritt = 3;
+        }
+    });
+    takt.start();
+    EXPECT_TRUE(host.execute()) << host.errorMsg().toStdString();
+    takt.stop();
+    EXPECT_EQ(schritt, 2);
+    EXPECT_EQ(FeText(5).toStdString(), "innen=1;aussen=1;");
     EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
 }

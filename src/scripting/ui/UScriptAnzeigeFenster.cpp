@@ -189,10 +189,16 @@ void TScriptAnzeigeFenster::Ende(int nummer, int ergebnis)
     if (f == m_Formen.end())
         return;
     Uebernimm(f->second);
-    auto fertig = std::move(f->second.Fertig);
-    f->second.Fertig = nullptr;
-    if (fertig)
-        fertig(ergebnis);
+    BeantworteWartende(f->second, ergebnis);
+}
+
+void TScriptAnzeigeFenster::BeantworteWartende(TFormFenster& f, int ergebnis)
+{
+    std::vector<std::function<void(int)>> wartende;
+    wartende.swap(f.Fertig);
+    for (const auto& fertig : wartende)
+        if (fertig)
+            fertig(ergebnis);
 }
 
 void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsControl>& c,
@@ -321,8 +327,15 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
         form->AnzeigeNummer = nummer;
     }
     TFormFenster& f = m_Formen[nummer];
-    f.Fertig = std::move(fertig);
+    if (fertig)
+        f.Fertig.push_back(std::move(fertig));
     Baue(f, form, f.Dialog);
+    if (f.Dialog->isVisible() && f.Dialog->windowModality() == Qt::ApplicationModal) {
+        // Shown modally already (one of its own procedures shows it again): it only comes to
+        // the front and stays modal; its one close answers every wait for it.
+        f.Dialog->raise();
+        return nummer;
+    }
     {
         std::lock_guard<std::mutex> sperre(FormenSperre());
         form->ModalOffen = modal;
@@ -390,10 +403,9 @@ void TScriptAnzeigeFenster::GibFormFrei(const std::shared_ptr<TfsControl>& form)
     if (it == m_Formen.end())
         return;
     QPointer<QDialog> dialog = it->second.Dialog;
-    auto fertig = std::move(it->second.Fertig);
+    TFormFenster frei = std::move(it->second);
     m_Formen.erase(it);
-    if (fertig)
-        fertig(mrCancel);
+    BeantworteWartende(frei, mrCancel);
     delete dialog.data();
 }
 
@@ -404,6 +416,12 @@ QWidget* TScriptAnzeigeFenster::Fenster(int nummer) const
         return m->second;
     auto f = m_Formen.find(nummer);
     return f != m_Formen.end() ? f->second.Dialog.data() : nullptr;
+}
+
+int TScriptAnzeigeFenster::Wartende(int nummer) const
+{
+    auto f = m_Formen.find(nummer);
+    return f != m_Formen.end() ? int(f->second.Fertig.size()) : 0;
 }
 
 QWidget* TScriptAnzeigeFenster::WidgetVon(const TfsControl* control) const

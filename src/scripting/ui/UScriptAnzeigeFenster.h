@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -38,6 +39,8 @@ public:
     QString PdfDatei;
     // The open box or form window of that number; nullptr when none.
     QWidget* Fenster(int nummer) const;
+    // How many waits the form of that number has still to answer; 0 when none or unknown.
+    int Wartende(int nummer) const;
     // The widget made for a control of a shown form; nullptr when none.
     QWidget* WidgetVon(const TfsControl* control) const;
 
@@ -47,12 +50,15 @@ private:
         std::shared_ptr<TfsControl> Form;
         QPointer<QDialog> Dialog;
         std::map<const TfsControl*, QPointer<QWidget>> Widgets;
-        std::function<void(int)> Fertig;
+        // The waits for the form's close, the first one's first; the close answers them all.
+        std::vector<std::function<void(int)>> Fertig;
         int Nummer = 0;
     };
     void Baue(TFormFenster& f, const std::shared_ptr<TfsControl>& c, QWidget* eltern);
     void Uebernimm(TFormFenster& f);
     void Ende(int nummer, int ergebnis);
+    // Gives every wait of the form its answer, once.
+    void BeantworteWartende(TFormFenster& f, int ergebnis);
 
     int m_Naechste = 1;
     std::map<int, QPointer<QWidget>> m_Meldungen;
