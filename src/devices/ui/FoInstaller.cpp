@@ -350,29 +350,27 @@ void TFormInstaller::BootLoaderAktivieren()
         ZeigeInfo(QStringLiteral("Eingegebene Sensor-Modulnummer nicht gefunden "));
 }
 
-void TFormInstaller::OeffneDatei(const QString& datei)
+bool TFormInstaller::DateiVorhanden(const QString& datei)
 {
-    if (!QFileInfo::exists(datei)) {
-        ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+    if (QFileInfo::exists(datei))
+        return true;
+    ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
+    return false;
 }
 
 void TFormInstaller::FirmwareLoaderStarten()
 {
-    OeffneDatei(ProgrammPfad() + QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe"));
+    const QString datei = ProgrammPfad() + QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe");
+    if (DateiVorhanden(datei))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
 }
 
 void TFormInstaller::HilfeOeffnen()
 {
     // In the program's own PDF window: a PC without a PDF viewer still shows the help.
     const QString datei = ProgrammPfad() + QStringLiteral("Doku/LwZT-USB-Treiber-Installieren.pdf");
-    if (!QFileInfo::exists(datei)) {
-        ZeigeFehler(QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden"));
-        return;
-    }
-    TFormPdfAnsicht::Zeige(datei, this); // says itself when the file cannot be shown
+    if (DateiVorhanden(datei))
+        TFormPdfAnsicht::Zeige(datei, this); // says itself when the file cannot be shown
 }
 
 void TFormInstaller::Schliessen()

@@ -89,7 +89,8 @@ protected:
     void changeEvent(QEvent* ereignis) override;
 
 private:
-    void OeffneDatei(const QString& datei);
+    // True when the file is there; says otherwise which file is missing.
+    bool DateiVorhanden(const QString& datei);
     // lblErgebnis in a red that reads on the background of the skin in use.
     void FaerbeErgebnis();
     bool m_Faerbt = false;

@@ -96,10 +96,10 @@ protected:
 private:
     TRennList* Durchgang() const;
     void ZeigeStand();
+    // The left pane's width: the one the user left, else the standings' columns in full.
     int LinkeBreite() const;
+    // Once shown: the dialog wide enough for that pane beside the driver selection.
     void PasseBreiteAn();
-    // The left pane's width that shows the standings' columns in full.
-    int BreiteFuerStand() const;
     void KnoepfeNachAuswahl();
     void Schliesse(quint8 ergebnis);
     QString Titelbasis() const;
