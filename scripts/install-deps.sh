@@ -25,6 +25,10 @@ packages=(
   libfreexl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
+  # window tests under a real X server and window manager
+  xvfb xauth openbox
+  # the Bluetooth pairing agent's tests call it through a private D-Bus as BlueZ does
+  dbus-daemon python3-dbusmock
   # fonts that stand in for the Windows fonts of race screens and reports
   fonts-liberation2 fonts-dejavu-core
   # sound files (GStreamer back end of QtMultimedia) and speech through speech-dispatcher;
