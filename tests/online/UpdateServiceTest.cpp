@@ -339,7 +339,10 @@ TEST_F(UpdateServiceTest, WindowInstallsThroughTheRowButton)
 
 TEST_F(UpdateServiceTest, DownloadsStreamBesideTheTargetAndEndOnSilenceNotOnTheTotal)
 {
-    Helper.StilleLimitMs = 1500;
+    // The silence limit is far above the gap between parts, so that a loaded machine that
+    // holds the test's server (on this same thread) back for a moment is not taken for one
+    // that stopped sending.
+    Helper.StilleLimitMs = 4000;
     const QString ordner = Ordner.filePath(QStringLiteral("Downloads"));
     const QString ziel = ordner + QStringLiteral("/P.zip");
     const QByteArray pfad = "/UpdateService/AddOn/P/P.zip";
@@ -352,8 +355,8 @@ TEST_F(UpdateServiceTest, DownloadsStreamBesideTheTargetAndEndOnSilenceNotOnTheT
     for (qsizetype i = 0; i < daten.size(); ++i)
         daten[i] = char(i * 7 % 251);
 
-    // Eight parts 400 ms apart: longer in all than the limit, never that long silent.
-    Server.StelleAn({200, "application/zip", daten, false, 400});
+    // Eight parts 700 ms apart: longer in all than the limit, never that long silent.
+    Server.StelleAn({200, "application/zip", daten, false, 700});
     QList<qint64> stand;
     Helper.Fortschritt = [&](qint64 empfangen, qint64) {
         stand << empfangen;
