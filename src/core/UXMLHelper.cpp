@@ -248,12 +248,37 @@ bool TXMLHelper::Bytes(QByteArray& bytes, QString& fehler) const
             break;
         }
     }
-    if (latin1)
-        return DokumentZuLatin1(*m_Doc, kIndent, pugi::format_indent, bytes, fehler);
-    TXmlPufferSchreiber w;
-    m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
-    bytes = QByteArray::fromStdString(w.text);
+    QByteArray neu;
+    if (!m_Doc->first_child()) {
+        bytes.clear(); // no document: an empty file, as before anything was loaded
+        return true;
+    }
+    if (!PruefeXmlNamen(*m_Doc, fehler))
+        return false;
+    if (latin1) {
+        if (!DokumentZuLatin1(*m_Doc, kIndent, pugi::format_indent, neu, fehler))
+            return false;
+    } else {
+        TXmlPufferSchreiber w;
+        m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
+        neu = QByteArray::fromStdString(w.text);
+    }
+    if (!LiestSichWieder(neu, false, fehler))
+        return false;
+    bytes = std::move(neu);
     return true;
+}
+
+bool TXMLHelper::LiestSichWieder(const QByteArray& daten, bool alsUnicodeText,
+                                 QString& fehler) const
+{
+    // pugixml writes any name it was given ("a*b", "a b"); the reader refuses such a file, and
+    // every value in it would be lost at the next load.
+    TXMLHelper probe;
+    if (probe.Lade(daten, alsUnicodeText))
+        return true;
+    fehler = QStringLiteral("Das Dokument wäre nicht wieder lesbar (%1).").arg(probe.Fehlertext());
+    return false;
 }
 
 QByteArray TXMLHelper::GetXMLBytes() const
@@ -273,13 +298,29 @@ bool TXMLHelper::SaveToFile(const QString& dateiName)
     return SchreibeDateiSicher(dateiName, bytes, m_Fehlertext);
 }
 
-QString TXMLHelper::GetXMLText() const
+bool TXMLHelper::GetXMLText(QString& text, QString& fehler) const
 {
+    text.clear();
+    if (!m_Doc->first_child())
+        return true; // no document: no text, as before anything was loaded
+    if (!PruefeXmlNamen(*m_Doc, fehler))
+        return false;
     TXmlPufferSchreiber w;
     m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
-    QString text = QString::fromStdString(w.text);
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
+    QByteArray utf8 = QByteArray::fromStdString(w.text);
+    if (!LiestSichWieder(utf8, true, fehler))
+        return false;
+    if (utf8.endsWith('\n'))
+        utf8.chop(1);
+    text = QString::fromUtf8(utf8);
+    return true;
+}
+
+QString TXMLHelper::GetXMLText() const
+{
+    QString text, fehler;
+    if (!GetXMLText(text, fehler))
+        MeldeFehler(fehler);
     return text;
 }
 

@@ -45,13 +45,17 @@ public:
     bool LoadFromFile(const QString& dateiName);
     bool LoadXML(const QString& xmlText);
     // Writes the document in its declared encoding, indented. False (and Fehlertext()) when the
-    // file cannot be written, or when the document is declared "iso-8859-1" and an element or
-    // attribute name holds a character beyond Latin-1 (nothing is written then); an existing
-    // file is replaced only by a completely written one.
+    // file cannot be written, or when the reader would refuse the written bytes (a name that is
+    // no XML name, or in a document declared "iso-8859-1" a name with a character beyond
+    // Latin-1): nothing is written then. An existing file is replaced only by a completely
+    // written one.
     bool SaveToFile(const QString& dateiName);
     // The document's text (declaration included) for XMLData columns and Objects rows. Texts
     // keep their own line ends, so store GetXMLText(); GetXML() is the same text split at "\n"
-    // and must be joined with "\n" again.
+    // and must be joined with "\n" again. A text the reader would refuse is never handed out:
+    // the checked form gives false and the German reason; the plain form reports the reason
+    // (a box on the window thread, the system log elsewhere) and gives an empty text.
+    bool GetXMLText(QString& text, QString& fehler) const;
     QString GetXMLText() const;
     QStringList GetXML() const;
     // The document as it is written to a file (declared encoding applied); empty when it
@@ -122,6 +126,7 @@ public:
 private:
     pugi::xml_node Root() const;
     bool Bytes(QByteArray& bytes, QString& fehler) const;
+    bool LiestSichWieder(const QByteArray& daten, bool alsUnicodeText, QString& fehler) const;
     bool Lade(const QByteArray& daten, bool alsUnicodeText);
     bool SucheRoot(const QString& name, int abIndex, QString& wert);
     bool SucheSub(const QString& name, int abIndex, QString& wert);

@@ -173,3 +173,50 @@ bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigne
     bytes = std::move(latin1);
     return true;
 }
+
+namespace {
+
+// The reader's name rule: a letter, "_", ":" or any non-ASCII character first, then also digits,
+// "-" and ".". Anything else is either refused or read as a different name ("a " as "a").
+bool IstLesbarerName(const char* name)
+{
+    const auto* z = reinterpret_cast<const unsigned char*>(name);
+    const auto anfang = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+               c >= 0x80;
+    };
+    if (!anfang(*z))
+        return false;
+    for (++z; *z; ++z) {
+        if (!anfang(*z) && !(*z >= '0' && *z <= '9') && *z != '-' && *z != '.')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PruefeXmlNamen(const pugi::xml_node& knoten, QString& fehler)
+{
+    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element)
+            continue;
+        if (!IstLesbarerName(n.name())) {
+            fehler = QStringLiteral("Der Elementname \"%1\" ist kein XML-Name; das Dokument wäre "
+                                    "nicht wieder lesbar.")
+                         .arg(QString::fromUtf8(n.name()));
+            return false;
+        }
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            if (!IstLesbarerName(a.name())) {
+                fehler = QStringLiteral("Der Attributname \"%1\" ist kein XML-Name; das Dokument "
+                                        "wäre nicht wieder lesbar.")
+                             .arg(QString::fromUtf8(a.name()));
+                return false;
+            }
+        }
+        if (!PruefeXmlNamen(n, fehler))
+            return false;
+    }
+    return true;
+}

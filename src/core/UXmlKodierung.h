@@ -34,6 +34,11 @@ QByteArray ZuLatin1(const QString& text);
 bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
                       QByteArray& bytes, QString& fehler);
 
+// True when every element and attribute name below the node reads back as itself: a name
+// pugixml writes as given ("a*b", "a b", "a ") may be refused by the reader or read as another
+// name, and an empty one is written as ":anonymous". False with a German reason otherwise.
+bool PruefeXmlNamen(const pugi::xml_node& knoten, QString& fehler);
+
 // Collects what pugixml writes in one string (UTF-8 unless the save asks otherwise).
 struct TXmlPufferSchreiber : pugi::xml_writer
 {

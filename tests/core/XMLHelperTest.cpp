@@ -173,11 +173,11 @@ TEST(XMLHelper, Latin1DocumentIsWrittenOnlyWhenItReadsBack)
         {"Name mit Leerzeichen",
          {},
          QStringLiteral("Preis neu"),
-         QStringLiteral("nicht wieder lesbar (Zeile")},
+         QStringLiteral("\"Preis neu\" ist kein XML-Name")},
         {"Name mit Ziffer vorn",
          {},
          QStringLiteral("1Preis"),
-         QStringLiteral("nicht wieder lesbar (Zeile")},
+         QStringLiteral("\"1Preis\" ist kein XML-Name")},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.Name);
@@ -200,6 +200,71 @@ TEST(XMLHelper, Latin1DocumentIsWrittenOnlyWhenItReadsBack)
     TXMLHelper wieder;
     ASSERT_TRUE(wieder.LoadFromFile(datei)) << wieder.Fehlertext().toStdString();
     EXPECT_EQ(wieder.GetXMLText(), gut.GetXMLText());
+}
+
+// The same holds whatever the document declares: UTF-8, UTF-16 or nothing. A name the reader
+// refuses keeps the file from being written and the text form (what goes into database rows)
+// from being handed out; the plain text form reports it and gives nothing to store.
+TEST(XMLHelper, EveryEncodingAndTheTextFormOnlyCarryWhatReadsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString datei = dir.filePath(QStringLiteral("a.xml"));
+    const QString koepfe[] = {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"),
+        QString(),
+    };
+    const struct
+    {
+        const char* Name;
+        QString Element;
+        QString Attribut;
+    } faelle[] = {
+        {"Attributname mit Stern", QStringLiteral("Name"), QStringLiteral("a*b")},
+        {"Elementname mit Leerzeichen", QStringLiteral("a b"), QString()},
+        // Both are read, but as another name: "a" and ":anonymous".
+        {"Elementname mit Leerzeichen am Ende", QStringLiteral("a "), QString()},
+        {"Leerer Elementname", QString(), QString()},
+    };
+    for (const QString& kopf : koepfe) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.Name + std::string(" / ") + kopf.toStdString());
+            TXMLHelper xml;
+            ASSERT_TRUE(xml.LoadXML(kopf + QStringLiteral("<items><Alt>ä</Alt></items>")));
+            xml.AddValue(f.Element, QStringLiteral("x"));
+            if (!f.Attribut.isEmpty())
+                xml.SetAttribute(f.Attribut, QStringLiteral("Wert"));
+            EXPECT_FALSE(xml.SaveToFile(datei));
+            EXPECT_TRUE(xml.Fehlertext().contains(QStringLiteral("nicht wieder lesbar")))
+                << xml.Fehlertext().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(datei));
+            EXPECT_TRUE(xml.GetXMLBytes().isEmpty());
+
+            QString text, grund;
+            EXPECT_FALSE(xml.GetXMLText(text, grund));
+            EXPECT_TRUE(grund.contains(QStringLiteral("nicht wieder lesbar")))
+                << grund.toStdString();
+            EXPECT_TRUE(text.isEmpty());
+            LoescheAufgezeichneteMeldungen();
+            EXPECT_TRUE(xml.GetXMLText().isEmpty());
+            ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u);
+            EXPECT_TRUE(AufgezeichneteMeldungen()[0].Meldung.Text.contains(
+                QStringLiteral("nicht wieder lesbar")));
+            LoescheAufgezeichneteMeldungen();
+        }
+        // A readable document in the same encoding is written and read back as it was.
+        TXMLHelper gut;
+        ASSERT_TRUE(gut.LoadXML(kopf + QStringLiteral("<items><Alt a=\"1\">ä €</Alt></items>")));
+        ASSERT_TRUE(gut.SaveToFile(datei)) << gut.Fehlertext().toStdString();
+        TXMLHelper wieder;
+        ASSERT_TRUE(wieder.LoadFromFile(datei)) << wieder.Fehlertext().toStdString();
+        EXPECT_EQ(wieder.GetXMLText(), gut.GetXMLText());
+        QString text, grund;
+        EXPECT_TRUE(gut.GetXMLText(text, grund)) << grund.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<Alt a=\"1\">ä €</Alt>")));
+        QFile::remove(datei);
+    }
 }
 
 TEST(XMLHelper, FixtureWithCommentsKeepsOrderAndBytes)

@@ -1,0 +1,30 @@
+// A short fuzzing run of the application core's targets inside the tests (see FuzzMutator.h).
+#include "common/FuzzMutator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+extern "C" int lwFuzzXmlSchreiber(const uint8_t* data, size_t size);
+
+TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
+{
+    // First byte: the declaration; then lines "<op>name=text" (op 0 value, 1 sub-value,
+    // 2 attribute, 3 delete; taken modulo 4 of the letter).
+    const std::vector<QByteArray> corpus = {
+        QByteArray("\x00") + "0Info=\n2typ=otSerie\n0Durchgang=erster Lauf \xc3\xa4\n1Item=eins\n",
+        QByteArray("\x01") + "0Name=Wert\n2a*b=Wert\n",
+        QByteArray("\x02") + "0a b=x\n",
+        QByteArray("\x03") + "0Fremd=\xc5\x81\xe2\x82\xac\n1Zeile=1\r\n2\n3Fremd=\n",
+        QByteArray("\x00") + "0Pr\xc3\xa4mie=5\n2\xe2\x82\xac=1\n",
+    };
+    TFuzzMutator mutator(20261216u, {"0", "1", "2", "3", "=", "\n", "<", "&", "\"", "]]>",
+                                     "\xc3\xa4", "\xe2\x82\xac", ":", "xml", " ", "\r"});
+    const int gelaufen =
+        FuttereFuzzZiel(lwFuzzXmlSchreiber, corpus, mutator, 3000, std::chrono::milliseconds(4000));
+    // How many ran depends on the machine's load; the seeds always run.
+    EXPECT_GE(gelaufen, int(corpus.size()));
+    std::printf("CoreFuzz: %d Eingaben\n", gelaufen);
+}
