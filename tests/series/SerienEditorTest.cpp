@@ -1,6 +1,7 @@
 // The series editor: its two layouts, the general page's lanes, the race rules with the
 // partial-distance warning, the points page with its bounds, defaults and templates, and the
 // edit dialog the start centre's series list opens.
+#include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
 #include "core/Meldungen.h"
 #include "core/UObject.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -369,6 +371,8 @@ TEST_F(SerienEditor, PunkteberechnungAusserhalbWirdGemeldetUndBleibtBisZurAender
     tSerienEditAuftrag auftrag;
     auftrag.Name = name;
     auftrag.Titel = QStringLiteral("SerienRennen: Winter bearbeiten");
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::string(f.Art) + (f.PlatzKaputt ? " mit Platz" : ""));
         QString beschaedigt = QString(heil).replace(
@@ -385,7 +389,14 @@ TEST_F(SerienEditor, PunkteberechnungAusserhalbWirdGemeldetUndBleibtBisZurAender
         LoescheAufgezeichneteMeldungen();
         for (int runde = 1; runde <= 3; ++runde) {
             SCOPED_TRACE(runde);
+            const QByteArray logVorher = log.SystemLog();
             ASSERT_TRUE(serie.LadeSession(name));
+            const QByteArray logNeu = log.SystemLog().mid(logVorher.size());
+            EXPECT_TRUE(logNeu.contains(QStringLiteral("Punktetabelle: beschädigter Wert "
+                                                       "Punkteberechnung \"%1\"")
+                                            .arg(QLatin1String(f.Art))
+                                            .toUtf8()))
+                << logNeu.toStdString();
             const TPunkteList& liste = *GlobalData->SerieDaten.PunkteList;
             EXPECT_EQ(liste.Punkteberechnung, 0) << "read as the table";
             EXPECT_DOUBLE_EQ(double(liste.PlatzPunkte(1, 3)), 10);
