@@ -53,7 +53,18 @@ void TPunkteList::LeseXML(TXMLHelper& xml)
                 QStringLiteral("Platz %1: ").arg(platz) +
                 kontext.Schaeden.last().mid(kontext.Schaeden.last().indexOf(u' ') + 1);
     }
-    Punkteberechnung = quint8(ElementInt(tabelle.child("Punkteberechnung")) & 0xFF);
+    // 0 (table) and 1 (formula) are the only kinds; any other number is damaged and reads as
+    // the table, so that the settings page, which offers only these two, saves it unchanged.
+    const pugi::xml_node berechnung = tabelle.child("Punkteberechnung");
+    const qint32 art = ElementInt(berechnung);
+    if (art == 0 || art == 1) {
+        Punkteberechnung = quint8(art);
+    } else {
+        Punkteberechnung = 0;
+        TSchadensKontext::Melde(QStringLiteral("Punkteberechnung \"%1\" (0 Tabelle oder "
+                                               "1 Formel)")
+                                    .arg(ElementText(berechnung)));
+    }
     ZpSchnellsteRunde = ElementInt(tabelle.child("ZpSchnellsteRunde"));
     ZpPoleQuali = ElementInt(tabelle.child("ZpPoleQuali"));
     if (kontext.Schaeden.isEmpty())

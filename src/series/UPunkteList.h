@@ -51,7 +51,7 @@ public:
 
     // ---- points model ----
     QStringList Punkte;           // entry i-1: points of place i, one decimal
-    quint8 Punkteberechnung = 0;  // 0 from the table, 1 by formula
+    quint8 Punkteberechnung = 0;  // 0 from the table, 1 by formula; read as 0 when damaged
     qint32 ZpSchnellsteRunde = 0; // extra points for the fastest lap
     qint32 ZpPoleQuali = 0;       // extra points for the pole position
 

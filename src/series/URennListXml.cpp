@@ -7,11 +7,12 @@
 #include "series/USerieXmlWerte.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
+#include <vector>
 
 using namespace seriexml;
 
@@ -116,17 +117,22 @@ void TRennList::SchreibeNeu(pugi::xml_node root) const
         SetzeBool(x, "Gefahren", l.Gefahren != 0);
     }
 
-    // Race by race and lane position by lane position, the first start of each pair in list
-    // order; sorted once rather than searched per race, so a large AnzahlRennen costs nothing.
-    std::map<std::pair<qint32, qint32>, const TRennSet*> starts;
+    // Race by race and lane position by lane position; sorted once rather than searched per
+    // race, so a large AnzahlRennen costs nothing. Two starts on one lane position of a race
+    // (a damaged heat, reported when it is read) are both written, in list order: dropping
+    // one would lose its laps and points.
+    std::vector<const TRennSet*> starts;
     const int hoechsterPlatz = HoechsterSteckPlatz();
     for (const auto& e : Starts) {
         const TRennSet& s = *e.Objekt;
         if (s.RennNummer >= 1 && s.RennNummer <= AnzahlRennen && s.SteckPlatz >= 1 &&
             s.SteckPlatz <= hoechsterPlatz)
-            starts.try_emplace({s.RennNummer, s.SteckPlatz}, &s);
+            starts.push_back(&s);
     }
-    for (const auto& [schluessel, start] : starts) {
+    std::stable_sort(starts.begin(), starts.end(), [](const TRennSet* a, const TRennSet* b) {
+        return std::pair(a->RennNummer, a->SteckPlatz) < std::pair(b->RennNummer, b->SteckPlatz);
+    });
+    for (const TRennSet* start : starts) {
         const TRennSet& s = *start;
         pugi::xml_node x = d.append_child("RennNummer");
         SetzeElementInt(x, s.RennNummer);
@@ -313,6 +319,8 @@ void TRennList::LeseStarts(TKindSuche& suche)
     // AnzahlRennen becomes the highest race number of the starts read (for a document this
     // program wrote, the race of the last start), so no start read lies beyond it.
     qint32 hoechstes = 0;
+    // The driver of the first start read on each lane position of each race.
+    QHash<std::pair<qint32, qint32>, QString> belegt;
     for (pugi::xml_node e = suche.Naechstes("RennNummer"); e; e = suche.Naechstes("RennNummer")) {
         const QString fahrer = LiesText(e, "FahrerName");
         if (IstLeererFahrer(fahrer))
@@ -325,13 +333,23 @@ void TRennList::LeseStarts(TKindSuche& suche)
                               .arg(MaxRennenImDurchgang));
             continue;
         }
+        const qint32 platz = LiesInt(e, "SteckPlatz");
         const TSerieResultat r =
-            AddStart(rennen, std::clamp(LiesInt(e, "Gruppe"), 0, MaxGruppenNummer),
-                     LiesInt(e, "SteckPlatz"), QString(), fahrer, LiesInt(e, "Slot"));
+            AddStart(rennen, std::clamp(LiesInt(e, "Gruppe"), 0, MaxGruppenNummer), platz,
+                     QString(), fahrer, LiesInt(e, "Slot"));
         if (!r.Ok()) {
             Protokolliere(QStringLiteral("Start übergangen: ") + r.Fehler);
             continue;
         }
+        // The program never plans two starts on one lane position of a race; both are kept.
+        if (const auto erster = belegt.constFind({rennen, platz}); erster != belegt.cend())
+            Protokolliere(QStringLiteral("RennNummer %1 SteckPlatz %2 doppelt belegt: %3 und %4 "
+                                         "(beide Starts bleiben erhalten)")
+                              .arg(rennen)
+                              .arg(platz)
+                              .arg(*erster, fahrer));
+        else
+            belegt.insert({rennen, platz}, fahrer);
         hoechstes = std::max(hoechstes, rennen);
         AnzahlRennen = hoechstes;
         SetzeRennenGefahren(rennen, LiesBool(e, "Gefahren"));

@@ -418,6 +418,123 @@ TEST_F(SerieSpeicher, DamagedLaneListOrEmptyNumberLosesNoStartOverSaves)
     }
 }
 
+// Two starts on one lane position of one race: each load reports the position with both
+// drivers, keeps both starts (laps, points) and the add-on points row, and three rounds of
+// loading and saving write the stored text back; changed, the heat is written anew with both.
+TEST_F(SerieSpeicher, DoubledLanePositionKeepsBothStartsOverSaves)
+{
+    TLogUmleitung log(m_Umgebung.Ordner.DatenPfad());
+    SpeichereZweiTage();
+    TRennList& vorher = *Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+    vorher.GetRennSet(1)->Punkte = 7.6L; // Bernd, race 1 at lane position 2
+    vorher.SetPunkteAddOn(QStringLiteral("Dieter"), 2.5L);
+    ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+    const QString heil = Gespeichert(DataModul2->ZConnection());
+    const int beginnTag2 = int(heil.indexOf(QStringLiteral("Renntag=\"Tag2\"")));
+
+    // The start of `fahrer` in race `rennen` of the second heat moved to lane position 1.
+    auto aufPlatz1 = [&](const QString& fahrer, int rennen) {
+        const QString kopf = QStringLiteral("<RennNummer RennNummerAktuell=\"%1\"").arg(rennen);
+        int stelle = beginnTag2;
+        for (;;) {
+            stelle = int(heil.indexOf(kopf, stelle + 1));
+            if (stelle < 0)
+                return QString();
+            const int ende = int(heil.indexOf(QStringLiteral("</RennNummer>"), stelle));
+            if (heil.mid(stelle, ende - stelle)
+                    .contains(QStringLiteral("FahrerName=\"%1\"").arg(fahrer)))
+                break;
+        }
+        const int platz = int(heil.indexOf(QStringLiteral("SteckPlatz=\""), stelle));
+        return QString(heil).replace(platz, int(qstrlen("SteckPlatz=\"2\"")),
+                                     QStringLiteral("SteckPlatz=\"1\""));
+    };
+    struct Fall
+    {
+        const char* Name;
+        QString Text;
+        QString Feld;
+        QString Fahrer; // the second start on the position
+        int Rennen;
+        int Runden;
+        double Punkte;
+    };
+    const Fall faelle[] = {
+        // Bernd drives only this start: without it he would be no participant, and the
+        // add-on points row of the drivers after him would change its number.
+        {"einziger Start", aufPlatz1(QStringLiteral("Bernd"), 1),
+         "RennNummer 1 SteckPlatz 1 doppelt belegt: Anna und Bernd", "Bernd", 1, 22, 7.6},
+        {"zweiter Start", aufPlatz1(QStringLiteral("Anna"), 2),
+         "RennNummer 2 SteckPlatz 1 doppelt belegt: Dieter und Anna", "Anna", 2, 0, 0},
+    };
+    // The add-on points rows of the stored heat, as written.
+    auto addOnZeilen = [](const QByteArray& durchgang) {
+        QByteArrayList zeilen;
+        for (qsizetype i = durchgang.indexOf("<PunkteAddOnSet"); i >= 0;
+             i = durchgang.indexOf("<PunkteAddOnSet", i + 1))
+            zeilen << durchgang.mid(i, durchgang.indexOf("</PunkteAddOnSet>", i) - i);
+        return zeilen;
+    };
+    const auto pruefeTag2 = [](const Fall& f) {
+        const TRennList* d = Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->AnzahlRennSets(), 5) << "no start lost";
+        EXPECT_EQ(d->AnzahlFahrer(), 4);
+        const TRennSet* zweiter = nullptr;
+        for (int i = 0; i < d->AnzahlRennSets(); ++i)
+            if (d->GetRennSet(i)->FahrerName == f.Fahrer &&
+                d->GetRennSet(i)->RennNummer == f.Rennen)
+                zweiter = d->GetRennSet(i);
+        ASSERT_NE(zweiter, nullptr);
+        EXPECT_EQ(zweiter->SteckPlatz, 1);
+        EXPECT_EQ(zweiter->Runden, f.Runden);
+        EXPECT_DOUBLE_EQ(double(zweiter->Punkte), f.Punkte);
+        const TPunkteAddOnSet* addOn = d->GetPunkteAddOn(QStringLiteral("Dieter"));
+        ASSERT_NE(addOn, nullptr);
+        EXPECT_EQ(double(addOn->PunkteAddOn), 2.5);
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        ASSERT_FALSE(f.Text.isEmpty());
+        ASSERT_NE(f.Text, heil);
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otSerieTSerie, kName, f.Text));
+        const QByteArray gespeichert = DurchgangElement(f.Text, "Tag2");
+        for (int runde = 1; runde <= 3; ++runde) {
+            SCOPED_TRACE(runde);
+            const QByteArray logVorher = log.SystemLog();
+            Serie().LoescheDurchgaenge();
+            const TSerieResultat r = LadeSerieTSerie(kName);
+            ASSERT_TRUE(r.Ok()) << r.Fehler.toStdString();
+            EXPECT_EQ(r.Hinweis.count(QStringLiteral("Renntag Tag2, Durchgang 1: ")), 1)
+                << r.Hinweis.toStdString();
+            EXPECT_EQ(r.Hinweis.count(f.Feld), 1) << r.Hinweis.toStdString();
+            EXPECT_FALSE(r.Hinweis.contains(QStringLiteral("Tag1"))) << r.Hinweis.toStdString();
+            const QByteArray neu = log.SystemLog().mid(logVorher.size());
+            EXPECT_TRUE(neu.contains("Serie \"Meisterschaft\", Renntag \"Tag2\", Durchgang 1: "))
+                << neu.toStdString();
+            EXPECT_TRUE(neu.contains(f.Feld.toUtf8())) << neu.toStdString();
+            pruefeTag2(f);
+            ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+            EXPECT_EQ(DurchgangElement(Gespeichert(DataModul2->ZConnection()), "Tag2"), gespeichert)
+                << "the stored text stays while the heat is unchanged";
+        }
+
+        // Changed by the user: written anew, with both starts and the same add-on points row.
+        TRennList& d = *Serie().GetDurchgang(QStringLiteral("Tag2"), 1);
+        d.QualiEinstellungen.QualiAufAllenSpuren = !d.QualiEinstellungen.QualiAufAllenSpuren;
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        const QByteArray anders = DurchgangElement(Gespeichert(DataModul2->ZConnection()), "Tag2");
+        EXPECT_NE(anders, gespeichert);
+        EXPECT_EQ(addOnZeilen(anders), addOnZeilen(gespeichert));
+        EXPECT_EQ(anders.count("<RennNummer "), 5);
+        Serie().LoescheDurchgaenge();
+        const TSerieResultat wieder = LadeSerieTSerie(kName);
+        ASSERT_TRUE(wieder.Ok());
+        EXPECT_TRUE(wieder.Hinweis.contains(f.Feld)) << "still two starts on one position";
+        pruefeTag2(f);
+    }
+}
+
 // ---- MariaDB ------------------------------------------------------------------------------
 
 namespace {

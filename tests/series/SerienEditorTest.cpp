@@ -1,6 +1,7 @@
 // The series editor: its two layouts, the general page's lanes, the race rules with the
 // partial-distance warning, the points page with its bounds, defaults and templates, and the
 // edit dialog the start centre's series list opens.
+#include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
 #include "core/Meldungen.h"
 #include "core/UObject.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -343,3 +345,104 @@ TEST_F(SerienEditor, BeschaedigtePunkteWerdenGemeldetUndBleibenBisZurAenderung)
 }
 
 } // namespace
+
+// A stored "Punkteberechnung" other than 0 (table) or 1 (formula), alone or beside a damaged
+// place: told once, read as the table, and three rounds of opening, saving unchanged and
+// storing keep the stored table; choosing the formula on the page writes it anew.
+TEST_F(SerienEditor, PunkteberechnungAusserhalbWirdGemeldetUndBleibtBisZurAenderung)
+{
+    const QString name = QStringLiteral("Winter");
+    GlobalData->SerieDaten.SerieName = name;
+    TFrameSRPunkte(nullptr).SetzeStandardwerte(); // 10 places, 10 down to 1
+    TObjRennSession serie;
+    serie.Typ = otSerie;
+    ASSERT_TRUE(serie.SpeichereSession(name, QString()));
+    QString heil;
+    ASSERT_TRUE(TObjectDB().Laden(otSerie, name, heil));
+    const QString berechnung0 = QStringLiteral("<Punkteberechnung>0</Punkteberechnung>");
+    ASSERT_TRUE(heil.contains(berechnung0));
+    ASSERT_TRUE(heil.contains(QStringLiteral("Punkte=\"90\"")));
+
+    const struct
+    {
+        const char* Art;  // stored in "Punkteberechnung"
+        bool PlatzKaputt; // place 2 holds "neun" as well
+    } faelle[] = {{"7", true}, {"7", false}, {"257", false}, {"-1", true}, {"2", false}};
+    tSerienEditAuftrag auftrag;
+    auftrag.Name = name;
+    auftrag.Titel = QStringLiteral("SerienRennen: Winter bearbeiten");
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.Art) + (f.PlatzKaputt ? " mit Platz" : ""));
+        QString beschaedigt = QString(heil).replace(
+            berechnung0,
+            QStringLiteral("<Punkteberechnung>%1</Punkteberechnung>").arg(QLatin1String(f.Art)));
+        if (f.PlatzKaputt)
+            beschaedigt.replace(QStringLiteral("Punkte=\"90\""), QStringLiteral("Punkte=\"neun\""));
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otSerie, name, beschaedigt));
+
+        ImDialog = [](QDialog& d) {
+            d.show();
+            QTest::mouseClick(static_cast<TFrmSerienRennenEdit&>(d).btnSave, Qt::LeftButton);
+        };
+        LoescheAufgezeichneteMeldungen();
+        for (int runde = 1; runde <= 3; ++runde) {
+            SCOPED_TRACE(runde);
+            const QByteArray logVorher = log.SystemLog();
+            ASSERT_TRUE(serie.LadeSession(name));
+            const QByteArray logNeu = log.SystemLog().mid(logVorher.size());
+            EXPECT_TRUE(logNeu.contains(QStringLiteral("Punktetabelle: beschädigter Wert "
+                                                       "Punkteberechnung \"%1\"")
+                                            .arg(QLatin1String(f.Art))
+                                            .toUtf8()))
+                << logNeu.toStdString();
+            const TPunkteList& liste = *GlobalData->SerieDaten.PunkteList;
+            EXPECT_EQ(liste.Punkteberechnung, 0) << "read as the table";
+            EXPECT_DOUBLE_EQ(double(liste.PlatzPunkte(1, 3)), 10);
+            ASSERT_TRUE(BearbeiteSerie(auftrag, nullptr));
+            ASSERT_TRUE(serie.SpeichereSession(name, QString()));
+            QString text;
+            ASSERT_TRUE(TObjectDB().Laden(otSerie, name, text));
+            EXPECT_EQ(PunkteTabelle(text), PunkteTabelle(beschaedigt));
+        }
+        const auto meldungen = AufgezeichneteMeldungen();
+        ASSERT_EQ(meldungen.size(), 1u);
+        const QString meldung = meldungen.front().Meldung.Text;
+        EXPECT_EQ(meldungen.front().Meldung.Art, maWarnung);
+        QStringList teile{QStringLiteral("Punktetabelle der Serie \"Winter\""),
+                          QStringLiteral("Punkteberechnung \"%1\"").arg(QLatin1String(f.Art)),
+                          QStringLiteral("bleibt erhalten")};
+        if (f.PlatzKaputt)
+            teile << QStringLiteral("Platz 2: Punkte=\"neun\"");
+        for (const QString& teil : std::as_const(teile))
+            EXPECT_TRUE(meldung.contains(teil)) << teil.toStdString() << "\n"
+                                                << meldung.toStdString();
+
+        // The user chooses the formula: the table is written anew and reads without a word.
+        ImDialog = [](QDialog& d) {
+            d.show();
+            auto& edit = static_cast<TFrmSerienRennenEdit&>(d);
+            QRadioButton* formel = edit.SerienRennenEdit->SRPunkte->rbFormel;
+            QTest::mouseClick(formel, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, formel->height() / 2));
+            QTest::mouseClick(edit.btnSave, Qt::LeftButton);
+        };
+        ASSERT_TRUE(serie.LadeSession(name));
+        ASSERT_TRUE(BearbeiteSerie(auftrag, nullptr));
+        ASSERT_TRUE(serie.SpeichereSession(name, QString()));
+        QString text;
+        ASSERT_TRUE(TObjectDB().Laden(otSerie, name, text));
+        const QByteArray neu = PunkteTabelle(text);
+        EXPECT_TRUE(neu.contains("<Punkteberechnung>1</Punkteberechnung>")) << neu.toStdString();
+        EXPECT_EQ(neu.contains("<Platz Punkte=\"0\">2</Platz>"), f.PlatzKaputt)
+            << neu.toStdString();
+        LoescheAufgezeichneteMeldungen();
+        ImDialog = [](QDialog& d) { static_cast<TFrmSerienRennenEdit&>(d).btnCancel->click(); };
+        ASSERT_TRUE(serie.LadeSession(name));
+        EXPECT_TRUE(GlobalData->SerieDaten.PunkteList->Schaeden().isEmpty());
+        EXPECT_EQ(GlobalData->SerieDaten.PunkteList->Punkteberechnung, 1);
+        EXPECT_FALSE(BearbeiteSerie(auftrag, nullptr));
+        EXPECT_TRUE(AufgezeichneteMeldungen().empty());
+    }
+}

@@ -29,9 +29,13 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
+#include <QMap>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -530,11 +534,19 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     TGrafik3D& tiefe = *grafik.Grafik3D;
     const QString titel = seite.sInfo->text();
     // The values each driver's marks must show, as the flat chart's point labels print them.
+    // In German form.
     std::multiset<QString> werte;
     for (int runde = 1; runde <= 4; ++runde) {
-        werte.insert(QString::number((9000 + runde * 100) / 1000.0));
-        werte.insert(QString::number((9600 - runde * 50) / 1000.0));
+        werte.insert(QString::number((9000 + runde * 100) / 1000.0).replace(u'.', u','));
+        werte.insert(QString::number((9600 - runde * 50) / 1000.0).replace(u'.', u','));
     }
+    auto marken = [&] {
+        std::multiset<QString> m;
+        for (QGraphicsItem* i : tiefe.Marken()->childItems())
+            if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i); t && t->isVisible())
+                m.insert(t->text());
+        return m;
+    };
     auto titelDa = [&] {
         EXPECT_TRUE(HatText(grafik, titel));
         EXPECT_TRUE(HatText(grafik, QStringLiteral("Runde")));
@@ -552,8 +564,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     KlickeKasten(grafik.cbWerte);
     ASSERT_TRUE(grafik.cbWerte->isChecked());
     Klicke(grafik.btnAktualisieren);
-    for (QAbstractSeries* r : chart->series())
-        EXPECT_TRUE(qobject_cast<QLineSeries*>(r)->pointLabelsVisible());
+    EXPECT_EQ(marken(), werte) << "every point has its value mark";
     const QImage flachMitWerten = bild();
     if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER"); !ordner.isEmpty())
         grafik.grab().save(ordner + QStringLiteral("/rundengrafik-flach.png"));
@@ -567,7 +578,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     EXPECT_TRUE(flachText.contains(QStringLiteral("RundenzeitinSec")));
     EXPECT_EQ(flachText.count(QStringLiteral("Runde")), 2) << "the axis titles once each";
     // Marks that no axis label holds as part of it.
-    const QStringList eigeneMarken{"9.55", "9.45", "9.2", "9.3"};
+    const QStringList eigeneMarken{"9,55", "9,45", "9,2", "9,3"};
     for (const QString& m : eigeneMarken)
         EXPECT_TRUE(flachText.contains(m)) << m.toStdString();
 
@@ -589,11 +600,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     for (QGraphicsItem* i : tiefe.Baender()->childItems())
         baender += dynamic_cast<QGraphicsPolygonItem*>(i) != nullptr;
     EXPECT_EQ(baender, 6);
-    std::multiset<QString> marken;
-    for (QGraphicsItem* i : tiefe.Marken()->childItems())
-        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i); t && t->isVisible())
-            marken.insert(t->text());
-    EXPECT_EQ(marken, werte) << "every point keeps its value mark";
+    EXPECT_EQ(marken(), werte) << "every point keeps its value mark";
     for (QAbstractSeries* r : chart->series())
         EXPECT_FALSE(qobject_cast<QLineSeries*>(r)->pointLabelsVisible())
             << "the band shows the marks, not the flat line";
@@ -642,8 +649,141 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
     EXPECT_EQ(tiefe.Tiefe(), 0);
     EXPECT_TRUE(tiefe.Waende()->childItems().isEmpty());
     EXPECT_TRUE(tiefe.Baender()->childItems().isEmpty());
-    EXPECT_TRUE(tiefe.Marken()->childItems().isEmpty());
+    EXPECT_EQ(marken(), werte) << "the flat marks again";
     EXPECT_EQ(bild(), flachMitWerten);
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
+}
+
+// Three drivers, two of them with equal lap times: flat and in 3-D, the legend names every
+// driver beside a marker in the colour of his line, on screen and in the printed PDF; values
+// and the lap-time axis read in German form, and no value mark covers another or an axis label.
+TEST_F(EinzelrundenSeite, LapChartLegendNamesEveryDriverInTheColourOfHisLine)
+{
+    const qint64 s = Sitzung("20240301", "090000", "r");
+    const int anna[] = {17601, 17700, 17650, 17580};
+    const int gleich[] = {18000, 17900, 17900, 17800};
+    for (int runde = 1; runde <= 4; ++runde) {
+        Runde(s, Lap("Anna", runde, anna[runde - 1], 100000 - runde * 2500));
+        Runde(s, Lap("Bernd", runde, gleich[runde - 1], 100000 - runde * 2000));
+        Runde(s, Lap("Carla", runde, gleich[runde - 1], 100000 - runde * 2000));
+    }
+    TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    TFormGrafStatistik grafik;
+    OeffneGrafik(grafik, seite);
+    QChart* chart = grafik.Grafik->chart();
+    const TGrafik3D& tiefe = *grafik.Grafik3D;
+    KlickeKasten(grafik.cbWerte);
+    ASSERT_TRUE(grafik.cbWerte->isChecked());
+    const std::multiset<QString> werte{"17,601", "17,7", "17,65", "17,58", "18",   "17,9",
+                                       "17,9",   "17,8", "18",    "17,9",  "17,9", "17,8"};
+
+    // Everything on the scene below the legend's own items.
+    auto imLegende = [&](const QGraphicsItem* i) {
+        for (; i; i = i->parentItem())
+            if (i == chart->legend())
+                return true;
+        return false;
+    };
+    QMap<QString, QColor> farben; // of the flat lines
+    for (const bool raeumlich : {false, true}) {
+        SCOPED_TRACE(raeumlich ? "3D" : "flach");
+        if (grafik.cb3D->isChecked() != raeumlich)
+            KlickeKasten(grafik.cb3D);
+        Klicke(grafik.btnAktualisieren);
+        QList<QGraphicsSimpleTextItem*> marken;
+        ASSERT_TRUE(WarteBis([&] {
+            marken.clear();
+            for (QGraphicsItem* i : tiefe.Marken()->childItems())
+                if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i); t && t->isVisible())
+                    marken << t;
+            return chart->plotArea().width() > 100 && marken.size() == 12 &&
+                   (!raeumlich || !tiefe.Baender()->childItems().isEmpty());
+        }));
+        QApplication::processEvents();
+        const QImage bild = grafik.Grafik->grab().toImage();
+        if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER"); !ordner.isEmpty())
+            grafik.grab().save(ordner + (raeumlich ? QStringLiteral("/legende-3d.png")
+                                                   : QStringLiteral("/legende-flach.png")));
+
+        // Each driver's name and marker in the legend, in his line's colour.
+        ASSERT_EQ(chart->series().size(), 3);
+        for (QAbstractSeries* reihe : chart->series()) {
+            const QString name = reihe->name();
+            SCOPED_TRACE(name.toStdString());
+            if (!raeumlich)
+                farben[name] = qobject_cast<QLineSeries*>(reihe)->color();
+            const QColor farbe = farben.value(name);
+            ASSERT_TRUE(farbe.isValid());
+            QGraphicsTextItem* beschriftung = nullptr;
+            for (QGraphicsItem* i : grafik.Grafik->scene()->items())
+                if (auto* t = dynamic_cast<QGraphicsTextItem*>(i);
+                    t && t->isVisible() && imLegende(t) && t->toPlainText() == name)
+                    beschriftung = t;
+            ASSERT_NE(beschriftung, nullptr) << "the legend names the driver";
+            EXPECT_EQ(beschriftung->defaultTextColor(), farbe);
+            QAbstractGraphicsShapeItem* markierung = nullptr;
+            for (QGraphicsItem* i : beschriftung->parentItem()->childItems())
+                if (auto* f = dynamic_cast<QAbstractGraphicsShapeItem*>(i); f && f->isVisible())
+                    markierung = f;
+            ASSERT_NE(markierung, nullptr);
+            EXPECT_EQ(markierung->brush().color(), farbe);
+            // Painted: the marker's middle shows the colour.
+            const QPoint mitte =
+                grafik.Grafik->mapFromScene(markierung->sceneBoundingRect().center());
+            EXPECT_EQ(bild.pixelColor(mitte), farbe) << mitte.x() << "," << mitte.y();
+        }
+        EXPECT_EQ(QSet<QRgb>({farben.value("Anna").rgb(), farben.value("Bernd").rgb(),
+                              farben.value("Carla").rgb()})
+                      .size(),
+                  3)
+            << "three lines told apart";
+
+        // The value marks in German form; none covers another or a label of the axes.
+        std::multiset<QString> texte;
+        for (const QGraphicsSimpleTextItem* m : std::as_const(marken))
+            texte.insert(m->text());
+        EXPECT_EQ(texte, werte);
+        QList<QRectF> achsenTexte;
+        QStringList zahlen;
+        const QRectF flaeche = chart->mapRectToScene(chart->plotArea());
+        for (QGraphicsTextItem* t : SzenenTexte(grafik)) {
+            if (imLegende(t) || t->toPlainText() == chart->title())
+                continue;
+            achsenTexte << t->sceneBoundingRect();
+            if (t->sceneBoundingRect().right() <= flaeche.left() &&
+                t->toPlainText() != QLatin1String("Rundenzeit in Sec"))
+                zahlen << t->toPlainText();
+        }
+        for (int i = 0; i < marken.size(); ++i) {
+            const QRectF r = marken.at(i)->sceneBoundingRect();
+            for (int j = i + 1; j < marken.size(); ++j)
+                EXPECT_FALSE(r.intersects(marken.at(j)->sceneBoundingRect()))
+                    << marken.at(i)->text().toStdString() << " / "
+                    << marken.at(j)->text().toStdString();
+            for (const QRectF& a : std::as_const(achsenTexte))
+                EXPECT_FALSE(r.intersects(a)) << marken.at(i)->text().toStdString();
+        }
+        // The lap-time axis from 17,58 to 19,00 ("Max. Rundenzeit").
+        ASSERT_FALSE(zahlen.isEmpty());
+        EXPECT_TRUE(zahlen.contains(QStringLiteral("17,58"))) << zahlen.join(' ').toStdString();
+        for (const QString& z : std::as_const(zahlen))
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d+$")).match(z).hasMatch())
+                << z.toStdString();
+
+        // On paper: every name and the marks in German form.
+        const tPdfInhalt gedruckt = DruckeGrafikPdf(
+            grafik, raeumlich ? QStringLiteral("legende-3d.pdf") : QStringLiteral("legende.pdf"));
+        ASSERT_EQ(gedruckt.Seiten, 1);
+        if (const QString ordner = qEnvironmentVariable("LW_BILDER_ORDNER"); !ordner.isEmpty())
+            gedruckt.ErsteSeite.save(ordner + (raeumlich ? QStringLiteral("/legende-3d-pdf.png")
+                                                         : QStringLiteral("/legende-pdf.png")));
+        const QString text = OhneLeerraum(gedruckt.Texte.join(QString()));
+        for (const char* name : {"Anna", "Bernd", "Carla"})
+            EXPECT_TRUE(text.contains(QLatin1String(name))) << name << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("17,601"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("17,58")));
+        EXPECT_FALSE(text.contains(QStringLiteral("17.6"))) << text.toStdString();
+    }
     EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(' ').toStdString();
 }
 

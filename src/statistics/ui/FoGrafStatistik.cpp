@@ -15,8 +15,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -76,6 +80,12 @@ TFormGrafStatistik::TFormGrafStatistik(QWidget* parent) : TFrmBase(parent)
     links->addStretch();
 
     auto* chart = new QChart;
+    // Axis labels in German form ("30,5"), like the lap list beside the chart.
+    QLocale deutsch(QLocale::German, QLocale::Germany);
+    deutsch.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(deutsch);
+    chart->setLocalizeNumbers(true);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
     Grafik = new QChartView(chart, Inhalt);
     Grafik->setRenderHint(QPainter::Antialiasing);
     Grafik3D = new TGrafik3D(chart);
@@ -169,7 +179,9 @@ bool TFormGrafStatistik::Zeichne()
     if (!m_AchseX) {
         m_AchseX = new QValueAxis;
         m_AchseX->setTitleText(QStringLiteral("Runde"));
-        m_AchseX->setLabelFormat(QStringLiteral("%d"));
+        // With localised numbers Qt Charts reads only formats with a precision; "%d" would
+        // leave the labels empty.
+        m_AchseX->setLabelFormat(QStringLiteral("%.0f"));
         // Ticks on whole laps only: five fixed ticks over two laps read "1 1 1 1 2".
         m_AchseX->setTickType(QValueAxis::TicksDynamic);
         m_AchseX->setMinorTickCount(0);
@@ -189,6 +201,7 @@ bool TFormGrafStatistik::Zeichne()
     double xMin = RundeVon->value(), xMax = std::max(RundeBis->value(), RundeVon->value() + 1);
     double yMin = 0, yMax = 0;
     bool ersterPunkt = true;
+    QList<QColor> farben;
     for (QCheckBox* cb : std::as_const(cbFahrer)) {
         if (cb->isHidden() || !cb->isChecked())
             continue;
@@ -196,8 +209,8 @@ bool TFormGrafStatistik::Zeichne()
         reihe->setName(cb->text());
         reihe->setPointsVisible(true);
         reihe->setPointLabelsVisible(cbWerte->isChecked());
-        reihe->setPointLabelsFormat(QStringLiteral("@yPoint")); // the value, not "lap, value"
-        reihe->setPointLabelsClipping(false); // marks at the first and last lap stay whole
+        // The value, not "lap, value"; drawn by Grafik3D in both views.
+        reihe->setPointLabelsFormat(QStringLiteral("@yPoint"));
         const QList<QPointF> punkte =
             m_Daten.Punkte(cb->text(), wert, RundeVon->value(), RundeBis->value());
         reihe->replace(punkte);
@@ -209,6 +222,7 @@ bool TFormGrafStatistik::Zeichne()
         chart->addSeries(reihe);
         reihe->attachAxis(x);
         reihe->attachAxis(y);
+        farben << reihe->color(); // the theme's, given on adding
     }
     x->setRange(xMin, xMax);
     x->setTickAnchor(xMin);
@@ -222,6 +236,16 @@ bool TFormGrafStatistik::Zeichne()
     }
     Grafik3D->SetzeAktiv(cb3D->isChecked());
     Grafik3D->Aktualisiere();
+    // After the 3-D view took the lines' pens: each driver's marker and name in the colour of
+    // his line, set as the legend's own so that no change of the series' pen takes it away.
+    const QList<QAbstractSeries*> reihen = chart->series();
+    for (int i = 0; i < reihen.size() && i < farben.size(); ++i)
+        for (QLegendMarker* m : chart->legend()->markers(reihen.at(i))) {
+            m->setVisible(true);
+            m->setBrush(farben.at(i));
+            m->setPen(QPen(farben.at(i).darker(130)));
+            m->setLabelBrush(farben.at(i));
+        }
     return true;
 }
 

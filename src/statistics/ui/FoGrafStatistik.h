@@ -2,6 +2,8 @@
 // laps RundeVon to RundeBis, of the fuel level, the consumption per lap, the lap time or the
 // position, taken from the lap list of the single-lap page. "3D Ansicht" draws the series as
 // bands in depth between walls (statistics/ui/Grafik3D.h); printing prints the view shown.
+// The legend names each driver in the colour of his line; numbers (axis labels, value marks)
+// are written in German form.
 //
 // Window thread only.
 #pragma once

@@ -1,5 +1,7 @@
 #include "statistics/ui/Grafik3D.h"
 
+#include "statistics/ui/GrafikWertMarken.h"
+
 #include <QBrush>
 #include <QChart>
 #include <QGraphicsEllipseItem>
@@ -8,8 +10,6 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsSimpleTextItem>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainterPath>
 #include <QPen>
@@ -79,6 +79,18 @@ QGraphicsPolygonItem* WandFlaeche(QGraphicsItem* eltern, const QPolygonF& ecken,
     return f;
 }
 
+// Where the value (x, y) lies on the plot area `p`.
+QPointF Ort(const QRectF& p, const QValueAxis* ax, const QValueAxis* ay, qreal x, qreal y)
+{
+    return {p.left() + (x - ax->min()) / (ax->max() - ax->min()) * p.width(),
+            p.bottom() - (y - ay->min()) / (ay->max() - ay->min()) * p.height()};
+}
+
+bool AchsenBereit(const QValueAxis* ax, const QValueAxis* ay)
+{
+    return ax && ay && ax->max() > ax->min() && ay->max() > ay->min();
+}
+
 void GitterLinie(QGraphicsItem* eltern, const QPointF& a, const QPointF& b, const QColor& farbe)
 {
     auto* l = new QGraphicsLineItem(QLineF(a, b), eltern);
@@ -130,12 +142,6 @@ void TGrafik3D::Aktualisiere()
 {
     Leere();
     m_Reihen.clear();
-    if (!m_Aktiv) {
-        m_Tiefe = 0;
-        if (m_Fest.isValid())
-            LegeNeuAus();
-        return;
-    }
     for (QAbstractSeries* s : m_Chart->series()) {
         auto* linie = qobject_cast<QLineSeries*>(s);
         if (!linie)
@@ -147,14 +153,21 @@ void TGrafik3D::Aktualisiere()
                  linie->pointLabelsFont(),
                  linie->pointLabelsColor()};
         m_Reihen << r;
-        // The band takes over what the line drew; the legend keeps the series' colour.
+        // The marks drawn here take over the point labels, which Qt places on top of each
+        // other for equal values and over the axis labels at the plot area's edge.
         linie->setPointLabelsVisible(false);
+        if (!m_Aktiv)
+            continue;
+        // The band takes over what the line drew.
         linie->setPointsVisible(false);
         linie->setPen(QPen(Qt::NoPen));
-        for (QLegendMarker* m : m_Chart->legend()->markers(linie)) {
-            m->setBrush(r.Farbe);
-            m->setPen(QPen(r.Farbe.darker(130)));
-        }
+    }
+    if (!m_Aktiv) {
+        m_Tiefe = 0;
+        if (m_Fest.isValid())
+            LegeNeuAus();
+        BaueMarken(m_Chart->plotArea(), QPointF());
+        return;
     }
     // The grid goes onto the walls.
     for (QAbstractAxis* a : m_Chart->axes()) {
@@ -190,8 +203,13 @@ void TGrafik3D::GroesseGeaendert()
 
 void TGrafik3D::PlotFlaecheGeaendert(const QRectF& flaeche)
 {
-    if (m_Neuaufbau || !m_Aktiv)
+    if (m_Neuaufbau)
         return;
+    if (!m_Aktiv) {
+        Leere();
+        BaueMarken(flaeche, QPointF());
+        return;
+    }
     auto gleich = [](const QRectF& a, const QRectF& b) {
         return std::abs(a.left() - b.left()) < 0.5 && std::abs(a.top() - b.top()) < 0.5 &&
                std::abs(a.right() - b.right()) < 0.5 && std::abs(a.bottom() - b.bottom()) < 0.5;
@@ -220,14 +238,11 @@ void TGrafik3D::BaueTeile()
     Leere();
     const QValueAxis* ax = WertAchse(m_Chart, Qt::Horizontal);
     const QValueAxis* ay = WertAchse(m_Chart, Qt::Vertical);
-    if (!ax || !ay || !(ax->max() > ax->min()) || !(ay->max() > ay->min()))
+    if (!AchsenBereit(ax, ay))
         return;
     const QRectF p = m_Fest;
     const QPointF o = Versatz();
-    auto ort = [&](qreal x, qreal y) {
-        return QPointF(p.left() + (x - ax->min()) / (ax->max() - ax->min()) * p.width(),
-                       p.bottom() - (y - ay->min()) / (ay->max() - ay->min()) * p.height());
-    };
+    auto ort = [&](qreal x, qreal y) { return Ort(p, ax, ay, x, y); };
 
     // Walls and floor, with the grid of the axes' ticks.
     WandFlaeche(m_Waende, QPolygonF(p.translated(o)), RueckwandFarbe, KantenFarbe);
@@ -290,24 +305,41 @@ void TGrafik3D::BaueTeile()
             punkt->setBrush(reihe.Farbe);
             punkt->setPen(QPen(reihe.Farbe.darker(150), 1));
         }
-        if (!reihe.Werte)
+    }
+    BaueMarken(p, o);
+}
+
+void TGrafik3D::BaueMarken(const QRectF& p, const QPointF& o)
+{
+    const QValueAxis* ax = WertAchse(m_Chart, Qt::Horizontal);
+    const QValueAxis* ay = WertAchse(m_Chart, Qt::Vertical);
+    if (!AchsenBereit(ax, ay) || p.width() < 1 || p.height() < 1)
+        return;
+    QList<TWertMarke> marken;
+    QList<QGraphicsSimpleTextItem*> texte;
+    // Front to back: the front series' marks keep the places next to their points.
+    const int n = int(m_Reihen.size());
+    for (int k = 0; k < n; ++k) {
+        const TReihe& reihe = m_Reihen.at(k);
+        if (!reihe.Reihe || !reihe.Werte)
             continue;
-        const QList<QPointF> werte = reihe.Reihe->points();
-        for (int i = 0; i < werte.size(); ++i) {
-            const QPointF& w = werte.at(i);
+        const QPointF vorn = o * (qreal(k) / n);
+        for (const QPointF& w : reihe.Reihe->points()) {
             if (w.x() < ax->min() || w.x() > ax->max() || w.y() < ay->min() || w.y() > ay->max())
                 continue;
-            // The text the flat chart's point labels show.
             QString text = reihe.WerteFormat;
-            text.replace(QLatin1String("@yPoint"), QString::number(w.y()))
-                .replace(QLatin1String("@xPoint"), QString::number(w.x()));
+            text.replace(QLatin1String("@yPoint"), WertMarkenText(w.y()))
+                .replace(QLatin1String("@xPoint"), WertMarkenText(w.x()));
             auto* marke = new QGraphicsSimpleTextItem(text, m_Marken);
             marke->setFont(reihe.WerteFont);
             marke->setBrush(reihe.WerteFarbe);
-            const QRectF groesse = marke->boundingRect();
-            const QPointF ziel = punkte.at(i) + vorn;
-            marke->setPos(ziel.x() - groesse.width() / 2,
-                          ziel.y() - PunktRadius - 2 - groesse.height());
+            marken << TWertMarke{Ort(p, ax, ay, w.x(), w.y()) + vorn, marke->boundingRect().size()};
+            texte << marke;
         }
     }
+    // The front plane and the depth above and right of it; the axes' labels stand outside.
+    const QRectF flaeche(p.left(), p.top() + o.y(), p.width() + o.x(), p.height() - o.y());
+    const QList<QPointF> orte = PlatziereWertMarken(marken, flaeche, PunktRadius + 2);
+    for (int i = 0; i < texte.size(); ++i)
+        texte[i]->setPos(orte.at(i));
 }

@@ -1,9 +1,13 @@
 // The 3-D view of a line chart: Qt Charts draws no depth, so the chart's scene gets it painted
 // over: the plot area becomes the front plane, a back wall, a left wall and a floor recede to
 // the upper right, and every series is a band at a depth of its own (the first series in
-// front), with its points and value marks on the band's front edge. The series stay in the
-// chart for the legend and the axes, drawn invisibly; titles, axes and their ranges are the
-// chart's own, so printing the view prints what is on screen.
+// front), with its points on the band's front edge. The series stay in the chart for the legend
+// and the axes, drawn invisibly; titles, axes and their ranges are the chart's own, so printing
+// the view prints what is on screen.
+//
+// The value marks (the series' point labels) are painted here in both views, in German form
+// and placed so that equal values do not cover one another and no mark covers an axis label
+// (statistics/ui/GrafikWertMarken.h); the series' own point labels stay off.
 //
 // The plot area is laid out by the chart; in 3-D it is then fixed, narrowed by the depth at the
 // top and on the right, and laid out anew whenever the chart's size or its axes change.
@@ -34,15 +38,15 @@ public:
     void SetzeAktiv(bool an) { m_Aktiv = an; }
     bool Aktiv() const { return m_Aktiv; }
 
-    // After the chart's series and axes were made anew. In 3-D each line series hands its
-    // colour, points and value marks (its point labels) over to the drawn band; flat, the
-    // chart is left as it was made and any drawn depth goes.
+    // After the chart's series and axes were made anew. Each line series hands its value
+    // marks (its point labels) over to the marks drawn here; in 3-D also its colour and points
+    // to the drawn band. Flat, any drawn depth goes. The legend is left to the caller.
     void Aktualisiere();
 
     // The whole depth in pixels; 0 in the flat view or before the chart was laid out.
     qreal Tiefe() const { return m_Tiefe; }
     // The drawn parts: walls and their grid, the series' bands and points, the value marks.
-    // Empty groups in the flat view.
+    // Flat, only the value marks are drawn.
     QGraphicsItem* Waende() const;
     QGraphicsItem* Baender() const;
     QGraphicsItem* Marken() const;
@@ -66,6 +70,8 @@ private:
     void Fixiere(const QRectF& flaeche);
     void Leere();
     void BaueTeile();
+    // The value marks of the series for the front plane `p` and the whole depth `o` (0 flat).
+    void BaueMarken(const QRectF& p, const QPointF& o);
     QPointF Versatz() const;
 
     QChart* m_Chart = nullptr;
