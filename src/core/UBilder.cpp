@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QtPlugin>
 #include <algorithm>
+#include <functional>
 
 // Windows metafiles through Qt's image readers wherever a picture is loaded (UMetafilePlugin.h).
 Q_IMPORT_PLUGIN(TMetafileLeserPlugin)
@@ -36,11 +37,21 @@ void SetzeFehler(QString* fehler, const QString& text)
         *fehler = text;
 }
 
-// Reads a picture by its content (the name's extension may lie).
-QImage LeseBild(const QString& datei, QString* fehler = nullptr)
+// Reads a picture by its content (the name's extension may lie). With `groesseFuer`, a picture
+// is read at the size it gives for the picture's own size where that is smaller: a metafile is
+// then drawn only at the size it is needed and a JPEG decoded smaller, instead of first at its
+// full size.
+QImage LeseBild(const QString& datei, QString* fehler = nullptr,
+                const std::function<QSize(const QSize&)>& groesseFuer = {})
 {
     QImageReader leser(datei);
     leser.setDecideFormatFromContent(true);
+    if (groesseFuer) {
+        const QSize eigene = leser.size();
+        const QSize ziel = eigene.isValid() ? groesseFuer(eigene) : QSize();
+        if (!ziel.isEmpty() && (ziel.width() < eigene.width() || ziel.height() < eigene.height()))
+            leser.setScaledSize(ziel);
+    }
     QImage bild = leser.read();
     if (bild.isNull())
         SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: %2")
@@ -236,7 +247,9 @@ bool TGrafikHelper::SkaliereJPEG(const QString& quelle, const QString& ziel, int
                     QStringLiteral("Ungültige Bildgröße %1 x %2").arg(maxBreite).arg(maxHoehe));
         return false;
     }
-    const QImage bild = LeseBild(quelle, fehler);
+    const QImage bild = LeseBild(quelle, fehler, [&](const QSize& eigene) {
+        return SkalierteGroesse(eigene, maxBreite, maxHoehe);
+    });
     if (bild.isNull())
         return false;
     const QSize groesse = SkalierteGroesse(bild.size(), maxBreite, maxHoehe);
@@ -257,7 +270,8 @@ bool TGrafikHelper::ErzeugeJPEGThumbnail(const QString& quelle, const QString& z
         SetzeFehler(fehler, QStringLiteral("Ungültige Thumbnailgröße %1").arg(groesse));
         return false;
     }
-    const QImage bild = LeseBild(quelle, fehler);
+    const QImage bild = LeseBild(
+        quelle, fehler, [&](const QSize& eigene) { return ThumbnailGroesse(eigene, groesse); });
     if (bild.isNull())
         return false;
     const QSize tn = ThumbnailGroesse(bild.size(), groesse);
@@ -282,11 +296,14 @@ QImage TGrafikHelper::ErzeugeKachel(int zellBreite, int zellHoehe, const QString
     if (BildArt(datei).isEmpty() || !QFileInfo(datei).isFile())
         return weiss;
     // The thumbnail first: large pictures are not decoded for small tiles.
-    QImage quelle = LeseBild(ThumbnailName(datei));
+    const auto zelle = [&](const QSize& eigene) {
+        return BerechneZielRect(eigene.height(), eigene.width(), ch, cw).size();
+    };
+    QImage quelle = LeseBild(ThumbnailName(datei), nullptr, zelle);
     if (quelle.isNull())
-        quelle = LeseBild(datei);
+        quelle = LeseBild(datei, nullptr, zelle);
     if (quelle.isNull() && !standardBild.isEmpty())
-        quelle = LeseBild(standardBild);
+        quelle = LeseBild(standardBild, nullptr, zelle);
     if (quelle.isNull())
         return weiss;
 

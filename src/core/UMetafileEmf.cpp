@@ -444,6 +444,8 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
         }
         if (!l.Ok())
             return false;
+        if (kopfLaenge == 0)
+            break; // no bitmap given: nothing to draw
         const QImage bild = EmfDib(m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge);
         // Source rows count from the bottom of a bottom-up DIB.
         const double oben = bild.isNull() ? qy : bild.height() - qy - qh;
@@ -520,6 +522,10 @@ bool ZeichneEmf(const QByteArray& daten, QImage& bild, QString& fehler)
             TMetafileLeser l(daten, pos + 8, pos + laenge);
             if (!spieler.Spiele(typ, l, pos, laenge)) {
                 fehler = QStringLiteral("ein Datensatz der EMF-Datei ist zu kurz");
+                return false;
+            }
+            if (!dc.Abbruch().isEmpty()) {
+                fehler = dc.Abbruch();
                 return false;
             }
         }

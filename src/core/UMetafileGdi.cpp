@@ -43,7 +43,7 @@ Qt::PenStyle StiftArt(int stil)
 } // namespace
 
 TMetafileDC::TMetafileDC(QImage& bild, const QTransform& geraetZuBild)
-    : m_GeraetZuBild(geraetZuBild)
+    : m_GeraetZuBild(geraetZuBild), m_BildRechteck(bild.rect())
 {
     m_Painter.begin(&bild);
     m_Painter.setRenderHint(QPainter::Antialiasing);
@@ -372,12 +372,33 @@ void TMetafileDC::HebeSchnittAuf()
     Uebernimm();
 }
 
+bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte)
+{
+    if (!m_Abbruch.isEmpty())
+        return false;
+    const double breite = nurRand ? std::max(1.0, m_Painter.pen().widthF()) + 2 : 0;
+    const QRectF r = bereich.normalized().adjusted(-breite, -breite, breite, breite);
+    const QRectF sichtbar = r.intersected(m_BildRechteck);
+    double flaeche = sichtbar.width() * sichtbar.height();
+    if (nurRand) // an outline touches about its length times the pen's width
+        flaeche = std::min(flaeche, 2 * (sichtbar.width() + sichtbar.height()) * breite);
+    m_Arbeit += qint64(std::max(0.0, flaeche)) + 64 + 4 * qint64(punkte);
+    if (m_Arbeit <= ArbeitsBudget)
+        return true;
+    Beschaedigt(QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig"));
+    return false;
+}
+
 void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
 {
     if (m_PfadOffen) {
         m_Pfad.addPath(m_Painter.worldTransform().map(pfad));
         return;
     }
+    const bool gefuellt = geschlossen && m_Painter.brush().style() != Qt::NoBrush;
+    if (!Rechne(m_Painter.worldTransform().mapRect(pfad.controlPointRect()), !gefuellt,
+                pfad.elementCount()))
+        return;
     QPainterPath p = pfad;
     p.setFillRule(m_Zustand.Fuellregel);
     if (geschlossen)
@@ -416,6 +437,8 @@ void TMetafileDC::Linien(const QPolygonF& punkte, bool vonPosition)
             m_Pfad.lineTo(t.map(linie[i]));
         return;
     }
+    if (!Rechne(m_Painter.worldTransform().mapRect(linie.boundingRect()), true, linie.size()))
+        return;
     m_Painter.drawPolyline(linie);
 }
 
@@ -453,7 +476,7 @@ void TMetafileDC::Bezier(const QPolygonF& punkte, bool vonPosition)
             m_Pfad.moveTo(anfang);
         for (qsizetype i = 1; i + 2 < k.size(); i += 3)
             m_Pfad.cubicTo(t.map(k[i]), t.map(k[i + 1]), t.map(k[i + 2]));
-    } else {
+    } else if (Rechne(m_Painter.worldTransform().mapRect(k.boundingRect()), true, k.size())) {
         QPainterPath p(k.first());
         for (qsizetype i = 1; i + 2 < k.size(); i += 3)
             p.cubicTo(k[i], k[i + 1], k[i + 2]);
@@ -527,6 +550,8 @@ void TMetafileDC::Bogen(const QRectF& box, const QPointF& start, const QPointF& 
 void TMetafileDC::Punkt(const QPointF& p, const QColor& farbe)
 {
     const QPointF q = m_Painter.worldTransform().map(p);
+    if (!Rechne(QRectF(q, QSizeF(1, 1)), false, 1))
+        return;
     m_Painter.save();
     m_Painter.resetTransform();
     m_Painter.fillRect(QRectF(std::floor(q.x()), std::floor(q.y()), 1, 1), farbe);
@@ -537,8 +562,11 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
                        const QRectF& rechteck, bool deckend, bool ausschnitt)
 {
     const QTransform t = m_Painter.worldTransform();
-    if (deckend && !rechteck.isNull())
+    if (deckend && !rechteck.isNull()) {
+        if (!Rechne(t.mapRect(rechteck), false, 4))
+            return;
         m_Painter.fillRect(rechteck.normalized(), m_Zustand.HintergrundFarbe);
+    }
     if (text.isEmpty())
         return;
     const int ausrichtung = m_Zustand.TextAusrichtung;
@@ -570,6 +598,14 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
     else
         dy = fm.ascent();
 
+    {
+        // The text's box around its start, turned any way: a square of its longer side.
+        const double seite = std::max(breite, fm.height());
+        const QPointF mitte = t.map(anfang);
+        if (!Rechne(QRectF(mitte.x() - seite, mitte.y() - seite, 2 * seite, 2 * seite), false,
+                    text.size()))
+            return;
+    }
     m_Painter.save();
     if (ausschnitt && !rechteck.isNull())
         m_Painter.setClipRect(rechteck.normalized(), Qt::IntersectClip);
@@ -595,7 +631,12 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
 
 void TMetafileDC::Bitmap(const QImage& bild, const QRectF& ziel, const QRectF& quelle)
 {
-    if (bild.isNull() || ziel.normalized().isEmpty())
+    if (bild.isNull()) {
+        // Shown without it, the picture would look whole while a part is missing.
+        Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
+        return;
+    }
+    if (ziel.normalized().isEmpty() || !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
         return;
     QImage b = bild;
     const bool waagerecht = ziel.width() < 0, senkrecht = ziel.height() < 0;
@@ -611,6 +652,8 @@ void TMetafileDC::Bitmap(const QImage& bild, const QRectF& ziel, const QRectF& q
 
 void TMetafileDC::Muster(const QRectF& ziel, quint32 rop)
 {
+    if (!Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
+        return;
     switch (rop) {
     case 0x00000042:
         m_Painter.fillRect(ziel.normalized(), Qt::black);
@@ -652,6 +695,8 @@ void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
     if (umkehrbar) {
         QPainterPath p = zurueck.map(m_Pfad);
         p.setFillRule(m_Zustand.Fuellregel);
+        if (!Rechne(m_Pfad.controlPointRect(), !fuellen, m_Pfad.elementCount()))
+            fuellen = umranden = false;
         if (fuellen)
             m_Painter.fillPath(p, m_Painter.brush());
         if (umranden)
@@ -670,6 +715,26 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
         const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
         if (kompression == 4 || kompression == 5)
             return QImage::fromData(bits);
+    }
+    // Uncompressed bits must hold every row the header declares; otherwise the reader would
+    // be asked for a picture the file does not carry.
+    {
+        const bool kern = kopfGroesse == 12;
+        if (!kern && kopf.size() < 16)
+            return {};
+        const qint64 b = kern ? qFromLittleEndian<quint16>(kopf.constData() + 4)
+                              : qFromLittleEndian<qint32>(kopf.constData() + 4);
+        const qint64 h = kern ? qFromLittleEndian<quint16>(kopf.constData() + 6)
+                              : qFromLittleEndian<qint32>(kopf.constData() + 8);
+        const qint64 tiefe = kern ? qFromLittleEndian<quint16>(kopf.constData() + 10)
+                                  : qFromLittleEndian<quint16>(kopf.constData() + 14);
+        const quint32 kompression =
+            !kern && kopf.size() >= 20 ? qFromLittleEndian<quint32>(kopf.constData() + 16) : 0;
+        if (b <= 0 || h == 0 || b > 65535 || std::abs(h) > 65535)
+            return {};
+        if ((kompression == 0 || kompression == 3) &&
+            ((b * tiefe + 31) / 32) * 4 * std::abs(h) > bits.size())
+            return {};
     }
     // A BMP file is its file header followed by exactly these bytes.
     QByteArray datei(14, '\0');

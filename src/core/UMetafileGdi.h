@@ -24,6 +24,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 #include <map>
 #include <vector>
@@ -116,10 +117,30 @@ public:
     void VerwirfPfad();
     void FuellePfad(bool fuellen, bool umranden);
 
-    // Bytes of a DIB (header, colour table, bits) as an image; null when unreadable.
+    // Bytes of a DIB (header, colour table, bits) as an image; null when unreadable or when
+    // its header declares more pixels than the bits carry.
     static QImage LeseDib(const QByteArray& kopf, const QByteArray& bits);
 
+    // The work of the drawing so far, counted in pixels touched (each figure by the part of
+    // the picture it covers, plus a little per figure and point). Once it passes
+    // ArbeitsBudget the drawing stops and the picture counts as damaged: a file of a few
+    // kilobytes can ask for thousands of figures over the whole picture, which would keep the
+    // thread that shows the picture busy for minutes.
+    static constexpr qint64 ArbeitsBudget = 1'000'000'000;
+    qint64 Arbeit() const { return m_Arbeit; }
+    // Set once the drawing stopped: the budget is spent or a record was damaged (a bitmap
+    // that cannot be read). The walkers end the picture with this reason.
+    const QString& Abbruch() const { return m_Abbruch; }
+    void Beschaedigt(const QString& grund)
+    {
+        if (m_Abbruch.isEmpty())
+            m_Abbruch = grund;
+    }
+
 private:
+    // Counts a figure covering `bereich` (image coordinates) with `punkte` points; only the
+    // outline when `nurRand`. False (and nothing is to be drawn) once the budget is spent.
+    bool Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte);
     struct tZustand
     {
         TMetafileObjekt Stift, Pinsel, Schrift;
@@ -150,6 +171,9 @@ private:
     std::vector<tZustand> m_Gespeichert;
     QPainterPath m_Pfad;
     bool m_PfadOffen = false;
+    QRectF m_BildRechteck;
+    qint64 m_Arbeit = 0;
+    QString m_Abbruch;
 };
 
 // Little-endian reading with bounds: every read past the end yields 0 and marks the reader

@@ -461,6 +461,10 @@ bool ZeichneWmf(const QByteArray& daten, QImage& bild, QString& fehler)
             fehler = QStringLiteral("ein Datensatz der WMF-Datei ist zu kurz");
             return false;
         }
+        if (!dc.Abbruch().isEmpty()) {
+            fehler = dc.Abbruch();
+            return false;
+        }
         pos += qsizetype(worte) * 2;
     }
     fehler = QStringLiteral("das Ende der WMF-Datei fehlt");

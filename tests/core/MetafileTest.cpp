@@ -305,3 +305,81 @@ TEST(Metafile, DamagedFilesAreRefusedWithoutCrash)
         }
     }
 }
+
+namespace {
+
+// 2,000 ellipses over the whole of a 32,000-unit box: a file of 28 KB whose picture is
+// 4,000 x 4,000 pixels at its own size.
+QByteArray SchwereWmf()
+{
+    const QRect box(0, 0, 32000, 32000);
+    TWmf wmf;
+    wmf.Pinsel(Qt::blue).Stift(Qt::red, 0).Waehle(0).Waehle(1);
+    for (int i = 0; i < 2000; ++i)
+        wmf.Ellipse(QRect(i % 7, i % 5, 31990, 31990));
+    return wmf.Datei(&box, 768);
+}
+
+// A bitmap record whose header declares 16,384 x 16,384 pixels of 32 bits (1 GB) and which
+// carries 64 bytes of them, drawn over the red rectangle's picture.
+QByteArray WmfMitLeererBitmap()
+{
+    QByteArray p;
+    U32(p, 0x00CC0020u); // SRCCOPY
+    U16(p, 0);           // DIB_RGB_COLORS
+    for (int v : {16384, 16384, 0, 0, 1080, 1440, 0, 0})
+        U16(p, quint16(v)); // source h, w, y, x; target h, w, y, x
+    U32(p, 40);
+    U32(p, 16384);
+    U32(p, 16384);
+    U16(p, 1);
+    U16(p, 32);
+    for (int i = 0; i < 6; ++i)
+        U32(p, 0);
+    p += QByteArray(64, '\x55');
+    const QRect box(0, 0, 1440, 1080);
+    return TWmf().Pinsel(Qt::red).Waehle(0).Rechteck(box).Roh(0x0F43, p).Datei(&box);
+}
+
+} // namespace
+
+// The drawing's work is counted: at its own size the heavy picture runs out of its budget
+// and is refused as damaged; where the program needs it (stored picture, thumbnail, tile) it is
+// drawn at that size and within the budget.
+TEST(Metafile, HeavyDrawingIsBoundedByItsWorkAndDrawnAtTheSizeNeeded)
+{
+    const QByteArray schwer = SchwereWmf();
+    EXPECT_LT(schwer.size(), 40 * 1024);
+    QString fehler;
+    EXPECT_TRUE(ZeichneMetafile(schwer, {}, &fehler).isNull());
+    EXPECT_TRUE(fehler.contains(QStringLiteral("zu aufwendig"))) << qPrintable(fehler);
+
+    QTemporaryDir dir;
+    const QString wmf = Schreibe(dir, QStringLiteral("Schwer.wmf"), schwer);
+    TGrafikHelper helfer;
+    const QString gespeichert = dir.filePath(QStringLiteral("Schwer.jpg"));
+    ASSERT_TRUE(helfer.KopiereBildSkaliert(wmf, gespeichert, 640, 480, &fehler))
+        << qPrintable(fehler);
+    const QImage bild(gespeichert);
+    EXPECT_EQ(bild.size(), QSize(480, 480));
+    EXPECT_TRUE(IstFarbe(bild, {240, 240, Qt::blue}));
+    const QString daumen = dir.filePath(QStringLiteral("tn_Schwer.jpg"));
+    ASSERT_TRUE(helfer.ErzeugeThumbnail(wmf, daumen, 100, &fehler)) << qPrintable(fehler);
+    EXPECT_EQ(QImage(daumen).size(), QSize(100, 100));
+    EXPECT_TRUE(
+        IstFarbe(helfer.ErzeugeKachel(120, 90, wmf, QString(), 0, false), {60, 45, Qt::blue}));
+}
+
+// A bitmap that declares more than it carries makes the picture damaged: shown without it,
+// the picture would look whole.
+TEST(Metafile, BitmapDeclaringMoreThanItCarriesIsDamage)
+{
+    const QByteArray d = WmfMitLeererBitmap();
+    QString fehler;
+    EXPECT_TRUE(ZeichneMetafile(d, {}, &fehler).isNull());
+    EXPECT_TRUE(fehler.contains(QStringLiteral("Bitmap"))) << qPrintable(fehler);
+    QByteArray kopie = d;
+    QBuffer puffer(&kopie);
+    QImageReader leser(&puffer);
+    EXPECT_TRUE(leser.read().isNull());
+}

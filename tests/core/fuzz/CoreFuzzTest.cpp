@@ -1,5 +1,6 @@
 // A short fuzzing run of the application core's targets inside the tests (see FuzzMutator.h).
 #include "common/FuzzMutator.h"
+#include "common/TestMetafile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 extern "C" int lwFuzzXmlSchreiber(const uint8_t* data, size_t size);
+extern "C" int lwFuzzMetafile(const uint8_t* data, size_t size);
 
 TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
 {
@@ -25,6 +27,25 @@ TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
     const int gelaufen =
         FuttereFuzzZiel(lwFuzzXmlSchreiber, corpus, mutator, 3000, std::chrono::milliseconds(4000));
     // How many ran depends on the machine's load; the seeds always run.
+    EXPECT_GE(gelaufen, int(corpus.size()));
+    std::printf("CoreFuzz: %d Eingaben\n", gelaufen);
+}
+
+TEST(CoreFuzz, MetafilePlayerDrawsOrRefusesMutatedFiles)
+{
+    // First byte: the size it is drawn at; then the file.
+    const std::vector<QByteArray> corpus = {
+        QByteArray("\x30") + TestMetafile::RoteRechteckWmf(),
+        QByteArray("\x30") + TestMetafile::RoteRechteckEmf(),
+        QByteArray("\xff") + TestMetafile::RoteRechteckWmf(),
+    };
+    // Record headers of both kinds: sizes and functions the player knows.
+    TFuzzMutator mutator(19700101u,
+                         {QByteArray::fromHex("070000001804"), QByteArray::fromHex("050000001b04"),
+                          QByteArray::fromHex("2a00000010000000"), QByteArray::fromHex("ffffff7f"),
+                          QByteArray::fromHex("0000")});
+    const int gelaufen =
+        FuttereFuzzZiel(lwFuzzMetafile, corpus, mutator, 3000, std::chrono::milliseconds(4000));
     EXPECT_GE(gelaufen, int(corpus.size()));
     std::printf("CoreFuzz: %d Eingaben\n", gelaufen);
 }
