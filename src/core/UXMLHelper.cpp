@@ -44,8 +44,11 @@ QString ElementText(const pugi::xml_node& node)
 
 void SetzeText(pugi::xml_node& node, const QString& text)
 {
-    if (!text.isEmpty())
-        node.append_child(pugi::node_pcdata).set_value(Utf8(text).c_str());
+    // XML cannot carry a NUL character: the text ends there, as pugixml stores it. No text
+    // node for an empty text, so the element is written as it reads back ("<a />").
+    const std::string utf8 = Utf8(text);
+    if (!utf8.empty() && utf8[0] != '\0')
+        node.append_child(pugi::node_pcdata).set_value(utf8.c_str());
 }
 
 QString BoolText(bool wert)
