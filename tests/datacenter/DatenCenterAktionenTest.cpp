@@ -186,11 +186,11 @@ TEST_F(DatenCenterAktionen, NewAndRenamedCategories)
                                          "ExplorerItems where ID=%1")
                               .arg(id)),
               QStringLiteral("Neulinge/9/0"));
-    // Counted with the others from now on: a driver dragged into it counts there and in its
+    // Counted with the others from now on: a driver added to it counts there and in its
     // parent, whose list takes it in; the count is kept for the next start.
     Waehle(4);
     Markiere({QStringLiteral("Udo")});
-    c.tvDragDrop(c.FindeNodeID(id), false);
+    c.tvDragDrop(c.FindeNodeID(id), true);
     EXPECT_EQ(c.FindeNodeID(id)->text(0), QStringLiteral("Neulinge (1)"));
     EXPECT_EQ(c.FindeNodeID(9)->text(0), QStringLiteral("Profis (2)"));
     EXPECT_EQ(AktionsWert(QStringLiteral("select SortID || '/' || ReserveA from ExplorerItems "
