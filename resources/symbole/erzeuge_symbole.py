@@ -172,6 +172,13 @@ def main():
     for s in skins:
         zeilen.append(f'    <file alias="{s}">skins/{s}</file>')
     zeilen.append('  </qresource>')
+    # The skins' check marks and radio dots, one per colour (":/indikatoren/haken-ffbf47.svg").
+    zeilen.append('  <qresource prefix="/indikatoren">')
+    bilder = sorted(f for f in os.listdir(os.path.join(RESSOURCEN, "skins", "indikatoren"))
+                    if f.endswith(".svg"))
+    for b in bilder:
+        zeilen.append(f'    <file alias="{b}">skins/indikatoren/{b}</file>')
+    zeilen.append('  </qresource>')
     zeilen.append('</RCC>')
     with open(os.path.join(RESSOURCEN, "resources.qrc"), "w", encoding="utf-8") as f:
         f.write("\n".join(zeilen) + "\n")

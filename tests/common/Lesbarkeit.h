@@ -1,6 +1,6 @@
 // Readability of what a window draws, for the tests of every subsystem: the contrast ratio of
-// the WCAG, the contrast of the text in a grabbed picture, the skins the program ships, and
-// whether a caption fits its widget.
+// the WCAG, the contrast of the text in a grabbed picture, the contrast of a check box's or
+// radio button's indicator, the skins the program ships, and whether a caption fits its widget.
 #pragma once
 
 #include "core/ULkFarbe.h"
@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QFontMetrics>
 #include <QHash>
@@ -15,9 +16,12 @@
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +74,67 @@ inline QColor Schrift(const QImage& bild)
 inline double TextKontrast(const QImage& bild)
 {
     return Kontrast(Fuellung(bild), Schrift(bild));
+}
+
+// How well a check box's or radio button's indicator shows, as drawn now (the button or tree
+// must be laid out; its state is not changed). `Rahmen`: the box or circle against what surrounds
+// it, the largest contrast of any pixel inside the indicator to the button's fill. `Marke`:
+// the check mark or dot against the indicator's own inside (its edge left out), as a text's
+// contrast is measured; 1 when the inside is one colour (nothing marked).
+struct tIndikatorKontrast
+{
+    double Rahmen = 1.0;
+    double Marke = 1.0;
+};
+
+// The indicator at `feld` of a grabbed picture whose most frequent colour is its surroundings.
+inline tIndikatorKontrast IndikatorKontrast(const QImage& foto, const QRect& feld)
+{
+    const QImage bild = foto.convertToFormat(QImage::Format_RGB32);
+    tIndikatorKontrast k;
+    const QRect innen = feld.intersected(bild.rect());
+    if (innen.isEmpty())
+        return k;
+    const QColor umgebung = Fuellung(bild);
+    for (int y = innen.top(); y <= innen.bottom(); ++y)
+        for (int x = innen.left(); x <= innen.right(); ++x)
+            k.Rahmen = std::max(k.Rahmen, Kontrast(umgebung, QColor(bild.pixel(x, y))));
+    // The inside: a quarter of the indicator in from each side leaves the edge out.
+    const int rand = std::max(2, innen.width() / 4);
+    const QRect kern = innen.adjusted(rand, rand, -rand, -rand);
+    if (kern.width() > 0 && kern.height() > 0) {
+        const QColor fuellung = Fuellung(bild.copy(innen.adjusted(2, 2, -2, -2)));
+        // The mark lies in the middle: the colour of the middle that stands out most.
+        for (int y = kern.top(); y <= kern.bottom(); ++y)
+            for (int x = kern.left(); x <= kern.right(); ++x)
+                k.Marke = std::max(k.Marke, Kontrast(fuellung, QColor(bild.pixel(x, y))));
+    }
+    return k;
+}
+
+inline tIndikatorKontrast IndikatorKontrast(QAbstractButton* knopf)
+{
+    QStyleOptionButton option;
+    option.initFrom(knopf);
+    const bool radio = qobject_cast<QRadioButton*>(knopf) != nullptr;
+    const QRect feld = knopf->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, knopf);
+    return IndikatorKontrast(knopf->grab().toImage(), feld);
+}
+
+// The check box of an item of a tree or list (column 0), against the row around it.
+inline tIndikatorKontrast IndikatorKontrast(QTreeWidget* baum, QTreeWidgetItem* item)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(baum->viewport());
+    option.rect = baum->visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(0);
+    option.checkState = item->checkState(0);
+    const QRect feld =
+        baum->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, baum);
+    return IndikatorKontrast(baum->viewport()->grab(option.rect).toImage(),
+                             feld.translated(-option.rect.topLeft()));
 }
 
 // The skins the program ships: no skin first, then the built-in ones and those of the data

@@ -330,3 +330,67 @@ TEST(HilfeDokumente, PdfWindowTurnsPagesZoomsAndFinds)
     EXPECT_EQ(ansicht.lblTreffer->text(), QStringLiteral("kein Treffer"));
     ansicht.close();
 }
+
+// The help window opens one document after another in the same PDF window: a search, its hits
+// and a zoom of the first document do not come along into the next one.
+TEST(HilfeDokumente, EachDocumentOpensWithoutThePreviousSearchAndZoom)
+{
+    TProgrammUmgebung umgebung(false);
+    QTemporaryDir programm;
+    ASSERT_TRUE(programm.isValid());
+    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
+    QString fehler;
+    ASSERT_GT(KopiereFehlendeDateien(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner"),
+                                     programm.path(), &fehler),
+              0)
+        << fehler.toStdString();
+    TFormHilfe hilfe(TFormHilfe::ModusDokumente);
+    hilfe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hilfe));
+    QList<QTreeWidgetItem*> dokumente;
+    for (QTreeWidgetItemIterator it(hilfe.tv); *it; ++it)
+        if ((*it)->text(0).endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            dokumente << *it;
+    ASSERT_GE(dokumente.size(), 3);
+
+    // A word of the first document's first page, searched for in it; a zoom step too.
+    DoppelKlickeEintrag(hilfe.tv, dokumente[0]);
+    TFormPdfAnsicht* ansicht = hilfe.Ansicht();
+    ASSERT_NE(ansicht, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ansicht));
+    QString wort;
+    for (const QString& w : ansicht->Dokument->getAllText(0).text().split(
+             QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
+        if (wort.isEmpty() && w.size() >= 6)
+            wort = w;
+    ASSERT_FALSE(wort.isEmpty());
+    QTest::keyClick(ansicht, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(ansicht->edSuche, wort);
+    ASSERT_TRUE(WarteBis([&] { return ansicht->Suche->rowCount({}) >= 1; }, 20000));
+    QTest::keyClick(ansicht->edSuche, Qt::Key_Return);
+    QTest::mouseClick(ansicht->btnVergroessern, Qt::LeftButton);
+    ASSERT_EQ(ansicht->Ansicht->zoomMode(), QPdfView::ZoomMode::Custom);
+    ASSERT_TRUE(ansicht->lvTreffer->isVisible());
+
+    // The next documents, from the help window, open as the first one did when it was new.
+    for (QTreeWidgetItem* naechstes : {dokumente[1], dokumente[2]}) {
+        SCOPED_TRACE(naechstes->text(0).toStdString());
+        hilfe.activateWindow();
+        DoppelKlickeEintrag(hilfe.tv, naechstes);
+        ASSERT_EQ(hilfe.Ansicht(), ansicht) << "the same window shows it";
+        ASSERT_TRUE(ansicht->Datei().endsWith(naechstes->text(0)));
+        EXPECT_TRUE(ansicht->edSuche->text().isEmpty()) << "the old search text";
+        EXPECT_TRUE(ansicht->lblTreffer->text().isEmpty()) << "the old number of hits";
+        EXPECT_FALSE(ansicht->lvTreffer->isVisible()) << "the old hit list";
+        EXPECT_EQ(ansicht->Suche->searchString(), QString());
+        EXPECT_EQ(ansicht->lvTreffer->model()->rowCount(), 0);
+        EXPECT_EQ(ansicht->Ansicht->zoomMode(), QPdfView::ZoomMode::FitToWidth) << "the old zoom";
+        EXPECT_EQ(ansicht->cbZoom->currentText(), QStringLiteral("Seitenbreite"));
+        EXPECT_EQ(ansicht->Seite(), 0);
+        // Searched and zoomed again before the next one.
+        QTest::keyClicks(ansicht->edSuche, wort);
+        QTest::mouseClick(ansicht->btnVergroessern, Qt::LeftButton);
+    }
+    ansicht->close();
+    hilfe.reject();
+}

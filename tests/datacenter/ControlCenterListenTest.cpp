@@ -228,9 +228,18 @@ TEST_F(DataCenterListen, ThreeViewsOfOneList)
     const QVariant kachel =
         c.lvBilder->model()->data(c.lvBilder->model()->index(0, 0), Qt::DecorationRole);
     EXPECT_EQ(kachel.value<QPixmap>().size(), QSize(100, 100));
-    EXPECT_FALSE(
-        c.lvBilder->model()->data(c.lvBilder->model()->index(1, 0), Qt::DecorationRole).isValid())
-        << "a missing driver picture shows no tile";
+    // A missing driver picture shows no tile: an empty box of the tiles' size, so that its
+    // caption lines up with its neighbours'.
+    const QImage leer = c.lvBilder->model()
+                            ->data(c.lvBilder->model()->index(1, 0), Qt::DecorationRole)
+                            .value<QPixmap>()
+                            .toImage();
+    EXPECT_EQ(leer.size(), QSize(100, 100)) << "a missing driver picture shows no tile";
+    bool durchsichtig = true;
+    for (int y = 0; y < leer.height(); ++y)
+        for (int x = 0; x < leer.width(); ++x)
+            durchsichtig = durchsichtig && qAlpha(leer.pixel(x, y)) == 0;
+    EXPECT_TRUE(durchsichtig) << "a missing driver picture shows no tile";
 }
 
 TEST_F(DataCenterListen, SortingAndColumnWidths)

@@ -178,14 +178,32 @@ TEST_F(DatenCenterAktionen, NewAndRenamedCategories)
     eingabe.Antworte(QStringLiteral("Neulinge"));
     c.pmtvNeuClick();
     EXPECT_EQ(eingabe.Titel, QStringLiteral("Neue Kategorie anlegen ?"));
-    QTreeWidgetItem* neu = c.FindeNodeText(QStringLiteral("Neulinge"));
-    ASSERT_NE(neu, nullptr) << "a new category shows its bare name";
+    QTreeWidgetItem* neu = c.FindeNodeText(QStringLiteral("Neulinge (0)"));
+    ASSERT_NE(neu, nullptr) << "a new category shows its count at once";
     EXPECT_EQ(neu->parent(), c.FindeNodeID(9));
     const int id = neu->data(0, RolleID).toInt();
     EXPECT_EQ(AktionsWert(QStringLiteral("select Name || '/' || LastID || '/' || TypID from "
                                          "ExplorerItems where ID=%1")
                               .arg(id)),
               QStringLiteral("Neulinge/9/0"));
+    // Counted with the others from now on: a driver added to it counts there and in its
+    // parent, whose list takes it in; the count is kept for the next start.
+    Waehle(4);
+    Markiere({QStringLiteral("Udo")});
+    c.tvDragDrop(c.FindeNodeID(id), true);
+    EXPECT_EQ(c.FindeNodeID(id)->text(0), QStringLiteral("Neulinge (1)"));
+    EXPECT_EQ(c.FindeNodeID(9)->text(0), QStringLiteral("Profis (2)"));
+    EXPECT_EQ(AktionsWert(QStringLiteral("select SortID || '/' || ReserveA from ExplorerItems "
+                                         "where ID=%1")
+                              .arg(id)),
+              QStringLiteral("1/OK"));
+    Waehle(9);
+    EXPECT_NE(AktionsZeile(c, QStringLiteral("Udo")), nullptr) << "in the parent's list";
+    // Renamed, it keeps its count.
+    Waehle(id);
+    eingabe.Antworte(QStringLiteral("Junioren"));
+    c.pmtvBearbeitenClick();
+    EXPECT_EQ(c.FindeNodeID(id)->text(0), QStringLiteral("Junioren (1)"));
 
     Waehle(4);
     eingabe.Antworte(QStringLiteral("Verein"));

@@ -1,6 +1,7 @@
 // Car property templates and the property grid: the default template, template documents,
 // the car's CarData rows shown and stored, picture cells, cell editors, template switch,
 // import and printout.
+#include "common/Lesbarkeit.h"
 #include "common/Meldungstexte.h"
 #include "common/PdfLeser.h"
 #include "core/ProgrammUmgebung.h"
@@ -12,6 +13,7 @@
 #include "datacenter/ui/FahrzeugEigenschaftDelegate.h"
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +186,50 @@ TEST_F(FzEigenschaften, GridShowsTemplateAndCarRowsAndStoresThem)
     ASSERT_TRUE(TFrameFahrzeugEigenschaften::BenenneEigenschaftenUm(car, "Renner", fehler));
     EXPECT_TRUE(Gespeichert(car).isEmpty());
     EXPECT_EQ(Gespeichert("Renner").size(), 9);
+}
+
+// Every property name shows whole in its cell, under every skin: the cell drawn at the width
+// the grid gives the name column looks as it looks with ample room (an elided "Aktueller …"
+// differs); a name outside the template counts too.
+TEST_F(FzEigenschaften, NameColumnShowsEveryNameWhole)
+{
+    const QString car = QStringLiteral("Flitzer");
+    Zeile(car, "Eigenes sehr langes Feld außerhalb der Vorlage", "bleibt", 0);
+    const Lesbarkeit::StyleSheetZurueck zurueck;
+    for (const auto& [skin, sheet] : Lesbarkeit::MitgelieferteSkins()) {
+        SCOPED_TRACE(skin.toStdString());
+        qApp->setStyleSheet(sheet);
+        for (const QString& fahrzeug : {QString(), car}) {
+            SCOPED_TRACE(fahrzeug.isEmpty() ? "a new car" : "a stored car");
+            TFrameFahrzeugEigenschaften frame;
+            frame.TempOrdner = temp.path();
+            frame.resize(900, 400);
+            frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), fahrzeug));
+            QTableWidget* g = frame.PropGrid;
+            QApplication::processEvents();
+            const int breite = g->columnWidth(0);
+            const QImage eng = g->viewport()->grab().toImage();
+            g->setColumnWidth(0, breite + 300);
+            QApplication::processEvents();
+            const QImage weit = g->viewport()->grab().toImage();
+            g->setColumnWidth(0, breite);
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QRect zelle = g->visualRect(g->model()->index(r, 0));
+                if (!g->viewport()->rect().contains(zelle))
+                    continue;
+                SCOPED_TRACE(g->item(r, 0)->text().toStdString());
+                // The cell less its right edge, where the narrow cell's grid line runs.
+                const QRect innen = zelle.adjusted(0, 0, -2, 0);
+                EXPECT_EQ(eng.copy(innen), weit.copy(innen)) << "the name is cut";
+            }
+            if (skin == QStringLiteral("Nacht") && fahrzeug == car &&
+                !qEnvironmentVariableIsEmpty("LW_SCREENSHOT_DIR"))
+                frame.grab().save(qEnvironmentVariable("LW_SCREENSHOT_DIR") +
+                                  QStringLiteral("/fahrzeug-eigenschaften-Nacht.png"));
+        }
+    }
 }
 
 TEST_F(FzEigenschaften, UnloadableTemplateLeavesTheCarsRowsAlone)

@@ -1,5 +1,7 @@
 // The mass-action window's record list stays readable under every shipped skin: each row's
-// text, plain and selected, stands out from the row's background as a reader needs.
+// text, plain and selected, stands out from the row's background as a reader needs, and so do
+// the rows' check boxes.
+#include "common/Lesbarkeit.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/ui/FMainSkins.h"
 #include "datacenter/DataCenterTestDaten.h"
@@ -79,6 +81,17 @@ TEST(MassenListeLesbar, RecordsReadableUnderEveryShippedSkin)
             EXPECT_GE(ZeilenKontrast(bild, rechteck, breite), 4.5)
                 << qPrintable(skin) << ": " << qPrintable(zeile->text(0))
                 << (zeile->isSelected() ? " (selected)" : "");
+        }
+        // The rows' check boxes show on the list's own white, unchecked and checked.
+        liste->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        zweite->setCheckState(0, Qt::Checked);
+        liste->clearSelection();
+        QApplication::processEvents();
+        for (QTreeWidgetItem* zeile : {liste->topLevelItem(0), zweite}) {
+            const Lesbarkeit::tIndikatorKontrast k = Lesbarkeit::IndikatorKontrast(liste, zeile);
+            EXPECT_GE(k.Rahmen, 3.0) << qPrintable(skin) << ": " << qPrintable(zeile->text(0));
+            if (zeile->checkState(0) == Qt::Checked)
+                EXPECT_GE(k.Marke, 3.0) << qPrintable(skin) << ": the mark";
         }
     }
     qApp->setStyleSheet(QString());

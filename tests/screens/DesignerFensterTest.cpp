@@ -20,13 +20,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -247,6 +252,9 @@ TEST_F(DesignerFenster, ClosingWithoutSavingAsksAndKeepsTheBackup)
 {
     TFormDesigner& d = Oeffne(kDesignRel + QStringLiteral("Rennen.xml"));
     EXPECT_TRUE(QFile::exists(d.Arbeitskopie()));
+    // A change that closing would lose.
+    d.ZeigeTab(0);
+    d.SetzeXmlText(d.XmlText() + QStringLiteral("\n"));
     LegeAntwortFest(mrNo);
     d.close();
     EXPECT_TRUE(d.isVisible());
@@ -263,6 +271,74 @@ TEST_F(DesignerFenster, ClosingWithoutSavingAsksAndKeepsTheBackup)
     EXPECT_EQ(DfLies(d.DesignDatei() + QStringLiteral(".backup")), Original);
     EXPECT_EQ(DfLies(d.DesignDatei()), Original);
     EXPECT_FALSE(m_Editor.isVisible());
+}
+
+// "Abbrechen" asks only when a change would be lost: not after merely looking at a design
+// (in either tab, or switching between them), but after an edit of the text, an element moved
+// in the preview, or a moved element taken into the text.
+TEST_F(DesignerFenster, CancelAsksOnlyWhenSomethingWasChanged)
+{
+    const auto verschiebe = [](TFormDesigner& d) {
+        const auto& objekte = d.Screen()->Objekte();
+        ASSERT_FALSE(objekte.empty());
+        const QPoint start = Mitte(objekte.back().get());
+        Ziehe(d, start, start + QPoint(20, 10));
+    };
+    const struct
+    {
+        const char* Fall;
+        std::function<void(TFormDesigner&)> Tue;
+        bool Fragt;
+    } faelle[] = {
+        {"nothing done", [](TFormDesigner&) {}, false},
+        {"both tabs looked at",
+         [](TFormDesigner& d) {
+             d.ZeigeTab(0);
+             d.ZeigeTab(1);
+             d.ZeigeTab(0);
+         },
+         false},
+        {"text edited",
+         [](TFormDesigner& d) {
+             d.ZeigeTab(0);
+             d.Editor->setFocus();
+             QTest::keyClick(d.Editor, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClick(d.Editor, Qt::Key_Return);
+         },
+         true},
+        {"element moved in the preview", verschiebe, true},
+        {"moved element taken into the text",
+         [&](TFormDesigner& d) {
+             verschiebe(d);
+             d.ZeigeTab(0);
+         },
+         true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Fall);
+        TFormDesigner& d = Oeffne(kDesignRel + QStringLiteral("Rennen.xml"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_TRUE(d.VorschauAktiv());
+        f.Tue(d);
+        LoescheAufgezeichneteMeldungen();
+        Geschlossen = 0;
+        LegeAntwortFest(mrNo);
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        if (f.Fragt) {
+            ASSERT_EQ(Meldungstexte().size(), 1);
+            EXPECT_TRUE(
+                Meldungstexte()[0].startsWith(QStringLiteral("Möchten Sie wirklich schließen ?")));
+            EXPECT_TRUE(d.isVisible()) << "no: the designer stays";
+            LegeAntwortFest(mrYes);
+            QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(Meldungstexte().isEmpty()) << Meldungstexte().join('|').toStdString();
+        }
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(Geschlossen, 1);
+        EXPECT_FALSE(QFile::exists(d.Arbeitskopie()));
+        EXPECT_EQ(DfLies(d.DesignDatei()), Original) << "nothing saved";
+    }
 }
 
 TEST_F(DesignerFenster, SavingRemovesOnlyThisDesignsCaches)
@@ -416,11 +492,16 @@ TEST_F(DesignerFenster, HintWindowShowsAndHidesOnItsTimers)
         if (runde == 0) {
             EXPECT_TRUE(WarteBis([&] { return !fenster->isVisible(); }, 30000))
                 << "hidden after 5 s";
+            // Long enough for a tool tip to have come (and a shown one to stay).
+            EXPECT_FALSE(QToolTip::isVisible())
+                << "a tool tip outlives the hint window: " << qPrintable(QToolTip::text());
             // Away to the entry without a hint: the status bar empties, nothing shows.
             QTest::mouseMove(menue, menue->actionGeometry(menue->actions().at(1)).center());
             EXPECT_TRUE(d.lblStatus->text().isEmpty());
         }
     }
+    // The hint window alone shows the hint: no tool tip of the entry beside it or after it.
+    EXPECT_FALSE(QToolTip::isVisible()) << qPrintable(QToolTip::text());
     // The hint changes to none while the window shows: it hides at once.
     QTest::mouseMove(menue, menue->actionGeometry(menue->actions().at(1)).center());
     EXPECT_FALSE(fenster->isVisible());

@@ -245,11 +245,18 @@ bool TFormPdfAnsicht::Lade(const QString& datei)
         return false;
     }
     m_Datei = datei;
-    m_Treffer = -1;
     setWindowTitle(QFileInfo(datei).fileName() + QStringLiteral(" - Dokumente zu Lapwerk-ZT"));
     seSeite->setRange(1, Dokument->pageCount());
     lblSeiten->setText(QStringLiteral("von %1").arg(Dokument->pageCount()));
-    Suche->setSearchString(edSuche->text());
+    // Each document opens fresh: the previous one's search, hits and zoom belong to it.
+    {
+        const QSignalBlocker sperre(edSuche);
+        edSuche->clear();
+    }
+    SucheGeaendert(QString());
+    Ansicht->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    Ansicht->setZoomFactor(1.0);
+    ZeigeZoom();
     GeheZuSeite(0);
     SeiteGeaendert(0);
     return true;

@@ -3,8 +3,9 @@
 // zoom (page width, whole page, fixed steps) and a search through the text, listing every hit
 // with its page; choosing a hit (or Enter/F3 in the search field) goes to its page.
 //
-// Lade() reads a file; a file that cannot be shown is reported in German (ZeigeFehler) and the
-// window keeps what it showed before. The window places itself like the dialogs (stored under
+// Lade() reads a file and shows it fresh (first page, page width, no search); a file that
+// cannot be shown is reported in German (ZeigeFehler) and the window keeps what it showed
+// before. The window places itself like the dialogs (stored under
 // "FormPdfAnsicht").
 //
 // Window thread only.

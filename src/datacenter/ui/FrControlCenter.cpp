@@ -65,7 +65,8 @@ protected:
     {
         QMimeData* daten = QTreeWidget::mimeData(zeilen);
         if (daten)
-            daten->setData(QLatin1String(TFrameControlCenter::ZeilenFormat), m_Frame->ZeilenMarke());
+            daten->setData(QLatin1String(TFrameControlCenter::ZeilenFormat),
+                           m_Frame->ZeilenMarke());
         return daten;
     }
 
@@ -644,8 +645,9 @@ void TFrameControlCenter::ZeigeViewStyle()
         Ansichten->setCurrentWidget(lv);
     } else {
         Ansichten->setCurrentWidget(lvBilder);
-        // Same-sized cells suit the tile grid only: in the list they would cut long names.
-        lvBilder->setUniformItemSizes(m_ViewStyle == 1);
+        // Never same-sized cells: they take the first row's size for every row, so a row with
+        // a taller picture or a longer name than the first would lose its caption.
+        lvBilder->setUniformItemSizes(false);
         // Flow and wrapping are set for both modes: once set, the view keeps them across a
         // mode change, and the tiles would stay in the list's single column.
         if (m_ViewStyle == 1) {
@@ -653,7 +655,7 @@ void TFrameControlCenter::ZeigeViewStyle()
             lvBilder->setFlow(QListView::LeftToRight);
             lvBilder->setWrapping(true);
             lvBilder->setIconSize(QSize(100, 100));
-            lvBilder->setGridSize(QSize(120, 130));
+            lvBilder->setGridSize(QSize(KachelBreite, 130)); // SetzeBilder fits the height
             lvBilder->setWordWrap(true);
         } else {
             const int groesse = m_KleineSymbole ? 16 : 24;
@@ -677,6 +679,21 @@ void TFrameControlCenter::ZeigeViewStyle()
 void TFrameControlCenter::SetzeBilder()
 {
     m_BildModell->SetzeAnsicht(m_ViewStyle == 1, m_KleineSymbole ? 16 : 24);
+    if (m_ViewStyle == 1)
+        PasseKachelRasterAn();
+}
+
+void TFrameControlCenter::PasseKachelRasterAn()
+{
+    // One row of the grid is as tall as its tallest tile: the picture box and the caption
+    // wrapped to the cell's width (the hints are measured at the grid's width).
+    lvBilder->setGridSize(QSize(KachelBreite, 130));
+    int hoehe = 130;
+    const int zeilen = m_BildModell->rowCount();
+    for (int r = 0; r < zeilen; ++r)
+        hoehe = std::max(hoehe, lvBilder->sizeHintForIndex(m_BildModell->index(r, 0)).height() +
+                                    lvBilder->spacing() + 4);
+    lvBilder->setGridSize(QSize(KachelBreite, hoehe));
 }
 
 void TFrameControlCenter::SplitterBewegt()

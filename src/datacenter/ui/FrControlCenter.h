@@ -213,6 +213,8 @@ private:
     void SetzeViewStyle(int stil);
     void ZeigeViewStyle();
     void SetzeBilder();
+    void PasseKachelRasterAn();
+    static constexpr int KachelBreite = 120; // a tile's cell: the 100-pixel picture and margins
     void SplitterBewegt();
     void SetzeFett(const QList<int>& ids, const QStringList& texte);
     QString WertName(const char* name) const;

@@ -373,9 +373,18 @@ void TFrameControlCenter::pmtvNeuClick()
         ZeigeFehler(QStringLiteral("Fehler aufgetreten beim anlegen der Kategorie !"));
         return;
     }
-    // Not counted until the next start: the node shows the bare name.
+    // The new category joins the list of categories at once: it is counted (and shows its
+    // count) with the others, and its parent's list takes in its records.
+    TControlInfo kategorie;
+    kategorie.ID = id;
+    kategorie.Typ = eltern.Typ;
+    kategorie.ParentID = eltern.ID;
+    kategorie.Name = name;
+    kategorie.ImBaum = true;
+    kategorie.Anzahl = 0;
+    m_Kategorien.append(kategorie);
     auto* neu = new QTreeWidgetItem(knoten);
-    neu->setText(0, name);
+    neu->setText(0, name + QStringLiteral(" (0)"));
     neu->setData(0, RolleID, id);
     neu->setData(0, RolleTyp, eltern.Typ);
     neu->setData(0, RolleName, name);
@@ -384,6 +393,8 @@ void TFrameControlCenter::pmtvNeuClick()
     neu->setData(0, RolleSymbolGewaehlt, eltern.Typ);
     knoten->setExpanded(true);
     SetzeSymbolGroesse(m_KleineSymbole);
+    ZaehleKategorien(eltern.Typ);
+    ZeigeKategorieZahlen(eltern.Typ);
 }
 
 // The category chosen in the tree (one of a record kind's own, not a root), or null.

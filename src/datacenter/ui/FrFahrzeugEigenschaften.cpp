@@ -191,18 +191,16 @@ void TFrameFahrzeugEigenschaften::ZeigeEigenschaften(const QString& fahrzeug)
     m_BildNeu.clear();
     m_Props.clear();
     TCarDataConfig& vorlage = Vorlage();
-    int breite = 0;
     for (int i = 0; i < vorlage.Count(); ++i) {
         TCarDataOneProp* p = vorlage.GetProp(i);
         p->Zeile = NeueZeile(p->name, p->value, p->xmlindex);
         m_Props.push_back(*p);
-        breite = std::max(breite, PropGrid->fontMetrics().horizontalAdvance(p->name));
     }
     m_VorlageGezeigt = true;
-    if (vorlage.Count() > 0)
-        PropGrid->setColumnWidth(0, breite + 5);
-    if (fahrzeug.isEmpty())
+    if (fahrzeug.isEmpty()) {
+        PasseNamensSpalteAn();
         return;
+    }
 
     std::vector<tCarDataZeile> zeilen;
     QString fehler;
@@ -237,6 +235,15 @@ void TFrameFahrzeugEigenschaften::ZeigeEigenschaften(const QString& fahrzeug)
         if (z.CellHeight > 0)
             PropGrid->setRowHeight(zeile, z.CellHeight);
     }
+    PasseNamensSpalteAn();
+}
+
+void TFrameFahrzeugEigenschaften::PasseNamensSpalteAn()
+{
+    // As wide as the widest name as the cell draws it: the text with the cell's margins and
+    // the skin's padding (the view asks the delegate of each name cell).
+    if (PropGrid->rowCount() > 0 && m_VorlageGezeigt)
+        PropGrid->resizeColumnToContents(0);
 }
 
 void TFrameFahrzeugEigenschaften::SetzeBild(int zeile, const QString& datei)

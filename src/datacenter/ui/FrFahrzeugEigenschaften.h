@@ -95,6 +95,7 @@ public:
     QLabel* imgHilfe = nullptr; // the help hint (HTML tool tip)
 
 private:
+    void PasseNamensSpalteAn();
     int NeueZeile(const QString& name, const QString& wert, const QString& index);
     void SetzeBild(int zeile, const QString& datei);
     void EntferneBild(int zeile);

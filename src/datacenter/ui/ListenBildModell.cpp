@@ -35,12 +35,14 @@ QVariant TListenBildModell::data(const QModelIndex& index, int role) const
     }
     const QVariant wert = QIdentityProxyModel::data(index, RolleBild);
     const int bild = wert.isValid() ? wert.toInt() : -1;
-    if (bild < 0)
-        return {};
-    if (bild < m_AnzahlSymbole)
+    if (bild >= 0 && bild < m_AnzahlSymbole)
         return Symbol(bild, 32);
     const int kachel = bild - m_AnzahlSymbole;
-    if (!m_Kacheln || kachel >= m_Kacheln->size())
-        return {};
-    return QPixmap::fromImage(m_Kacheln->at(kachel));
+    if (bild >= 0 && m_Kacheln && kachel < m_Kacheln->size())
+        return QPixmap::fromImage(m_Kacheln->at(kachel));
+    // No tile: an empty picture box of the tiles' size, so the caption stands where its
+    // neighbours' stand.
+    QPixmap leer(KachelGroesse, KachelGroesse);
+    leer.fill(Qt::transparent);
+    return leer;
 }

@@ -17,11 +17,14 @@ public:
 
     // Icon view: the tile of the row's picture index (RolleBild): below anzahlSymbole one of
     // the 32-pixel icons, from there on the tile at (index - anzahlSymbole) of kacheln; -1
-    // shows none. Otherwise the row's icon (RolleSymbol) at symbolGroesse pixels.
+    // shows an empty box of the tiles' size. Otherwise the row's icon (RolleSymbol) at
+    // symbolGroesse pixels.
     void SetzeAnsicht(bool miniatur, int symbolGroesse);
     void SetzeKacheln(const QList<QImage>* kacheln, int anzahlSymbole);
 
     QVariant data(const QModelIndex& index, int role) const override;
+
+    static constexpr int KachelGroesse = 100; // the picture list's tiles, in pixels
 
 private:
     bool m_Miniatur = true;

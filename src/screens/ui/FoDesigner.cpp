@@ -213,6 +213,7 @@ void TFormDesigner::LadeDesign(const QString& relativerPfad)
     const bool geladen = m_Dateien.LadeDesign(text, fehler);
     if (!text.isEmpty() || geladen)
         SetzeXmlText(text);
+    m_GeladenerText = XmlText();
     if (!geladen)
         ZeigeFehler(QStringLiteral("Fehler beim laden: ") + DesignDatei());
 
@@ -506,13 +507,27 @@ void TFormDesigner::Abbrechen()
     close();
 }
 
+bool TFormDesigner::Geaendert() const
+{
+    // The editor's text as loaded, and no element of the preview changed since the preview
+    // last went into it.
+    if (XmlText() != m_GeladenerText)
+        return true;
+    if (m_VorschauGeladen)
+        for (const auto& o : Screen()->Objekte())
+            if (o->Element.Geaendert)
+                return true;
+    return false;
+}
+
 void TFormDesigner::closeEvent(QCloseEvent* e)
 {
     if (m_Schliesst) {
         TFrmBase::closeEvent(e);
         return;
     }
-    if (!m_Gespeichert &&
+    // Only changes that would be lost are asked about.
+    if (!m_Gespeichert && Geaendert() &&
         !FrageJaNein(QStringLiteral("Möchten Sie wirklich schließen ?\n\r Evtl. durchgeführten "
                                     "Änderungen gehen verloren"))) {
         e->ignore();

@@ -59,6 +59,8 @@ public:
     QString StartampelDatei() const { return m_StartampelDatei; }
     bool VorschauMoeglich() const { return m_VorschauMoeglich; }
     bool Gespeichert() const { return m_Gespeichert; }
+    // Something was changed since the design was loaded (text or preview).
+    bool Geaendert() const;
     QPoint MausPos() const { return m_MausPos; }
     TGrafBaseClass* Ausgewaehlt() const { return m_Ausgewaehlt; }
     TLwScreen* Screen() const;
@@ -82,7 +84,8 @@ public:
     void Eigenschaft();
     // "Konfiguration" > "Basiskonfiguration".
     void Basiskonfiguration();
-    // "Speichern": saves and closes; "Abbrechen": closes without saving (asks first).
+    // "Speichern": saves and closes; "Abbrechen": closes without saving (asks first when
+    // something was changed).
     void Speichern();
     void Abbrechen();
     // Start-light test buttons by caption ("Training", "Quali", "SchnellStart", "Startampel",
@@ -143,6 +146,7 @@ private:
     TDesignerArbeitskopie m_Dateien;
     QString m_RelativerPfad;
     QString m_StartampelDatei;
+    QString m_GeladenerText; // the editor's text right after loading
     QString m_TestSuffix;
     bool m_VorschauMoeglich = true;
     bool m_VorschauGeladen = false; // the runtime holds the working copy

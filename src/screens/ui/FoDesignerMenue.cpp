@@ -11,11 +11,11 @@
 
 void TFormDesigner::BauePopup()
 {
+    // The entries' hints show in the status line and the hint window only: no tool tips
+    // beside them (a tool tip would also outlive the hint window).
     Popup = new QMenu(this);
-    Popup->setToolTipsVisible(true);
     Popup->addAction(QStringLiteral("-- Neu --"))->setEnabled(false);
     mnuVariablen = Popup->addMenu(QStringLiteral("Variablenauswahl"));
-    mnuVariablen->setToolTipsVisible(true);
     Popup->addAction(QStringLiteral("Text"), this,
                      [this] { FuegeEin(NeuesTextElement(m_MausPos)); });
     mnuBild = Popup->addMenu(QStringLiteral("Bild"));
@@ -118,8 +118,6 @@ void TFormDesigner::FuegeVariablenMenueHinzu(QMenu* menue,
     for (const TVariablenMenuePunkt& p : punkte) {
         if (!p.Kinder.empty()) {
             QMenu* unter = menue->addMenu(p.Text);
-            unter->setToolTipsVisible(true);
-            unter->menuAction()->setToolTip(p.Hinweis);
             unter->menuAction()->setStatusTip(p.Hinweis);
             connect(unter, &QMenu::hovered, this,
                     [this](QAction* a) { HinweisGeaendert(a->statusTip()); });
@@ -127,7 +125,6 @@ void TFormDesigner::FuegeVariablenMenueHinzu(QMenu* menue,
             continue;
         }
         QAction* a = menue->addAction(p.Text);
-        a->setToolTip(p.Hinweis);
         a->setStatusTip(p.Hinweis);
         a->setData(p.Index);
         const QString name = VariablenNameZuIndex(p.Index);
