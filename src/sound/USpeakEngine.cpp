@@ -2,8 +2,8 @@
 
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
-#include "sound/URuhigeMeldung.h"
 #include "sound/USpeakWarteschlange.h"
+#include "sound/USprachHinweis.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -116,18 +116,28 @@ void AufFensterThread(std::function<void()> aufgabe)
         QMetaObject::invokeMethod(app, std::move(aufgabe), Qt::QueuedConnection);
 }
 
-// Logs a failed or silent start and shows its message once per start, at the user's next
-// pause: the start runs beside the user's work and its box must not take a click meant for
-// the window. Window thread.
-void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& grund)
+// Logs a failed or silent start (`log`, with the speech library's own words) and reports it
+// once per start with its German reason (USprachHinweis.h: as a notice that takes no click
+// meant for the window, and not again at the next start when nothing changed). Window thread.
+void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& log,
+                           const QString& grund)
 {
-    LogSystem(QStringLiteral("Sprachausgabe: ") + grund);
+    LogSystem(QStringLiteral("Sprachausgabe: ") + log);
     if (d.Lauf.load() != nummer || d.Gemeldet)
         return;
     d.Gemeldet = true;
-    ZeigeFehlerInRuhe(art == 0
-                          ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
-                          : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"));
+    MeldeSprachProblem(art == 0
+                           ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
+                           : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"),
+                       grund);
+}
+
+// The German reason for an engine that keeps silent.
+QString SpeakSchweigtGrund(const QString& engine)
+{
+    return engine == QLatin1String("speechd")
+               ? QStringLiteral("Der Sprachdienst (speech-dispatcher) antwortet nicht")
+               : QStringLiteral("Die Sprachausgabe %1 antwortet nicht").arg(engine);
 }
 
 void WaehleStimme(QTextToSpeech& tts, const QString& name)
@@ -200,11 +210,11 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
                 return;
             d.Start = TSpeakEngineDaten::StartFehler;
         }
-        const QString grund =
-            lauf.Engine + QStringLiteral(" nicht verfügbar: ") + tts->errorString();
-        AufFensterThread([daten = lauf.Daten, nummer, art = lauf.Art, grund] {
-            MeldeSpeakStartFehler(*daten, nummer, art, grund);
-        });
+        const QString log = lauf.Engine + QStringLiteral(" nicht verfügbar: ") + tts->errorString();
+        AufFensterThread(
+            [daten = lauf.Daten, nummer, art = lauf.Art, log, grund = tts->errorString()] {
+                MeldeSpeakStartFehler(*daten, nummer, art, log, SprachGrundAufDeutsch(grund));
+            });
         return;
     }
     if (lauf.Engine == QLatin1String("speechd")) {
@@ -253,8 +263,10 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
     }
     WaehleStimme(*lauf.Tts, sprecher);
     lauf.Tts->setVolume(volume / 100.0);
-    AufFensterThread([engine = lauf.Engine] {
+    AufFensterThread([daten = lauf.Daten, nummer, engine = lauf.Engine] {
         LogSystem(QStringLiteral("Sprachausgabe %1 gestartet").arg(engine));
+        if (daten->Lauf.load() == nummer)
+            VergissSprachProblem();
     });
 }
 
@@ -375,7 +387,10 @@ void TSpeakEngine::StarteLauf(int engine)
             std::lock_guard lock(m_Daten->Sperre);
             m_Daten->Start = TSpeakEngineDaten::StartFehler;
         }
-        MeldeSpeakStartFehler(*m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"));
+        MeldeSpeakStartFehler(
+            *m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"),
+            QStringLiteral("Die Sprachausgabe %1 ist auf diesem Rechner nicht installiert")
+                .arg(name));
         return;
     }
     auto lauf = std::make_shared<TSpeakEngineLauf>();
@@ -396,7 +411,8 @@ void TSpeakEngine::StarteLauf(int engine)
                                       QStringLiteral("%1 antwortet nach %2 ms nicht; die Sprache "
                                                      "folgt, sobald sie antwortet")
                                           .arg(name)
-                                          .arg(ms));
+                                          .arg(ms),
+                                      SpeakSchweigtGrund(name));
         });
     m_StartWache->start(m_StartWartezeitMs);
 }
