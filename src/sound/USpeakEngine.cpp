@@ -15,8 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
 
 // The state the handle and the engine's threads share. Kept alive by every thread that may
 // still touch it, so a thread left behind in the speech library never reaches freed memory.
@@ -272,6 +275,13 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
 
 void LaufeSpeakEngine(std::shared_ptr<TSpeakEngineLauf> lauf)
 {
+    // libspeechd writes to the daemon's socket with write(): a daemon that hangs up would end
+    // the whole program with SIGPIPE. Blocked on this thread (and on the reader thread the
+    // library starts from it), the write fails with EPIPE and the engine reports its error.
+    sigset_t rohrBruch;
+    sigemptyset(&rohrBruch);
+    sigaddset(&rohrBruch, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &rohrBruch, nullptr);
     {
         QObject kontext;
         QEventLoop schleife;
