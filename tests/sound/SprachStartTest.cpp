@@ -185,6 +185,7 @@ protected:
     void WieImProgramm()
     {
         ASSERT_TRUE(m_Ordner.isValid());
+        ASSERT_EQ(RegHelper, nullptr) << "settings left behind by another test";
         ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
         m_Log = std::make_unique<TLogUmleitung>(m_Ordner.path());
         InstalliereSprachHinweis();
