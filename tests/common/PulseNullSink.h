@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -41,7 +42,13 @@ public:
         // The socket file exists from bind() on, before the server listens on it: a client
         // of that moment is refused. Ready is a client that got the server's answer; the sink
         // is loaded through such a client and counts once the server lists it.
-        if (!WarteBis([&] { return Pactl({QStringLiteral("info")}); }, 60000))
+        const auto antwortet = [&] {
+            if (Pactl({QStringLiteral("info")}))
+                return true;
+            QThread::msleep(50); // a refused client comes back at once: no busy loop
+            return false;
+        };
+        if (!WarteBis(antwortet, 60000))
             return;
         if (!Pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                     QStringLiteral("sink_name=lw_null")}))
