@@ -23,6 +23,7 @@
 #include "screens/ui/FoPropertyEditor.h"
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 #include "series/USerie.h"
+#include "sound/ui/FoSprachHinweis.h"
 #include "statistics/ui/FoExport.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     ErzeugeGlobals();
     InstalliereMeldungsBoxen();
     InstalliereScriptAnzeigeFenster();
+    // The speech engine's start-up problems come as a notice that takes no click.
+    InstalliereSprachHinweis();
     // The race start shows the boxes found beside the configured ones when they differ.
     InstalliereKonfigFehlerDialog();
     // Opening the Control Unit shows a waiting window with a cancel when it takes a while.
@@ -98,6 +101,7 @@ int main(int argc, char** argv)
         hauptFenster.reset();
     }
 
+    EntferneSprachHinweis();
     EntferneScriptAnzeigeFenster();
     EntferneMeldungsBoxen();
     FreigebeGlobals();

@@ -2,8 +2,8 @@
 
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
-#include "sound/URuhigeMeldung.h"
 #include "sound/USpeakWarteschlange.h"
+#include "sound/USprachHinweis.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,8 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
 
 // The state the handle and the engine's threads share. Kept alive by every thread that may
 // still touch it, so a thread left behind in the speech library never reaches freed memory.
@@ -116,18 +119,28 @@ void AufFensterThread(std::function<void()> aufgabe)
         QMetaObject::invokeMethod(app, std::move(aufgabe), Qt::QueuedConnection);
 }
 
-// Logs a failed or silent start and shows its message once per start, at the user's next
-// pause: the start runs beside the user's work and its box must not take a click meant for
-// the window. Window thread.
-void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& grund)
+// Logs a failed or silent start (`log`, with the speech library's own words) and reports it
+// once per start with its German reason (USprachHinweis.h: as a notice that takes no click
+// meant for the window, and not again at the next start when nothing changed). Window thread.
+void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& log,
+                           const QString& grund)
 {
-    LogSystem(QStringLiteral("Sprachausgabe: ") + grund);
+    LogSystem(QStringLiteral("Sprachausgabe: ") + log);
     if (d.Lauf.load() != nummer || d.Gemeldet)
         return;
     d.Gemeldet = true;
-    ZeigeFehlerInRuhe(art == 0
-                          ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
-                          : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"));
+    MeldeSprachProblem(art == 0
+                           ? QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"")
+                           : QStringLiteral("Probleme bei der Initialisierung SAPI 5.1"),
+                       grund);
+}
+
+// The German reason for an engine that keeps silent.
+QString SpeakSchweigtGrund(const QString& engine)
+{
+    return engine == QLatin1String("speechd")
+               ? QStringLiteral("Der Sprachdienst (speech-dispatcher) antwortet nicht")
+               : QStringLiteral("Die Sprachausgabe %1 antwortet nicht").arg(engine);
 }
 
 void WaehleStimme(QTextToSpeech& tts, const QString& name)
@@ -200,11 +213,11 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
                 return;
             d.Start = TSpeakEngineDaten::StartFehler;
         }
-        const QString grund =
-            lauf.Engine + QStringLiteral(" nicht verfügbar: ") + tts->errorString();
-        AufFensterThread([daten = lauf.Daten, nummer, art = lauf.Art, grund] {
-            MeldeSpeakStartFehler(*daten, nummer, art, grund);
-        });
+        const QString log = lauf.Engine + QStringLiteral(" nicht verfügbar: ") + tts->errorString();
+        AufFensterThread(
+            [daten = lauf.Daten, nummer, art = lauf.Art, log, grund = tts->errorString()] {
+                MeldeSpeakStartFehler(*daten, nummer, art, log, SprachGrundAufDeutsch(grund));
+            });
         return;
     }
     if (lauf.Engine == QLatin1String("speechd")) {
@@ -253,13 +266,22 @@ void StarteSpeakEngine(TSpeakEngineLauf& lauf)
     }
     WaehleStimme(*lauf.Tts, sprecher);
     lauf.Tts->setVolume(volume / 100.0);
-    AufFensterThread([engine = lauf.Engine] {
+    AufFensterThread([daten = lauf.Daten, nummer, engine = lauf.Engine] {
         LogSystem(QStringLiteral("Sprachausgabe %1 gestartet").arg(engine));
+        if (daten->Lauf.load() == nummer)
+            VergissSprachProblem();
     });
 }
 
 void LaufeSpeakEngine(std::shared_ptr<TSpeakEngineLauf> lauf)
 {
+    // libspeechd writes to the daemon's socket with write(): a daemon that hangs up would end
+    // the whole program with SIGPIPE. Blocked on this thread (and on the reader thread the
+    // library starts from it), the write fails with EPIPE and the engine reports its error.
+    sigset_t rohrBruch;
+    sigemptyset(&rohrBruch);
+    sigaddset(&rohrBruch, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &rohrBruch, nullptr);
     {
         QObject kontext;
         QEventLoop schleife;
@@ -375,7 +397,10 @@ void TSpeakEngine::StarteLauf(int engine)
             std::lock_guard lock(m_Daten->Sperre);
             m_Daten->Start = TSpeakEngineDaten::StartFehler;
         }
-        MeldeSpeakStartFehler(*m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"));
+        MeldeSpeakStartFehler(
+            *m_Daten, nummer, engine, name + QStringLiteral(" nicht verfügbar"),
+            QStringLiteral("Die Sprachausgabe %1 ist auf diesem Rechner nicht installiert")
+                .arg(name));
         return;
     }
     auto lauf = std::make_shared<TSpeakEngineLauf>();
@@ -396,7 +421,8 @@ void TSpeakEngine::StarteLauf(int engine)
                                       QStringLiteral("%1 antwortet nach %2 ms nicht; die Sprache "
                                                      "folgt, sobald sie antwortet")
                                           .arg(name)
-                                          .arg(ms));
+                                          .arg(ms),
+                                      SpeakSchweigtGrund(name));
         });
     m_StartWache->start(m_StartWartezeitMs);
 }

@@ -12,9 +12,11 @@
 // once and the engine starts after a short delay (StandardStartVerzoegerungMs), when the
 // program's start is over: the speech library reads the daemon's whole voice list byte by byte
 // and the daemon works on it for seconds. The engine becomes active when it has started. A
-// start that fails, or has not answered within StartWartezeitMs, is reported once, at the
-// user's next pause (URuhigeMeldung.h); an engine that answers late still becomes active. The
-// program never ends a speech daemon: a hung one is left alone, its thread left behind.
+// start that fails, or has not answered within StartWartezeitMs, is reported once, with its
+// reason in German, as a notice that takes no click meant for the window, and not again at
+// the next start while the problem stays the same (USprachHinweis.h); an engine that answers
+// late still becomes active. The program never ends a speech daemon: a hung one is left alone,
+// its thread left behind.
 //
 // Texts are spoken one after another (TSpeakWarteschlange on the engine's thread): a text asked
 // while another is spoken waits for it; StopSpeech ends the current text and drops the waiting
@@ -60,10 +62,10 @@ public:
     static constexpr int StopWartezeitMs = 2000;
 
     // Starts the engine (0: speechd, 1: flite, else none) on its thread after the start
-    // delay; the thread fills the voice list and chooses the first voice. A failure shows
+    // delay; the thread fills the voice list and chooses the first voice. A failure reports
     // "Probleme bei der Initialisierung der "Speech API"" (engine 0) or "Probleme bei der
-    // Initialisierung SAPI 5.1" (engine 1) once and leaves speech off. True when a start was
-    // arranged. Window thread.
+    // Initialisierung SAPI 5.1" (engine 1) with its reason once and leaves speech off. True when a
+    // start was arranged. Window thread.
     bool Init(int engine);
     static constexpr int StandardStartVerzoegerungMs = 1000;
     // The delay before the engine's thread starts (0: at the next turn of the event loop).

@@ -1,11 +1,14 @@
-// The driver installer: when it comes at start, the question on closing, missing setup
-// programs and the boot loader of a box chosen by its number (against the box emulator).
+// The driver installer: when it comes at start, the question on closing, which setups it
+// offers, missing, failing and hung setup programs, and the boot loader of a box chosen by its
+// number (against the box emulator).
 #include "common/Lesbarkeit.h"
+#include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
 #include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FoPdfAnsicht.h"
+#include "devices/USetupLauf.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/usb/UUSBZugriff.h"
 #include "usb/BoxEmulator.h"
@@ -20,12 +23,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPdfView>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QPdfView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -87,7 +91,6 @@ TEST(Installer, ShownAtStartUntilTheUserDeclines)
         if (fall.BeimStart) {
             RegSchreibeString(RegKeyEinstellungen, QStringLiteral("LapwerkInstaller"), QString());
             EXPECT_TRUE(dialog.ZeigeBeimStart()) << fall.Name;
-            EXPECT_TRUE(dialog.cbSprachEngine->isChecked()) << fall.Name;
         }
         LegeAntwortFest(fall.Antwort);
         dialog.Schliessen();
@@ -103,7 +106,8 @@ TEST(Installer, ShownAtStartUntilTheUserDeclines)
 TEST(Installer, MissingSetupIsReportedAndTheOthersStillRun)
 {
     TProgrammUmgebung u(false);
-    // Only the FTDI setup exists, in the data folder's "Treiber".
+    // Both cable setups are there when the dialog opens; the PL2303 one goes before the run.
+    LegeSetupAn(QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe"), "exit 0");
     const QString ftdi = GlobalData->DatenPfad + QStringLiteral("Treiber/KabelTreiber/ftdi/");
     ASSERT_TRUE(QDir().mkpath(ftdi));
     QFile skript(ftdi + QStringLiteral("CDM20814.exe"));
@@ -121,6 +125,8 @@ TEST(Installer, MissingSetupIsReportedAndTheOthersStillRun)
     dialog.cbPL2303->setChecked(true);
     dialog.cbFTDI->setChecked(true);
     dialog.cbSprachEngine->setChecked(false);
+    ASSERT_TRUE(QFile::remove(GlobalData->DatenPfad +
+                              QStringLiteral("Treiber/KabelTreiber/pl2303hx/PL2303Setup.exe")));
     LoescheAufgezeichneteMeldungen();
     KlickeInstaller(*dialog.btnInstallation);
     const QStringList texte = Meldungstexte();
@@ -135,16 +141,22 @@ TEST(Installer, MissingSetupIsReportedAndTheOthersStillRun)
     EXPECT_FALSE(dialog.isVisible());
 }
 
-// With the speech engine ticked and none of its setups there, nothing was installed: the two
-// missing files are reported, and the dialog stays open naming them, the program running.
+// With the speech engine ticked and none of its setups there any more when the run starts,
+// nothing was installed: the two missing files are reported, and the dialog stays open naming
+// them, the program running.
 TEST(Installer, NothingRanSaysSoAndStaysOpen)
 {
     TProgrammUmgebung u(false);
+    for (const QString& setup :
+         {QStringLiteral("SprachEngine/lhttsged.exe"), QStringLiteral("SprachEngine/spchapi.exe")})
+        LegeSetupAn(setup, "exit 0");
     TFormInstaller dialog;
     int beendet = 0;
     dialog.BeendeProgramm = [&beendet] { ++beendet; };
     dialog.show();
     dialog.cbSprachEngine->setChecked(true);
+    ASSERT_TRUE(
+        QDir(GlobalData->DatenPfad + QStringLiteral("Treiber/SprachEngine")).removeRecursively());
     LoescheAufgezeichneteMeldungen();
     KlickeInstaller(*dialog.btnInstallation);
     EXPECT_EQ(Meldungstexte(),
@@ -155,7 +167,11 @@ TEST(Installer, NothingRanSaysSoAndStaysOpen)
     EXPECT_EQ(dialog.lblErgebnis->text(),
               QStringLiteral("Nicht installiert:\nSprachEngine/lhttsged.exe\n"
                              "SprachEngine/spchapi.exe"));
-    EXPECT_TRUE(dialog.btnInstallation->isEnabled());
+    // What is gone is no longer offered; with nothing left, there is nothing to start.
+    EXPECT_FALSE(dialog.cbSprachEngine->isEnabled());
+    EXPECT_FALSE(dialog.cbSprachEngine->isChecked());
+    EXPECT_FALSE(dialog.btnInstallation->isEnabled());
+    EXPECT_EQ(dialog.btnInstallation->text(), QStringLiteral("Installation starten"));
 }
 
 // A ticked setup that starts and fails (exit code, killed) leaves the installation incomplete:
@@ -231,6 +247,225 @@ TEST(Installer, FailureTextReadsUnderEverySkin)
             dialog.grab().save(QDir(QString::fromLocal8Bit(ordner))
                                    .filePath(QStringLiteral("installer-fehler-%1.png").arg(name)));
     }
+}
+
+// Only what this computer holds is offered: an entry whose setup file (either of the speech
+// engine's two) is missing is unticked and disabled, and says which file is missing; the start
+// ticks the speech engine only where it is offered.
+TEST(Installer, OnlySetupsFoundHereAreOffered)
+{
+    const QString pl2303 = QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe");
+    const QString ftdi = QStringLiteral("KabelTreiber/ftdi/CDM20814.exe");
+    const QString sprache1 = QStringLiteral("SprachEngine/lhttsged.exe");
+    const QString sprache2 = QStringLiteral("SprachEngine/spchapi.exe");
+    const struct
+    {
+        const char* Name;
+        QStringList Vorhanden;
+        bool Pl2303, Ftdi, Sprache; // offered
+        QString SpracheGrund;
+    } faelle[] = {
+        {"none (Linux)",
+         {},
+         false,
+         false,
+         false,
+         QStringLiteral("Nicht angeboten, die Setup-Dateien fehlen: SprachEngine/lhttsged.exe, "
+                        "SprachEngine/spchapi.exe")},
+        {"one part of the speech engine",
+         {sprache1, ftdi},
+         false,
+         true,
+         false,
+         QStringLiteral("Nicht angeboten, die Setup-Datei fehlt: SprachEngine/spchapi.exe")},
+        {"all", {pl2303, ftdi, sprache1, sprache2}, true, true, true, QString()},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        TProgrammUmgebung u(false);
+        for (const QString& setup : fall.Vorhanden)
+            LegeSetupAn(setup, "exit 0");
+        TFormInstaller dialog;
+        dialog.BeendeProgramm = [] {};
+        EXPECT_TRUE(dialog.ZeigeBeimStart());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const struct
+        {
+            QCheckBox* Box;
+            QLabel* Grund;
+            bool Angeboten;
+            QString Setup;
+        } eintraege[] = {
+            {dialog.cbPL2303, dialog.lblPL2303Fehlt, fall.Pl2303, pl2303},
+            {dialog.cbFTDI, dialog.lblFTDIFehlt, fall.Ftdi, ftdi},
+            {dialog.cbSprachEngine, dialog.lblSprachEngineFehlt, fall.Sprache, QString()}};
+        for (const auto& e : eintraege) {
+            SCOPED_TRACE(e.Box->text().toStdString());
+            EXPECT_EQ(e.Box->isEnabled(), e.Angeboten);
+            EXPECT_EQ(e.Grund->isVisible(), !e.Angeboten);
+            if (!e.Angeboten)
+                EXPECT_FALSE(e.Box->isChecked());
+            if (!e.Angeboten && !e.Setup.isEmpty())
+                EXPECT_EQ(e.Grund->text(),
+                          QStringLiteral("Nicht angeboten, die Setup-Datei fehlt: ") + e.Setup);
+        }
+        EXPECT_EQ(dialog.cbSprachEngine->isChecked(), fall.Sprache) << "ticked at start";
+        if (!fall.Sprache)
+            EXPECT_EQ(dialog.lblSprachEngineFehlt->text(), fall.SpracheGrund);
+        EXPECT_EQ(dialog.btnInstallation->isEnabled(), fall.Pl2303 || fall.Ftdi || fall.Sprache);
+
+        // A click on an entry that is not offered ticks nothing.
+        LoescheAufgezeichneteMeldungen();
+        QTest::mouseClick(dialog.cbPL2303, Qt::LeftButton);
+        EXPECT_EQ(dialog.cbPL2303->isChecked(), fall.Pl2303);
+        const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty() && fall.Vorhanden.isEmpty())
+            dialog.grab().save(QDir(QString::fromLocal8Bit(ordner))
+                                   .filePath(QStringLiteral("installer-angebot.png")));
+    }
+}
+
+// One run at a time, and a setup that hangs (ignoring the request to end) can be stopped: while
+// it runs, a second "Installation starten" (click or call) is refused and the dialog does not
+// close; "Setup abbrechen" ends it, it is named as cancelled in the message, in the result and
+// in the system log, and the setup that would have come next is not started.
+TEST(Installer, OneSetupRunsAtATimeAndAHungOneIsCancelled)
+{
+    TProgrammUmgebung u(false);
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    const QString pl2303 = QStringLiteral("KabelTreiber/pl2303hx/PL2303Setup.exe");
+    const QString treiber = GlobalData->DatenPfad + QStringLiteral("Treiber/");
+    LegeSetupAn(pl2303, "echo x >> \"$(dirname \"$0\")/gestartet\"\ntrap '' TERM\n"
+                        "while :; do sleep 1; done");
+    LegeSetupAn(QStringLiteral("KabelTreiber/ftdi/CDM20814.exe"),
+                "touch \"$(dirname \"$0\")/gelaufen\"");
+    const QString gestartet = treiber + QStringLiteral("KabelTreiber/pl2303hx/gestartet");
+    const auto anzahlStarts = [&gestartet] {
+        QFile f(gestartet);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('x')) : 0;
+    };
+
+    TFormInstaller dialog;
+    int beendet = 0;
+    dialog.BeendeProgramm = [&beendet] { ++beendet; };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.cbPL2303->setChecked(true);
+    dialog.cbFTDI->setChecked(true);
+    LoescheAufgezeichneteMeldungen();
+
+    // What the user does while the setup hangs; the run's own wait delivers the timer.
+    bool gesehen = false;
+    bool knopfAn = true;
+    bool geschlossen = true;
+    QString laufText;
+    QTimer waehrendDesLaufs;
+    waehrendDesLaufs.setInterval(10);
+    QObject::connect(&waehrendDesLaufs, &QTimer::timeout, [&] {
+        if (gesehen || !dialog.SetupLaeuft() || anzahlStarts() == 0)
+            return;
+        gesehen = true;
+        knopfAn = dialog.btnInstallation->isEnabled();
+        KlickeInstaller(*dialog.btnInstallation);
+        dialog.InstallationStarten();
+        geschlossen = dialog.close();
+        laufText = dialog.lblLauf->isVisible() ? dialog.lblLauf->text() : QString();
+        const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty())
+            dialog.grab().save(QDir(QString::fromLocal8Bit(ordner))
+                                   .filePath(QStringLiteral("installer-lauf.png")));
+        KlickeInstaller(*dialog.btnSetupAbbrechen);
+    });
+    waehrendDesLaufs.start();
+    KlickeInstaller(*dialog.btnInstallation); // returns when the run is over
+    waehrendDesLaufs.stop();
+
+    ASSERT_TRUE(gesehen) << "the setup never ran";
+    EXPECT_FALSE(knopfAn) << "\"Installation starten\" could be clicked during the run";
+    EXPECT_FALSE(geschlossen) << "the dialog closed while a setup ran";
+    EXPECT_EQ(laufText, QStringLiteral("Setup läuft: ") + pl2303);
+    EXPECT_EQ(anzahlStarts(), 1) << "a second run started";
+    EXPECT_FALSE(QFile::exists(treiber + QStringLiteral("KabelTreiber/ftdi/gelaufen")))
+        << "the next setup was started after the cancel";
+    const QString abbruch = pl2303 + QStringLiteral(": wurde vom Benutzer abgebrochen");
+    EXPECT_EQ(
+        Meldungstexte(),
+        QStringList{QStringLiteral("Die Treiber-Installation wurde abgebrochen.\n") + abbruch});
+    EXPECT_EQ(dialog.lblErgebnis->text(),
+              QStringLiteral("Abgebrochen:\n") + abbruch +
+                  QStringLiteral("\nNicht installiert:\nKabelTreiber/ftdi/CDM20814.exe"));
+    const QString systemLog = QString::fromUtf8(log.SystemLog());
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("PL2303Setup.exe vom Benutzer abgebrochen")))
+        << systemLog.toStdString();
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("zweiter Start wurde abgelehnt")));
+    EXPECT_EQ(beendet, 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.SetupLaeuft());
+    EXPECT_FALSE(dialog.pnlLauf->isVisible());
+    EXPECT_TRUE(dialog.btnInstallation->isEnabled());
+    EXPECT_EQ(dialog.btnInstallation->text(), QStringLiteral("Installation starten"));
+}
+
+// A setup the system refuses to start is named with the reason in German; the system's own
+// words go to the log.
+TEST(Installer, SetupThatCannotStartIsNamedInGerman)
+{
+    TProgrammUmgebung u(false);
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    LegeSetupAn(QStringLiteral("KabelTreiber/ftdi/CDM20814.exe"), "exit 0");
+    QFile::setPermissions(GlobalData->DatenPfad +
+                              QStringLiteral("Treiber/KabelTreiber/ftdi/CDM20814.exe"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    TFormInstaller dialog;
+    dialog.BeendeProgramm = [] {};
+    dialog.show();
+    dialog.cbFTDI->setChecked(true);
+    LoescheAufgezeichneteMeldungen();
+    KlickeInstaller(*dialog.btnInstallation);
+    EXPECT_EQ(Meldungstexte(),
+              QStringList{QStringLiteral("Die Treiber-Installation ist nicht abgeschlossen.\n"
+                                         "KabelTreiber/ftdi/CDM20814.exe: konnte nicht gestartet "
+                                         "werden (keine Berechtigung zum Ausführen)")});
+    EXPECT_TRUE(QString::fromUtf8(log.SystemLog()).contains(QStringLiteral("Permission denied")))
+        << log.SystemLog().toStdString();
+}
+
+// QProcess's error kinds and the system's reasons it passes on, in German.
+TEST(SetupLauf, ProcessErrorsAreSaidInGerman)
+{
+    const struct
+    {
+        QProcess::ProcessError Fehler;
+        const char* Text;
+        const char* Deutsch;
+    } faelle[] = {
+        {QProcess::FailedToStart, "execvp: Permission denied",
+         "konnte nicht gestartet werden (keine Berechtigung zum Ausführen)"},
+        {QProcess::FailedToStart, "execve: No such file or directory",
+         "konnte nicht gestartet werden (Datei nicht gefunden)"},
+        {QProcess::FailedToStart, "Exec format error",
+         "konnte nicht gestartet werden (kein unter Linux ausführbares Programm)"},
+        {QProcess::FailedToStart, "fork: Resource temporarily unavailable",
+         "konnte nicht gestartet werden (zu viele laufende Prozesse)"},
+        {QProcess::FailedToStart, "Process failed to start: something new",
+         "konnte nicht gestartet werden (Einzelheiten in \"LogSystem.txt\")"},
+        {QProcess::Crashed, "", "wurde abgebrochen"},
+        {QProcess::Timedout, "Process operation timed out",
+         "hat nicht rechtzeitig geantwortet "
+         "(Einzelheiten in \"LogSystem.txt\")"},
+        {QProcess::WriteError, "Broken pipe",
+         "nahm keine Eingaben an (Verbindung zum Programm unterbrochen)"},
+        {QProcess::ReadError, "Input/output error",
+         "lieferte keine lesbare Ausgabe (Ein-/Ausgabefehler)"},
+        {QProcess::UnknownError, "", "ist mit einem unbekannten Fehler beendet worden"},
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(ProzessFehlerAufDeutsch(fall.Fehler, QString::fromUtf8(fall.Text)),
+                  QString::fromUtf8(fall.Deutsch))
+            << fall.Text;
 }
 
 TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)

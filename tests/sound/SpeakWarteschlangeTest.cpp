@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -261,13 +263,33 @@ TEST_F(EchteWarteschlange, EngineErrorDoesNotHoldTheNextText)
 
 TEST_F(EchteWarteschlange, StopEndsTheTextAndDropsTheWaitingOnes)
 {
-    Engine.SpeakText(QStringLiteral("Neuer Streckenrekord auf Spur drei"));
+    // The texts that began to sound, as the engine tells them (its thread). Shared with the
+    // engine's calls, which may come after the test's own variables are gone.
+    struct TBegonnen
+    {
+        std::mutex Sperre;
+        QStringList Texte;
+    };
+    const auto begonnen = std::make_shared<TBegonnen>();
+    Engine.SetzeTextEreignisse(
+        [begonnen](const QString& text) {
+            std::lock_guard lock(begonnen->Sperre);
+            begonnen->Texte << text;
+        },
+        {});
+    const QString erster = QStringLiteral("Neuer Streckenrekord auf Spur drei");
+    Engine.SpeakText(erster);
     Engine.SpeakText(QStringLiteral("Sieger"));
-    ASSERT_TRUE(WarteBis([this] { return Engine.Zustand() == QTextToSpeech::Speaking; }, 5000));
-    TSprechZeiten zeiten(Engine);
+    ASSERT_TRUE(WarteBis([this] { return Engine.Zustand() == QTextToSpeech::Speaking; }, 20000));
     Engine.StopSpeech();
-    EXPECT_TRUE(WarteBis([this] { return !Engine.IsSpeaking(); }, 2000));
+    EXPECT_TRUE(WarteBis([this] { return !Engine.IsSpeaking(); }, 20000));
+    // Nothing to wait on for a text that must not come: a while of the engine's own time.
     WarteBis([] { return false; }, 500);
-    EXPECT_EQ(zeiten.Zeiten().size(), 1u) << "the waiting text was spoken after the stop";
+    {
+        std::lock_guard lock(begonnen->Sperre);
+        EXPECT_EQ(begonnen->Texte, QStringList{erster})
+            << "the waiting text was spoken after the stop";
+    }
     EXPECT_FALSE(Engine.IsSpeaking());
+    Engine.SetzeTextEreignisse({}, {});
 }

@@ -1,19 +1,27 @@
 // Starting the speech engine against a speech-dispatcher that accepts the connection and never
 // answers (a daemon left over from a killed program): the window thread must stay free, the
-// failure is reported once, at a pause of the user's work, and speech follows on its own when
-// the daemon gives up.
+// failure comes as a notice that takes no click meant for the window, once per problem over
+// program starts that share the settings, and speech follows on its own when the daemon gives
+// up.
+#include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
 #include "common/WarteBis.h"
-#include "sound/URuhigeMeldung.h"
+#include "core/URegHelper.h"
 #include "sound/USpeakEngine.h"
+#include "sound/USprachHinweis.h"
+#include "sound/ui/FoSprachHinweis.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextToSpeech>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +34,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -64,6 +73,8 @@ public:
     int Verbindungen() const { return m_Verbindungen.load(); }
     void Antworte() { m_Antworten = true; }
     void Schliesse() { m_Schliessen = true; }
+    // From now on every connection is taken and closed at once.
+    void LegeSofortAuf() { m_SofortAuflegen = true; }
 
     ~TStummerSprachDienst()
     {
@@ -109,7 +120,10 @@ private:
                 continue;
             if ((fds[0].revents & POLLIN) && !m_Schliessen) {
                 const int fd = accept(m_Lauscher, nullptr, nullptr);
-                if (fd >= 0) {
+                if (fd >= 0 && m_SofortAuflegen) {
+                    close(fd);
+                    ++m_Verbindungen;
+                } else if (fd >= 0) {
                     kunden.push_back(fd);
                     gelesen.emplace_back();
                     ++m_Verbindungen;
@@ -141,6 +155,7 @@ private:
     std::atomic<int> m_Verbindungen{0};
     std::atomic<bool> m_Antworten{false};
     std::atomic<bool> m_Schliessen{false};
+    std::atomic<bool> m_SofortAuflegen{false};
     std::atomic<bool> m_Ende{false};
     QByteArray m_AlteAdresse;
     bool m_HatteAdresse = false;
@@ -158,16 +173,100 @@ protected:
         // As the program sets it before the engine starts: the engine looks for its voices.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    void TearDown() override { QLocale::setDefault(m_AltesLocale); }
+    void TearDown() override
+    {
+        EntferneSprachHinweis();
+        FreigebeRegHelper();
+        QLocale::setDefault(m_AltesLocale);
+    }
+
+    // The settings of "the program" (kept over its starts) and its system log, in a folder of
+    // the test's own; the notice installed as the program installs it.
+    void WieImProgramm()
+    {
+        ASSERT_TRUE(m_Ordner.isValid());
+        ASSERT_EQ(RegHelper, nullptr) << "settings left behind by another test";
+        ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
+        m_Log = std::make_unique<TLogUmleitung>(m_Ordner.path());
+        InstalliereSprachHinweis();
+    }
+    QString SystemLog() const { return QString::fromUtf8(m_Log->SystemLog()); }
+    QString GemerktesProblem() const
+    {
+        return RegLeseString(RegKeyEinstellungen, QStringLiteral("SprachEngineProblem"));
+    }
 
     TStummerSprachDienst Dienst;
     QLocale m_AltesLocale;
+    QTemporaryDir m_Ordner;
+    std::unique_ptr<TLogUmleitung> m_Log;
 };
 
+// The boxes shown for the start (ZeigeFehler, recorded without a display).
 int AnzahlSpeechApiFehler()
 {
-    return int(Meldungstexte().count(SpeechApiFehler));
+    const QStringList texte = Meldungstexte();
+    return int(std::count_if(texte.begin(), texte.end(),
+                             [](const QString& t) { return t.startsWith(SpeechApiFehler); }));
 }
+
+// The window the window system hands a mouse event at `global` to: the topmost shown window
+// there that takes input. One transparent for input (under X11 a window with an empty input
+// shape) lets the event through to the one beneath; windows that stay on top lie above the
+// others, and among equals the later one lies above.
+QWindow* FensterUnterZeiger(const QPoint& global)
+{
+    const QWindowList alle = QGuiApplication::topLevelWindows();
+    for (const bool obenBleibend : {true, false}) {
+        for (auto it = alle.crbegin(); it != alle.crend(); ++it) {
+            QWindow* w = *it;
+            if (!w->isVisible() || w->flags().testFlag(Qt::WindowTransparentForInput) ||
+                w->flags().testFlag(Qt::WindowStaysOnTopHint) != obenBleibend)
+                continue;
+            if (w->geometry().contains(global))
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+void MausBewegungAn(const QPoint& global)
+{
+    if (QWindow* w = FensterUnterZeiger(global))
+        QTest::mouseMove(w, w->mapFromGlobal(global));
+}
+
+// A left click at `global` where the window system delivers it; the window it went to.
+QWindow* MausKlickAn(const QPoint& global)
+{
+    QWindow* w = FensterUnterZeiger(global);
+    if (w)
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(global));
+    return w;
+}
+
+QPoint HinweisMitte(const TFormSprachHinweis& hinweis)
+{
+    return hinweis.frameGeometry().center();
+}
+
+// The window a user works in: one button over all of it, so that wherever the notice opens
+// on it, a button lies beneath.
+struct TArbeitsFenster
+{
+    TArbeitsFenster()
+    {
+        Fenster.setGeometry(100, 100, 520, 400);
+        Knopf = new QPushButton(QStringLiteral("Serien Rennen"), &Fenster);
+        Knopf->setGeometry(0, 0, 520, 400);
+        QObject::connect(Knopf, &QPushButton::clicked, [this] { ++Klicks; });
+        Fenster.show();
+        Fenster.activateWindow();
+    }
+    QWidget Fenster;
+    QPushButton* Knopf = nullptr;
+    int Klicks = 0;
+};
 
 } // namespace
 
@@ -245,17 +344,11 @@ TEST_F(SprachStart, EngineFreedWhileTheDaemonKeepsSilentLeavesItsThreadBehind)
     EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
 }
 
-TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndWaitsForAPauseToReport)
+TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeTakesNoClick)
 {
-    // A window the user works in: a button clicked again and again.
-    QWidget fenster;
-    fenster.resize(300, 200);
-    auto* knopf = new QPushButton(QStringLiteral("Weiter"), &fenster);
-    knopf->setGeometry(50, 50, 120, 40);
-    int klicks = 0;
-    QObject::connect(knopf, &QPushButton::clicked, [&klicks] { ++klicks; });
-    fenster.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    WieImProgramm();
+    TArbeitsFenster a;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a.Fenster));
 
     // The window thread's loop: a tick every 5 ms, the longest gap between two ticks, and the
     // ticks seen while the engine was still starting.
@@ -282,35 +375,146 @@ TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndWaitsForAPau
     EXPECT_TRUE(WarteBis([&ticksWaehrendStart] { return ticksWaehrendStart >= 20; }, 10000))
         << "the window's loop stood still while the engine started";
 
-    // The user keeps clicking while the start fails by its time limit and after it: the
-    // message waits, and every click reaches the button.
-    int geklickt = 0;
-    const auto klicke = [&] {
-        QTest::mouseMove(&fenster, QPoint(60 + geklickt % 20, 60));
-        QTest::mouseClick(knopf, Qt::LeftButton);
-        ++geklickt;
-        QTest::qWait(150);
-    };
-    QElapsedTimer frist;
-    frist.start();
-    while (WartendeRuhigeMeldungen() == 0 && AnzahlSpeechApiFehler() == 0 &&
-           frist.elapsed() < 20000)
-        klicke();
-    ASSERT_EQ(WartendeRuhigeMeldungen(), 1) << "the start's failure was not reported";
-    for (int i = 0; i < 12; ++i)
-        klicke();
-    EXPECT_EQ(AnzahlSpeechApiFehler(), 0) << "the message came in the middle of the clicks";
-    EXPECT_EQ(klicks, geklickt);
+    // The notice opens while the user works; a click at its place in the moment it opens
+    // goes to the button beneath.
+    ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000))
+        << "the start's failure was not reported";
+    TFormSprachHinweis* hinweis = TFormSprachHinweis::Offen();
+    const QPoint mitte = HinweisMitte(*hinweis);
+    ASSERT_TRUE(a.Fenster.geometry().contains(mitte)) << "the notice opens on the window";
+    EXPECT_EQ(MausKlickAn(mitte), a.Fenster.windowHandle());
+    EXPECT_EQ(a.Klicks, 1);
+    // And so do the clicks after it, while the user keeps working.
+    for (int i = 0; i < 5; ++i)
+        MausKlickAn(mitte + QPoint(i, 0));
+    EXPECT_EQ(a.Klicks, 6);
+    EXPECT_EQ(TFormSprachHinweis::Offen(), hinweis);
+    EXPECT_FALSE(hinweis->NimmtEingaben());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &a.Fenster) << "the notice took the focus";
+    EXPECT_EQ(hinweis->lblText->text(),
+              SpeechApiFehler +
+                  QStringLiteral("\nGrund: Der Sprachdienst (speech-dispatcher) antwortet nicht"));
+    EXPECT_EQ(AnzahlSpeechApiFehler(), 0) << "a box came besides the notice";
     EXPECT_TRUE(engine.StartLaeuft());
+    EXPECT_TRUE(SystemLog().contains(QStringLiteral("speechd antwortet nach 300 ms nicht")));
+    const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+    if (!ordner.isEmpty())
+        a.Fenster.screen()->grabWindow(0).save(
+            QDir(QString::fromLocal8Bit(ordner)).filePath(QStringLiteral("sprachhinweis.png")));
 
-    // The user pauses: the message comes, once.
-    EXPECT_TRUE(WarteBis([] { return AnzahlSpeechApiFehler() > 0; }, 10000));
-    WarteBis([] { return false; }, 300);
-    EXPECT_EQ(AnzahlSpeechApiFehler(), 1);
-    EXPECT_EQ(WartendeRuhigeMeldungen(), 0);
+    // The user turns to it: the pointer comes onto it from outside and rests; then "OK"
+    // closes it, and the button beneath gets nothing.
+    MausBewegungAn(a.Fenster.geometry().topLeft() + QPoint(10, 10));
+    MausBewegungAn(mitte);
+    ASSERT_TRUE(WarteBis([hinweis] { return hinweis->NimmtEingaben(); }, 10000));
+    const QPoint ok = hinweis->btnOK->mapToGlobal(hinweis->btnOK->rect().center());
+    EXPECT_EQ(MausKlickAn(ok), hinweis->windowHandle());
+    EXPECT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() == nullptr; }, 5000));
+    EXPECT_EQ(a.Klicks, 6);
     takt.stop();
     std::printf("[ Messung ] Start neben einem stummen Sprachdienst: längste Pause der "
                 "Ereignisschleife %lld ms\n",
                 static_cast<long long>(laengsteLuecke));
     RecordProperty("LaengstePauseMs", int(laengsteLuecke));
+}
+
+// Two program starts with the same settings beside a daemon that stays silent: the second
+// start logs the problem and shows nothing. Once the engine has worked, a new failure is
+// reported again.
+TEST_F(SprachStart, AHungServiceIsReportedOnceOverStartsAndAgainAfterSpeechWorked)
+{
+    WieImProgramm();
+    const auto starte = [](TSpeakEngine& engine) {
+        engine.SetzeStartWartezeit(200);
+        engine.SetzeStartVerzoegerung(0);
+        return engine.Init(0);
+    };
+    const QString nichtErneut = QStringLiteral("nicht erneut angezeigt");
+    {
+        TSpeakEngine erster;
+        ASSERT_TRUE(starte(erster));
+        ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000));
+        EXPECT_TRUE(GemerktesProblem().startsWith(SpeechApiFehler));
+        EntferneSprachHinweis(); // the program ends
+    }
+    InstalliereSprachHinweis();
+    {
+        TSpeakEngine zweiter;
+        ASSERT_TRUE(starte(zweiter));
+        ASSERT_TRUE(WarteBis([&] { return SystemLog().contains(nichtErneut); }, 20000));
+        WarteBis([] { return false; }, 200);
+        EXPECT_EQ(TFormSprachHinweis::Offen(), nullptr) << "reported at the second start again";
+        EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
+
+        // The daemon answers at last: speech works, the problem is forgotten.
+        Dienst.Antworte();
+        ASSERT_TRUE(WarteBis([&zweiter] { return zweiter.IstAktiv(); }, 20000));
+        EXPECT_TRUE(WarteBis([this] { return GemerktesProblem().isEmpty(); }, 5000));
+    }
+    // A later start beside a daemon silent again is reported again.
+    TStummerSprachDienst wiederStumm;
+    ASSERT_TRUE(wiederStumm.Starte());
+    TSpeakEngine dritter;
+    ASSERT_TRUE(starte(dritter));
+    EXPECT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000));
+    EXPECT_EQ(SystemLog().count(nichtErneut), 1);
+}
+
+// The speech library's reasons are English; the notice says them in German and the system log
+// keeps the original. A daemon that hangs up while the engine asks it for its voices fails the
+// start with the plug-in's reason.
+TEST_F(SprachStart, ReasonOfAFailedStartIsSaidInGermanAndLoggedAsGiven)
+{
+    WieImProgramm();
+    TSpeakEngine engine;
+    engine.SetzeStartWartezeit(60000);
+    engine.SetzeStartVerzoegerung(0);
+    ASSERT_TRUE(engine.Init(0));
+    ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 10000));
+    Dienst.Schliesse();
+    ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000));
+    EXPECT_EQ(TFormSprachHinweis::Offen()->lblText->text(),
+              SpeechApiFehler + QStringLiteral("\nGrund: Der Sprachdienst (speech-dispatcher) hat "
+                                               "kein Ausgabemodul"));
+    EXPECT_TRUE(SystemLog().contains(
+        QStringLiteral("Sprachausgabe: speechd nicht verfügbar: Found no modules in "
+                       "speech-dispatcher.")));
+}
+
+// Every reason the speech plug-ins give, with the names it carries; an unknown one points to
+// the log.
+TEST(SprachGrund, PluginReasonsAreSaidInGerman)
+{
+    const struct
+    {
+        const char* Englisch;
+        const char* Deutsch;
+    } faelle[] = {
+        {"Connection to speech-dispatcher failed",
+         "Keine Verbindung zum Sprachdienst (speech-dispatcher)"},
+        {"Found no modules in speech-dispatcher.",
+         "Der Sprachdienst (speech-dispatcher) hat kein Ausgabemodul"},
+        {"Failed to initialize default locale and voice.",
+         "Sprache und Stimme des Sprachdienstes ließen sich nicht einstellen"},
+        {"Text synthesizing failure.", "Der Text konnte nicht in Sprache umgesetzt werden"},
+        {"Invalid voice: Anna", "Ungültige Stimme: Anna"},
+        {"Invalid voiceId 7.", "Ungültige Stimme: 7"},
+        {"Locale not available: de_AT", "Sprache nicht verfügbar: de_AT"},
+        {"Output module espeak-ng, associated with voice Bernd not available",
+         "Das Ausgabemodul espeak-ng der Stimme Bernd ist nicht verfügbar"},
+        {"No voices available", "Keine Stimmen vorhanden"},
+        {"Audio Open error: No I/O device available.",
+         "Das Tonausgabegerät ließ sich nicht öffnen"},
+        {"Audio device does not support format: 8 kHz",
+         "Das Tonausgabegerät unterstützt das Format 8 kHz nicht"},
+        {"  Audio streaming error.\n", "Fehler bei der Tonausgabe"},
+        {"Something new (42)",
+         "Unbekannter Fehler der Sprachausgabe (Einzelheiten in \"LogSystem.txt\")"},
+        {"", "Unbekannter Fehler der Sprachausgabe (Einzelheiten in \"LogSystem.txt\")"},
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(SprachGrundAufDeutsch(QString::fromUtf8(fall.Englisch)),
+                  QString::fromUtf8(fall.Deutsch))
+            << fall.Englisch;
 }

@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULkFarbe.h"
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FoPdfAnsicht.h"
 #include "devices/usb/UUSBBox.h"
@@ -10,12 +11,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -78,9 +80,22 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
                       seite1);
     btnInstallation = new QPushButton(QStringLiteral("Installation starten"), seite1);
     auto* l1 = new QVBoxLayout(seite1);
+    const auto fehltZeile = [seite1] {
+        auto* zeile = new QLabel(seite1);
+        zeile->setWordWrap(true);
+        zeile->setContentsMargins(24, 0, 0, 4);
+        zeile->hide();
+        return zeile;
+    };
+    lblPL2303Fehlt = fehltZeile();
+    lblFTDIFehlt = fehltZeile();
+    lblSprachEngineFehlt = fehltZeile();
     l1->addWidget(cbPL2303);
+    l1->addWidget(lblPL2303Fehlt);
     l1->addWidget(cbFTDI);
+    l1->addWidget(lblFTDIFehlt);
     l1->addWidget(cbSprachEngine);
+    l1->addWidget(lblSprachEngineFehlt);
     lblErgebnis = new QLabel(seite1);
     lblErgebnis->setObjectName(QStringLiteral("lblErgebnis"));
     lblErgebnis->setWordWrap(true);
@@ -144,6 +159,17 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     Seiten->addTab(seite4, QStringLiteral("Linux"));
     Seiten->setCurrentIndex(0);
 
+    // Beneath the pages, whichever is shown: the setup that runs and its cancel.
+    pnlLauf = new QWidget(Inhalt);
+    auto* lLauf = new QHBoxLayout(pnlLauf);
+    lLauf->setContentsMargins(0, 0, 0, 0);
+    lblLauf = new QLabel(pnlLauf);
+    btnSetupAbbrechen = new QPushButton(QStringLiteral("Setup abbrechen"), pnlLauf);
+    lLauf->addWidget(lblLauf, 1);
+    lLauf->addWidget(btnSetupAbbrechen);
+    layout->addWidget(pnlLauf);
+    pnlLauf->hide();
+
     btnSave->setText(QStringLiteral("Schließen"));
     cbaktiviert->hide();
     disconnect(btnSave, nullptr, this, nullptr);
@@ -155,7 +181,67 @@ TFormInstaller::TFormInstaller(QWidget* parent) : TFrmBase(parent)
     connect(btnFirmwareLoader, &QPushButton::clicked, this, &TFormInstaller::FirmwareLoaderStarten);
     connect(lblHilfe, &QLabel::linkActivated, this, &TFormInstaller::HilfeOeffnen);
     connect(btnPruefen, &QPushButton::clicked, this, &TFormInstaller::PruefeLinux);
+    connect(btnSetupAbbrechen, &QPushButton::clicked, this, &TFormInstaller::SetupAbbrechen);
     FaerbeErgebnis();
+    PruefeAngebot();
+}
+
+void TFormInstaller::showEvent(QShowEvent* ereignis)
+{
+    TFrmBase::showEvent(ereignis);
+    if (!m_InstallationLaeuft)
+        PruefeAngebot();
+}
+
+void TFormInstaller::closeEvent(QCloseEvent* ereignis)
+{
+    if (m_InstallationLaeuft || m_Lauf.Laeuft()) {
+        ereignis->ignore();
+        return;
+    }
+    TFrmBase::closeEvent(ereignis);
+}
+
+void TFormInstaller::done(int r)
+{
+    if (m_InstallationLaeuft || m_Lauf.Laeuft())
+        return;
+    TFrmBase::done(r);
+}
+
+void TFormInstaller::PruefeAngebot()
+{
+    const struct
+    {
+        QCheckBox* Box;
+        QLabel* Grund;
+        QStringList Setups;
+    } angebote[] = {
+        {cbPL2303, lblPL2303Fehlt, {PL2303Setup}},
+        {cbFTDI, lblFTDIFehlt, {FTDISetup}},
+        {cbSprachEngine, lblSprachEngineFehlt, {SprachSetup1, SprachSetup2}},
+    };
+    bool etwas = false;
+    for (const auto& a : angebote) {
+        QStringList fehlen;
+        for (const QString& setup : a.Setups)
+            if (FindeSetup(setup).isEmpty())
+                fehlen << setup;
+        a.Box->setEnabled(fehlen.isEmpty());
+        a.Grund->setVisible(!fehlen.isEmpty());
+        etwas = etwas || fehlen.isEmpty();
+        if (fehlen.isEmpty()) {
+            a.Grund->clear();
+            continue;
+        }
+        a.Box->setChecked(false);
+        a.Grund->setText(fehlen.size() == 1
+                             ? QStringLiteral("Nicht angeboten, die Setup-Datei fehlt: ") +
+                                   fehlen.first()
+                             : QStringLiteral("Nicht angeboten, die Setup-Dateien fehlen: ") +
+                                   fehlen.join(QStringLiteral(", ")));
+    }
+    btnInstallation->setEnabled(etwas);
 }
 
 void TFormInstaller::changeEvent(QEvent* ereignis)
@@ -190,7 +276,8 @@ void TFormInstaller::PruefeLinux()
 
 bool TFormInstaller::ZeigeBeimStart()
 {
-    cbSprachEngine->setChecked(true);
+    PruefeAngebot();
+    cbSprachEngine->setChecked(cbSprachEngine->isEnabled());
     m_BeimStart = true;
     return RegLeseString(RegKeyEinstellungen, InstallerWert) != QLatin1String("Checked");
 }
@@ -211,45 +298,93 @@ QString TFormInstaller::FindeSetup(const QString& relativ)
 TFormInstaller::tSetupErgebnis
 TFormInstaller::StarteSetup(const QString& relativ, const QStringList& argumente, QString* fehler)
 {
+    const auto endet = [&](tSetupErgebnis ergebnis, const QString& grund) {
+        if (fehler)
+            *fehler = relativ + QStringLiteral(": ") + grund;
+        return ergebnis;
+    };
+    if (m_Lauf.Laeuft())
+        return endet(tSetupErgebnis::Abgelehnt,
+                     QStringLiteral("nicht gestartet, es läuft bereits ein Setup"));
     const QString datei = FindeSetup(relativ);
     if (datei.isEmpty()) {
         ZeigeFehler(relativ + QStringLiteral("\n nicht gefunden !"));
         return tSetupErgebnis::Fehlt;
     }
-    const auto gescheitert = [&](const QString& grund) {
-        if (fehler)
-            *fehler = relativ + QStringLiteral(": ") + grund;
-        return tSetupErgebnis::Fehlgeschlagen;
-    };
-    QProcess prozess;
-    prozess.start(datei, argumente);
-    if (!prozess.waitForStarted())
-        return gescheitert(
-            QStringLiteral("konnte nicht gestartet werden (%1)").arg(prozess.errorString()));
-    // waitForFinished also returns false once the process has ended (for instance while the
-    // events below were handled), so the loop asks the state.
-    while (prozess.state() != QProcess::NotRunning) {
-        if (!prozess.waitForFinished(50))
-            QCoreApplication::processEvents();
+    ZeigeLauf(relativ);
+    QString grund;
+    const TSetupLauf::tEnde ende = m_Lauf.Laufe(datei, argumente, &grund);
+    BeendeLaufAnzeige();
+    switch (ende) {
+    case TSetupLauf::tEnde::Gelaufen:
+        return tSetupErgebnis::Gelaufen;
+    case TSetupLauf::tEnde::Abgebrochen:
+        return endet(tSetupErgebnis::Abgebrochen, grund);
+    case TSetupLauf::tEnde::Abgelehnt:
+        return endet(tSetupErgebnis::Abgelehnt,
+                     QStringLiteral("nicht gestartet, es läuft bereits ein Setup"));
+    case TSetupLauf::tEnde::Fehlgeschlagen:
+        break;
     }
-    if (prozess.exitStatus() != QProcess::NormalExit)
-        return gescheitert(QStringLiteral("wurde abgebrochen"));
-    if (prozess.exitCode() != 0)
-        return gescheitert(
-            QStringLiteral("ist mit Fehlercode %1 beendet worden").arg(prozess.exitCode()));
-    return tSetupErgebnis::Gelaufen;
+    return endet(tSetupErgebnis::Fehlgeschlagen, grund);
+}
+
+void TFormInstaller::ZeigeLauf(const QString& setup)
+{
+    lblLauf->setText(QStringLiteral("Setup läuft: ") + setup);
+    btnSetupAbbrechen->setEnabled(true);
+    pnlLauf->show();
+    btnInstallation->setEnabled(false);
+    btnSensorTreiber->setEnabled(false);
+    btnSave->setEnabled(false);
+    btnCancel->setEnabled(false);
+}
+
+void TFormInstaller::BeendeLaufAnzeige()
+{
+    pnlLauf->hide();
+    lblLauf->clear();
+    if (m_InstallationLaeuft)
+        return; // InstallationStarten gives the buttons back when its last setup has run
+    btnSensorTreiber->setEnabled(true);
+    btnSave->setEnabled(true);
+    btnCancel->setEnabled(true);
+    PruefeAngebot();
+}
+
+void TFormInstaller::SetupAbbrechen()
+{
+    if (!m_Lauf.Laeuft())
+        return;
+    btnSetupAbbrechen->setEnabled(false);
+    lblLauf->setText(lblLauf->text() + QStringLiteral(" - wird abgebrochen..."));
+    m_Lauf.Abbrechen();
 }
 
 void TFormInstaller::InstallationStarten()
 {
+    if (m_InstallationLaeuft || m_Lauf.Laeuft()) {
+        LogSystem(QStringLiteral("Treiber-Installation läuft bereits, ein zweiter Start wurde "
+                                 "abgelehnt"));
+        return;
+    }
+    m_InstallationLaeuft = true;
     btnSave->setEnabled(false);
     btnCancel->setEnabled(false);
+    btnSensorTreiber->setEnabled(false);
+    btnInstallation->setEnabled(false);
     btnInstallation->setText(QStringLiteral("bitte warten..."));
     lblErgebnis->clear();
     bool gelaufen = false;
     QStringList nichtGelaufen;
     QStringList fehlgeschlagen;
+    QStringList abgebrochen;
     const auto schritt = [&](const QString& setup, const QStringList& argumente) {
+        // After a cancel the setups still waiting are not started.
+        if (!abgebrochen.isEmpty()) {
+            nichtGelaufen << setup;
+            return;
+        }
         QString fehler;
         switch (StarteSetup(setup, argumente, &fehler)) {
         case tSetupErgebnis::Gelaufen:
@@ -258,7 +393,11 @@ void TFormInstaller::InstallationStarten()
         case tSetupErgebnis::Fehlt:
             nichtGelaufen << setup;
             break;
+        case tSetupErgebnis::Abgebrochen:
+            abgebrochen << fehler;
+            break;
         case tSetupErgebnis::Fehlgeschlagen:
+        case tSetupErgebnis::Abgelehnt:
             fehlgeschlagen << fehler;
             break;
         }
@@ -271,17 +410,27 @@ void TFormInstaller::InstallationStarten()
         schritt(SprachSetup1, {QStringLiteral("/Q")});
         schritt(SprachSetup2, {});
     }
+    m_InstallationLaeuft = false;
     btnInstallation->setText(QStringLiteral("Installation starten"));
     btnSave->setEnabled(true);
     btnCancel->setEnabled(true);
+    btnSensorTreiber->setEnabled(true);
+    PruefeAngebot();
     QStringList ergebnis;
     if (!fehlgeschlagen.isEmpty())
         ergebnis << QStringLiteral("Fehlgeschlagen:\n") + fehlgeschlagen.join(QLatin1Char('\n'));
+    if (!abgebrochen.isEmpty())
+        ergebnis << QStringLiteral("Abgebrochen:\n") + abgebrochen.join(QLatin1Char('\n'));
     if (!nichtGelaufen.isEmpty())
         ergebnis << QStringLiteral("Nicht installiert:\n") + nichtGelaufen.join(QLatin1Char('\n'));
     lblErgebnis->setText(ergebnis.join(QLatin1Char('\n')));
-    // A setup that failed leaves the installation incomplete: the dialog stays open, naming
-    // it, so that the user can mend and run it again.
+    // A setup that failed or was cancelled leaves the installation incomplete: the dialog
+    // stays open, naming it, so that the user can mend and run it again.
+    if (!abgebrochen.isEmpty()) {
+        ZeigeFehler(QStringLiteral("Die Treiber-Installation wurde abgebrochen.\n") +
+                    (fehlgeschlagen + abgebrochen).join(QLatin1Char('\n')));
+        return;
+    }
     if (!fehlgeschlagen.isEmpty()) {
         ZeigeFehler(QStringLiteral("Die Treiber-Installation ist nicht abgeschlossen.\n") +
                     fehlgeschlagen.join(QLatin1Char('\n')));
@@ -306,7 +455,8 @@ void TFormInstaller::SensorTreiberStarten()
 {
     // This system is never the old Windows the other driver program was made for.
     QString fehler;
-    if (StarteSetup(SensorSetup, {}, &fehler) == tSetupErgebnis::Fehlgeschlagen)
+    const tSetupErgebnis ergebnis = StarteSetup(SensorSetup, {}, &fehler);
+    if (ergebnis == tSetupErgebnis::Fehlgeschlagen || ergebnis == tSetupErgebnis::Abgebrochen)
         ZeigeFehler(fehler);
 }
 

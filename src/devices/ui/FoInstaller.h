@@ -4,8 +4,14 @@
 //
 // The program start shows it until the user answers, on closing it with "Schließen", that it
 // shall not come again (settings value "LapwerkInstaller" = "Checked"). Setup programs are
-// looked for below the driver folder, then below the data folder's "Treiber"; a missing one is
-// reported and skipped.
+// looked for below the driver folder, then below the data folder's "Treiber". Only the setups
+// found are offered: an entry whose setup file is missing stays unticked and disabled, and a
+// line beneath it names the missing file (so the user sees what the dialog could install and
+// why not here). One that goes missing after the dialog opened is reported and skipped.
+//
+// One setup runs at a time (TSetupLauf): while one runs, "Installation starten" and the box
+// driver's button are off, and "Setup abbrechen" stops a setup that hangs; the run is then
+// named as cancelled and the setups still waiting are not started.
 //
 // On Linux the cable drivers, the Windows speech engine and the box driver program cannot be
 // installed from here; the page "Linux" checks instead what this system needs (udev rule,
@@ -16,6 +22,7 @@
 
 #include "core/ui/FBase.h"
 
+#include "devices/USetupLauf.h"
 #include "devices/UTreiberPruefung.h"
 
 #include <functional>
@@ -33,8 +40,9 @@ class TFormInstaller : public TFrmBase
 public:
     explicit TFormInstaller(QWidget* parent = nullptr);
 
-    // For the program start: ticks the speech engine, remembers that the dialog is shown at
-    // start and tells whether it is to be shown ("LapwerkInstaller" is not "Checked").
+    // For the program start: ticks the speech engine where its setups are offered, remembers
+    // that the dialog is shown at start and tells whether it is to be shown
+    // ("LapwerkInstaller" is not "Checked").
     bool ZeigeBeimStart();
     bool BeimStartGezeigt() const { return m_BeimStart; }
 
@@ -44,17 +52,27 @@ public:
     static QString FindeSetup(const QString& relativ);
     // Runs a setup program and waits for its end while the window stays responsive. A missing
     // program shows "<relativ>\n nicht gefunden !" (Fehlt). A program that does not start,
-    // ends with an exit code other than 0 or is killed has failed (Fehlgeschlagen): `fehler`
-    // gets the German text naming it and its reason, which the caller shows.
-    enum class tSetupErgebnis { Gelaufen, Fehlt, Fehlgeschlagen };
+    // ends with an exit code other than 0 or is killed has failed (Fehlgeschlagen); one the
+    // user stopped with "Setup abbrechen" is Abgebrochen; while another setup runs, none is
+    // started (Abgelehnt). `fehler` gets the German text naming it and its reason, which the
+    // caller shows.
+    enum class tSetupErgebnis { Gelaufen, Fehlt, Fehlgeschlagen, Abgebrochen, Abgelehnt };
     tSetupErgebnis StarteSetup(const QString& relativ, const QStringList& argumente,
                                QString* fehler = nullptr);
 
     // Button handlers. "Installation starten" runs the ticked setups; only when one of them
     // ran and none failed does it report the installation complete, close and end the
-    // program. A failed setup is named in a message and in lblErgebnis, and the dialog stays
-    // open; so it does when nothing ran (lblErgebnis names the setups that are missing).
+    // program. A failed or cancelled setup is named in a message and in lblErgebnis, and the
+    // dialog stays open; so it does when nothing ran (lblErgebnis names the setups that are
+    // missing). A second start while it runs is refused.
     void InstallationStarten();
+    // "Setup abbrechen": stops the setup that runs (TSetupLauf::Abbrechen).
+    void SetupAbbrechen();
+    bool SetupLaeuft() const { return m_Lauf.Laeuft(); }
+    // Offers the entries of page 1 whose setup files are found; the others are unticked,
+    // disabled and say which file is missing. "Installation starten" is off when nothing is
+    // offered.
+    void PruefeAngebot();
     void SensorTreiberStarten();
     void ZeigeAnzahlBoxen();
     void BootLoaderAktivieren();
@@ -70,8 +88,14 @@ public:
     QCheckBox* cbPL2303 = nullptr;
     QCheckBox* cbFTDI = nullptr;
     QCheckBox* cbSprachEngine = nullptr;
+    QLabel* lblPL2303Fehlt = nullptr; // why an entry is not offered (hidden when it is)
+    QLabel* lblFTDIFehlt = nullptr;
+    QLabel* lblSprachEngineFehlt = nullptr;
     QPushButton* btnInstallation = nullptr;
     QLabel* lblErgebnis = nullptr; // the setups of the last run that failed or are missing
+    QWidget* pnlLauf = nullptr;    // shown while a setup runs: its name and the cancel button
+    QLabel* lblLauf = nullptr;
+    QPushButton* btnSetupAbbrechen = nullptr;
     QPushButton* btnSensorTreiber = nullptr;
     QPushButton* btnAnzahlBoxen = nullptr;
     QLabel* lblHilfe = nullptr;
@@ -85,8 +109,13 @@ public:
     // queued); tests put their own here.
     std::function<void()> BeendeProgramm;
 
+    // Not while a setup runs: its wait would outlive the dialog.
+    void done(int r) override;
+
 protected:
     void changeEvent(QEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
+    void closeEvent(QCloseEvent* ereignis) override;
 
 private:
     // True when the file is there; says otherwise which file is missing.
@@ -95,5 +124,11 @@ private:
     void FaerbeErgebnis();
     bool m_Faerbt = false;
 
+    // Shows or hides the running setup and switches the buttons that would start another.
+    void ZeigeLauf(const QString& setup);
+    void BeendeLaufAnzeige();
+
     bool m_BeimStart = false;
+    bool m_InstallationLaeuft = false;
+    TSetupLauf m_Lauf;
 };
