@@ -174,6 +174,36 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
                  << "the restart is stamped where it was read, the PC's counter carrying on "
                     "from the previous stamp";
          }},
+        {"AQueueOnARestartedTimerIsTakenUpAfterTenEmptySecondsWithoutAnEventAsItHappens",
+         tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->Ereignis(1, 1, 50000);
+             Zyklus().Schritt(); // 1010
+             Ms += 2000;
+             unit->Ereignis(1, 1, 52000);
+             Zyklus().Schritt(); // 3010
+             // Switched off and on while the line was silent: a lap queued on the new timer.
+             unit->SetzeFehler(cfStumm, true);
+             unit->Ereignis(1, 1, 300);
+             unit->Ereignis(1, 1, 2300);
+             for (int i = 0; i < 4; ++i) {
+                 Ms += 1000;
+                 Zyklus().Schritt();
+             }
+             unit->SetzeFehler(cfStumm, false);
+             for (int i = 0; i < 3; ++i)
+                 Zyklus().Schritt(); // the queue, then nothing more
+             Ms += TCuRennUhr::HalteNachLeerMs - 200;
+             Zyklus().Schritt();
+             EXPECT_EQ(Slot(1).Runde, 1) << "the queue waits for an event as it happens";
+             Ms += 300;
+             Zyklus().Schritt();
+             ASSERT_EQ(Slot(1).Runde, 3) << "taken up without one";
+             EXPECT_EQ(Slot(1).Rundenzeit, 2000) << "the unit's lap time";
+             EXPECT_GT(Slot(1).SchnellsteRunde, 0);
+             EXPECT_LE(Zyklus().EreignisZeit(), Jetzt());
+         }},
         {"TheRaceClockNeverGoesBackNorRunsAheadAndLapsKeepTheUnitsTimes",
          tCuGeraeteArt::ControlUnit, [&] { uhrUndRunden(true); }},
         {"TheSamePitBitsTwiceQueueNothing", tCuGeraeteArt::ControlUnit,
