@@ -52,10 +52,11 @@ private:
 // of the clock. Its right place is known only from an event read as it happens: one read
 // right after a poll that found the device's queue empty happened within the last poll
 // period. Until such an event comes (at once, when the device had nothing queued before it)
-// the events of the new line are held; then the line is laid as late as the device's timer
-// allows (switched on after the previous stamp, so no earlier than that plus its timer) and
-// as early as every read demands (no event stamped after it was read, the PC's counter
-// carrying on from the previous stamp), and the held events are stamped on it in order. So
+// the events of the new line are held; then the line is laid as late as every reading allows
+// (no event stamped after it was read, the PC's counter carrying on from the previous stamp)
+// but no earlier than the device's timer allows (it was switched on after the previous stamp,
+// so its first event came no earlier than that plus its timer), and the held events are
+// stamped on it in order, each one kernel cycle. So
 // the laps in a queue the device hands over after F10 keep its times, the lap across the gap
 // stays positive, and the running lap (the clock minus the last stamp) is not negative by
 // more than a poll period afterwards. A hold ends without such an event when the queue stayed
