@@ -174,7 +174,7 @@ void TCarreraCuZyklus::Schritt()
     const int64_t d = m_RennUhr.MsZaehler();
     Schlafe(int(m_Takt.BisFaellig(m_Optionen.Uhr(), m_Optionen.PauseMs)));
     m_AnzahlCodes = 0;
-    m_EreignisCode = 0;
+    m_AnzahlEreignisse = 0;
 
     tCuAbfrage abfrage;
     const bool ok = Poll(abfrage);
@@ -190,7 +190,7 @@ void TCarreraCuZyklus::Schritt()
                 .arg(abfrage.Ereignis.Fahrzeug)
                 .arg(abfrage.Ereignis.Gruppe)
                 .arg(int(abfrage.Art)));
-    Zeitstempel(ereignis ? abfrage : tCuAbfrage{}, d);
+    Zeitstempel(ok ? abfrage : tCuAbfrage{}, d);
     if (ok && abfrage.Art == tCuAbfrage::Status)
         Status(abfrage.StatusDaten);
     Kernel();
@@ -263,63 +263,76 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 
 void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
 {
-    const int32_t vorher = m_RennUhr.Zeit();
+    int32_t vorher = m_RennUhr.Zeit();
     m_RennUhr.Weiter(d);
-    if (abfrage.Art != tCuAbfrage::Zeitereignis || abfrage.Ereignis.Fahrzeug <= 0)
-        return;
-    const tCuZeitEreignis& e = abfrage.Ereignis;
-    const TCuRennUhr::tStempel stempel = m_RennUhr.Ereignis(e.Timer);
-    if (CuLog()) {
-        const char* art = stempel == TCuRennUhr::tStempel::ErstesEreignis ? "FirstStart: "
-                          : stempel == TCuRennUhr::tStempel::FolgtTimer   ? "Sync: "
-                                                                        : "KurzSchluss uns Sync: ";
-        const int32_t zeit = m_RennUhr.EreignisZeit();
-        QString zeile = QStringLiteral("%1LastTime: %2 NewTime: %3 ID:%4")
-                            .arg(QLatin1String(art))
-                            .arg(vorher)
-                            .arg(zeit)
-                            .arg(e.Fahrzeug);
-        // The clock held back (a late event) or kept to the PC (a stamp ahead of it).
-        if (zeit != m_RennUhr.Zeit())
-            zeile += QStringLiteral(" Rennuhr: %1").arg(m_RennUhr.Zeit());
-        LogCaRzCu(zeile);
+    const int gehalten = m_RennUhr.AnzahlGehalten();
+    if (abfrage.Art == tCuAbfrage::Zeitereignis && abfrage.Ereignis.Fahrzeug > 0)
+        m_RennUhr.Ereignis(abfrage.Ereignis.Timer, abfrage.Ereignis.Fahrzeug,
+                           abfrage.Ereignis.Gruppe);
+    else if (abfrage.Art == tCuAbfrage::Status)
+        m_RennUhr.NichtsAnstehend();
+    if (CuLog() && m_RennUhr.AnzahlGehalten() > gehalten)
+        LogCaRzCu(QStringLiteral("Timer zurück: Ereignis wartet auf ein aktuelles (%1 "
+                                 "gehalten) ID:%2")
+                      .arg(m_RennUhr.AnzahlGehalten())
+                      .arg(abfrage.Ereignis.Fahrzeug));
+    m_AnzahlEreignisse = m_RennUhr.AnzahlGestempelt();
+    for (int i = 0; i < m_AnzahlEreignisse; ++i) {
+        const TCuRennUhr::tEreignis& e = m_RennUhr.Gestempelt(i);
+        if (CuLog()) {
+            const char* art = e.Art == TCuRennUhr::tStempel::ErstesEreignis ? "FirstStart: "
+                              : e.Art == TCuRennUhr::tStempel::FolgtTimer
+                                  ? "Sync: "
+                                  : "KurzSchluss uns Sync: ";
+            QString zeile = QStringLiteral("%1LastTime: %2 NewTime: %3 ID:%4")
+                                .arg(QLatin1String(art))
+                                .arg(vorher)
+                                .arg(e.Stempel)
+                                .arg(e.Nummer);
+            // The clock held back (a late event) or kept to the PC.
+            if (e.Stempel != m_RennUhr.Zeit())
+                zeile += QStringLiteral(" Rennuhr: %1").arg(m_RennUhr.Zeit());
+            LogCaRzCu(zeile);
+        }
+        vorher = e.Stempel;
+        m_EreignisCodes[Idx(i)] = Verteile({e.Nummer, e.Timer, e.Gruppe});
     }
-    Verteile(e);
 }
 
-void TCarreraCuZyklus::Verteile(const tCuZeitEreignis& e)
+uint8_t TCarreraCuZyklus::Verteile(const tCuZeitEreignis& e)
 {
     const int k = e.Fahrzeug;
     if (k < 1 || k > 8)
-        return;
+        return 0;
     if (e.Gruppe == 1) {
         // The boxes count the laps: the unit's start/finish line is only watched.
         if (!m_Cu.Beobachtungsmodus.load() && m_ZeitnahmeTyp == 1)
-            return;
+            return 0;
         m_Toggle[2][Idx(k)] = 0;
         m_Toggle[3][Idx(k)] = 0;
         m_Cu.m_TankZustand[Idx(k)] = 0;
         if (k <= 6)
             m_Cu.m_StartZielPassiert[Idx(k)] = 1;
-        m_EreignisCode = uint8_t(CU_CODE_STARTZIEL + k);
-        return;
+        return uint8_t(CU_CODE_STARTZIEL + k);
     }
     if (e.Gruppe != 2 && e.Gruppe != 3)
-        return;
+        return 0;
     const int g = e.Gruppe;
     AddScriptEvent(seCUSensorGruppe, k, g, 0);
     const tCUSensorGruppe& gruppe = m_Device.CCU_SensorGruppe[g];
     if (!gruppe.cbAktiviert)
-        return;
+        return 0;
     const int erste = g == 2 ? 32 : 48;
     const int zweite = g == 2 ? 64 : 80;
-    if (gruppe.rbZwischenzeit) {
-        m_EreignisCode = uint8_t(erste + k);
-    } else if (gruppe.rbTopSpeed || gruppe.rbBoxengasse) {
+    if (gruppe.rbZwischenzeit)
+        return uint8_t(erste + k);
+    if (gruppe.rbTopSpeed || gruppe.rbBoxengasse) {
         uint8_t& toggle = m_Toggle[Idx(g)][Idx(k)];
-        m_EreignisCode = uint8_t((toggle ? zweite : erste) + k);
+        const uint8_t code = uint8_t((toggle ? zweite : erste) + k);
         toggle = toggle ? 0 : 1;
+        return code;
     }
+    return 0;
 }
 
 void TCarreraCuZyklus::QueueCode(int code)
@@ -336,23 +349,35 @@ void TCarreraCuZyklus::Kernel()
 {
     TKernelEreignis ereignis;
     ereignis.Geraet = &m_Device;
-    ereignis.EreignisZeit = m_RennUhr.EreignisZeit();
-    ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.EreignisZeit());
+    ereignis.EreignisZeit = m_RennUhr.Zeit();
+    ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.Zeit());
     ereignis.SetztJetzt = m_ZeitnahmeTyp == 7;
     ereignis.Jetzt = m_RennUhr.Zeit();
     const bool boxen = GlobalData && (GlobalData->Cu30352.CCU_LapwerkTankenPit ||
                                       GlobalData->Cu30352.CCU_BoxengassePit);
-    if (m_AnzahlCodes > 0 && boxen) {
-        std::array<TKernelEreignis, CU_MAX_CODES> ereignisse;
-        for (int i = 0; i < m_AnzahlCodes; ++i) {
-            ereignisse[Idx(i)] = ereignis;
-            ereignisse[Idx(i)].EreignisCode = uint8_t(m_Codes[Idx(m_AnzahlCodes - 1 - i)]);
-        }
-        RTVerarbeiteEreignisse(ereignisse.data(), m_AnzahlCodes);
-    } else {
-        ereignis.EreignisCode = m_EreignisCode;
-        RTVerarbeiteEreignis(ereignis);
+    // One kernel cycle per stamped event (several when a hold ended), each at its stamp; then
+    // the status answer's queued codes, the last queued first; a cycle without either runs
+    // the kernel once for timing.
+    int n = 0;
+    for (int i = 0; i < m_AnzahlEreignisse; ++i) {
+        TKernelEreignis& e = m_KernelEreignisse[Idx(n++)];
+        e = ereignis;
+        e.EreignisZeit = m_RennUhr.Gestempelt(i).Stempel;
+        e.EreignisTimer = static_cast<uint32_t>(e.EreignisZeit);
+        e.EreignisCode = m_EreignisCodes[Idx(i)];
     }
+    if (m_AnzahlCodes > 0 && boxen) {
+        for (int i = 0; i < m_AnzahlCodes; ++i) {
+            TKernelEreignis& e = m_KernelEreignisse[Idx(n++)];
+            e = ereignis;
+            e.EreignisCode = uint8_t(m_Codes[Idx(m_AnzahlCodes - 1 - i)]);
+        }
+    }
+    if (n == 0) {
+        m_KernelEreignisse[0] = ereignis;
+        n = 1;
+    }
+    RTVerarbeiteEreignisse(m_KernelEreignisse.data(), n);
 }
 
 // ---- status answers ---------------------------------------------------------------------------

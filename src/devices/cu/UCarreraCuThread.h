@@ -5,7 +5,9 @@
 //
 // Each timer event is stamped on the unit's timer, so that lap times are the unit's own time
 // differences, while the race clock (the kernel's Jetzt) never goes back and never runs ahead
-// of the PC's millisecond counter (TCuRennUhr, shared with the lap-counter thread).
+// of the PC's millisecond counter (TCuRennUhr, shared with the lap-counter thread). Events on
+// a timer that went back wait until the unit hands one over as it happens; a cycle then runs
+// one kernel cycle for each of them.
 //
 // Threads and locks: TCarreraCuZyklus belongs to the thread that runs it (the Control Unit
 // thread, or a test calling Schritt directly). Slot records, FahrerData and FahrzeugData are
@@ -13,6 +15,7 @@
 // line happens outside it. Kernel events go through RTVerarbeiteEreignisse.
 #pragma once
 
+#include "devices/URealTimeKernel.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/cu/UCuThreadHilfe.h"
 
@@ -64,7 +67,7 @@ public:
     void Schritt();
 
     // Thread-owned state, for tests and diagnosis.
-    // The race clock, and the stamp of this cycle's event (the clock when it had none).
+    // The race clock, and the stamp of this cycle's last event (the clock when it had none).
     int32_t Zeit() const { return m_RennUhr.Zeit(); }
     int32_t EreignisZeit() const { return m_RennUhr.EreignisZeit(); }
     int TowerRunde() const { return m_TowerRunde; }
@@ -78,7 +81,8 @@ private:
     void BedieneAnforderungen();
     bool Poll(tCuAbfrage& abfrage);
     void Zeitstempel(const tCuAbfrage& abfrage, int64_t d);
-    void Verteile(const tCuZeitEreignis& e);
+    // The kernel code of a stamped event (0: none) and what it sets in the driver.
+    uint8_t Verteile(const tCuZeitEreignis& e);
     void Status(const tCuStatus& status);
     void StatusTank();
     void QueueCode(int code);
@@ -105,9 +109,13 @@ private:
 
     // This cycle.
     bool m_AlleWerteJetzt = false;
-    uint8_t m_EreignisCode = 0;
+    // The kernel codes of the events the clock stamped in this cycle.
+    std::array<uint8_t, TCuRennUhr::HalteHoechstens + 1> m_EreignisCodes{};
+    int m_AnzahlEreignisse = 0;
     std::array<int, CU_MAX_CODES> m_Codes{};
     int m_AnzahlCodes = 0;
+    std::array<TKernelEreignis, TCuRennUhr::HalteHoechstens + 1 + CU_MAX_CODES>
+        m_KernelEreignisse{};
 
     // From the status answers.
     std::array<int, 9> m_Tank{};

@@ -97,31 +97,45 @@ void TCarreraRzZyklus::Schritt()
     const bool erkannt = ok && detektor >= 1 && detektor <= m_MaxDetektor;
     m_RennUhr.Weiter(d);
     if (erkannt)
-        m_RennUhr.Ereignis(timer);
+        m_RennUhr.Ereignis(timer, detektor);
+    else if (ok && detektor == 0)
+        m_RennUhr.NichtsAnstehend();
 
     TKernelEreignis ereignis;
     ereignis.Geraet = &m_Device;
-    ereignis.EreignisZeit = m_RennUhr.EreignisZeit();
-    ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.EreignisZeit());
+    ereignis.EreignisZeit = m_RennUhr.Zeit();
+    ereignis.EreignisTimer = static_cast<uint32_t>(m_RennUhr.Zeit());
     // The kernel's clock is the timing source's alone: a lap counter beside a Control Unit
     // that times the track (or beside the boxes) keeps its detections on its own clock and
     // leaves the kernel's to the unit, whose clock it would otherwise set back and forth.
     ereignis.SetztJetzt = m_ZeitnahmeTyp == m_Device.DeviceType;
     ereignis.Jetzt = m_RennUhr.Zeit();
-    ereignis.EreignisCode = erkannt && !m_Schiene ? uint8_t(RzCodeStartZiel + detektor) : 0;
     int senden = -1;
     {
         std::lock_guard lock(*RealTimeCriticalSection);
-        if (erkannt && m_Schiene) {
-            SetzeErkennung(m_Device, detektor, 0);
-            // The rail's detection is timed by its stamp, as the lap counter's (the kernel's
-            // clock may hold behind it); under the boxes' timing it keeps their clock.
-            const int s = m_Device.Eingang[detektor].ErkannterSlot;
-            if (ereignis.SetztJetzt && s > 0)
-                TimerData->Slot[s].Sensorzeit = m_RennUhr.EreignisZeit();
-            m_Device.RailFrei[detektor] = 0;
+        // One kernel cycle per stamped detection (several when a held queue is let go), each
+        // at its stamp; a cycle without one runs the kernel once for timing.
+        const int n = m_RennUhr.AnzahlGestempelt();
+        for (int i = 0; i < n; ++i) {
+            const TCuRennUhr::tEreignis& e = m_RennUhr.Gestempelt(i);
+            TKernelEreignis k = ereignis;
+            k.EreignisZeit = e.Stempel;
+            k.EreignisTimer = static_cast<uint32_t>(e.Stempel);
+            k.EreignisCode = m_Schiene ? 0 : uint8_t(RzCodeStartZiel + e.Nummer);
+            if (m_Schiene) {
+                SetzeErkennung(m_Device, e.Nummer, 0);
+                // The rail's detection is timed by its stamp, as the lap counter's (the
+                // kernel's clock may hold behind it); under the boxes' timing it keeps their
+                // clock.
+                const int s = m_Device.Eingang[e.Nummer].ErkannterSlot;
+                if (ereignis.SetztJetzt && s > 0)
+                    TimerData->Slot[s].Sensorzeit = e.Stempel;
+                m_Device.RailFrei[e.Nummer] = 0;
+            }
+            RTVerarbeiteEreignisGesperrt(k);
         }
-        RTVerarbeiteEreignisGesperrt(ereignis);
+        if (n == 0)
+            RTVerarbeiteEreignisGesperrt(ereignis);
         if (m_Schiene) {
             const int bits = RailAusgaenge();
             if (m_ErsterRailZyklus || bits != m_RailBits)

@@ -41,7 +41,8 @@ public:
     void Start();
     void Schritt();
 
-    // The race clock, and the stamp of this cycle's detection (the clock when it had none).
+    // The race clock, and the stamp of this cycle's last detection (the clock when it had
+    // none).
     int32_t Zeit() const { return m_RennUhr.Zeit(); }
     int32_t EreignisZeit() const { return m_RennUhr.EreignisZeit(); }
     int MaxDetektor() const { return m_MaxDetektor; }

@@ -73,13 +73,13 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         schritt("lap 1");
         EXPECT_EQ(Slot(1).Rundenzeit, 4000);
 
-        // The line goes silent for about 5 s; the device keeps the laps it timed meanwhile.
+        // The line goes silent for about 8 s; the device keeps the laps it timed meanwhile.
         unit->SetzeFehler(cfStumm, true);
         unit->Ereignis(1, 1, 57700);
         unit->Ereignis(2, 1, 58000);
         unit->Ereignis(1, 1, 61000);
         for (int i = 0; i < 10; ++i) {
-            Ms += 500;
+            Ms += 800;
             schritt("silent");
         }
         const int32_t vorher = Jetzt();
@@ -97,31 +97,45 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         if (cu)
             EXPECT_TRUE(CuLog().contains(QStringLiteral(" Rennuhr: "))) << "the hold is logged";
 
-        // Back after the device was switched off and on, with a queue on its new timer: the
-        // first event is taken up at the clock, the others would run the clock ahead of the
-        // PC; their laps keep the device's times.
+        // Back after the device was switched off and on as the line went silent, with a
+        // queue on its new timer: the queue waits until an event is read as it happens, then
+        // lies on the device's timer so that no stamp is later than its reading. Its laps keep
+        // the device's times, and the running laps are not negative by more than a poll.
         unit->SetzeFehler(cfStumm, true);
-        unit->Ereignis(1, 1, 1000);
-        unit->Ereignis(2, 1, 3000);
-        unit->Ereignis(1, 1, 6500);
+        const int64_t an = Ms; // the device's timer at 0
+        unit->Ereignis(1, 1, 500);
+        unit->Ereignis(2, 1, 1500);
+        unit->Ereignis(1, 1, 3300);
         for (int i = 0; i < 8; ++i) {
             Ms += 500;
             schritt("silent again");
         }
         unit->SetzeFehler(cfStumm, false);
-        for (int i = 0; i < 3; ++i)
-            schritt("burst after the reconnect");
+        for (int i = 0; i < 4; ++i)
+            schritt("queue after the reconnect");
+        EXPECT_EQ(Slot(1).Runde, 3) << "the queue waits";
+        Ms += 200;
+        unit->Ereignis(2, 1, uint32_t(Ms - an));
+        schritt("an event as it happens");
         if (cu)
             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
         EXPECT_EQ(Slot(1).Runde, 5);
-        EXPECT_EQ(Slot(1).Rundenzeit, 5500) << "the device's lap time within the queue";
-        if (!cu)
-            EXPECT_GT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
-                << "the stamp ahead of the PC is kept for the lap, not for the clock";
+        EXPECT_EQ(Slot(1).Rundenzeit, 2800) << "the device's lap time within the queue";
+        EXPECT_GT(Slot(1).SchnellsteRunde, 0);
+        EXPECT_EQ(Slot(2).Runde, 2);
+        const int32_t stempel = cu ? Zyklus().EreignisZeit() : RzZyklus().EreignisZeit();
+        EXPECT_LE(stempel, Jetzt()) << "the stamps are back with the clock";
         for (int i = 0; i < 20; ++i) {
             Ms += 300;
-            schritt("after the burst");
+            schritt("after the queue");
+            for (int s = 1; s <= 2; ++s)
+                EXPECT_GE(Slot(s).LaufendeRunde, -50) << "slot " << s;
         }
+        Ms += 200;
+        const uint32_t timer = uint32_t(Ms - an);
+        unit->Ereignis(1, 1, timer);
+        schritt("the device's timer is followed");
+        EXPECT_EQ(Slot(1).Rundenzeit, int32_t(timer - 3300));
     };
     const tFall faelle[] = {
         {"FirstEventIsStampedTenMsAfterTheElapsedTime", tCuGeraeteArt::ControlUnit,
@@ -145,14 +159,50 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              EXPECT_EQ(Jetzt(), 1010 + 4321) << "the unit's difference, not the PC's 4350 ms";
              EXPECT_EQ(Slot(1).Rundenzeit, 4321);
              Ms += 1500;
-             unit->Ereignis(1, 1, 100); // switched off and on
+             unit->Ereignis(1, 1, 100); // switched off and on, read without a poll between
              Zyklus().Schritt();
-             EXPECT_EQ(Jetzt(), 5331 + 1500);
-             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
-             Ms += 3970;
+             EXPECT_EQ(Jetzt(), 5331 + 1500) << "the PC's counter carries the clock on";
+             EXPECT_EQ(Slot(1).Runde, 1) << "held: where the new timer lies is not known yet";
+             Zyklus().Schritt(); // the unit has nothing more queued
+             Ms += 3920;
              unit->Ereignis(1, 1, 4100);
+             Zyklus().Schritt(); // read as it happens: the held event gets its place
+             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
+             ASSERT_EQ(Slot(1).Runde, 3);
+             EXPECT_EQ(Slot(1).Rundenzeit, 4000) << "the new timer is followed";
+             EXPECT_EQ(Jetzt(), 5331 + 1550 + 4000)
+                 << "the restart is stamped where it was read, the PC's counter carrying on "
+                    "from the previous stamp";
+         }},
+        {"AQueueOnARestartedTimerIsTakenUpAfterTenEmptySecondsWithoutAnEventAsItHappens",
+         tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->Ereignis(1, 1, 50000);
+             Zyklus().Schritt(); // 1010
+             Ms += 2000;
+             unit->Ereignis(1, 1, 52000);
+             Zyklus().Schritt(); // 3010
+             // Switched off and on while the line was silent: a lap queued on the new timer.
+             unit->SetzeFehler(cfStumm, true);
+             unit->Ereignis(1, 1, 300);
+             unit->Ereignis(1, 1, 2300);
+             for (int i = 0; i < 4; ++i) {
+                 Ms += 1000;
+                 Zyklus().Schritt();
+             }
+             unit->SetzeFehler(cfStumm, false);
+             for (int i = 0; i < 3; ++i)
+                 Zyklus().Schritt(); // the queue, then nothing more
+             Ms += TCuRennUhr::HalteNachLeerMs - 200;
              Zyklus().Schritt();
-             EXPECT_EQ(Jetzt(), 6831 + 4000) << "the new timer is followed from there on";
+             EXPECT_EQ(Slot(1).Runde, 1) << "the queue waits for an event as it happens";
+             Ms += 300;
+             Zyklus().Schritt();
+             ASSERT_EQ(Slot(1).Runde, 3) << "taken up without one";
+             EXPECT_EQ(Slot(1).Rundenzeit, 2000) << "the unit's lap time";
+             EXPECT_GT(Slot(1).SchnellsteRunde, 0);
+             EXPECT_LE(Zyklus().EreignisZeit(), Jetzt());
          }},
         {"TheRaceClockNeverGoesBackNorRunsAheadAndLapsKeepTheUnitsTimes",
          tCuGeraeteArt::ControlUnit, [&] { uhrUndRunden(true); }},

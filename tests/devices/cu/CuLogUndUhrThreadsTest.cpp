@@ -6,6 +6,7 @@
 // device's queued events.
 #include "CarreraCuTest.h"
 
+#include "devices/UAudioEreignisNummern.h"
 #include "devices/cu/UCuThreadHilfe.h"
 
 #include <QDateTime>
@@ -15,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <array>
+#include <climits>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -181,6 +185,12 @@ protected:
         Zurueck->Einheit().Ereignis(1, 1, 1000);
         Zurueck->Einheit().Ereignis(2, 1, 3000);
         Zurueck->Einheit().Ereignis(1, 1, 6900);
+        // The queue on the new timer is taken up once a pass is read as it happens.
+        TCuEinheit& neu = Zurueck->Einheit();
+        ASSERT_TRUE(WarteBis([&] { return neu.Wartend() == 0; }));
+        const int gelesen = neu.Polls();
+        ASSERT_TRUE(WarteBis([&] { return neu.Polls() > gelesen; }));
+        Zurueck->Einheit().Ereignis(2, 1, 7500);
         ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
         EXPECT_TRUE(CuLog().contains(QStringLiteral(" wieder aufgebaut: ")));
         beobachte(500);
@@ -188,6 +198,146 @@ protected:
         EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
         EXPECT_EQ(voraus, 0) << "the race clock ran ahead of the PC";
         EXPECT_EQ(rundenzeit(1), 5900) << "the device's own lap time in the burst";
+    }
+
+    // Two cars passing by turns every 700 ms (each lapping in 1400 ms) on a line that is cut;
+    // a new device comes under the same path with its timer at 0 and queues 5 s of passes
+    // before F10 (the lap counter: its line coming back) brings it in; 3 s later it is switched
+    // off and on. Through the real thread, with and without a security time: every pass
+    // counts, no lap is negative or rejected, the laps on one timer keep the device's times,
+    // and the running lap (the clock minus the last pass) is never negative by more than a
+    // poll period, give or take the scheduling of a loaded machine.
+    void PruefeRueckstauUndNeustart(tCuGeraeteArt art)
+    {
+        const bool cu = art == tCuGeraeteArt::ControlUnit;
+        const int pollMs = cu ? 50 : 20;
+        constexpr int Spielraum = 250; // a loaded machine's late polls
+        for (const int sicherheit : {0, 1000}) {
+            SCOPED_TRACE(testing::Message() << "SecurityTime " << sicherheit);
+            const int64_t vorStart = CU_SteadyMs();
+            if (cu)
+                Rennen();
+            else
+                RzRennen();
+            ASSERT_FALSE(HasFatalFailure());
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                TimerData->SecurityTime = sicherheit;
+                Umgebung.Runden.clear();
+                Umgebung.Audios.clear();
+            }
+            // The unit comes back by F10; the lap counter by itself once its line is there.
+            Link->Seriell().SetzeAutoNeuVerbinden(!cu);
+
+            struct tDurchfahrt
+            {
+                int Fahrzeug;
+                int Linie; // the device's timer line: a new device or a restart starts the next
+                uint32_t Timer;
+            };
+            std::vector<tDurchfahrt> durchfahrten;
+            TCuEinheit* unit = &Emu->Einheit();
+            int linie = 0, fahrzeug = 1, rueckwaerts = 0, voraus = 0;
+            int32_t jetzt = 0, minLaufend = INT32_MAX;
+            QElapsedTimer wand;
+            wand.start();
+            int64_t faellig = 0;
+            const auto fahre = [&](int ms) {
+                const int64_t ende = wand.elapsed() + ms;
+                while (wand.elapsed() < ende) {
+                    if (unit && wand.elapsed() >= faellig) {
+                        durchfahrten.push_back({fahrzeug, linie, unit->Ereignis(fahrzeug, 1)});
+                        fahrzeug = 3 - fahrzeug;
+                        faellig = wand.elapsed() + 700; // a late pass never shortens a lap
+                    }
+                    int32_t j;
+                    {
+                        std::lock_guard lock(*RealTimeCriticalSection);
+                        j = TimerData->Jetzt;
+                        for (int s = 1; s <= 2; ++s)
+                            if (TimerData->Slot[s].Runde >= 1)
+                                minLaufend = std::min(minLaufend, TimerData->Slot[s].LaufendeRunde);
+                    }
+                    rueckwaerts += j < jetzt ? 1 : 0;
+                    voraus += j > CU_SteadyMs() - vorStart ? 1 : 0;
+                    jetzt = j;
+                    QThread::msleep(5);
+                }
+            };
+            fahre(3000);
+            const int polls = unit->Polls();
+            ASSERT_TRUE(WarteBis([&] { return unit->Polls() >= polls + 3; }));
+            Emu->Trenne();
+            unit = nullptr;
+            fahre(1000);
+
+            Zurueck = std::make_unique<TCuPtyEmulator>(art, Symlink());
+            ASSERT_TRUE(Zurueck->Laeuft());
+            unit = &Zurueck->Einheit();
+            unit->SetzeFehler(cfStumm, true);
+            unit->SetzeUhr(0);
+            ++linie;
+            fahre(5000);
+            unit->SetzeFehler(cfStumm, false);
+            if (cu)
+                Treiber->Reopen();
+            fahre(3000);
+            unit->SetzeFehler(cfTimerZurueck, true); // switched off and on
+            ++linie;
+            fahre(3000);
+
+            std::array<std::vector<tDurchfahrt>, 3> proFahrzeug;
+            for (const tDurchfahrt& d : durchfahrten)
+                proFahrzeug[std::size_t(d.Fahrzeug)].push_back(d);
+            const auto gezaehlt = [&] {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                return Umgebung.Runden.size();
+            };
+            const std::size_t erwartet = proFahrzeug[1].size() + proFahrzeug[2].size() - 2;
+            EXPECT_TRUE(WarteBis([&] { return gezaehlt() >= erwartet; }, 15000))
+                << gezaehlt() << " of " << erwartet << " laps counted";
+            Beende();
+
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                int32_t kuerzeste = INT32_MAX;
+                for (const auto& r : Umgebung.Runden) {
+                    EXPECT_GT(r.Rundenzeit, 0) << "slot " << r.Slot << " lap " << r.Runde;
+                    kuerzeste = std::min(kuerzeste, r.Rundenzeit);
+                    const auto& p = proFahrzeug[std::size_t(r.Slot)];
+                    const std::size_t k = std::size_t(r.Runde);
+                    if (k >= 1 && k < p.size() && p[k - 1].Linie == p[k].Linie)
+                        EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
+                            << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
+                }
+                for (int s = 1; s <= 2; ++s) {
+                    EXPECT_EQ(TimerData->Slot[s].Runde, int(proFahrzeug[std::size_t(s)].size()) - 1)
+                        << "every pass of car " << s << " counts";
+                    EXPECT_GT(TimerData->Slot[s].SchnellsteRunde, 0) << "slot " << s;
+                    EXPECT_EQ(Umgebung.AnzahlAudio(auSicherheitsrundenzeit, s), 0)
+                        << "passes rejected by the security time, slot " << s;
+                }
+                EXPECT_GE(minLaufend, -(pollMs + Spielraum)) << "the running lap went negative";
+                EXPECT_EQ(rueckwaerts, 0) << "the race clock went back";
+                EXPECT_EQ(voraus, 0) << "the race clock ran ahead of the PC";
+                std::cout << "[ figures  ] " << (cu ? "Control Unit" : "lap counter")
+                          << ", SecurityTime " << sicherheit << ": " << Umgebung.Runden.size()
+                          << " laps, shortest " << kuerzeste << " ms, lowest running lap "
+                          << minLaufend << " ms" << std::endl;
+            }
+            AbbauFall();
+        }
+    }
+
+    // Ends the case: threads first, then the devices.
+    void AbbauFall()
+    {
+        Rz.reset();
+        if (Treiber)
+            Treiber->BeendeThread();
+        Abbau();
+        Zurueck.reset();
+        LeereCuLog();
     }
 
     std::unique_ptr<TCuPtyEmulator> Zurueck;
@@ -292,4 +442,15 @@ TEST_F(CuLogUndUhrThreads,
        TheLapCountersClockNeverGoesBackNorRunsAheadAcrossASilentLineAndAReconnect)
 {
     PruefeUhrUeberStilleUndNeuverbindung(tCuGeraeteArt::Rundenzaehler);
+}
+
+TEST_F(CuLogUndUhrThreads, AUnitRestartAfterABacklogKeepsEveryLapPositiveAndTheStampsWithTheClock)
+{
+    PruefeRueckstauUndNeustart(tCuGeraeteArt::ControlUnit);
+}
+
+TEST_F(CuLogUndUhrThreads,
+       ALapCounterRestartAfterABacklogKeepsEveryLapPositiveAndTheStampsWithTheClock)
+{
+    PruefeRueckstauUndNeustart(tCuGeraeteArt::Rundenzaehler);
 }

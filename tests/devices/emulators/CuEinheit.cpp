@@ -163,6 +163,12 @@ int TCuEinheit::Polls() const
     return m_Polls;
 }
 
+int TCuEinheit::Wartend() const
+{
+    std::lock_guard lock(m_Sperre);
+    return int(m_Ereignisse.size());
+}
+
 QByteArray TCuEinheit::Kuerze(QByteArray antwort) const
 {
     if (m_Fehler[cfKurzerRahmen] && antwort.size() > 1)

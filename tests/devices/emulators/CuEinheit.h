@@ -83,6 +83,8 @@ public:
     int Esctasten() const;
     int RailAusgaenge() const; // last rail output bits, -1 before any
     int Polls() const;
+    // Timer events queued and not yet polled.
+    int Wartend() const;
     // Bytes the unit got over the serial line, answered or not (a silent unit counts them too).
     int EmpfangeneBytes() const;
 
