@@ -436,7 +436,7 @@ void TEventThreadManager::MeldeRingVerluste(bool ringLeer)
         m_RingStau += neu;
         return;
     }
-    // The pile-up is over: its whole count, when more came after the first report.
+    // The pile-up is over: its whole count (the first report named only its first drops).
     if (ringLeer && m_RingStau > 0) {
         const int gesamt = m_RingStau;
         m_RingStau = 0;

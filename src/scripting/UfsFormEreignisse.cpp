@@ -39,7 +39,7 @@ QString Routine(const TfsControl& c, const char* ereignis)
 }
 
 // "ONCLICK" as the script writes it.
-QString EreignisName(const QString& name)
+QString FormEreignisName(const QString& name)
 {
     static const char* const namen[] = {"OnClick",   "OnDblClick",   "OnChange",
                                         "OnKeyDown", "OnKeyPress",   "OnShow",
@@ -51,7 +51,7 @@ QString EreignisName(const QString& name)
 }
 
 // Window thread (the post's writer): a full post drops an event.
-void MeldeVerworfen(const TfsFormEreignis& e, bool erster)
+void MeldeVerworfenesFormEreignis(const TfsFormEreignis& e, bool erster)
 {
     QString titel;
     if (auto c = e.Control.lock()) {
@@ -64,7 +64,7 @@ void MeldeVerworfen(const TfsFormEreignis& e, bool erster)
                        "wird verworfen")
             .arg(titel)
             .arg(TfsEreignisPost::MaxWartend)
-            .arg(EreignisName(e.Name));
+            .arg(FormEreignisName(e.Name));
     if (erster)
         LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
     else
@@ -101,7 +101,7 @@ bool TfsEreignisPost::Poste(TfsFormEreignis e)
         if (int(m_Liste.size()) >= MaxWartend) {
             const bool erster = m_VerworfenInFolge++ == 0;
             sperre.unlock();
-            MeldeVerworfen(e, erster);
+            MeldeVerworfenesFormEreignis(e, erster);
             return false;
         }
         m_VerworfenInFolge = 0;

@@ -267,8 +267,15 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
             QLatin1String(liste), QStringLiteral("TStrings"),
             [](CallContext& c) {
                 TfsControl& control = ControlAus(c);
-                // A memo's lines take what the user typed before the script reads them.
-                if (control.Art == TfsControlArt::Memo)
+                // A memo's lines take what the user typed before the script reads them (the
+                // script's own changes go to the window after each event procedure and with
+                // each change of the form, not on every read of a loop that fills the lines).
+                bool getippt = false;
+                if (control.Art == TfsControlArt::Memo) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    getippt = control.Getippt != control.GetipptGesehen;
+                }
+                if (getippt)
                     GleicheZeilenAb(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
                 return c.borrowedObject(&control.Liste, QStringLiteral("TStringList"));
             },

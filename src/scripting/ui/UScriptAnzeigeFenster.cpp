@@ -73,6 +73,8 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
             if (memo->toPlainText() != text)
                 memo->setPlainText(text);
             memo->setProperty(kZeilenStand, c.ZeilenStand);
+            // Typing that came after the script's change and before this refresh is replaced
+            // with the widget's text; the model says what the widget now shows.
             c.Text = text;
         }
         break;
