@@ -76,6 +76,17 @@ bool tEventRing::Hole(tScriptEvent& event)
     return true;
 }
 
+int tEventRing::HoleAlle(tScriptEvent (&ziel)[Plaetze])
+{
+    std::lock_guard lock(m_lock);
+    int n = 0;
+    while (m_leseIndex != m_schreibIndex) {
+        ziel[n++] = m_records[m_leseIndex];
+        m_leseIndex = Weiter(m_leseIndex, Plaetze);
+    }
+    return n;
+}
+
 void tEventRing::Leere()
 {
     std::lock_guard lock(m_lock);

@@ -72,6 +72,10 @@ public:
     void Schreibe(const tScriptEvent& event);
     // Copies the oldest record and removes it; false (and no change) when empty.
     bool Hole(tScriptEvent& event);
+    // Copies every waiting record, oldest first, and empties the ring under one hold of its
+    // lock; returns how many. The reader empties the ring this way before it works on the
+    // records, so writers find room again at once.
+    int HoleAlle(tScriptEvent (&ziel)[Plaetze]);
     // Both indices and the drop counter to 0 (the add-on runtime does this at its start).
     void Leere();
     int Anzahl() const;

@@ -70,9 +70,11 @@ protected:
     {
         try {
             for (;;) {
-                tScriptEvent event;
-                if (!HoleEvent(event)) {
-                    m_Manager.MeldeRingVerluste(true);
+                // The ring is emptied in one go before the records are handed on (which may
+                // start threads), so writers find room again at once.
+                const int anzahl = TimerData ? TimerData->EventRing.HoleAlle(m_Puffer) : 0;
+                m_Manager.MeldeRingVerluste(anzahl == 0);
+                if (anzahl == 0) {
                     if (m_Stopp.load())
                         break;
                     m_Manager.RaeumeFertigeAuf();
@@ -81,10 +83,10 @@ protected:
                         break;
                     continue;
                 }
-                m_Manager.MeldeRingVerluste(false);
+                for (int i = 0; i < anzahl && !m_Stopp.load(); ++i)
+                    m_Manager.VerteileEvent(m_Puffer[i]);
                 if (m_Stopp.load())
-                    break; // the record is dropped
-                m_Manager.VerteileEvent(event);
+                    break; // records not yet handed on are dropped
             }
         } catch (const std::exception& e) {
             LogSystem(QStringLiteral("TEventMasterThread.Execute Exception: ") +
@@ -111,6 +113,7 @@ private:
 
     TEventThreadManager& m_Manager;
     std::atomic<bool> m_Stopp{false};
+    tScriptEvent m_Puffer[tEventRing::Plaetze]; // the records of one emptying of the ring
     // Only for a wait without the program's records (no ring to wake it).
     std::mutex m_Sperre;
     std::condition_variable m_Signal;

@@ -9,6 +9,7 @@
 #include "devices/UAusgabeHelper.h"
 #include "devices/UScriptEventRing.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -243,8 +244,11 @@ TEST_F(AddOnWarteschlangeThreads, BurstOfThreeHundredLapsRunsOrReportsEveryOne)
     EventThreadManager->Starte(QString());
 
     constexpr int kAnzahl = 300;
+    QElapsedTimer uhr;
+    uhr.start();
     for (int i = 0; i < kAnzahl; ++i)
         AddScriptEvent(seStartZiel, 1 + i % 8, 0, i);
+    const qint64 dauerNs = uhr.nsecsElapsed();
     auto bilanz = [] {
         return WsZahl(20) + EventThreadManager->VerworfeneEreignisse() +
                EventThreadManager->RingVerworfen();
@@ -258,8 +262,9 @@ TEST_F(AddOnWarteschlangeThreads, BurstOfThreeHundredLapsRunsOrReportsEveryOne)
         << "ran " << WsZahl(20) << ", queue drops " << EventThreadManager->VerworfeneEreignisse()
         << ", ring drops " << EventThreadManager->RingVerworfen() << ", waiting "
         << EventThreadManager->WartendeEreignisse();
-    std::printf("300 laps: %d ran, %d dropped by the full handler queue, %d by the ring\n",
-                WsZahl(20), EventThreadManager->VerworfeneEreignisse(),
+    std::printf("300 laps written in %lld us: %d ran, %d dropped by the full handler queue, %d "
+                "by the ring\n",
+                dauerNs / 1000, WsZahl(20), EventThreadManager->VerworfeneEreignisse(),
                 EventThreadManager->RingVerworfen());
     // 16 running and 256 waiting: what the ring hands on beyond that finds the queue full.
     EXPECT_GE(WsZahl(20), std::min(16 + TEventThreadManager::MaxWartendeEreignisse,

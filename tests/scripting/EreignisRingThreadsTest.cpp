@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -59,7 +60,7 @@ TEST(EreignisRingThreads, WriteWakesTheWaitingReaderAndWeckeEndsAnEmptyWait)
 }
 
 // Four writers, one reader that only ever waits for the ring's own wake-up: every record is
-// either read, in its writer's order, or counted as dropped.
+// either read, in its writer's order, or counted as dropped; at most 100 come in one take.
 TEST(EreignisRingThreads, ManyWritersOneReaderLoseNothingUncounted)
 {
     tEventRing ring;
@@ -70,11 +71,16 @@ TEST(EreignisRingThreads, ManyWritersOneReaderLoseNothingUncounted)
     int letzter[kSchreiber];
     std::fill(std::begin(letzter), std::end(letzter), -1);
     bool reihenfolge = true;
+    int hoechstens = 0;
 
     std::thread leser([&] {
+        tScriptEvent puffer[tEventRing::Plaetze];
         for (;;) {
-            tScriptEvent e;
-            while (ring.Hole(e)) {
+            // Emptied in one go, as the event master thread does.
+            const int n = ring.HoleAlle(puffer);
+            hoechstens = std::max(hoechstens, n);
+            for (int i = 0; i < n; ++i) {
+                const tScriptEvent& e = puffer[i];
                 ++gelesen;
                 reihenfolge = reihenfolge && e.Parameter > letzter[e.Slot];
                 letzter[e.Slot] = e.Parameter;
@@ -96,6 +102,7 @@ TEST(EreignisRingThreads, ManyWritersOneReaderLoseNothingUncounted)
         t.join();
     leser.join();
     EXPECT_TRUE(reihenfolge);
+    EXPECT_LE(hoechstens, tEventRing::Plaetze - 1);
     // The counter wraps at 65536; far fewer records than that are written here.
     EXPECT_EQ(gelesen + int(ring.Verworfen()), kSchreiber * kJe);
 }
