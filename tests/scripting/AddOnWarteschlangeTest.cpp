@@ -276,6 +276,11 @@ TEST_F(AddOnWarteschlangeThreads, BurstOfThreeHundredLapsRunsOrReportsEveryOne)
     }
     if (EventThreadManager->RingVerworfen() > 0) {
         EXPECT_TRUE(system.contains("der Ereignisring war voll")) << system.toStdString();
+        // Shown in the race window's status line as well (the queue's report may follow it).
+        ausgabe.Aktualisieren();
+        EXPECT_TRUE(SingleAusgabe->StatusText.contains(QStringLiteral("Ereignisring war voll")) ||
+                    SingleAusgabe->StatusText.contains(QStringLiteral("warten schon")))
+            << SingleAusgabe->StatusText.toStdString();
         EXPECT_TRUE(system.contains("Ereignisse im vollen Ereignisring verworfen"))
             << system.toStdString();
     }
