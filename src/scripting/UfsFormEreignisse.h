@@ -26,6 +26,11 @@
 // MaxWartend events wait; beyond that they are dropped, and the first drop of such a pile-up
 // is written to "LogSystem.txt" (the later ones to "LogAddOn.txt").
 //
+// What the user types into a memo is in its Lines (and Text) whenever the script reads them;
+// a refresh of the form leaves it on screen until the script itself sets the lines. A form
+// that a handler of the add-on runtime shows with lwShow stays after the handler has ended,
+// until lwFormFree or until the runtime stops (the race window closes), which frees it.
+//
 // Threading: TfsEreignisPost may be used from any thread. PosteFormEreignis and
 // HalteSchliessenZurueck run on the window thread, FuehreFormEreignisseAus on the script's.
 #pragma once
