@@ -1,5 +1,7 @@
 #include "core/ULkQueues.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr quint16 Weiter(quint16 index, int plaetze)
@@ -52,13 +54,16 @@ int tAudioQueue::Anzahl() const
 
 void tEventRing::Schreibe(const tScriptEvent& event)
 {
-    std::lock_guard lock(m_lock);
-    m_records[m_schreibIndex] = event;
-    m_schreibIndex = Weiter(m_schreibIndex, Plaetze);
-    if (m_schreibIndex == m_leseIndex) {
-        m_leseIndex = Weiter(m_leseIndex, Plaetze);
-        ++m_verworfen;
+    {
+        std::lock_guard lock(m_lock);
+        m_records[m_schreibIndex] = event;
+        m_schreibIndex = Weiter(m_schreibIndex, Plaetze);
+        if (m_schreibIndex == m_leseIndex) {
+            m_leseIndex = Weiter(m_leseIndex, Plaetze);
+            ++m_verworfen;
+        }
     }
+    Wecke();
 }
 
 bool tEventRing::Hole(tScriptEvent& event)
@@ -69,6 +74,17 @@ bool tEventRing::Hole(tScriptEvent& event)
     event = m_records[m_leseIndex];
     m_leseIndex = Weiter(m_leseIndex, Plaetze);
     return true;
+}
+
+int tEventRing::HoleAlle(tScriptEvent (&ziel)[Plaetze])
+{
+    std::lock_guard lock(m_lock);
+    int n = 0;
+    while (m_leseIndex != m_schreibIndex) {
+        ziel[n++] = m_records[m_leseIndex];
+        m_leseIndex = Weiter(m_leseIndex, Plaetze);
+    }
+    return n;
 }
 
 void tEventRing::Leere()
@@ -89,4 +105,25 @@ quint16 tEventRing::Verworfen() const
 {
     std::lock_guard lock(m_lock);
     return m_verworfen;
+}
+
+bool tEventRing::Warte(int ms)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_leseIndex != m_schreibIndex)
+            return true;
+    }
+    // A record written after the look above released the semaphore (or a release was still
+    // pending from before): the wait returns at once.
+    if (m_weck.try_acquire_for(std::chrono::milliseconds(ms)))
+        m_weckAus.store(false);
+    std::lock_guard lock(m_lock);
+    return m_leseIndex != m_schreibIndex;
+}
+
+void tEventRing::Wecke()
+{
+    if (!m_weckAus.exchange(true))
+        m_weck.release();
 }

@@ -8,7 +8,9 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <mutex>
+#include <semaphore>
 
 struct tAudioQueueEintrag
 {
@@ -57,6 +59,11 @@ struct tScriptEvent
 // thread), the add-on runtime and script functions (handler threads). Reader: only the event
 // master thread. A ring of 101 records: empty when both indices are equal; a full ring drops
 // its oldest record and counts the drop, so at most 100 records wait.
+//
+// A write wakes the reader at once (Warte), so a burst is taken as it comes rather than after
+// the reader's pause; the wake-up is a semaphore released at most once per wait (an atomic
+// flag says whether a release is pending), so a writer takes no lock besides the ring's own
+// and never allocates. Drops are only counted here: the reader reports them (Verworfen).
 class tEventRing
 {
 public:
@@ -65,10 +72,21 @@ public:
     void Schreibe(const tScriptEvent& event);
     // Copies the oldest record and removes it; false (and no change) when empty.
     bool Hole(tScriptEvent& event);
+    // Copies every waiting record, oldest first, and empties the ring under one hold of its
+    // lock; returns how many. The reader empties the ring this way before it works on the
+    // records, so writers find room again at once.
+    int HoleAlle(tScriptEvent (&ziel)[Plaetze]);
     // Both indices and the drop counter to 0 (the add-on runtime does this at its start).
     void Leere();
     int Anzahl() const;
+    // Records dropped since the last Leere; wraps at 65536 (the reader takes differences).
     quint16 Verworfen() const;
+
+    // Reader only: returns at once when a record waits, else waits until one is written,
+    // Wecke is called or `ms` have passed. True when a record waits.
+    bool Warte(int ms);
+    // Any thread: ends the reader's current or next Warte (a stop request).
+    void Wecke();
 
 private:
     mutable std::mutex m_lock;
@@ -76,4 +94,8 @@ private:
     quint16 m_leseIndex = 0;    // 0..100
     quint16 m_verworfen = 0;    // records dropped because the ring was full (wraps)
     tScriptEvent m_records[Plaetze]{};
+    // Set by the first wake-up after the reader's last wait; only the reader clears it, after
+    // it has taken the release, so the semaphore never counts beyond 1.
+    std::atomic<bool> m_weckAus{false};
+    std::binary_semaphore m_weck{0};
 };

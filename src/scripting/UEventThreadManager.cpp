@@ -10,6 +10,7 @@
 #include "core/UXMLHelper.h"
 #include "devices/UAusgabeHelper.h"
 #include "devices/UScriptEventRing.h"
+#include "scripting/UScriptAnzeige.h"
 #include "scripting/UfsConfigManager.h"
 #include "scripting/UfsCriticalSection.h"
 #include "scripting/UfsFensterThread.h"
@@ -41,8 +42,10 @@ bool LaufzeitAufFensterThread()
 
 } // namespace
 
-// Takes the script events out of the ring and hands them to the manager; a burst is taken
-// without pausing, an empty ring is looked at again after 100 ms or at once on a stop request.
+// Takes the script events out of the ring and hands them to the manager. A write into the
+// ring wakes it, so a burst is taken as it arrives and the ring (100 records) does not fill up
+// while it sleeps; with nothing to do it looks again after 100 ms (finished handler threads
+// are joined then). A stop request wakes it at once.
 class TEventMasterThread : public QThread
 {
 public:
@@ -53,9 +56,11 @@ public:
 
     void Stoppe()
     {
+        m_Stopp.store(true);
+        if (TimerData)
+            TimerData->EventRing.Wecke();
         {
             std::lock_guard<std::mutex> sperre(m_Sperre);
-            m_Stopp = true;
         }
         m_Signal.notify_all();
     }
@@ -65,19 +70,23 @@ protected:
     {
         try {
             for (;;) {
-                tScriptEvent event;
-                if (!HoleEvent(event)) {
-                    std::unique_lock<std::mutex> sperre(m_Sperre);
-                    m_Signal.wait_for(sperre, std::chrono::milliseconds(kMasterPauseMs),
-                                      [this] { return m_Stopp; });
-                    if (m_Stopp)
+                // The ring is emptied in one go before the records are handed on (which may
+                // start threads), so writers find room again at once.
+                const int anzahl = TimerData ? TimerData->EventRing.HoleAlle(m_Puffer) : 0;
+                m_Manager.MeldeRingVerluste(anzahl == 0);
+                if (anzahl == 0) {
+                    if (m_Stopp.load())
                         break;
                     m_Manager.RaeumeFertigeAuf();
+                    WarteAufEvent();
+                    if (m_Stopp.load())
+                        break;
                     continue;
                 }
-                if (Gestoppt())
-                    break; // the record is dropped
-                m_Manager.VerteileEvent(event);
+                for (int i = 0; i < anzahl && !m_Stopp.load(); ++i)
+                    m_Manager.VerteileEvent(m_Puffer[i]);
+                if (m_Stopp.load())
+                    break; // records not yet handed on are dropped
             }
         } catch (const std::exception& e) {
             LogSystem(QStringLiteral("TEventMasterThread.Execute Exception: ") +
@@ -91,16 +100,23 @@ protected:
     }
 
 private:
-    bool Gestoppt()
+    void WarteAufEvent()
     {
-        std::lock_guard<std::mutex> sperre(m_Sperre);
-        return m_Stopp;
+        if (TimerData) {
+            TimerData->EventRing.Warte(kMasterPauseMs);
+            return;
+        }
+        std::unique_lock<std::mutex> sperre(m_Sperre);
+        m_Signal.wait_for(sperre, std::chrono::milliseconds(kMasterPauseMs),
+                          [this] { return m_Stopp.load(); });
     }
 
     TEventThreadManager& m_Manager;
+    std::atomic<bool> m_Stopp{false};
+    tScriptEvent m_Puffer[tEventRing::Plaetze]; // the records of one emptying of the ring
+    // Only for a wait without the program's records (no ring to wake it).
     std::mutex m_Sperre;
     std::condition_variable m_Signal;
-    bool m_Stopp = false;
 };
 
 // One run of one handler: a fresh script host loads the shared compiled code and runs it.
@@ -161,6 +177,7 @@ private:
             host->AddOnPfad = TEventThreadManager::AddOnOrdner(m_Handler.AddOnPfad);
             host->Vorbereiten();
             host->Utils()->Slot = m_Ereignis.Slot;
+            host->Utils()->SetzeAusLaufzeit(true);
             host->LapwerkModul()->Lapwerk()->LadeEvent(m_Ereignis);
             std::lock_guard<std::mutex> sperre(m_HostSperre);
             m_Script = std::move(host);
@@ -237,6 +254,9 @@ bool TEventThreadManager::Starte(const QString& name)
         TimerData->EventRing.Leere();
     m_EinzelAddOn = !name.isEmpty();
     m_VerworfenGesamt = 0;
+    m_RingGemeldet = 0;
+    m_RingStau = 0;
+    m_RingVerworfen = 0;
     {
         std::lock_guard<std::mutex> sperre(m_ListenLock);
         m_Wartend.assign(m_Handler.size(), {});
@@ -390,6 +410,43 @@ int TEventThreadManager::WartendeEreignisse() const
 int TEventThreadManager::VerworfeneEreignisse() const
 {
     return m_VerworfenGesamt.load();
+}
+
+int TEventThreadManager::RingVerworfen() const
+{
+    return m_RingVerworfen.load();
+}
+
+void TEventThreadManager::MeldeRingVerluste(bool ringLeer)
+{
+    if (!TimerData)
+        return;
+    // The ring counts in 16 bits and wraps; the difference to the last look is what is new.
+    const quint16 zaehler = TimerData->EventRing.Verworfen();
+    const quint16 neu = quint16(zaehler - m_RingGemeldet);
+    if (neu != 0) {
+        m_RingGemeldet = zaehler;
+        m_RingVerworfen += neu;
+        if (m_RingStau == 0) {
+            const QString text =
+                QStringLiteral("Script-Ereignisse: der Ereignisring war voll, %1 ältere "
+                               "Ereignisse wurden verworfen")
+                    .arg(neu);
+            LogSystem(text);
+            if (AusgabeHelper)
+                AusgabeHelper->ZeigeStatusText(text, 10);
+        }
+        m_RingStau += neu;
+        return;
+    }
+    // The pile-up is over: its whole count (the first report named only its first drops).
+    if (ringLeer && m_RingStau > 0) {
+        const int gesamt = m_RingStau;
+        m_RingStau = 0;
+        LogSystem(QStringLiteral("Script-Ereignisse: insgesamt %1 Ereignisse im vollen "
+                                 "Ereignisring verworfen")
+                      .arg(gesamt));
+    }
 }
 
 void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
@@ -601,6 +658,12 @@ void TEventThreadManager::Beende()
         if (leer)
             break;
     }
+
+    // The forms the handlers showed go with them: a form left open by a script that has
+    // ended has no one to answer its buttons, and it would keep the program from quitting
+    // once the main window has closed.
+    if (IScriptAnzeige* anzeige = ScriptAnzeige())
+        anzeige->GibLaufzeitFormenFrei();
 
     // 5.
     LoescheHandler();

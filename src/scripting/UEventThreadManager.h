@@ -12,7 +12,9 @@
 // A handler runs at most MaxLaeufeProHandler times at once; its further events wait in a queue
 // of the handler (in their order, at most MaxWartendeEreignisse) and start as its runs end.
 // Only an event that finds the queue full is dropped; that is logged and shown in the race
-// window's status line.
+// window's status line. Each write into the script event ring wakes the master thread, so a
+// burst does not wait in the ring (100 records) for the master's pause to end; should the
+// ring overflow all the same, the master reports its drops the same way.
 //
 // Beende called from a handler thread (single-add-on mode) is handed to the window thread
 // and returns at once. The runtime owns every thread it starts and joins them in Beende;
@@ -100,6 +102,9 @@ public:
     int WartendeEreignisse() const;
     // Events dropped because a handler's queue was full, since the last start.
     int VerworfeneEreignisse() const;
+    // Events the script event ring dropped (full) since the last start, as far as the master
+    // thread has reported them.
+    int RingVerworfen() const;
 
     // "group.package" (first dot) -> "group/package".
     static QString AddOnNameZuPfad(const QString& name);
@@ -116,6 +121,10 @@ private:
     void HandlerFertig(TEventOneThread* thread, int ereignis);
     // Logs a dropped event and shows it in the race window's status line.
     void MeldeVerworfen(size_t handlerNr, const tScriptEvent& event, size_t wartend);
+    // Master thread: reports what the ring dropped since the last look (the first drops of a
+    // pile-up in the system log and the status line, the pile-up's total once the ring has
+    // been emptied).
+    void MeldeRingVerluste(bool ringLeer);
     // Joins and frees the handler threads that have ended.
     void RaeumeFertigeAuf();
     void BeendeAufFensterThread();
@@ -127,6 +136,9 @@ private:
     std::vector<TEventHandler> m_Handler; // written only while no master thread runs
     std::vector<int> m_Verworfen;         // per handler: events dropped in a row (master thread)
     std::atomic<int> m_VerworfenGesamt{0};
+    quint16 m_RingGemeldet = 0; // master thread: the ring's drop counter at the last look
+    int m_RingStau = 0;         // master thread: drops of the pile-up not yet over
+    std::atomic<int> m_RingVerworfen{0};
     bool m_EinzelAddOn = false;
     std::unique_ptr<TEventMasterThread> m_Master;
     std::atomic<bool> m_Beendet{false};

@@ -44,6 +44,10 @@ public:
     virtual void Drucke(bool mitDialog, const std::function<bool(QPagedPaintDevice&)>& zeichne) = 0;
     // Frees the window made for the form (the model goes with the script).
     virtual void GibFormFrei(const std::shared_ptr<TfsControl>& form) = 0;
+    // Frees the windows of every form that handlers of the add-on runtime made
+    // (TfsControl::AusLaufzeit); the runtime's stop calls it once its handlers have ended, so
+    // no form outlives the scripts that could answer it. Waits for them get mrCancel.
+    virtual void GibLaufzeitFormenFrei() = 0;
 };
 
 // nullptr: no window layer. The installer keeps ownership; uninstall before destroying it.

@@ -1,5 +1,6 @@
 #include "scripting/UfsFormEreignisse.h"
 
+#include "core/ULogFileHelper.h"
 #include "scripting/UScriptAnzeige.h"
 #include "scripting/UfsFormen.h"
 #include "scripting/engine/ScriptInterpreter.h"
@@ -37,6 +38,39 @@ QString Routine(const TfsControl& c, const char* ereignis)
     return it == c.Ereignisse.end() ? QString() : it->second;
 }
 
+// "ONCLICK" as the script writes it.
+QString FormEreignisName(const QString& name)
+{
+    static const char* const namen[] = {"OnClick",   "OnDblClick",   "OnChange",
+                                        "OnKeyDown", "OnKeyPress",   "OnShow",
+                                        "OnClose",   "OnCloseQuery", "OnTimer"};
+    for (const char* n : namen)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return QLatin1String(n);
+    return name;
+}
+
+// Window thread (the post's writer): a full post drops an event.
+void MeldeVerworfenesFormEreignis(const TfsFormEreignis& e, bool erster)
+{
+    QString titel;
+    if (auto c = e.Control.lock()) {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        if (auto form = FormVon(c))
+            titel = form->Caption;
+    }
+    const QString text =
+        QStringLiteral("Script-Formular \"%1\": %2 Ereignisse warten schon, das Ereignis %3 "
+                       "wird verworfen")
+            .arg(titel)
+            .arg(TfsEreignisPost::MaxWartend)
+            .arg(FormEreignisName(e.Name));
+    if (erster)
+        LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
+    else
+        LogAddOn(text);
+}
+
 QString FehlerText(const lwscript::CallContext& c, const QString& routine,
                    const lwscript::RunOutcome& r)
 {
@@ -61,9 +95,16 @@ bool TfsEreignisPost::Poste(TfsFormEreignis e)
 {
     std::function<void()> wecker;
     {
-        std::lock_guard<std::mutex> sperre(m_Sperre);
-        if (m_Zu || int(m_Liste.size()) >= MaxWartend)
+        std::unique_lock<std::mutex> sperre(m_Sperre);
+        if (m_Zu)
             return false;
+        if (int(m_Liste.size()) >= MaxWartend) {
+            const bool erster = m_VerworfenInFolge++ == 0;
+            sperre.unlock();
+            MeldeVerworfenesFormEreignis(e, erster);
+            return false;
+        }
+        m_VerworfenInFolge = 0;
         m_Liste.push_back(std::move(e));
         wecker = m_Wecker;
     }
@@ -214,6 +255,9 @@ int FuehreFormEreignisseAus(lwscript::CallContext& c, TfsEreignisPost& post,
         if (!control)
             continue;
         ++anzahl;
+        // The procedure sees what the user typed into the form's memos; what it sets in them
+        // goes to the window when it returns.
+        GleicheZeilenAb(control);
         QString routine;
         QString beiSchliessen;
         TfsControlArt art;
@@ -252,6 +296,7 @@ int FuehreFormEreignisseAus(lwscript::CallContext& c, TfsEreignisPost& post,
                 if (rufe(beiSchliessen, a2))
                     schliessen = a2[1].toInt32() != caNone;
             }
+            GleicheZeilenAb(control);
             if (!schliessen) {
                 std::lock_guard<std::mutex> sperre(FormenSperre());
                 control->ModalResult = 0;
@@ -269,6 +314,7 @@ int FuehreFormEreignisseAus(lwscript::CallContext& c, TfsEreignisPost& post,
             args.push_back(Value::fromString(e.Zeichen));
         }
         rufe(routine, args);
+        GleicheZeilenAb(control);
         if (art == TfsControlArt::Timer) {
             // Ticks while the procedure ran are skipped, not piled up.
             std::lock_guard<std::mutex> sperre(FormenSperre());

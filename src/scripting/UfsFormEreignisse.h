@@ -19,12 +19,25 @@
 //   OnClose      (Sender: TObject; var Action: TCloseAction)          caNone keeps it open
 // The window thread does not wait, so a changed Key does not change what the control got.
 //
+// The events of a script run one after the other: lwSleep inside an event procedure only
+// waits, and what the user does meanwhile runs once that procedure has returned. A message box
+// or a modal form that an event procedure opens does run the events while it waits (its own
+// buttons and OnCloseQuery must work), so those run inside the procedure's call. At most
+// MaxWartend events wait; beyond that they are dropped, and the first drop of such a pile-up
+// is written to "LogSystem.txt" (the later ones to "LogAddOn.txt").
+//
+// What the user types into a memo is in its Lines (and Text) whenever the script reads them;
+// a refresh of the form leaves it on screen until the script itself sets the lines. A form
+// that a handler of the add-on runtime shows with lwShow stays after the handler has ended,
+// until lwFormFree or until the runtime stops (the race window closes), which frees it.
+//
 // Threading: TfsEreignisPost may be used from any thread. PosteFormEreignis and
 // HalteSchliessenZurueck run on the window thread, FuehreFormEreignisseAus on the script's.
 #pragma once
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -75,6 +88,10 @@ public:
     // Takes events again (a new run of the same script).
     void Oeffne();
     bool Geschlossen() const;
+    // The script runs as a handler of the add-on runtime: the forms it makes are closed when
+    // the runtime stops (TfsControl::AusLaufzeit).
+    void SetzeAusLaufzeit(bool ja) { m_AusLaufzeit.store(ja); }
+    bool AusLaufzeit() const { return m_AusLaufzeit.load(); }
 
 private:
     mutable std::mutex m_Sperre;
@@ -83,6 +100,8 @@ private:
     std::function<void()> m_Wecker;
     bool m_Zu = false;
     bool m_Geweckt = false;
+    int m_VerworfenInFolge = 0; // events dropped since the post last took one
+    std::atomic<bool> m_AusLaufzeit{false};
 };
 
 // Window thread: posts the event when the control has a procedure for it and its script

@@ -49,15 +49,40 @@ TfsControl& ControlAus(CallContext& c)
     return *h->Control;
 }
 
+// Script thread, caller holds FormenSperre(): the memos of the tree and their window copies
+// (see TfsControl::ZeilenAnzeige). True when the window has new lines to show.
+bool GleicheZeilenUnterSperre(TfsControl& c)
+{
+    bool neu = false;
+    if (c.Art == TfsControlArt::Memo) {
+        if (c.Liste.items != c.ZeilenAnzeige) {
+            // The script set the lines since the last look: they win over what was typed.
+            c.ZeilenAnzeige = c.Liste.items;
+            c.Text = c.ZeilenAnzeige.join(QLatin1Char('\n'));
+            ++c.ZeilenStand;
+            c.GetipptGesehen = c.Getippt;
+            neu = true;
+        } else if (c.Getippt != c.GetipptGesehen) {
+            c.Liste.items = c.Text.isEmpty() ? QStringList() : c.Text.split(QLatin1Char('\n'));
+            c.ZeilenAnzeige = c.Liste.items;
+            c.GetipptGesehen = c.Getippt;
+        }
+    }
+    for (const auto& k : c.Kinder)
+        neu = GleicheZeilenUnterSperre(*k) || neu;
+    return neu;
+}
+
 // A shown form follows the script's changes: the window layer is asked to refresh it, without
-// waiting for the window thread.
-void MeldeAenderung(const std::shared_ptr<TfsControl>& c)
+// waiting for the window thread. `nurNeueZeilen`: only when a memo has new lines to show.
+void MeldeAenderung(const std::shared_ptr<TfsControl>& c, bool nurNeueZeilen = false)
 {
     std::shared_ptr<TfsControl> form;
     {
         std::lock_guard<std::mutex> sperre(FormenSperre());
         form = FormVon(c);
-        if (!form || form->AnzeigeNummer == 0)
+        const bool neu = GleicheZeilenUnterSperre(form ? *form : *c);
+        if (!form || form->AnzeigeNummer == 0 || (nurNeueZeilen && !neu))
             return;
     }
     QCoreApplication* app = QCoreApplication::instance();
@@ -200,6 +225,12 @@ const char* const kModalErgebnisse[] = {"mrNone",  "mrOk",     "mrCancel", "mrAb
 
 } // namespace
 
+void GleicheZeilenAb(const std::shared_ptr<TfsControl>& c)
+{
+    if (c)
+        MeldeAenderung(c, true);
+}
+
 QString KlassenName(TfsControlArt art)
 {
     for (const TKlasse& k : kKlassen)
@@ -235,7 +266,18 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
         control->addProperty(
             QLatin1String(liste), QStringLiteral("TStrings"),
             [](CallContext& c) {
-                return c.borrowedObject(&ControlAus(c).Liste, QStringLiteral("TStringList"));
+                TfsControl& control = ControlAus(c);
+                // A memo's lines take what the user typed before the script reads them (the
+                // script's own changes go to the window after each event procedure and with
+                // each change of the form, not on every read of a loop that fills the lines).
+                bool getippt = false;
+                if (control.Art == TfsControlArt::Memo) {
+                    std::lock_guard<std::mutex> sperre(FormenSperre());
+                    getippt = control.Getippt != control.GetipptGesehen;
+                }
+                if (getippt)
+                    GleicheZeilenAb(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
+                return c.borrowedObject(&control.Liste, QStringLiteral("TStringList"));
             },
             nullptr, b);
     control->addProperty(
@@ -293,6 +335,8 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
             [art, post](CallContext& c) {
                 auto neu = std::make_shared<TfsControl>(art);
                 neu->Post = post;
+                if (auto p = post.lock())
+                    neu->AusLaufzeit = p->AusLaufzeit();
                 if (art == TfsControlArt::Form) {
                     neu->Width = 400;
                     neu->Height = 300;

@@ -6,9 +6,11 @@
 // "TButton.Create(Form)" stays with its form when the script's variable goes.
 //
 // Threading: the models are built on a handler thread and read by the window thread while
-// the form is shown; every value is read and written under FormenSperre(). The string lists
-// (Lines, Items) are read by the window thread when the form is shown and written back when
-// it closes, while the handler waits for it.
+// the form is shown; every value is read and written under FormenSperre(). A memo's Lines
+// (Liste) belong to the script's thread alone: the script hands them to the window through
+// ZeilenAnzeige (GleicheZeilenAb), and what the user types reaches them through Text the same
+// way back. The items of a combo box are read by the window thread when the form is shown or
+// refreshed.
 #pragma once
 
 #include "scripting/engine/ScriptObjects.h"
@@ -62,8 +64,17 @@ public:
     int ModalResult = 0;
     bool Stretch = false;
     QString BildDatei; // TImage: the picture file loaded
-    // Lines of a memo, items of a combo box.
+    // Lines of a memo (script thread only), items of a combo box.
     lwscript::ScriptStringList Liste;
+    // A memo's lines as the window shows them: what the script set last, or what the user typed
+    // once the script has taken it. ZeilenStand counts the script's settings; the window writes
+    // the lines into its widget only when the count has moved, so a refresh never overwrites
+    // what the user typed since. Getippt counts the user's changes (Text holds the text),
+    // GetipptGesehen the count the script thread has taken over.
+    QStringList ZeilenAnzeige;
+    int ZeilenStand = 0;
+    int Getippt = 0;
+    int GetipptGesehen = 0;
     std::weak_ptr<TfsControl> Parent;
     std::vector<std::shared_ptr<TfsControl>> Kinder; // owned and parented controls
     // The number the window layer gave the shown form; 0 while not shown.
@@ -77,6 +88,8 @@ public:
     bool ModalOffen = false;      // a form shown modally and not yet closed
     bool SchliessAnfrage = false; // a form's close waits for the script's OnCloseQuery/OnClose
     bool TimerWartet = false;     // an OnTimer waits to run (ticks meanwhile are skipped)
+    // Made by a handler of the add-on runtime; its window goes when the runtime stops.
+    bool AusLaufzeit = false;
 };
 
 std::mutex& FormenSperre();
@@ -102,3 +115,7 @@ QString KlassenName(TfsControlArt art);
 // The model behind a script object handed to lwShow/lwShowModal/lwFormFree; nullptr for
 // anything else.
 std::shared_ptr<TfsControl> ControlVon(QObject* objekt);
+// Script thread: brings the Lines of every memo of the control's form and ZeilenAnzeige
+// together (what the script set goes to the window, what the user typed comes to the lines)
+// and, when the window has new lines to show, asks it to refresh the shown form.
+void GleicheZeilenAb(const std::shared_ptr<TfsControl>& c);

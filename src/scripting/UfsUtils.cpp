@@ -52,10 +52,21 @@ void TfsUtils::WeckeWartende()
     m_Post->Wecke();
 }
 
+void TfsUtils::SetzeAusLaufzeit(bool ja)
+{
+    m_Post->SetzeAusLaufzeit(ja);
+}
+
 void TfsUtils::FuehreEreignisseAus(CallContext& c)
 {
     if (!m_Post->HatWartende())
         return;
+    ++m_EreignisTiefe;
+    struct TTiefe
+    {
+        int& Tiefe;
+        ~TTiefe() { --Tiefe; }
+    } tiefe{m_EreignisTiefe};
     const QString pfad = AddOnPfad;
     FuehreFormEreignisseAus(c, *m_Post, [&pfad](const QString& fehler) {
         // The add-on's "group/package" in front, as a handler's run-time error has it.
@@ -156,8 +167,10 @@ bool TfsUtils::Warte(CallContext& c, qint64 dauer)
             return false;
         if (TestModus)
             QCoreApplication::processEvents();
-        // The script's forms stay live while it sleeps.
-        FuehreEreignisseAus(c);
+        // The script's forms stay live while it sleeps; inside an event procedure the next
+        // events wait until it has returned, so they run one after the other, not nested.
+        if (m_EreignisTiefe == 0)
+            FuehreEreignisseAus(c);
         if (!c.sleep(int(qMin<qint64>(rest, 10))))
             return false;
     }
@@ -331,10 +344,13 @@ Value TfsUtils::lwShowModal(CallContext& c)
     const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
     if (!form || form->Art != TfsControlArt::Form || !ScriptAnzeige())
         return {};
+    GleicheZeilenAb(form);
     WarteAufFenster(c, [&form](std::function<void(int)> fertig) {
         IScriptAnzeige* a = ScriptAnzeige();
         return a ? a->ZeigeForm(form, true, std::move(fertig)) : 0;
     });
+    // What was typed into the memos is in their lines when the script goes on.
+    GleicheZeilenAb(form);
     return {};
 }
 
@@ -343,6 +359,7 @@ Value TfsUtils::lwShow(CallContext& c)
     const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
     if (!form || form->Art != TfsControlArt::Form)
         return {};
+    GleicheZeilenAb(form);
     FuehreAufFensterThreadAus([&form] {
         if (IScriptAnzeige* a = ScriptAnzeige())
             a->ZeigeForm(form, false, {});

@@ -42,6 +42,9 @@ public:
     void LaufEndet();
     // Any thread: a wait for a form or in lwSleep looks at Abbrechen at once.
     void WeckeWartende();
+    // Before the run: the script runs as a handler of the add-on runtime, whose stop closes
+    // the forms it shows.
+    void SetzeAusLaufzeit(bool ja);
 
     // Slot of the event being handled; the default slot of new sub-screens (lwSetNr).
     qint32 Slot = 0;
@@ -132,6 +135,8 @@ private:
     std::unique_ptr<TfsDbVerbindungen> m_Verbindungen;
     // Where the window layer leaves the events of this script's forms.
     std::shared_ptr<TfsEreignisPost> m_Post;
+    // Event procedures running (nested only inside a message box's or modal form's wait).
+    int m_EreignisTiefe = 0;
 };
 
 // A file name from a script: "\" becomes "/", and a relative name is taken in the add-on

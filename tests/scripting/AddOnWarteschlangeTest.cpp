@@ -9,9 +9,11 @@
 #include "devices/UAusgabeHelper.h"
 #include "devices/UScriptEventRing.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 
 using AddOnWarteschlangeThreads = AddOnLaufzeitTest;
 
@@ -214,5 +216,75 @@ TEST_F(AddOnWarteschlangeThreads, FullQueueDropsAndSaysSoInTheStatusLine)
         EXPECT_EQ(EventThreadManager->WartendeEreignisse(), 0);
         FreigebeExtendedKonfig();
     }
+    AusgabeHelper = nullptr;
+}
+
+// Every car crossing the line at once, and then some: 300 lap events in one burst into a
+// handler that takes 300 ms. The master thread is woken by each write, so the ring hands the
+// burst on as it comes; each event either runs or is dropped with a report (a full handler
+// queue, or, should the ring still overflow, the ring's own report): none vanishes.
+TEST_F(AddOnWarteschlangeThreads, BurstOfThreeHundredLapsRunsOrReportsEveryOne)
+{
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    TAusgabeHelper ausgabe;
+    AusgabeHelper = &ausgabe;
+    AddOn(QStringLiteral("G/Runde"),
+          {{QStringLiteral("StartZiel"), QStringLiteral("begin\n"
+                                                        "  lwEnterCriticalSection;\n"
+                                                        "  lwSetIntegerVarG(20, "
+                                                        "lwGetIntegerVarG(20) + 1);\n"
+                                                        "  lwLeaveCriticalSection;\n"
+                                                        "  lwSleep(300);\n"
+                                                        "end.")}});
+    Aktiviere({QStringLiteral("G.Runde")});
+    // Sixteen runs at once keep the test short; the queue behind them holds 256.
+    ErzeugeExtendedKonfig();
+    ExtendedKonfig->AddOnMaxLaeufeProHandler = 16;
+    EventThreadManager->Starte(QString());
+
+    constexpr int kAnzahl = 300;
+    QElapsedTimer uhr;
+    uhr.start();
+    for (int i = 0; i < kAnzahl; ++i)
+        AddScriptEvent(seStartZiel, 1 + i % 8, 0, i);
+    const qint64 dauerNs = uhr.nsecsElapsed();
+    auto bilanz = [] {
+        return WsZahl(20) + EventThreadManager->VerworfeneEreignisse() +
+               EventThreadManager->RingVerworfen();
+    };
+    EXPECT_TRUE(WarteBis(
+        [&] {
+            return bilanz() == kAnzahl && EventThreadManager->WartendeEreignisse() == 0 &&
+                   EventThreadManager->AnzahlHandlerThreads() == 0;
+        },
+        180000))
+        << "ran " << WsZahl(20) << ", queue drops " << EventThreadManager->VerworfeneEreignisse()
+        << ", ring drops " << EventThreadManager->RingVerworfen() << ", waiting "
+        << EventThreadManager->WartendeEreignisse();
+    std::printf("300 laps written in %lld us: %d ran, %d dropped by the full handler queue, %d "
+                "by the ring\n",
+                dauerNs / 1000, WsZahl(20), EventThreadManager->VerworfeneEreignisse(),
+                EventThreadManager->RingVerworfen());
+    // 16 running and 256 waiting: what the ring hands on beyond that finds the queue full.
+    EXPECT_GE(WsZahl(20), std::min(16 + TEventThreadManager::MaxWartendeEreignisse,
+                                   kAnzahl - EventThreadManager->RingVerworfen()));
+    const QByteArray system = log.SystemLog();
+    if (EventThreadManager->VerworfeneEreignisse() > 0) {
+        EXPECT_TRUE(system.contains("AddOn G/Runde, Event StartZiel: 256 Ereignisse warten schon"))
+            << system.toStdString();
+    }
+    if (EventThreadManager->RingVerworfen() > 0) {
+        EXPECT_TRUE(system.contains("der Ereignisring war voll")) << system.toStdString();
+        // Shown in the race window's status line as well (the queue's report may follow it).
+        ausgabe.Aktualisieren();
+        EXPECT_TRUE(SingleAusgabe->StatusText.contains(QStringLiteral("Ereignisring war voll")) ||
+                    SingleAusgabe->StatusText.contains(QStringLiteral("warten schon")))
+            << SingleAusgabe->StatusText.toStdString();
+        EXPECT_TRUE(system.contains("Ereignisse im vollen Ereignisring verworfen"))
+            << system.toStdString();
+    }
+    EventThreadManager->Beende();
+    FreigebeExtendedKonfig();
     AusgabeHelper = nullptr;
 }

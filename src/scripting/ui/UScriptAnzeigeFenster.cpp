@@ -28,6 +28,9 @@ namespace {
 
 TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
 
+// The memo widget's property: the model's ZeilenStand it shows.
+constexpr const char* kZeilenStand = "lwZeilenStand";
+
 // Widgets of controls without a size keep their natural size.
 void SetzeControlRahmen(QWidget* w, const TfsControl& c)
 {
@@ -40,7 +43,7 @@ void SetzeControlRahmen(QWidget* w, const TfsControl& c)
 }
 
 // The model's values into the widget. Caller holds FormenSperre().
-void SetzeControlWerte(QWidget* w, const TfsControl& c)
+void SetzeControlWerte(QWidget* w, TfsControl& c)
 {
     const QSignalBlocker still(w);
     switch (c.Art) {
@@ -61,9 +64,19 @@ void SetzeControlWerte(QWidget* w, const TfsControl& c)
             static_cast<QLineEdit*>(w)->setText(c.Text);
         break;
     case TfsControlArt::Memo: {
-        const QString text = c.Liste.items.join(QLatin1Char('\n'));
-        if (static_cast<QPlainTextEdit*>(w)->toPlainText() != text)
-            static_cast<QPlainTextEdit*>(w)->setPlainText(text);
+        // Only lines the script has set since this widget last showed them; otherwise the
+        // widget keeps what the user typed.
+        auto* memo = static_cast<QPlainTextEdit*>(w);
+        const QVariant gezeigt = memo->property(kZeilenStand);
+        if (!gezeigt.isValid() || gezeigt.toInt() != c.ZeilenStand) {
+            const QString text = c.ZeilenAnzeige.join(QLatin1Char('\n'));
+            if (memo->toPlainText() != text)
+                memo->setPlainText(text);
+            memo->setProperty(kZeilenStand, c.ZeilenStand);
+            // Typing that came after the script's change and before this refresh is replaced
+            // with the widget's text; the model says what the widget now shows.
+            c.Text = text;
+        }
         break;
     }
     case TfsControlArt::CheckBox:
@@ -188,7 +201,6 @@ void TScriptAnzeigeFenster::Ende(int nummer, int ergebnis)
     auto f = m_Formen.find(nummer);
     if (f == m_Formen.end())
         return;
-    Uebernimm(f->second);
     BeantworteWartende(f->second, ergebnis);
 }
 
@@ -229,6 +241,7 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
                     m->Text = memo->toPlainText();
+                    ++m->Getippt; // the script thread takes it into the lines
                 }
                 PosteControlEreignis(schwach, "ONCHANGE");
             });
@@ -279,16 +292,6 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
     }
     for (const auto& k : kinder)
         Baue(f, k, w);
-}
-
-void TScriptAnzeigeFenster::Uebernimm(TFormFenster& f)
-{
-    // The memos' lines go back when the form closes (the handler waits meanwhile).
-    std::lock_guard<std::mutex> sperre(FormenSperre());
-    for (const auto& [control, w] : f.Widgets)
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(w.data()))
-            const_cast<TfsControl*>(control)->Liste.items =
-                memo->toPlainText().split(QLatin1Char('\n'));
 }
 
 int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bool modal,
@@ -407,6 +410,19 @@ void TScriptAnzeigeFenster::GibFormFrei(const std::shared_ptr<TfsControl>& form)
     m_Formen.erase(it);
     BeantworteWartende(frei, mrCancel);
     delete dialog.data();
+}
+
+void TScriptAnzeigeFenster::GibLaufzeitFormenFrei()
+{
+    std::vector<std::shared_ptr<TfsControl>> frei;
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        for (const auto& [n, f] : m_Formen)
+            if (f.Form && f.Form->AusLaufzeit)
+                frei.push_back(f.Form);
+    }
+    for (const auto& form : frei)
+        GibFormFrei(form);
 }
 
 QWidget* TScriptAnzeigeFenster::Fenster(int nummer) const

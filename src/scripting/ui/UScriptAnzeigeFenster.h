@@ -34,6 +34,7 @@ public:
     bool HatDrucker() override;
     void Drucke(bool mitDialog, const std::function<bool(QPagedPaintDevice&)>& zeichne) override;
     void GibFormFrei(const std::shared_ptr<TfsControl>& form) override;
+    void GibLaufzeitFormenFrei() override;
 
     // Prints into this PDF file instead of a printer when set (tests, print to file).
     QString PdfDatei;
@@ -55,7 +56,6 @@ private:
         int Nummer = 0;
     };
     void Baue(TFormFenster& f, const std::shared_ptr<TfsControl>& c, QWidget* eltern);
-    void Uebernimm(TFormFenster& f);
     void Ende(int nummer, int ergebnis);
     // Gives every wait of the form its answer, once.
     void BeantworteWartende(TFormFenster& f, int ergebnis);
