@@ -57,8 +57,10 @@ struct tScriptEvent
 // Script events waiting for the event master thread. Writers: the kernel (reader threads,
 // inside RealTimeCriticalSection), the race window, start lights and key simulation (main
 // thread), the add-on runtime and script functions (handler threads). Reader: only the event
-// master thread. A ring of 101 records: empty when both indices are equal; a full ring drops
-// its oldest record and counts the drop, so at most 100 records wait.
+// master thread. A ring of 1,025 records: empty when both indices are equal; a full ring drops
+// its oldest record and counts the drop, so at most 1,024 records wait. (A ring of 101 lost
+// most of a burst of a few hundred events written before the reader could run; the records
+// are 20 bytes, so the larger ring costs 20 KB.)
 //
 // A write wakes the reader at once (Warte), so a burst is taken as it comes rather than after
 // the reader's pause; the wake-up is a semaphore released at most once per wait (an atomic
@@ -67,7 +69,7 @@ struct tScriptEvent
 class tEventRing
 {
 public:
-    static constexpr int Plaetze = 101;
+    static constexpr int Plaetze = 1025;
 
     void Schreibe(const tScriptEvent& event);
     // Copies the oldest record and removes it; false (and no change) when empty.
@@ -90,8 +92,8 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    quint16 m_schreibIndex = 0; // 0..100
-    quint16 m_leseIndex = 0;    // 0..100
+    quint16 m_schreibIndex = 0; // 0..Plaetze - 1
+    quint16 m_leseIndex = 0;    // 0..Plaetze - 1
     quint16 m_verworfen = 0;    // records dropped because the ring was full (wraps)
     tScriptEvent m_records[Plaetze]{};
     // Set by the first wake-up after the reader's last wait; only the reader clears it, after

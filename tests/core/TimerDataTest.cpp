@@ -102,12 +102,13 @@ TEST(EventRing, KeepsOrderDropsTheOldestAndCountsTheDrops)
     EXPECT_FALSE(ring.Hole(e));
     EXPECT_EQ(e.Event, 99); // an empty ring changes nothing
 
-    // 105 writes into 101 places: 100 wait, five dropped and counted.
-    for (int i = 1; i <= 105; ++i)
+    // Five writes more than the ring holds: the oldest five dropped and counted.
+    constexpr int n = tEventRing::Plaetze + 4;
+    for (int i = 1; i <= n; ++i)
         ring.Schreibe(tScriptEvent{quint8(i % 19), i, 2 * i, 3 * i, 0});
-    EXPECT_EQ(ring.Anzahl(), 100);
+    EXPECT_EQ(ring.Anzahl(), tEventRing::Plaetze - 1);
     EXPECT_EQ(ring.Verworfen(), 5);
-    for (int i = 6; i <= 105; ++i) {
+    for (int i = 6; i <= n; ++i) {
         ASSERT_TRUE(ring.Hole(e)) << i;
         EXPECT_EQ(e.Slot, i);
         EXPECT_EQ(e.Station, 2 * i);

@@ -21,17 +21,18 @@ TEST_F(KernelScriptEvents, FullRingDropsTheOldestAndCountsIt)
 {
     tScriptEvent e;
     EXPECT_FALSE(HoleEvent(e));
-    for (int i = 0; i < 101; ++i)
+    constexpr int platz = tEventRing::Plaetze - 1; // records that can wait
+    for (int i = 0; i <= platz; ++i)
         AddScriptEvent(seKeyDown, 1, 1, i);
-    EXPECT_EQ(TimerData->EventRing.Anzahl(), 100);
+    EXPECT_EQ(TimerData->EventRing.Anzahl(), platz);
     EXPECT_EQ(TimerData->EventRing.Verworfen(), 1);
     ASSERT_TRUE(HoleEvent(e));
     EXPECT_EQ(e.Parameter, 1) << "record 0 was dropped";
     int gelesen = 1;
     while (HoleEvent(e))
         ++gelesen;
-    EXPECT_EQ(gelesen, 100);
-    EXPECT_EQ(e.Parameter, 100);
+    EXPECT_EQ(gelesen, platz);
+    EXPECT_EQ(e.Parameter, platz);
     EXPECT_FALSE(HoleEvent(e));
 }
 
