@@ -19,7 +19,7 @@ const QString BlueZDienst = QStringLiteral("org.bluez");
 const QString BlueZPfad = QStringLiteral("/org/bluez");
 const QString AgentManager = QStringLiteral("org.bluez.AgentManager1");
 const QString AgentSchnittstelle = QStringLiteral("org.bluez.Agent1");
-const QString Abgelehnt = QStringLiteral("org.bluez.Error.Rejected");
+const QString BlueZAbgelehnt = QStringLiteral("org.bluez.Error.Rejected");
 
 const QString AgentXml = QStringLiteral(
     "<interface name=\"org.bluez.Agent1\">"
@@ -65,7 +65,7 @@ QString NeuerPfad()
     return QStringLiteral("/de/lapwerk/BlueZAgent%1").arg(++naechster);
 }
 
-QString FehlerText(const QDBusMessage& antwort)
+QString DBusFehlerText(const QDBusMessage& antwort)
 {
     return antwort.errorName() + QStringLiteral(": ") + antwort.errorMessage();
 }
@@ -225,7 +225,7 @@ bool TBlueZAgent::Anmelden(QString& fehler)
     const QDBusMessage antwort = bus.call(aufruf, QDBus::Block, AufrufMs);
     if (antwort.type() != QDBusMessage::ReplyMessage) {
         bus.unregisterObject(m_Pfad);
-        fehler = FehlerText(antwort);
+        fehler = DBusFehlerText(antwort);
         return false;
     }
     // Only BlueZ may ask for the passkey: the name that answered is remembered.
@@ -243,7 +243,7 @@ bool TBlueZAgent::Anmelden(QString& fehler)
     const QDBusMessage standardAntwort = bus.call(standard, QDBus::Block, AufrufMs);
     if (standardAntwort.type() != QDBusMessage::ReplyMessage)
         LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent ist nicht der Standard-Agent (") +
-                  FehlerText(standardAntwort) + QStringLiteral(")"));
+                  DBusFehlerText(standardAntwort) + QStringLiteral(")"));
     return true;
 }
 
@@ -283,7 +283,7 @@ bool TBlueZAgent::Behandle(const QDBusMessage& m, const QDBusConnection& bus)
     };
     const auto ablehnen = [&](const QString& adresse, const QString& grund) {
         Ereignis(adresse, QStringLiteral("Pairing rejected"), QStringLiteral("Reason"), grund);
-        bus.send(m.createErrorReply(Abgelehnt, grund));
+        bus.send(m.createErrorReply(BlueZAbgelehnt, grund));
         return true;
     };
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool NurZiffern(const QString& text, int stellen)
+bool BtNurZiffern(const QString& text, int stellen)
 {
     if (text.size() != stellen)
         return false;
@@ -14,7 +14,7 @@ bool NurZiffern(const QString& text, int stellen)
     return true;
 }
 
-QString Lese(const QString& name, const QString& vorgabe)
+QString BtLeseEinstellung(const QString& name, const QString& vorgabe)
 {
     const QString text = RegLeseString(RegKeyEinstellungen, name);
     return text.isEmpty() ? vorgabe : text;
@@ -24,17 +24,17 @@ QString Lese(const QString& name, const QString& vorgabe)
 
 QString BT_Passkey()
 {
-    return Lese(BtPasskeyName, BtPasskeyVorgabe);
+    return BtLeseEinstellung(BtPasskeyName, BtPasskeyVorgabe);
 }
 
 QString BT_Pin()
 {
-    return Lese(BtPinName, BtPinVorgabe);
+    return BtLeseEinstellung(BtPinName, BtPinVorgabe);
 }
 
 QString BT_PruefePasskey(const QString& passkey)
 {
-    if (NurZiffern(passkey, BtPasskeyStellen))
+    if (BtNurZiffern(passkey, BtPasskeyStellen))
         return QString();
     return QStringLiteral("Der Bluetooth-Passkey muss genau %1 Ziffern (0-9) haben. Der Passkey "
                           "wurde nicht gespeichert.")
@@ -43,7 +43,7 @@ QString BT_PruefePasskey(const QString& passkey)
 
 QString BT_PruefePin(const QString& pin)
 {
-    if (NurZiffern(pin, BtPinStellen))
+    if (BtNurZiffern(pin, BtPinStellen))
         return QString();
     return QStringLiteral("Die Bluetooth-PIN muss genau %1 Ziffern (0-9) haben. Die PIN wurde "
                           "nicht gespeichert.")

@@ -13,9 +13,8 @@
 namespace {
 
 const QString UnitAdresse = QStringLiteral("00A0B0C0D0E0"); // the fake kit's unit
-const QString AgentSchnittstelleName = QStringLiteral("org.bluez.Agent1");
 
-QVariant Geraet(const QString& adresse)
+QVariant GeraetePfad(const QString& adresse)
 {
     return QVariant::fromValue(BlueZGeraet(adresse));
 }
@@ -95,31 +94,32 @@ TEST_F(BlueZAgent, AnswersEachRequestKindAtOnceWithTheSettings)
         const char* Ereignis;
     } faelle[] = {
         {"RequestPasskey",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          QVariant(907218u),
          "00A0B0C0D0E0|Passkey request|Answer|Sent"},
         {"RequestPinCode",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          QVariant(QStringLiteral("8539")),
          "00A0B0C0D0E0|Pin request|Answer|Sent"},
         {"RequestConfirmation",
-         {Geraet(UnitAdresse), QVariant(4711u)},
+         {GeraetePfad(UnitAdresse), QVariant(4711u)},
          QVariant(),
          "00A0B0C0D0E0|Numeric comparison|Number|004711"},
         {"RequestAuthorization",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          QVariant(),
          "00A0B0C0D0E0|Just works pairing|Accept|True"},
         {"AuthorizeService",
-         {Geraet(UnitAdresse), QVariant(QStringLiteral("0000180a-0000-1000-8000-00805f9b34fb"))},
+         {GeraetePfad(UnitAdresse),
+          QVariant(QStringLiteral("0000180a-0000-1000-8000-00805f9b34fb"))},
          QVariant(),
          "00A0B0C0D0E0|Service authorization|UUID|0000180a-0000-1000-8000-00805f9b34fb"},
         {"DisplayPasskey",
-         {Geraet(UnitAdresse), QVariant(314159u), QVariant::fromValue(ushort(2))},
+         {GeraetePfad(UnitAdresse), QVariant(314159u), QVariant::fromValue(ushort(2))},
          QVariant(),
          "00A0B0C0D0E0|Passkey notification|Entered|2"},
         {"DisplayPinCode",
-         {Geraet(UnitAdresse), QVariant(QStringLiteral("2718"))},
+         {GeraetePfad(UnitAdresse), QVariant(QStringLiteral("2718"))},
          QVariant(),
          "00A0B0C0D0E0|Passkey notification|Pin|Shown"},
         {"Cancel", {}, QVariant(), "|Pairing canceled||"},
@@ -142,9 +142,9 @@ TEST_F(BlueZAgent, AnswersEachRequestKindAtOnceWithTheSettings)
     // Changed settings are answered from the next request on; leading zeros stay digits.
     ASSERT_EQ(BT_SpeicherePasskey(QStringLiteral("012345")), QString());
     ASSERT_EQ(BT_SpeicherePin(QStringLiteral("0042")), QString());
-    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPasskey"), {Geraet(UnitAdresse)}).arguments(),
+    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)}).arguments(),
               QList<QVariant>{QVariant(12345u)});
-    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPinCode"), {Geraet(UnitAdresse)}).arguments(),
+    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPinCode"), {GeraetePfad(UnitAdresse)}).arguments(),
               QList<QVariant>{QVariant(QStringLiteral("0042"))});
 }
 
@@ -164,14 +164,14 @@ TEST_F(BlueZAgent, RefusesStrangersAndInvalidSettings)
     } faelle[] = {
         {"another device",
          "RequestPasskey",
-         {Geraet(QStringLiteral("112233445566"))},
+         {GeraetePfad(QStringLiteral("112233445566"))},
          false,
          nullptr,
          nullptr,
          "112233445566|Pairing rejected|Reason|Unbekanntes Gerät"},
         {"another device's just works",
          "RequestAuthorization",
-         {Geraet(QStringLiteral("112233445566"))},
+         {GeraetePfad(QStringLiteral("112233445566"))},
          false,
          nullptr,
          nullptr,
@@ -185,7 +185,7 @@ TEST_F(BlueZAgent, RefusesStrangersAndInvalidSettings)
          "|Pairing rejected|Reason|Unbekanntes Gerät"},
         {"a process that is not BlueZ asks for the passkey",
          "RequestPasskey",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          true,
          nullptr,
          nullptr,
@@ -199,21 +199,21 @@ TEST_F(BlueZAgent, RefusesStrangersAndInvalidSettings)
          "|Pairing rejected|Reason|Anfrage nicht von BlueZ"},
         {"passkey of five digits",
          "RequestPasskey",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          false,
          "12345",
          nullptr,
          "00A0B0C0D0E0|Pairing rejected|Reason|Passkey-Einstellung ungültig"},
         {"passkey with a letter",
          "RequestPasskey",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          false,
          "12345a",
          nullptr,
          "00A0B0C0D0E0|Pairing rejected|Reason|Passkey-Einstellung ungültig"},
         {"PIN of five digits",
          "RequestPinCode",
-         {Geraet(UnitAdresse)},
+         {GeraetePfad(UnitAdresse)},
          false,
          nullptr,
          "85391",
@@ -246,8 +246,9 @@ TEST_F(BlueZAgent, RegisteredWhileUsedAndNeverLogsTheSecrets)
     // With one user left the agent still answers: BlueZ's call reaches the agent thread after
     // the release was handled there.
     Agent->Freigeben();
-    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestAuthorization"), {Geraet(UnitAdresse)}).type(),
-              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(
+        BlueZ->Rufe(QStringLiteral("RequestAuthorization"), {GeraetePfad(UnitAdresse)}).type(),
+        QDBusMessage::ReplyMessage);
     EXPECT_EQ(BlueZ->Abmeldungen(), 0);
     Agent->Freigeben();
     ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; }));
@@ -258,8 +259,8 @@ TEST_F(BlueZAgent, RegisteredWhileUsedAndNeverLogsTheSecrets)
     Agent->Benutze();
     ASSERT_TRUE(Agent->WarteAufAnmeldung(30000));
     EXPECT_EQ(BlueZ->Anmeldungen(), 2);
-    BlueZ->Rufe(QStringLiteral("RequestPasskey"), {Geraet(UnitAdresse)});
-    BlueZ->Rufe(QStringLiteral("RequestPinCode"), {Geraet(UnitAdresse)});
+    BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
+    BlueZ->Rufe(QStringLiteral("RequestPinCode"), {GeraetePfad(UnitAdresse)});
     ASSERT_EQ(BlueZ->Rufe(QStringLiteral("Release"), {}).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(WarteBis([this] { return !Agent->Angemeldet(); }));
     EXPECT_EQ(LetztesEreignis(), QStringLiteral("|Agent released||"));
@@ -313,11 +314,12 @@ TEST_F(BlueZAgent, TheLinkAnswersItsUnitFromOpenUntilClose)
     ASSERT_TRUE(f.Kopplung().Angemeldet()) << "registered before the connect";
     EXPECT_EQ(BlueZ->Anmeldungen(), 1);
 
-    const QDBusMessage a = BlueZ->Rufe(QStringLiteral("RequestPasskey"), {Geraet(UnitAdresse)});
+    const QDBusMessage a =
+        BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
     ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
     EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
     EXPECT_EQ(
-        BlueZ->Rufe(QStringLiteral("RequestPasskey"), {Geraet(QStringLiteral("0000000000AA"))})
+        BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(QStringLiteral("0000000000AA"))})
             .errorName(),
         QStringLiteral("org.bluez.Error.Rejected"))
         << "only the unit being connected may pair";
@@ -354,8 +356,9 @@ TEST_F(BlueZAgent, TheDiagnosisPageKeepsItRegisteredWhileOpen)
         TFrameDiagnoseCaRz seite(nullptr, dtCCU30352);
         ASSERT_TRUE(WarteBis([this] { return BlueZ->Anmeldungen() == 1; }));
         ASSERT_TRUE(ControlUnit->Btle().Framework()->Kopplung().WarteAufAnmeldung(30000));
-        EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPinCode"), {Geraet(UnitAdresse)}).arguments(),
-                  QList<QVariant>{QVariant(QStringLiteral("8539"))});
+        EXPECT_EQ(
+            BlueZ->Rufe(QStringLiteral("RequestPinCode"), {GeraetePfad(UnitAdresse)}).arguments(),
+            QList<QVariant>{QVariant(QStringLiteral("8539"))});
     }
     EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; }));
     FreigebeControlUnit();
