@@ -10,6 +10,8 @@
 #include "devices/cu/UBtKopplungsDaten.h"
 #include "devices/ui/FrDiagnoseCaRz.h"
 
+#include <set>
+
 namespace {
 
 const QString UnitAdresse = QStringLiteral("00A0B0C0D0E0"); // the fake kit's unit
@@ -50,6 +52,7 @@ protected:
             [this](const tBleEreignis& e) {
                 std::lock_guard lock(m_Sperre);
                 m_Ereignisse.push_back(e);
+                m_Threads.insert(QThread::currentThread()->objectName());
             },
             [](const QString& a) { return a == UnitAdresse; }, AgentBus());
         Agent->Benutze();
@@ -75,9 +78,13 @@ protected:
     std::unique_ptr<TBlueZAttrappe> BlueZ;
     std::unique_ptr<TBlueZAgent> Agent;
 
-private:
     std::mutex m_Sperre;
+
+private:
     std::vector<tBleEreignis> m_Ereignisse;
+
+protected:
+    std::set<QString> m_Threads; // where the events came from (under m_Sperre)
 };
 
 TEST_F(BlueZAgent, AnswersEachRequestKindAtOnceWithTheSettings)
@@ -137,6 +144,12 @@ TEST_F(BlueZAgent, AnswersEachRequestKindAtOnceWithTheSettings)
             EXPECT_TRUE(a.arguments().isEmpty());
         }
         EXPECT_EQ(LetztesEreignis(), QString::fromLatin1(f.Ereignis));
+    }
+
+    {
+        std::lock_guard lock(m_Sperre);
+        EXPECT_EQ(m_Threads, std::set<QString>{QStringLiteral("BlueZAgent")})
+            << "every call is answered on the agent's own thread";
     }
 
     // Changed settings are answered from the next request on; leading zeros stay digits.
