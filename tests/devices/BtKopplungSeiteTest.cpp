@@ -1,11 +1,17 @@
-// The Bluetooth pairing values on the device editor's serial-link page: shown for the Control
-// Unit only, stored only with the right number of digits, refused with a German message.
+// The pages around Bluetooth pairing: the pairing values on the device editor's serial-link
+// page (shown for the Control Unit only, stored only with the right number of digits, refused
+// with a German message), and the diagnosis page keeping the pairing agent registered.
 #include "common/Meldungstexte.h"
+#include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "devices/UDevDevice.h"
+#include "devices/cu/BlueZAttrappe.h"
 #include "devices/cu/UBtKopplungsDaten.h"
+#include "devices/cu/UControlUnit.h"
+#include "devices/emulators/FakeBleKit.h"
 #include "devices/ui/FrBtKopplung.h"
 #include "devices/ui/FrDeviceEdit.h"
+#include "devices/ui/FrDiagnoseCaRz.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -97,4 +103,34 @@ TEST_F(BtKopplungSeite, WrongDigitCountsAreRefusedAndNotStored)
     Editor.ZeigeGeraet(cu.get());
     EXPECT_EQ(Editor.FrameBtKopplung->edPasskey->text(), QStringLiteral("654321"));
     EXPECT_EQ(Editor.FrameBtKopplung->edPin->text(), QStringLiteral("0042"));
+}
+
+TEST(BtKopplungDiagnose, ThePageKeepsTheAgentRegisteredWhileOpen)
+{
+    TProgrammUmgebung umgebung{false};
+    TPrivaterBus bus;
+    ASSERT_TRUE(bus.Fehler.isEmpty()) << bus.Fehler.toStdString();
+    TBlueZAttrappe bluez(bus.Verbinde(QStringLiteral("bluez")));
+    ASSERT_TRUE(bluez.Laeuft);
+    // Before the first search the page answers the unit found in an earlier run.
+    const QString unit = QStringLiteral("00A0B0C0D0E0");
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("BTLEAddress"), unit);
+    TCuEinheit einheit;
+    auto ble = std::make_shared<TFakeBle>(einheit);
+    ErzeugeControlUnit(ble->Fabrik());
+    struct tFreigabe
+    {
+        ~tFreigabe() { FreigebeControlUnit(); }
+    } freigabe;
+    ControlUnit->Btle().KopplungsBus = [&bus] { return bus.Verbinde(QStringLiteral("agent")); };
+    {
+        TFrameDiagnoseCaRz seite(nullptr, dtCCU30352);
+        ASSERT_TRUE(WarteBis([&bluez] { return bluez.Anmeldungen() == 1; }));
+        ASSERT_TRUE(ControlUnit->Btle().Framework()->Kopplung().WarteAufAnmeldung(30000));
+        EXPECT_EQ(
+            bluez.Rufe(QStringLiteral("RequestPinCode"), {QVariant::fromValue(BlueZGeraet(unit))})
+                .arguments(),
+            QList<QVariant>{QVariant(QStringLiteral("8539"))});
+    }
+    EXPECT_TRUE(WarteBis([&bluez] { return bluez.Abmeldungen() == 1; }));
 }

@@ -1,14 +1,12 @@
 // The Bluetooth pairing agent against a stand-in for BlueZ on a private D-Bus: registration
 // while it is used, each request kind answered over the bus with the settings' values, the
-// refusals, the log without secrets, and the link and the diagnosis page as its users.
+// refusals, the log without secrets, and the link as its user.
 #include "BlueZAttrappe.h"
 #include "CuTestUmgebung.h"
 #include "common/WarteBis.h"
 
-#include "devices/UDevTypen.h"
 #include "devices/cu/UBlueZAgent.h"
 #include "devices/cu/UBtKopplungsDaten.h"
-#include "devices/ui/FrDiagnoseCaRz.h"
 
 #include <set>
 
@@ -23,7 +21,7 @@ QVariant GeraetePfad(const QString& adresse)
 
 } // namespace
 
-class BlueZAgent : public CuTestUmgebung
+class BlueZAgentThreads : public CuTestUmgebung
 {
 protected:
     void SetUp() override
@@ -36,7 +34,6 @@ protected:
     void TearDown() override
     {
         Agent.reset();
-        FreigebeControlUnit();
         CuTestUmgebung::TearDown(); // the link's agent goes with the Control Unit
         BlueZ.reset();
     }
@@ -87,7 +84,7 @@ protected:
     std::set<QString> m_Threads; // where the events came from (under m_Sperre)
 };
 
-TEST_F(BlueZAgent, AnswersEachRequestKindAtOnceWithTheSettings)
+TEST_F(BlueZAgentThreads, AnswersEachRequestKindAtOnceWithTheSettings)
 {
     ErzeugeAgent();
     EXPECT_EQ(BlueZ->Faehigkeit(), QStringLiteral("KeyboardDisplay"));
@@ -161,7 +158,7 @@ TEST_F(BlueZAgent, AnswersEachRequestKindAtOnceWithTheSettings)
               QList<QVariant>{QVariant(QStringLiteral("0042"))});
 }
 
-TEST_F(BlueZAgent, RefusesStrangersAndInvalidSettings)
+TEST_F(BlueZAgentThreads, RefusesStrangersAndInvalidSettings)
 {
     ErzeugeAgent();
     QDBusConnection fremder = Bus.Verbinde(QStringLiteral("fremder"));
@@ -248,7 +245,7 @@ TEST_F(BlueZAgent, RefusesStrangersAndInvalidSettings)
     EXPECT_TRUE(Agent->Angemeldet()) << "a stranger's Release changes nothing";
 }
 
-TEST_F(BlueZAgent, RegisteredWhileUsedAndNeverLogsTheSecrets)
+TEST_F(BlueZAgentThreads, RegisteredWhileUsedAndNeverLogsTheSecrets)
 {
     ErzeugeAgent();
     Agent->Benutze(); // a second user
@@ -285,7 +282,7 @@ TEST_F(BlueZAgent, RegisteredWhileUsedAndNeverLogsTheSecrets)
         EXPECT_FALSE(log.contains(QString::fromLatin1(geheim))) << geheim;
 }
 
-TEST_F(BlueZAgent, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
+TEST_F(BlueZAgentThreads, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
 {
     BlueZ.reset(); // the bus has no org.bluez
     const tDBusBus ohneSystemBus = [] { return QDBusConnection(QStringLiteral("lw-kein-bus")); };
@@ -319,7 +316,7 @@ TEST_F(BlueZAgent, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
     }
 }
 
-TEST_F(BlueZAgent, TheLinkAnswersItsUnitFromOpenUntilClose)
+TEST_F(BlueZAgentThreads, TheLinkAnswersItsUnitFromOpenUntilClose)
 {
     Cu->Btle().KopplungsBus = AgentBus();
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
@@ -357,22 +354,4 @@ TEST_F(BlueZAgent, TheLinkAnswersItsUnitFromOpenUntilClose)
     EXPECT_EQ(Cu->OpenBTLE(), 9);
     ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 2; }));
     EXPECT_EQ(BlueZ->Anmeldungen(), 2);
-}
-
-TEST_F(BlueZAgent, TheDiagnosisPageKeepsItRegisteredWhileOpen)
-{
-    // Before the first search the page answers the unit found in an earlier run.
-    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("BTLEAddress"), UnitAdresse);
-    ErzeugeControlUnit(Ble->Fabrik());
-    ControlUnit->Btle().KopplungsBus = AgentBus();
-    {
-        TFrameDiagnoseCaRz seite(nullptr, dtCCU30352);
-        ASSERT_TRUE(WarteBis([this] { return BlueZ->Anmeldungen() == 1; }));
-        ASSERT_TRUE(ControlUnit->Btle().Framework()->Kopplung().WarteAufAnmeldung(30000));
-        EXPECT_EQ(
-            BlueZ->Rufe(QStringLiteral("RequestPinCode"), {GeraetePfad(UnitAdresse)}).arguments(),
-            QList<QVariant>{QVariant(QStringLiteral("8539"))});
-    }
-    EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; }));
-    FreigebeControlUnit();
 }

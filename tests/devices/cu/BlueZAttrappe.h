@@ -12,12 +12,14 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <signal.h>
+#include <sys/types.h>
 
 class TPrivaterBus
 {
@@ -45,29 +47,33 @@ public:
                     .arg(m_Ordner.filePath(QStringLiteral("bus")))
                     .toUtf8());
         f.close();
-        m_Daemon.setProgram(programm);
-        m_Daemon.setArguments({QStringLiteral("--config-file=") + konfig,
-                               QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        m_Daemon.start();
-        // Generous: a loaded machine may take long to start a process.
-        if (!m_Daemon.waitForStarted(30000)) {
-            Fehler = QStringLiteral("dbus-daemon startet nicht: ") + m_Daemon.errorString();
+        // Started through popen (posix_spawn) rather than QProcess: ThreadSanitizer cannot
+        // follow the clone() with which Qt starts processes. --fork leaves the daemon running
+        // after it printed its address and pid.
+        const QByteArray befehl = QStringLiteral("'%1' --config-file='%2' --fork --print-address=1 "
+                                                 "--print-pid=1")
+                                      .arg(programm, konfig)
+                                      .toLocal8Bit();
+        FILE* aus = popen(befehl.constData(), "r");
+        if (!aus) {
+            Fehler = QStringLiteral("dbus-daemon startet nicht");
             return;
         }
-        QByteArray zeile;
-        while (!zeile.contains('\n') && m_Daemon.waitForReadyRead(30000))
-            zeile += m_Daemon.readAllStandardOutput();
-        Adresse = QString::fromUtf8(zeile).trimmed();
-        if (Adresse.isEmpty())
-            Fehler = QStringLiteral("dbus-daemon nennt keine Adresse: ") +
-                     QString::fromUtf8(m_Daemon.readAllStandardError());
+        char zeile[512];
+        if (fgets(zeile, sizeof zeile, aus))
+            Adresse = QString::fromLocal8Bit(zeile).trimmed();
+        if (fgets(zeile, sizeof zeile, aus))
+            m_Pid = QByteArray(zeile).trimmed().toInt();
+        pclose(aus);
+        if (Adresse.isEmpty() || m_Pid <= 0)
+            Fehler = QStringLiteral("dbus-daemon nennt keine Adresse");
     }
     ~TPrivaterBus()
     {
         for (const QString& name : m_Namen)
             QDBusConnection::disconnectFromBus(name);
-        m_Daemon.kill();
-        m_Daemon.waitForFinished(30000);
+        if (m_Pid > 0)
+            kill(m_Pid, SIGTERM);
     }
     TPrivaterBus(const TPrivaterBus&) = delete;
     TPrivaterBus& operator=(const TPrivaterBus&) = delete;
@@ -89,7 +95,7 @@ public:
 
 private:
     QTemporaryDir m_Ordner;
-    QProcess m_Daemon;
+    pid_t m_Pid = 0;
     std::mutex m_NamenSperre;
     QStringList m_Namen;
 };
