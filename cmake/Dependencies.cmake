@@ -1,6 +1,6 @@
 # Every library the build uses; scripts/install-deps.sh installs the Debian packages behind them.
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Widgets Sql Network SerialPort Bluetooth Multimedia TextToSpeech Charts
+  Core Gui Widgets Sql Network SerialPort Bluetooth DBus Multimedia TextToSpeech Charts
   PrintSupport Svg Pdf PdfWidgets)
 find_package(pugixml REQUIRED)
 find_package(PkgConfig REQUIRED)

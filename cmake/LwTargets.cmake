@@ -47,7 +47,7 @@ function(lw_add_engine)
     COMPILE_DEFINITIONS LW_PROGRAMM_VERSION="${PROJECT_VERSION}")
   # The program's script host and modules (src/scripting) build on the script engine.
   target_link_libraries(lw_engine PUBLIC lw_script_engine
-    Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Bluetooth
+    Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Bluetooth Qt6::DBus
     Qt6::Multimedia Qt6::TextToSpeech Qt6::Svg
     pugixml::pugixml PkgConfig::LIBZIP PkgConfig::QRENCODE PkgConfig::LIBUSB PkgConfig::FREEXL
     ZLIB::ZLIB)

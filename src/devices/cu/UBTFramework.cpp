@@ -1,6 +1,7 @@
 #include "devices/cu/UBTFramework.h"
 
 #include "core/ULogFileHelper.h"
+#include "core/URegHelper.h"
 #include "devices/cu/UCuMeldung.h"
 
 namespace {
@@ -13,16 +14,32 @@ QString CodeText(const tBleAntwort& a)
 } // namespace
 
 TBTFramework::TBTFramework(const tBleKitFabrik& fabrik, TCuMeldung& meldung,
-                           const TCuAbbruch* abbruch)
+                           const TCuAbbruch* abbruch, tDBusBus kopplungsBus)
     : m_Meldung(meldung)
 {
     m_Link = std::make_unique<TBleLink>(
         fabrik, [this](const tBleEreignis& e) { NeuesEreignis(e); }, abbruch);
+    m_Agent = std::make_unique<TBlueZAgent>(
+        [this](const tBleEreignis& e) { NeuesEreignis(e); },
+        [this](const QString& adresse) { return IstPartner(adresse); }, std::move(kopplungsBus));
 }
 
 TBTFramework::~TBTFramework()
 {
+    m_Agent.reset();
     m_Link.reset();
+}
+
+bool TBTFramework::IstPartner(const QString& adresse) const
+{
+    {
+        std::lock_guard lock(m_EreignisSperre);
+        if (!m_Erwartet.isEmpty())
+            return m_Erwartet.compare(adresse, Qt::CaseInsensitive) == 0;
+    }
+    const QString gespeichert = RegLeseString(RegKeyEinstellungen, QStringLiteral("BTLEAddress"));
+    return !gespeichert.isEmpty() &&
+           gespeichert.trimmed().compare(adresse, Qt::CaseInsensitive) == 0;
 }
 
 void TBTFramework::NeuesEreignis(const tBleEreignis& e)

@@ -3,8 +3,10 @@
 // Control Unit's open sequence runs one after another, each leaving its failure text in the
 // Control Unit's last message. It works through a TBleLink, whose thread owns the kit.
 //
-// Pairing stays with the system's Bluetooth settings: the framework answers no pairing
-// request itself.
+// Pairing: the framework owns the program's BlueZ agent (UBlueZAgent.h), which answers the
+// pairing requests of the device being connected (or, before a connect, of the unit whose
+// address is stored as "BTLEAddress") while someone uses it; its event lines join the
+// framework's.
 //
 // Threading: the operations come from one thread at a time (the Control Unit thread or the
 // diagnosis page). Event lines arrive on the link thread; the event table, the connected flag
@@ -13,6 +15,7 @@
 #pragma once
 
 #include "devices/cu/UBleLink.h"
+#include "devices/cu/UBlueZAgent.h"
 
 #include <atomic>
 #include <memory>
@@ -24,8 +27,9 @@ class TCuMeldung;
 class TBTFramework
 {
 public:
+    // kopplungsBus: the agent's bus (empty: the system bus).
     TBTFramework(const tBleKitFabrik& fabrik, TCuMeldung& meldung,
-                 const TCuAbbruch* abbruch = nullptr);
+                 const TCuAbbruch* abbruch = nullptr, tDBusBus kopplungsBus = {});
     ~TBTFramework();
 
     // "TBTFramework.GetRadio: ErrorCode: No one Bluetooth Radio found" when there is none.
@@ -61,6 +65,12 @@ public:
     // The row of the device with this address, -1 when not listed.
     int FindDevice(const QString& adresse) const;
 
+    // The pairing agent; register it with Benutze while the link or a page needs it.
+    TBlueZAgent& Kopplung() { return *m_Agent; }
+    // True for the address being connected to; before the first connect, for the stored
+    // "BTLEAddress".
+    bool IstPartner(const QString& adresse) const;
+
     // Set while the awaited device is connected without error.
     bool Verbunden() const { return m_Verbunden.load(); }
     // The Control Unit was discovered in this program run.
@@ -93,5 +103,7 @@ private:
     std::atomic<bool> m_Verbunden{false};
     mutable std::mutex m_EreignisSperre;
     std::vector<tBleEreignis> m_Ereignisse;
-    std::unique_ptr<TBleLink> m_Link; // last: its thread reports into the members above
+    // Last: their threads report into the members above.
+    std::unique_ptr<TBleLink> m_Link;
+    std::unique_ptr<TBlueZAgent> m_Agent;
 };

@@ -17,6 +17,35 @@ TCUBtle::TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik, const TCuAbbruch* ab
 
 TCUBtle::~TCUBtle() = default;
 
+TBTFramework& TCUBtle::Fw()
+{
+    if (!m_Framework)
+        m_Framework = std::make_unique<TBTFramework>(m_Fabrik, m_Meldung, m_Abbruch, KopplungsBus);
+    return *m_Framework;
+}
+
+void TCUBtle::KopplungBenutzen()
+{
+    Fw().Kopplung().Benutze();
+}
+
+void TCUBtle::KopplungFreigeben()
+{
+    if (m_Framework)
+        m_Framework->Kopplung().Freigeben();
+}
+
+void TCUBtle::LinkKopplung(bool an)
+{
+    if (an == m_LinkKopplung || !m_Framework)
+        return;
+    m_LinkKopplung = an;
+    if (an)
+        m_Framework->Kopplung().Benutze();
+    else
+        m_Framework->Kopplung().Freigeben();
+}
+
 int TCUBtle::Finde()
 {
     TBTFramework& f = *m_Framework;
@@ -49,13 +78,16 @@ int TCUBtle::Finde()
 
 int TCUBtle::Oeffne()
 {
-    if (!m_Framework)
-        m_Framework = std::make_unique<TBTFramework>(m_Fabrik, m_Meldung, m_Abbruch);
-    TBTFramework& f = *m_Framework;
+    TBTFramework& f = Fw();
 
     if (const int r = Finde(); r != 0)
         return r;
     m_Adresse = f.Devices()[static_cast<std::size_t>(f.SelectedDevice())].Adresse;
+
+    // The unit may ask for pairing as soon as it is connected: the agent should be there
+    // first. Without BlueZ it is not, and the connect goes ahead all the same.
+    LinkKopplung(true);
+    f.Kopplung().WarteAufAnmeldung(KopplungWarteMs);
 
     const tBleAntwort verbunden = f.Connect(VerbindenWarteMs);
     if (!verbunden.Gestartet)
@@ -100,6 +132,8 @@ int TCUBtle::Open()
     // Nothing stays half open: a sequence that got past the connect and failed disconnects.
     if (r != 0 && r != 2 && r != 3 && r != 5 && r != 6 && m_Framework)
         m_Framework->Disconnect();
+    if (r != 0)
+        LinkKopplung(false);
     return r;
 }
 
@@ -107,6 +141,7 @@ void TCUBtle::Disconnect()
 {
     if (m_Framework)
         m_Framework->Disconnect();
+    LinkKopplung(false);
 }
 
 int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs)

@@ -8,7 +8,13 @@
 // services has no long UUID; 9 characteristics not read or no service selected; 10 not two
 // characteristics; 11 subscription failed; 12 a write failed; 13 no notification in time.
 //
-// The framework and its link thread are made on first use. Threading: see UCuTransport.h.
+// Pairing: from the open sequence until Disconnect (or a failed open) the link uses the
+// framework's BlueZ agent (UBlueZAgent.h), waiting up to KopplungWarteMs for its
+// registration before it connects; a registration that fails leaves the link as it was.
+//
+// The framework and its link thread are made on first use. Threading: see UCuTransport.h;
+// the diagnosis page calls KopplungBenutzen and KopplungFreigeben on the window thread while
+// no other thread uses the transport.
 #pragma once
 
 #include "devices/cu/UBTFramework.h"
@@ -38,8 +44,14 @@ public:
     bool SetRennstart() override;
     bool SetTaste(bool starttaste) override;
 
-    // The framework, nullptr before the first open.
+    // The framework, nullptr before the first open or pairing use.
     TBTFramework* Framework() { return m_Framework.get(); }
+    // A page that offers Bluetooth (the diagnosis page) keeps the pairing agent registered
+    // from the first call to the second; the framework is made when needed.
+    void KopplungBenutzen();
+    void KopplungFreigeben();
+    // The pairing agent's bus, read when the framework is made (empty: the system bus).
+    tDBusBus KopplungsBus;
     QString Adresse() const { return m_Adresse; }
     QString VerbindeErgebnis() const { return m_VerbindeErgebnis; }
     QByteArray LetzteAntwort() const { return m_LetzteAntwort; }
@@ -50,8 +62,12 @@ public:
     static constexpr int GattWarteMs = 3000;
     static constexpr int VersionWarteMs = 3000;
     static constexpr int AntwortMs = 1000;
+    static constexpr int KopplungWarteMs = 3000;
 
 private:
+    TBTFramework& Fw();
+    // The link's own use of the pairing agent, held from the open sequence to Disconnect.
+    void LinkKopplung(bool an);
     int Oeffne();
     int Finde();
 
@@ -62,6 +78,7 @@ private:
     QString m_Adresse;
     QString m_VerbindeErgebnis;
     QByteArray m_LetzteAntwort;
+    bool m_LinkKopplung = false;
 };
 
 inline const QString CuBtleName = QStringLiteral("Control_Unit");

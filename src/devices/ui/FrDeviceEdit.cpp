@@ -7,6 +7,7 @@
 #include "devices/UDevCUSensorGruppe.h"
 #include "devices/UDevDevice.h"
 #include "devices/cu/UComPort.h"
+#include "devices/ui/FrBtKopplung.h"
 #include "devices/ui/FrConfigCU30352.h"
 
 #include <QButtonGroup>
@@ -380,6 +381,8 @@ void TFrameDeviceEdit::BaueComPort()
     form->addRow(new QLabel(QStringLiteral("\"Suchen\": der Anschluss wird beim Rennstart "
                                            "gesucht (serielle Anschlüsse, dann AppConnect)."),
                             tsComPort));
+    FrameBtKopplung = new TFrameBtKopplung(tsComPort);
+    form->addRow(FrameBtKopplung);
     Seiten->addTab(tsComPort, QStringLiteral("Info zu Com/AppConnect"));
 }
 
@@ -835,6 +838,10 @@ void TFrameDeviceEdit::ZeigeComPort()
     const int j = cmbComPort->findText(m_Device->ComPort);
     cmbComPort->setCurrentIndex(j < 0 ? 0 : j);
     cbReconnectCOMPort->setChecked(m_Device->ReconnectCOMPort);
+    const bool cu = m_Device->DeviceType == dtCCU30352;
+    FrameBtKopplung->setVisible(cu);
+    if (cu)
+        FrameBtKopplung->Zeige();
 }
 
 void TFrameDeviceEdit::UebernehmeGeraet()
@@ -883,4 +890,7 @@ void TFrameDeviceEdit::UebernehmeGeraet()
         d.ReconnectCOMPort = cbReconnectCOMPort->isChecked();
         d.ComPort = cmbComPort->currentText();
     }
+    if (d.DeviceType == dtCCU30352)
+        if (const QStringList meldungen = FrameBtKopplung->Speichere(); !meldungen.isEmpty())
+            ZeigeWarnung(meldungen.join(QLatin1Char('\n')));
 }

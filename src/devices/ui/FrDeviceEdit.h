@@ -29,6 +29,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDevice;
+class TFrameBtKopplung;
 class TFrameConfigCU30352;
 
 class TFrameDeviceEdit : public QWidget
@@ -152,6 +153,8 @@ public:
 
     QComboBox* cmbComPort = nullptr;
     QCheckBox* cbReconnectCOMPort = nullptr;
+    // Control Unit only: the Bluetooth pairing values (settings of this PC).
+    TFrameBtKopplung* FrameBtKopplung = nullptr;
 
 private:
     void BaueEingaenge();

@@ -118,6 +118,9 @@ TFrameDiagnoseCaRz::TFrameDiagnoseCaRz(QWidget* parent, int deviceType)
     }
     if (CarreraCu)
         CarreraCu->Beobachtungsmodus = 1;
+    // While the page is open the program answers Bluetooth pairing requests itself.
+    if (ControlUnit)
+        ControlUnit->Btle().KopplungBenutzen();
 }
 
 TFrameDiagnoseCaRz::~TFrameDiagnoseCaRz()
@@ -129,6 +132,8 @@ TFrameDiagnoseCaRz::~TFrameDiagnoseCaRz()
         if (m_Verbindung == 2)
             CarreraCu->CloseBTLE();
     }
+    if (ControlUnit)
+        ControlUnit->Btle().KopplungFreigeben();
     if (m_VorStartLief && CarreraCuVorStart)
         CarreraCuVorStart->PruefeVorStart();
 }

@@ -5,7 +5,8 @@
 //
 // While the page exists the driver is in observation mode and the Control Unit pre-start link
 // is stopped (it would hold the same port); closing the page clears the mode, disconnects a
-// Bluetooth LE link and starts the pre-start link again where it ran. Every exchange runs on
+// Bluetooth LE link and starts the pre-start link again where it ran. The Bluetooth pairing
+// agent is registered while the page exists. Every exchange runs on
 // the diagnosis worker, so the window never waits on the unit; a poll tick that finds the last
 // exchange still open does nothing.
 //

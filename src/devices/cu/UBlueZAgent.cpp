@@ -1,0 +1,377 @@
+#include "devices/cu/UBlueZAgent.h"
+
+#include "core/ULogFileHelper.h"
+#include "devices/cu/UBtKopplungsDaten.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+const QString BlueZDienst = QStringLiteral("org.bluez");
+const QString BlueZPfad = QStringLiteral("/org/bluez");
+const QString AgentManager = QStringLiteral("org.bluez.AgentManager1");
+const QString AgentSchnittstelle = QStringLiteral("org.bluez.Agent1");
+const QString BlueZAbgelehnt = QStringLiteral("org.bluez.Error.Rejected");
+
+const QString AgentXml = QStringLiteral(
+    "<interface name=\"org.bluez.Agent1\">"
+    "<method name=\"Release\"/>"
+    "<method name=\"RequestPinCode\"><arg name=\"device\" type=\"o\" direction=\"in\"/>"
+    "<arg type=\"s\" direction=\"out\"/></method>"
+    "<method name=\"DisplayPinCode\"><arg name=\"device\" type=\"o\" direction=\"in\"/>"
+    "<arg name=\"pincode\" type=\"s\" direction=\"in\"/></method>"
+    "<method name=\"RequestPasskey\"><arg name=\"device\" type=\"o\" direction=\"in\"/>"
+    "<arg type=\"u\" direction=\"out\"/></method>"
+    "<method name=\"DisplayPasskey\"><arg name=\"device\" type=\"o\" direction=\"in\"/>"
+    "<arg name=\"passkey\" type=\"u\" direction=\"in\"/>"
+    "<arg name=\"entered\" type=\"q\" direction=\"in\"/></method>"
+    "<method name=\"RequestConfirmation\"><arg name=\"device\" type=\"o\" direction=\"in\"/>"
+    "<arg name=\"passkey\" type=\"u\" direction=\"in\"/></method>"
+    "<method name=\"RequestAuthorization\"><arg name=\"device\" type=\"o\" "
+    "direction=\"in\"/></method>"
+    "<method name=\"AuthorizeService\"><arg name=\"device\" type=\"o\" direction=\"in\"/>"
+    "<arg name=\"uuid\" type=\"s\" direction=\"in\"/></method>"
+    "<method name=\"Cancel\"/>"
+    "</interface>");
+
+// The object BlueZ calls; it hands every message to the agent.
+class TAgentObjekt final : public QDBusVirtualObject
+{
+public:
+    using tBehandle = std::function<bool(const QDBusMessage&, const QDBusConnection&)>;
+    explicit TAgentObjekt(tBehandle behandle) : m_Behandle(std::move(behandle)) {}
+    QString introspect(const QString&) const override { return AgentXml; }
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& bus) override
+    {
+        return m_Behandle(m, bus);
+    }
+
+private:
+    tBehandle m_Behandle;
+};
+
+QString NeuerPfad()
+{
+    // One path per agent: tests and a second framework may keep two agents on one bus.
+    static std::atomic<int> naechster{0};
+    return QStringLiteral("/de/lapwerk/BlueZAgent%1").arg(++naechster);
+}
+
+QString DBusFehlerText(const QDBusMessage& antwort)
+{
+    return antwort.errorName() + QStringLiteral(": ") + antwort.errorMessage();
+}
+
+} // namespace
+
+QString BLUEZ_Adresse(const QString& geraetePfad)
+{
+    static const QRegularExpression muster(
+        QStringLiteral("/dev_([0-9A-Fa-f]{2}(?:_[0-9A-Fa-f]{2}){5})$"));
+    const QRegularExpressionMatch m = muster.match(geraetePfad);
+    if (!m.hasMatch())
+        return QString();
+    return m.captured(1).remove(QLatin1Char('_')).toUpper();
+}
+
+TBlueZAgent::TBlueZAgent(tEreignisse ereignisse, tPartner partner, tDBusBus bus)
+    : m_Ereignisse(std::move(ereignisse)), m_Partner(std::move(partner)),
+      m_BusFabrik(bus ? std::move(bus) : tDBusBus([] { return QDBusConnection::systemBus(); })),
+      m_Pfad(NeuerPfad())
+{
+    m_Thread = new QThread;
+    m_Thread->setObjectName(QStringLiteral("BlueZAgent"));
+    m_Kontext = new QObject;
+    m_Kontext->moveToThread(m_Thread);
+    m_Thread->start();
+}
+
+TBlueZAgent::~TBlueZAgent()
+{
+    {
+        std::lock_guard lock(m_Sperre);
+        m_Benutzer = 0;
+    }
+    QMetaObject::invokeMethod(
+        m_Kontext,
+        [this] {
+            Abmelden();
+            m_Bus.reset();
+        },
+        Qt::BlockingQueuedConnection);
+    m_Thread->quit();
+    m_Thread->wait();
+    delete m_Kontext;
+    delete m_Thread;
+}
+
+void TBlueZAgent::Benutze()
+{
+    {
+        std::lock_guard lock(m_Sperre);
+        ++m_Benutzer;
+        if (m_Zustand == tZustand::Abgemeldet)
+            m_Zustand = tZustand::Laeuft;
+    }
+    QMetaObject::invokeMethod(
+        m_Kontext, [this] { Abgleichen(); }, Qt::QueuedConnection);
+}
+
+void TBlueZAgent::Freigeben()
+{
+    {
+        std::lock_guard lock(m_Sperre);
+        if (m_Benutzer > 0)
+            --m_Benutzer;
+    }
+    QMetaObject::invokeMethod(
+        m_Kontext, [this] { Abgleichen(); }, Qt::QueuedConnection);
+}
+
+bool TBlueZAgent::WarteAufAnmeldung(int warteMs)
+{
+    std::unique_lock lock(m_Sperre);
+    m_Bedingung.wait_for(lock, std::chrono::milliseconds(warteMs),
+                         [this] { return m_Zustand != tZustand::Laeuft; });
+    return m_Zustand == tZustand::Angemeldet;
+}
+
+bool TBlueZAgent::Angemeldet() const
+{
+    std::lock_guard lock(m_Sperre);
+    return m_Zustand == tZustand::Angemeldet;
+}
+
+int TBlueZAgent::Benutzer() const
+{
+    std::lock_guard lock(m_Sperre);
+    return m_Benutzer;
+}
+
+void TBlueZAgent::SetzeZustand(tZustand z)
+{
+    {
+        std::lock_guard lock(m_Sperre);
+        m_Zustand = z;
+    }
+    m_Bedingung.notify_all();
+}
+
+void TBlueZAgent::Abgleichen()
+{
+    bool gewollt;
+    {
+        std::lock_guard lock(m_Sperre);
+        gewollt = m_Benutzer > 0;
+    }
+    if (!gewollt) {
+        Abmelden();
+        SetzeZustand(tZustand::Abgemeldet);
+        return;
+    }
+    if (m_Objekt) {
+        SetzeZustand(tZustand::Angemeldet);
+        return;
+    }
+    QString fehler;
+    if (Anmelden(fehler)) {
+        m_FehlerGemeldet = false;
+        LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ angemeldet (") + m_Pfad +
+                  QStringLiteral(")"));
+        SetzeZustand(tZustand::Angemeldet);
+        return;
+    }
+    if (!m_FehlerGemeldet) {
+        m_FehlerGemeldet = true;
+        LogSystem(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ angemeldet "
+                                 "werden (") +
+                  fehler +
+                  QStringLiteral("). Kopplungsanfragen beantwortet das System; die Verbindung "
+                                 "wird trotzdem versucht."));
+    }
+    SetzeZustand(tZustand::Abgemeldet);
+}
+
+bool TBlueZAgent::Anmelden(QString& fehler)
+{
+    if (!m_Bus)
+        m_Bus = std::make_unique<QDBusConnection>(m_BusFabrik());
+    QDBusConnection& bus = *m_Bus;
+    if (!bus.isConnected()) {
+        const QString grund = bus.lastError().message();
+        fehler = QStringLiteral("kein System-D-Bus") +
+                 (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
+        // A later attempt asks for the bus again (it may have come up meanwhile).
+        m_Bus.reset();
+        return false;
+    }
+    auto objekt = std::make_unique<TAgentObjekt>(
+        [this](const QDBusMessage& m, const QDBusConnection& b) { return Behandle(m, b); });
+    if (!bus.registerVirtualObject(m_Pfad, objekt.get())) {
+        fehler = QStringLiteral("Objekt ") + m_Pfad + QStringLiteral(" nicht registrierbar");
+        return false;
+    }
+    QDBusMessage aufruf = QDBusMessage::createMethodCall(BlueZDienst, BlueZPfad, AgentManager,
+                                                         QStringLiteral("RegisterAgent"));
+    aufruf << QVariant::fromValue(QDBusObjectPath(m_Pfad)) << Faehigkeit;
+    const QDBusMessage antwort = bus.call(aufruf, QDBus::Block, AufrufMs);
+    if (antwort.type() != QDBusMessage::ReplyMessage) {
+        bus.unregisterObject(m_Pfad);
+        fehler = DBusFehlerText(antwort);
+        return false;
+    }
+    // Only BlueZ may ask for the passkey: the name that answered is remembered.
+    m_BlueZ = antwort.service();
+    if (m_BlueZ.isEmpty() && bus.interface())
+        m_BlueZ = bus.interface()->serviceOwner(BlueZDienst).value();
+    m_Objekt = std::move(objekt);
+
+    // Default agent, so that BlueZ also brings pairing requests the program did not start
+    // itself (the unit asking for security) here. Without it the agent still serves the
+    // program's own connections.
+    QDBusMessage standard = QDBusMessage::createMethodCall(BlueZDienst, BlueZPfad, AgentManager,
+                                                           QStringLiteral("RequestDefaultAgent"));
+    standard << QVariant::fromValue(QDBusObjectPath(m_Pfad));
+    const QDBusMessage standardAntwort = bus.call(standard, QDBus::Block, AufrufMs);
+    if (standardAntwort.type() != QDBusMessage::ReplyMessage)
+        LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent ist nicht der Standard-Agent (") +
+                  DBusFehlerText(standardAntwort) + QStringLiteral(")"));
+    return true;
+}
+
+void TBlueZAgent::Abmelden()
+{
+    if (!m_Objekt || !m_Bus)
+        return;
+    QDBusMessage aufruf = QDBusMessage::createMethodCall(BlueZDienst, BlueZPfad, AgentManager,
+                                                         QStringLiteral("UnregisterAgent"));
+    aufruf << QVariant::fromValue(QDBusObjectPath(m_Pfad));
+    const QDBusMessage antwort = m_Bus->call(aufruf, QDBus::Block, AufrufMs);
+    m_Bus->unregisterObject(m_Pfad);
+    m_Objekt.reset();
+    m_BlueZ.clear();
+    // BlueZ that has gone or released the agent knows it no longer: nothing to report then.
+    if (antwort.type() == QDBusMessage::ReplyMessage)
+        LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ abgemeldet"));
+}
+
+void TBlueZAgent::Ereignis(const QString& adresse, const QString& ereignis, const QString& param,
+                           const QString& wert)
+{
+    if (m_Ereignisse)
+        m_Ereignisse(tBleEreignis{adresse, ereignis, param, wert});
+}
+
+bool TBlueZAgent::Behandle(const QDBusMessage& m, const QDBusConnection& bus)
+{
+    if (m.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    if (!m.interface().isEmpty() && m.interface() != AgentSchnittstelle)
+        return false;
+    const QString methode = m.member();
+    const QList<QVariant> args = m.arguments();
+    const auto pfad = [&args] {
+        return args.isEmpty() ? QString() : args.first().value<QDBusObjectPath>().path();
+    };
+    const auto ablehnen = [&](const QString& adresse, const QString& grund) {
+        Ereignis(adresse, QStringLiteral("Pairing rejected"), QStringLiteral("Reason"), grund);
+        bus.send(m.createErrorReply(BlueZAbgelehnt, grund));
+        return true;
+    };
+
+    // Release comes from BlueZ only: anyone else could end the agent's service otherwise.
+    const bool vonBlueZ = !m_BlueZ.isEmpty() && m.service() == m_BlueZ;
+    const QString adresse = BLUEZ_Adresse(pfad());
+
+    if (methode == QLatin1String("Release")) {
+        if (!vonBlueZ)
+            return ablehnen(QString(), QStringLiteral("Anfrage nicht von BlueZ"));
+        Ereignis(QString(), QStringLiteral("Agent released"), QString(), QString());
+        // BlueZ has forgotten the agent: the object goes, and a later use registers anew.
+        bus.send(m.createReply());
+        QMetaObject::invokeMethod(
+            m_Kontext,
+            [this] {
+                if (m_Bus)
+                    m_Bus->unregisterObject(m_Pfad);
+                m_Objekt.reset();
+                m_BlueZ.clear();
+                SetzeZustand(tZustand::Abgemeldet);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    if (methode == QLatin1String("Cancel")) {
+        if (!vonBlueZ)
+            return ablehnen(QString(), QStringLiteral("Anfrage nicht von BlueZ"));
+        Ereignis(QString(), QStringLiteral("Pairing canceled"), QString(), QString());
+        bus.send(m.createReply());
+        return true;
+    }
+
+    const bool anfrage = methode == QLatin1String("RequestPinCode") ||
+                         methode == QLatin1String("RequestPasskey") ||
+                         methode == QLatin1String("RequestConfirmation") ||
+                         methode == QLatin1String("RequestAuthorization") ||
+                         methode == QLatin1String("AuthorizeService");
+    const bool anzeige =
+        methode == QLatin1String("DisplayPasskey") || methode == QLatin1String("DisplayPinCode");
+    if (!anfrage && !anzeige)
+        return false;
+    if (!vonBlueZ)
+        return ablehnen(adresse, QStringLiteral("Anfrage nicht von BlueZ"));
+
+    if (anzeige) {
+        // The digits shown are the pairing's secret: only that they were shown is recorded.
+        if (methode == QLatin1String("DisplayPasskey"))
+            Ereignis(adresse, QStringLiteral("Passkey notification"), QStringLiteral("Entered"),
+                     args.size() > 2 ? QString::number(args.at(2).toUInt()) : QString());
+        else
+            Ereignis(adresse, QStringLiteral("Passkey notification"), QStringLiteral("Pin"),
+                     QStringLiteral("Shown"));
+        bus.send(m.createReply());
+        return true;
+    }
+
+    if (adresse.isEmpty() || !m_Partner || !m_Partner(adresse))
+        return ablehnen(adresse, QStringLiteral("Unbekanntes Gerät"));
+
+    if (methode == QLatin1String("RequestAuthorization")) {
+        Ereignis(adresse, QStringLiteral("Just works pairing"), QStringLiteral("Accept"),
+                 QStringLiteral("True"));
+        bus.send(m.createReply());
+    } else if (methode == QLatin1String("RequestConfirmation")) {
+        // The number both sides show; it is compared, not kept secret.
+        Ereignis(adresse, QStringLiteral("Numeric comparison"), QStringLiteral("Number"),
+                 QStringLiteral("%1").arg(args.size() > 1 ? args.at(1).toUInt() : 0u, 6, 10,
+                                          QLatin1Char('0')));
+        bus.send(m.createReply());
+    } else if (methode == QLatin1String("AuthorizeService")) {
+        Ereignis(adresse, QStringLiteral("Service authorization"), QStringLiteral("UUID"),
+                 args.size() > 1 ? args.at(1).toString() : QString());
+        bus.send(m.createReply());
+    } else if (methode == QLatin1String("RequestPasskey")) {
+        const QString passkey = BT_Passkey();
+        if (!BT_PruefePasskey(passkey).isEmpty())
+            return ablehnen(adresse, QStringLiteral("Passkey-Einstellung ungültig"));
+        Ereignis(adresse, QStringLiteral("Passkey request"), QStringLiteral("Answer"),
+                 QStringLiteral("Sent"));
+        bus.send(m.createReply(QVariant::fromValue(passkey.toUInt())));
+    } else {
+        const QString pin = BT_Pin();
+        if (!BT_PruefePin(pin).isEmpty())
+            return ablehnen(adresse, QStringLiteral("PIN-Einstellung ungültig"));
+        Ereignis(adresse, QStringLiteral("Pin request"), QStringLiteral("Answer"),
+                 QStringLiteral("Sent"));
+        bus.send(m.createReply(QVariant::fromValue(pin)));
+    }
+    return true;
+}

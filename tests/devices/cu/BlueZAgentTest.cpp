@@ -1,0 +1,357 @@
+// The Bluetooth pairing agent against a stand-in for BlueZ on a private D-Bus: registration
+// while it is used, each request kind answered over the bus with the settings' values, the
+// refusals, the log without secrets, and the link as its user.
+#include "BlueZAttrappe.h"
+#include "CuTestUmgebung.h"
+#include "common/WarteBis.h"
+
+#include "devices/cu/UBlueZAgent.h"
+#include "devices/cu/UBtKopplungsDaten.h"
+
+#include <set>
+
+namespace {
+
+const QString UnitAdresse = QStringLiteral("00A0B0C0D0E0"); // the fake kit's unit
+
+QVariant GeraetePfad(const QString& adresse)
+{
+    return QVariant::fromValue(BlueZGeraet(adresse));
+}
+
+} // namespace
+
+class BlueZAgentThreads : public CuTestUmgebung
+{
+protected:
+    void SetUp() override
+    {
+        CuTestUmgebung::SetUp();
+        ASSERT_TRUE(Bus.Fehler.isEmpty()) << Bus.Fehler.toStdString();
+        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
+        ASSERT_TRUE(BlueZ->Laeuft);
+    }
+    void TearDown() override
+    {
+        Agent.reset();
+        CuTestUmgebung::TearDown(); // the link's agent goes with the Control Unit
+        BlueZ.reset();
+    }
+
+    tDBusBus AgentBus()
+    {
+        return [this] { return Bus.Verbinde(QStringLiteral("agent")); };
+    }
+    // A registered agent of its own whose only partner is the fake unit.
+    void ErzeugeAgent()
+    {
+        Agent = std::make_unique<TBlueZAgent>(
+            [this](const tBleEreignis& e) {
+                std::lock_guard lock(m_Sperre);
+                m_Ereignisse.push_back(e);
+                m_Threads.insert(QThread::currentThread()->objectName());
+            },
+            [](const QString& a) { return a == UnitAdresse; }, AgentBus());
+        Agent->Benutze();
+        ASSERT_TRUE(Agent->WarteAufAnmeldung(30000));
+    }
+    std::vector<tBleEreignis> Ereignisse()
+    {
+        std::lock_guard lock(m_Sperre);
+        return m_Ereignisse;
+    }
+    static QString Zeile(const tBleEreignis& e)
+    {
+        return e.Adresse + QLatin1Char('|') + e.Ereignis + QLatin1Char('|') + e.Param +
+               QLatin1Char('|') + e.Wert;
+    }
+    QString LetztesEreignis()
+    {
+        const auto e = Ereignisse();
+        return e.empty() ? QString() : Zeile(e.back());
+    }
+
+    TPrivaterBus Bus;
+    std::unique_ptr<TBlueZAttrappe> BlueZ;
+    std::unique_ptr<TBlueZAgent> Agent;
+
+    std::mutex m_Sperre;
+
+private:
+    std::vector<tBleEreignis> m_Ereignisse;
+
+protected:
+    std::set<QString> m_Threads; // where the events came from (under m_Sperre)
+};
+
+TEST_F(BlueZAgentThreads, AnswersEachRequestKindAtOnceWithTheSettings)
+{
+    ErzeugeAgent();
+    EXPECT_EQ(BlueZ->Faehigkeit(), QStringLiteral("KeyboardDisplay"));
+    EXPECT_EQ(BlueZ->StandardAgent(), Agent->Pfad());
+
+    const struct
+    {
+        const char* Methode;
+        QList<QVariant> Args;
+        QVariant Antwort; // invalid: an empty reply
+        const char* Ereignis;
+    } faelle[] = {
+        {"RequestPasskey",
+         {GeraetePfad(UnitAdresse)},
+         QVariant(907218u),
+         "00A0B0C0D0E0|Passkey request|Answer|Sent"},
+        {"RequestPinCode",
+         {GeraetePfad(UnitAdresse)},
+         QVariant(QStringLiteral("8539")),
+         "00A0B0C0D0E0|Pin request|Answer|Sent"},
+        {"RequestConfirmation",
+         {GeraetePfad(UnitAdresse), QVariant(4711u)},
+         QVariant(),
+         "00A0B0C0D0E0|Numeric comparison|Number|004711"},
+        {"RequestAuthorization",
+         {GeraetePfad(UnitAdresse)},
+         QVariant(),
+         "00A0B0C0D0E0|Just works pairing|Accept|True"},
+        {"AuthorizeService",
+         {GeraetePfad(UnitAdresse),
+          QVariant(QStringLiteral("0000180a-0000-1000-8000-00805f9b34fb"))},
+         QVariant(),
+         "00A0B0C0D0E0|Service authorization|UUID|0000180a-0000-1000-8000-00805f9b34fb"},
+        {"DisplayPasskey",
+         {GeraetePfad(UnitAdresse), QVariant(314159u), QVariant::fromValue(ushort(2))},
+         QVariant(),
+         "00A0B0C0D0E0|Passkey notification|Entered|2"},
+        {"DisplayPinCode",
+         {GeraetePfad(UnitAdresse), QVariant(QStringLiteral("2718"))},
+         QVariant(),
+         "00A0B0C0D0E0|Passkey notification|Pin|Shown"},
+        {"Cancel", {}, QVariant(), "|Pairing canceled||"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Methode);
+        const QDBusMessage a = BlueZ->Rufe(QString::fromLatin1(f.Methode), f.Args);
+        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
+        if (f.Antwort.isValid()) {
+            ASSERT_EQ(a.arguments().size(), 1);
+            // The D-Bus types BlueZ expects: the passkey a uint32, the PIN a string.
+            EXPECT_EQ(a.arguments().first().metaType(), f.Antwort.metaType());
+            EXPECT_EQ(a.arguments().first(), f.Antwort);
+        } else {
+            EXPECT_TRUE(a.arguments().isEmpty());
+        }
+        EXPECT_EQ(LetztesEreignis(), QString::fromLatin1(f.Ereignis));
+    }
+
+    {
+        std::lock_guard lock(m_Sperre);
+        EXPECT_EQ(m_Threads, std::set<QString>{QStringLiteral("BlueZAgent")})
+            << "every call is answered on the agent's own thread";
+    }
+
+    // Changed settings are answered from the next request on; leading zeros stay digits.
+    ASSERT_EQ(BT_SpeicherePasskey(QStringLiteral("012345")), QString());
+    ASSERT_EQ(BT_SpeicherePin(QStringLiteral("0042")), QString());
+    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)}).arguments(),
+              QList<QVariant>{QVariant(12345u)});
+    EXPECT_EQ(BlueZ->Rufe(QStringLiteral("RequestPinCode"), {GeraetePfad(UnitAdresse)}).arguments(),
+              QList<QVariant>{QVariant(QStringLiteral("0042"))});
+}
+
+TEST_F(BlueZAgentThreads, RefusesStrangersAndInvalidSettings)
+{
+    ErzeugeAgent();
+    QDBusConnection fremder = Bus.Verbinde(QStringLiteral("fremder"));
+    const struct
+    {
+        const char* Name;
+        const char* Methode;
+        QList<QVariant> Args;
+        bool VomFremden;
+        const char* Passkey; // stored before the call (nullptr: left as it is)
+        const char* Pin;
+        const char* Ereignis;
+    } faelle[] = {
+        {"another device",
+         "RequestPasskey",
+         {GeraetePfad(QStringLiteral("112233445566"))},
+         false,
+         nullptr,
+         nullptr,
+         "112233445566|Pairing rejected|Reason|Unbekanntes Gerät"},
+        {"another device's just works",
+         "RequestAuthorization",
+         {GeraetePfad(QStringLiteral("112233445566"))},
+         false,
+         nullptr,
+         nullptr,
+         "112233445566|Pairing rejected|Reason|Unbekanntes Gerät"},
+        {"no device path",
+         "RequestConfirmation",
+         {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/bluez/hci0"))), QVariant(1u)},
+         false,
+         nullptr,
+         nullptr,
+         "|Pairing rejected|Reason|Unbekanntes Gerät"},
+        {"a process that is not BlueZ asks for the passkey",
+         "RequestPasskey",
+         {GeraetePfad(UnitAdresse)},
+         true,
+         nullptr,
+         nullptr,
+         "00A0B0C0D0E0|Pairing rejected|Reason|Anfrage nicht von BlueZ"},
+        {"a process that is not BlueZ releases the agent",
+         "Release",
+         {},
+         true,
+         nullptr,
+         nullptr,
+         "|Pairing rejected|Reason|Anfrage nicht von BlueZ"},
+        {"passkey of five digits",
+         "RequestPasskey",
+         {GeraetePfad(UnitAdresse)},
+         false,
+         "12345",
+         nullptr,
+         "00A0B0C0D0E0|Pairing rejected|Reason|Passkey-Einstellung ungültig"},
+        {"passkey with a letter",
+         "RequestPasskey",
+         {GeraetePfad(UnitAdresse)},
+         false,
+         "12345a",
+         nullptr,
+         "00A0B0C0D0E0|Pairing rejected|Reason|Passkey-Einstellung ungültig"},
+        {"PIN of five digits",
+         "RequestPinCode",
+         {GeraetePfad(UnitAdresse)},
+         false,
+         nullptr,
+         "85391",
+         "00A0B0C0D0E0|Pairing rejected|Reason|PIN-Einstellung ungültig"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        // Hand-edited settings: the settings page would not store them.
+        if (f.Passkey)
+            RegSchreibeString(RegKeyEinstellungen, BtPasskeyName, QString::fromLatin1(f.Passkey));
+        if (f.Pin)
+            RegSchreibeString(RegKeyEinstellungen, BtPinName, QString::fromLatin1(f.Pin));
+        const QDBusMessage a =
+            BlueZ->Rufe(QString::fromLatin1(f.Methode), f.Args, f.VomFremden ? &fremder : nullptr);
+        ASSERT_EQ(a.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(a.errorName(), QStringLiteral("org.bluez.Error.Rejected"));
+        EXPECT_EQ(LetztesEreignis(), QString::fromUtf8(f.Ereignis));
+    }
+    EXPECT_TRUE(Agent->Angemeldet()) << "a stranger's Release changes nothing";
+}
+
+TEST_F(BlueZAgentThreads, RegisteredWhileUsedAndNeverLogsTheSecrets)
+{
+    ErzeugeAgent();
+    Agent->Benutze(); // a second user
+    EXPECT_TRUE(Agent->WarteAufAnmeldung(30000));
+    EXPECT_EQ(BlueZ->Anmeldungen(), 1);
+    EXPECT_EQ(BlueZ->AgentPfad(), Agent->Pfad());
+
+    // With one user left the agent still answers: BlueZ's call reaches the agent thread after
+    // the release was handled there.
+    Agent->Freigeben();
+    EXPECT_EQ(
+        BlueZ->Rufe(QStringLiteral("RequestAuthorization"), {GeraetePfad(UnitAdresse)}).type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_EQ(BlueZ->Abmeldungen(), 0);
+    Agent->Freigeben();
+    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; }));
+    EXPECT_TRUE(WarteBis([this] { return !Agent->Angemeldet(); }));
+    EXPECT_EQ(BlueZ->AgentPfad(), QString());
+
+    // Used again: registered anew. BlueZ releasing it (bluetoothd stopping) drops it.
+    Agent->Benutze();
+    ASSERT_TRUE(Agent->WarteAufAnmeldung(30000));
+    EXPECT_EQ(BlueZ->Anmeldungen(), 2);
+    BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
+    BlueZ->Rufe(QStringLiteral("RequestPinCode"), {GeraetePfad(UnitAdresse)});
+    ASSERT_EQ(BlueZ->Rufe(QStringLiteral("Release"), {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WarteBis([this] { return !Agent->Angemeldet(); }));
+    EXPECT_EQ(LetztesEreignis(), QStringLiteral("|Agent released||"));
+
+    const QString log = SystemLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ angemeldet")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ abgemeldet")));
+    for (const char* geheim : {"907218", "8539"})
+        EXPECT_FALSE(log.contains(QString::fromLatin1(geheim))) << geheim;
+}
+
+TEST_F(BlueZAgentThreads, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
+{
+    BlueZ.reset(); // the bus has no org.bluez
+    const tDBusBus ohneSystemBus = [] { return QDBusConnection(QStringLiteral("lw-kein-bus")); };
+    const struct
+    {
+        const char* Name;
+        tDBusBus Bus;
+    } faelle[] = {{"bus without BlueZ", AgentBus()}, {"no bus at all", ohneSystemBus}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        Cu.reset();
+        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu->Btle().KopplungsBus = f.Bus;
+        const qsizetype vorher =
+            SystemLog().count(QStringLiteral("konnte nicht bei BlueZ angemeldet werden"));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
+            EXPECT_FALSE(Cu->Btle().Framework()->Kopplung().Angemeldet());
+            Cu->Close();
+        }
+        // A page opened meanwhile does not repeat it either.
+        Cu->Btle().KopplungBenutzen();
+        EXPECT_FALSE(Cu->Btle().Framework()->Kopplung().WarteAufAnmeldung(30000));
+        Cu->Btle().KopplungFreigeben();
+        const QString log = SystemLog();
+        EXPECT_EQ(log.count(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ "
+                                           "angemeldet werden")) -
+                      vorher,
+                  1)
+            << log.toStdString();
+    }
+}
+
+TEST_F(BlueZAgentThreads, TheLinkAnswersItsUnitFromOpenUntilClose)
+{
+    Cu->Btle().KopplungsBus = AgentBus();
+    ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
+    TBTFramework& f = *Cu->Btle().Framework();
+    ASSERT_TRUE(f.Kopplung().Angemeldet()) << "registered before the connect";
+    EXPECT_EQ(BlueZ->Anmeldungen(), 1);
+
+    const QDBusMessage a =
+        BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
+    ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
+    EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+    EXPECT_EQ(
+        BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(QStringLiteral("0000000000AA"))})
+            .errorName(),
+        QStringLiteral("org.bluez.Error.Rejected"))
+        << "only the unit being connected may pair";
+    // The framework's event table and the system log carry the lines.
+    bool gefunden = false;
+    for (const tBleEreignis& e : f.Ereignisse())
+        gefunden |= Zeile(e) == QStringLiteral("00A0B0C0D0E0|Passkey request|Answer|Sent");
+    EXPECT_TRUE(gefunden);
+    EXPECT_TRUE(SystemLog().contains(
+        QStringLiteral("Address: 00A0B0C0D0E0 Event: Passkey request Param: Answer Value: Sent")));
+
+    // A reopen keeps the one registration; the close ends it.
+    ASSERT_EQ(Cu->OpenBTLE(), 0);
+    EXPECT_EQ(BlueZ->Anmeldungen(), 1);
+    Cu->Close();
+    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; }));
+
+    // A failed open does not keep the agent either.
+    tFakeBleEinstellungen e = Ble->Einstellungen();
+    e.Dienste = 1;
+    Ble->Setze(e);
+    EXPECT_EQ(Cu->OpenBTLE(), 9);
+    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 2; }));
+    EXPECT_EQ(BlueZ->Anmeldungen(), 2);
+}
