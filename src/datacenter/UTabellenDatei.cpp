@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,20 @@ QByteArray Format(bool stil)
     return d;
 }
 
+// "Zeile 3 (Motor), Spalte Wert: 40000 Zeichen": the row named by its first cell, the column by
+// the header row's cell, where those hold a text.
+QString XlsGekuerztText(const QList<QStringList>& zeilen, int r, int c)
+{
+    const QString satz = zeilen.at(r).value(0).left(60);
+    const QString feld = r > 0 ? zeilen.at(0).value(c).left(60) : QString();
+    return QStringLiteral("Zeile %1%2, Spalte %3%4: %5 Zeichen")
+        .arg(r + 1)
+        .arg(c > 0 && !satz.isEmpty() ? QStringLiteral(" (%1)").arg(satz) : QString())
+        .arg(c + 1)
+        .arg(feld.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(feld))
+        .arg(zeilen.at(r).at(c).size());
+}
+
 // The shared strings: each text once, split into CONTINUE records as BIFF8 asks (a text cut
 // between two records goes on after a new options byte).
 QList<QByteArray> Zeichenketten(const QStringList& texte, int anzahlZellen)
@@ -132,7 +148,8 @@ QList<QByteArray> Zeichenketten(const QStringList& texte, int anzahlZellen)
     return saetze;
 }
 
-QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeilen)
+QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeilen,
+                        QStringList* gekuerzt)
 {
     // Texts are cells 0xFFFF columns wide at most and 32,767 characters long at most.
     QStringList texte;
@@ -150,9 +167,11 @@ QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeil
         const int n = int(std::min<qsizetype>(zeile.size(), 256));
         spalten = std::max(spalten, n);
         for (int c = 0; c < n; ++c) {
-            const QString text = zeile.at(c).left(32767);
+            const QString text = zeile.at(c).left(kXlsMaxText);
             if (text.isEmpty())
                 continue;
+            if (gekuerzt && text.size() < zeile.at(c).size())
+                *gekuerzt << XlsGekuerztText(zeilen, r, c);
             auto it = nummer.constFind(text);
             if (it == nummer.constEnd()) {
                 it = nummer.insert(text, quint32(texte.size()));
@@ -336,6 +355,8 @@ quint32 Lies32(const QByteArray& b, qsizetype pos)
 class TVerbund
 {
 public:
+    // Every list and chain of the file is walked at most once through each sector, so that a
+    // damaged file costs no more time and memory than its own size, whatever it claims.
     bool Oeffne(const QByteArray& datei, QString& grund)
     {
         m_Datei = datei;
@@ -348,47 +369,76 @@ public:
         m_Sektor = 1 << shift;
         m_MiniSektor = 1 << miniShift;
         m_MiniGrenze = Lies32(datei, 0x38);
+        m_Sektoren = std::max<qsizetype>(0, datei.size() / m_Sektor - 1);
         // The FAT's sectors: 109 in the header, the rest in the DIFAT chain.
         QList<quint32> fatSektoren;
-        for (int i = 0; i < 109; ++i) {
-            const quint32 s = Lies32(datei, 0x4C + 4 * i);
-            if (s < kFrei - 4)
-                fatSektoren << s;
-        }
-        quint32 difat = Lies32(datei, 0x44);
-        for (int n = 0; difat < kFrei - 4 && n < 1 << 16; ++n) {
+        const auto nimmFatSektor = [&](quint32 s) {
+            if (s >= kFrei - 4)
+                return true;
+            if (fatSektoren.size() >= m_Sektoren)
+                return false;
+            fatSektoren << s;
+            return true;
+        };
+        const QString zuVieleFat = QStringLiteral("die Liste der Sektortabellen nennt mehr "
+                                                  "Sektoren, als die Datei hat");
+        for (int i = 0; i < 109; ++i)
+            if (!nimmFatSektor(Lies32(datei, 0x4C + 4 * i)))
+                return Abbruch(grund, zuVieleFat);
+        // The DIFAT chain is walked first on its own, so that a circle is named as such.
+        std::vector<bool> besucht(size_t(m_Sektoren), false);
+        QList<qsizetype> difatSektoren;
+        const int proSektor = m_Sektor / 4 - 1;
+        for (quint32 difat = Lies32(datei, 0x44); difat < kFrei - 4;) {
             const qsizetype pos = Start(difat);
             if (pos < 0)
                 return Abbruch(grund, QStringLiteral("die Sektorliste ist beschädigt"));
-            const int proSektor = m_Sektor / 4 - 1;
-            for (int i = 0; i < proSektor; ++i) {
-                const quint32 s = Lies32(datei, pos + 4 * i);
-                if (s < kFrei - 4)
-                    fatSektoren << s;
-            }
+            if (besucht[difat])
+                return Abbruch(grund, QStringLiteral("die Liste der Sektortabellen (DIFAT) führt "
+                                                     "im Kreis (Sektor %1)")
+                                          .arg(difat));
+            besucht[difat] = true;
+            difatSektoren << pos;
             difat = Lies32(datei, pos + 4 * proSektor);
         }
+        for (qsizetype pos : std::as_const(difatSektoren))
+            for (int i = 0; i < proSektor; ++i)
+                if (!nimmFatSektor(Lies32(datei, pos + 4 * i)))
+                    return Abbruch(grund, zuVieleFat);
+        std::fill(besucht.begin(), besucht.end(), false);
+        m_Fat.reserve(fatSektoren.size() * (m_Sektor / 4));
         for (quint32 s : std::as_const(fatSektoren)) {
             const qsizetype pos = Start(s);
             if (pos < 0)
                 return Abbruch(grund, QStringLiteral("die Sektortabelle ist beschädigt"));
+            if (besucht[s])
+                return Abbruch(grund, QStringLiteral("die Liste der Sektortabellen nennt Sektor %1 "
+                                                     "mehrmals")
+                                          .arg(s));
+            besucht[s] = true;
             for (int i = 0; i < m_Sektor / 4; ++i)
                 m_Fat << Lies32(datei, pos + 4 * i);
         }
-        const std::optional<QByteArray> verzeichnis = Kette(Lies32(datei, 0x30), -1);
+        QString kettenGrund;
+        const std::optional<QByteArray> verzeichnis = Kette(Lies32(datei, 0x30), -1, kettenGrund);
         if (!verzeichnis)
-            return Abbruch(grund, QStringLiteral("das Inhaltsverzeichnis ist beschädigt"));
+            return Abbruch(
+                grund,
+                QStringLiteral("das Inhaltsverzeichnis ist beschädigt; %1").arg(kettenGrund));
         m_Verzeichnis = *verzeichnis;
-        if (const std::optional<QByteArray> miniFat = Kette(Lies32(datei, 0x3C), -1))
+        // A damaged mini FAT only matters for a workbook in the mini stream; Strom says so.
+        if (const std::optional<QByteArray> miniFat = Kette(Lies32(datei, 0x3C), -1, kettenGrund))
             for (qsizetype i = 0; i + 4 <= miniFat->size(); i += 4)
                 m_MiniFat << Lies32(*miniFat, i);
         return true;
     }
 
-    // The stream of that name (compared ignoring letter case), or none.
-    std::optional<QByteArray> Strom(const QStringList& namen) const
+    // The stream of that name (compared ignoring letter case), or none; then `grund` says why
+    // when the stream was found but its chain is damaged.
+    std::optional<QByteArray> Strom(const QStringList& namen, QString& grund) const
     {
         std::optional<QByteArray> miniStrom;
+        QString miniGrund;
         for (qsizetype e = 0; e + 128 <= m_Verzeichnis.size(); e += 128) {
             const int laenge = std::min<int>(Lies16(m_Verzeichnis, e + 64), 64);
             QString name;
@@ -397,27 +447,46 @@ public:
             const quint8 typ = quint8(m_Verzeichnis.at(e + 66));
             const quint32 start = Lies32(m_Verzeichnis, e + 116);
             const quint32 groesse = Lies32(m_Verzeichnis, e + 120);
-            if (typ == 5 && !miniStrom)
-                miniStrom = Kette(start, groesse);
+            if (typ == 5 && !miniStrom && miniGrund.isEmpty())
+                miniStrom = Kette(start, groesse, miniGrund);
             if (typ != 2 || !namen.contains(name, Qt::CaseInsensitive))
                 continue;
             if (groesse >= m_MiniGrenze)
-                return Kette(start, groesse);
+                return Kette(start, groesse, grund);
             // A small stream lies in the root's mini stream (the root entry comes first).
-            if (!miniStrom)
+            if (!miniStrom) {
+                grund =
+                    miniGrund.isEmpty()
+                        ? QString()
+                        : QStringLiteral("der kleine Datenstrom ist beschädigt; %1").arg(miniGrund);
                 return std::nullopt;
+            }
+            if (qsizetype(groesse) > miniStrom->size()) {
+                grund = QStringLiteral("die Arbeitsmappe ist größer als die Datei");
+                return std::nullopt;
+            }
+            std::vector<bool> besucht(size_t(m_MiniFat.size()), false);
             QByteArray strom;
             quint32 s = start;
-            for (int n = 0; s < kFrei - 4 && strom.size() < qsizetype(groesse); ++n) {
+            while (s < kFrei - 4 && strom.size() < qsizetype(groesse)) {
                 const qsizetype pos = qsizetype(s) * m_MiniSektor;
-                if (n > m_MiniFat.size() || s >= quint32(m_MiniFat.size()) ||
-                    pos + m_MiniSektor > miniStrom->size())
+                if (s >= quint32(m_MiniFat.size()) || pos + m_MiniSektor > miniStrom->size()) {
+                    grund = QStringLiteral("eine Sektorkette verlässt die Datei");
                     return std::nullopt;
-                strom.append(miniStrom->mid(pos, m_MiniSektor));
+                }
+                if (besucht[s]) {
+                    grund = QStringLiteral("eine Sektorkette führt im Kreis (kleiner Sektor %1)")
+                                .arg(s);
+                    return std::nullopt;
+                }
+                besucht[s] = true;
+                strom.append(miniStrom->constData() + pos, m_MiniSektor);
                 s = m_MiniFat.at(s);
             }
-            if (strom.size() < qsizetype(groesse))
+            if (strom.size() < qsizetype(groesse)) {
+                grund = QStringLiteral("eine Sektorkette endet vor dem Ende ihres Datenstroms");
                 return std::nullopt;
+            }
             strom.truncate(groesse);
             return strom;
         }
@@ -435,24 +504,39 @@ private:
         const qsizetype pos = (qsizetype(sektor) + 1) * m_Sektor;
         return pos + m_Sektor <= m_Datei.size() ? pos : -1;
     }
-    // The sectors of a chain; groesse < 0 takes the whole chain. None when it leaves the file
-    // or loops.
-    std::optional<QByteArray> Kette(quint32 start, qint64 groesse) const
+    // The sectors of a chain; groesse < 0 takes the whole chain. None with the reason when it
+    // leaves the file, comes back to a sector it passed, or ends before `groesse`.
+    std::optional<QByteArray> Kette(quint32 start, qint64 groesse, QString& grund) const
     {
+        if (groesse > qint64(m_Sektoren) * m_Sektor) {
+            grund =
+                QStringLiteral("ein Datenstrom von %1 Bytes ist größer als die Datei").arg(groesse);
+            return std::nullopt;
+        }
+        std::vector<bool> besucht(size_t(m_Sektoren), false);
         QByteArray strom;
         quint32 s = start;
-        for (int n = 0; s < kFrei - 4; ++n) {
+        while (s < kFrei - 4) {
             const qsizetype pos = Start(s);
-            if (pos < 0 || n > m_Fat.size() || s >= quint32(m_Fat.size()))
+            if (pos < 0 || s >= quint32(m_Fat.size())) {
+                grund = QStringLiteral("eine Sektorkette verlässt die Datei (Sektor %1)").arg(s);
                 return std::nullopt;
+            }
+            if (besucht[s]) {
+                grund = QStringLiteral("eine Sektorkette führt im Kreis (Sektor %1)").arg(s);
+                return std::nullopt;
+            }
+            besucht[s] = true;
             strom.append(m_Datei.constData() + pos, m_Sektor);
             if (groesse >= 0 && strom.size() >= groesse)
                 break;
             s = m_Fat.at(s);
         }
         if (groesse >= 0) {
-            if (strom.size() < groesse)
+            if (strom.size() < groesse) {
+                grund = QStringLiteral("eine Sektorkette endet vor dem Ende ihres Datenstroms");
                 return std::nullopt;
+            }
             strom.truncate(groesse);
         }
         return strom;
@@ -462,6 +546,7 @@ private:
     int m_Sektor = 512;
     int m_MiniSektor = 64;
     quint32 m_MiniGrenze = 4096;
+    qsizetype m_Sektoren = 0; // whole sectors in the file after the header
     QList<quint32> m_Fat;
     QList<quint32> m_MiniFat;
     QByteArray m_Verzeichnis;
@@ -617,16 +702,21 @@ bool LeseFehler(QString& grund, const QString& text)
 
 } // namespace
 
-bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
+namespace {
+
+bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
 {
     zeilen.clear();
     TVerbund verbund;
     if (!verbund.Oeffne(datei, grund))
         return false;
+    QString stromGrund;
     const std::optional<QByteArray> mappe =
-        verbund.Strom({QStringLiteral("Workbook"), QStringLiteral("Book")});
+        verbund.Strom({QStringLiteral("Workbook"), QStringLiteral("Book")}, stromGrund);
     if (!mappe)
-        return LeseFehler(grund, QStringLiteral("die Datei enthält keine Arbeitsmappe"));
+        return LeseFehler(grund, stromGrund.isEmpty()
+                                     ? QStringLiteral("die Datei enthält keine Arbeitsmappe")
+                                     : stromGrund);
 
     // The records in order; a record whose length runs past the stream ends the list there.
     QList<TSatz> saetze;
@@ -675,12 +765,24 @@ bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString&
         return LeseFehler(grund,
                           QStringLiteral("das Tabellenblatt liegt außerhalb der Arbeitsmappe"));
 
+    // Only the cells the sheet holds are kept here (as many as it has records at most); the
+    // rectangle up to the last of them is filled only once it is known to fit the limits.
     QMap<std::pair<int, int>, QString> zellen;
     int letzteZeile = -1, letzteSpalte = -1;
+    QString zellGrund;
     const auto setze = [&](int zeile, int spalte, const QString& wert) {
+        if (spalte >= kXlsMaxSpalten) {
+            zellGrund = QStringLiteral("Zelle %1/%2 liegt außerhalb der %3 Spalten eines "
+                                       "Excel-97-2003-Blatts")
+                            .arg(zeile + 1)
+                            .arg(spalte + 1)
+                            .arg(kXlsMaxSpalten);
+            return false;
+        }
         zellen.insert({zeile, spalte}, wert);
         letzteZeile = std::max(letzteZeile, zeile);
         letzteSpalte = std::max(letzteSpalte, spalte);
+        return true;
     };
     bool formelText = false;
     int formelZeile = 0, formelSpalte = 0;
@@ -690,7 +792,8 @@ bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString&
         if (s.Typ == 0x000A)
             break;
         if (s.Typ == 0x0207 && formelText) { // the text a formula left
-            setze(formelZeile, formelSpalte, LabelText(QByteArray(6, '\0') + d));
+            if (!setze(formelZeile, formelSpalte, LabelText(QByteArray(6, '\0') + d)))
+                return LeseFehler(grund, zellGrund);
             formelText = false;
             continue;
         }
@@ -699,6 +802,7 @@ bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString&
             continue;
         const int zeile = Lies16(d, 0);
         const int spalte = Lies16(d, 2);
+        bool ok = true;
         switch (s.Typ) {
         case 0x00FD: // LABELSST
             if (d.size() >= 10) {
@@ -708,23 +812,23 @@ bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString&
                                       QStringLiteral("Zelle %1/%2 nennt einen fehlenden Text")
                                           .arg(zeile + 1)
                                           .arg(spalte + 1));
-                setze(zeile, spalte, texte.at(nummer));
+                ok = setze(zeile, spalte, texte.at(nummer));
             }
             break;
         case 0x0204: // LABEL
-            setze(zeile, spalte, LabelText(d));
+            ok = setze(zeile, spalte, LabelText(d));
             break;
         case 0x0203: // NUMBER
             if (d.size() >= 14)
-                setze(zeile, spalte, ZahlText(Gleitzahl(d, 6)));
+                ok = setze(zeile, spalte, ZahlText(Gleitzahl(d, 6)));
             break;
         case 0x027E: // RK
             if (d.size() >= 10)
-                setze(zeile, spalte, ZahlText(RkWert(Lies32(d, 6))));
+                ok = setze(zeile, spalte, ZahlText(RkWert(Lies32(d, 6))));
             break;
         case 0x00BD: // MULRK: several RK cells of one row
-            for (qsizetype pos = 4, c = spalte; pos + 6 <= d.size() - 2; pos += 6, ++c)
-                setze(zeile, int(c), ZahlText(RkWert(Lies32(d, pos + 2))));
+            for (qsizetype pos = 4, c = spalte; ok && pos + 6 <= d.size() - 2; pos += 6, ++c)
+                ok = setze(zeile, int(c), ZahlText(RkWert(Lies32(d, pos + 2))));
             break;
         case 0x0006: // FORMULA: its cached value
             if (d.size() >= 14) {
@@ -733,26 +837,52 @@ bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString&
                     formelZeile = zeile;
                     formelSpalte = spalte;
                 } else if (Lies16(d, 12) != 0xFFFF) {
-                    setze(zeile, spalte, ZahlText(Gleitzahl(d, 6)));
+                    ok = setze(zeile, spalte, ZahlText(Gleitzahl(d, 6)));
                 }
             }
             break;
         default:
             break;
         }
+        if (!ok)
+            return LeseFehler(grund, zellGrund);
     }
-    for (int r = 0; r <= letzteZeile; ++r) {
-        QStringList zeile;
-        for (int c = 0; c <= letzteSpalte; ++c)
-            zeile << zellen.value({r, c});
-        zeilen << zeile;
-    }
+    if (qint64(letzteZeile + 1) * (letzteSpalte + 1) > kXlsMaxZellen)
+        return LeseFehler(grund, QStringLiteral("die Tabelle reicht bis Zeile %1, Spalte %2: das "
+                                                "sind mehr als %3 Zellen, so viele hat keine "
+                                                "Eigenschaftsliste")
+                                     .arg(letzteZeile + 1)
+                                     .arg(letzteSpalte + 1)
+                                     .arg(kXlsMaxZellen));
+    zeilen.reserve(letzteZeile + 1);
+    for (int r = 0; r <= letzteZeile; ++r)
+        zeilen << QStringList(letzteSpalte + 1);
+    for (auto it = zellen.cbegin(); it != zellen.cend(); ++it)
+        zeilen[it.key().first][it.key().second] = it.value();
     return true;
 }
 
-QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen)
+} // namespace
+
+bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
 {
-    return VerbundDatei(Arbeitsmappe(blattName, zeilen));
+    // What the file claims is held to its size and the limits above; this is the last guard
+    // for a machine short of memory.
+    try {
+        return LeseXlsSelbstRoh(datei, zeilen, grund);
+    } catch (const std::bad_alloc&) {
+        zeilen.clear();
+        grund = QStringLiteral("zu wenig Speicher, um die Datei zu lesen");
+        return false;
+    }
+}
+
+QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen,
+                      QStringList* gekuerzt)
+{
+    if (gekuerzt)
+        gekuerzt->clear();
+    return VerbundDatei(Arbeitsmappe(blattName, zeilen, gekuerzt));
 }
 
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler)
