@@ -62,8 +62,10 @@ public:
     TZipPaket(const TZipPaket&) = delete;
     TZipPaket& operator=(const TZipPaket&) = delete;
 
-    // Opens the file read-only; false with a German reason.
-    bool Oeffne(const QString& datei, QString& fehler);
+    // Opens the file read-only; false with a German reason. An archive whose end record claims
+    // more entries than the limit allows is refused before its directory is read.
+    bool Oeffne(const QString& datei, QString& fehler,
+                const TZipGrenzen& grenzen = TZipGrenzen::AusEinstellungen());
     void Schliesse();
     QString Datei() const { return m_Datei; }
 
