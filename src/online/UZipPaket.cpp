@@ -567,7 +567,8 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
 bool TZipEntpacker::Uebernehme(QString& fehler)
 {
     bool alleOk = true;
-    for (const std::unique_ptr<TAuftrag>& auftrag : m_Auftraege) {
+    qint64 fertig = 0;
+    for (std::unique_ptr<TAuftrag>& auftrag : m_Auftraege) {
         const QString bereich = auftrag->Bereich->path();
         if (!QDir().mkpath(auftrag->Ziel)) {
             fehler = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(auftrag->Ziel);
@@ -602,6 +603,9 @@ bool TZipEntpacker::Uebernehme(QString& fehler)
                 alleOk = false;
             }
         }
+        auftrag.reset(); // its temporary folder goes now, so that progress counts that too
+        if (UebernahmeFortschritt)
+            UebernahmeFortschritt(++fertig, qint64(m_Auftraege.size()));
     }
     m_Auftraege.clear();
     return alleOk;

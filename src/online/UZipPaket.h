@@ -134,6 +134,9 @@ public:
     TEntpackFortschritt Fortschritt;
     // Told after each entry of a job was written (files and folders); false cancels.
     std::function<bool()> EintragFertig;
+    // Told by Uebernehme after each job was moved into place and its temporary folder removed:
+    // jobs done, of all. Moving cannot be cancelled (what is moved stays).
+    std::function<void(qint64 fertig, qint64 gesamt)> UebernahmeFortschritt;
 
 private:
     struct TAuftrag;

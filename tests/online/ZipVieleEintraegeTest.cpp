@@ -233,8 +233,8 @@ TEST_F(ZipVieleEintraege, UnderTheLimitTenThousandEntriesImportWithProgressByEnt
                   fall.Pakete * (fall.DateienJePaket + 1))
             << fall.Fall;
         ASSERT_FALSE(gesehen.isEmpty()) << fall.Fall << ": no progress shown";
-        EXPECT_TRUE(gesehen.last().contains(QStringLiteral("von 10000 Dateien")))
-            << fall.Fall << ": " << gesehen.last().toStdString();
+        EXPECT_FALSE(gesehen.filter(QStringLiteral("von 10000 Dateien")).isEmpty())
+            << fall.Fall << ": " << gesehen.join(u'|').toStdString();
         EXPECT_GT(hoechsterWert, 0) << fall.Fall;
         std::printf("[ Messung ] %s: lesen %lld ms, importieren %lld ms, %lld Fortschrittstexte\n",
                     fall.Fall, static_cast<long long>(lesenMs), static_cast<long long>(importMs),
