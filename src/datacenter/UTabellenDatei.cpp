@@ -8,6 +8,7 @@
 #include <freexl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -694,6 +695,15 @@ QString LabelText(const QByteArray& d)
     return text;
 }
 
+QString ZuVieleZellen(int zeilen, int spalten)
+{
+    return QStringLiteral("die Tabelle reicht bis Zeile %1, Spalte %2: das sind mehr als %3 "
+                          "Zellen, so viele hat keine Eigenschaftsliste")
+        .arg(zeilen)
+        .arg(spalten)
+        .arg(kXlsMaxZellen);
+}
+
 bool LeseFehler(QString& grund, const QString& text)
 {
     grund = text;
@@ -704,7 +714,9 @@ bool LeseFehler(QString& grund, const QString& text)
 
 namespace {
 
-bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
+// `fortsetzung` (when given) tells whether the shared strings go on in CONTINUE records.
+bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund,
+                      bool* fortsetzung)
 {
     zeilen.clear();
     TVerbund verbund;
@@ -747,6 +759,8 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
         QList<QByteArray> teile{s.Daten.mid(8)};
         for (int k = i + 1; k < saetze.size() && saetze.at(k).Typ == 0x003C; ++k)
             teile << saetze.at(k).Daten;
+        if (fortsetzung && teile.size() > 1)
+            *fortsetzung = true;
         TTeile leser(teile);
         for (quint32 n = 0; n < anzahl; ++n) {
             const std::optional<QString> text = leser.Text();
@@ -848,12 +862,7 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
             return LeseFehler(grund, zellGrund);
     }
     if (qint64(letzteZeile + 1) * (letzteSpalte + 1) > kXlsMaxZellen)
-        return LeseFehler(grund, QStringLiteral("die Tabelle reicht bis Zeile %1, Spalte %2: das "
-                                                "sind mehr als %3 Zellen, so viele hat keine "
-                                                "Eigenschaftsliste")
-                                     .arg(letzteZeile + 1)
-                                     .arg(letzteSpalte + 1)
-                                     .arg(kXlsMaxZellen));
+        return LeseFehler(grund, ZuVieleZellen(letzteZeile + 1, letzteSpalte + 1));
     zeilen.reserve(letzteZeile + 1);
     for (int r = 0; r <= letzteZeile; ++r)
         zeilen << QStringList(letzteSpalte + 1);
@@ -864,17 +873,27 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
 
 } // namespace
 
-bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
+namespace {
+
+bool LeseXlsSelbstGeschuetzt(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund,
+                             bool* fortsetzung)
 {
     // What the file claims is held to its size and the limits above; this is the last guard
     // for a machine short of memory.
     try {
-        return LeseXlsSelbstRoh(datei, zeilen, grund);
+        return LeseXlsSelbstRoh(datei, zeilen, grund, fortsetzung);
     } catch (const std::bad_alloc&) {
         zeilen.clear();
         grund = QStringLiteral("zu wenig Speicher, um die Datei zu lesen");
         return false;
     }
+}
+
+} // namespace
+
+bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
+{
+    return LeseXlsSelbstGeschuetzt(datei, zeilen, grund, nullptr);
 }
 
 QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen,
@@ -888,6 +907,24 @@ QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler)
 {
     zeilen.clear();
+    // Our own reader goes first. libfreexl does not join a text cut into a CONTINUE record
+    // (every text above about 4,100 characters, which our own export writes so): it refuses
+    // such a file or, depending on where the cuts fall, reads wrong texts without a word. A
+    // workbook whose shared strings go on so is therefore taken from our reader; any other
+    // from libfreexl (which also shows dates as dates), or from ours when libfreexl refuses.
+    QList<QStringList> eigene;
+    QString eigenerGrund;
+    bool fortsetzung = false;
+    bool eigenOk = false;
+    {
+        QFile f(datei);
+        if (f.open(QIODevice::ReadOnly))
+            eigenOk = LeseXlsSelbstGeschuetzt(f.readAll(), eigene, eigenerGrund, &fortsetzung);
+    }
+    if (eigenOk && fortsetzung) {
+        zeilen = std::move(eigene);
+        return true;
+    }
     const void* handle = nullptr;
     const QByteArray pfad = QFile::encodeName(datei);
     const int offen = freexl_open(pfad.constData(), &handle);
@@ -896,17 +933,15 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
             freexl_close(handle);
         handle = nullptr;
     };
-    // libfreexl refuses a text that goes on in a CONTINUE record (every text above about 4,100
-    // characters, which our own export writes so): such a file is read by our own reader, and
-    // its reason names what is wrong when that cannot read it either.
+    // A file libfreexl refuses is what our reader made of it; our reason names what is wrong
+    // when that could not read it either.
     const auto fehlt = [&](const QString& grund) {
         schliesse();
         zeilen.clear();
-        QFile f(datei);
-        QString eigenerGrund;
-        if (f.open(QIODevice::ReadOnly) && LeseXlsSelbst(f.readAll(), zeilen, eigenerGrund))
+        if (eigenOk) {
+            zeilen = std::move(eigene);
             return true;
-        zeilen.clear();
+        }
         fehler = QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) gelesen "
                                 "werden: %2")
                      .arg(datei, eigenerGrund.isEmpty() ? grund : eigenerGrund);
@@ -922,6 +957,9 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &anzahlZeilen, &anzahlSpalten) != FREEXL_OK)
         return fehlt(QStringLiteral("das erste Tabellenblatt ist nicht lesbar"));
+    // The sheet's own dimensions are filled cell by cell: held to the same limit as ours.
+    if (qint64(anzahlZeilen) * anzahlSpalten > kXlsMaxZellen)
+        return fehlt(ZuVieleZellen(int(std::min<unsigned>(anzahlZeilen, INT_MAX)), anzahlSpalten));
     for (unsigned int r = 0; r < anzahlZeilen; ++r) {
         QStringList zeile;
         for (unsigned short c = 0; c < anzahlSpalten; ++c) {

@@ -23,9 +23,10 @@ QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen
                       QStringList* gekuerzt = nullptr);
 
 // The cells of the first sheet of an .xls file as texts, row by row (numbers as the sheet shows
-// them, without a trailing ".0"). A file libfreexl refuses is read by LeseXlsSelbst (texts of
-// any length). False with a German message naming the file and the reason when neither can read
-// it as an Excel 97-2003 file.
+// them, without a trailing ".0"). A workbook whose shared strings go on in CONTINUE records
+// (texts above about 4,100 characters), and a file libfreexl refuses, are read by LeseXlsSelbst
+// (texts of any length); libfreexl reads the others. False with a German message naming the
+// file and the reason when neither can read it as an Excel 97-2003 file.
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler);
 
 // What a sheet of the format holds, and what a table read back may hold in all (rows up to the

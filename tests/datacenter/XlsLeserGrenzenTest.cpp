@@ -130,6 +130,17 @@ std::vector<TKaputteMappe> KaputteMappen()
     }
     faelle.push_back(
         {"cell at row 65,536, column 256", ZelleVerschoben(65535, 255), "mehr als 100000 Zellen"});
+    {
+        // The same with the sheet's dimensions saying so: libfreexl takes it, and is held to the
+        // same limit.
+        QByteArray b = ZelleVerschoben(65535, 255);
+        const qsizetype dim = b.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+        EXPECT_GT(dim, 0);
+        SetzeWort(b, dim + 4 + 4, 65536);
+        qToLittleEndian(quint16(256), b.data() + dim + 4 + 10);
+        faelle.push_back(
+            {"cell at row 65,536, column 256 within the dimensions", b, "mehr als 100000 Zellen"});
+    }
     faelle.push_back({"cell at column 65,536", ZelleVerschoben(2, 65535),
                       "Zelle 3/65536 liegt außerhalb der 256 Spalten"});
     return faelle;
