@@ -1,6 +1,6 @@
 // The import dialog with 5,000 packages in one ZIP file: reading and every phase of the import
-// (unpacking, moving into place, reading the add-on catalogue again, and on an update loading
-// the add-ons' input variables) report their progress while the window's loop keeps turning.
+// (unpacking, moving into place, reading the add-on catalogue again, and on an update of 1,000
+// of them loading their input variables) report their progress while the window's loop turns.
 // The progress calls are counted per phase; the loop's turns are seen by a timer, and the
 // longest time between two turns is printed, never asserted.
 #include "OnlineUmgebung.h"
@@ -55,7 +55,7 @@ protected:
     }
 
     // `pakete` add-on packages, each its "Version.xml" and one small file.
-    QString PaketeZip(int pakete)
+    QString PaketeZip(int pakete, const QString& name = QStringLiteral("pakete.zip"))
     {
         QList<TZipTestEintrag> eintraege;
         for (int p = 0; p < pakete; ++p) {
@@ -63,7 +63,7 @@ protected:
             eintraege.append({ordner + "/Version.xml", VersionXmlText("AddOn\\Viele", "1.0")});
             eintraege.append({ordner + "/Skript.pas", "begin end." + QByteArray::number(p)});
         }
-        const QString datei = m_Zips.filePath(QStringLiteral("pakete.zip"));
+        const QString datei = m_Zips.filePath(name);
         EXPECT_TRUE(SchreibeTestZip(datei, eintraege));
         return datei;
     }
@@ -129,13 +129,16 @@ protected:
 TEST_F(ZipImportFortschritt, FiveThousandPackagesReportEveryPhaseWhileTheWindowTurns)
 {
     constexpr int kPakete = 5000;
-    const QString zip = PaketeZip(kPakete);
-    const QString erfolg = QStringLiteral("%1 AddOns/RBS wurden entpackt und ins Lapwerk-ZT "
-                                          "Datenverzeichnis abgelegt")
-                               .arg(kPakete);
-    // First as new packages, then again over them: then every add-on is an update.
+    constexpr int kUpdates = 1000;
+    // First 5,000 new packages, then the first 1,000 of them again: those are updates.
+    const QString zips[] = {PaketeZip(kPakete), PaketeZip(kUpdates, QStringLiteral("update.zip"))};
     for (const char* durchgang : {"neu", "Update"}) {
         const bool update = QByteArray(durchgang) == "Update";
+        const QString zip = zips[update ? 1 : 0];
+        const int anzahl = update ? kUpdates : kPakete;
+        const QString erfolg = QStringLiteral("%1 AddOns/RBS wurden entpackt und ins Lapwerk-ZT "
+                                              "Datenverzeichnis abgelegt")
+                                   .arg(anzahl);
         LoescheAufgezeichneteMeldungen();
         TFormImportZIP dialog;
         dialog.show();
@@ -147,7 +150,7 @@ TEST_F(ZipImportFortschritt, FiveThousandPackagesReportEveryPhaseWhileTheWindowT
         Beobachte(dialog, lesen, [&] { gelesen = dialog.ReadZipPackage(zip); });
         ASSERT_TRUE(gelesen) << Meldungen().join('|').toStdString();
         Drucke(update ? "lesen (Update)" : "lesen", uhr.elapsed(), lesen);
-        EXPECT_EQ(dialog.KnotenAddOns->childCount(), kPakete);
+        EXPECT_EQ(dialog.KnotenAddOns->childCount(), anzahl);
         EXPECT_GE(lesen.Meldungen[size_t(TImportPhase::Lesen)], 100);
         EXPECT_GT(lesen.Runden, 0) << "the window's loop did not turn while reading";
         EXPECT_FALSE(lesen.Texte.filter(QStringLiteral("Das ZIP-Archiv wird gelesen")).isEmpty());

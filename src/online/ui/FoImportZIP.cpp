@@ -191,7 +191,10 @@ void TFormImportZIP::btnSaveClick()
         if (anzahl >= 0 || Import.Uebernommen)
             katalog = Import.ScanneKatalog();
     });
+    // Reset as well as hidden: the dialog's own show timer must not bring it back over the
+    // info box.
     m_Fortschritt->hide();
+    m_Fortschritt->reset();
     Import.Abschliessen(anzahl, fehler, std::move(katalog));
     BeendeLauf();
     accept();
