@@ -1,10 +1,9 @@
 #include "online/ui/FoImportZIP.h"
 
-#include "core/ui/FMainSymbole.h"
-#include "screens/ui/FoHoleNeuenScreen.h"
-
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
+#include "core/ui/FMainSymbole.h"
+#include "screens/ui/FoHoleNeuenScreen.h"
 #include "scripting/UAddOnRBSManager.h"
 
 #include <QCheckBox>
