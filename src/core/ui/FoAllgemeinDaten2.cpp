@@ -45,8 +45,8 @@ QString SchreibGrund(QString grund)
           QStringLiteral("Unable to fetch row")})
         if (grund.endsWith(lesen))
             grund = grund.chopped(lesen.size()).trimmed();
-    return grund + QStringLiteral("\n\nIst der Datenträger voll oder fehlt die "
-                                  "Schreibberechtigung?");
+    return (grund.isEmpty() ? QString() : grund + QStringLiteral("\n\n")) +
+           QStringLiteral("Ist der Datenträger voll oder fehlt die Schreibberechtigung?");
 }
 
 const QString SchluesselStrafpunkte = QStringLiteral("\\Software\\LapwerkV2\\Strafpunkte");
