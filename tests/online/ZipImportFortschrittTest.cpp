@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -28,13 +29,26 @@ constexpr int kPhasen = 5;
 const char* const kPhasenNamen[kPhasen] = {"Lesen", "Entpacken", "Uebernehmen", "Katalog",
                                            "Eingaben"};
 
-// The progress calls of each phase (on whatever thread they come) and the window loop's turns.
+// The phase whose progress text is shown; kPhasen while none is.
+int PhaseVonText(const QString& text)
+{
+    static const char* const anfaenge[kPhasen] = {
+        "Das ZIP-Archiv wird gelesen", "Die Pakete werden entpackt",
+        "Die Pakete werden an ihren Platz", "Der AddOn-Katalog", "Die Eingaben der AddOns"};
+    for (int p = 0; p < kPhasen; ++p)
+        if (text.startsWith(QString::fromUtf8(anfaenge[p])))
+            return p;
+    return kPhasen;
+}
+
+// The progress calls of each phase (on whatever thread they come), and the window loop's turns
+// and longest pause while each phase's text was shown (the last entry: while none was).
 struct TFortschrittsZaehler
 {
     std::array<std::atomic<int>, kPhasen> Meldungen{};
     int Runden = 0;
-    qint64 LaengstePauseMs = 0;
-    QString LaengstePauseBei;
+    std::array<int, kPhasen + 1> RundenJePhase{};
+    std::array<qint64, kPhasen + 1> PauseJePhaseMs{};
     QStringList Texte;
 };
 
@@ -84,12 +98,10 @@ protected:
             const QString text = f && f->isVisible() ? f->labelText() : QString();
             if (!text.isEmpty() && (z.Texte.isEmpty() || z.Texte.last() != text))
                 z.Texte << text;
+            const size_t phase = size_t(PhaseVonText(text));
             ++z.Runden;
-            if (uhr.elapsed() > z.LaengstePauseMs) {
-                z.LaengstePauseMs = uhr.elapsed();
-                z.LaengstePauseBei = text.section(QStringLiteral(" …"), 0, 0);
-            }
-            uhr.restart();
+            ++z.RundenJePhase[phase];
+            z.PauseJePhaseMs[phase] = std::max(z.PauseJePhaseMs[phase], uhr.restart());
         });
         wache.start(5);
         schritt();
@@ -99,16 +111,16 @@ protected:
 
     static void Drucke(const char* was, qint64 ms, const TFortschrittsZaehler& z)
     {
-        QStringList meldungen;
-        for (int p = 0; p < kPhasen; ++p)
-            meldungen << QStringLiteral("%1 %2")
-                             .arg(QLatin1String(kPhasenNamen[p]))
-                             .arg(z.Meldungen[size_t(p)].load());
-        std::printf("[ Messung ] %s: %lld ms, %d Runden der Ereignisschleife, längste Pause "
-                    "%lld ms (%s); Fortschrittsmeldungen: %s\n",
-                    was, static_cast<long long>(ms), z.Runden,
-                    static_cast<long long>(z.LaengstePauseMs), qPrintable(z.LaengstePauseBei),
-                    qPrintable(meldungen.join(QStringLiteral(", "))));
+        QStringList phasen;
+        for (int p = 0; p <= kPhasen; ++p)
+            phasen << QStringLiteral("%1: %2 Meldungen, %3 Runden, längste Pause %4 ms")
+                          .arg(QLatin1String(p < kPhasen ? kPhasenNamen[p] : "ohne Anzeige"))
+                          .arg(p < kPhasen ? z.Meldungen[size_t(p)].load() : 0)
+                          .arg(z.RundenJePhase[size_t(p)])
+                          .arg(z.PauseJePhaseMs[size_t(p)]);
+        std::printf("[ Messung ] %s: %lld ms, %d Runden der Ereignisschleife; %s\n", was,
+                    static_cast<long long>(ms), z.Runden,
+                    qPrintable(phasen.join(QStringLiteral("; "))));
     }
 
     int PaketeInstalliert() const
@@ -152,7 +164,8 @@ TEST_F(ZipImportFortschritt, FiveThousandPackagesReportEveryPhaseWhileTheWindowT
         Drucke(update ? "lesen (Update)" : "lesen", uhr.elapsed(), lesen);
         EXPECT_EQ(dialog.KnotenAddOns->childCount(), anzahl);
         EXPECT_GE(lesen.Meldungen[size_t(TImportPhase::Lesen)], 100);
-        EXPECT_GT(lesen.Runden, 0) << "the window's loop did not turn while reading";
+        EXPECT_GT(lesen.RundenJePhase[size_t(TImportPhase::Lesen)], 0)
+            << "the window's loop did not turn while reading";
         EXPECT_FALSE(lesen.Texte.filter(QStringLiteral("Das ZIP-Archiv wird gelesen")).isEmpty());
 
         TFortschrittsZaehler import;
@@ -165,7 +178,8 @@ TEST_F(ZipImportFortschritt, FiveThousandPackagesReportEveryPhaseWhileTheWindowT
         ASSERT_TRUE(AddOnRBSManager);
         EXPECT_EQ(AddOnRBSManager->Count(), kPakete) << durchgang;
         EXPECT_TRUE(AddOnRBSManager->AddOnSeiteVeraltet);
-        EXPECT_GT(import.Runden, 0) << "the window's loop did not turn while importing";
+        EXPECT_GT(import.RundenJePhase[size_t(TImportPhase::Entpacken)], 0)
+            << "the window's loop did not turn while unpacking";
         // Unpacking and moving are told many times, the catalogue once as it starts; the input
         // variables only on the update, many times.
         EXPECT_GE(import.Meldungen[size_t(TImportPhase::Entpacken)], 100) << durchgang;
