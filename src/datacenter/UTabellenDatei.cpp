@@ -2,14 +2,13 @@
 
 #include <QFile>
 #include <QHash>
-#include <QMap>
 #include <QtEndian>
 
 #include <freexl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -95,6 +94,20 @@ QByteArray Format(bool stil)
     return d;
 }
 
+// "Zeile 3 (Motor), Spalte Wert: 40000 Zeichen": the row named by its first cell, the column by
+// the header row's cell, where those hold a text.
+QString XlsGekuerztText(const QList<QStringList>& zeilen, int r, int c)
+{
+    const QString satz = zeilen.at(r).value(0).left(60);
+    const QString feld = r > 0 ? zeilen.at(0).value(c).left(60) : QString();
+    return QStringLiteral("Zeile %1%2, Spalte %3%4: %5 Zeichen")
+        .arg(r + 1)
+        .arg(c > 0 && !satz.isEmpty() ? QStringLiteral(" (%1)").arg(satz) : QString())
+        .arg(c + 1)
+        .arg(feld.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(feld))
+        .arg(zeilen.at(r).at(c).size());
+}
+
 // The shared strings: each text once, split into CONTINUE records as BIFF8 asks (a text cut
 // between two records goes on after a new options byte).
 QList<QByteArray> Zeichenketten(const QStringList& texte, int anzahlZellen)
@@ -132,7 +145,8 @@ QList<QByteArray> Zeichenketten(const QStringList& texte, int anzahlZellen)
     return saetze;
 }
 
-QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeilen)
+QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeilen,
+                        QStringList* gekuerzt)
 {
     // Texts are cells 0xFFFF columns wide at most and 32,767 characters long at most.
     QStringList texte;
@@ -150,9 +164,11 @@ QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeil
         const int n = int(std::min<qsizetype>(zeile.size(), 256));
         spalten = std::max(spalten, n);
         for (int c = 0; c < n; ++c) {
-            const QString text = zeile.at(c).left(32767);
+            const QString text = zeile.at(c).left(kXlsMaxText);
             if (text.isEmpty())
                 continue;
+            if (gekuerzt && text.size() < zeile.at(c).size())
+                *gekuerzt << XlsGekuerztText(zeilen, r, c);
             auto it = nummer.constFind(text);
             if (it == nummer.constEnd()) {
                 it = nummer.insert(text, quint32(texte.size()));
@@ -309,455 +325,37 @@ QString HtmlText(const QString& text)
     return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }
 
-// A number as the sheet shows it: whole numbers without ".0".
-QString ZahlText(double wert)
-{
-    return QString::number(wert, 'g', 15);
-}
-
 } // namespace
 
-namespace {
-
-// --- reading: our own BIFF8 reader for what libfreexl refuses ------------------------------
-
-quint16 Lies16(const QByteArray& b, qsizetype pos)
+QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen,
+                      QStringList* gekuerzt)
 {
-    return qFromLittleEndian<quint16>(b.constData() + pos);
-}
-
-quint32 Lies32(const QByteArray& b, qsizetype pos)
-{
-    return qFromLittleEndian<quint32>(b.constData() + pos);
-}
-
-// --- the compound file ----------------------------------------------------------------------
-
-class TVerbund
-{
-public:
-    bool Oeffne(const QByteArray& datei, QString& grund)
-    {
-        m_Datei = datei;
-        if (datei.size() < 512 || !datei.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-            return Abbruch(grund, QStringLiteral("keine Excel-97-2003-Datei (Kennung fehlt)"));
-        const quint16 shift = Lies16(datei, 0x1E);
-        const quint16 miniShift = Lies16(datei, 0x20);
-        if (shift < 7 || shift > 16 || miniShift > shift)
-            return Abbruch(grund, QStringLiteral("der Dateikopf ist beschädigt"));
-        m_Sektor = 1 << shift;
-        m_MiniSektor = 1 << miniShift;
-        m_MiniGrenze = Lies32(datei, 0x38);
-        // The FAT's sectors: 109 in the header, the rest in the DIFAT chain.
-        QList<quint32> fatSektoren;
-        for (int i = 0; i < 109; ++i) {
-            const quint32 s = Lies32(datei, 0x4C + 4 * i);
-            if (s < kFrei - 4)
-                fatSektoren << s;
-        }
-        quint32 difat = Lies32(datei, 0x44);
-        for (int n = 0; difat < kFrei - 4 && n < 1 << 16; ++n) {
-            const qsizetype pos = Start(difat);
-            if (pos < 0)
-                return Abbruch(grund, QStringLiteral("die Sektorliste ist beschädigt"));
-            const int proSektor = m_Sektor / 4 - 1;
-            for (int i = 0; i < proSektor; ++i) {
-                const quint32 s = Lies32(datei, pos + 4 * i);
-                if (s < kFrei - 4)
-                    fatSektoren << s;
-            }
-            difat = Lies32(datei, pos + 4 * proSektor);
-        }
-        for (quint32 s : std::as_const(fatSektoren)) {
-            const qsizetype pos = Start(s);
-            if (pos < 0)
-                return Abbruch(grund, QStringLiteral("die Sektortabelle ist beschädigt"));
-            for (int i = 0; i < m_Sektor / 4; ++i)
-                m_Fat << Lies32(datei, pos + 4 * i);
-        }
-        const std::optional<QByteArray> verzeichnis = Kette(Lies32(datei, 0x30), -1);
-        if (!verzeichnis)
-            return Abbruch(grund, QStringLiteral("das Inhaltsverzeichnis ist beschädigt"));
-        m_Verzeichnis = *verzeichnis;
-        if (const std::optional<QByteArray> miniFat = Kette(Lies32(datei, 0x3C), -1))
-            for (qsizetype i = 0; i + 4 <= miniFat->size(); i += 4)
-                m_MiniFat << Lies32(*miniFat, i);
-        return true;
-    }
-
-    // The stream of that name (compared ignoring letter case), or none.
-    std::optional<QByteArray> Strom(const QStringList& namen) const
-    {
-        std::optional<QByteArray> miniStrom;
-        for (qsizetype e = 0; e + 128 <= m_Verzeichnis.size(); e += 128) {
-            const int laenge = std::min<int>(Lies16(m_Verzeichnis, e + 64), 64);
-            QString name;
-            for (int i = 0; i + 2 < laenge; i += 2)
-                name += QChar(Lies16(m_Verzeichnis, e + i));
-            const quint8 typ = quint8(m_Verzeichnis.at(e + 66));
-            const quint32 start = Lies32(m_Verzeichnis, e + 116);
-            const quint32 groesse = Lies32(m_Verzeichnis, e + 120);
-            if (typ == 5 && !miniStrom)
-                miniStrom = Kette(start, groesse);
-            if (typ != 2 || !namen.contains(name, Qt::CaseInsensitive))
-                continue;
-            if (groesse >= m_MiniGrenze)
-                return Kette(start, groesse);
-            // A small stream lies in the root's mini stream (the root entry comes first).
-            if (!miniStrom)
-                return std::nullopt;
-            QByteArray strom;
-            quint32 s = start;
-            for (int n = 0; s < kFrei - 4 && strom.size() < qsizetype(groesse); ++n) {
-                const qsizetype pos = qsizetype(s) * m_MiniSektor;
-                if (n > m_MiniFat.size() || s >= quint32(m_MiniFat.size()) ||
-                    pos + m_MiniSektor > miniStrom->size())
-                    return std::nullopt;
-                strom.append(miniStrom->mid(pos, m_MiniSektor));
-                s = m_MiniFat.at(s);
-            }
-            if (strom.size() < qsizetype(groesse))
-                return std::nullopt;
-            strom.truncate(groesse);
-            return strom;
-        }
-        return std::nullopt;
-    }
-
-private:
-    static bool Abbruch(QString& grund, const QString& text)
-    {
-        grund = text;
-        return false;
-    }
-    qsizetype Start(quint32 sektor) const
-    {
-        const qsizetype pos = (qsizetype(sektor) + 1) * m_Sektor;
-        return pos + m_Sektor <= m_Datei.size() ? pos : -1;
-    }
-    // The sectors of a chain; groesse < 0 takes the whole chain. None when it leaves the file
-    // or loops.
-    std::optional<QByteArray> Kette(quint32 start, qint64 groesse) const
-    {
-        QByteArray strom;
-        quint32 s = start;
-        for (int n = 0; s < kFrei - 4; ++n) {
-            const qsizetype pos = Start(s);
-            if (pos < 0 || n > m_Fat.size() || s >= quint32(m_Fat.size()))
-                return std::nullopt;
-            strom.append(m_Datei.constData() + pos, m_Sektor);
-            if (groesse >= 0 && strom.size() >= groesse)
-                break;
-            s = m_Fat.at(s);
-        }
-        if (groesse >= 0) {
-            if (strom.size() < groesse)
-                return std::nullopt;
-            strom.truncate(groesse);
-        }
-        return strom;
-    }
-
-    QByteArray m_Datei;
-    int m_Sektor = 512;
-    int m_MiniSektor = 64;
-    quint32 m_MiniGrenze = 4096;
-    QList<quint32> m_Fat;
-    QList<quint32> m_MiniFat;
-    QByteArray m_Verzeichnis;
-};
-
-// --- the workbook's records -----------------------------------------------------------------
-
-struct TSatz
-{
-    quint16 Typ = 0;
-    QByteArray Daten;
-};
-
-// The bodies of a record and the CONTINUE records that follow it, read as one: a text's
-// characters that go on in the next body start there with a new options byte.
-class TTeile
-{
-public:
-    explicit TTeile(QList<QByteArray> teile) : m_Teile(std::move(teile)) {}
-    bool Ende() const { return m_Teil >= m_Teile.size(); }
-    bool Lies(void* ziel, int n)
-    {
-        auto* z = static_cast<char*>(ziel);
-        while (n > 0) {
-            if (!Weiter())
-                return false;
-            const QByteArray& t = m_Teile.at(m_Teil);
-            const int k = int(std::min<qsizetype>(n, t.size() - m_Pos));
-            std::memcpy(z, t.constData() + m_Pos, size_t(k));
-            z += k;
-            m_Pos += k;
-            n -= k;
-        }
-        return true;
-    }
-    std::optional<quint32> Zahl(int bytes)
-    {
-        quint8 b[4] = {0, 0, 0, 0};
-        if (!Lies(b, bytes))
-            return std::nullopt;
-        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-    }
-    bool Ueberspringe(qint64 n)
-    {
-        while (n > 0) {
-            if (!Weiter())
-                return false;
-            const qint64 k = std::min<qint64>(n, m_Teile.at(m_Teil).size() - m_Pos);
-            m_Pos += int(k);
-            n -= k;
-        }
-        return true;
-    }
-    // An XLUnicodeRichExtendedString (the shared strings' form).
-    std::optional<QString> Text()
-    {
-        const auto anzahl = Zahl(2);
-        const auto optionen = Zahl(1);
-        if (!anzahl || !optionen)
-            return std::nullopt;
-        bool breit = *optionen & 0x01;
-        quint32 laeufe = 0, erweitert = 0;
-        if (*optionen & 0x08) {
-            const auto n = Zahl(2);
-            if (!n)
-                return std::nullopt;
-            laeufe = *n;
-        }
-        if (*optionen & 0x04) {
-            const auto n = Zahl(4);
-            if (!n)
-                return std::nullopt;
-            erweitert = *n;
-        }
-        QString text;
-        text.reserve(int(*anzahl));
-        for (quint32 i = 0; i < *anzahl; ++i) {
-            if (m_Teil < m_Teile.size() && m_Pos >= m_Teile.at(m_Teil).size()) {
-                // The characters go on in the next record after an options byte of their own.
-                ++m_Teil;
-                m_Pos = 0;
-                const auto neu = Zahl(1);
-                if (!neu)
-                    return std::nullopt;
-                breit = *neu & 0x01;
-            }
-            const auto c = Zahl(breit ? 2 : 1);
-            if (!c)
-                return std::nullopt;
-            text += QChar(char16_t(*c));
-        }
-        if (!Ueberspringe(qint64(laeufe) * 4 + erweitert))
-            return std::nullopt;
-        return text;
-    }
-
-private:
-    bool Weiter()
-    {
-        while (m_Teil < m_Teile.size() && m_Pos >= m_Teile.at(m_Teil).size()) {
-            ++m_Teil;
-            m_Pos = 0;
-        }
-        return m_Teil < m_Teile.size();
-    }
-    QList<QByteArray> m_Teile;
-    qsizetype m_Teil = 0;
-    int m_Pos = 0;
-};
-
-double RkWert(quint32 rk)
-{
-    double wert;
-    if (rk & 0x02) {
-        wert = double(qint32(rk) >> 2);
-    } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&wert, &bits, sizeof wert);
-    }
-    return rk & 0x01 ? wert / 100.0 : wert;
-}
-
-double Gleitzahl(const QByteArray& b, qsizetype pos)
-{
-    const quint64 bits = qFromLittleEndian<quint64>(b.constData() + pos);
-    double wert;
-    std::memcpy(&wert, &bits, sizeof wert);
-    return wert;
-}
-
-// A LABEL record's XLUnicodeString (16-bit length).
-QString LabelText(const QByteArray& d)
-{
-    if (d.size() < 9)
-        return QString();
-    const quint16 anzahl = Lies16(d, 6);
-    const bool breit = quint8(d.at(8)) & 0x01;
-    QString text;
-    for (quint16 i = 0; i < anzahl; ++i) {
-        const qsizetype pos = 9 + qsizetype(i) * (breit ? 2 : 1);
-        if (pos + (breit ? 2 : 1) > d.size())
-            break;
-        text += breit ? QChar(Lies16(d, pos)) : QChar(quint8(d.at(pos)));
-    }
-    return text;
-}
-
-bool LeseFehler(QString& grund, const QString& text)
-{
-    grund = text;
-    return false;
-}
-
-} // namespace
-
-bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund)
-{
-    zeilen.clear();
-    TVerbund verbund;
-    if (!verbund.Oeffne(datei, grund))
-        return false;
-    const std::optional<QByteArray> mappe =
-        verbund.Strom({QStringLiteral("Workbook"), QStringLiteral("Book")});
-    if (!mappe)
-        return LeseFehler(grund, QStringLiteral("die Datei enthält keine Arbeitsmappe"));
-
-    // The records in order; a record whose length runs past the stream ends the list there.
-    QList<TSatz> saetze;
-    QList<qsizetype> anfang;
-    for (qsizetype pos = 0; pos + 4 <= mappe->size();) {
-        const quint16 typ = Lies16(*mappe, pos);
-        const quint16 laenge = Lies16(*mappe, pos + 2);
-        if (pos + 4 + laenge > mappe->size())
-            return LeseFehler(grund, QStringLiteral("die Arbeitsmappe endet mitten in einem Satz"));
-        anfang << pos;
-        saetze.append({typ, mappe->mid(pos + 4, laenge)});
-        pos += 4 + laenge;
-    }
-
-    // Globals: the first worksheet's place and the shared strings.
-    std::optional<quint32> blattPos;
-    QStringList texte;
-    int i = 0;
-    for (; i < saetze.size(); ++i) {
-        const TSatz& s = saetze.at(i);
-        if (s.Typ == 0x000A)
-            break;
-        if (s.Typ == 0x0085 && s.Daten.size() >= 6 && quint8(s.Daten.at(5)) == 0 && !blattPos)
-            blattPos = Lies32(s.Daten, 0);
-        if (s.Typ != 0x00FC || s.Daten.size() < 8)
-            continue;
-        const quint32 anzahl = Lies32(s.Daten, 4);
-        QList<QByteArray> teile{s.Daten.mid(8)};
-        for (int k = i + 1; k < saetze.size() && saetze.at(k).Typ == 0x003C; ++k)
-            teile << saetze.at(k).Daten;
-        TTeile leser(teile);
-        for (quint32 n = 0; n < anzahl; ++n) {
-            const std::optional<QString> text = leser.Text();
-            if (!text)
-                return LeseFehler(grund, QStringLiteral("die Tabelle der Texte ist nach %1 von %2 "
-                                                        "Texten beschädigt")
-                                             .arg(n)
-                                             .arg(anzahl));
-            texte << *text;
-        }
-    }
-    if (!blattPos)
-        return LeseFehler(grund, QStringLiteral("sie enthält kein Tabellenblatt"));
-    const qsizetype blattSatz = anfang.indexOf(qsizetype(*blattPos));
-    if (blattSatz < 0)
-        return LeseFehler(grund,
-                          QStringLiteral("das Tabellenblatt liegt außerhalb der Arbeitsmappe"));
-
-    QMap<std::pair<int, int>, QString> zellen;
-    int letzteZeile = -1, letzteSpalte = -1;
-    const auto setze = [&](int zeile, int spalte, const QString& wert) {
-        zellen.insert({zeile, spalte}, wert);
-        letzteZeile = std::max(letzteZeile, zeile);
-        letzteSpalte = std::max(letzteSpalte, spalte);
-    };
-    bool formelText = false;
-    int formelZeile = 0, formelSpalte = 0;
-    for (qsizetype k = blattSatz + 1; k < saetze.size(); ++k) {
-        const TSatz& s = saetze.at(k);
-        const QByteArray& d = s.Daten;
-        if (s.Typ == 0x000A)
-            break;
-        if (s.Typ == 0x0207 && formelText) { // the text a formula left
-            setze(formelZeile, formelSpalte, LabelText(QByteArray(6, '\0') + d));
-            formelText = false;
-            continue;
-        }
-        formelText = false;
-        if (d.size() < 6)
-            continue;
-        const int zeile = Lies16(d, 0);
-        const int spalte = Lies16(d, 2);
-        switch (s.Typ) {
-        case 0x00FD: // LABELSST
-            if (d.size() >= 10) {
-                const quint32 nummer = Lies32(d, 6);
-                if (nummer >= quint32(texte.size()))
-                    return LeseFehler(grund,
-                                      QStringLiteral("Zelle %1/%2 nennt einen fehlenden Text")
-                                          .arg(zeile + 1)
-                                          .arg(spalte + 1));
-                setze(zeile, spalte, texte.at(nummer));
-            }
-            break;
-        case 0x0204: // LABEL
-            setze(zeile, spalte, LabelText(d));
-            break;
-        case 0x0203: // NUMBER
-            if (d.size() >= 14)
-                setze(zeile, spalte, ZahlText(Gleitzahl(d, 6)));
-            break;
-        case 0x027E: // RK
-            if (d.size() >= 10)
-                setze(zeile, spalte, ZahlText(RkWert(Lies32(d, 6))));
-            break;
-        case 0x00BD: // MULRK: several RK cells of one row
-            for (qsizetype pos = 4, c = spalte; pos + 6 <= d.size() - 2; pos += 6, ++c)
-                setze(zeile, int(c), ZahlText(RkWert(Lies32(d, pos + 2))));
-            break;
-        case 0x0006: // FORMULA: its cached value
-            if (d.size() >= 14) {
-                if (Lies16(d, 12) == 0xFFFF && quint8(d.at(6)) == 0) {
-                    formelText = true;
-                    formelZeile = zeile;
-                    formelSpalte = spalte;
-                } else if (Lies16(d, 12) != 0xFFFF) {
-                    setze(zeile, spalte, ZahlText(Gleitzahl(d, 6)));
-                }
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    for (int r = 0; r <= letzteZeile; ++r) {
-        QStringList zeile;
-        for (int c = 0; c <= letzteSpalte; ++c)
-            zeile << zellen.value({r, c});
-        zeilen << zeile;
-    }
-    return true;
-}
-
-QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen)
-{
-    return VerbundDatei(Arbeitsmappe(blattName, zeilen));
+    if (gekuerzt)
+        gekuerzt->clear();
+    return VerbundDatei(Arbeitsmappe(blattName, zeilen, gekuerzt));
 }
 
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler)
 {
     zeilen.clear();
+    // Our own reader goes first. libfreexl does not join a text cut into a CONTINUE record
+    // (every text above about 4,100 characters, which our own export writes so): it refuses
+    // such a file or, depending on where the cuts fall, reads wrong texts without a word. A
+    // workbook whose shared strings go on so is therefore taken from our reader; any other
+    // from libfreexl (which also shows dates as dates), or from ours when libfreexl refuses.
+    QList<QStringList> eigene;
+    QString eigenerGrund;
+    bool fortsetzung = false;
+    bool eigenOk = false;
+    {
+        QFile f(datei);
+        if (f.open(QIODevice::ReadOnly))
+            eigenOk = LeseXlsSelbst(f.readAll(), eigene, eigenerGrund, &fortsetzung);
+    }
+    if (eigenOk && fortsetzung) {
+        zeilen = std::move(eigene);
+        return true;
+    }
     const void* handle = nullptr;
     const QByteArray pfad = QFile::encodeName(datei);
     const int offen = freexl_open(pfad.constData(), &handle);
@@ -766,17 +364,15 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
             freexl_close(handle);
         handle = nullptr;
     };
-    // libfreexl refuses a text that goes on in a CONTINUE record (every text above about 4,100
-    // characters, which our own export writes so): such a file is read by our own reader, and
-    // its reason names what is wrong when that cannot read it either.
+    // A file libfreexl refuses is what our reader made of it; our reason names what is wrong
+    // when that could not read it either.
     const auto fehlt = [&](const QString& grund) {
         schliesse();
         zeilen.clear();
-        QFile f(datei);
-        QString eigenerGrund;
-        if (f.open(QIODevice::ReadOnly) && LeseXlsSelbst(f.readAll(), zeilen, eigenerGrund))
+        if (eigenOk) {
+            zeilen = std::move(eigene);
             return true;
-        zeilen.clear();
+        }
         fehler = QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) gelesen "
                                 "werden: %2")
                      .arg(datei, eigenerGrund.isEmpty() ? grund : eigenerGrund);
@@ -792,6 +388,10 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &anzahlZeilen, &anzahlSpalten) != FREEXL_OK)
         return fehlt(QStringLiteral("das erste Tabellenblatt ist nicht lesbar"));
+    // The sheet's own dimensions are filled cell by cell: held to the same limit as ours.
+    if (qint64(anzahlZeilen) * anzahlSpalten > kXlsMaxZellen)
+        return fehlt(
+            XlsZuVieleZellen(int(std::min<unsigned>(anzahlZeilen, INT_MAX)), anzahlSpalten));
     for (unsigned int r = 0; r < anzahlZeilen; ++r) {
         QStringList zeile;
         for (unsigned short c = 0; c < anzahlSpalten; ++c) {
@@ -803,7 +403,7 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
                 zeile << QString::number(wert.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                zeile << ZahlText(wert.value.double_value);
+                zeile << XlsZahlText(wert.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:

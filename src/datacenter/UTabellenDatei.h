@@ -1,34 +1,35 @@
 // Tables of texts as spreadsheet and web files: the Excel 97-2003 format (".xls", one sheet in
 // the binary file format that spreadsheet programs read, every cell a text) and an HTML page
 // with one table. The car property grid exports its two columns through these, and reads .xls
-// files back (libfreexl).
+// files back (libfreexl, and our own reader in UXlsLeser.h).
 //
 // Pure functions, any thread.
 #pragma once
+
+#include "datacenter/UXlsLeser.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+// The most characters a cell of an .xls file holds.
+constexpr int kXlsMaxText = 32767;
+
 // The bytes of an .xls file with one sheet of that name (at most 31 characters are kept), the
-// rows top to bottom, each row's texts left to right.
-QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen);
+// rows top to bottom, each row's texts left to right. A text longer than kXlsMaxText is cut
+// there; `gekuerzt` gets a German line for each such cell naming its row (and the row's first
+// text) and its column (and the header row's text), e.g. "Zeile 3 (Motor), Spalte 2 (Wert):
+// 40000 Zeichen".
+QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen,
+                      QStringList* gekuerzt = nullptr);
 
 // The cells of the first sheet of an .xls file as texts, row by row (numbers as the sheet shows
-// them, without a trailing ".0"). A file libfreexl refuses is read by LeseXlsSelbst (texts of
-// any length). False with a German message naming the file and the reason when neither can read
-// it as an Excel 97-2003 file.
+// them, without a trailing ".0"). A workbook whose shared strings go on in CONTINUE records
+// (texts above about 4,100 characters), and a file libfreexl refuses, are read by LeseXlsSelbst
+// (texts of any length); libfreexl reads the others. False with a German message naming the
+// file and the reason when neither can read it as an Excel 97-2003 file.
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler);
-
-// Our own reader of Excel 97-2003 workbooks (BIFF8 in a compound file), for the files libfreexl
-// refuses: it gives up on a shared string that goes on in a CONTINUE record, which every text
-// longer than about 4,100 characters (8,200 in 8-bit form) must do. Takes the first
-// worksheet's texts (shared strings, labels) and numbers (NUMBER, RK, MULRK, a formula's cached
-// value); other cells are empty, dates come as serial numbers. Rows up to the last row and
-// column that hold a value. False with a German reason in grund (what is missing, where the
-// records end early) when the bytes are no such workbook or are damaged.
-bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund);
 
 // An HTML page (UTF-8) with the title as heading and one table: the first row as its head, the
 // others as its body; every text escaped.

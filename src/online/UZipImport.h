@@ -6,7 +6,11 @@
 // unpacks the packages through the one safe extractor (UZipPaket.h) and refreshes the add-on
 // catalogue. Messages go through core/Meldungen.h.
 //
-// Threading: main thread (message boxes, the add-on catalogue).
+// Threading: ReadZipPackage, Entpacke and Importiere run on the window thread (message boxes,
+// the add-on catalogue). The dialog runs the long parts on a thread of its own: LiesPakete,
+// EntpackeStill and ScanneKatalog touch no window and no program-wide object (the data
+// folder's path is passed in), and report through Fortschritt on the thread they run on;
+// Abschliessen then finishes on the window thread. One thread at a time uses an object.
 #pragma once
 
 #include "online/UZipPaket.h"
@@ -15,7 +19,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TAddOnRBSManager;
 
 struct TImportItem
 {
@@ -36,10 +43,20 @@ struct TImportItem
     QString Knotentext() const;
 };
 
+// The steps of reading and importing, in their order.
+enum class TImportPhase {
+    Lesen,       // the packages' "Version.xml" are read (Eintraege: entries looked at)
+    Entpacken,   // entries are written beside their targets
+    Uebernehmen, // the packages are moved into place (Eintraege: packages)
+    Katalog,     // the add-on catalogue is read again (no count)
+    Eingaben,    // the input variables of updated add-ons are loaded (Eintraege: add-ons)
+};
+
 // How far an import is: entries written of all, bytes written of all. Work counts both, an
 // entry as much as 64 KiB (a file costs its own creation however small it is).
 struct TImportStand
 {
+    TImportPhase Phase = TImportPhase::Entpacken;
     qint64 Eintraege = 0;
     qint64 EintraegeGesamt = 0;
     qint64 Bytes = 0;
@@ -64,12 +81,28 @@ public:
     // RBSImportiert when a race screen came. Returns what Entpacke returned.
     int Importiere();
 
+    // ReadZipPackage without messages, for any thread: false with the German message in
+    // `fehler` (empty when Fortschritt cancelled).
+    bool LiesPakete(const QString& zipDatei, const QString& datenPfad, QString& fehler);
+    // Entpacke without messages, for any thread: -1 with the German message in `fehler`.
+    int EntpackeStill(const QString& datenPfad, QString& fehler);
+    // The add-on catalogue read afresh into an object of its own (any thread: the registry's
+    // switches and the system log may be read and written from any), when add-ons came;
+    // nullptr otherwise.
+    std::unique_ptr<TAddOnRBSManager> ScanneKatalog() const;
+    // The rest of Importiere on the window thread, after EntpackeStill gave `anzahl` (and
+    // `fehler`) and ScanneKatalog gave `katalog` (which takes the program-wide catalogue's
+    // place). Tells Fortschritt, on the window thread, while it loads the input variables of
+    // updated add-ons.
+    int Abschliessen(int anzahl, const QString& fehler, std::unique_ptr<TAddOnRBSManager> katalog);
+
     std::vector<TImportItem> Items;
     QString Datei;
     // Rebuilds the race-screen chooser's tree (a window; set by the dialog).
     std::function<void()> RBSImportiert;
-    // Progress of the unpacking (set by the dialog): told after every entry and every block
-    // written, at most about 200 times in all; false cancels.
+    // Progress (set by the dialog), on the thread that does the work: told as a phase starts,
+    // and in reading and unpacking after entries and blocks, at most about 200 times a phase
+    // and always at its end; false cancels (reading and unpacking only).
     std::function<bool(const TImportStand&)> Fortschritt;
     // Set when the unpacking reached the step that moves the items into place.
     bool Uebernommen = false;

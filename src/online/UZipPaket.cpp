@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,6 +140,52 @@ bool UebernimmVorhandenes(const QString& alt, const QString& neu)
     return true;
 }
 
+QString ZuVieleEintraege(qint64 anzahl, qint64 erlaubt)
+{
+    return QStringLiteral("Das ZIP-Archiv hat zu viele Einträge: %1, erlaubt sind %2.")
+               .arg(anzahl)
+               .arg(erlaubt) +
+           kNichtsEntpackt;
+}
+
+// The number of entries the archive's end records claim, read before libzip reads (and
+// allocates for) the central directory. Every end record in the file's last 64 KiB counts, as
+// libzip tries each of them; a ZIP64 end record counts through its locator. The largest claim
+// wins; 0 when the file has none (libzip then tells what is wrong).
+quint64 AngegebeneEintraege(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    constexpr qint64 kEndeLaenge = 22;
+    const qint64 groesse = f.size();
+    const qint64 ab = std::max<qint64>(0, groesse - (kEndeLaenge + 0xFFFF));
+    if (!f.seek(ab))
+        return 0;
+    const QByteArray ende = f.read(groesse - ab);
+    const auto u16 = [](const QByteArray& b, qsizetype pos) {
+        return quint64(qFromLittleEndian<quint16>(b.constData() + pos));
+    };
+    const auto u64 = [](const QByteArray& b, qsizetype pos) {
+        return qFromLittleEndian<quint64>(b.constData() + pos);
+    };
+    quint64 groesste = 0;
+    for (qsizetype pos = ende.indexOf("PK\x05\x06"); pos >= 0 && pos + kEndeLaenge <= ende.size();
+         pos = ende.indexOf("PK\x05\x06", pos + 1)) {
+        groesste = std::max({groesste, u16(ende, pos + 8), u16(ende, pos + 10)});
+        // The ZIP64 locator right before it names where the ZIP64 end record lies.
+        if (pos < 20 || QByteArrayView(ende).sliced(pos - 20, 4) != QByteArrayView("PK\x06\x07"))
+            continue;
+        const quint64 zip64 = u64(ende, pos - 20 + 8);
+        if (groesse < 56 || zip64 > quint64(groesse - 56) || !f.seek(qint64(zip64)))
+            continue;
+        const QByteArray satz = f.read(56);
+        if (satz.size() == 56 && satz.startsWith("PK\x06\x06"))
+            groesste = std::max({groesste, u64(satz, 24), u64(satz, 32)});
+    }
+    return groesste;
+}
+
 } // namespace
 
 TZipGrenzen TZipGrenzen::AusEinstellungen()
@@ -164,9 +211,16 @@ TZipPaket::~TZipPaket()
     Schliesse();
 }
 
-bool TZipPaket::Oeffne(const QString& datei, QString& fehler)
+bool TZipPaket::Oeffne(const QString& datei, QString& fehler, const TZipGrenzen& grenzen)
 {
     Schliesse();
+    // A small file may claim a huge directory: the claim is refused before libzip reads it.
+    if (const quint64 angegeben = AngegebeneEintraege(datei);
+        angegeben > quint64(grenzen.MaxEintraege)) {
+        fehler = ZuVieleEintraege(qint64(std::min<quint64>(angegeben, quint64(1) << 62)),
+                                  grenzen.MaxEintraege);
+        return false;
+    }
     int code = 0;
     m_Zip = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &code);
     if (!m_Zip) {
@@ -328,10 +382,7 @@ bool PruefeGroessen(const TZipPaket& paket, const QList<int>& eintraege, const T
                     QString& fehler)
 {
     if (eintraege.size() > grenzen.MaxEintraege) {
-        fehler = QStringLiteral("Das ZIP-Archiv hat zu viele Einträge: %1, erlaubt sind %2.")
-                     .arg(eintraege.size())
-                     .arg(grenzen.MaxEintraege) +
-                 kNichtsEntpackt;
+        fehler = ZuVieleEintraege(eintraege.size(), grenzen.MaxEintraege);
         return false;
     }
     qint64 summe = 0;
@@ -516,7 +567,8 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
 bool TZipEntpacker::Uebernehme(QString& fehler)
 {
     bool alleOk = true;
-    for (const std::unique_ptr<TAuftrag>& auftrag : m_Auftraege) {
+    qint64 fertig = 0;
+    for (std::unique_ptr<TAuftrag>& auftrag : m_Auftraege) {
         const QString bereich = auftrag->Bereich->path();
         if (!QDir().mkpath(auftrag->Ziel)) {
             fehler = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(auftrag->Ziel);
@@ -551,6 +603,9 @@ bool TZipEntpacker::Uebernehme(QString& fehler)
                 alleOk = false;
             }
         }
+        auftrag.reset(); // its temporary folder goes now, so that progress counts that too
+        if (UebernahmeFortschritt)
+            UebernahmeFortschritt(++fertig, qint64(m_Auftraege.size()));
     }
     m_Auftraege.clear();
     return alleOk;

@@ -62,8 +62,10 @@ public:
     TZipPaket(const TZipPaket&) = delete;
     TZipPaket& operator=(const TZipPaket&) = delete;
 
-    // Opens the file read-only; false with a German reason.
-    bool Oeffne(const QString& datei, QString& fehler);
+    // Opens the file read-only; false with a German reason. An archive whose end record claims
+    // more entries than the limit allows is refused before its directory is read.
+    bool Oeffne(const QString& datei, QString& fehler,
+                const TZipGrenzen& grenzen = TZipGrenzen::AusEinstellungen());
     void Schliesse();
     QString Datei() const { return m_Datei; }
 
@@ -132,6 +134,9 @@ public:
     TEntpackFortschritt Fortschritt;
     // Told after each entry of a job was written (files and folders); false cancels.
     std::function<bool()> EintragFertig;
+    // Told by Uebernehme after each job was moved into place and its temporary folder removed:
+    // jobs done, of all. Moving cannot be cancelled (what is moved stays).
+    std::function<void(qint64 fertig, qint64 gesamt)> UebernahmeFortschritt;
 
 private:
     struct TAuftrag;

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -32,6 +33,21 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A failed write as the user reads it: the database's reason without the SQLite driver's
+// closing words, which are those of a failed read ("Unable to fetch row", in German "Der
+// Datensatz konnte nicht abgeholt werden") for every failed statement, then the question the
+// program asks after every failed write.
+QString SchreibGrund(QString grund)
+{
+    for (const QString& lesen :
+         {QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
+          QStringLiteral("Unable to fetch row")})
+        if (grund.endsWith(lesen))
+            grund = grund.chopped(lesen.size()).trimmed();
+    return (grund.isEmpty() ? QString() : grund + QStringLiteral("\n\n")) +
+           QStringLiteral("Ist der Datenträger voll oder fehlt die Schreibberechtigung?");
+}
 
 const QString SchluesselStrafpunkte = QStringLiteral("\\Software\\LapwerkV2\\Strafpunkte");
 const QString SprachTestText = QStringLiteral("Guten Tag hier spricht Lapwerk-ZT V 3");
@@ -344,13 +360,14 @@ bool TFrmAllgemeineDaten2::Speichern()
     FrameOptionenRennenAllgemein->SpeichereWerte(OptionenQuelleAllgDaten);
     QString fehler;
     if (!SpeichereStrafpunkteItems(m_Strafpunkte, fehler)) {
-        ZeigeFehler(QStringLiteral("Der Strafkatalog konnte nicht gespeichert werden:\n") + fehler);
+        ZeigeFehler(QStringLiteral("Der Strafkatalog konnte nicht gespeichert werden:\n") +
+                    SchreibGrund(fehler));
         return false;
     }
     TObjAllgDaten dokument;
     if (!dokument.Speichern()) {
         ZeigeFehler(QStringLiteral("Die allgemeinen Daten konnten nicht gespeichert werden:\n") +
-                    dokument.LetzterFehler());
+                    SchreibGrund(dokument.LetzterFehler()));
         return false;
     }
     if (RegHelper)

@@ -375,10 +375,13 @@ QString MitEndung(const QString& datei, TEigenschaftenFormat format)
 } // namespace
 
 bool TFrameFahrzeugEigenschaften::Exportiere(const QString& datei, TEigenschaftenFormat format,
-                                             QString& fehler, int* ersetzt) const
+                                             QString& fehler, int* ersetzt,
+                                             QStringList* gekuerzt) const
 {
     if (ersetzt)
         *ersetzt = 0;
+    if (gekuerzt)
+        gekuerzt->clear();
     QByteArray bytes;
     if (format == TEigenschaftenFormat::Text || format == TEigenschaftenFormat::CSV) {
         QList<int> zeilen;
@@ -396,7 +399,7 @@ bool TFrameFahrzeugEigenschaften::Exportiere(const QString& datei, TEigenschafte
         tabelle << QStringList{name ? name->text() : QString(), wert ? wert->text() : QString()};
     }
     bytes = format == TEigenschaftenFormat::XLS
-                ? XlsTabelle(QStringLiteral("Eigenschaften"), tabelle)
+                ? XlsTabelle(QStringLiteral("Eigenschaften"), tabelle, gekuerzt)
                 : HtmlTabelle(QStringLiteral("Fahrzeug Eigenschaften ") + Titel, tabelle);
     return SchreibeDateiSicher(datei, bytes, fehler);
 }
@@ -414,12 +417,18 @@ void TFrameFahrzeugEigenschaften::ExportClick()
     const TEigenschaftenFormat format = FormatVonFilter(filter);
     QString fehler;
     int ersetzt = 0;
-    if (!Exportiere(MitEndung(datei, format), format, fehler, &ersetzt))
+    QStringList gekuerzt;
+    if (!Exportiere(MitEndung(datei, format), format, fehler, &ersetzt, &gekuerzt))
         ZeigeFehler(fehler);
     else if (ersetzt > 0)
         ZeigeWarnung(QStringLiteral("%1 Zeichen gibt es im Windows-Zeichensatz nicht; sie stehen "
                                     "in der Exportdatei als \"?\".")
                          .arg(ersetzt));
+    else if (!gekuerzt.isEmpty())
+        ZeigeWarnung(QStringLiteral("Eine Zelle einer XLS-Datei fasst höchstens %1 Zeichen; "
+                                    "diese Texte stehen gekürzt in der Exportdatei:\n")
+                         .arg(kXlsMaxText) +
+                     gekuerzt.join(QLatin1Char('\n')));
 }
 
 bool TFrameFahrzeugEigenschaften::Importiere(const QString& datei, TEigenschaftenFormat format)

@@ -51,9 +51,10 @@ public:
     // Writes both columns with their head into the file in the format. False with a German
     // message in fehler.
     // ersetzt (when given) gets the number of characters the text and CSV files' windows-1252
-    // lacks; they stand in the file as "?".
+    // lacks; they stand in the file as "?". gekuerzt (when given) gets a line for each value
+    // the .xls file holds cut to its 32,767 characters (XlsTabelle).
     bool Exportiere(const QString& datei, TEigenschaftenFormat format, QString& fehler,
-                    int* ersetzt = nullptr) const;
+                    int* ersetzt = nullptr, QStringList* gekuerzt = nullptr) const;
     // Reads the properties of an export (fixed-width text, CSV or XLS) into the grid, row by
     // row; the template's names win in the first rows. False with a German message.
     bool Importiere(const QString& datei, TEigenschaftenFormat format);

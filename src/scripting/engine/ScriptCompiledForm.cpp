@@ -513,8 +513,9 @@ private:
                 bad(QStringLiteral("Elementtyp ungültig"));
             }
             if (t.kind == TKind::StaticArray) {
-                if (t.high < t.low || t.high - t.low >= kMaxElementsPerType ||
-                    t.low < -(qint64(1) << 40) || t.high > (qint64(1) << 40))
+                // The bounds' range first: only then is their difference sure to fit.
+                if (t.low < -(qint64(1) << 40) || t.high > (qint64(1) << 40) || t.high < t.low ||
+                    t.high - t.low >= kMaxElementsPerType)
                     bad(QStringLiteral("Array-Grenzen ungültig"));
                 elements_[k] = (t.high - t.low + 1) * elements_[size_t(t.elem)];
                 if (elements_[k] > kMaxElementsPerType)

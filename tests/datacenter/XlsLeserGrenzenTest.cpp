@@ -1,0 +1,237 @@
+// Our own .xls reader against damaged workbooks: each shape is made here from the program's own
+// export, changed where the reader must not trust it (sector lists and chains that run in a
+// circle or beyond the file, cells far out), and must be refused with its reason while the
+// process's memory stays close to the file's size. The writer's cut of over-long texts is
+// reported per cell.
+#include "datacenter/UTabellenDatei.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// Resident memory of the process in kB: the peak ("VmHWM:") or the current one ("VmRSS:").
+qint64 XlsSpeicherKb(const char* feld)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith(feld))
+            return zeile.mid(qsizetype(qstrlen(feld))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// How far the peak memory rose while `schritt` ran, in MB. The kernel's peak is reset first
+// where it allows; otherwise the earlier peak is the base (the rise then shows no larger).
+template <class F> qint64 XlsSpeicherAnstiegMb(F schritt)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool zurueck = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const qint64 basis = XlsSpeicherKb(zurueck ? "VmRSS:" : "VmHWM:");
+    schritt();
+    return (XlsSpeicherKb("VmHWM:") - basis) / 1024;
+}
+
+quint32 Wort(const QByteArray& b, qsizetype pos)
+{
+    return qFromLittleEndian<quint32>(b.constData() + pos);
+}
+
+void SetzeWort(QByteArray& b, qsizetype pos, quint32 wert)
+{
+    qToLittleEndian(wert, b.data() + pos);
+}
+
+// The program's own export of a small property list (512-byte sectors: the workbook from
+// sector 0, then the directory, then the FAT).
+QByteArray EigenerExport()
+{
+    return XlsTabelle(QStringLiteral("Eigenschaften"),
+                      {{QStringLiteral("Eigenschaft"), QStringLiteral("Wert")},
+                       {QStringLiteral("Reifen"), QStringLiteral("Ortmann")},
+                       {QStringLiteral("Motor"), QStringLiteral("Sport 21")}});
+}
+
+qsizetype SektorPos(quint32 sektor)
+{
+    return (qsizetype(sektor) + 1) * 512;
+}
+
+// The last shared-string cell (LABELSST) of the sheet moved to that row and column.
+QByteArray ZelleVerschoben(quint16 zeile, quint16 spalte)
+{
+    QByteArray b = EigenerExport();
+    const qsizetype satz = b.lastIndexOf(QByteArray("\xFD\x00\x0A\x00", 4));
+    EXPECT_GT(satz, 0);
+    qToLittleEndian(zeile, b.data() + satz + 4);
+    qToLittleEndian(spalte, b.data() + satz + 6);
+    return b;
+}
+
+struct TKaputteMappe
+{
+    const char* Fall;
+    QByteArray Bytes;
+    const char* Grund; // a part of the reason the message must name
+    // libfreexl refuses the file, so that the import reaches our reader (it reads the others
+    // from the records it needs and never follows the damaged part).
+    bool DurchFreexl = true;
+};
+
+std::vector<TKaputteMappe> KaputteMappen()
+{
+    std::vector<TKaputteMappe> faelle;
+    {
+        // 1 KB: the header's DIFAT starts at sector 0, which lists itself 127 times as a FAT
+        // sector and names itself as the next DIFAT sector.
+        QByteArray b = EigenerExport().left(512);
+        SetzeWort(b, 0x2C, 127);
+        SetzeWort(b, 0x44, 0);
+        SetzeWort(b, 0x48, 1);
+        for (int i = 0; i < 109; ++i)
+            SetzeWort(b, 0x4C + 4 * i, 0xFFFFFFFF);
+        b.append(512, '\0');
+        for (int i = 0; i < 128; ++i)
+            SetzeWort(b, 512 + 4 * i, 0);
+        faelle.push_back({"DIFAT names itself", b, "(DIFAT) führt im Kreis"});
+    }
+    {
+        // The workbook's chain goes from its second sector back to its first.
+        QByteArray b = EigenerExport();
+        SetzeWort(b, SektorPos(Wort(b, 0x4C)) + 4 * 1, 0);
+        faelle.push_back({"FAT chain in a circle", b, "Sektorkette führt im Kreis", false});
+    }
+    {
+        // The directory's chain names the directory's sector as its next one.
+        QByteArray b = EigenerExport();
+        const quint32 verzeichnis = Wort(b, 0x30);
+        SetzeWort(b, SektorPos(Wort(b, 0x4C)) + 4 * qsizetype(verzeichnis), verzeichnis);
+        faelle.push_back({"directory chain in a circle", b, "Sektorkette führt im Kreis", false});
+    }
+    {
+        // The header lists the first sector 109 times as a FAT sector.
+        QByteArray b = EigenerExport();
+        for (int i = 0; i < 109; ++i)
+            SetzeWort(b, 0x4C + 4 * i, 0);
+        faelle.push_back({"FAT list longer than the file", b, "mehr Sektoren, als die Datei hat"});
+    }
+    {
+        // The workbook's directory entry claims 2 GB.
+        QByteArray b = EigenerExport();
+        const qsizetype verzeichnis = SektorPos(Wort(b, 0x30));
+        SetzeWort(b, verzeichnis + 128 + 120, 0x7FFFFFFF);
+        faelle.push_back({"stream longer than the file", b, "größer als die Datei", false});
+    }
+    faelle.push_back(
+        {"cell at row 65,536, column 256", ZelleVerschoben(65535, 255), "mehr als 100000 Zellen"});
+    {
+        // The same with the sheet's dimensions saying so: libfreexl takes it, and is held to the
+        // same limit.
+        QByteArray b = ZelleVerschoben(65535, 255);
+        const qsizetype dim = b.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+        EXPECT_GT(dim, 0);
+        SetzeWort(b, dim + 4 + 4, 65536);
+        qToLittleEndian(quint16(256), b.data() + dim + 4 + 10);
+        faelle.push_back(
+            {"cell at row 65,536, column 256 within the dimensions", b, "mehr als 100000 Zellen"});
+    }
+    faelle.push_back({"cell at column 65,536", ZelleVerschoben(2, 65535),
+                      "Zelle 3/65536 liegt außerhalb der 256 Spalten"});
+    return faelle;
+}
+
+} // namespace
+
+// Every damaged shape is refused by our reader with its reason, taking no table and little
+// memory; where libfreexl refuses the file, the import's real path gives a German message
+// naming the file and that reason.
+TEST(XlsLeserGrenzen, DamagedWorkbooksAreRefusedWithTheirReasonInBoundedMemory)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    for (const TKaputteMappe& fall : KaputteMappen()) {
+        QList<QStringList> zeilen{{QStringLiteral("alt")}};
+        QString grund;
+        bool gelesen = true;
+        const qint64 anstieg =
+            XlsSpeicherAnstiegMb([&] { gelesen = LeseXlsSelbst(fall.Bytes, zeilen, grund); });
+        EXPECT_FALSE(gelesen) << fall.Fall;
+        EXPECT_TRUE(zeilen.isEmpty()) << fall.Fall;
+        EXPECT_TRUE(grund.contains(QString::fromUtf8(fall.Grund)))
+            << fall.Fall << ": " << grund.toStdString();
+        EXPECT_LT(anstieg, 32) << fall.Fall << ": the peak memory rose by " << anstieg << " MB";
+        std::printf("[ Messung ] %s (%lld Bytes): Speicher +%lld MB, %s\n", fall.Fall,
+                    static_cast<long long>(fall.Bytes.size()), static_cast<long long>(anstieg),
+                    qPrintable(grund));
+        if (!fall.DurchFreexl)
+            continue;
+
+        const QString datei = ordner.filePath(QStringLiteral("kaputt.xls"));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(fall.Bytes);
+        f.close();
+        zeilen = {{QStringLiteral("alt")}};
+        QString fehler;
+        EXPECT_FALSE(LeseXlsTabelle(datei, zeilen, fehler)) << fall.Fall;
+        EXPECT_TRUE(zeilen.isEmpty()) << fall.Fall;
+        EXPECT_EQ(fehler, QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) "
+                                         "gelesen werden: %2")
+                              .arg(datei, grund))
+            << fall.Fall;
+    }
+}
+
+// Cells far apart are read to their places; the rectangle up to the last one is filled, no
+// more. A cell in the last row and the second column is still a table of 65,536 × 2.
+TEST(XlsLeserGrenzen, SparseCellsWithinTheLimitsKeepTheirPlaces)
+{
+    const struct
+    {
+        quint16 Zeile, Spalte;
+    } faelle[] = {{999, 1}, {40, 200}, {49999, 1}};
+    for (const auto& fall : faelle) {
+        QList<QStringList> zeilen;
+        QString grund;
+        ASSERT_TRUE(LeseXlsSelbst(ZelleVerschoben(fall.Zeile, fall.Spalte), zeilen, grund))
+            << fall.Zeile << "/" << fall.Spalte << ": " << grund.toStdString();
+        ASSERT_EQ(zeilen.size(), fall.Zeile + 1);
+        for (const QStringList& zeile : std::as_const(zeilen))
+            ASSERT_EQ(zeile.size(), fall.Spalte + 1);
+        EXPECT_EQ(zeilen.at(fall.Zeile).at(fall.Spalte), QStringLiteral("Sport 21"));
+        EXPECT_EQ(zeilen.at(1).at(1), QStringLiteral("Ortmann"));
+        EXPECT_EQ(zeilen.at(2).at(0), QStringLiteral("Motor"));
+        EXPECT_TRUE(zeilen.at(2).at(1).isEmpty());
+    }
+}
+
+// A text above the 32,767 characters a cell holds is cut in the file, and each cut is named by
+// its row (with the property) and its column (with the header); shorter texts are not.
+TEST(XlsLeserGrenzen, TextsCutByTheWriterAreNamedByRowAndColumn)
+{
+    const QString lang(40000, QChar(0x263A));
+    const QList<QStringList> tabelle{
+        {QStringLiteral("Eigenschaft"), QStringLiteral("Wert")},
+        {QStringLiteral("Reifen"), QString(kXlsMaxText, QLatin1Char('r'))},
+        {QStringLiteral("Motor"), lang},
+        {QString(kXlsMaxText + 1, QLatin1Char('n')), QStringLiteral("kurz")}};
+    QStringList gekuerzt{QStringLiteral("alt")};
+    const QByteArray bytes = XlsTabelle(QStringLiteral("Eigenschaften"), tabelle, &gekuerzt);
+    EXPECT_EQ(gekuerzt, (QStringList{QStringLiteral("Zeile 3 (Motor), Spalte 2 (Wert): 40000 "
+                                                    "Zeichen"),
+                                     QStringLiteral("Zeile 4, Spalte 1 (Eigenschaft): 32768 "
+                                                    "Zeichen")}));
+    QList<QStringList> zeilen;
+    QString grund;
+    ASSERT_TRUE(LeseXlsSelbst(bytes, zeilen, grund)) << grund.toStdString();
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_EQ(zeilen.at(1).at(1), tabelle.at(1).at(1));
+    EXPECT_EQ(zeilen.at(2).at(1), lang.left(kXlsMaxText));
+    EXPECT_EQ(zeilen.at(3).at(0).size(), kXlsMaxText);
+}
