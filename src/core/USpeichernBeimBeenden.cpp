@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/UDBCacheFavoriten.h"
+#include "core/UDbSchreibFehler.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObjectSession.h"
@@ -14,10 +15,11 @@ QStringList SpeichereBeimBeenden()
     if (!session.SpeichereAktuelleSession())
         nichtGeschrieben << QStringLiteral("die aktuelle Session (Einstellungen des "
                                            "Einzelrennens): %1")
-                                .arg(session.LetzterFehler());
+                                .arg(SchreibFehlerText(session.LetzterFehler()));
     if (GlobalData && GlobalData->FahrzeugFavoFahrer &&
         !GlobalData->FahrzeugFavoFahrer->Speichern(store))
-        nichtGeschrieben << QStringLiteral("die Fahrzeug-Favoriten: %1").arg(store.LetzterFehler());
+        nichtGeschrieben << QStringLiteral("die Fahrzeug-Favoriten: %1")
+                                .arg(SchreibFehlerText(store.LetzterFehler()));
     if (nichtGeschrieben.isEmpty())
         return {};
     const QString meldung =

@@ -29,7 +29,7 @@ TRealTimeHelper* RealTimeHelper = nullptr;
 
 namespace {
 
-bool IstSlot(int s)
+bool IstSlotNummer(int s)
 {
     return s >= 1 && s <= 8;
 }
@@ -285,11 +285,11 @@ void TRealTimeHelper::SetzeSlotReihenfolge(int slotsImBildschirm)
     }
     bool alleGesetzt = true;
     for (qint16 s : reihenfolge)
-        alleGesetzt = alleGesetzt && IstSlot(s);
-    const bool gefuellt = IstSlot(reihenfolge[1]);
+        alleGesetzt = alleGesetzt && IstSlotNummer(s);
+    const bool gefuellt = IstSlotNummer(reihenfolge[1]);
     if (slotsImBildschirm < anzahlSlots ? gefuellt : alleGesetzt) {
         for (int i = 1; i <= 8; ++i)
-            if (IstSlot(reihenfolge[i]))
+            if (IstSlotNummer(reihenfolge[i]))
                 Anzeigereihenfolge[i] = reihenfolge[i];
     }
 }
@@ -307,7 +307,7 @@ bool TRealTimeHelper::PositionenGeaendert()
             geaendert = true;
         m_GemerkteReihenfolge[i] = Anzeigereihenfolge[i];
         const int s = Anzeigereihenfolge[i];
-        if (IstSlot(s))
+        if (IstSlotNummer(s))
             td.Slot[s].Position = i;
     }
     for (int s = 1; s <= n; ++s) {

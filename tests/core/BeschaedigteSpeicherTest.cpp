@@ -249,6 +249,8 @@ TEST_F(BeschaedigteSpeicher, FullDiskAtCloseNamesTheStoresAndKeepsTheLastCopy)
     for (const char* teil : {"die aktuelle Session", "die Fahrzeug-Favoriten", "full",
                              "Die zuletzt gespeicherte Fassung bleibt erhalten"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << "\n" << text.toStdString();
+    // A failed write is not named with the driver's words of a failed read.
+    EXPECT_FALSE(text.contains(QStringLiteral("Unable to fetch row"))) << text.toStdString();
 
     // The rows hold what was stored before.
     QString session, favo;

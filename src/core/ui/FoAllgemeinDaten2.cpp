@@ -1,5 +1,7 @@
 #include "core/ui/FoAllgemeinDaten2.h"
 
+#include "core/UDbSchreibFehler.h"
+
 #include "core/Meldungen.h"
 #include "core/UDBCache.h"
 #include "core/ULkData.h"
@@ -34,17 +36,11 @@
 
 namespace {
 
-// A failed write as the user reads it: the database's reason without the SQLite driver's
-// closing words, which are those of a failed read ("Unable to fetch row", in German "Der
-// Datensatz konnte nicht abgeholt werden") for every failed statement, then the question the
-// program asks after every failed write.
-QString SchreibGrund(QString grund)
+// A failed write as the user reads it: the database's reason without the driver's read wording,
+// then the question the program asks after every failed write.
+QString SchreibGrund(const QString& text)
 {
-    for (const QString& lesen :
-         {QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
-          QStringLiteral("Unable to fetch row")})
-        if (grund.endsWith(lesen))
-            grund = grund.chopped(lesen.size()).trimmed();
+    const QString grund = SchreibFehlerText(text);
     return (grund.isEmpty() ? QString() : grund + QStringLiteral("\n\n")) +
            QStringLiteral("Ist der Datenträger voll oder fehlt die Schreibberechtigung?");
 }
