@@ -219,6 +219,17 @@ include(\"${PROJECT_SOURCE_DIR}/cmake/LwSuiteTests.cmake\")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# A fuzz target's source compiled into a test program under its own entry-point name (its
+# LLVMFuzzerTestOneInput renamed to `entry`), for the test program's short seeded run; the fuzz
+# folders' CMake files build the same sources as libFuzzer programs on request.
+function(lw_fuzz_target_in_test test_target source entry link)
+  get_filename_component(name ${source} NAME_WE)
+  add_library(lw_fuzz_${name} OBJECT ${source})
+  target_compile_definitions(lw_fuzz_${name} PRIVATE LLVMFuzzerTestOneInput=${entry})
+  target_link_libraries(lw_fuzz_${name} PRIVATE ${link})
+  target_link_libraries(${test_target} PRIVATE lw_fuzz_${name})
+endfunction()
+
 function(lw_add_tests)
   lw_add_test_common(lw_test_common ON)
   if(LW_THREAD_TESTS_ONLY)

@@ -85,10 +85,11 @@ private:
 };
 
 // Feeds the target every seed, then mutated inputs until `anzahl` ran or `budget` passed;
-// returns how many ran.
-template <typename Ziel>
-int FuttereFuzzZiel(Ziel ziel, const std::vector<QByteArray>& corpus, TFuzzMutator& mutator,
-                    int anzahl, std::chrono::milliseconds budget)
+// returns how many ran. Any mutator with Mutiere(input, corpus) and Waehle(n) serves (a format's
+// own mutator may know what its reader trusts).
+template <typename Ziel, typename Mutator = TFuzzMutator>
+int FuttereFuzzZiel(Ziel ziel, const std::vector<QByteArray>& corpus, Mutator& mutator, int anzahl,
+                    std::chrono::milliseconds budget)
 {
     const auto ende = std::chrono::steady_clock::now() + budget;
     int gelaufen = 0;

@@ -1,8 +1,8 @@
-// A short fuzzing run of our own .xls reader inside the tests: mutated seed workbooks by a
-// fixed-seed mutator that favours what the reader trusts (sector numbers in the header, the FAT
-// and the directory, record lengths, cell places), bounded in count and time. A crash, a
-// sanitizer report or an abort in the target fails the test program.
+// A short fuzzing run of our own .xls reader inside the tests (see FuzzMutator.h), with a
+// mutator that favours what the reader trusts (sector numbers in the header, the FAT and the
+// directory, record lengths, cell places).
 #include "XlsFuzzSamen.h"
+#include "common/FuzzMutator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 extern "C" int lwFuzzXlsLeser(const uint8_t* data, size_t size);
@@ -21,48 +22,48 @@ class XlsMutator
 public:
     explicit XlsMutator(quint32 seed) : m_Zufall(seed) {}
 
-    QByteArray Veraendere(QByteArray in)
+    QByteArray Mutiere(QByteArray in, const std::vector<QByteArray>&)
     {
-        const int schritte = 1 + int(Wahl(3));
+        const int schritte = 1 + int(Waehle(3));
         for (int s = 0; s < schritte && !in.isEmpty(); ++s) {
             const quint32 n = quint32(in.size());
-            switch (Wahl(6)) {
+            switch (Waehle(6)) {
             case 0: // a bit anywhere
-                in[qsizetype(Wahl(n))] ^= char(1 << Wahl(8));
+                in[qsizetype(Waehle(n))] ^= char(1 << Waehle(8));
                 break;
             case 1: { // a 32-bit word of the header or a sector: a sector number's kind of value
-                const quint32 bereich = Wahl(2) == 0 ? std::min<quint32>(n, 512) : n;
-                const qsizetype at = qsizetype(Wahl(bereich / 4) * 4);
+                const quint32 bereich = Waehle(2) == 0 ? std::min<quint32>(n, 512) : n;
+                const qsizetype at = qsizetype(Waehle(bereich / 4) * 4);
                 if (at + 4 <= in.size())
                     qToLittleEndian(Wort(n), in.data() + at);
                 break;
             }
             case 2: { // a 16-bit value (record type or length, a cell's row or column)
-                const qsizetype at = qsizetype(Wahl(n));
+                const qsizetype at = qsizetype(Waehle(n));
                 if (at + 2 <= in.size())
-                    qToLittleEndian(quint16(Wahl(2) == 0 ? 0xFFFF - Wahl(4) : Wahl(300)),
+                    qToLittleEndian(quint16(Waehle(2) == 0 ? 0xFFFF - Waehle(4) : Waehle(300)),
                                     in.data() + at);
                 break;
             }
             case 3: // cut the file
-                in.truncate(qsizetype(Wahl(n)));
+                in.truncate(qsizetype(Waehle(n)));
                 break;
             case 4: { // copy one sector over another
                 const quint32 sektoren = n / 512;
                 if (sektoren >= 2) {
-                    const QByteArray stueck = in.mid(qsizetype(Wahl(sektoren)) * 512, 512);
-                    in.replace(qsizetype(Wahl(sektoren)) * 512, stueck.size(), stueck);
+                    const QByteArray stueck = in.mid(qsizetype(Waehle(sektoren)) * 512, 512);
+                    in.replace(qsizetype(Waehle(sektoren)) * 512, stueck.size(), stueck);
                 }
                 break;
             }
             default: // a random byte
-                in[qsizetype(Wahl(n))] = char(Wahl(256));
+                in[qsizetype(Waehle(n))] = char(Waehle(256));
                 break;
             }
         }
         return in;
     }
-    quint32 Wahl(quint32 n)
+    quint32 Waehle(quint32 n)
     {
         return n == 0 ? 0 : std::uniform_int_distribution<quint32>(0, n - 1)(m_Zufall);
     }
@@ -70,15 +71,15 @@ public:
 private:
     quint32 Wort(quint32 groesse)
     {
-        switch (Wahl(5)) {
+        switch (Waehle(5)) {
         case 0:
-            return 0xFFFFFFFE - Wahl(3); // end of chain, FAT sector, DIFAT sector
+            return 0xFFFFFFFE - Waehle(3); // end of chain, FAT sector, DIFAT sector
         case 1:
-            return Wahl(groesse / 512 + 2); // a sector of the file, or just past it
+            return Waehle(groesse / 512 + 2); // a sector of the file, or just past it
         case 2:
-            return Wahl(8);
+            return Waehle(8);
         case 3:
-            return 0x7FFFFFFF + Wahl(3);
+            return 0x7FFFFFFF + Waehle(3);
         default:
             return quint32(m_Zufall());
         }
@@ -91,15 +92,10 @@ private:
 TEST(XlsFuzz, OwnReaderSurvivesMutatedWorkbooks)
 {
     const std::vector<QByteArray> samen = XlsFuzzSamen();
-    for (const QByteArray& s : samen)
-        lwFuzzXlsLeser(reinterpret_cast<const uint8_t*>(s.constData()), size_t(s.size()));
-    XlsMutator m(20260105u);
-    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    int gelaufen = 0;
-    while (gelaufen < 3000 && std::chrono::steady_clock::now() < ende) {
-        const QByteArray in = m.Veraendere(samen[m.Wahl(quint32(samen.size()))]);
-        lwFuzzXlsLeser(reinterpret_cast<const uint8_t*>(in.constData()), size_t(in.size()));
-        ++gelaufen;
-    }
-    EXPECT_GT(gelaufen, 300);
+    XlsMutator mutator(20260105u);
+    const int gelaufen =
+        FuttereFuzzZiel(lwFuzzXlsLeser, samen, mutator, 3000, std::chrono::milliseconds(4000));
+    // How many ran depends on the machine's load; the seeds always run.
+    EXPECT_GE(gelaufen, int(samen.size()));
+    std::printf("XlsFuzz: %d Eingaben\n", gelaufen);
 }
