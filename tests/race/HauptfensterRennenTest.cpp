@@ -4,6 +4,7 @@
 // only then the main window's shutdown runs. After a race the main window comes back in the
 // state it had before. The start centre builds its lists only when it is first shown.
 #include "RennScreenTest.h"
+#include "common/OpenboxHilfen.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
 #include "core/UDatenPfade.h"
@@ -158,6 +159,18 @@ protected:
 
     TBeendenDienste Dienste2;
     std::unique_ptr<TFormMain> Haupt;
+};
+
+// The same under openbox: the window manager answers state changes asynchronously and keeps
+// the frame of a maximised window, whatever size its client asks for.
+class HauptfensterRennenOpenbox : public HauptfensterRennen
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        HauptfensterRennen::SetUp();
+    }
 };
 
 } // namespace
@@ -330,5 +343,83 @@ TEST_F(HauptfensterRennen, StartCentreBuildsItsListsWhenFirstShownAndPicturesWhe
     ASSERT_TRUE(WarteBis([&] { return geladen() > vorher; }));
     EXPECT_LT(geladen(), DBCache->FahrerBilder.size()) << "not the rows out of sight";
     fahrer->hidePopup();
+    Haupt->close();
+}
+
+// Maximised before the race, the main window comes back maximised and whole after every race:
+// the X window, Qt's idea of it, the central widget and the centre all at the maximised size.
+// Both ways back: the race window closed by the window manager (its close button, Alt+F4)
+// before the race ran, and after a finished race.
+TEST_F(HauptfensterRennenOpenbox, MaximisedMainWindowComesBackWholeAfterEveryRace)
+{
+    ASSERT_TRUE(SpeichereFensterPlatz(QStringLiteral("FormMain"), QRect(40, 30, 800, 600)));
+    StarteRennen();
+    ASSERT_TRUE(SchliesseWieDerBenutzer(Fenster.data(), [this] { return Fenster.isNull(); }));
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    Haupt->showMaximized();
+    const QRect bildschirm = Haupt->screen()->availableGeometry();
+    ASSERT_TRUE(WarteBis([&] {
+        return Haupt->width() > 1000 && Haupt->frameGeometry().width() >= bildschirm.width() &&
+               XFensterMasse(Haupt->winId()).Breite == Haupt->width();
+    })) << Haupt->width()
+        << "x" << Haupt->height();
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    const QSize voll = Haupt->size();
+
+    const struct
+    {
+        const char* Name;
+        bool Fertig;
+    } faelle[] = {{"closed by the window manager before the start", false},
+                  {"closed by the window manager after the finish", true}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        QTest::mouseClick(Start(), Qt::LeftButton);
+        Fenster = Center().RennScreen();
+        ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(WarteBis([this] { return bool(Haupt->windowState() & Qt::WindowMinimized); }));
+        if (fall.Fertig) {
+            QTest::keyClick(Fenster.data(), Qt::Key_A);
+            ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+                << MeldungsTexte().toStdString();
+            FahreZweiRunden();
+            ASSERT_TRUE(WarteBis([this] { return RaceState() == rsBeendet; }))
+                << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        }
+        ASSERT_TRUE(SchliesseWieDerBenutzer(Fenster.data(), [this] { return Fenster.isNull(); }));
+
+        // The window manager animates the way back from the task bar: wait until the frame
+        // has come back to the full screen, then everything inside must fit it.
+        ASSERT_TRUE(WarteBis([&] {
+            const TXFensterMasse x = XFensterMasse(Haupt->winId());
+            return !(Haupt->windowState() & Qt::WindowMinimized) &&
+                   x.RahmenBreite >= bildschirm.width() && x.RahmenHoehe >= bildschirm.height();
+        })) << "frame "
+            << XFensterMasse(Haupt->winId()).RahmenBreite << "x"
+            << XFensterMasse(Haupt->winId()).RahmenHoehe;
+        ASSERT_TRUE(WarteBis([&] {
+            const TXFensterMasse x = XFensterMasse(Haupt->winId());
+            return Haupt->size() == voll && x.Breite == voll.width() && x.Hoehe == voll.height();
+        })) << Haupt->width()
+            << "x" << Haupt->height() << ", X " << XFensterMasse(Haupt->winId()).Breite << "x"
+            << XFensterMasse(Haupt->winId()).Hoehe;
+        EXPECT_TRUE(Haupt->windowState() & Qt::WindowMaximized);
+        QApplication::processEvents();
+        // The central widget below the menu bar, to the window's right and bottom edges.
+        const QRect zentral = Haupt->centralWidget()->geometry();
+        EXPECT_EQ(zentral.width(), Haupt->width());
+        EXPECT_EQ(zentral.bottom(), Haupt->height() - 1);
+        QWidget* center = Haupt->AktuellesCenter();
+        ASSERT_NE(center, nullptr);
+        const QRect centerImFenster(center->mapTo(Haupt.get(), QPoint(0, 0)), center->size());
+        EXPECT_EQ(centerImFenster.right(), Haupt->width() - 1);
+        EXPECT_EQ(centerImFenster.bottom(), Haupt->height() - 1);
+    }
+    BildschirmFoto(QStringLiteral("hauptfenster-nach-rennen.png"));
+
+    // Restored, it takes the stored normal place.
+    Haupt->showNormal();
+    ASSERT_TRUE(WarteBis([&] { return Haupt->size() == QSize(800, 600); }))
+        << Haupt->width() << "x" << Haupt->height();
     Haupt->close();
 }
