@@ -27,11 +27,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QSqlQuery>
+#include <QStyleOptionToolBox>
 #include <QTest>
+#include <QToolBox>
 #include <QToolButton>
 
 #include <memory>
@@ -421,5 +427,94 @@ TEST_F(HauptfensterRennenOpenbox, MaximisedMainWindowComesBackWholeAfterEveryRac
     Haupt->showNormal();
     ASSERT_TRUE(WarteBis([&] { return Haupt->size() == QSize(800, 600); }))
         << Haupt->width() << "x" << Haupt->height();
+    Haupt->close();
+}
+
+namespace {
+
+// The rectangle of a widget in the main window's coordinates.
+QRect ImFenster(const QWidget* w, const QWidget* fenster)
+{
+    return QRect(w->mapTo(fenster, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+// The start centre at the main window's default size (1024 x 720): every column head, every
+// column and button of the driver rows and the binding buttons lie inside the page and beside
+// the race data, not under them; the left pane, stored 95 pixels wide, opens wide enough for
+// its captions.
+TEST_F(HauptfensterRennenOpenbox, StartCentreShowsEverythingAtTheDefaultSize)
+{
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("StartCenterSplitter"),
+                      QStringLiteral("95"));
+    Haupt.reset();
+    Haupt = std::make_unique<TFormMain>();
+    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    Haupt->show();
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    EXPECT_EQ(Haupt->size(), QSize(1024, 720));
+    QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
+    for (const QString& bahn : {TestRennbahnDaten::Digitalbahn, TestRennbahnDaten::Analogbahn}) {
+        SCOPED_TRACE(bahn.toStdString());
+        Seite().FrameStartRennen->cbRennbahn->setCurrentText(bahn);
+        ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, bahn);
+        QApplication::processEvents();
+        const TFrameAuswahlFahrer* auswahl = Seite().FrameAuswahlFahrer;
+        const QRect seite = ImFenster(Seite().tsEInfachesRennen, Haupt.get());
+        const QRect daten = ImFenster(Seite().FrameRennSettings, Haupt.get());
+        std::vector<const QWidget*> teile = {auswahl->btnWizard, auswahl->PanelFahrer,
+                                             auswahl->panelFahrzeug, auswahl->panelSlot};
+        for (const QWidget* b : {static_cast<const QWidget*>(auswahl->cbKeineBindung),
+                                 static_cast<const QWidget*>(auswahl->cbFahrzeugSlotBinden),
+                                 static_cast<const QWidget*>(auswahl->cbFahrzeugFahrerBinden)})
+            if (b->isVisibleTo(Haupt.get()))
+                teile.push_back(b);
+        int zeilen = 0;
+        for (int n = 1; n <= 8; ++n) {
+            const TFrameAuswahlOneFahrer* z = auswahl->Zeilen[std::size_t(n)];
+            if (!z->isVisibleTo(Haupt.get()))
+                continue;
+            ++zeilen;
+            for (const QWidget* w :
+                 {static_cast<const QWidget*>(z->cbFahrer),
+                  static_cast<const QWidget*>(z->cbFahrzeug),
+                  static_cast<const QWidget*>(z->cbSlot), static_cast<const QWidget*>(z->anaSlot),
+                  static_cast<const QWidget*>(z->sbTanken)})
+                if (w->isVisibleTo(Haupt.get()))
+                    teile.push_back(w);
+        }
+        EXPECT_GE(zeilen, 2);
+        for (const QWidget* w : teile) {
+            const QRect r = ImFenster(w, Haupt.get());
+            EXPECT_TRUE(seite.contains(r)) << w->objectName().toStdString() << " "
+                                           << qPrintable(w->property("text").toString());
+            EXPECT_FALSE(r.intersects(daten))
+                << w->objectName().toStdString() << " " << r.right() << " " << daten.left();
+            EXPECT_GE(w->width(), std::min(w->sizeHint().width(), w->minimumSizeHint().width()))
+                << w->objectName().toStdString();
+        }
+        // The race data, the track and the start button inside the page too.
+        for (const QWidget* w : {static_cast<const QWidget*>(Seite().FrameRennSettings),
+                                 static_cast<const QWidget*>(Seite().FrameStartRennen->btnStart),
+                                 static_cast<const QWidget*>(Seite().FrameRennSettings)})
+            EXPECT_TRUE(seite.contains(ImFenster(w, Haupt.get()))) << w->objectName().toStdString();
+        for (const QRadioButton* r : Seite().FrameRennSettings->rbRennEnde)
+            EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
+    }
+    // The left pane's captions whole: the style elides a caption, bold for the open item, to
+    // the part of its button beside the tab's shape.
+    for (const QAbstractButton* k : Center().sFrameBar1->findChildren<QAbstractButton*>(
+             QString(), Qt::FindDirectChildrenOnly)) {
+        QStyleOptionToolBox option;
+        option.initFrom(k);
+        const QRect text = k->style()->subElementRect(QStyle::SE_ToolBoxTabContents, &option, k);
+        QFont fett = k->font();
+        fett.setBold(true);
+        EXPECT_GE(text.width(), QFontMetrics(fett).horizontalAdvance(k->text()) + 16)
+            << k->text().toStdString();
+    }
+    EXPECT_GE(Center().sSplitter1->sizes().value(0), Center().sPanel1->minimumWidth());
+    BildschirmFoto(QStringLiteral("startcenter-1024x720.png"));
     Haupt->close();
 }
