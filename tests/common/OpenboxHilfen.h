@@ -4,8 +4,8 @@
 #include "common/WarteBis.h"
 #include "common/XvfbOpenbox.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -57,5 +57,11 @@ inline void BildschirmFoto(const QString& name)
     if (ordner.isEmpty())
         return;
     QDir().mkpath(ordner);
+    // Painted and flushed to the server first: the grab reads the server's pixels.
+    for (QWidget* fenster : QApplication::topLevelWidgets())
+        if (fenster->isVisible())
+            fenster->repaint();
+    QApplication::processEvents();
+    QApplication::sync();
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(ordner).filePath(name));
 }
