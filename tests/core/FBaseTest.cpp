@@ -2,6 +2,8 @@
 #include "common/OpenboxHilfen.h"
 #include "core/UFensterPlatz.h"
 #include "core/URegHelper.h"
+#include "scripting/UfsFormen.h"
+#include "scripting/ui/UScriptAnzeigeFenster.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,4 +199,32 @@ TEST_F(FBaseOpenbox, StoredTopZeroKeepsTheTitleBarOnScreenAndTheDialogStaysWhere
     EXPECT_EQ(neu.geometry(), verschoben);
     EXPECT_EQ(client.size(), neu.size());
     neu.close();
+}
+
+// A script form shown again and again (closed in between, as a script does) opens each time
+// with its frame where the script placed it.
+TEST_F(FBaseOpenbox, ScriptFormShownAgainOpensAtTheSamePlace)
+{
+    TScriptAnzeigeFenster anzeige;
+    auto form = std::make_shared<TfsControl>(TfsControlArt::Form);
+    form->Left = 150;
+    form->Top = 100;
+    form->Width = 300;
+    form->Height = 200;
+    form->Caption = QStringLiteral("Skript");
+    for (int mal = 1; mal <= 4; ++mal) {
+        SCOPED_TRACE(mal);
+        const int nummer = anzeige.ZeigeForm(form, false, {});
+        QWidget* fenster = anzeige.Fenster(nummer);
+        ASSERT_NE(fenster, nullptr);
+        ASSERT_TRUE(WarteAufXGroesse(fenster));
+        ASSERT_TRUE(WarteBis([&] {
+            const TXFensterMasse x = XFensterMasse(fenster->winId());
+            return VomFenstermanagerVerwaltet(fenster->winId()) &&
+                   QPoint(x.RahmenX, x.RahmenY) == fenster->pos() &&
+                   fenster->frameGeometry() != fenster->geometry();
+        }));
+        EXPECT_EQ(fenster->pos(), QPoint(150, 100)) << "the frame where the script put it";
+        anzeige.Schliesse(nummer);
+    }
 }
