@@ -115,9 +115,11 @@ int TFrameAuswahlFahrer::FesteZeilenBreite() const
 
 int TFrameAuswahlFahrer::SichtbareZeilen() const
 {
+    // Rows keep their places (a hidden row leaves its gap): up to the last one shown.
     int n = 0;
     for (int i = 1; i <= 8; ++i)
-        n += Zeile(i)->isHidden() ? 0 : 1;
+        if (!Zeile(i)->isHidden())
+            n = i;
     return n;
 }
 

@@ -132,6 +132,7 @@ private:
     int BindungsBreite(int rechterRand, int* zeilen = nullptr,
                        std::vector<QRect>* plaetze = nullptr) const;
     int FesteZeilenBreite() const;
+    // The rows down to the last one shown.
     int SichtbareZeilen() const;
     int Kurs() const;
     TFrameAuswahlOneFahrer* Zeile(int steckplatz) const;
