@@ -59,6 +59,8 @@ public:
     void SpeichereFensterPosition();
     void LadeFensterPosition();
     static bool WarMaximiert();
+    // The first showing restores the placement (and the maximised state) first.
+    void setVisible(bool visible) override;
 
     // Lays the six main buttons out on the right (true) or at the top.
     void LegeHauptknoepfeAus(bool rechts);
@@ -114,7 +116,6 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void setVisible(bool visible) override;
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
