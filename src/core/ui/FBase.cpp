@@ -118,8 +118,9 @@ void TFrmBase::PasseKnopfLeisteAn()
 void TFrmBase::setVisible(bool visible)
 {
     // Placed while still hidden: the window manager takes the place from the window's first
-    // mapping, and QDialog centres a window that was not moved before it is shown.
-    if (visible && !isVisible()) {
+    // mapping, and QDialog centres a window that was not moved before it is shown. A dialog
+    // only hidden since it was shown (not closed, so nothing stored since) stays where it was.
+    if (visible && !isVisible() && !m_Gezeigt) {
         m_Gezeigt = true;
         LadePosition(objectName());
     }

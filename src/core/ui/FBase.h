@@ -4,9 +4,10 @@
 //
 // The form name is objectName(): a descendant sets it in its constructor (e.g.
 // "FormObjectSaveDialog") and puts its controls into Inhalt. Placement is restored every time
-// the form is shown (before it is mapped) and stored when it closes - by close(), accept(),
-// reject() or done(); a descendant that overrides showEvent, closeEvent or done calls the base
-// first. A dialog that ends by hide() calls SpeicherePosition itself.
+// the form is shown after a close (before it is mapped; a form only hidden keeps its place)
+// and stored when it closes - by close(), accept(), reject() or done(); a descendant that
+// overrides showEvent, closeEvent or done calls the base first. A dialog that ends by hide()
+// calls SpeicherePosition itself.
 //
 // By default "Speichern" accepts and "Abbrechen" rejects; descendants disconnect them as they
 // need. Enter clicks btnSave (the default button), Escape clicks btnCancel while it is visible
