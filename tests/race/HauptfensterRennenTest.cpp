@@ -496,8 +496,8 @@ TEST_F(HauptfensterRennenOpenbox, StartCentreShowsEverythingAtTheDefaultSize)
         }
         // The race data, the track and the start button inside the page too.
         for (const QWidget* w : {static_cast<const QWidget*>(Seite().FrameRennSettings),
-                                 static_cast<const QWidget*>(Seite().FrameStartRennen->btnStart),
-                                 static_cast<const QWidget*>(Seite().FrameRennSettings)})
+                                 static_cast<const QWidget*>(Seite().FrameStartRennen->cbRennbahn),
+                                 static_cast<const QWidget*>(Seite().FrameStartRennen->btnStart)})
             EXPECT_TRUE(seite.contains(ImFenster(w, Haupt.get()))) << w->objectName().toStdString();
         for (const QRadioButton* r : Seite().FrameRennSettings->rbRennEnde)
             EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
