@@ -3,6 +3,7 @@
 // circle or beyond the file, cells far out), and must be refused with its reason while the
 // process's memory stays close to the file's size. The writer's cut of over-long texts is
 // reported per cell.
+#include "common/SpeicherAnstieg.h"
 #include "datacenter/UTabellenDatei.h"
 
 #include <QFile>
@@ -13,30 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-// Resident memory of the process in kB: the peak ("VmHWM:") or the current one ("VmRSS:").
-qint64 XlsSpeicherKb(const char* feld)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& zeile : f.readAll().split('\n'))
-        if (zeile.startsWith(feld))
-            return zeile.mid(qsizetype(qstrlen(feld))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// How far the peak memory rose while `schritt` ran, in MB. The kernel's peak is reset first
-// where it allows; otherwise the earlier peak is the base (the rise then shows no larger).
-template <class F> qint64 XlsSpeicherAnstiegMb(F schritt)
-{
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    const bool zurueck = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-    reset.close();
-    const qint64 basis = XlsSpeicherKb(zurueck ? "VmRSS:" : "VmHWM:");
-    schritt();
-    return (XlsSpeicherKb("VmHWM:") - basis) / 1024;
-}
 
 quint32 Wort(const QByteArray& b, qsizetype pos)
 {
@@ -160,7 +137,7 @@ TEST(XlsLeserGrenzen, DamagedWorkbooksAreRefusedWithTheirReasonInBoundedMemory)
         QString grund;
         bool gelesen = true;
         const qint64 anstieg =
-            XlsSpeicherAnstiegMb([&] { gelesen = LeseXlsSelbst(fall.Bytes, zeilen, grund); });
+            SpeicherAnstiegMb([&] { gelesen = LeseXlsSelbst(fall.Bytes, zeilen, grund); });
         EXPECT_FALSE(gelesen) << fall.Fall;
         EXPECT_TRUE(zeilen.isEmpty()) << fall.Fall;
         EXPECT_TRUE(grund.contains(QString::fromUtf8(fall.Grund)))

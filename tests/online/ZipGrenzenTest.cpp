@@ -1,6 +1,7 @@
 // ZIP packages that are too large, lie about their sizes, are cut off or damaged: refused with
 // a German message, nothing written, what is installed left as it was, memory bounded.
 #include "OnlineUmgebung.h"
+#include "common/SpeicherAnstieg.h"
 #include "common/TestZip.h"
 
 #include "online/UZipImport.h"
@@ -11,30 +12,6 @@
 #include <iostream>
 
 namespace {
-
-// Peak resident memory of the process in kB ("VmHWM"), or its current one ("VmRSS").
-qint64 SpeicherKb(const char* feld)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& zeile : f.readAll().split('\n'))
-        if (zeile.startsWith(feld))
-            return zeile.mid(qsizetype(qstrlen(feld))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// How far the peak memory rose while `schritt` ran, in MB. The kernel's peak is reset first
-// where it allows; otherwise the earlier peak is the base (the rise is then no larger).
-template <class F> qint64 SpeicherAnstiegMb(F schritt)
-{
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    const bool zurueck = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-    reset.close();
-    const qint64 basis = SpeicherKb(zurueck ? "VmRSS:" : "VmHWM:");
-    schritt();
-    return (SpeicherKb("VmHWM:") - basis) / 1024;
-}
 
 class ZipGrenzenTest : public OnlineUmgebung
 {
