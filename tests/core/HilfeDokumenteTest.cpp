@@ -125,6 +125,18 @@ void DoppelKlickeEintrag(QTreeWidget* baum, QTreeWidgetItem* item)
     QTest::mouseDClick(baum->viewport(), Qt::LeftButton, {}, stelle);
 }
 
+// The shipped program folder as the installation puts it, made the program's folder.
+void LegeProgrammordnerAn(const QTemporaryDir& programm)
+{
+    ASSERT_TRUE(programm.isValid());
+    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
+    QString fehler;
+    ASSERT_GT(KopiereFehlendeDateien(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner"),
+                                     programm.path(), &fehler),
+              0)
+        << fehler.toStdString();
+}
+
 } // namespace
 
 // The shipped help as the installation puts it beside the program: every document of
@@ -135,13 +147,7 @@ TEST(HilfeDokumente, EveryLinkOfTheShippedHelpShowsItsFirstPageInTheProgram)
 {
     TProgrammUmgebung umgebung(false);
     QTemporaryDir programm;
-    ASSERT_TRUE(programm.isValid());
-    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
-    QString fehler;
-    ASSERT_GT(KopiereFehlendeDateien(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner"),
-                                     programm.path(), &fehler),
-              0)
-        << fehler.toStdString();
+    ASSERT_NO_FATAL_FAILURE(LegeProgrammordnerAn(programm));
 
     TFormHilfe hilfe(TFormHilfe::ModusDokumente);
     hilfe.show();
@@ -337,13 +343,7 @@ TEST(HilfeDokumente, EachDocumentOpensWithoutThePreviousSearchAndZoom)
 {
     TProgrammUmgebung umgebung(false);
     QTemporaryDir programm;
-    ASSERT_TRUE(programm.isValid());
-    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
-    QString fehler;
-    ASSERT_GT(KopiereFehlendeDateien(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner"),
-                                     programm.path(), &fehler),
-              0)
-        << fehler.toStdString();
+    ASSERT_NO_FATAL_FAILURE(LegeProgrammordnerAn(programm));
     TFormHilfe hilfe(TFormHilfe::ModusDokumente);
     hilfe.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hilfe));
