@@ -7,7 +7,6 @@
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsScriptHelper.h"
 
-
 #include <cstdio>
 
 using AddOnLaufzeitThreads = AddOnLaufzeitTest;
@@ -191,14 +190,6 @@ TEST_F(AddOnLaufzeitThreads, SingleAddOnModeStopsAfterTheFirstHandler)
 }
 
 namespace {
-
-qint32 GlobaleZahl(int nummer)
-{
-    qint32 wert = -1;
-    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                      wert);
-    return wert;
-}
 
 } // namespace
 

@@ -13,6 +13,29 @@
 
 #include <map>
 
+// The add-ons' global script variables by number, as the test scripts set and read them.
+inline qint32 GlobaleZahl(int nummer)
+{
+    qint32 wert = 0;
+    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                      wert);
+    return wert;
+}
+
+inline QString GlobalerText(int nummer)
+{
+    QString wert;
+    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                     wert);
+    return wert;
+}
+
+inline void SetzeGlobaleZahl(int nummer, qint32 wert)
+{
+    fsVariablenManager->SetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                      wert);
+}
+
 class AddOnLaufzeitTest : public ::testing::Test
 {
 protected:

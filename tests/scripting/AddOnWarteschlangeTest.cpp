@@ -19,28 +19,6 @@ using AddOnWarteschlangeThreads = AddOnLaufzeitTest;
 
 namespace {
 
-qint32 WsZahl(int nummer)
-{
-    qint32 wert = -1;
-    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                      wert);
-    return wert;
-}
-
-QString WsText(int nummer)
-{
-    QString wert;
-    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                     wert);
-    return wert;
-}
-
-void SetzeWsZahl(int nummer, qint32 wert)
-{
-    fsVariablenManager->SetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                      wert);
-}
-
 // A lap handler: notes its slot in text variable 11 when it starts and in text variable 12 when
 // it ends, keeps the most runs seen at once in number 2 (number 1 counts the running ones), and in
 // between sleeps `schlaf` ms or, with `aufFreigabe`, waits until number 100 + slot is set.
@@ -93,13 +71,14 @@ TEST_F(AddOnWarteschlangeThreads, BurstOfEightLapsIntoASlowHandlerRunsEveryLap)
         EventThreadManager->Starte(QString()); // also empties the script variables
         for (int slot = 1; slot <= 8; ++slot)
             AddScriptEvent(seStartZiel, slot, 1, 0);
-        ASSERT_TRUE(WarteBis([] { return WsText(12).size() == 8; }, 30000))
-            << "started " << WsText(11).toStdString() << ", ended " << WsText(12).toStdString();
-        EXPECT_EQ(WsSortiert(WsText(11)), QStringLiteral("12345678"));
-        EXPECT_LE(WsZahl(2), grenze);
+        ASSERT_TRUE(WarteBis([] { return GlobalerText(12).size() == 8; }, 30000))
+            << "started " << GlobalerText(11).toStdString() << ", ended "
+            << GlobalerText(12).toStdString();
+        EXPECT_EQ(WsSortiert(GlobalerText(11)), QStringLiteral("12345678"));
+        EXPECT_LE(GlobaleZahl(2), grenze);
         if (grenze == 1) {
-            EXPECT_EQ(WsText(11), QStringLiteral("12345678"));
-            EXPECT_EQ(WsText(12), QStringLiteral("12345678"));
+            EXPECT_EQ(GlobalerText(11), QStringLiteral("12345678"));
+            EXPECT_EQ(GlobalerText(12), QStringLiteral("12345678"));
         }
         EXPECT_EQ(EventThreadManager->VerworfeneEreignisse(), 0);
         EXPECT_EQ(EventThreadManager->WartendeEreignisse(), 0);
@@ -122,25 +101,25 @@ TEST_F(AddOnWarteschlangeThreads, WaitingLapsStartInTheirOrderAsRunsEnd)
     for (int slot = 1; slot <= 8; ++slot)
         AddScriptEvent(seStartZiel, slot, 1, 0);
     ASSERT_TRUE(WarteBis([] { return EventThreadManager->WartendeEreignisse() == 4; }));
-    ASSERT_TRUE(WarteBis([] { return WsText(11).size() == 4; }));
-    EXPECT_EQ(WsSortiert(WsText(11)), QStringLiteral("1234"));
+    ASSERT_TRUE(WarteBis([] { return GlobalerText(11).size() == 4; }));
+    EXPECT_EQ(WsSortiert(GlobalerText(11)), QStringLiteral("1234"));
     EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 4);
 
     // The runs end in another order than they started; the waiting laps still go 5, 6, 7, 8.
     const int freigabe[] = {3, 1, 4, 2};
     for (int i = 0; i < 4; ++i) {
-        SetzeWsZahl(100 + freigabe[i], 1);
+        SetzeGlobaleZahl(100 + freigabe[i], 1);
         const qsizetype erwartet = 5 + i;
-        ASSERT_TRUE(WarteBis([erwartet] { return WsText(11).size() == erwartet; }))
-            << WsText(11).toStdString();
-        EXPECT_EQ(WsText(11).right(1), QString::number(erwartet));
+        ASSERT_TRUE(WarteBis([erwartet] { return GlobalerText(11).size() == erwartet; }))
+            << GlobalerText(11).toStdString();
+        EXPECT_EQ(GlobalerText(11).right(1), QString::number(erwartet));
         EXPECT_EQ(EventThreadManager->WartendeEreignisse(), 3 - i);
     }
     for (int slot = 5; slot <= 8; ++slot)
-        SetzeWsZahl(100 + slot, 1);
-    ASSERT_TRUE(WarteBis([] { return WsText(12).size() == 8; }));
-    EXPECT_EQ(WsText(11).mid(4), QStringLiteral("5678"));
-    EXPECT_EQ(WsZahl(2), 4);
+        SetzeGlobaleZahl(100 + slot, 1);
+    ASSERT_TRUE(WarteBis([] { return GlobalerText(12).size() == 8; }));
+    EXPECT_EQ(GlobalerText(11).mid(4), QStringLiteral("5678"));
+    EXPECT_EQ(GlobaleZahl(2), 4);
     EXPECT_EQ(EventThreadManager->VerworfeneEreignisse(), 0);
 }
 
@@ -250,7 +229,7 @@ TEST_F(AddOnWarteschlangeThreads, BurstOfThreeHundredLapsRunsOrReportsEveryOne)
         AddScriptEvent(seStartZiel, 1 + i % 8, 0, i);
     const qint64 dauerNs = uhr.nsecsElapsed();
     auto bilanz = [] {
-        return WsZahl(20) + EventThreadManager->VerworfeneEreignisse() +
+        return GlobaleZahl(20) + EventThreadManager->VerworfeneEreignisse() +
                EventThreadManager->RingVerworfen();
     };
     EXPECT_TRUE(WarteBis(
@@ -259,16 +238,17 @@ TEST_F(AddOnWarteschlangeThreads, BurstOfThreeHundredLapsRunsOrReportsEveryOne)
                    EventThreadManager->AnzahlHandlerThreads() == 0;
         },
         180000))
-        << "ran " << WsZahl(20) << ", queue drops " << EventThreadManager->VerworfeneEreignisse()
-        << ", ring drops " << EventThreadManager->RingVerworfen() << ", waiting "
+        << "ran " << GlobaleZahl(20) << ", queue drops "
+        << EventThreadManager->VerworfeneEreignisse() << ", ring drops "
+        << EventThreadManager->RingVerworfen() << ", waiting "
         << EventThreadManager->WartendeEreignisse();
     std::printf("300 laps written in %lld us: %d ran, %d dropped by the full handler queue, %d "
                 "by the ring\n",
-                dauerNs / 1000, WsZahl(20), EventThreadManager->VerworfeneEreignisse(),
+                dauerNs / 1000, GlobaleZahl(20), EventThreadManager->VerworfeneEreignisse(),
                 EventThreadManager->RingVerworfen());
     // 16 running and 256 waiting: what the ring hands on beyond that finds the queue full.
-    EXPECT_GE(WsZahl(20), std::min(16 + TEventThreadManager::MaxWartendeEreignisse,
-                                   kAnzahl - EventThreadManager->RingVerworfen()));
+    EXPECT_GE(GlobaleZahl(20), std::min(16 + TEventThreadManager::MaxWartendeEreignisse,
+                                        kAnzahl - EventThreadManager->RingVerworfen()));
     const QByteArray system = log.SystemLog();
     if (EventThreadManager->VerworfeneEreignisse() > 0) {
         EXPECT_TRUE(system.contains("AddOn G/Runde, Event StartZiel: 256 Ereignisse warten schon"))

@@ -27,22 +27,6 @@
 
 namespace {
 
-qint32 FeZahl(int nummer)
-{
-    qint32 wert = 0;
-    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                      wert);
-    return wert;
-}
-
-QString FeText(int nummer)
-{
-    QString wert;
-    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                     wert);
-    return wert;
-}
-
 QPushButton* FeKnopf(QWidget* form, const QString& text)
 {
     for (QPushButton* k : form->findChildren<QPushButton*>())
@@ -164,8 +148,8 @@ TEST_F(ScriptFormEreignisseThreads, ButtonClickChangesLabelAndVariableAndCloseQu
     for (int i = 1; i <= 2; ++i) {
         QTest::mouseClick(zaehlen, Qt::LeftButton);
         const QString erwartet = QStringLiteral("Klick %1").arg(i);
-        EXPECT_TRUE(WarteBis([&] { return label->text() == erwartet && FeZahl(1) == i; }))
-            << label->text().toStdString() << " / " << FeZahl(1);
+        EXPECT_TRUE(WarteBis([&] { return label->text() == erwartet && GlobaleZahl(1) == i; }))
+            << label->text().toStdString() << " / " << GlobaleZahl(1);
     }
     if (const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR"); !ordner.isEmpty())
         form->grab().save(ordner + QStringLiteral("/skript_form_ereignisse.png"));
@@ -174,15 +158,15 @@ TEST_F(ScriptFormEreignisseThreads, ButtonClickChangesLabelAndVariableAndCloseQu
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([&] { return label->text() == QStringLiteral("Noch nicht"); }))
         << label->text().toStdString();
-    EXPECT_EQ(FeZahl(2), 1);
+    EXPECT_EQ(GlobaleZahl(2), 1);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(m_Fertig.load());
 
     // The second is allowed; the button's modal result is the form's.
     QTest::mouseClick(ok, Qt::LeftButton);
     WarteAufEnde();
-    EXPECT_EQ(FeZahl(2), 2);
-    EXPECT_EQ(FeText(3), QStringLiteral("Noch nicht:2:1"));
+    EXPECT_EQ(GlobaleZahl(2), 2);
+    EXPECT_EQ(GlobalerText(3), QStringLiteral("Noch nicht:2:1"));
     EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
 }
@@ -243,13 +227,13 @@ end.
 
     QString log;
     auto kommt = [&](const QString& eintrag) {
-        const bool da = WarteBis([&] { return FeText(5).contains(eintrag); });
-        log = FeText(5);
+        const bool da = WarteBis([&] { return GlobalerText(5).contains(eintrag); });
+        log = GlobalerText(5);
         return da;
     };
     EXPECT_TRUE(kommt(QStringLiteral("show;"))) << log.toStdString();
     // The timer switches itself off in its first run: one tick, however slow the machine.
-    EXPECT_TRUE(WarteBis([] { return FeZahl(6) >= 1; }));
+    EXPECT_TRUE(WarteBis([] { return GlobaleZahl(6) >= 1; }));
 
     QTest::keyClick(edit, 'X', Qt::ShiftModifier);
     EXPECT_TRUE(kommt(QStringLiteral("down=88+shift;press=X;change=X;"))) << log.toStdString();
@@ -262,8 +246,9 @@ end.
 
     QTest::mouseClick(FeKnopf(form, QStringLiteral("Ende")), Qt::LeftButton);
     WarteAufEnde();
-    EXPECT_TRUE(FeText(5).endsWith(QStringLiteral("result=6;"))) << FeText(5).toStdString();
-    EXPECT_GE(FeZahl(6), 1);
+    EXPECT_TRUE(GlobalerText(5).endsWith(QStringLiteral("result=6;")))
+        << GlobalerText(5).toStdString();
+    EXPECT_GE(GlobaleZahl(6), 1);
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
 }
 
@@ -304,8 +289,8 @@ TEST_F(ScriptFormEreignisseThreads, ErrorInAnEventProcedureIsReportedAndTheFormG
 
     QTest::mouseClick(FeKnopf(form, QStringLiteral("Gut")), Qt::LeftButton);
     WarteAufEnde();
-    EXPECT_EQ(FeZahl(1), 7);
-    EXPECT_EQ(FeZahl(2), 1);
+    EXPECT_EQ(GlobaleZahl(1), 7);
+    EXPECT_EQ(GlobaleZahl(2), 1);
 }
 
 // The race window closes (the runtime stops) while a handler's form with events is open:
@@ -351,7 +336,7 @@ TEST_F(ScriptFormEreignisseThreads, StopWhileAFormWithEventsIsOpenEndsIt)
         QTest::keyClick(form, Qt::Key_Escape);
         if (inProzedur) {
             QTest::mouseClick(FeKnopf(form, QStringLiteral("Haengen")), Qt::LeftButton);
-            ASSERT_TRUE(WarteBis([] { return FeZahl(1) == 1; }));
+            ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1; }));
         }
         EXPECT_TRUE(form->isVisible());
 
@@ -359,7 +344,7 @@ TEST_F(ScriptFormEreignisseThreads, StopWhileAFormWithEventsIsOpenEndsIt)
         EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
         EXPECT_TRUE(WarteBis([&] { return form.isNull() || !form->isVisible(); }))
             << "the form went with its handler";
-        EXPECT_EQ(FeZahl(2), 0) << "the handler ended in lwShowModal";
+        EXPECT_EQ(GlobaleZahl(2), 0) << "the handler ended in lwShowModal";
     }
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
 }
@@ -439,7 +424,7 @@ TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadStoppedInItsWaitLeavesIt
         schritt.stop();
         ASSERT_TRUE(gestoppt);
         EXPECT_TRUE(host.wasTerminated());
-        EXPECT_EQ(FeZahl(2), 0) << "the run ended in its wait";
+        EXPECT_EQ(GlobaleZahl(2), 0) << "the run ended in its wait";
 
         // The window it waited for is still up; the user closes it with its button.
         QPointer<QWidget> gewartet = offen(istGewartet);
@@ -486,7 +471,7 @@ TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadGetsTheAnswerOfItsModalF
     EXPECT_TRUE(host.execute()) << host.errorMsg().toStdString();
     schritt.stop();
     EXPECT_TRUE(geklickt);
-    EXPECT_EQ(FeZahl(2), 1);
+    EXPECT_EQ(GlobaleZahl(2), 1);
     EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
 }
 
@@ -546,14 +531,14 @@ TEST_F(ScriptFormEreignisseThreads, ShowingAModalFormAgainFromItsEventAnswersEve
         QString erwartet;
         for (int i = 1; i <= 2; ++i) {
             QTest::mouseClick(FeKnopf(form, QStringLiteral("Nochmal")), Qt::LeftButton);
-            ASSERT_TRUE(WarteBis([i] { return FeZahl(1) == i; })) << FeZahl(1);
+            ASSERT_TRUE(WarteBis([i] { return GlobaleZahl(1) == i; })) << GlobaleZahl(1);
             // The handler's wait and one of each procedure inside its lwShowModal.
             const int wartende = fall.Wartet ? 1 + i : 1;
             if (!fall.Wartet)
                 erwartet += QStringLiteral("innen=0;");
             EXPECT_TRUE(WarteBis([&] {
-                return FeText(5) == erwartet && Anzeige.Wartende(nummer) == wartende;
-            })) << FeText(5).toStdString()
+                return GlobalerText(5) == erwartet && Anzeige.Wartende(nummer) == wartende;
+            })) << GlobalerText(5).toStdString()
                 << " / waits: " << Anzeige.Wartende(nummer);
             ASSERT_TRUE(form);
             EXPECT_TRUE(form->isVisible());
@@ -564,8 +549,8 @@ TEST_F(ScriptFormEreignisseThreads, ShowingAModalFormAgainFromItsEventAnswersEve
         if (fall.Wartet)
             erwartet += QStringLiteral("innen=1;innen=1;");
         erwartet += QStringLiteral("aussen=1;");
-        EXPECT_TRUE(WarteBis([&] { return FeText(5) == erwartet; }))
-            << FeText(5).toStdString() << " instead of " << erwartet.toStdString();
+        EXPECT_TRUE(WarteBis([&] { return GlobalerText(5) == erwartet; }))
+            << GlobalerText(5).toStdString() << " instead of " << erwartet.toStdString();
         EXPECT_TRUE(WarteBis([&] { return form.isNull(); })) << "freed by lwFormFree";
         EventThreadManager->Beende();
     }
@@ -609,7 +594,7 @@ TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadShowingItsModalFormAgain
         if (schritt == 0 && form && form->isVisible() && Anzeige.Wartende(1) == 1) {
             QTest::mouseClick(FeKnopf(form, QStringLiteral("Nochmal")), Qt::LeftButton);
             schritt = 1;
-        } else if (schritt == 1 && FeZahl(1) == 1 && Anzeige.Wartende(1) == 2) {
+        } else if (schritt == 1 && GlobaleZahl(1) == 1 && Anzeige.Wartende(1) == 2) {
             QTest::mouseClick(FeKnopf(form, QStringLiteral("OK")), Qt::LeftButton);
             seitOk.start();
             schritt = 2;
@@ -622,6 +607,6 @@ TEST_F(ScriptFormEreignisseThreads, RunOnTheWindowThreadShowingItsModalFormAgain
     EXPECT_TRUE(host.execute()) << host.errorMsg().toStdString();
     takt.stop();
     EXPECT_EQ(schritt, 2);
-    EXPECT_EQ(FeText(5).toStdString(), "innen=1;aussen=1;");
+    EXPECT_EQ(GlobalerText(5).toStdString(), "innen=1;aussen=1;");
     EXPECT_EQ(Anzeige.Fenster(1), nullptr) << "freed by lwFormFree";
 }

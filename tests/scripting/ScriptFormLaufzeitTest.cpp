@@ -22,28 +22,6 @@
 
 namespace {
 
-qint32 FlZahl(int nummer)
-{
-    qint32 wert = 0;
-    fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                      wert);
-    return wert;
-}
-
-QString FlText(int nummer)
-{
-    QString wert;
-    fsVariablenManager->GetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                     wert);
-    return wert;
-}
-
-void SetzeFlZahl(int nummer, qint32 wert)
-{
-    fsVariablenManager->SetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
-                                      wert);
-}
-
 QPushButton* FlKnopf(QWidget* form, const QString& text)
 {
     for (QPushButton* k : form->findChildren<QPushButton*>())
@@ -173,7 +151,7 @@ TEST_F(ScriptFormLaufzeit, TypedTextInAMemoSurvivesClicksThatChangeTheFormAndRea
     // The script adds a line to what was typed; typing goes on below it.
     QTest::mouseClick(FlKnopf(form, QStringLiteral("Anhängen")), Qt::LeftButton);
     EXPECT_TRUE(WarteBis([&] {
-        return FlZahl(1) == 1 && memo->toPlainText() == QStringLiteral("Hallo\nWelt\nZusatz");
+        return GlobaleZahl(1) == 1 && memo->toPlainText() == QStringLiteral("Hallo\nWelt\nZusatz");
     })) << memo->toPlainText().toStdString();
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Return);
@@ -186,9 +164,9 @@ TEST_F(ScriptFormLaufzeit, TypedTextInAMemoSurvivesClicksThatChangeTheFormAndRea
     if (!ordner.isEmpty())
         form->grab().save(ordner + QStringLiteral("/skript_memo_vor_schliessen.png"));
     QTest::mouseClick(FlKnopf(form, QStringLiteral("OK")), Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([] { return !FlText(3).isEmpty(); }));
-    EXPECT_EQ(FlText(2), QStringLiteral("Hallo,Welt,Zusatz,Ende")) << "in OnClose";
-    EXPECT_EQ(FlText(3), QStringLiteral("Hallo,Welt,Zusatz,Ende")) << "after lwShowModal";
+    ASSERT_TRUE(WarteBis([] { return !GlobalerText(3).isEmpty(); }));
+    EXPECT_EQ(GlobalerText(2), QStringLiteral("Hallo,Welt,Zusatz,Ende")) << "in OnClose";
+    EXPECT_EQ(GlobalerText(3), QStringLiteral("Hallo,Welt,Zusatz,Ende")) << "after lwShowModal";
 
     const int gelesen = WarteAufForm(QStringLiteral("Gelesen"));
     ASSERT_NE(gelesen, 0);
@@ -287,7 +265,7 @@ end.
     QPushButton* knopf = FlKnopf(Anzeige.Fenster(nummer), QStringLiteral("Klick"));
     ASSERT_NE(knopf, nullptr);
     QTest::mouseClick(knopf, Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([] { return FlZahl(1) == 1; }));
+    ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1; }));
 
     constexpr int kWeitere = 300;
     for (int i = 0; i < kWeitere; ++i)
@@ -297,13 +275,14 @@ end.
                            "OnClick wird verworfen"),
               1)
         << system.toStdString();
-    EXPECT_EQ(FlZahl(1), 1) << "no click ran inside the sleeping procedure";
+    EXPECT_EQ(GlobaleZahl(1), 1) << "no click ran inside the sleeping procedure";
 
-    SetzeFlZahl(9, 1);
-    ASSERT_TRUE(WarteBis([] { return FlZahl(1) == 1 + TfsEreignisPost::MaxWartend; })) << FlZahl(1);
-    EXPECT_EQ(FlZahl(2), 1) << "procedures ran nested";
-    SetzeFlZahl(3, 1);
+    SetzeGlobaleZahl(9, 1);
+    ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1 + TfsEreignisPost::MaxWartend; }))
+        << GlobaleZahl(1);
+    EXPECT_EQ(GlobaleZahl(2), 1) << "procedures ran nested";
+    SetzeGlobaleZahl(3, 1);
     ASSERT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
-    EXPECT_EQ(FlZahl(1), 1 + TfsEreignisPost::MaxWartend);
+    EXPECT_EQ(GlobaleZahl(1), 1 + TfsEreignisPost::MaxWartend);
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
 }
