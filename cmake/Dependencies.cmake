@@ -23,6 +23,8 @@ if(LW_BUILD_TESTS)
   # Tests drive the windows with mouse and key events (QtTest); they read the PDFs the program
   # prints back through QtPdf, which the program itself uses to show its help.
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  # The window-manager tier waits for openbox on its own X server (tests/common/XvfbOpenbox.h).
+  pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 endif()
 if(LW_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -26,7 +26,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
   # window tests under a real X server and window manager
-  xvfb xauth openbox
+  xvfb xauth openbox libxcb1-dev
   # the Bluetooth pairing agent's tests call it through a private D-Bus as BlueZ does
   dbus-daemon python3-dbusmock
   # fonts that stand in for the Windows fonts of race screens and reports

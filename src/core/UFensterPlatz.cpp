@@ -59,6 +59,7 @@ QRect BerechneFensterPlatz(const TFensterPlatzWerte& werte, const QSize& designG
             w = int(dBreite);
         if (h > dHoehe)
             h = int(dHoehe);
+        // The top is the frame's: at the desktop top the title bar is still on the screen.
         if (t < dOben)
             t = int(dOben);
         // A form that reaches below the desktop goes to the top edge; it is not pushed up by

@@ -3,8 +3,10 @@
 // changed since.
 //
 // The geometry (BerechneFensterPlatz) is a pure function of the stored texts, the form's design
-// size and the monitor rectangles, so it is tested without any window. The rectangles are
-// client geometries in screen coordinates (QWidget::geometry() of a top-level window).
+// size and the monitor rectangles, so it is tested without any window. A form's rectangle has
+// the top-left corner of its frame (QWidget::pos() of a top-level window: where the title bar
+// starts) and the size of its client area, in screen coordinates; so a top moved to the
+// desktop top keeps the title bar on the screen.
 //
 // Threading: window thread (reads QGuiApplication's screens and the settings).
 #pragma once

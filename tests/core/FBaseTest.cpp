@@ -1,6 +1,9 @@
 #include "core/ui/FBase.h"
+#include "common/OpenboxHilfen.h"
 #include "core/UFensterPlatz.h"
 #include "core/URegHelper.h"
+#include "scripting/UfsFormen.h"
+#include "scripting/ui/UScriptAnzeigeFenster.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +37,30 @@ protected:
     QTemporaryDir m_Tmp;
 };
 
+// Under openbox: the frame and the title bar are real.
+class FBaseOpenbox : public FBase
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        FBase::SetUp();
+    }
+
+    // Shows the window and waits until openbox has framed it at the size Qt asked for.
+    static TXFensterMasse ZeigeUndWarte(QWidget* fenster)
+    {
+        fenster->show();
+        const bool da = WarteAufXGroesse(fenster) && WarteBis([&] {
+                            return fenster->frameGeometry() != fenster->geometry() &&
+                                   XFensterMasse(fenster->winId()).RahmenX == fenster->pos().x() &&
+                                   XFensterMasse(fenster->winId()).RahmenY == fenster->pos().y();
+                        });
+        EXPECT_TRUE(da) << "not framed where Qt thinks";
+        return XFensterMasse(fenster->winId());
+    }
+};
+
 } // namespace
 
 TEST_F(FBase, ErsteAnzeigeZentriertDanachWiederDort)
@@ -48,7 +75,9 @@ TEST_F(FBase, ErsteAnzeigeZentriertDanachWiederDort)
         EXPECT_EQ(form.pos(),
                   primaer.topLeft() + QPoint(std::max(0, (primaer.width() - 538) / 2),
                                              std::max(0, (primaer.height() - 417) / 2)));
-        form.setGeometry(20, 30, 400, 300);
+        // Left and top are the frame's corner, width and height the client area's size.
+        form.move(20, 30);
+        form.resize(400, 300);
         form.reject(); // ends without closeEvent: stored all the same
     }
     EXPECT_EQ(Wert(QStringLiteral("FormTestW")), QStringLiteral("400"));
@@ -59,7 +88,8 @@ TEST_F(FBase, ErsteAnzeigeZentriertDanachWiederDort)
     TFrmBase wieder;
     wieder.setObjectName(QStringLiteral("FormTest"));
     wieder.show();
-    EXPECT_EQ(wieder.geometry(), QRect(20, 30, 400, 300));
+    EXPECT_EQ(wieder.pos(), QPoint(20, 30));
+    EXPECT_EQ(wieder.size(), QSize(400, 300));
     wieder.close();
 }
 
@@ -118,4 +148,83 @@ TEST_F(FBase, LongCaptionsAreNotCut)
     EXPECT_GT(f.cbaktiviert->x(), f.btnCancel->geometry().right());
     EXPECT_GE(f.cbaktiviert->width(), f.cbaktiviert->sizeHint().width());
     f.reject();
+}
+
+// A stored top of 0 puts the frame at the top of the screen: the title bar is on the screen,
+// the client area below it. Shown again - the same dialog or a new one of the same name - it
+// opens where it was, not moved by the frame's size.
+TEST_F(FBaseOpenbox, StoredTopZeroKeepsTheTitleBarOnScreenAndTheDialogStaysWhereItWas)
+{
+    for (const auto& [name, wert] : {std::pair{"FormTestW", "400"},
+                                     {"FormTestH", "300"},
+                                     {"FormTestT", "0"},
+                                     {"FormTestL", "0"}})
+        RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
+    TFrmBase form;
+    form.setObjectName(QStringLiteral("FormTest"));
+    const TXFensterMasse erste = ZeigeUndWarte(&form);
+    EXPECT_EQ(erste.RahmenY, 0);
+    EXPECT_EQ(erste.RahmenX, 0);
+    EXPECT_GT(form.geometry().top(), 0) << "the client area below the title bar";
+    EXPECT_EQ(form.size(), QSize(400, 300));
+    const QRect client = form.geometry();
+    form.close();
+    EXPECT_EQ(Wert(QStringLiteral("FormTestT")), QStringLiteral("0"));
+    EXPECT_EQ(Wert(QStringLiteral("FormTestL")), QStringLiteral("0"));
+
+    // Moved by the user, then shown a second and a third time, and as a new dialog.
+    form.show();
+    ASSERT_TRUE(WarteAufXGroesse(&form));
+    form.move(120, 90);
+    ASSERT_TRUE(WarteBis([&] {
+        return XFensterMasse(form.winId()).RahmenX == 120 && form.pos() == QPoint(120, 90);
+    }));
+    const QRect verschoben = form.geometry();
+    form.close();
+    EXPECT_EQ(Wert(QStringLiteral("FormTestT")), QStringLiteral("90"));
+    EXPECT_EQ(Wert(QStringLiteral("FormTestL")), QStringLiteral("120"));
+    for (int mal = 2; mal <= 3; ++mal) {
+        SCOPED_TRACE(mal);
+        const TXFensterMasse x = ZeigeUndWarte(&form);
+        EXPECT_EQ(x.RahmenX, 120);
+        EXPECT_EQ(x.RahmenY, 90);
+        EXPECT_EQ(form.geometry(), verschoben);
+        form.close();
+    }
+    TFrmBase neu;
+    neu.setObjectName(QStringLiteral("FormTest"));
+    const TXFensterMasse x = ZeigeUndWarte(&neu);
+    EXPECT_EQ(x.RahmenX, 120);
+    EXPECT_EQ(x.RahmenY, 90);
+    EXPECT_EQ(neu.geometry(), verschoben);
+    EXPECT_EQ(client.size(), neu.size());
+    neu.close();
+}
+
+// A script form shown again and again (closed in between, as a script does) opens each time
+// with its frame where the script placed it.
+TEST_F(FBaseOpenbox, ScriptFormShownAgainOpensAtTheSamePlace)
+{
+    TScriptAnzeigeFenster anzeige;
+    auto form = std::make_shared<TfsControl>(TfsControlArt::Form);
+    form->Left = 150;
+    form->Top = 100;
+    form->Width = 300;
+    form->Height = 200;
+    form->Caption = QStringLiteral("Skript");
+    for (int mal = 1; mal <= 4; ++mal) {
+        SCOPED_TRACE(mal);
+        const int nummer = anzeige.ZeigeForm(form, false, {});
+        QWidget* fenster = anzeige.Fenster(nummer);
+        ASSERT_NE(fenster, nullptr);
+        ASSERT_TRUE(WarteAufXGroesse(fenster));
+        ASSERT_TRUE(WarteBis([&] {
+            const TXFensterMasse x = XFensterMasse(fenster->winId());
+            return VomFenstermanagerVerwaltet(fenster->winId()) &&
+                   QPoint(x.RahmenX, x.RahmenY) == fenster->pos() &&
+                   fenster->frameGeometry() != fenster->geometry();
+        }));
+        EXPECT_EQ(fenster->pos(), QPoint(150, 100)) << "the frame where the script put it";
+        anzeige.Schliesse(nummer);
+    }
 }

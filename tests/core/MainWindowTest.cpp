@@ -1,5 +1,6 @@
 // The main window over a temporary data folder: start-up, the four centres, messages, the
 // placement round trip, the automatic start, skins, icons and flags, and the shutdown writes.
+#include "common/OpenboxHilfen.h"
 #include "common/WarteBis.h"
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
@@ -100,8 +101,8 @@ TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
     EXPECT_TRUE(f->close());
     EXPECT_EQ(Reg("FormMainW"), QStringLiteral("700"));
     EXPECT_EQ(Reg("FormMainH"), QStringLiteral("600"));
-    EXPECT_EQ(Reg("FormMainT"), QString::number(f->geometry().top()));
-    EXPECT_EQ(Reg("FormMainL"), QString::number(f->geometry().left()));
+    EXPECT_EQ(Reg("FormMainT"), QString::number(f->pos().y())) << "the frame's corner";
+    EXPECT_EQ(Reg("FormMainL"), QString::number(f->pos().x()));
     EXPECT_EQ(Reg("SkinName"), QStringLiteral("Smoky"));
     {
         QSqlQuery q(DataModul2->ZConnection());
@@ -117,8 +118,8 @@ TEST_F(MainWindow, StartsSwitchesCentresClosesAndRestoresPlacement)
     zweite->show();
     QApplication::processEvents();
     EXPECT_EQ(zweite->size(), QSize(700, 600));
-    EXPECT_EQ(QString::number(zweite->geometry().top()), Reg("FormMainT"));
-    EXPECT_EQ(QString::number(zweite->geometry().left()), Reg("FormMainL"));
+    EXPECT_EQ(QString::number(zweite->pos().y()), Reg("FormMainT"));
+    EXPECT_EQ(QString::number(zweite->pos().x()), Reg("FormMainL"));
     zweite->close();
 }
 
@@ -219,7 +220,7 @@ TEST_F(MainWindow, PlacementRules)
             RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
         f->resize(700, 620);
         f->LadeFensterPosition();
-        EXPECT_EQ(f->geometry(), fall.Erwartet) << fall.Name;
+        EXPECT_EQ(QRect(f->pos(), f->size()), fall.Erwartet) << fall.Name;
     }
 }
 
@@ -535,6 +536,76 @@ TEST(MainWindowUnits, DisclaimerShowsAcceptAfterTenSeconds)
     EXPECT_TRUE(haftung.lblCountdown->isHidden());
     EXPECT_EQ(haftung.btnSave->text(), QStringLiteral("Ich akzeptiere"));
     EXPECT_EQ(haftung.btnCancel->text(), QStringLiteral("Ich akzeptiere nicht"));
+}
+
+class MainWindowOpenbox : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        MainWindow::SetUp();
+    }
+};
+
+// Maximised at quit, the main window opens maximised at the next start, with the normal place
+// it had kept for the moment it is restored; normal at quit, it opens normal.
+TEST_F(MainWindowOpenbox, OpensMaximisedWhenItWasMaximisedAtQuit)
+{
+    for (const auto& [name, wert] : {std::pair{"FormMainW", "700"},
+                                     {"FormMainH", "600"},
+                                     {"FormMainT", "20"},
+                                     {"FormMainL", "30"}})
+        RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
+    const QRect bildschirm = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto voll = [&](const QWidget* f) {
+        const TXFensterMasse x = XFensterMasse(f->winId());
+        // The frame and the window inside it across the whole screen, and Qt knows it.
+        return (f->windowState() & Qt::WindowMaximized) && x.RahmenBreite >= bildschirm.width() &&
+               x.RahmenHoehe >= bildschirm.height() && x.Breite >= bildschirm.width() - 4 &&
+               x.Breite == f->width() && x.Hoehe == f->height();
+    };
+    QSize maximiert;
+    {
+        auto f = Starte();
+        f->show();
+        ASSERT_TRUE(WarteAufXGroesse(f.get()));
+        EXPECT_EQ(f->size(), QSize(700, 600));
+        f->showMaximized();
+        ASSERT_TRUE(WarteBis([&] { return voll(f.get()); })) << f->width() << "x" << f->height();
+        maximiert = f->size();
+        EXPECT_TRUE(f->close());
+    }
+    EXPECT_EQ(Reg("FormMainW"), QStringLiteral("700"));
+    EXPECT_EQ(Reg("FormMainH"), QStringLiteral("600"));
+    EXPECT_NEAR(Reg("FormMainT").toInt(), 20, 2) << "the normal frame's top, not the screen's";
+    EXPECT_NEAR(Reg("FormMainL").toInt(), 30, 2);
+    {
+        auto f = Starte();
+        f->show();
+        ASSERT_TRUE(WarteBis([&] { return voll(f.get()); }))
+            << f->width() << "x" << f->height() << " state " << int(f->windowState());
+        EXPECT_EQ(f->size(), maximiert);
+        QApplication::processEvents();
+        EXPECT_EQ(f->centralWidget()->width(), f->width());
+        EXPECT_EQ(f->centralWidget()->geometry().bottom(), f->height() - 1);
+        f->showNormal();
+        ASSERT_TRUE(WarteBis([&] {
+            return f->size() == QSize(700, 600) && XFensterMasse(f->winId()).Breite == 700;
+        })) << f->width()
+            << "x" << f->height();
+        EXPECT_NEAR(f->pos().y(), 20, 2);
+        EXPECT_NEAR(f->pos().x(), 30, 2);
+        EXPECT_TRUE(f->close());
+    }
+    {
+        auto f = Starte();
+        f->show();
+        ASSERT_TRUE(WarteAufXGroesse(f.get()));
+        EXPECT_FALSE(f->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(f->size(), QSize(700, 600));
+        f->close();
+    }
 }
 
 } // namespace

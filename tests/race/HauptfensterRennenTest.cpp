@@ -4,6 +4,7 @@
 // only then the main window's shutdown runs. After a race the main window comes back in the
 // state it had before. The start centre builds its lists only when it is first shown.
 #include "RennScreenTest.h"
+#include "common/OpenboxHilfen.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
 #include "core/UDatenPfade.h"
@@ -26,11 +27,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QSqlQuery>
+#include <QStyleOptionToolBox>
 #include <QTest>
+#include <QToolBox>
 #include <QToolButton>
 
 #include <memory>
@@ -158,6 +165,18 @@ protected:
 
     TBeendenDienste Dienste2;
     std::unique_ptr<TFormMain> Haupt;
+};
+
+// The same under openbox: the window manager answers state changes asynchronously and keeps
+// the frame of a maximised window, whatever size its client asks for.
+class HauptfensterRennenOpenbox : public HauptfensterRennen
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        HauptfensterRennen::SetUp();
+    }
 };
 
 } // namespace
@@ -330,5 +349,172 @@ TEST_F(HauptfensterRennen, StartCentreBuildsItsListsWhenFirstShownAndPicturesWhe
     ASSERT_TRUE(WarteBis([&] { return geladen() > vorher; }));
     EXPECT_LT(geladen(), DBCache->FahrerBilder.size()) << "not the rows out of sight";
     fahrer->hidePopup();
+    Haupt->close();
+}
+
+// Maximised before the race, the main window comes back maximised and whole after every race:
+// the X window, Qt's idea of it, the central widget and the centre all at the maximised size.
+// Both ways back: the race window closed by the window manager (its close button, Alt+F4)
+// before the race ran, and after a finished race.
+TEST_F(HauptfensterRennenOpenbox, MaximisedMainWindowComesBackWholeAfterEveryRace)
+{
+    ASSERT_TRUE(SpeichereFensterPlatz(QStringLiteral("FormMain"), QRect(40, 30, 800, 600)));
+    StarteRennen();
+    ASSERT_TRUE(SchliesseWieDerBenutzer(Fenster.data(), [this] { return Fenster.isNull(); }));
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    Haupt->showMaximized();
+    const QRect bildschirm = Haupt->screen()->availableGeometry();
+    ASSERT_TRUE(WarteBis([&] {
+        return Haupt->width() > 1000 && Haupt->frameGeometry().width() >= bildschirm.width() &&
+               XFensterMasse(Haupt->winId()).Breite == Haupt->width();
+    })) << Haupt->width()
+        << "x" << Haupt->height();
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    const QSize voll = Haupt->size();
+
+    const struct
+    {
+        const char* Name;
+        bool Fertig;
+    } faelle[] = {{"closed by the window manager before the start", false},
+                  {"closed by the window manager after the finish", true}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        QTest::mouseClick(Start(), Qt::LeftButton);
+        Fenster = Center().RennScreen();
+        ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(WarteBis([this] { return bool(Haupt->windowState() & Qt::WindowMinimized); }));
+        if (fall.Fertig) {
+            QTest::keyClick(Fenster.data(), Qt::Key_A);
+            ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+                << MeldungsTexte().toStdString();
+            FahreZweiRunden();
+            ASSERT_TRUE(WarteBis([this] { return RaceState() == rsBeendet; }))
+                << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        }
+        ASSERT_TRUE(SchliesseWieDerBenutzer(Fenster.data(), [this] { return Fenster.isNull(); }));
+
+        // The window manager animates the way back from the task bar: wait until the frame
+        // has come back to the full screen, then everything inside must fit it.
+        ASSERT_TRUE(WarteBis([&] {
+            const TXFensterMasse x = XFensterMasse(Haupt->winId());
+            return !(Haupt->windowState() & Qt::WindowMinimized) &&
+                   x.RahmenBreite >= bildschirm.width() && x.RahmenHoehe >= bildschirm.height();
+        })) << "frame "
+            << XFensterMasse(Haupt->winId()).RahmenBreite << "x"
+            << XFensterMasse(Haupt->winId()).RahmenHoehe;
+        ASSERT_TRUE(WarteBis([&] {
+            const TXFensterMasse x = XFensterMasse(Haupt->winId());
+            return Haupt->size() == voll && x.Breite == voll.width() && x.Hoehe == voll.height();
+        })) << Haupt->width()
+            << "x" << Haupt->height() << ", X " << XFensterMasse(Haupt->winId()).Breite << "x"
+            << XFensterMasse(Haupt->winId()).Hoehe;
+        EXPECT_TRUE(Haupt->windowState() & Qt::WindowMaximized);
+        QApplication::processEvents();
+        // The central widget below the menu bar, to the window's right and bottom edges.
+        const QRect zentral = Haupt->centralWidget()->geometry();
+        EXPECT_EQ(zentral.width(), Haupt->width());
+        EXPECT_EQ(zentral.bottom(), Haupt->height() - 1);
+        QWidget* center = Haupt->AktuellesCenter();
+        ASSERT_NE(center, nullptr);
+        const QRect centerImFenster(center->mapTo(Haupt.get(), QPoint(0, 0)), center->size());
+        EXPECT_EQ(centerImFenster.right(), Haupt->width() - 1);
+        EXPECT_EQ(centerImFenster.bottom(), Haupt->height() - 1);
+    }
+    BildschirmFoto(QStringLiteral("hauptfenster-nach-rennen.png"));
+
+    // Restored, it takes the stored normal place.
+    Haupt->showNormal();
+    ASSERT_TRUE(WarteBis([&] { return Haupt->size() == QSize(800, 600); }))
+        << Haupt->width() << "x" << Haupt->height();
+    Haupt->close();
+}
+
+namespace {
+
+// The rectangle of a widget in the main window's coordinates.
+QRect ImFenster(const QWidget* w, const QWidget* fenster)
+{
+    return QRect(w->mapTo(fenster, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+// The start centre at the main window's default size (1024 x 720): every column head, every
+// column and button of the driver rows and the binding buttons lie inside the page and beside
+// the race data, not under them; the left pane, stored 95 pixels wide, opens wide enough for
+// its captions.
+TEST_F(HauptfensterRennenOpenbox, StartCentreShowsEverythingAtTheDefaultSize)
+{
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("StartCenterSplitter"),
+                      QStringLiteral("95"));
+    Haupt.reset();
+    Haupt = std::make_unique<TFormMain>();
+    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+    Haupt->show();
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    EXPECT_EQ(Haupt->size(), QSize(1024, 720));
+    QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
+    for (const QString& bahn : {TestRennbahnDaten::Digitalbahn, TestRennbahnDaten::Analogbahn}) {
+        SCOPED_TRACE(bahn.toStdString());
+        Seite().FrameStartRennen->cbRennbahn->setCurrentText(bahn);
+        ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, bahn);
+        QApplication::processEvents();
+        const TFrameAuswahlFahrer* auswahl = Seite().FrameAuswahlFahrer;
+        const QRect seite = ImFenster(Seite().tsEInfachesRennen, Haupt.get());
+        const QRect daten = ImFenster(Seite().FrameRennSettings, Haupt.get());
+        std::vector<const QWidget*> teile = {auswahl->btnWizard, auswahl->PanelFahrer,
+                                             auswahl->panelFahrzeug, auswahl->panelSlot};
+        for (const QWidget* b : {static_cast<const QWidget*>(auswahl->cbKeineBindung),
+                                 static_cast<const QWidget*>(auswahl->cbFahrzeugSlotBinden),
+                                 static_cast<const QWidget*>(auswahl->cbFahrzeugFahrerBinden)})
+            if (b->isVisibleTo(Haupt.get()))
+                teile.push_back(b);
+        int zeilen = 0;
+        for (int n = 1; n <= 8; ++n) {
+            const TFrameAuswahlOneFahrer* z = auswahl->Zeilen[std::size_t(n)];
+            if (!z->isVisibleTo(Haupt.get()))
+                continue;
+            ++zeilen;
+            for (const QWidget* w :
+                 {static_cast<const QWidget*>(z->cbFahrer),
+                  static_cast<const QWidget*>(z->cbFahrzeug),
+                  static_cast<const QWidget*>(z->cbSlot), static_cast<const QWidget*>(z->anaSlot),
+                  static_cast<const QWidget*>(z->sbTanken)})
+                if (w->isVisibleTo(Haupt.get()))
+                    teile.push_back(w);
+        }
+        EXPECT_GE(zeilen, 2);
+        for (const QWidget* w : teile) {
+            const QRect r = ImFenster(w, Haupt.get());
+            EXPECT_TRUE(seite.contains(r)) << w->objectName().toStdString() << " "
+                                           << qPrintable(w->property("text").toString());
+            EXPECT_FALSE(r.intersects(daten))
+                << w->objectName().toStdString() << " " << r.right() << " " << daten.left();
+            EXPECT_GE(w->width(), std::min(w->sizeHint().width(), w->minimumSizeHint().width()))
+                << w->objectName().toStdString();
+        }
+        // The race data, the track and the start button inside the page too.
+        for (const QWidget* w : {static_cast<const QWidget*>(Seite().FrameRennSettings),
+                                 static_cast<const QWidget*>(Seite().FrameStartRennen->cbRennbahn),
+                                 static_cast<const QWidget*>(Seite().FrameStartRennen->btnStart)})
+            EXPECT_TRUE(seite.contains(ImFenster(w, Haupt.get()))) << w->objectName().toStdString();
+        for (const QRadioButton* r : Seite().FrameRennSettings->rbRennEnde)
+            EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
+    }
+    // The left pane's captions whole: the style elides a caption, bold for the open item, to
+    // the part of its button beside the tab's shape.
+    for (const QAbstractButton* k : Center().sFrameBar1->findChildren<QAbstractButton*>(
+             QString(), Qt::FindDirectChildrenOnly)) {
+        QStyleOptionToolBox option;
+        option.initFrom(k);
+        const QRect text = k->style()->subElementRect(QStyle::SE_ToolBoxTabContents, &option, k);
+        QFont fett = k->font();
+        fett.setBold(true);
+        EXPECT_GE(text.width(), QFontMetrics(fett).horizontalAdvance(k->text()) + 16)
+            << k->text().toStdString();
+    }
+    EXPECT_GE(Center().sSplitter1->sizes().value(0), Center().sPanel1->minimumWidth());
+    BildschirmFoto(QStringLiteral("startcenter-1024x720.png"));
     Haupt->close();
 }

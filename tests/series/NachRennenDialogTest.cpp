@@ -2,6 +2,7 @@
 // "Ohne Speichern beenden", the automatic countdown and a corrected result cell; the result
 // grid's stored height, its cells and the start positions under every shipped skin.
 #include "common/Lesbarkeit.h"
+#include "common/OpenboxHilfen.h"
 #include "series/SerieTestHilfe.h"
 #include "series/SerienDialogUmgebung.h"
 
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <cmath>
@@ -85,6 +87,17 @@ protected:
     }
 
     TRennList* d = nullptr;
+};
+
+// Under openbox on its 1024 x 768 screen: a real frame, the screen of a small laptop.
+class NachRennenDialogOpenbox : public NachRennenDialog
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        NachRennenDialog::SetUp();
+    }
 };
 
 using Lesbarkeit::TextKontrast;
@@ -378,6 +391,57 @@ TEST_F(NachRennenDialog, DISABLED_StandingsOnThisScreen)
                     .filePath(QStringLiteral("nach-rennen-stand-%1.png").arg(frei.width())));
         dialog.close();
     }
+}
+
+// On a 1024-pixel screen the dialog at 1000 pixels shows the standings with their points
+// without a horizontal scroll bar: the driver selection beside them gives way (narrower name
+// columns, the binding buttons wrapped) and still shows every column and button. The dialog
+// stays on the screen.
+TEST_F(NachRennenDialogOpenbox, StandingsShowTheirPointsAtThousandPixelsOnASmallScreen)
+{
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(frei.width(), TXvfbOpenbox::BildschirmBreite);
+    TFormSRNachRennen dialog(nullptr);
+    ASSERT_EQ(dialog.width(), 1000);
+    dialog.show();
+    ASSERT_TRUE(WarteAufXGroesse(&dialog));
+    QApplication::processEvents();
+    EXPECT_TRUE(frei.contains(dialog.frameGeometry()))
+        << dialog.frameGeometry().x() << "+" << dialog.frameGeometry().width();
+    const QTreeView& stand = *dialog.FrameGesamtErg->lv;
+    const QHeaderView& kopf = *stand.header();
+    const int letzte = kopf.logicalIndex(kopf.count() - 1);
+    EXPECT_EQ(kopf.model()->headerData(letzte, Qt::Horizontal).toString(),
+              QStringLiteral("Pkt AddOn"));
+    for (int i = 0; i < kopf.count(); ++i)
+        EXPECT_LE(kopf.sectionViewportPosition(i) + kopf.sectionSize(i), stand.viewport()->width())
+            << kopf.model()->headerData(i, Qt::Horizontal).toString().toStdString();
+    EXPECT_FALSE(stand.horizontalScrollBar()->isVisible());
+
+    // The driver selection: every visible row's columns and buttons inside the page.
+    const QWidget& seite = *dialog.tsNaechsterLauf;
+    const TFrameAuswahlFahrer& auswahl = *dialog.FrameAuswahlFahrer;
+    int zeilen = 0;
+    for (int n = 1; n <= 8; ++n) {
+        const TFrameAuswahlOneFahrer* z = auswahl.Zeilen[std::size_t(n)];
+        if (!z->isVisibleTo(&dialog))
+            continue;
+        ++zeilen;
+        for (const QWidget* w :
+             {static_cast<const QWidget*>(z->cbFahrer), static_cast<const QWidget*>(z->cbFahrzeug),
+              static_cast<const QWidget*>(z->cbSlot), static_cast<const QWidget*>(z->anaSlot),
+              static_cast<const QWidget*>(z->sbTanken)})
+            if (w->isVisibleTo(&dialog)) {
+                const QRect r(w->mapTo(&seite, QPoint()), w->size());
+                EXPECT_TRUE(seite.rect().contains(r))
+                    << w->objectName().toStdString() << " at " << r.x() << "+" << r.width();
+            }
+    }
+    EXPECT_GE(zeilen, 2);
+    const QRect pos(dialog.gbPosTeil->mapTo(&seite, QPoint()), dialog.gbPosTeil->size());
+    EXPECT_TRUE(seite.rect().contains(pos)) << pos.x() << "+" << pos.width();
+    BildschirmFoto(QStringLiteral("nach-rennen-1000.png"));
+    dialog.close();
 }
 
 } // namespace

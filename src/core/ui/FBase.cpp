@@ -78,7 +78,7 @@ bool TFrmBase::LadePosition(const QString& name)
 
 bool TFrmBase::SpeicherePosition()
 {
-    return SpeichereFensterPlatz(objectName(), geometry());
+    return SpeichereFensterPlatz(objectName(), FensterPlatz(this));
 }
 
 void TFrmBase::done(int r)
@@ -115,14 +115,23 @@ void TFrmBase::PasseKnopfLeisteAn()
     cbaktiviert->adjustSize();
 }
 
+void TFrmBase::setVisible(bool visible)
+{
+    // Placed while still hidden: the window manager takes the place from the window's first
+    // mapping, and QDialog centres a window that was not moved before it is shown. A dialog
+    // only hidden since it was shown (not closed, so nothing stored since) stays where it was.
+    if (visible && !isVisible() && !m_Gezeigt) {
+        m_Gezeigt = true;
+        LadePosition(objectName());
+    }
+    QDialog::setVisible(visible);
+}
+
 void TFrmBase::showEvent(QShowEvent* event)
 {
     // Restoring from minimised is a spontaneous show and keeps the place the user gave it.
-    if (!event->spontaneous()) {
-        m_Gezeigt = true;
-        LadePosition(objectName());
+    if (!event->spontaneous())
         PasseKnopfLeisteAn();
-    }
     QDialog::showEvent(event);
 }
 
@@ -149,16 +158,31 @@ bool LadePosition(QWidget* fenster, const QString& name)
         return false;
     bool gespeichert = false;
     const QRect platz = LadeFensterPlatz(name, fenster->size(), AktuelleMonitore(), &gespeichert);
-    if (gespeichert)
-        fenster->setGeometry(platz);
-    else
+    // The stored left and top are those of the frame. A window shown before knows its frame:
+    // its client area goes that much further in (setGeometry() places the client area). A
+    // window not yet shown is placed by move(), which asks the window manager to put the frame
+    // there when it maps the window. Either way the title bar stays on the screen for a stored
+    // top of 0, and a window stored and shown again does not move by the frame's size.
+    const QSize groesse = gespeichert ? platz.size() : fenster->size();
+    const QPoint rahmen = fenster->geometry().topLeft() - fenster->frameGeometry().topLeft();
+    if (fenster->testAttribute(Qt::WA_WState_Created) && !rahmen.isNull()) {
+        fenster->setGeometry(QRect(platz.topLeft() + rahmen, groesse));
+    } else {
+        fenster->resize(groesse);
         fenster->move(platz.topLeft());
+    }
     return gespeichert;
 }
 
 bool SpeicherePosition(const QWidget* fenster, const QString& name)
 {
-    return fenster && SpeichereFensterPlatz(name, fenster->geometry());
+    return fenster && SpeichereFensterPlatz(name, FensterPlatz(fenster));
+}
+
+QRect FensterPlatz(const QWidget* fenster)
+{
+    // pos() of a window is its frame's corner; size() the client area's size.
+    return QRect(fenster->pos(), fenster->size());
 }
 
 QPoint ZentriertePosition(const QSize& form, const QSize& monitor)

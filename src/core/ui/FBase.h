@@ -4,9 +4,10 @@
 //
 // The form name is objectName(): a descendant sets it in its constructor (e.g.
 // "FormObjectSaveDialog") and puts its controls into Inhalt. Placement is restored every time
-// the form is shown and stored when it closes - by close(), accept(), reject() or done(); a
-// descendant that overrides showEvent, closeEvent or done calls the base first. A dialog that
-// ends by hide() calls SpeicherePosition itself.
+// the form is shown after a close (before it is mapped; a form only hidden keeps its place)
+// and stored when it closes - by close(), accept(), reject() or done(); a descendant that
+// overrides showEvent, closeEvent or done calls the base first. A dialog that ends by hide()
+// calls SpeicherePosition itself.
 //
 // By default "Speichern" accepts and "Abbrechen" rejects; descendants disconnect them as they
 // need. Enter clicks btnSave (the default button), Escape clicks btnCancel while it is visible
@@ -50,6 +51,8 @@ public:
 
     // Ends the dialog; the placement is stored first.
     void done(int r) override;
+    // Showing restores the placement first.
+    void setVisible(bool visible) override;
 
 protected:
     // Widens "Speichern" and "Abbrechen" to their captions and moves what follows them; run
@@ -68,9 +71,13 @@ private:
 // Placement of windows that are no TFrmBase (the main window, the race window) under the same
 // four values and the same rules: the stored rectangle pulled back onto the desktop, or the
 // window's current size centred on the primary monitor. True when stored values were used.
+// Left and top are the frame's corner (where the title bar starts), width and height the
+// client area's size (FensterPlatz).
 bool LadePosition(QWidget* fenster, const QString& name);
 // Stores the window's current bounds under name; false when the settings could not be written.
 bool SpeicherePosition(const QWidget* fenster, const QString& name);
+// The bounds that are stored: the frame's top-left corner with the client area's size.
+QRect FensterPlatz(const QWidget* fenster);
 // Top-left corner that centres a form of that size on a monitor of that size (monitor
 // coordinates), never negative.
 QPoint ZentriertePosition(const QSize& form, const QSize& monitor);

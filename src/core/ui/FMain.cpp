@@ -38,6 +38,8 @@ QList<QPointer<QWidget>>* MonitorFenster = nullptr;
 namespace {
 
 const QString FormName = QStringLiteral("FormMain");
+// "1" when the window was maximised when its placement was last stored.
+const QString MaximiertWert = QStringLiteral("FormMainMaximiert");
 
 QPixmap ZeichneLogo()
 {
@@ -223,6 +225,33 @@ void TFormMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     PositioniereHauptknoepfe();
+    MerkeNormalPlatz();
+}
+
+void TFormMain::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    MerkeNormalPlatz();
+}
+
+void TFormMain::MerkeNormalPlatz()
+{
+    if (isVisible() && windowState() == Qt::WindowNoState)
+        m_NormalPlatz = FensterPlatz(this);
+}
+
+void TFormMain::setVisible(bool visible)
+{
+    // The first showing's placement, while the window is still hidden: the window manager
+    // takes place and state from the window's first mapping.
+    if (visible && !m_PlatzGeladen && !m_Abgebrochen) {
+        m_PlatzGeladen = true;
+        LadeFensterPosition();
+        m_NormalPlatz = FensterPlatz(this);
+        if (WarMaximiert())
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void TFormMain::ZeigeCenter(QWidget* center)
@@ -316,10 +345,13 @@ void TFormMain::HotKeyF1()
 void TFormMain::SpeichereFensterPosition()
 {
     // A maximised window keeps the place it returns to when it is restored.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        SpeichereFensterPlatz(FormName, normalGeometry());
+    const bool maximiert = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (maximiert && m_NormalPlatz.isValid())
+        SpeichereFensterPlatz(FormName, m_NormalPlatz);
     else
         SpeicherePosition(this, FormName);
+    RegSchreibeString(RegKeyEinstellungen, MaximiertWert,
+                      maximiert ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TFormMain::LadeFensterPosition()
@@ -327,4 +359,9 @@ void TFormMain::LadeFensterPosition()
     // The dialogs' rules: a place on a monitor that is gone is pulled back onto the desktop,
     // and the centred place counts from the primary monitor's own origin.
     LadePosition(this, FormName);
+}
+
+bool TFormMain::WarMaximiert()
+{
+    return RegLeseString(RegKeyEinstellungen, MaximiertWert) == QLatin1String("1");
 }

@@ -8,8 +8,8 @@
 // application: the program then ends as soon as the message loop starts, without the shutdown
 // writes (nothing was read that could be written back).
 //
-// The placement is kept as "FormMainW", "FormMainH", "FormMainT", "FormMainL" in the settings
-// key; the skin name as "SkinName".
+// The placement is kept as "FormMainW", "FormMainH", "FormMainT", "FormMainL" and
+// "FormMainMaximiert" in the settings key; the skin name as "SkinName".
 //
 // Precondition: the shared records (GlobalData), the settings (RegHelper) and DataModul2 with
 // its folders exist (the program's entry point or a test creates them).
@@ -54,9 +54,13 @@ public:
 
     // Placement of the main window in the settings key (its own rule: a stored top above the
     // desktop moves to the desktop top; a missing value centres the window on the primary
-    // monitor).
+    // monitor). A maximised window stores its normal place and "FormMainMaximiert" = "1"; it
+    // opens maximised again at the next start.
     void SpeichereFensterPosition();
     void LadeFensterPosition();
+    static bool WarMaximiert();
+    // The first showing restores the placement (and the maximised state) first.
+    void setVisible(bool visible) override;
 
     // Lays the six main buttons out on the right (true) or at the top.
     void LegeHauptknoepfeAus(bool rechts);
@@ -113,6 +117,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -174,6 +179,11 @@ private:
     bool m_ObjekteErzeugt = false;
     bool m_BeendenNachRennen = false; // the quit waits for the race window to go
     Qt::WindowStates m_ZustandVorRennen = Qt::WindowNoState; // restored when the race ends
+    bool m_PlatzGeladen = false;
+    // The last place of the window shown normal (frame corner, client size): what a maximised
+    // window stores, since it returns there when it is restored.
+    QRect m_NormalPlatz;
+    void MerkeNormalPlatz();
 };
 
 // The main window object, for code that needs the form itself (nullptr outside its life).

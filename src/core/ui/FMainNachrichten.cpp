@@ -43,13 +43,18 @@ void TFormMain::RennScreenCloseNachricht()
     try {
         if (m_StartCenter)
             m_StartCenter->RennScreenGeschlossen();
-        // The normal geometry first, the state after it: a window the window manager still
-        // keeps maximised (minimised on top of it) ignores a new geometry, and the contents
-        // would stay laid out at the stored normal size inside the maximised frame.
-        setWindowState(Qt::WindowNoState);
-        LadeFensterPosition();
-        // The window comes back as it was before the race (maximised stays maximised).
-        setWindowState(m_ZustandVorRennen);
+        // The window comes back as it was before the race. A maximised window is only shown
+        // again: a window manager answers state and geometry requests asynchronously, and a
+        // normal geometry set on the way from minimised to maximised lands after the
+        // maximised one, leaving the contents laid out at the normal size inside the
+        // maximised frame. Its normal place is kept by the window manager (the same place as
+        // stored at the race start) for the moment the user restores it.
+        if (m_ZustandVorRennen & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            setWindowState(m_ZustandVorRennen);
+        } else {
+            setWindowState(Qt::WindowNoState);
+            LadeFensterPosition();
+        }
     } catch (const std::exception& ex) {
         LogSystem(QStringLiteral("RennScreenClose: ") + QString::fromLocal8Bit(ex.what()));
     } catch (...) {

@@ -311,8 +311,8 @@ void TFormMain::showEvent(QShowEvent* e)
 
 void TFormMain::FormShow()
 {
-    // 1. Placement.
-    LadeFensterPosition();
+    // 1. Placement: restored before the window was mapped (setVisible), maximised again when
+    // it was maximised at the last quit.
     // 2. The first showing suppresses the centres' fade.
     GlobalData->ErsteAnzeige = true;
     // 3. Tool tips are on by default.

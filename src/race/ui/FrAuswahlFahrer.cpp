@@ -29,6 +29,11 @@ constexpr int ZeilenLinks = 8;
 constexpr int ZeilenOben = 41;
 constexpr int KopfOben = 22;
 constexpr int KopfHoehe = 18;
+// One line of binding buttons.
+constexpr int BindungZeile = 22;
+// The driver and car columns give way down to this width when the frame has less room than
+// their set widths (a small window): narrower names, but every column and button in sight.
+constexpr int MindestNamenBreite = 100;
 
 int SpaltenBreiteOderStandard(int wert)
 {
@@ -91,51 +96,118 @@ void TFrameAuswahlFahrer::PlatziereKoepfe()
 {
     // The heads stand over the columns of the first row (all rows are alike).
     const TFrameAuswahlOneFahrer* z = Zeile(1);
-    const auto kopf = [&](QLabel* label, const QWidget* spalte, int breite) {
-        label->setGeometry(ZeilenLinks + z->SpaltenLinks(spalte), KopfOben, breite, KopfHoehe);
+    const auto kopf = [&](QLabel* label, const QWidget* spalte) {
+        label->setGeometry(ZeilenLinks + z->SpaltenLinks(spalte), KopfOben + m_BindungVersatz,
+                           spalte == z->cbSlot ? z->SlotBreite() : spalte->minimumWidth(),
+                           KopfHoehe);
     };
-    kopf(PanelFahrer, z->cbFahrer, m_FahrerBreite);
-    kopf(panelFahrzeug, z->cbFahrzeug, m_FahrzeugBreite);
-    kopf(panelSlot, z->cbSlot, z->SlotBreite());
+    kopf(PanelFahrer, z->cbFahrer);
+    kopf(panelFahrzeug, z->cbFahrzeug);
+    kopf(panelSlot, z->cbSlot);
+}
+
+int TFrameAuswahlFahrer::FesteZeilenBreite() const
+{
+    // A row without its two name columns: lane, ghost count, refuelling button and spacing.
+    const TFrameAuswahlOneFahrer* z = Zeile(1);
+    return z->sizeHint().width() - z->cbFahrer->minimumWidth() - z->cbFahrzeug->minimumWidth();
+}
+
+int TFrameAuswahlFahrer::SichtbareZeilen() const
+{
+    // Rows keep their places (a hidden row leaves its gap): up to the last one shown.
+    int n = 0;
+    for (int i = 1; i <= 8; ++i)
+        if (!Zeile(i)->isHidden())
+            n = i;
+    return n;
 }
 
 QSize TFrameAuswahlFahrer::sizeHint() const
 {
-    int unten = ZeilenOben;
-    int rechts = cbFahrzeugFahrerBinden->geometry().right();
-    for (int n = 1; n <= 8; ++n) {
-        const TFrameAuswahlOneFahrer* z = Zeile(n);
-        rechts = std::max(rechts, z->geometry().right());
-        if (!z->isHidden())
-            unten = std::max(unten, z->geometry().bottom());
-    }
-    return {rechts + ZeilenLinks, unten + 4};
+    // The set column widths and the binding buttons in one line; independent of the present
+    // geometry, so that the frame's layout settles.
+    const int zeilen = 2 * ZeilenLinks + FesteZeilenBreite() + m_FahrerBreite + m_FahrzeugBreite;
+    const int bindung = BindungsBreite(QWIDGETSIZE_MAX) + ZeilenLinks;
+    return {std::max(zeilen, bindung), ZeilenOben + SichtbareZeilen() * ZeilenHoehe() + 4};
 }
 
 QSize TFrameAuswahlFahrer::minimumSizeHint() const
 {
-    return sizeHint();
+    // The name columns at their least width; the binding buttons wrapped onto further lines as
+    // far as that needs.
+    const int breite = 2 * ZeilenLinks + FesteZeilenBreite() +
+                       std::min(m_FahrerBreite, MindestNamenBreite) +
+                       std::min(m_FahrzeugBreite, MindestNamenBreite);
+    int zeilen = 1;
+    const int bindung = BindungsBreite(breite - ZeilenLinks, &zeilen) + ZeilenLinks;
+    return {std::max(breite, bindung),
+            ZeilenOben + (zeilen - 1) * BindungZeile + SichtbareZeilen() * ZeilenHoehe() + 4};
+}
+
+std::vector<std::pair<QRadioButton*, int>> TFrameAuswahlFahrer::BindungsKnoepfe() const
+{
+    // At the lefts 128, 240 and 416 as designed. On analogue tracks "Keine Bindung" is hidden
+    // and the other two move up by its place.
+    const bool digital = Kurs() != 0;
+    const int versatz = digital ? 0 : 240 - 128;
+    std::vector<std::pair<QRadioButton*, int>> knoepfe;
+    if (digital)
+        knoepfe.emplace_back(cbKeineBindung, 128);
+    knoepfe.emplace_back(cbFahrzeugSlotBinden, 240 - versatz);
+    knoepfe.emplace_back(cbFahrzeugFahrerBinden, 416 - versatz);
+    return knoepfe;
+}
+
+int TFrameAuswahlFahrer::BindungsBreite(int rechterRand, int* zeilen,
+                                        std::vector<QRect>* plaetze) const
+{
+    // Each button as wide as its caption needs in the font and skin in use; a caption that
+    // needs more room moves the next button to the right; a button that would reach beyond
+    // rechterRand starts a new line at the left edge.
+    int frei = btnWizard->geometry().right() + 1;
+    int zeile = 0, rechts = frei;
+    for (const auto& [knopf, links] : BindungsKnoepfe()) {
+        const QSize groesse = knopf->sizeHint();
+        int x = std::max(links, frei);
+        if (x + groesse.width() > rechterRand && frei > ZeilenLinks) {
+            ++zeile;
+            x = ZeilenLinks;
+        }
+        if (plaetze)
+            plaetze->push_back(QRect(x, zeile * BindungZeile, groesse.width(),
+                                     std::clamp(groesse.height(), 20, KopfOben)));
+        frei = x + groesse.width() + 4;
+        rechts = std::max(rechts, x + groesse.width());
+    }
+    if (zeilen)
+        *zeilen = zeile + 1;
+    return rechts;
 }
 
 void TFrameAuswahlFahrer::PlatziereBindung()
 {
-    // At the lefts 128, 240 and 416, each as wide as its caption needs in the font and skin in
-    // use; a caption that needs more room moves the next button to the right. On analogue
-    // tracks "Keine Bindung" is hidden and the other two move up by its place, so that the row
-    // stays within its designed width although the captions are wider than designed.
     const bool digital = Kurs() != 0;
-    const int versatz = digital ? 0 : 240 - 128;
-    const std::pair<QRadioButton*, int> knoepfe[] = {{cbKeineBindung, 128},
-                                                     {cbFahrzeugSlotBinden, 240 - versatz},
-                                                     {cbFahrzeugFahrerBinden, 416 - versatz}};
-    int frei = 0;
-    for (const auto& [knopf, links] : knoepfe) {
-        const QSize groesse = knopf->sizeHint();
-        const int x = std::max(links, frei);
-        knopf->setGeometry(x, 0, groesse.width(), std::clamp(groesse.height(), 20, KopfOben));
-        if (knopf != cbKeineBindung || digital)
-            frei = x + groesse.width() + 4;
+    cbKeineBindung->setVisible(digital);
+    int zeilen = 1;
+    std::vector<QRect> plaetze;
+    BindungsBreite(width() - ZeilenLinks, &zeilen, &plaetze);
+    const auto knoepfe = BindungsKnoepfe();
+    for (std::size_t i = 0; i < knoepfe.size(); ++i)
+        knoepfe[i].first->setGeometry(plaetze[i]);
+    const int versatz = (zeilen - 1) * BindungZeile;
+    if (versatz != m_BindungVersatz) {
+        m_BindungVersatz = versatz;
+        if (Zeile(1)) // not while the constructor has not made the rows yet
+            AnordneZeilen();
     }
+}
+
+void TFrameAuswahlFahrer::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    PlatziereBindung();
+    AnordneZeilen();
 }
 
 void TFrameAuswahlFahrer::changeEvent(QEvent* e)
@@ -246,10 +318,22 @@ void TFrameAuswahlFahrer::LadeFahrzeugListe(bool behalten)
 
 void TFrameAuswahlFahrer::AnordneZeilen()
 {
+    // The name columns at their set widths, or given way in proportion when the frame is
+    // narrower than that (never below MindestNamenBreite).
+    int fahrer = m_FahrerBreite, fahrzeug = m_FahrzeugBreite;
+    const int frei = width() - 2 * ZeilenLinks - FesteZeilenBreite();
+    if (frei < fahrer + fahrzeug) {
+        const int summe = fahrer + fahrzeug;
+        fahrer = std::max(std::min(m_FahrerBreite, MindestNamenBreite), fahrer * frei / summe);
+        fahrzeug = std::max(std::min(m_FahrzeugBreite, MindestNamenBreite), frei - fahrer);
+    }
     const int hoehe = ZeilenHoehe();
     for (int n = 1; n <= 8; ++n) {
         TFrameAuswahlOneFahrer* z = Zeile(n);
-        z->setGeometry(ZeilenLinks, (n - 1) * hoehe + ZeilenOben, z->sizeHint().width(), hoehe);
+        if (z->cbFahrer->minimumWidth() != fahrer || z->cbFahrzeug->minimumWidth() != fahrzeug)
+            z->SetzeBreiten(fahrer, fahrzeug, hoehe);
+        z->setGeometry(ZeilenLinks, (n - 1) * hoehe + ZeilenOben + m_BindungVersatz,
+                       z->sizeHint().width(), hoehe);
         // Laid out now, also while hidden: the heads are placed from the row's columns.
         z->layout()->setGeometry(z->rect());
     }

@@ -11,9 +11,12 @@
 // Threading: main thread.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -115,12 +118,22 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void BindungClick();
     void WizardClick();
     void PlatziereKoepfe();
     void PlatziereBindung();
+    // The binding buttons shown, each with its designed left edge.
+    std::vector<std::pair<QRadioButton*, int>> BindungsKnoepfe() const;
+    // The right edge of the binding buttons when they wrap at rechterRand; the number of lines
+    // they take and each button's place (in BindungsKnoepfe's order) when asked for.
+    int BindungsBreite(int rechterRand, int* zeilen = nullptr,
+                       std::vector<QRect>* plaetze = nullptr) const;
+    int FesteZeilenBreite() const;
+    // The rows down to the last one shown.
+    int SichtbareZeilen() const;
     int Kurs() const;
     TFrameAuswahlOneFahrer* Zeile(int steckplatz) const;
     // With `neuInit` the heat's lanes as the rows (InitZeilen, AnordneZeilen, the cars without
@@ -138,4 +151,5 @@ private:
 
     int m_FahrerBreite = 210;
     int m_FahrzeugBreite = 210;
+    int m_BindungVersatz = 0; // heads and rows lower by the binding buttons' further lines
 };

@@ -19,9 +19,13 @@
 #include "series/ui/FoSerienRennenEdit.h"
 #include "series/ui/FrSerienRennen.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionToolBox>
 #include <QTabWidget>
 #include <QToolBox>
 #include <QToolButton>
@@ -203,11 +207,45 @@ void TFrameStartCenter2::LadeBeimErstenZeigen()
 void TFrameStartCenter2::showEvent(QShowEvent* e)
 {
     QFrame::showEvent(e);
+    HalteLinkenBereichLesbar();
     if (!std::exchange(m_LadenAusstehend, false))
         return;
     LadeWerte();
     Aktualisiere();
     SetzeKodierungen();
+}
+
+void TFrameStartCenter2::HalteLinkenBereichLesbar()
+{
+    // The left pane never narrower than its captions ("Einfaches Rennen", ...) in the font and
+    // skin in use: neither from a small stored width nor by dragging the splitter.
+    // The style takes part of a caption button for the tab's shape, draws the open item's
+    // caption bold and elides a caption to what is left: the button must be that much wider
+    // than its size hint.
+    int mindest = 0;
+    for (const QAbstractButton* knopf :
+         sFrameBar1->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QStyleOptionToolBox option;
+        option.initFrom(knopf);
+        option.rect = QRect(0, 0, 1000, knopf->height());
+        const int form =
+            1000 -
+            knopf->style()->subElementRect(QStyle::SE_ToolBoxTabContents, &option, knopf).width();
+        QFont fett = knopf->font();
+        fett.setBold(true);
+        const int fettMehr = QFontMetrics(fett).horizontalAdvance(knopf->text()) -
+                             knopf->fontMetrics().horizontalAdvance(knopf->text());
+        mindest = std::max(mindest,
+                           knopf->sizeHint().width() + std::max(0, form) + std::max(0, fettMehr));
+    }
+    sPanel1->setMinimumWidth(mindest);
+    sSplitter1->setCollapsible(0, false);
+    QList<int> groessen = sSplitter1->sizes();
+    if (groessen.size() == 2 && groessen[0] < mindest) {
+        groessen[1] = std::max(1, groessen[1] - (mindest - groessen[0]));
+        groessen[0] = mindest;
+        sSplitter1->setSizes(groessen);
+    }
 }
 
 void TFrameStartCenter2::SpeichereWerte()

@@ -109,6 +109,7 @@ protected:
 
 private:
     void ZeigeCUSeite(bool sichtbar);
+    void HalteLinkenBereichLesbar();
     void SeiteGewechselt(int index);
     // A race list bar of the kind in the frame bar's item, wired to this centre.
     TFrameBarListObjects* NeueRennListe(int item, int listArt);

@@ -159,6 +159,9 @@ TFormQualifikation::TFormQualifikation(QWidget* owner) : TFrmBase(owner)
     const int oberesPanel = RegLeseInteger(RegKeyEinstellungen, QualiSplitterOben, 345);
     const int seitenBreite = RegLeseInteger(RegKeyEinstellungen, QualiSplitterSeiten, 569);
     Splitter1->setSizes({oberesPanel, 200});
+    // The pages keep the stored width when the window takes its stored size; the times take
+    // the rest.
+    Splitter2->setStretchFactor(1, 1);
     Splitter2->setSizes({seitenBreite, 350});
     resize(qMax(seitenBreite + 350, 900), oberesPanel + 280);
 }

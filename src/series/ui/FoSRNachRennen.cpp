@@ -155,6 +155,8 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
     connect(btnAutomatikAus, &QPushButton::clicked, this, &TFormSRNachRennen::btnAutomatikAusClick);
     connect(sPageControlLauf, &QTabWidget::currentChanged, this,
             &TFormSRNachRennen::sPageControlLaufChange);
+    connect(sPageControlLauf, &QTabWidget::currentChanged, this,
+            &TFormSRNachRennen::NurAngezeigteSeiteBrauchtPlatz);
 
     AutomatikTimer = new QTimer(this);
     AutomatikTimer->setInterval(1000);
@@ -170,6 +172,7 @@ TFormSRNachRennen::TFormSRNachRennen(QWidget* owner) : TSRWechselDialog(owner)
         const QSignalBlocker b(sPageControlLauf);
         sPageControlLauf->setCurrentWidget(tsNaechsterLauf);
     }
+    NurAngezeigteSeiteBrauchtPlatz();
     // Neither part can be dragged away to nothing.
     Splitter->setChildrenCollapsible(false);
     Splitter2->setChildrenCollapsible(false);
@@ -189,6 +192,21 @@ int TFormSRNachRennen::LinkeBreite() const
                         MinBreiteLinks);
 }
 
+// The pages behind the shown one ask for no width: the wide rules page would otherwise keep
+// the right pane as wide as itself while the driver selection is shown, and the standings
+// beside it would scroll. Showing the rules page widens the pane as that page needs.
+void TFormSRNachRennen::NurAngezeigteSeiteBrauchtPlatz()
+{
+    for (int i = 0; i < sPageControlLauf->count(); ++i) {
+        QWidget* seite = sPageControlLauf->widget(i);
+        QSizePolicy politik = seite->sizePolicy();
+        politik.setHorizontalPolicy(seite == sPageControlLauf->currentWidget()
+                                        ? QSizePolicy::Preferred
+                                        : QSizePolicy::Ignored);
+        seite->setSizePolicy(politik);
+    }
+}
+
 // Once shown and filled: the dialog grows by what the driver selection cannot give to the
 // left pane, as far as the screen allows, and stays on the screen.
 void TFormSRNachRennen::PasseBreiteAn()
@@ -198,8 +216,10 @@ void TFormSRNachRennen::PasseBreiteAn()
     const int rand = width() - Splitter2->width();
     const int noetig = rand + links + griff + sPageControlLauf->minimumSizeHint().width();
     if (noetig > width()) {
+        // The frame beside the client area stays on the screen too.
         const QRect frei = screen()->availableGeometry();
-        resize(std::min(noetig, std::max(width(), frei.width())), height());
+        const int rahmenBreite = frameGeometry().width() - width();
+        resize(std::min(noetig, std::max(width(), frei.width() - rahmenBreite)), height());
         const QRect rahmen = frameGeometry();
         if (rahmen.right() > frei.right())
             move(x() - std::min(rahmen.right() - frei.right(), rahmen.left() - frei.left()), y());

@@ -100,6 +100,7 @@ private:
     int LinkeBreite() const;
     // Once shown: the dialog wide enough for that pane beside the driver selection.
     void PasseBreiteAn();
+    void NurAngezeigteSeiteBrauchtPlatz();
     void KnoepfeNachAuswahl();
     void Schliesse(quint8 ergebnis);
     QString Titelbasis() const;

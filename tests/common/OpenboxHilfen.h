@@ -1,0 +1,67 @@
+// Helpers of the window-manager tier's suites (names ending in "Openbox", common/XvfbOpenbox.h).
+#pragma once
+
+#include "common/WarteBis.h"
+#include "common/XvfbOpenbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <functional>
+
+// In a suite's SetUp: the tier's suites run only on its own X server with openbox.
+#define LW_NUR_UNTER_OPENBOX()                                                                     \
+    do {                                                                                           \
+        if (!OpenboxLaeuft())                                                                      \
+            GTEST_SKIP() << "runs on Xvfb with openbox (LW_FENSTERMANAGER=openbox, ctest)";        \
+    } while (0)
+
+// Waits until the X server has the window at the size Qt reports for it, mapped and framed:
+// the window manager answers a state or size change asynchronously.
+inline bool WarteAufXGroesse(const QWidget* fenster, int ms = 30000)
+{
+    return WarteBis(
+        [&] {
+            const TXFensterMasse m = XFensterMasse(fenster->winId());
+            return fenster->isVisible() && m.Breite == fenster->width() &&
+                   m.Hoehe == fenster->height() && m.RahmenBreite > 0;
+        },
+        ms);
+}
+
+// Closes the window as its close button or Alt+F4 does and waits until it is gone (weg). A
+// window that is still being set up may be unmapped and mapped again by its own code (a
+// changed frame), and the window manager drops a request that meets it unmapped: the request
+// is repeated as a user would press again.
+inline bool SchliesseWieDerBenutzer(const QWidget* fenster, const std::function<bool()>& weg)
+{
+    return WarteBis(
+        [&] {
+            if (weg())
+                return true;
+            if (VomFenstermanagerVerwaltet(fenster->winId()))
+                SchliesseUeberFenstermanager(fenster->winId());
+            return WarteBis(weg, 2000);
+        },
+        60000);
+}
+
+// The whole X screen as a person sees it (window frames included), saved as name in the folder
+// LW_SCREENSHOT_DIR when that is set.
+inline void BildschirmFoto(const QString& name)
+{
+    const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
+    if (ordner.isEmpty())
+        return;
+    QDir().mkpath(ordner);
+    // Painted and flushed to the server first: the grab reads the server's pixels.
+    for (QWidget* fenster : QApplication::topLevelWidgets())
+        if (fenster->isVisible())
+            fenster->repaint();
+    QApplication::processEvents();
+    QApplication::sync();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(ordner).filePath(name));
+}

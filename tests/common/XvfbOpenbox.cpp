@@ -1,0 +1,285 @@
+#include "common/XvfbOpenbox.h"
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+// Generous: the sanitizer trees start eight of these side by side on a loaded two-core machine.
+constexpr auto StartFrist = std::chrono::seconds(60);
+
+bool OpenboxLaeuftWert = false;
+
+// Forks and runs argv; the child dies with the test program (also when it crashes) and keeps
+// only its standard input and the descriptor offen (-1: none). Its output goes nowhere: Xvfb
+// and openbox talk about fonts and keymaps that are no concern of a test.
+pid_t StarteKind(const std::vector<std::string>& argv, const std::string& display, int offen)
+{
+    const pid_t eltern = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != eltern)
+        _exit(127);
+    if (offen >= 0)
+        fcntl(offen, F_SETFD, 0);
+    const int nichts = open("/dev/null", O_WRONLY);
+    if (nichts >= 0) {
+        dup2(nichts, STDOUT_FILENO);
+        dup2(nichts, STDERR_FILENO);
+    }
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+bool LaeuftNoch(pid_t pid)
+{
+    return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+void Beende(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    const auto ende = Uhr::now() + std::chrono::seconds(10);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (Uhr::now() > ende) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid = 0;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return atom;
+}
+
+// The window a window's _NET_SUPPORTING_WM_CHECK names, 0 when it names none.
+xcb_window_t PruefFenster(xcb_connection_t* c, xcb_window_t fenster, xcb_atom_t atom)
+{
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, fenster, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t w = 0;
+    if (r && xcb_get_property_value_length(r) == int(sizeof(xcb_window_t)))
+        memcpy(&w, xcb_get_property_value(r), sizeof w);
+    free(r);
+    return w;
+}
+
+} // namespace
+
+bool TXvfbOpenbox::Starte(std::string* fehler)
+{
+    Stoppe();
+    int rohr[2];
+    if (pipe2(rohr, O_CLOEXEC) != 0) {
+        *fehler = std::string("pipe: ") + strerror(errno);
+        return false;
+    }
+    m_Server = StarteKind(
+        {"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0",
+         std::to_string(BildschirmBreite) + "x" + std::to_string(BildschirmHoehe) + "x24",
+         "-nolisten", "tcp", "-noreset"},
+        {}, rohr[1]);
+    close(rohr[1]);
+    // Xvfb writes the display number it took once it accepts connections.
+    std::string nummer;
+    const auto ende = Uhr::now() + StartFrist;
+    while (nummer.empty() || nummer.back() != '\n') {
+        pollfd p{rohr[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char puffer[16];
+            const ssize_t n = read(rohr[0], puffer, sizeof puffer);
+            if (n <= 0)
+                break;
+            nummer.append(puffer, std::size_t(n));
+        }
+        if (!LaeuftNoch(m_Server) || Uhr::now() > ende)
+            break;
+    }
+    close(rohr[0]);
+    if (nummer.empty() || nummer.back() != '\n') {
+        *fehler = m_Server > 0 && LaeuftNoch(m_Server) ? "Xvfb meldet keine Anzeige"
+                                                       : "Xvfb startet nicht (installiert?)";
+        Stoppe();
+        return false;
+    }
+    nummer.pop_back();
+    m_Display = ":" + nummer;
+    m_Fenstermanager = StarteKind({"openbox", "--sm-disable"}, m_Display, -1);
+    if (!WarteAufFenstermanager(fehler)) {
+        Stoppe();
+        return false;
+    }
+    return true;
+}
+
+bool TXvfbOpenbox::WarteAufFenstermanager(std::string* fehler) const
+{
+    int bildschirm = 0;
+    xcb_connection_t* c = xcb_connect(m_Display.c_str(), &bildschirm);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        *fehler = "keine Verbindung zu Xvfb auf " + m_Display;
+        return false;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < bildschirm && it.rem; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t wurzel = it.data->root;
+    const xcb_atom_t atom = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    // The window manager has taken the screen when the root window names its check window and
+    // that window names itself (a stale property of a window manager that died names a window
+    // that is gone).
+    bool da = false;
+    const auto ende = Uhr::now() + StartFrist;
+    while (!da && Uhr::now() < ende && LaeuftNoch(m_Fenstermanager)) {
+        const xcb_window_t pruef = PruefFenster(c, wurzel, atom);
+        da = pruef != 0 && PruefFenster(c, pruef, atom) == pruef;
+        if (!da)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xcb_disconnect(c);
+    if (!da)
+        *fehler = LaeuftNoch(m_Fenstermanager) ? "openbox übernimmt den Bildschirm nicht"
+                                               : "openbox startet nicht (installiert?)";
+    return da;
+}
+
+void TXvfbOpenbox::Stoppe()
+{
+    Beende(m_Fenstermanager);
+    Beende(m_Server);
+    m_Display.clear();
+}
+
+bool OpenboxLaeuft()
+{
+    return OpenboxLaeuftWert;
+}
+
+void SetzeOpenboxLaeuft(bool laeuft)
+{
+    OpenboxLaeuftWert = laeuft;
+}
+
+bool SchliesseUeberFenstermanager(unsigned long fenster)
+{
+    int bildschirm = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &bildschirm);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < bildschirm && it.rem; ++i)
+        xcb_screen_next(&it);
+    xcb_client_message_event_t nachricht{};
+    nachricht.response_type = XCB_CLIENT_MESSAGE;
+    nachricht.format = 32;
+    nachricht.window = xcb_window_t(fenster);
+    nachricht.type = Atom(c, "_NET_CLOSE_WINDOW");
+    nachricht.data.data32[1] = 2; // source: a pager, i.e. the user's direct action
+    xcb_send_event(c, 0, it.data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&nachricht));
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return true;
+}
+
+bool VomFenstermanagerVerwaltet(unsigned long fenster)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_atom_t atom = Atom(c, "WM_STATE");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(fenster), atom, atom, 0, 2), nullptr);
+    const bool verwaltet = r && xcb_get_property_value_length(r) > 0;
+    free(r);
+    xcb_disconnect(c);
+    return verwaltet;
+}
+
+TXFensterMasse XFensterMasse(unsigned long fenster)
+{
+    TXFensterMasse m;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return m;
+    }
+    xcb_window_t w = xcb_window_t(fenster);
+    if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
+        m.Breite = g->width;
+        m.Hoehe = g->height;
+        free(g);
+    }
+    // Up the tree to the child of the root: openbox's frame (the window itself when unframed).
+    for (;;) {
+        xcb_query_tree_reply_t* baum = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!baum)
+            break;
+        const bool oben = baum->parent == baum->root || baum->parent == XCB_WINDOW_NONE;
+        const xcb_window_t eltern = baum->parent;
+        free(baum);
+        if (oben)
+            break;
+        w = eltern;
+    }
+    if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
+        m.RahmenX = g->x;
+        m.RahmenY = g->y;
+        m.RahmenBreite = g->width + 2 * g->border_width;
+        m.RahmenHoehe = g->height + 2 * g->border_width;
+        free(g);
+    }
+    xcb_disconnect(c);
+    return m;
+}
+
+bool StarteFenstermanagerFallsVerlangt(TXvfbOpenbox& wm, std::string* fehler)
+{
+    const char* verlangt = getenv("LW_FENSTERMANAGER");
+    if (!verlangt || strcmp(verlangt, "openbox") != 0)
+        return true;
+    if (!wm.Starte(fehler))
+        return false;
+    setenv("DISPLAY", wm.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    SetzeOpenboxLaeuft(true);
+    return true;
+}

@@ -1,0 +1,74 @@
+// A private X server (Xvfb) with the openbox window manager, for the window tests that depend
+// on a real window manager: window states, the frame around a window, sizes after a state
+// change. The offscreen platform of the other tests has no window manager: there a maximised
+// window is simply as large as the screen, and a frame has no size.
+//
+// Test suites whose name ends in "Openbox" form this tier. CTest runs them in processes of their
+// own with LW_FENSTERMANAGER=openbox (cmake/LwSuiteTests.cmake); main() (TestMain.cpp) then
+// starts the server and the window manager before the QApplication exists, sets DISPLAY and the
+// xcb platform, and stops both when the program ends. Elsewhere these suites skip
+// (OpenboxLaeuft() is false).
+//
+// The server picks a free display itself (-displayfd), so test processes run side by side. Its
+// screen is 1024 x 768: the smallest screen the program is laid out for. Both processes end with
+// the test program, also when it crashes (parent-death signal).
+//
+// Uses no Qt: it runs before the application object exists.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class TXvfbOpenbox
+{
+public:
+    static constexpr int BildschirmBreite = 1024;
+    static constexpr int BildschirmHoehe = 768;
+
+    TXvfbOpenbox() = default;
+    TXvfbOpenbox(const TXvfbOpenbox&) = delete;
+    TXvfbOpenbox& operator=(const TXvfbOpenbox&) = delete;
+    ~TXvfbOpenbox() { Stoppe(); }
+
+    // Starts Xvfb, then openbox on it, and returns once openbox has taken the screen (the
+    // root window names the window manager's check window). False with the reason in fehler.
+    bool Starte(std::string* fehler);
+    void Stoppe();
+
+    // ":<n>", the display to set as DISPLAY (empty before Starte succeeded).
+    const std::string& Display() const { return m_Display; }
+
+private:
+    bool WarteAufFenstermanager(std::string* fehler) const;
+
+    pid_t m_Server = 0;
+    pid_t m_Fenstermanager = 0;
+    std::string m_Display;
+};
+
+// True in a process of the tier, once its window manager runs (set by main()).
+bool OpenboxLaeuft();
+void SetzeOpenboxLaeuft(bool laeuft);
+
+// Asks the window manager to close the top-level window with that X id (_NET_CLOSE_WINDOW), as
+// its close button or Alt+F4 does: the window gets WM_DELETE_WINDOW from openbox. False when
+// the display of DISPLAY cannot be reached.
+bool SchliesseUeberFenstermanager(unsigned long fenster);
+
+// True once the window manager manages the top-level window with that X id (it has set the
+// window's WM_STATE): before that it ignores requests about the window.
+bool VomFenstermanagerVerwaltet(unsigned long fenster);
+
+// What the X server knows of a top-level window: its own size and the rectangle of the frame
+// the window manager put around it (the window's ancestor below the root), in root
+// coordinates. All 0 when the window or the display cannot be reached.
+struct TXFensterMasse
+{
+    int Breite = 0, Hoehe = 0;
+    int RahmenX = 0, RahmenY = 0, RahmenBreite = 0, RahmenHoehe = 0;
+};
+TXFensterMasse XFensterMasse(unsigned long fenster);
+
+// The test programs' entry point starts the tier when the environment asks for it; false with
+// the reason when it was asked for and could not start.
+bool StarteFenstermanagerFallsVerlangt(TXvfbOpenbox& wm, std::string* fehler);
