@@ -65,8 +65,8 @@ WId XFokusFenster()
 
 // The pointer's places as the program's windows learn them from the X server's motion events:
 // the notice decides from these whether the pointer came onto it from outside. The test waits
-// for a move to arrive before the next: the server may merge moves the program has not read
-// yet, so a pointer moved on at once would never have been outside for the program.
+// for a move to arrive before the next: Qt merges the moves it has not read yet into the last,
+// so a pointer moved on at once might never have been outside for the program.
 class TZeigerZeuge : public QObject
 {
 public:
