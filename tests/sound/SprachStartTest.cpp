@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -379,7 +380,9 @@ TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeTak
     // goes to the button beneath.
     ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000))
         << "the start's failure was not reported";
-    TFormSprachHinweis* hinweis = TFormSprachHinweis::Offen();
+    // Watched, not held: "OK" deletes the notice, and the click that presses it already lets
+    // the deferred deletion run.
+    const QPointer<TFormSprachHinweis> hinweis = TFormSprachHinweis::Offen();
     const QPoint mitte = HinweisMitte(*hinweis);
     ASSERT_TRUE(a.Fenster.geometry().contains(mitte)) << "the notice opens on the window";
     EXPECT_EQ(MausKlickAn(mitte), a.Fenster.windowHandle());
@@ -388,7 +391,7 @@ TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeTak
     for (int i = 0; i < 5; ++i)
         MausKlickAn(mitte + QPoint(i, 0));
     EXPECT_EQ(a.Klicks, 6);
-    EXPECT_EQ(TFormSprachHinweis::Offen(), hinweis);
+    EXPECT_EQ(TFormSprachHinweis::Offen(), hinweis.data());
     EXPECT_FALSE(hinweis->NimmtEingaben());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::activeWindow(), &a.Fenster) << "the notice took the focus";
@@ -407,10 +410,14 @@ TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeTak
     // closes it, and the button beneath gets nothing.
     MausBewegungAn(a.Fenster.geometry().topLeft() + QPoint(10, 10));
     MausBewegungAn(mitte);
-    ASSERT_TRUE(WarteBis([hinweis] { return hinweis->NimmtEingaben(); }, 10000));
+    ASSERT_TRUE(WarteBis([&hinweis] { return hinweis && hinweis->NimmtEingaben(); }, 10000));
     const QPoint ok = hinweis->btnOK->mapToGlobal(hinweis->btnOK->rect().center());
-    EXPECT_EQ(MausKlickAn(ok), hinweis->windowHandle());
+    QWindow* const hinweisFenster = hinweis->windowHandle();
+    ASSERT_NE(hinweisFenster, nullptr);
+    EXPECT_EQ(MausKlickAn(ok), hinweisFenster);
     EXPECT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() == nullptr; }, 5000));
+    EXPECT_TRUE(WarteBis([&hinweis] { return hinweis.isNull(); }, 5000))
+        << "the closed notice stays in memory";
     EXPECT_EQ(a.Klicks, 6);
     takt.stop();
     std::printf("[ Messung ] Start neben einem stummen Sprachdienst: längste Pause der "

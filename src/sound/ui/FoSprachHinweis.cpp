@@ -128,9 +128,10 @@ void TFormSprachHinweis::showEvent(QShowEvent* ereignis)
 {
     QFrame::showEvent(ereignis);
     // A pointer already on the place where it opens counts only once it has been off it: it
-    // was brought there for the window beneath.
+    // was brought there for the window beneath. One elsewhere is outside now: it may come
+    // onto the notice before the first tick, with no move seen off it.
     m_Zeiger = QCursor::pos();
-    m_ZeigerDraussen = false;
+    m_ZeigerDraussen = !frameGeometry().contains(m_Zeiger);
     m_DarueberSeit.invalidate();
     m_Takt.start();
 }
@@ -151,9 +152,15 @@ bool TFormSprachHinweis::eventFilter(QObject* ziel, QEvent* ereignis)
         // has been outside.
         if (!frameGeometry().contains(m_Zeiger))
             m_ZeigerDraussen = true;
-        // A click on whatever lies beneath is no turning to the notice.
-        if (ereignis->type() != QEvent::MouseMove && !m_NimmtEingaben)
+        // A click on whatever lies beneath is no turning to the notice: the pointer was brought
+        // to the notice's place for the window beneath, as one already there when it opened,
+        // and counts again only once it has been off it. Resting after the click would
+        // otherwise hand the next click of a user who works there to the notice.
+        if (ereignis->type() != QEvent::MouseMove && !m_NimmtEingaben) {
             m_DarueberSeit.invalidate();
+            if (frameGeometry().contains(m_Zeiger))
+                m_ZeigerDraussen = false;
+        }
         break;
     }
     default:

@@ -4,8 +4,9 @@
 // beneath it reaches that button, and typing goes on in the window.
 //
 // It takes input only once the user turns to it: when the pointer has come onto it from
-// outside and rested there for ZuwendungMs with no button held. Then its "OK" closes it; when
-// the pointer leaves again, it lets clicks through again.
+// outside and rested there for ZuwendungMs with no button held (after a click let through to
+// the window beneath, the pointer has to leave it first). Then its "OK" closes it; when the
+// pointer leaves again, it lets clicks through again.
 //
 // InstalliereSprachHinweis makes it the display of USprachHinweis.h (program start);
 // EntferneSprachHinweis undoes that and closes an open notice.
