@@ -5,7 +5,7 @@
 // for the script. A run on the window thread itself that stops inside its wait leaves the
 // window it waited for safe to close.
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
-#include "AddOnLaufzeitTest.h"
+#include "ScriptAnzeigeTest.h"
 
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsScriptHelper.h"
@@ -81,14 +81,9 @@ begin
 end.
 )";
 
-class ScriptFormEreignisseThreads : public AddOnLaufzeitTest
+class ScriptFormEreignisseThreads : public ScriptAnzeigeTest
 {
 protected:
-    void SetUp() override
-    {
-        AddOnLaufzeitTest::SetUp();
-        InstalliereScriptAnzeige(&Anzeige);
-    }
     void TearDown() override
     {
         if (m_Lauf.joinable()) { // a failed step left the run going
@@ -97,8 +92,7 @@ protected:
             WarteBis([this] { return m_Fertig.load(); });
             m_Lauf.join();
         }
-        AddOnLaufzeitTest::TearDown();
-        InstalliereScriptAnzeige(nullptr);
+        ScriptAnzeigeTest::TearDown();
     }
 
     // Runs the script on a thread of its own, as a handler runs.
@@ -125,7 +119,6 @@ protected:
         return qobject_cast<QDialog*>(Anzeige.Fenster(nummer));
     }
 
-    TScriptAnzeigeFenster Anzeige;
     TfsScriptHelper m_Host;
     std::thread m_Lauf;
     std::atomic<bool> m_Fertig{false};

@@ -3,7 +3,7 @@
 // event procedures cause and reaches the script whole; a form that outlives its script goes
 // when the runtime stops, so the program can quit; and a pile-up of clicks behind a busy event
 // procedure runs one after the other, with the first click beyond the bound logged.
-#include "AddOnLaufzeitTest.h"
+#include "ScriptAnzeigeTest.h"
 
 #include "common/LogUmleitung.h"
 #include "devices/UScriptEventRing.h"
@@ -30,20 +30,9 @@ QPushButton* FlKnopf(QWidget* form, const QString& text)
     return nullptr;
 }
 
-class ScriptFormLaufzeit : public AddOnLaufzeitTest
+class ScriptFormLaufzeit : public ScriptAnzeigeTest
 {
 protected:
-    void SetUp() override
-    {
-        AddOnLaufzeitTest::SetUp();
-        InstalliereScriptAnzeige(&Anzeige);
-    }
-    void TearDown() override
-    {
-        AddOnLaufzeitTest::TearDown();
-        InstalliereScriptAnzeige(nullptr);
-    }
-
     // Runs `skript` as the lap handler of an add-on of its own and raises one lap.
     void StarteHandler(const QString& paket, const QString& skript)
     {
@@ -66,8 +55,6 @@ protected:
         });
         return nummer;
     }
-
-    TScriptAnzeigeFenster Anzeige;
 };
 
 // A memo with a label that its buttons change: the refresh that shows the new label leaves

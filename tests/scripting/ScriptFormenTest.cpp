@@ -2,7 +2,7 @@
 // shown modally, edited and closed by its button, and the script reads what was typed; a
 // handler parked at a message box does not hold up the stop of the runtime.
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
-#include "AddOnLaufzeitTest.h"
+#include "ScriptAnzeigeTest.h"
 
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsFormen.h"
@@ -18,21 +18,8 @@
 
 namespace {
 
-class ScriptFormenThreads : public AddOnLaufzeitTest
+class ScriptFormenThreads : public ScriptAnzeigeTest
 {
-protected:
-    void SetUp() override
-    {
-        AddOnLaufzeitTest::SetUp();
-        InstalliereScriptAnzeige(&Anzeige);
-    }
-    void TearDown() override
-    {
-        AddOnLaufzeitTest::TearDown();
-        InstalliereScriptAnzeige(nullptr);
-    }
-
-    TScriptAnzeigeFenster Anzeige;
 };
 
 } // namespace
