@@ -1,5 +1,7 @@
 #include "core/UObject.h"
 
+#include "core/UDbSchreibFehler.h"
+
 #include "core/UDatabase2.h"
 #include "core/ULogFileHelper.h"
 #include "core/UXMLHelper.h"
@@ -54,7 +56,9 @@ QString TObjectDB::GrossName(const QString& name)
 
 bool TObjectDB::Fehler(const QString& wo, const QString& text)
 {
-    m_LetzterFehler = text.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : text;
+    // A failed save is named without the driver's wording of a failed read.
+    const QString grund = wo == QLatin1String("Speichern") ? SchreibFehlerText(text) : text;
+    m_LetzterFehler = grund.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : grund;
     LogSystem(QStringLiteral("Objects %1: %2").arg(wo, m_LetzterFehler));
     return false;
 }

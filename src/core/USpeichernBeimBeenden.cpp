@@ -2,7 +2,6 @@
 
 #include "core/Meldungen.h"
 #include "core/UDBCacheFavoriten.h"
-#include "core/UDbSchreibFehler.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObjectSession.h"
@@ -15,11 +14,10 @@ QStringList SpeichereBeimBeenden()
     if (!session.SpeichereAktuelleSession())
         nichtGeschrieben << QStringLiteral("die aktuelle Session (Einstellungen des "
                                            "Einzelrennens): %1")
-                                .arg(SchreibFehlerText(session.LetzterFehler()));
+                                .arg(session.LetzterFehler());
     if (GlobalData && GlobalData->FahrzeugFavoFahrer &&
         !GlobalData->FahrzeugFavoFahrer->Speichern(store))
-        nichtGeschrieben << QStringLiteral("die Fahrzeug-Favoriten: %1")
-                                .arg(SchreibFehlerText(store.LetzterFehler()));
+        nichtGeschrieben << QStringLiteral("die Fahrzeug-Favoriten: %1").arg(store.LetzterFehler());
     if (nichtGeschrieben.isEmpty())
         return {};
     const QString meldung =
