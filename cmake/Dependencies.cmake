@@ -25,6 +25,9 @@ if(LW_BUILD_TESTS)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
   # The window-manager tier waits for openbox on its own X server (tests/common/XvfbOpenbox.h).
   pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+  # Rules checked over many generated cases (event orders, timers, sizes), seed printed and
+  # failing cases shrunk.
+  find_package(rapidcheck REQUIRED)
 endif()
 if(LW_BUILD_BENCH)
   find_package(benchmark REQUIRED)

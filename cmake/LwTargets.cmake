@@ -173,7 +173,7 @@ function(lw_add_test_common name with_widgets)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${name} PUBLIC LW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                             LW_SHIPPED_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
-  target_link_libraries(${name} PUBLIC GTest::gtest GTest::gmock PRIVATE PkgConfig::XCB)
+  target_link_libraries(${name} PUBLIC GTest::gtest GTest::gmock rapidcheck rapidcheck_gtest PRIVATE PkgConfig::XCB)
   if(with_widgets)
     target_link_libraries(${name} PUBLIC lw_ui Qt6::Pdf Qt6::Test)
   else()

@@ -25,8 +25,14 @@ packages=(
   libfreexl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
+  # property tests over generated cases (RapidCheck with its GoogleTest glue)
+  librapidcheck-dev
+  # load beside the tests for the repeat runs (scripts/wiederhole-tests-unter-last.sh)
+  stress-ng
   # window tests under a real X server and window manager
   xvfb xauth openbox libxcb1-dev
+  # two monitors: Xorg with the dummy driver, one wide screen split by xrandr --setmonitor
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # the Bluetooth pairing agent's tests call it through a private D-Bus as BlueZ does
   dbus-daemon python3-dbusmock
   # fonts that stand in for the Windows fonts of race screens and reports
