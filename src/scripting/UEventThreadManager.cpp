@@ -260,6 +260,7 @@ bool TEventThreadManager::Starte(const QString& name)
     {
         std::lock_guard<std::mutex> sperre(m_ListenLock);
         m_Wartend.assign(m_Handler.size(), {});
+        m_Stau.assign(m_Handler.size(), {});
         m_KeineNeuenLaeufe = false;
     }
     ++m_Lauf;
@@ -364,9 +365,9 @@ bool TEventThreadManager::KompiliereAddOn(const QString& addOnPfad)
 void TEventThreadManager::LoescheHandler()
 {
     m_Handler.clear();
-    m_Verworfen.clear();
     std::lock_guard<std::mutex> sperre(m_ListenLock);
     m_Wartend.clear();
+    m_Stau.clear();
 }
 
 bool TEventThreadManager::Laeuft() const
@@ -452,7 +453,6 @@ void TEventThreadManager::MeldeRingVerluste(bool ringLeer)
 void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
 {
     const int grenze = MaxLaeufeProHandler();
-    m_Verworfen.resize(m_Handler.size(), 0);
     for (size_t nr = 0; nr < m_Handler.size(); ++nr) {
         const TEventHandler& h = m_Handler[nr];
         if (h.Ereignis != event.Event)
@@ -460,6 +460,8 @@ void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
         std::unique_lock<std::mutex> sperre(m_ListenLock);
         if (m_Wartend.size() < m_Handler.size())
             m_Wartend.resize(m_Handler.size());
+        if (m_Stau.size() < m_Handler.size())
+            m_Stau.resize(m_Handler.size());
         std::deque<tScriptEvent>& wartend = m_Wartend[nr];
         const auto laufend = std::count_if(m_Laufende.begin(), m_Laufende.end(),
                                            [nr](const auto& t) { return t->HandlerNr() == nr; });
@@ -472,11 +474,11 @@ void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
             // A handler that does not end (an endless loop) would otherwise pile up events
             // without bound until the race closes.
             const size_t anzahl = wartend.size();
+            const bool erster = m_Stau[nr].Verwirf();
             sperre.unlock();
-            MeldeVerworfen(nr, event, anzahl);
+            MeldeVerworfen(nr, event, anzahl, erster);
             continue;
         }
-        m_Verworfen[nr] = 0; // the pile-up is over
         auto t = std::make_unique<TEventOneThread>(*this, event, h, nr);
         TEventOneThread* roh = t.get();
         m_Laufende.push_back(std::move(t));
@@ -485,23 +487,24 @@ void TEventThreadManager::VerteileEvent(const tScriptEvent& event)
     }
 }
 
-void TEventThreadManager::MeldeVerworfen(size_t nr, const tScriptEvent& event, size_t wartend)
+QString TEventThreadManager::HandlerName(size_t nr, int ereignis) const
+{
+    const tShowEvent* e = FindeShowEvent(ereignis);
+    return QStringLiteral("AddOn %1, Event %2")
+        .arg(nr < m_Handler.size() ? m_Handler[nr].AddOnPfad : QString(),
+             e ? e->Name.toString() : QString::number(ereignis));
+}
+
+void TEventThreadManager::MeldeVerworfen(size_t nr, const tScriptEvent& event, size_t wartend,
+                                         bool erster)
 {
     ++m_VerworfenGesamt;
-    const TEventHandler& h = m_Handler[nr];
-    const tShowEvent* e = FindeShowEvent(event.Event);
     const QString text =
-        QStringLiteral("AddOn %1, Event %2: %3 Ereignisse warten schon, das Ereignis wird "
-                       "verworfen")
-            .arg(h.AddOnPfad, e ? e->Name.toString() : QString::number(event.Event))
-            .arg(wartend);
-    if (m_Verworfen[nr]++ == 0) {
-        LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
-        if (AusgabeHelper)
-            AusgabeHelper->ZeigeStatusText(text, 10);
-    } else {
-        LogAddOn(text);
-    }
+        HandlerName(nr, event.Event) +
+        QStringLiteral(": %1 Ereignisse warten schon, das Ereignis wird verworfen").arg(wartend);
+    LogStauVerwurf(text, erster);
+    if (erster && AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(text, 10);
 }
 
 void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
@@ -513,6 +516,8 @@ void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
     }
     bool gefunden = false;
     TEventOneThread* naechster = nullptr;
+    const size_t nr = thread->HandlerNr();
+    int stau = 0;
     {
         std::lock_guard<std::mutex> sperre(m_ListenLock);
         for (auto it = m_Laufende.begin(); it != m_Laufende.end(); ++it) {
@@ -524,7 +529,6 @@ void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
             }
         }
         // The place this run leaves goes to the handler's oldest waiting event.
-        const size_t nr = thread->HandlerNr();
         if (gefunden && !m_KeineNeuenLaeufe && nr < m_Wartend.size() && nr < m_Handler.size() &&
             !m_Wartend[nr].empty()) {
             auto t =
@@ -532,10 +536,15 @@ void TEventThreadManager::HandlerFertig(TEventOneThread* thread, int ereignis)
             m_Wartend[nr].pop_front();
             naechster = t.get();
             m_Laufende.push_back(std::move(t));
+            // Run empty: a pile-up of drops is over.
+            if (m_Wartend[nr].empty() && nr < m_Stau.size())
+                stau = m_Stau[nr].Ende();
         }
     }
     if (naechster)
         naechster->start();
+    if (stau > 0)
+        LogStauEnde(HandlerName(nr, ereignis), stau);
     m_ListenSignal.notify_all();
     if (!gefunden)
         LogSystem(QStringLiteral("TEventOneThread.Execute LockList Exception: nicht in der Liste"));
@@ -639,12 +648,17 @@ void TEventThreadManager::Beende()
     // again), until none is left.
     for (;;) {
         bool leer = false;
+        std::vector<std::pair<size_t, int>> staus; // handler, drops of its pile-up
         {
             std::unique_lock<std::mutex> sperre(m_ListenLock);
-            // Waiting events are dropped with the runtime; no run starts any more.
+            // Waiting events are dropped with the runtime; no run starts any more. A pile-up
+            // ends with them.
             m_KeineNeuenLaeufe = true;
             for (auto& w : m_Wartend)
                 w.clear();
+            for (size_t nr = 0; nr < m_Stau.size(); ++nr)
+                if (const int n = m_Stau[nr].Ende(); n > 0)
+                    staus.emplace_back(nr, n);
             for (auto& t : m_Laufende)
                 t->Stoppe();
             if (!m_Laufende.empty() && fsConfigManager)
@@ -654,6 +668,8 @@ void TEventThreadManager::Beende()
                 WarteMitEreignissen(sperre, m_ListenSignal, kHandlerPruefMs,
                                     [this] { return m_Laufende.empty(); });
         }
+        for (const auto& [nr, n] : staus)
+            LogStauEnde(HandlerName(nr, m_Handler[nr].Ereignis), n);
         RaeumeFertigeAuf();
         if (leer)
             break;

@@ -11,8 +11,9 @@
 // Threading: Starte, Beende and the compile functions are called on the window thread.
 // A handler runs at most MaxLaeufeProHandler times at once; its further events wait in a queue
 // of the handler (in their order, at most MaxWartendeEreignisse) and start as its runs end.
-// Only an event that finds the queue full is dropped; that is logged and shown in the race
-// window's status line. Each write into the script event ring wakes the master thread, so a
+// Only an event that finds the queue full is dropped; that is logged (a pile-up of drops once,
+// and its total when the queue has run empty; UEreignisStau.h) and shown in the race window's
+// status line. Each write into the script event ring wakes the master thread, so a
 // burst does not wait in the ring (100 records) for the master's pause to end; should the
 // ring overflow all the same, the master reports its drops the same way.
 //
@@ -25,6 +26,7 @@
 #pragma once
 
 #include "core/ULkQueues.h"
+#include "scripting/UEreignisStau.h"
 
 #include <QByteArray>
 #include <QString>
@@ -119,8 +121,10 @@ private:
     void VerteileEvent(const tScriptEvent& event);
     // Handler thread: it has ended its run; the next waiting event of its handler starts.
     void HandlerFertig(TEventOneThread* thread, int ereignis);
-    // Logs a dropped event and shows it in the race window's status line.
-    void MeldeVerworfen(size_t handlerNr, const tScriptEvent& event, size_t wartend);
+    // Logs a dropped event; the first of a pile-up is shown in the race window's status line.
+    void MeldeVerworfen(size_t handlerNr, const tScriptEvent& event, size_t wartend, bool erster);
+    // "AddOn group/package, Event name" of a handler, for the log.
+    QString HandlerName(size_t handlerNr, int ereignis) const;
     // Master thread: reports what the ring dropped since the last look (the first drops of a
     // pile-up in the system log and the status line, the pile-up's total once the ring has
     // been emptied).
@@ -134,7 +138,7 @@ private:
                              int limitMs, Pred fertig);
 
     std::vector<TEventHandler> m_Handler; // written only while no master thread runs
-    std::vector<int> m_Verworfen;         // per handler: events dropped in a row (master thread)
+    std::vector<TEreignisStau> m_Stau; // m_ListenLock; per handler: drops since its queue ran empty
     std::atomic<int> m_VerworfenGesamt{0};
     quint16 m_RingGemeldet = 0; // master thread: the ring's drop counter at the last look
     int m_RingStau = 0;         // master thread: drops of the pile-up not yet over

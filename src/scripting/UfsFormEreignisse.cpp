@@ -1,6 +1,6 @@
 #include "scripting/UfsFormEreignisse.h"
 
-#include "core/ULogFileHelper.h"
+#include "scripting/UEreignisStau.h"
 #include "scripting/UScriptAnzeige.h"
 #include "scripting/UfsFormen.h"
 #include "scripting/engine/ScriptInterpreter.h"
@@ -50,25 +50,20 @@ QString FormEreignisName(const QString& name)
     return name;
 }
 
-// Window thread (the post's writer): a full post drops an event.
-void MeldeVerworfenesFormEreignis(const TfsFormEreignis& e, bool erster)
+// The caption of the form the event belongs to; empty when it has gone.
+QString StauFormTitel(const TfsFormEreignis& e)
 {
-    QString titel;
     if (auto c = e.Control.lock()) {
         std::lock_guard<std::mutex> sperre(FormenSperre());
         if (auto form = FormVon(c))
-            titel = form->Caption;
+            return form->Caption;
     }
-    const QString text =
-        QStringLiteral("Script-Formular \"%1\": %2 Ereignisse warten schon, das Ereignis %3 "
-                       "wird verworfen")
-            .arg(titel)
-            .arg(TfsEreignisPost::MaxWartend)
-            .arg(FormEreignisName(e.Name));
-    if (erster)
-        LogSystem(text + QStringLiteral(" (weitere werden nur in LogAddOn.txt vermerkt)"));
-    else
-        LogAddOn(text);
+    return {};
+}
+
+QString StauFormName(const QString& titel)
+{
+    return QStringLiteral("Script-Formular \"%1\"").arg(titel);
 }
 
 QString FehlerText(const lwscript::CallContext& c, const QString& routine,
@@ -99,12 +94,16 @@ bool TfsEreignisPost::Poste(TfsFormEreignis e)
         if (m_Zu)
             return false;
         if (int(m_Liste.size()) >= MaxWartend) {
-            const bool erster = m_VerworfenInFolge++ == 0;
+            const bool erster = m_Stau.Verwirf();
             sperre.unlock();
-            MeldeVerworfenesFormEreignis(e, erster);
+            LogStauVerwurf(StauFormName(StauFormTitel(e)) +
+                               QStringLiteral(": %1 Ereignisse warten schon, das Ereignis %2 "
+                                              "wird verworfen")
+                                   .arg(TfsEreignisPost::MaxWartend)
+                                   .arg(FormEreignisName(e.Name)),
+                           erster);
             return false;
         }
-        m_VerworfenInFolge = 0;
         m_Liste.push_back(std::move(e));
         wecker = m_Wecker;
     }
@@ -116,11 +115,19 @@ bool TfsEreignisPost::Poste(TfsFormEreignis e)
 
 bool TfsEreignisPost::Nimm(TfsFormEreignis& e)
 {
-    std::lock_guard<std::mutex> sperre(m_Sperre);
-    if (m_Liste.empty())
-        return false;
-    e = std::move(m_Liste.front());
-    m_Liste.pop_front();
+    int stau = 0;
+    {
+        std::lock_guard<std::mutex> sperre(m_Sperre);
+        if (m_Liste.empty())
+            return false;
+        e = std::move(m_Liste.front());
+        m_Liste.pop_front();
+        // Run empty: a pile-up of drops is over.
+        if (m_Liste.empty())
+            stau = m_Stau.Ende();
+    }
+    if (stau > 0)
+        LogStauEnde(StauFormName(StauFormTitel(e)), stau);
     return true;
 }
 
@@ -157,13 +164,17 @@ std::function<void()> TfsEreignisPost::SetzeWecker(std::function<void()> wecker)
 void TfsEreignisPost::Schliesse()
 {
     std::deque<TfsFormEreignis> rest;
+    int stau = 0;
     {
         std::lock_guard<std::mutex> sperre(m_Sperre);
         m_Zu = true;
         m_Wecker = nullptr;
         rest.swap(m_Liste);
+        stau = m_Stau.Ende();
     }
     m_Signal.notify_all();
+    if (stau > 0)
+        LogStauEnde(StauFormName(rest.empty() ? QString() : StauFormTitel(rest.front())), stau);
     for (const TfsFormEreignis& e : rest) {
         if (e.Name != QLatin1String("ONCLOSEQUERY"))
             continue;

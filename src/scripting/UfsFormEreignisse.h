@@ -23,17 +23,20 @@
 // waits, and what the user does meanwhile runs once that procedure has returned. A message box
 // or a modal form that an event procedure opens does run the events while it waits (its own
 // buttons and OnCloseQuery must work), so those run inside the procedure's call. At most
-// MaxWartend events wait; beyond that they are dropped, and the first drop of such a pile-up
-// is written to "LogSystem.txt" (the later ones to "LogAddOn.txt").
+// MaxWartend events wait; beyond that they are dropped: a pile-up of drops is one line in
+// "LogSystem.txt" and, once the post has run empty, one more with its total (UEreignisStau.h).
 //
 // What the user types into a memo is in its Lines (and Text) whenever the script reads them;
-// a refresh of the form leaves it on screen until the script itself sets the lines. A form
+// what the script sets in them is merged with what the user types meanwhile (UfsFormen.h). A
+// form
 // that a handler of the add-on runtime shows with lwShow stays after the handler has ended,
 // until lwFormFree or until the runtime stops (the race window closes), which frees it.
 //
 // Threading: TfsEreignisPost may be used from any thread. PosteFormEreignis and
 // HalteSchliessenZurueck run on the window thread, FuehreFormEreignisseAus on the script's.
 #pragma once
+
+#include "scripting/UEreignisStau.h"
 
 #include <QString>
 
@@ -100,7 +103,7 @@ private:
     std::function<void()> m_Wecker;
     bool m_Zu = false;
     bool m_Geweckt = false;
-    int m_VerworfenInFolge = 0; // events dropped since the post last took one
+    TEreignisStau m_Stau; // drops since the post last ran empty
     std::atomic<bool> m_AusLaufzeit{false};
 };
 

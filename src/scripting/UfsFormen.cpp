@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <utility>
+
 using lwscript::CallContext;
 using lwscript::ScriptError;
 using lwscript::Value;
@@ -49,25 +52,61 @@ TfsControl& ControlAus(CallContext& c)
     return *h->Control;
 }
 
-// Script thread, caller holds FormenSperre(): the memos of the tree and their window copies
-// (see TfsControl::ZeilenAnzeige). True when the window has new lines to show.
+// Caller holds FormenSperre(), script thread: the item the user picked in a combo box becomes
+// the script's ItemIndex in the script's own list; an item the script has taken away since
+// leaves no item chosen.
+void LoeseWahlAuf(TfsControl& c)
+{
+    if (!c.WahlOffen)
+        return;
+    c.WahlOffen = false;
+    const QStringList& items = c.Liste.items;
+    if (c.WahlIndex < 0)
+        c.ItemIndex = -1;
+    else if (c.WahlIndex < items.size() && items.at(c.WahlIndex) == c.WahlText)
+        c.ItemIndex = c.WahlIndex;
+    else
+        c.ItemIndex = int(items.indexOf(c.WahlText));
+}
+
+// Caller holds FormenSperre(), script thread: one control's list and its window copy (see
+// TfsControl::ListeAnzeige). True when the window has a new list to show.
+bool GleicheListeUnterSperre(TfsControl& c)
+{
+    if (c.Art == TfsControlArt::Memo) {
+        const bool getippt = c.Getippt != c.GetipptGesehen;
+        if (c.Liste.items == c.ListeAnzeige) {
+            // Only the user changed the lines: they are the script's now.
+            if (getippt) {
+                c.Liste.items = MemoZeilen(c.Text);
+                c.ListeAnzeige = c.Liste.items;
+                c.GetipptGesehen = c.Getippt;
+            }
+            return false;
+        }
+        if (getippt)
+            c.Liste.items = MischeZeilen(c.ListeAnzeige, c.Liste.items, MemoZeilen(c.Text));
+        c.GetipptBasis = c.Text;
+        c.GetipptGesehen = c.Getippt;
+    } else if (c.Art == TfsControlArt::ComboBox) {
+        LoeseWahlAuf(c);
+        if (c.Liste.items == c.ListeAnzeige)
+            return false;
+        if (c.ItemIndex >= c.Liste.items.size())
+            c.ItemIndex = -1;
+    } else {
+        return false;
+    }
+    c.ListeAnzeige = c.Liste.items;
+    ++c.ListeStand;
+    return true;
+}
+
+// Script thread, caller holds FormenSperre(): the lists of the tree. True when the window has
+// a new list to show.
 bool GleicheZeilenUnterSperre(TfsControl& c)
 {
-    bool neu = false;
-    if (c.Art == TfsControlArt::Memo) {
-        if (c.Liste.items != c.ZeilenAnzeige) {
-            // The script set the lines since the last look: they win over what was typed.
-            c.ZeilenAnzeige = c.Liste.items;
-            c.Text = c.ZeilenAnzeige.join(QLatin1Char('\n'));
-            ++c.ZeilenStand;
-            c.GetipptGesehen = c.Getippt;
-            neu = true;
-        } else if (c.Getippt != c.GetipptGesehen) {
-            c.Liste.items = c.Text.isEmpty() ? QStringList() : c.Text.split(QLatin1Char('\n'));
-            c.ZeilenAnzeige = c.Liste.items;
-            c.GetipptGesehen = c.Getippt;
-        }
-    }
+    bool neu = GleicheListeUnterSperre(c);
     for (const auto& k : c.Kinder)
         neu = GleicheZeilenUnterSperre(*k) || neu;
     return neu;
@@ -97,6 +136,27 @@ void MeldeAenderung(const std::shared_ptr<TfsControl>& c, bool nurNeueZeilen = f
                     a->Aktualisiere(f);
         },
         Qt::QueuedConnection);
+}
+
+// Script thread, before the script reads a list or what belongs to it: takes in what the user
+// typed into a memo (merged with the script's changes) and resolves a combo box pick.
+void NimmBenutzerStand(CallContext& c)
+{
+    ControlAus(c); // a handle on a control, or the script's error
+    const std::shared_ptr<TfsControl> control =
+        qobject_cast<TfsControlObjekt*>(c.instance())->Control;
+    bool getippt = false;
+    {
+        std::lock_guard<std::mutex> sperre(FormenSperre());
+        if (control->Art == TfsControlArt::Memo)
+            getippt = control->Getippt != control->GetipptGesehen;
+        else if (control->Art == TfsControlArt::ComboBox)
+            LoeseWahlAuf(*control);
+    }
+    // The script's own changes go to the window after each event procedure and with each
+    // change of the form, not on every read of a loop that fills the lines.
+    if (getippt)
+        GleicheZeilenAb(control);
 }
 
 // Moves a control into the new parent's children (out of the old one's).
@@ -252,34 +312,65 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
     FormEigenschaft<int>(*control, "Width", "Integer", &TfsControl::Width, b);
     FormEigenschaft<int>(*control, "Height", "Integer", &TfsControl::Height, b);
     FormEigenschaft<int>(*control, "ModalResult", "Integer", &TfsControl::ModalResult, b);
-    FormEigenschaft<int>(*control, "ItemIndex", "Integer", &TfsControl::ItemIndex, b);
     FormEigenschaft<bool>(*control, "Visible", "Boolean", &TfsControl::Visible, b);
     FormEigenschaft<bool>(*control, "Enabled", "Boolean", &TfsControl::Enabled, b);
     FormEigenschaft<bool>(*control, "Checked", "Boolean", &TfsControl::Checked, b);
     FormEigenschaft<bool>(*control, "Stretch", "Boolean", &TfsControl::Stretch, b);
     FormEigenschaft<QString>(*control, "Name", "String", &TfsControl::Name, b);
     FormEigenschaft<QString>(*control, "Caption", "String", &TfsControl::Caption, b);
-    FormEigenschaft<QString>(*control, "Text", "String", &TfsControl::Text, b);
     for (const char* e : kEreignisse)
         EreignisEigenschaft(*control, QLatin1String(e), b);
     for (const char* liste : {"Lines", "Items"})
         control->addProperty(
             QLatin1String(liste), QStringLiteral("TStrings"),
             [](CallContext& c) {
-                TfsControl& control = ControlAus(c);
-                // A memo's lines take what the user typed before the script reads them (the
-                // script's own changes go to the window after each event procedure and with
-                // each change of the form, not on every read of a loop that fills the lines).
-                bool getippt = false;
-                if (control.Art == TfsControlArt::Memo) {
-                    std::lock_guard<std::mutex> sperre(FormenSperre());
-                    getippt = control.Getippt != control.GetipptGesehen;
-                }
-                if (getippt)
-                    GleicheZeilenAb(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
-                return c.borrowedObject(&control.Liste, QStringLiteral("TStringList"));
+                NimmBenutzerStand(c);
+                return c.borrowedObject(&ControlAus(c).Liste, QStringLiteral("TStringList"));
             },
             nullptr, b);
+    // A memo's Text is its Lines as one text; other controls keep a text of their own.
+    control->addProperty(
+        QStringLiteral("Text"), QStringLiteral("String"),
+        [](CallContext& c) {
+            NimmBenutzerStand(c);
+            TfsControl& control = ControlAus(c);
+            if (control.Art == TfsControlArt::Memo)
+                return Value::fromString(control.Liste.items.join(QStringLiteral("\r\n")));
+            std::lock_guard<std::mutex> sperre(FormenSperre());
+            return Value::fromString(control.Text);
+        },
+        [](CallContext& c) {
+            TfsControl& control = ControlAus(c);
+            if (control.Art == TfsControlArt::Memo) {
+                NimmBenutzerStand(c);
+                control.Liste.setText(c.argString(0));
+            } else {
+                std::lock_guard<std::mutex> sperre(FormenSperre());
+                control.Text = c.argString(0);
+            }
+            MeldeAenderung(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
+            return Value();
+        },
+        b);
+    // A combo box's ItemIndex is the item the user picked, as found in the script's list.
+    control->addProperty(
+        QStringLiteral("ItemIndex"), QStringLiteral("Integer"),
+        [](CallContext& c) {
+            NimmBenutzerStand(c);
+            std::lock_guard<std::mutex> sperre(FormenSperre());
+            return Value::fromInt(ControlAus(c).ItemIndex);
+        },
+        [](CallContext& c) {
+            {
+                std::lock_guard<std::mutex> sperre(FormenSperre());
+                TfsControl& control = ControlAus(c);
+                control.ItemIndex = c.argInt(0);
+                control.WahlOffen = false;
+            }
+            MeldeAenderung(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
+            return Value();
+        },
+        b);
     control->addProperty(
         QStringLiteral("Parent"), QStringLiteral("TWinControl"),
         [](CallContext& c) {
@@ -361,4 +452,141 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
         {"ssShift", ssShift}, {"ssAlt", ssAlt},   {"ssCtrl", ssCtrl}};
     for (const auto& [name, wert] : zahlen)
         r.addConst(QLatin1String(name), Value::fromInt(wert), QStringLiteral("Integer"), b);
+}
+
+namespace {
+
+// One change of one side against the base: base lines [Anfang, Ende) became Neu.
+struct TZeilenAenderung
+{
+    qsizetype Anfang = 0;
+    qsizetype Ende = 0;
+    QStringList Neu;
+    bool VomSkript = false;
+};
+
+// The changes that turn `basis` into `neu`, in order: the lines both keep are a longest common
+// subsequence of the part that differs (one change for all of it when that part is very long).
+std::vector<TZeilenAenderung> ZeilenAenderungen(const QStringList& basis, const QStringList& neu,
+                                                bool vomSkript)
+{
+    qsizetype vorn = 0;
+    while (vorn < basis.size() && vorn < neu.size() && basis.at(vorn) == neu.at(vorn))
+        ++vorn;
+    qsizetype hinten = 0;
+    while (hinten < basis.size() - vorn && hinten < neu.size() - vorn &&
+           basis.at(basis.size() - 1 - hinten) == neu.at(neu.size() - 1 - hinten))
+        ++hinten;
+    const qsizetype n = basis.size() - vorn - hinten;
+    const qsizetype m = neu.size() - vorn - hinten;
+    std::vector<TZeilenAenderung> ergebnis;
+    if (n == 0 && m == 0)
+        return ergebnis;
+    constexpr qsizetype kMaxZellen = 4 * 1024 * 1024;
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxZellen) {
+        ergebnis.push_back({vorn, vorn + n, neu.mid(vorn, m), vomSkript});
+        return ergebnis;
+    }
+    // laenge[i][j]: common subsequence of basis[vorn+i..] and neu[vorn+j..].
+    std::vector<int> laenge(size_t((n + 1) * (m + 1)), 0);
+    auto l = [&](qsizetype i, qsizetype j) -> int& { return laenge[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            l(i, j) = basis.at(vorn + i) == neu.at(vorn + j) ? l(i + 1, j + 1) + 1
+                                                             : std::max(l(i + 1, j), l(i, j + 1));
+    qsizetype i = 0;
+    qsizetype j = 0;
+    TZeilenAenderung offen{-1, -1, {}, vomSkript};
+    auto schliesse = [&] {
+        if (offen.Anfang >= 0)
+            ergebnis.push_back(std::exchange(offen, TZeilenAenderung{-1, -1, {}, vomSkript}));
+    };
+    while (i < n || j < m) {
+        if (i < n && j < m && basis.at(vorn + i) == neu.at(vorn + j)) {
+            schliesse();
+            ++i;
+            ++j;
+            continue;
+        }
+        if (offen.Anfang < 0)
+            offen.Anfang = offen.Ende = vorn + i;
+        if (j < m && (i == n || l(i, j + 1) >= l(i + 1, j))) {
+            offen.Neu << neu.at(vorn + j);
+            ++j;
+        } else {
+            ++i;
+            offen.Ende = vorn + i;
+        }
+    }
+    schliesse();
+    return ergebnis;
+}
+
+} // namespace
+
+QStringList MischeZeilen(const QStringList& basis, const QStringList& skript,
+                         const QStringList& getippt)
+{
+    if (getippt == basis || getippt == skript)
+        return skript;
+    if (skript == basis)
+        return getippt;
+    std::vector<TZeilenAenderung> alle = ZeilenAenderungen(basis, skript, true);
+    for (TZeilenAenderung& a : ZeilenAenderungen(basis, getippt, false))
+        alle.push_back(std::move(a));
+    // By place; at one place an insertion before a change of lines, the script's first.
+    std::stable_sort(alle.begin(), alle.end(),
+                     [](const TZeilenAenderung& a, const TZeilenAenderung& b) {
+                         if (a.Anfang != b.Anfang)
+                             return a.Anfang < b.Anfang;
+                         if (a.Ende != b.Ende)
+                             return a.Ende < b.Ende;
+                         return a.VomSkript && !b.VomSkript;
+                     });
+    QStringList ergebnis;
+    qsizetype pos = 0; // base lines before it are done
+    for (size_t k = 0; k < alle.size();) {
+        // A group: changes that touch the same base lines (or insert at one place).
+        const qsizetype anfang = alle[k].Anfang;
+        qsizetype ende = alle[k].Ende;
+        size_t bis = k + 1;
+        while (bis < alle.size() &&
+               (alle[bis].Anfang < ende ||
+                (alle[bis].Anfang == ende && alle[bis].Ende == ende && anfang == ende))) {
+            ende = std::max(ende, alle[bis].Ende);
+            ++bis;
+        }
+        ergebnis << basis.mid(pos, anfang - pos);
+        bool beide = false;
+        for (size_t x = k + 1; x < bis; ++x)
+            beide = beide || alle[x].VomSkript != alle[k].VomSkript;
+        // One side alone: its changes. Both: the script's version of these lines, then what
+        // the user typed there.
+        qsizetype p = anfang;
+        for (size_t x = k; x < bis; ++x) {
+            if (beide && !alle[x].VomSkript)
+                continue;
+            ergebnis << basis.mid(p, alle[x].Anfang - p) << alle[x].Neu;
+            p = alle[x].Ende;
+        }
+        ergebnis << basis.mid(p, ende - p);
+        if (beide)
+            for (size_t x = k; x < bis; ++x)
+                if (!alle[x].VomSkript)
+                    ergebnis << alle[x].Neu;
+        pos = ende;
+        k = bis;
+    }
+    ergebnis << basis.mid(pos);
+    return ergebnis;
+}
+
+QStringList MemoZeilen(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
 }

@@ -6,11 +6,13 @@
 // "TButton.Create(Form)" stays with its form when the script's variable goes.
 //
 // Threading: the models are built on a handler thread and read by the window thread while
-// the form is shown; every value is read and written under FormenSperre(). A memo's Lines
-// (Liste) belong to the script's thread alone: the script hands them to the window through
-// ZeilenAnzeige (GleicheZeilenAb), and what the user types reaches them through Text the same
-// way back. The items of a combo box are read by the window thread when the form is shown or
-// refreshed.
+// the form is shown; every value is read and written under FormenSperre(). The string lists a
+// script can change (a memo's Lines, a combo box's Items) belong to the script's thread alone:
+// it hands a copy to the window (ListeAnzeige) whenever it has changed them, at the latest
+// when the procedure that changed them ends (GleicheZeilenAb); the window never reads the
+// script's list. What the user types into a memo comes back through Text and is merged with
+// the script's own changes (MischeZeilen); a combo box item the user picks comes back as its
+// index and text, and the script reads the item the user saw.
 #pragma once
 
 #include "scripting/engine/ScriptObjects.h"
@@ -64,17 +66,24 @@ public:
     int ModalResult = 0;
     bool Stretch = false;
     QString BildDatei; // TImage: the picture file loaded
-    // Lines of a memo (script thread only), items of a combo box.
+    // Lines of a memo, items of a combo box: the script's thread only.
     lwscript::ScriptStringList Liste;
-    // A memo's lines as the window shows them: what the script set last, or what the user typed
-    // once the script has taken it. ZeilenStand counts the script's settings; the window writes
-    // the lines into its widget only when the count has moved, so a refresh never overwrites
-    // what the user typed since. Getippt counts the user's changes (Text holds the text),
-    // GetipptGesehen the count the script thread has taken over.
-    QStringList ZeilenAnzeige;
-    int ZeilenStand = 0;
+    // The list as the window shows it: the script's list as it was handed over last (merged
+    // with what the user typed). ListeStand counts the handovers; the window writes the list
+    // into its widget only when the count has moved, so a refresh never overwrites what the
+    // user typed since. Memo: Getippt counts the user's changes (Text holds the widget's
+    // text), GetipptGesehen the count the script thread has taken over, GetipptBasis the
+    // typed text that the last handover was merged with.
+    QStringList ListeAnzeige;
+    int ListeStand = 0;
     int Getippt = 0;
     int GetipptGesehen = 0;
+    QString GetipptBasis;
+    // Combo box: the user picked the item WahlText at WahlIndex of the list shown; the
+    // script's thread resolves it against its own list (the item may have moved or gone).
+    bool WahlOffen = false;
+    int WahlIndex = -1;
+    QString WahlText;
     std::weak_ptr<TfsControl> Parent;
     std::vector<std::shared_ptr<TfsControl>> Kinder; // owned and parented controls
     // The number the window layer gave the shown form; 0 while not shown.
@@ -115,7 +124,16 @@ QString KlassenName(TfsControlArt art);
 // The model behind a script object handed to lwShow/lwShowModal/lwFormFree; nullptr for
 // anything else.
 std::shared_ptr<TfsControl> ControlVon(QObject* objekt);
-// Script thread: brings the Lines of every memo of the control's form and ZeilenAnzeige
-// together (what the script set goes to the window, what the user typed comes to the lines)
-// and, when the window has new lines to show, asks it to refresh the shown form.
+// Script thread: hands the lists of the control's form (memo lines, combo box items) that
+// the script changed to the window, takes in what the user typed and picked, and, when the
+// window has something new to show, asks it to refresh the shown form.
 void GleicheZeilenAb(const std::shared_ptr<TfsControl>& c);
+
+// Three-way merge of a memo's lines: `basis` is what both sides last agreed on, `skript` the
+// script's lines now, `getippt` the lines the user has typed since. A change of one side
+// alone wins; when both changed, both are kept: separate changes each in their place, changes
+// at the same place the script's first and the user's after them (nothing typed is lost).
+QStringList MischeZeilen(const QStringList& basis, const QStringList& skript,
+                         const QStringList& getippt);
+// A memo's text as lines ('\n', '\r\n' or '\r' end a line); an empty text has none.
+QStringList MemoZeilen(const QString& text);

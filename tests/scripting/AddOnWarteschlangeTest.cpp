@@ -43,6 +43,26 @@ QString WsRundenHandler(int schlaf, bool aufFreigabe)
                           "end.");
 }
 
+// Raises `anzahl` lap events after the `gesendet` raised so far, in steps the script event ring
+// can hold, each step once the handler's queue holds what it should: every event raised beyond
+// the first `ohneWarten` (those that ran or run), at most the queue's bound.
+void WsSchicke(int& gesendet, int anzahl, int ohneWarten)
+{
+    const int ziel = gesendet + anzahl;
+    while (gesendet < ziel) {
+        const int schritt = std::min(50, ziel - gesendet);
+        for (int i = 0; i < schritt; ++i)
+            AddScriptEvent(seStartZiel, 1, 1, gesendet + i);
+        gesendet += schritt;
+        const int wartend =
+            std::clamp(gesendet - ohneWarten, 0, TEventThreadManager::MaxWartendeEreignisse);
+        ASSERT_TRUE(WarteBis([wartend] {
+            return EventThreadManager->WartendeEreignisse() == wartend;
+        })) << EventThreadManager->WartendeEreignisse()
+            << " of " << wartend;
+    }
+}
+
 QString WsSortiert(QString s)
 {
     std::sort(s.begin(), s.end());
@@ -155,20 +175,9 @@ TEST_F(AddOnWarteschlangeThreads, FullQueueDropsAndSaysSoInTheStatusLine)
         const qsizetype vorher = log.SystemLog().count("verworfen");
         EventThreadManager->Starte(QString());
 
-        // Fed in steps the script event ring can hold.
         const int voll = f.Erwartet + TEventThreadManager::MaxWartendeEreignisse;
         int gesendet = 0;
-        while (gesendet < voll) {
-            const int schritt = std::min(50, voll - gesendet);
-            for (int i = 0; i < schritt; ++i)
-                AddScriptEvent(seStartZiel, 1, 1, gesendet + i);
-            gesendet += schritt;
-            const int wartend = std::max(0, gesendet - f.Erwartet);
-            ASSERT_TRUE(WarteBis([wartend] {
-                return EventThreadManager->WartendeEreignisse() == wartend;
-            })) << EventThreadManager->WartendeEreignisse()
-                << " of " << wartend;
-        }
+        ASSERT_NO_FATAL_FAILURE(WsSchicke(gesendet, voll, f.Erwartet));
         EXPECT_EQ(EventThreadManager->VerworfeneEreignisse(), 0);
         EXPECT_EQ(log.SystemLog().count("verworfen"), vorher);
 
@@ -196,6 +205,59 @@ TEST_F(AddOnWarteschlangeThreads, FullQueueDropsAndSaysSoInTheStatusLine)
         FreigebeExtendedKonfig();
     }
     AusgabeHelper = nullptr;
+}
+
+// One run at a time, held until the test lets it go; each round fills the queue and drops a
+// few laps. Each pile-up is one line in the system log (and in the status line), and once the
+// queue has run empty one more with its total; the later drops are in "LogAddOn.txt" only.
+TEST_F(AddOnWarteschlangeThreads, EachPileUpIsOneSystemLineAndItsTotalWhenTheQueueRunsEmpty)
+{
+    QTemporaryDir logOrdner;
+    TLogUmleitung log(logOrdner.path());
+    AddOn(QStringLiteral("G/Stau"),
+          {{QStringLiteral("StartZiel"),
+            QStringLiteral("begin\n"
+                           "  lwSetIntegerVarG(1, lwGetIntegerVarG(1) + 1);\n"
+                           "  while lwGetIntegerVarG(9) = 0 do lwSleep(5);\n"
+                           "end.")}});
+    Aktiviere({QStringLiteral("G.Stau")});
+    ErzeugeExtendedKonfig();
+    ExtendedKonfig->AddOnMaxLaeufeProHandler = 1;
+    EventThreadManager->Starte(QString());
+
+    const QByteArray stau = "AddOn G/Stau, Event StartZiel: 256 Ereignisse warten schon";
+    int gesendet = 0;
+    int verworfen = 0;
+    for (int runde = 1; runde <= 2; ++runde) {
+        SCOPED_TRACE(runde);
+        const int zuViel = 2 * runde + 1;
+        // The earlier laps are done; the first of this round runs, the rest wait.
+        const int vorher = gesendet;
+        ASSERT_NO_FATAL_FAILURE(WsSchicke(
+            gesendet, 1 + TEventThreadManager::MaxWartendeEreignisse + zuViel, vorher + 1));
+        verworfen += zuViel;
+        ASSERT_TRUE(WarteBis(
+            [verworfen] { return EventThreadManager->VerworfeneEreignisse() == verworfen; }));
+        EXPECT_EQ(log.SystemLog().count(stau), runde) << log.SystemLog().toStdString();
+
+        SetzeGlobaleZahl(9, 1);
+        const int gelaufen = gesendet - verworfen;
+        ASSERT_TRUE(WarteBis([gelaufen] {
+            return GlobaleZahl(1) == gelaufen && EventThreadManager->AnzahlHandlerThreads() == 0;
+        })) << GlobaleZahl(1)
+            << " of " << gelaufen;
+        const QByteArray summe = QStringLiteral("AddOn G/Stau, Event StartZiel: Stau vorbei, "
+                                                "insgesamt %1 Ereignisse verworfen")
+                                     .arg(zuViel)
+                                     .toUtf8();
+        EXPECT_TRUE(WarteBis([&] { return log.SystemLog().contains(summe); }))
+            << log.SystemLog().toStdString();
+        EXPECT_EQ(log.SystemLog().count("Stau vorbei, insgesamt"), runde);
+        SetzeGlobaleZahl(9, 0);
+    }
+    EventThreadManager->Beende();
+    EXPECT_EQ(log.SystemLog().count("AddOn G/Stau"), 4) << log.SystemLog().toStdString();
+    FreigebeExtendedKonfig();
 }
 
 // Every car crossing the line at once, and then some: 300 lap events in one burst into a

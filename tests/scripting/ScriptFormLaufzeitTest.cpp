@@ -1,8 +1,10 @@
 // Script forms of add-on handlers, run by the add-on runtime and worked offscreen with real
 // keys and clicks: what the user types into a memo survives the refreshes that the script's
 // event procedures cause and reaches the script whole; a form that outlives its script goes
-// when the runtime stops, so the program can quit; and a pile-up of clicks behind a busy event
-// procedure runs one after the other, with the first click beyond the bound logged.
+// when the runtime stops, so the program can quit; a pile-up of clicks behind a busy event
+// procedure runs one after the other, with one log line for the pile-up and one for its total;
+// the lists a procedure changes (combo box items, memo lines, a memo's Text) reach the screen
+// when it ends, the pick reads back the item shown, and typing meanwhile is kept.
 #include "ScriptAnzeigeTest.h"
 
 #include "common/LogUmleitung.h"
@@ -11,11 +13,13 @@
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -221,55 +225,320 @@ end.
     EXPECT_EQ(ergebnis, 0);
 }
 
-// One click's procedure waits in lwSleep; the user clicks on. The clicks wait and run after it,
-// one after the other (never nested inside the sleeping one); beyond the 256 that may wait they
-// are dropped, and the first of them is logged.
-TEST_F(ScriptFormLaufzeit, ClicksBehindASleepingProcedureRunInTurnAndTheFirstDropIsLogged)
+// One click's procedure is busy; the user clicks on. The clicks wait and run after it, one
+// after the other (never nested inside the busy one); beyond the 256 that may wait they are
+// dropped. The system log gets one line for the pile-up, however the queue drains meanwhile,
+// and its total once the queue has run empty; what ran and what was dropped make every click.
+TEST_F(ScriptFormLaufzeit, ClicksBehindABusyProcedureRunInTurnAndThePileUpIsLoggedWithItsTotal)
 {
-    QTemporaryDir logOrdner;
-    TLogUmleitung log(logOrdner.path());
-    StarteHandler(QStringLiteral("Stau"), QStringLiteral(R"(
+    struct TFall
+    {
+        const char* Name;
+        const char* Warten; // the click's procedure until it returns
+        int Klicks;         // after the first one
+    };
+    const TFall faelle[] = {
+        // Nothing drains while the user clicks: exactly the clicks beyond 256 are dropped.
+        {"Stau1", "while lwGetIntegerVarG(9) = 0 do lwSleep(5);", 300},
+        // A slow procedure drains one click in 30 ms while the clicks pour in.
+        {"Stau2", "lwSleep(30);", 1000},
+    };
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        QTemporaryDir logOrdner;
+        TLogUmleitung log(logOrdner.path());
+        const QString titel = QLatin1String(fall.Name);
+        StarteHandler(titel, QStringLiteral(R"(
 var f: TForm; b: TButton; tiefe: Integer;
 procedure KnopfClick(Sender: TObject);
 begin
   tiefe := tiefe + 1;
   if tiefe > lwGetIntegerVarG(2) then lwSetIntegerVarG(2, tiefe);
   lwSetIntegerVarG(1, lwGetIntegerVarG(1) + 1);
-  while lwGetIntegerVarG(9) = 0 do lwSleep(5);
+  %2
   tiefe := tiefe - 1;
 end;
 begin
   tiefe := 0;
-  f := TForm.Create(nil); f.Caption := 'Stau';
+  f := TForm.Create(nil); f.Caption := '%1';
   b := TButton.Create(f); b.Caption := 'Klick'; b.OnClick := @KnopfClick;
   lwShow(f);
   while lwGetIntegerVarG(3) = 0 do lwSleep(5);
   lwFormFree(f);
 end.
-)"));
-    const int nummer = WarteAufForm(QStringLiteral("Stau"));
-    ASSERT_NE(nummer, 0);
-    QPushButton* knopf = FlKnopf(Anzeige.Fenster(nummer), QStringLiteral("Klick"));
-    ASSERT_NE(knopf, nullptr);
-    QTest::mouseClick(knopf, Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1; }));
-
-    constexpr int kWeitere = 300;
-    for (int i = 0; i < kWeitere; ++i)
+)")
+                                 .arg(titel, QLatin1String(fall.Warten)));
+        const int nummer = WarteAufForm(titel);
+        ASSERT_NE(nummer, 0);
+        QPushButton* knopf = FlKnopf(Anzeige.Fenster(nummer), QStringLiteral("Klick"));
+        ASSERT_NE(knopf, nullptr);
         QTest::mouseClick(knopf, Qt::LeftButton);
-    const QByteArray system = log.SystemLog();
-    EXPECT_EQ(system.count("Script-Formular \"Stau\": 256 Ereignisse warten schon, das Ereignis "
-                           "OnClick wird verworfen"),
-              1)
-        << system.toStdString();
-    EXPECT_EQ(GlobaleZahl(1), 1) << "no click ran inside the sleeping procedure";
+        ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1; }));
+        for (int i = 0; i < fall.Klicks; ++i)
+            QTest::mouseClick(knopf, Qt::LeftButton);
+        const QByteArray stau = QStringLiteral("Script-Formular \"%1\": 256 Ereignisse warten "
+                                               "schon, das Ereignis OnClick wird verworfen")
+                                    .arg(titel)
+                                    .toUtf8();
+        EXPECT_EQ(log.SystemLog().count(stau), 1) << log.SystemLog().toStdString();
 
+        SetzeGlobaleZahl(9, 1);
+        const QRegularExpression summe(
+            QStringLiteral("Script-Formular \"%1\": Stau vorbei, insgesamt (\\d+) Ereignisse "
+                           "verworfen")
+                .arg(titel));
+        ASSERT_TRUE(WarteBis([&] {
+            return summe.match(QString::fromUtf8(log.SystemLog())).hasMatch();
+        })) << log.SystemLog().toStdString();
+        SetzeGlobaleZahl(3, 1);
+        ASSERT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
+        const QString system = QString::fromUtf8(log.SystemLog());
+        const int verworfen = summe.match(system).captured(1).toInt();
+        EXPECT_EQ(GlobaleZahl(1) + verworfen, 1 + fall.Klicks);
+        EXPECT_GE(GlobaleZahl(1), 1 + TfsEreignisPost::MaxWartend);
+        if (fall.Klicks == 300) {
+            EXPECT_EQ(verworfen, fall.Klicks - TfsEreignisPost::MaxWartend);
+        }
+        EXPECT_EQ(GlobaleZahl(2), 1) << "procedures ran nested";
+        EXPECT_EQ(system.count(QStringLiteral("Script-Formular")), 2) << system.toStdString();
+        EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+        EventThreadManager->Beende();
+    }
+}
+
+namespace {
+
+// The items a combo box shows.
+QStringList FlEintraege(const QComboBox* box)
+{
+    QStringList e;
+    for (int i = 0; i < box->count(); ++i)
+        e << box->itemText(i);
+    return e;
+}
+
+// The same surroundings for the lists a procedure changes: the script's thread writes them
+// while the window shows them, so these also run under ThreadSanitizer (the suite name ends
+// in "Threads").
+class ScriptFormListenThreads : public ScriptFormLaufzeit
+{
+};
+
+} // namespace
+
+// A click replaces only the combo box's items; the user then picks with the arrow key. The new
+// items are on screen when the click's procedure has ended, and OnChange reads the item the
+// user saw. A pick made while the procedure still runs (the old items on screen) reads that
+// same item where the new list has it, and no item where it has gone.
+TEST_F(ScriptFormListenThreads, ComboItemsTheScriptReplacesShowAtOnceAndThePickReadsTheShownItem)
+{
+    struct TFall
+    {
+        const char* Name;
+        const char* Neu;     // the items the click sets
+        bool WaehltWaehrend; // the user picks while the click's procedure still runs
+        const char* Gelesen; // what OnChange reads: Items[ItemIndex] or "-1"
+    };
+    const TFall faelle[] = {
+        {"Wahl1", "X,Y,Z", false, "Y"},
+        {"Wahl2", "X,Y,Z", true, "-1"}, // "B" has gone
+        {"Wahl3", "Z,A,B", true, "B"},  // "B" has moved to index 2
+    };
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const QString titel = QLatin1String(fall.Name);
+        StarteHandler(titel, QStringLiteral(R"(
+var f: TForm; cb: TComboBox; b: TButton;
+procedure TauschenClick(Sender: TObject);
+begin
+  cb.Items.CommaText := '%2';
+  lwSetIntegerVarG(1, 1);
+  while lwGetIntegerVarG(9) = 0 do lwSleep(5);
+end;
+procedure CbChange(Sender: TObject);
+begin
+  if cb.ItemIndex < 0 then lwSetStringVarG(2, '-1')
+  else lwSetStringVarG(2, cb.Items[cb.ItemIndex]);
+end;
+begin
+  f := TForm.Create(nil); f.Caption := '%1'; f.Width := 300; f.Height := 150;
+  cb := TComboBox.Create(f); cb.Left := 10; cb.Top := 10; cb.Width := 200;
+  cb.Items.Add('A'); cb.Items.Add('B'); cb.Items.Add('C'); cb.ItemIndex := 0;
+  cb.OnChange := @CbChange;
+  b := TButton.Create(f); b.Caption := 'Tauschen'; b.Left := 10; b.Top := 60;
+  b.OnClick := @TauschenClick;
+  lwShowModal(f);
+end.
+)")
+                                 .arg(titel, QLatin1String(fall.Neu)));
+        const int nummer = WarteAufForm(titel);
+        ASSERT_NE(nummer, 0);
+        QPointer<QWidget> form = Anzeige.Fenster(nummer);
+        auto* box = form->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(FlEintraege(box).join(QLatin1Char(',')).toStdString(), "A,B,C");
+        const QStringList neu = QString::fromLatin1(fall.Neu).split(QLatin1Char(','));
+
+        if (!fall.WaehltWaehrend)
+            SetzeGlobaleZahl(9, 1);
+        QTest::mouseClick(FlKnopf(form, QStringLiteral("Tauschen")), Qt::LeftButton);
+        ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1; }));
+        if (fall.WaehltWaehrend) {
+            // The procedure still runs: the old items are on screen; the user picks "B".
+            EXPECT_EQ(FlEintraege(box).join(QLatin1Char(',')).toStdString(), "A,B,C");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Down);
+            EXPECT_EQ(box->currentText().toStdString(), "B");
+            SetzeGlobaleZahl(9, 1);
+        }
+        EXPECT_TRUE(WarteBis([&] { return FlEintraege(box) == neu; }))
+            << FlEintraege(box).join(QLatin1Char(',')).toStdString();
+        if (!fall.WaehltWaehrend) {
+            // The second item shown, picked with the arrow key.
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_Down);
+            EXPECT_EQ(box->currentText().toStdString(), "Y");
+        }
+        const QString gelesen = QLatin1String(fall.Gelesen);
+        EXPECT_TRUE(WarteBis([&] { return GlobalerText(2) == gelesen; }))
+            << GlobalerText(2).toStdString();
+        // The screen shows what the script holds: the item it read, or none.
+        EXPECT_TRUE(WarteBis([&] {
+            return gelesen == QStringLiteral("-1") ? box->currentIndex() == -1
+                                                   : box->currentText() == gelesen;
+        })) << box->currentText().toStdString();
+        EventThreadManager->Beende();
+    }
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// A memo and buttons that set its Text, add a line, clear it, read it back (text variable 4)
+// and add a line and then wait for the test (number 9) while the user types on.
+const char* const kMemoTextForm = R"(
+var f: TForm; m: TMemo; klicks: Integer;
+
+procedure Fertig;
+begin
+  klicks := klicks + 1;
+  lwSetIntegerVarG(1, klicks);
+end;
+procedure SetzenClick(Sender: TObject);
+begin m.Text := 'Eins' + #13#10 + 'Zwei'; Fertig; end;
+procedure AnhaengenClick(Sender: TObject);
+begin m.Lines.Add('Drei'); Fertig; end;
+procedure LeerenClick(Sender: TObject);
+begin m.Text := ''; Fertig; end;
+procedure LesenClick(Sender: TObject);
+begin lwSetStringVarG(4, m.Text + '|' + IntToStr(m.Lines.Count)); Fertig; end;
+procedure LangsamClick(Sender: TObject);
+begin
+  m.Lines.Add('Langsam');
+  lwSetIntegerVarG(8, 1);
+  while lwGetIntegerVarG(9) = 0 do lwSleep(5);
+  lwSetIntegerVarG(8, 0);
+  lwSetIntegerVarG(9, 0);
+  Fertig;
+end;
+procedure Knopf(titel: String; links: Integer; p: String);
+var k: TButton;
+begin
+  k := TButton.Create(f); k.Caption := titel; k.Left := links; k.Top := 170;
+  k.Width := 70; k.Height := 30; k.OnClick := p;
+end;
+
+begin
+  klicks := 0;
+  f := TForm.Create(nil); f.Caption := 'Memotext'; f.Width := 420; f.Height := 220;
+  m := TMemo.Create(f); m.Left := 10; m.Top := 10; m.Width := 390; m.Height := 150;
+  Knopf('Setzen', 10, 'SetzenClick');
+  Knopf('Anhängen', 85, 'AnhaengenClick');
+  Knopf('Leeren', 160, 'LeerenClick');
+  Knopf('Lesen', 235, 'LesenClick');
+  Knopf('Langsam', 310, 'LangsamClick');
+  lwShowModal(f);
+end.
+)";
+
+} // namespace
+
+// Text and Lines of a memo are one value, on screen and in the script: Text set shows, a line
+// added after it keeps it, Text := '' clears, and the script reads what the user typed. Typing
+// while a procedure that added a line still runs is kept beside the script's line.
+TEST_F(ScriptFormListenThreads, MemoTextAndLinesAreOneValueAndTypingDuringAProcedureIsKept)
+{
+    StarteHandler(QStringLiteral("Memotext"), QString::fromUtf8(kMemoTextForm));
+    const int nummer = WarteAufForm(QStringLiteral("Memotext"));
+    ASSERT_NE(nummer, 0);
+    QPointer<QWidget> form = Anzeige.Fenster(nummer);
+    auto* memo = form->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+
+    struct TSchritt
+    {
+        const char* Knopf;   // clicked; nullptr: typed
+        const char* Tippen;  // typed at the end (a Return in front when it starts with '\n')
+        const char* Schirm;  // the memo on screen afterwards
+        const char* Gelesen; // text variable 4 afterwards ("Lesen")
+    };
+    const TSchritt schritte[] = {
+        {"Setzen", nullptr, "Eins\nZwei", ""},
+        {"Anhängen", nullptr, "Eins\nZwei\nDrei", ""},
+        {"Lesen", nullptr, "Eins\nZwei\nDrei", "Eins\r\nZwei\r\nDrei|3"},
+        {nullptr, "\nVier", "Eins\nZwei\nDrei\nVier", "Eins\r\nZwei\r\nDrei|3"},
+        {"Lesen", nullptr, "Eins\nZwei\nDrei\nVier", "Eins\r\nZwei\r\nDrei\r\nVier|4"},
+        {"Leeren", nullptr, "", "Eins\r\nZwei\r\nDrei\r\nVier|4"},
+        {"Lesen", nullptr, "", "|0"},
+        {nullptr, "Hallo", "Hallo", "|0"},
+        {"Anhängen", nullptr, "Hallo\nDrei", "|0"},
+        {"Lesen", nullptr, "Hallo\nDrei", "Hallo\r\nDrei|2"},
+    };
+    auto tippe = [memo](const QString& text) {
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        for (const QChar z : text) {
+            if (z == QLatin1Char('\n'))
+                QTest::keyClick(memo, Qt::Key_Return);
+            else
+                QTest::keyClicks(memo, QString(z));
+        }
+    };
+    int klicks = 0;
+    for (const TSchritt& s : schritte) {
+        SCOPED_TRACE(s.Knopf ? s.Knopf : s.Tippen);
+        if (s.Knopf) {
+            QTest::mouseClick(FlKnopf(form, QString::fromUtf8(s.Knopf)), Qt::LeftButton);
+            ++klicks;
+            ASSERT_TRUE(WarteBis([klicks] { return GlobaleZahl(1) == klicks; }));
+        } else {
+            tippe(QString::fromUtf8(s.Tippen));
+        }
+        const QString schirm = QString::fromUtf8(s.Schirm);
+        EXPECT_TRUE(WarteBis([&] { return memo->toPlainText() == schirm; }))
+            << memo->toPlainText().toStdString();
+        EXPECT_EQ(GlobalerText(4).toStdString(), s.Gelesen);
+    }
+
+    // "Langsam" adds a line and waits; the user types on a line of its own and at the end of
+    // the first one meanwhile. At the procedure's end the screen and the script have all of it.
+    QTest::mouseClick(FlKnopf(form, QStringLiteral("Langsam")), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([] { return GlobaleZahl(8) == 1; }));
+    tippe(QStringLiteral("\nTippen"));
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    EXPECT_EQ(memo->toPlainText().toStdString(), "Hallo!\nDrei\nTippen");
     SetzeGlobaleZahl(9, 1);
-    ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) == 1 + TfsEreignisPost::MaxWartend; }))
-        << GlobaleZahl(1);
-    EXPECT_EQ(GlobaleZahl(2), 1) << "procedures ran nested";
-    SetzeGlobaleZahl(3, 1);
-    ASSERT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
-    EXPECT_EQ(GlobaleZahl(1), 1 + TfsEreignisPost::MaxWartend);
+    ++klicks;
+    ASSERT_TRUE(WarteBis([klicks] { return GlobaleZahl(1) == klicks; }));
+    const QString erwartet = QStringLiteral("Hallo!\nDrei\nLangsam\nTippen");
+    EXPECT_TRUE(WarteBis([&] { return memo->toPlainText() == erwartet; }))
+        << memo->toPlainText().toStdString();
+    QTest::mouseClick(FlKnopf(form, QStringLiteral("Lesen")), Qt::LeftButton);
+    ++klicks;
+    ASSERT_TRUE(WarteBis([klicks] { return GlobaleZahl(1) == klicks; }));
+    EXPECT_EQ(GlobalerText(4).toStdString(), "Hallo!\r\nDrei\r\nLangsam\r\nTippen|4");
+    EXPECT_EQ(memo->toPlainText().toStdString(), erwartet.toStdString());
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
 }

@@ -1,10 +1,13 @@
 // The catalogue file shipped beside the program: its entries and order, the sort order the
-// editor and modules see, and the German message that names a line which does not fit.
+// editor and modules see, and the German message that names a line which does not fit; the
+// rules of script form events stand in it and in the shipped add-on help.
+#include "common/PdfLeser.h"
 #include "core/ULkData.h"
 #include "scripting/UScriptKatalog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -140,4 +143,34 @@ TEST(ScriptKatalog, InitReadsTheProgramFolderOnceSortedAndEmptiesOnFailure)
     EXPECT_TRUE(ScriptKatalog()->empty());
     EXPECT_EQ(k->size(), 217u); // a reader keeps the list it has
     FreigebeLkData();
+}
+
+// What add-on authors read, the help document "AddOns.pdf" beside the program and the comments
+// of the catalogue file, says how the events of script forms behave.
+TEST(ScriptKatalog, ShippedHelpNamesTheRulesOfScriptFormEvents)
+{
+    // Whitespace and the catalogue's comment marks fold to single blanks.
+    auto falte = [](QString text) {
+        text.replace(QRegularExpression(QStringLiteral("\\n# ?")), QStringLiteral(" "));
+        return text.simplified();
+    };
+    const tPdfInhalt pdf =
+        LiesPdf(QStringLiteral(LW_SHIPPED_DATA_DIR "/Programmordner/Doku/AddOns.pdf"));
+    ASSERT_TRUE(pdf.Geladen);
+    QFile katalog(GelieferteDatei());
+    ASSERT_TRUE(katalog.open(QIODevice::ReadOnly));
+    const std::pair<const char*, QString> hilfen[] = {
+        {"AddOns.pdf", falte(pdf.Texte.join(QLatin1Char('\n')))},
+        {"LapwerkScriptKatalog.txt", falte(QString::fromUtf8(katalog.readAll()))},
+    };
+    const char* const regeln[] = {
+        "lwSleep in einer Ereignis-Prozedur hält die anderen Ereignisse des Formulars an",
+        "Key := 0 ändert nichts",
+        "Shift ist eine Zahl",
+        "ssShift (1)",
+        "Text und Lines eines Memos sind derselbe Inhalt",
+    };
+    for (const auto& [name, text] : hilfen)
+        for (const char* regel : regeln)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(regel))) << name << ": " << regel;
 }

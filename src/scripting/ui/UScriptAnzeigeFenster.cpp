@@ -22,14 +22,22 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
 
 TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
 
-// The memo widget's property: the model's ZeilenStand it shows.
-constexpr const char* kZeilenStand = "lwZeilenStand";
+// The list widget's property: the model's ListeStand it shows.
+constexpr const char* kListeStand = "lwListeStand";
+
+// True when the widget shows an older list than the model's (or none yet).
+bool ListeVeraltet(const QWidget* w, const TfsControl& c)
+{
+    const QVariant gezeigt = w->property(kListeStand);
+    return !gezeigt.isValid() || gezeigt.toInt() != c.ListeStand;
+}
 
 // Widgets of controls without a size keep their natural size.
 void SetzeControlRahmen(QWidget* w, const TfsControl& c)
@@ -64,17 +72,25 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
             static_cast<QLineEdit*>(w)->setText(c.Text);
         break;
     case TfsControlArt::Memo: {
-        // Only lines the script has set since this widget last showed them; otherwise the
-        // widget keeps what the user typed.
+        // Only lines the script has handed over since this widget last showed them; otherwise
+        // the widget keeps what the user typed.
         auto* memo = static_cast<QPlainTextEdit*>(w);
-        const QVariant gezeigt = memo->property(kZeilenStand);
-        if (!gezeigt.isValid() || gezeigt.toInt() != c.ZeilenStand) {
-            const QString text = c.ZeilenAnzeige.join(QLatin1Char('\n'));
-            if (memo->toPlainText() != text)
+        if (ListeVeraltet(memo, c)) {
+            QStringList zeilen = c.ListeAnzeige;
+            const bool gezeigt = memo->property(kListeStand).isValid();
+            if (gezeigt && c.Getippt != c.GetipptGesehen) {
+                // The user typed after the script took the text it merged: that typing is
+                // merged in too, and the script takes the result like any typing.
+                zeilen = MischeZeilen(MemoZeilen(c.GetipptBasis), c.ListeAnzeige,
+                                      MemoZeilen(memo->toPlainText()));
+                ++c.Getippt;
+            }
+            const QString text = zeilen.join(QLatin1Char('\n'));
+            if (memo->toPlainText() != text) {
                 memo->setPlainText(text);
-            memo->setProperty(kZeilenStand, c.ZeilenStand);
-            // Typing that came after the script's change and before this refresh is replaced
-            // with the widget's text; the model says what the widget now shows.
+                memo->moveCursor(QTextCursor::End);
+            }
+            memo->setProperty(kListeStand, c.ListeStand);
             c.Text = text;
         }
         break;
@@ -84,13 +100,12 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
         static_cast<QCheckBox*>(w)->setChecked(c.Checked);
         break;
     case TfsControlArt::ComboBox: {
+        // The window's copy of the items; the script's own list is never read here.
         auto* box = static_cast<QComboBox*>(w);
-        QStringList alt;
-        for (int i = 0; i < box->count(); ++i)
-            alt << box->itemText(i);
-        if (alt != c.Liste.items) {
+        if (ListeVeraltet(box, c)) {
             box->clear();
-            box->addItems(c.Liste.items);
+            box->addItems(c.ListeAnzeige);
+            box->setProperty(kListeStand, c.ListeStand);
         }
         box->setCurrentIndex(c.ItemIndex);
         break;
@@ -261,6 +276,9 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                                      std::lock_guard<std::mutex> sperre(FormenSperre());
                                      m->ItemIndex = i;
                                      m->Text = combo->currentText();
+                                     m->WahlOffen = true; // the script resolves it
+                                     m->WahlIndex = i;
+                                     m->WahlText = m->Text;
                                  }
                                  PosteControlEreignis(schwach, "ONCHANGE");
                              });
