@@ -2,9 +2,10 @@
 // thread's events moving (the dialog stays responsive), and stoppable by the user while it
 // runs. One run at a time: a second start while one runs is refused.
 //
-// Failures are said in German: QProcess's error kinds by a table, and the system's reason
-// QProcess gives in English ("execvp: Permission denied") by a table of the usual errno texts.
-// The original text goes to "LogSystem.txt".
+// Failures are said in German, whatever language Qt's own texts are in: a failed start by what
+// the file tells (missing, not executable, a folder) and else by the error number behind
+// QProcess's wording; a program ended by a signal by that signal, so that it reads apart from
+// the user's own cancel. The original text goes to "LogSystem.txt".
 //
 // Threading: the thread that owns the object (the window thread); Abbrechen is called from
 // that thread's events while Laufe waits.
@@ -57,6 +58,11 @@ private:
 // "konnte nicht gestartet werden (keine Berechtigung zum Ausführen)": the German text of a
 // QProcess error with the system's reason from QProcess::errorString().
 QString ProzessFehlerAufDeutsch(QProcess::ProcessError fehler, const QString& fehlerText);
-// The German text of a system reason as QProcess words it ("execvp: Permission denied",
-// "No such file or directory"); empty when the reason is not known.
+// Why the program `datei` could not be started, in German: from the file first, else from
+// QProcess::errorString() (in any language Qt speaks).
+QString StartFehlerAufDeutsch(const QString& datei, const QString& fehlerText);
+// The German text of a system reason as QProcess words it; empty when the reason is not known.
 QString SystemGrundAufDeutsch(const QString& grund);
+// "ist abgestürzt (Speicherzugriffsfehler, Signal SIGSEGV)": how a program the signal ended
+// ended, starting with the verb.
+QString SignalEndeAufDeutsch(int signal);

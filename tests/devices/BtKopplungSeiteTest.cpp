@@ -122,7 +122,7 @@ TEST(BtKopplungDiagnose, ThePageKeepsTheAgentRegisteredWhileOpen)
     {
         ~tFreigabe() { FreigebeControlUnit(); }
     } freigabe;
-    ControlUnit->Btle().KopplungsBus = [&bus] { return bus.Verbinde(QStringLiteral("agent")); };
+    ControlUnit->Btle().KopplungsBus = bus.Adresse;
     {
         TFrameDiagnoseCaRz seite(nullptr, dtCCU30352);
         ASSERT_TRUE(WarteBis([&bluez] { return bluez.Anmeldungen() == 1; }));

@@ -8,6 +8,7 @@
 #include "core/ProgrammUmgebung.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FoPdfAnsicht.h"
+#include "core/ui/ULwAnwendung.h"
 #include "devices/USetupLauf.h"
 #include "devices/ui/FoInstaller.h"
 #include "devices/usb/UUSBZugriff.h"
@@ -30,10 +31,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <optional>
 
 namespace {
 
@@ -49,17 +53,44 @@ void KlickeInstaller(QPushButton& knopf)
     }
 }
 
-// A setup program in the data folder's "Treiber" made of a shell script.
-void LegeSetupAn(const QString& relativ, const QByteArray& skript)
+// A setup file in the data folder's "Treiber" with these bytes, executable when asked.
+void LegeSetupDateiAn(const QString& relativ, const QByteArray& inhalt, bool ausfuehrbar = true)
 {
     const QString datei = GlobalData->DatenPfad + QStringLiteral("Treiber/") + relativ;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(datei).path()));
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + skript + "\n");
+    f.write(inhalt);
     f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                     (ausfuehrbar ? QFile::ExeOwner : QFile::Permissions()));
 }
+
+// A setup program in the data folder's "Treiber" made of a shell script.
+void LegeSetupAn(const QString& relativ, const QByteArray& skript)
+{
+    LegeSetupDateiAn(relativ, "#!/bin/sh\n" + skript + "\n");
+}
+
+// Qt's own texts in German, as the program has them, for the life of the object.
+class TQtAufDeutsch
+{
+public:
+    TQtAufDeutsch() : m_Uebersetzer(LadeQtUebersetzungen(qApp)) {}
+    ~TQtAufDeutsch()
+    {
+        if (m_Uebersetzer) {
+            QCoreApplication::removeTranslator(m_Uebersetzer);
+            delete m_Uebersetzer;
+        }
+    }
+    TQtAufDeutsch(const TQtAufDeutsch&) = delete;
+    TQtAufDeutsch& operator=(const TQtAufDeutsch&) = delete;
+    bool Geladen() const { return m_Uebersetzer != nullptr; }
+
+private:
+    QTranslator* m_Uebersetzer;
+};
 
 using Lesbarkeit::TextKontrast;
 
@@ -174,11 +205,16 @@ TEST(Installer, NothingRanSaysSoAndStaysOpen)
     EXPECT_EQ(dialog.btnInstallation->text(), QStringLiteral("Installation starten"));
 }
 
-// A ticked setup that starts and fails (exit code, killed) leaves the installation incomplete:
-// the failing step is named, nothing says "abgeschlossen", the program keeps running and the
-// dialog stays open for another try; also when another ticked setup ran.
+// A ticked setup that starts and fails (exit code, ended by a signal) leaves the installation
+// incomplete: the failing step is named, nothing says "abgeschlossen", the program keeps
+// running and the dialog stays open for another try; also when another ticked setup ran. A
+// setup that something else ended reads apart from the user's own cancel ("wurde vom Benutzer
+// abgebrochen"), also when it was the same signal the cancel sends; Qt speaks German as in the
+// program.
 TEST(Installer, AFailedSetupIsNamedAndTheDialogStaysOpen)
 {
+    const TQtAufDeutsch deutsch;
+    ASSERT_TRUE(deutsch.Geladen()) << "package qt6-translations-l10n missing";
     const struct
     {
         const char* Name;
@@ -188,8 +224,15 @@ TEST(Installer, AFailedSetupIsNamedAndTheDialogStaysOpen)
     } faelle[] = {
         {"exit code 1", "exit 1", false,
          QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: ist mit Fehlercode 1 beendet worden")},
-        {"killed", "kill -9 $$", false,
-         QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: wurde abgebrochen")},
+        {"killed", "kill -KILL $$", false,
+         QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: wurde von außen zwangsweise beendet "
+                        "(Signal SIGKILL)")},
+        {"terminated by another program", "kill -TERM $$", false,
+         QStringLiteral(
+             "KabelTreiber/ftdi/CDM20814.exe: wurde von außen beendet (Signal SIGTERM)")},
+        {"crashed", "kill -SEGV $$", false,
+         QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: ist abgestürzt (Speicherzugriffsfehler, "
+                        "Signal SIGSEGV)")},
         {"exit code 3 after another setup ran", "exit 3", true,
          QStringLiteral("KabelTreiber/ftdi/CDM20814.exe: ist mit Fehlercode 3 beendet worden")},
     };
@@ -408,64 +451,101 @@ TEST(Installer, OneSetupRunsAtATimeAndAHungOneIsCancelled)
     EXPECT_EQ(dialog.btnInstallation->text(), QStringLiteral("Installation starten"));
 }
 
-// A setup the system refuses to start is named with the reason in German; the system's own
-// words go to the log.
+// A setup the system refuses to start is named with its reason in German, with Qt's own texts
+// in German as in the program; the system's words go to the log as Qt gave them.
 TEST(Installer, SetupThatCannotStartIsNamedInGerman)
 {
-    TProgrammUmgebung u(false);
-    QTemporaryDir logOrdner;
-    TLogUmleitung log(logOrdner.path());
-    LegeSetupAn(QStringLiteral("KabelTreiber/ftdi/CDM20814.exe"), "exit 0");
-    QFile::setPermissions(GlobalData->DatenPfad +
-                              QStringLiteral("Treiber/KabelTreiber/ftdi/CDM20814.exe"),
-                          QFile::ReadOwner | QFile::WriteOwner);
-    TFormInstaller dialog;
-    dialog.BeendeProgramm = [] {};
-    dialog.show();
-    dialog.cbFTDI->setChecked(true);
-    LoescheAufgezeichneteMeldungen();
-    KlickeInstaller(*dialog.btnInstallation);
-    EXPECT_EQ(Meldungstexte(),
-              QStringList{QStringLiteral("Die Treiber-Installation ist nicht abgeschlossen.\n"
-                                         "KabelTreiber/ftdi/CDM20814.exe: konnte nicht gestartet "
-                                         "werden (keine Berechtigung zum Ausführen)")});
-    EXPECT_TRUE(QString::fromUtf8(log.SystemLog()).contains(QStringLiteral("Permission denied")))
-        << log.SystemLog().toStdString();
+    const TQtAufDeutsch deutsch;
+    ASSERT_TRUE(deutsch.Geladen()) << "package qt6-translations-l10n missing";
+    const QString ftdi = QStringLiteral("KabelTreiber/ftdi/CDM20814.exe");
+    const struct
+    {
+        const char* Name;
+        QByteArray Inhalt;
+        bool Ausfuehrbar;
+        const char* Grund;
+        const char* ImLog; // Qt's own words for it
+    } faelle[] = {
+        {"not executable", "#!/bin/sh\nexit 0\n", false, "keine Berechtigung zum Ausführen",
+         "Zugriff verweigert"},
+        {"its interpreter is missing", "#!/gibt/es/nicht\nexit 0\n", true,
+         "das Programm, das die Datei ausführen soll, fehlt", "nicht gefunden werden"},
+        {"a Windows program", QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(120, '\0'), true,
+         "kein unter Linux ausführbares Programm", "Exec format error"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        TProgrammUmgebung u(false);
+        QTemporaryDir logOrdner;
+        TLogUmleitung log(logOrdner.path());
+        LegeSetupDateiAn(ftdi, fall.Inhalt, fall.Ausfuehrbar);
+        TFormInstaller dialog;
+        dialog.BeendeProgramm = [] {};
+        dialog.show();
+        dialog.cbFTDI->setChecked(true);
+        LoescheAufgezeichneteMeldungen();
+        KlickeInstaller(*dialog.btnInstallation);
+        const QString grund = ftdi + QStringLiteral(": konnte nicht gestartet werden (") +
+                              QString::fromUtf8(fall.Grund) + QLatin1Char(')');
+        EXPECT_EQ(
+            Meldungstexte(),
+            QStringList{QStringLiteral("Die Treiber-Installation ist nicht abgeschlossen.\n") +
+                        grund});
+        EXPECT_EQ(dialog.lblErgebnis->text(), QStringLiteral("Fehlgeschlagen:\n") + grund);
+        EXPECT_TRUE(QString::fromUtf8(log.SystemLog()).contains(QString::fromUtf8(fall.ImLog)))
+            << log.SystemLog().toStdString();
+    }
 }
 
-// QProcess's error kinds and the system's reasons it passes on, in German.
+// QProcess's error kinds and the system's reasons it passes on, in German, whether Qt worded
+// them in English or, with its translations loaded, in German.
 TEST(SetupLauf, ProcessErrorsAreSaidInGerman)
 {
     const struct
     {
+        bool QtDeutsch;
         QProcess::ProcessError Fehler;
         const char* Text;
         const char* Deutsch;
     } faelle[] = {
-        {QProcess::FailedToStart, "execvp: Permission denied",
+        {false, QProcess::FailedToStart, "execvp: Permission denied",
          "konnte nicht gestartet werden (keine Berechtigung zum Ausführen)"},
-        {QProcess::FailedToStart, "execve: No such file or directory",
+        {true, QProcess::FailedToStart, "execvp: Zugriff verweigert",
+         "konnte nicht gestartet werden (keine Berechtigung zum Ausführen)"},
+        {false, QProcess::FailedToStart, "execve: No such file or directory",
          "konnte nicht gestartet werden (Datei nicht gefunden)"},
-        {QProcess::FailedToStart, "Exec format error",
+        {true, QProcess::FailedToStart,
+         "execvp: Die Datei oder das Verzeichnis konnte nicht gefunden werden",
+         "konnte nicht gestartet werden (Datei nicht gefunden)"},
+        {true, QProcess::FailedToStart, "execvp: Permission denied",
+         "konnte nicht gestartet werden (keine Berechtigung zum Ausführen)"},
+        {false, QProcess::FailedToStart, "Exec format error",
          "konnte nicht gestartet werden (kein unter Linux ausführbares Programm)"},
-        {QProcess::FailedToStart, "fork: Resource temporarily unavailable",
+        {false, QProcess::FailedToStart, "fork: Resource temporarily unavailable",
          "konnte nicht gestartet werden (zu viele laufende Prozesse)"},
-        {QProcess::FailedToStart, "Process failed to start: something new",
+        {false, QProcess::FailedToStart, "Process failed to start: something new",
          "konnte nicht gestartet werden (Einzelheiten in \"LogSystem.txt\")"},
-        {QProcess::Crashed, "", "wurde abgebrochen"},
-        {QProcess::Timedout, "Process operation timed out",
+        {false, QProcess::Crashed, "", "ist abgestürzt oder wurde von außen beendet"},
+        {false, QProcess::Timedout, "Process operation timed out",
          "hat nicht rechtzeitig geantwortet "
          "(Einzelheiten in \"LogSystem.txt\")"},
-        {QProcess::WriteError, "Broken pipe",
+        {false, QProcess::WriteError, "Broken pipe",
          "nahm keine Eingaben an (Verbindung zum Programm unterbrochen)"},
-        {QProcess::ReadError, "Input/output error",
+        {true, QProcess::ReadError, "Input/output error",
          "lieferte keine lesbare Ausgabe (Ein-/Ausgabefehler)"},
-        {QProcess::UnknownError, "", "ist mit einem unbekannten Fehler beendet worden"},
+        {false, QProcess::UnknownError, "", "ist mit einem unbekannten Fehler beendet worden"},
     };
-    for (const auto& fall : faelle)
+    for (const auto& fall : faelle) {
+        std::optional<TQtAufDeutsch> deutsch;
+        if (fall.QtDeutsch)
+            deutsch.emplace();
         EXPECT_EQ(ProzessFehlerAufDeutsch(fall.Fehler, QString::fromUtf8(fall.Text)),
                   QString::fromUtf8(fall.Deutsch))
             << fall.Text;
+    }
+    // A signal nobody named gets its name at least.
+    EXPECT_EQ(SignalEndeAufDeutsch(SIGUSR1),
+              QStringLiteral("wurde durch das Signal SIGUSR1 beendet"));
 }
 
 TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)

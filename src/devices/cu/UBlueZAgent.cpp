@@ -2,16 +2,20 @@
 
 #include "core/ULogFileHelper.h"
 #include "devices/cu/UBtKopplungsDaten.h"
+#include "devices/cu/UDBusPruefung.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QThread>
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,9 @@ const QString BlueZPfad = QStringLiteral("/org/bluez");
 const QString AgentManager = QStringLiteral("org.bluez.AgentManager1");
 const QString AgentSchnittstelle = QStringLiteral("org.bluez.Agent1");
 const QString BlueZAbgelehnt = QStringLiteral("org.bluez.Error.Rejected");
+// The signal libdbus gives its own connection when that connection broke.
+const QString LokalPfad = QStringLiteral("/org/freedesktop/DBus/Local");
+const QString LokalSchnittstelle = QStringLiteral("org.freedesktop.DBus.Local");
 
 const QString AgentXml = QStringLiteral(
     "<interface name=\"org.bluez.Agent1\">"
@@ -65,6 +72,12 @@ QString NeuerPfad()
     return QStringLiteral("/de/lapwerk/BlueZAgent%1").arg(++naechster);
 }
 
+QString NeuerBusName()
+{
+    static std::atomic<int> naechster{0};
+    return QStringLiteral("lw-bluez-agent-%1").arg(++naechster);
+}
+
 QString DBusFehlerText(const QDBusMessage& antwort)
 {
     return antwort.errorName() + QStringLiteral(": ") + antwort.errorMessage();
@@ -84,12 +97,13 @@ QString BLUEZ_Adresse(const QString& geraetePfad)
 
 TBlueZAgent::TBlueZAgent(tEreignisse ereignisse, tPartner partner, tDBusBus bus)
     : m_Ereignisse(std::move(ereignisse)), m_Partner(std::move(partner)),
-      m_BusFabrik(bus ? std::move(bus) : tDBusBus([] { return QDBusConnection::systemBus(); })),
-      m_Pfad(NeuerPfad())
+      m_Adresse(bus.isEmpty() ? DBUS_SystemBusAdresse() : std::move(bus)), m_Pfad(NeuerPfad())
 {
+    m_Wecker = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_Thread = new QThread;
     m_Thread->setObjectName(QStringLiteral("BlueZAgent"));
-    m_Kontext = new QObject;
+    m_Kontext = new TBlueZAgentKontext;
+    m_Kontext->BeiTrennung = [this] { BusVerloren(); };
     m_Kontext->moveToThread(m_Thread);
     m_Thread->start();
 }
@@ -100,48 +114,57 @@ TBlueZAgent::~TBlueZAgent()
         std::lock_guard lock(m_Sperre);
         m_Benutzer = 0;
     }
+    // A registration that waits for a silent bus gives up at once.
+    m_Ende = true;
+    if (m_Wecker >= 0) {
+        const quint64 eins = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_Wecker, &eins, sizeof eins);
+    }
     QMetaObject::invokeMethod(
         m_Kontext,
         [this] {
             Abmelden();
-            m_Bus.reset();
+            TrenneBus();
         },
         Qt::BlockingQueuedConnection);
     m_Thread->quit();
     m_Thread->wait();
     delete m_Kontext;
     delete m_Thread;
+    if (m_Wecker >= 0)
+        ::close(m_Wecker);
+}
+
+void TBlueZAgent::Anfordern(int benutzerMehr)
+{
+    {
+        std::lock_guard lock(m_Sperre);
+        m_Benutzer = std::max(0, m_Benutzer + benutzerMehr);
+        ++m_Angefordert;
+    }
+    QMetaObject::invokeMethod(
+        m_Kontext, [this] { Abgleichen(); }, Qt::QueuedConnection);
 }
 
 void TBlueZAgent::Benutze()
 {
-    {
-        std::lock_guard lock(m_Sperre);
-        ++m_Benutzer;
-        if (m_Zustand == tZustand::Abgemeldet)
-            m_Zustand = tZustand::Laeuft;
-    }
-    QMetaObject::invokeMethod(
-        m_Kontext, [this] { Abgleichen(); }, Qt::QueuedConnection);
+    Anfordern(+1);
 }
 
 void TBlueZAgent::Freigeben()
 {
-    {
-        std::lock_guard lock(m_Sperre);
-        if (m_Benutzer > 0)
-            --m_Benutzer;
-    }
-    QMetaObject::invokeMethod(
-        m_Kontext, [this] { Abgleichen(); }, Qt::QueuedConnection);
+    Anfordern(-1);
 }
 
 bool TBlueZAgent::WarteAufAnmeldung(int warteMs)
 {
     std::unique_lock lock(m_Sperre);
-    m_Bedingung.wait_for(lock, std::chrono::milliseconds(warteMs),
-                         [this] { return m_Zustand != tZustand::Laeuft; });
-    return m_Zustand == tZustand::Angemeldet;
+    // Every request made so far: a state from before them (a registration about to be
+    // withdrawn, say) is no answer.
+    const quint64 ziel = m_Angefordert;
+    const bool erledigt = m_Bedingung.wait_for(lock, std::chrono::milliseconds(warteMs),
+                                               [this, ziel] { return m_Erledigt >= ziel; });
+    return erledigt && m_Zustand == tZustand::Angemeldet;
 }
 
 bool TBlueZAgent::Angemeldet() const
@@ -168,28 +191,23 @@ void TBlueZAgent::SetzeZustand(tZustand z)
 void TBlueZAgent::Abgleichen()
 {
     bool gewollt;
+    quint64 auftrag;
     {
         std::lock_guard lock(m_Sperre);
         gewollt = m_Benutzer > 0;
+        auftrag = m_Angefordert;
     }
+    tZustand zustand = tZustand::Abgemeldet;
     if (!gewollt) {
         Abmelden();
-        SetzeZustand(tZustand::Abgemeldet);
-        return;
-    }
-    if (m_Objekt) {
-        SetzeZustand(tZustand::Angemeldet);
-        return;
-    }
-    QString fehler;
-    if (Anmelden(fehler)) {
+    } else if (m_Objekt) {
+        zustand = tZustand::Angemeldet;
+    } else if (QString fehler; Anmelden(fehler)) {
         m_FehlerGemeldet = false;
         LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ angemeldet (") + m_Pfad +
                   QStringLiteral(")"));
-        SetzeZustand(tZustand::Angemeldet);
-        return;
-    }
-    if (!m_FehlerGemeldet) {
+        zustand = tZustand::Angemeldet;
+    } else if (!m_FehlerGemeldet && !m_Ende) {
         m_FehlerGemeldet = true;
         LogSystem(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ angemeldet "
                                  "werden (") +
@@ -197,22 +215,52 @@ void TBlueZAgent::Abgleichen()
                   QStringLiteral("). Kopplungsanfragen beantwortet das System; die Verbindung "
                                  "wird trotzdem versucht."));
     }
-    SetzeZustand(tZustand::Abgemeldet);
+    {
+        std::lock_guard lock(m_Sperre);
+        m_Zustand = zustand;
+        m_Erledigt = std::max(m_Erledigt, auftrag);
+    }
+    m_Bedingung.notify_all();
+}
+
+bool TBlueZAgent::VerbindeBus(QString& fehler)
+{
+    if (m_Ende) {
+        fehler = QStringLiteral("Agent wird beendet");
+        return false;
+    }
+    if (const QString stumm = DBUS_PruefeBus(m_Adresse, AufrufMs, m_Wecker); !stumm.isEmpty()) {
+        fehler = stumm;
+        return false;
+    }
+    m_BusName = NeuerBusName();
+    auto bus =
+        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_Adresse, m_BusName));
+    if (!bus->isConnected()) {
+        const QString grund = bus->lastError().message();
+        fehler = QStringLiteral("kein D-Bus") +
+                 (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
+        bus.reset();
+        QDBusConnection::disconnectFromBus(m_BusName);
+        return false;
+    }
+    m_Bus = std::move(bus);
+    m_Bus->connect(QString(), LokalPfad, LokalSchnittstelle, QStringLiteral("Disconnected"),
+                   m_Kontext, SLOT(BusGetrennt()));
+    // Watched before the agent registers: a BlueZ that restarts meanwhile is seen.
+    m_BlueZWaechter = std::make_unique<QDBusServiceWatcher>(
+        BlueZDienst, *m_Bus, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(
+        m_BlueZWaechter.get(), &QDBusServiceWatcher::serviceOwnerChanged, m_Kontext,
+        [this](const QString&, const QString&, const QString& neu) { BlueZGewechselt(neu); });
+    return true;
 }
 
 bool TBlueZAgent::Anmelden(QString& fehler)
 {
-    if (!m_Bus)
-        m_Bus = std::make_unique<QDBusConnection>(m_BusFabrik());
-    QDBusConnection& bus = *m_Bus;
-    if (!bus.isConnected()) {
-        const QString grund = bus.lastError().message();
-        fehler = QStringLiteral("kein System-D-Bus") +
-                 (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
-        // A later attempt asks for the bus again (it may have come up meanwhile).
-        m_Bus.reset();
+    if (!m_Bus && !VerbindeBus(fehler))
         return false;
-    }
+    QDBusConnection& bus = *m_Bus;
     auto objekt = std::make_unique<TAgentObjekt>(
         [this](const QDBusMessage& m, const QDBusConnection& b) { return Behandle(m, b); });
     if (!bus.registerVirtualObject(m_Pfad, objekt.get())) {
@@ -255,12 +303,55 @@ void TBlueZAgent::Abmelden()
                                                          QStringLiteral("UnregisterAgent"));
     aufruf << QVariant::fromValue(QDBusObjectPath(m_Pfad));
     const QDBusMessage antwort = m_Bus->call(aufruf, QDBus::Block, AufrufMs);
-    m_Bus->unregisterObject(m_Pfad);
-    m_Objekt.reset();
-    m_BlueZ.clear();
+    VergissAnmeldung();
     // BlueZ that has gone or released the agent knows it no longer: nothing to report then.
     if (antwort.type() == QDBusMessage::ReplyMessage)
         LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ abgemeldet"));
+}
+
+void TBlueZAgent::VergissAnmeldung()
+{
+    if (m_Bus && m_Objekt)
+        m_Bus->unregisterObject(m_Pfad);
+    m_Objekt.reset();
+    m_BlueZ.clear();
+}
+
+void TBlueZAgent::TrenneBus()
+{
+    VergissAnmeldung();
+    m_BlueZWaechter.reset();
+    if (!m_Bus)
+        return;
+    m_Bus.reset();
+    QDBusConnection::disconnectFromBus(m_BusName);
+}
+
+void TBlueZAgent::BlueZGewechselt(const QString& neuerBesitzer)
+{
+    if (!neuerBesitzer.isEmpty() && neuerBesitzer == m_BlueZ)
+        return;
+    // The BlueZ the agent registered with is gone (stopped, or restarted under a new name):
+    // the registration went with it.
+    if (m_Objekt) {
+        VergissAnmeldung();
+        LogSystem(neuerBesitzer.isEmpty()
+                      ? QStringLiteral("Bluetooth-Kopplung: BlueZ hat den D-Bus verlassen, der "
+                                       "Agent ist nicht mehr angemeldet")
+                      : QStringLiteral("Bluetooth-Kopplung: BlueZ wurde neu gestartet"));
+        SetzeZustand(tZustand::Abgemeldet);
+    }
+    // BlueZ (back) on the bus: registered again while the agent is used.
+    if (!neuerBesitzer.isEmpty())
+        Abgleichen();
+}
+
+void TBlueZAgent::BusVerloren()
+{
+    TrenneBus();
+    LogSystem(QStringLiteral("Bluetooth-Kopplung: Die Verbindung zum D-Bus ist abgerissen, der "
+                             "Agent ist nicht angemeldet"));
+    SetzeZustand(tZustand::Abgemeldet);
 }
 
 void TBlueZAgent::Ereignis(const QString& adresse, const QString& ereignis, const QString& param,
@@ -300,10 +391,7 @@ bool TBlueZAgent::Behandle(const QDBusMessage& m, const QDBusConnection& bus)
         QMetaObject::invokeMethod(
             m_Kontext,
             [this] {
-                if (m_Bus)
-                    m_Bus->unregisterObject(m_Pfad);
-                m_Objekt.reset();
-                m_BlueZ.clear();
+                VergissAnmeldung();
                 SetzeZustand(tZustand::Abgemeldet);
             },
             Qt::QueuedConnection);

@@ -19,9 +19,16 @@
 // request, and a passkey or PIN request while its setting is invalid, gets
 // org.bluez.Error.Rejected and the event "Pairing rejected", "Reason", the German reason.
 //
-// Without BlueZ (no system bus, no org.bluez) the registration fails: the system log says so
-// in German once, until a registration works again, and the link goes on without the agent
-// (pairing then stays with the system's Bluetooth settings).
+// Without BlueZ (no system bus, no org.bluez, a bus that does not answer) the registration
+// fails: the system log says so in German once, until a registration works again, and the link
+// goes on without the agent (pairing then stays with the system's Bluetooth settings).
+//
+// The agent has a connection of its own to the bus. Before it connects, the bus must answer
+// within AufrufMs (UDBusPruefung.h): Qt's connect would wait without end on a bus that accepts
+// and stays silent, and neither the agent nor the program could end. While it is used, the
+// agent watches the owner of "org.bluez": BlueZ that leaves the bus has forgotten the agent,
+// BlueZ that comes (back) gets it registered again. A bus connection that breaks leaves the
+// agent unregistered; the next use connects anew.
 //
 // Threading: the agent has a thread of its own with an event loop; the D-Bus object lives
 // there and every BlueZ call is answered there, also while the Control Unit thread or the
@@ -32,18 +39,35 @@
 #include "devices/cu/UBleLink.h"
 
 #include <QDBusConnection>
+#include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 class QDBusMessage;
-class QObject;
+class QDBusServiceWatcher;
 class QThread;
 
-// Gives the bus the agent works on; called on the agent thread. The program's is the system
-// bus (BlueZ's); tests give a private bus.
-using tDBusBus = std::function<QDBusConnection()>;
+// The address of the bus the agent works on ("unix:path=..."); empty: the system bus
+// (BlueZ's, UDBusPruefung.h). Tests give a private bus.
+using tDBusBus = QString;
+
+// Lives on the agent's thread; posted work runs through it, and it takes the bus's own signal
+// that the connection broke (QDBusConnection::connect names its receiver's slot by name).
+class TBlueZAgentKontext final : public QObject
+{
+    Q_OBJECT
+public:
+    std::function<void()> BeiTrennung;
+public Q_SLOTS:
+    void BusGetrennt()
+    {
+        if (BeiTrennung)
+            BeiTrennung();
+    }
+};
 
 class TBlueZAgent
 {
@@ -63,9 +87,11 @@ public:
     void Benutze();
     // One user less: after the last the agent is unregistered.
     void Freigeben();
-    // Waits up to warteMs until a registration that is under way has an outcome. True when
-    // the agent is registered.
+    // Waits up to warteMs until the agent thread has handled every Benutze and Freigeben made
+    // before the call. True when the agent is registered then; false also when the time ran
+    // out (a registration or unregistration still under way).
     bool WarteAufAnmeldung(int warteMs);
+    // Whether the agent is registered with BlueZ as far as the agent thread knows.
     bool Angemeldet() const;
     int Benutzer() const;
     // The agent's object path.
@@ -76,12 +102,20 @@ public:
     static inline const QString Faehigkeit = QStringLiteral("KeyboardDisplay");
 
 private:
-    enum class tZustand { Abgemeldet, Laeuft, Angemeldet };
+    enum class tZustand { Abgemeldet, Angemeldet };
 
+    // Posts Abgleichen to the agent thread as one more request WarteAufAnmeldung waits for.
+    void Anfordern(int benutzerMehr);
     // Agent thread: registers or unregisters so that the state matches the user count.
     void Abgleichen();
     bool Anmelden(QString& fehler);
+    bool VerbindeBus(QString& fehler);
     void Abmelden();
+    // Agent thread: the object off the bus, BlueZ forgotten (it has forgotten the agent).
+    void VergissAnmeldung();
+    void TrenneBus();
+    void BlueZGewechselt(const QString& neuerBesitzer);
+    void BusVerloren();
     // Agent thread: one call from the bus; false for a method the agent does not have.
     bool Behandle(const QDBusMessage& m, const QDBusConnection& bus);
     void Ereignis(const QString& adresse, const QString& ereignis, const QString& param,
@@ -90,21 +124,29 @@ private:
 
     tEreignisse m_Ereignisse;
     tPartner m_Partner;
-    tDBusBus m_BusFabrik;
+    const QString m_Adresse;
     const QString m_Pfad;
 
     QThread* m_Thread = nullptr;
-    QObject* m_Kontext = nullptr; // lives on m_Thread; posted work runs through it
+    TBlueZAgentKontext* m_Kontext = nullptr; // lives on m_Thread
+    // Set by the destructor (any thread); readable m_Wecker ends a wait for the bus at once.
+    std::atomic<bool> m_Ende{false};
+    int m_Wecker = -1;
     // Agent thread only:
     std::unique_ptr<QObject> m_Objekt; // the D-Bus object while it is registered on the bus
     std::unique_ptr<QDBusConnection> m_Bus;
+    QString m_BusName; // Qt's name of the agent's own connection
+    std::unique_ptr<QDBusServiceWatcher> m_BlueZWaechter;
     QString m_BlueZ;               // unique bus name of BlueZ when the agent registered
     bool m_FehlerGemeldet = false; // the last registration failed and the log said so
 
-    mutable std::mutex m_Sperre; // guards the two below
+    mutable std::mutex m_Sperre; // guards the four after the condition
     std::condition_variable m_Bedingung;
     int m_Benutzer = 0;
     tZustand m_Zustand = tZustand::Abgemeldet;
+    // Requests posted to the agent thread, and how many of them it has handled.
+    quint64 m_Angefordert = 0;
+    quint64 m_Erledigt = 0;
 };
 
 // The device's address (12 upper-case hexadecimal digits) from a BlueZ device path such as

@@ -1,6 +1,7 @@
 // The Bluetooth pairing agent against a stand-in for BlueZ on a private D-Bus: registration
 // while it is used, each request kind answered over the bus with the settings' values, the
-// refusals, the log without secrets, and the link as its user.
+// refusals, the log without secrets, the link as its user, and a bus that fails: silent, BlueZ
+// restarting, the daemon gone.
 #include "BlueZAttrappe.h"
 #include "CuTestUmgebung.h"
 #include "common/WarteBis.h"
@@ -8,7 +9,10 @@
 #include "devices/cu/UBlueZAgent.h"
 #include "devices/cu/UBtKopplungsDaten.h"
 
+#include <QDBusConnection>
+#include <condition_variable>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -38,10 +42,7 @@ protected:
         BlueZ.reset();
     }
 
-    tDBusBus AgentBus()
-    {
-        return [this] { return Bus.Verbinde(QStringLiteral("agent")); };
-    }
+    tDBusBus AgentBus() const { return Bus.Adresse; }
     // A registered agent of its own whose only partner is the fake unit.
     void ErzeugeAgent()
     {
@@ -69,6 +70,17 @@ protected:
     {
         const auto e = Ereignisse();
         return e.empty() ? QString() : Zeile(e.back());
+    }
+    // Where things stand, for a wait that did not end.
+    std::string Lage(const TBlueZAgent* agent) const
+    {
+        return (QStringLiteral("\nBlueZ got: ") + (BlueZ ? BlueZ->Protokoll() : QString()) +
+                QStringLiteral("\nagent registered: ") +
+                (agent ? QString::number(agent->Angemeldet()) : QStringLiteral("-")) +
+                QStringLiteral(", users: ") +
+                (agent ? QString::number(agent->Benutzer()) : QStringLiteral("-")) +
+                QStringLiteral("\nLogSystem.txt:\n") + SystemLog())
+            .toStdString();
     }
 
     TPrivaterBus Bus;
@@ -285,7 +297,7 @@ TEST_F(BlueZAgentThreads, RegisteredWhileUsedAndNeverLogsTheSecrets)
 TEST_F(BlueZAgentThreads, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
 {
     BlueZ.reset(); // the bus has no org.bluez
-    const tDBusBus ohneSystemBus = [] { return QDBusConnection(QStringLiteral("lw-kein-bus")); };
+    const tDBusBus ohneSystemBus = QStringLiteral("unix:path=/gibt/es/nicht/bus");
     const struct
     {
         const char* Name;
@@ -345,13 +357,151 @@ TEST_F(BlueZAgentThreads, TheLinkAnswersItsUnitFromOpenUntilClose)
     ASSERT_EQ(Cu->OpenBTLE(), 0);
     EXPECT_EQ(BlueZ->Anmeldungen(), 1);
     Cu->Close();
-    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; }));
+    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(&f.Kopplung());
 
-    // A failed open does not keep the agent either.
+    // A failed open registers before its connect (also right after the close, while the
+    // unregistration may still be on its way) and does not keep the agent either.
     tFakeBleEinstellungen e = Ble->Einstellungen();
     e.Dienste = 1;
     Ble->Setze(e);
     EXPECT_EQ(Cu->OpenBTLE(), 9);
-    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 2; }));
-    EXPECT_EQ(BlueZ->Anmeldungen(), 2);
+    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 2; })) << Lage(&f.Kopplung());
+    EXPECT_EQ(BlueZ->Anmeldungen(), 2) << Lage(&f.Kopplung());
+}
+
+// Used again while its unregistration is still under way (BlueZ has the call and has not
+// answered), the agent is not taken as registered until it has registered anew: the link
+// would otherwise connect with no agent at BlueZ.
+TEST_F(BlueZAgentThreads, UsedAgainDuringItsUnregistrationItIsRegisteredAnew)
+{
+    ErzeugeAgent();
+    BlueZ->HalteAbmeldungen = true;
+    Agent->Freigeben();
+    ASSERT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(Agent.get());
+    Agent->Benutze();
+    EXPECT_FALSE(Agent->WarteAufAnmeldung(0))
+        << "taken as registered while BlueZ is dropping the agent";
+    BlueZ->GibAbmeldungenFrei();
+    EXPECT_TRUE(Agent->WarteAufAnmeldung(30000)) << Lage(Agent.get());
+    EXPECT_EQ(BlueZ->Anmeldungen(), 2) << Lage(Agent.get());
+    EXPECT_EQ(BlueZ->AgentPfad(), Agent->Pfad());
+    EXPECT_EQ(
+        BlueZ->Rufe(QStringLiteral("RequestAuthorization"), {GeraetePfad(UnitAdresse)}).type(),
+        QDBusMessage::ReplyMessage);
+}
+
+// BlueZ that leaves the bus (bluetoothd stopped or restarted) has forgotten the agent: it is
+// not registered while BlueZ is away and is registered with the new one, whose requests it
+// answers, while the link is open.
+TEST_F(BlueZAgentThreads, BlueZRestartedWhileTheLinkIsOpenGetsTheAgentAgain)
+{
+    Cu->Btle().KopplungsBus = AgentBus();
+    ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
+    const TBlueZAgent& agent = Cu->Btle().Framework()->Kopplung();
+    ASSERT_TRUE(agent.Angemeldet());
+    for (int neustart = 1; neustart <= 2; ++neustart) {
+        SCOPED_TRACE(neustart);
+        BlueZ.reset();
+        ASSERT_TRUE(WarteBis([&agent] { return !agent.Angemeldet(); })) << Lage(&agent);
+        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
+        ASSERT_TRUE(BlueZ->Laeuft);
+        ASSERT_TRUE(WarteBis([this, &agent] {
+            return BlueZ->Anmeldungen() == 1 && agent.Angemeldet();
+        })) << Lage(&agent);
+        EXPECT_EQ(BlueZ->StandardAgent(), agent.Pfad());
+        const QDBusMessage a =
+            BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
+        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
+        EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+    }
+    Cu->Close();
+    EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(&agent);
+    EXPECT_TRUE(SystemLog().contains(
+        QStringLiteral("Bluetooth-Kopplung: BlueZ hat den D-Bus verlassen, der Agent ist nicht "
+                       "mehr angemeldet")));
+}
+
+// A bus that breaks (the daemon gone) leaves the agent unregistered, and a later use says
+// that it could not register.
+TEST_F(BlueZAgentThreads, ADeadBusReportsNotRegistered)
+{
+    ErzeugeAgent();
+    Bus.Beende();
+    ASSERT_TRUE(WarteBis([this] {
+        return SystemLog().contains(QStringLiteral("Bluetooth-Kopplung: Die Verbindung zum D-Bus "
+                                                   "ist abgerissen, der Agent ist nicht "
+                                                   "angemeldet"));
+    })) << Lage(Agent.get());
+    EXPECT_FALSE(Agent->Angemeldet());
+    EXPECT_FALSE(Agent->WarteAufAnmeldung(30000));
+    Agent->Benutze();
+    EXPECT_FALSE(Agent->WarteAufAnmeldung(30000));
+    EXPECT_FALSE(Agent->Angemeldet());
+    EXPECT_TRUE(WarteBis([this] {
+        return SystemLog().contains(
+            QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ angemeldet "
+                           "werden (D-Bus nicht erreichbar"));
+    })) << SystemLog().toStdString();
+}
+
+// A bus that takes the connection and never answers: the link opens without the agent, the log
+// says why, and the link and the agent end while the bus still holds the connection open; Qt's
+// D-Bus side stays free, so the program's end (which waits for it) does too.
+TEST_F(BlueZAgentThreads, ASilentBusHoldsNeitherTheLinkNorTheProgram)
+{
+    TStummerBus stumm;
+    ASSERT_TRUE(stumm.Laeuft);
+    // Closes the silent bus's connections when an end did not come in 30 s, so that a test
+    // that failed still ends; `losgelassen` says it had to.
+    std::mutex sperre;
+    std::condition_variable bedingung;
+    bool geendet = false;
+    bool losgelassen = false;
+    const auto endeUnterAufsicht = [&](const std::function<void()>& ende) {
+        {
+            std::lock_guard lock(sperre);
+            geendet = false;
+        }
+        std::thread aufpasser([&] {
+            std::unique_lock lock(sperre);
+            if (!bedingung.wait_for(lock, std::chrono::seconds(30), [&] { return geendet; })) {
+                losgelassen = true;
+                stumm.Schliesse();
+            }
+        });
+        ende();
+        {
+            std::lock_guard lock(sperre);
+            geendet = true;
+        }
+        bedingung.notify_all();
+        aufpasser.join();
+    };
+
+    // The agent alone, ended while its registration waits for the bus.
+    auto agent = std::make_unique<TBlueZAgent>(nullptr, nullptr, stumm.Adresse);
+    agent->Benutze();
+    ASSERT_TRUE(WarteBis([&stumm] { return stumm.Verbindungen() >= 1; }));
+    endeUnterAufsicht([&agent] { agent.reset(); });
+    EXPECT_FALSE(losgelassen) << "the agent's end waited for the silent bus";
+
+    // The link: it opens without the agent once the bus has not answered in time.
+    Cu->Btle().KopplungsBus = stumm.Adresse;
+    ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
+    EXPECT_FALSE(Cu->Btle().Framework()->Kopplung().Angemeldet());
+    EXPECT_TRUE(WarteBis([this] {
+        return SystemLog().contains(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht "
+                                                   "bei BlueZ angemeldet werden (der D-Bus "
+                                                   "antwortet nicht)"));
+    })) << SystemLog().toStdString();
+    endeUnterAufsicht([this] {
+        Cu->Close();
+        Cu.reset();
+    });
+    EXPECT_FALSE(losgelassen) << "the link's end waited for the silent bus";
+
+    // Qt's D-Bus side is free: a new connection to a bus that answers gets through.
+    QDBusConnection danach = Bus.Verbinde(QStringLiteral("danach"));
+    EXPECT_TRUE(danach.isConnected()) << danach.lastError().message().toStdString();
+    EXPECT_GE(stumm.Verbindungen(), 2);
 }

@@ -1,7 +1,7 @@
 // Test helpers for the pairing agent: a private D-Bus daemon of the test's own (a session-type
-// bus in a temporary folder, so no system bus is needed), and a stand-in for BlueZ on it that
+// bus in a temporary folder, so no system bus is needed), a stand-in for BlueZ on it that
 // owns "org.bluez", serves org.bluez.AgentManager1 at /org/bluez and calls the registered
-// agent's methods as bluetoothd does.
+// agent's methods as bluetoothd does, and a "bus" that takes connections and never answers.
 //
 // The stand-in's object lives on a thread of its own, so a test may wait on the agent (or
 // call it) from the main thread while the stand-in answers the agent's registration.
@@ -16,10 +16,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 class TPrivaterBus
 {
@@ -72,8 +80,14 @@ public:
     {
         for (const QString& name : m_Namen)
             QDBusConnection::disconnectFromBus(name);
+        Beende();
+    }
+    // Kills the daemon (no goodbyes on the bus): every connection to it breaks.
+    void Beende()
+    {
         if (m_Pid > 0)
-            kill(m_Pid, SIGTERM);
+            kill(m_Pid, SIGKILL);
+        m_Pid = 0;
     }
     TPrivaterBus(const TPrivaterBus&) = delete;
     TPrivaterBus& operator=(const TPrivaterBus&) = delete;
@@ -107,13 +121,15 @@ public:
     {
         m_Thread.start();
         moveToThread(&m_Thread);
-        Laeuft = m_Bus.registerService(QStringLiteral("org.bluez")) &&
-                 m_Bus.registerVirtualObject(QStringLiteral("/org/bluez"), this);
+        // The manager first, then the name, as bluetoothd serves its objects before it reads
+        // the first call: an agent that sees the name come may register at once.
+        Laeuft = m_Bus.registerVirtualObject(QStringLiteral("/org/bluez"), this) &&
+                 m_Bus.registerService(QStringLiteral("org.bluez"));
     }
     ~TBlueZAttrappe() override
     {
-        m_Bus.unregisterObject(QStringLiteral("/org/bluez"));
         m_Bus.unregisterService(QStringLiteral("org.bluez"));
+        m_Bus.unregisterObject(QStringLiteral("/org/bluez"));
         m_Thread.quit();
         m_Thread.wait();
     }
@@ -128,6 +144,7 @@ public:
                                  ? QString()
                                  : m.arguments().first().value<QDBusObjectPath>().path();
         std::lock_guard lock(m_Sperre);
+        m_Protokoll << m.member() + QLatin1Char(' ') + pfad;
         if (m.member() == QLatin1String("RegisterAgent")) {
             if (Verweigern) {
                 bus.send(m.createErrorReply(QStringLiteral("org.bluez.Error.Failed"),
@@ -148,6 +165,10 @@ public:
             ++m_Abmeldungen;
             m_AgentPfad.clear();
             m_Standard.clear();
+            if (HalteAbmeldungen) {
+                m_Gehalten << m;
+                return true;
+            }
         } else {
             return false;
         }
@@ -155,7 +176,20 @@ public:
         return true;
     }
 
+    // Answers the unregistrations held back (HalteAbmeldungen) and holds no more.
+    void GibAbmeldungenFrei()
+    {
+        std::lock_guard lock(m_Sperre);
+        HalteAbmeldungen = false;
+        for (const QDBusMessage& m : m_Gehalten)
+            m_Bus.send(m.createReply());
+        m_Gehalten.clear();
+    }
+
     int Anmeldungen() const { return Lies(m_Anmeldungen); }
+    // The agent manager's calls as they came ("RegisterAgent /de/lapwerk/BlueZAgent1"), for a
+    // failure message.
+    QString Protokoll() const { return Lies(m_Protokoll).join(QStringLiteral(", ")); }
     int Abmeldungen() const { return Lies(m_Abmeldungen); }
     QString AgentPfad() const { return Lies(m_AgentPfad); }
     QString Faehigkeit() const { return Lies(m_Faehigkeit); }
@@ -182,6 +216,8 @@ public:
 
     bool Laeuft = false;
     std::atomic<bool> Verweigern{false};
+    // An UnregisterAgent is counted at once and answered only by GibAbmeldungenFrei.
+    std::atomic<bool> HalteAbmeldungen{false};
 
 private:
     template <typename T> T Lies(const T& wert) const
@@ -199,6 +235,84 @@ private:
     QString m_AgentPfad;
     QString m_Faehigkeit;
     QString m_Standard;
+    QStringList m_Protokoll;
+    QList<QDBusMessage> m_Gehalten;
+};
+
+// A bus that takes every connection and never says a word (a hung daemon, a wrong socket):
+// the connections stay open until Schliesse or the end of the object.
+class TStummerBus
+{
+public:
+    TStummerBus()
+    {
+        const QByteArray pfad = QFile::encodeName(m_Ordner.filePath(QStringLiteral("stumm")));
+        Adresse = QStringLiteral("unix:path=") + QFile::decodeName(pfad);
+        sockaddr_un a = {};
+        a.sun_family = AF_UNIX;
+        if (!m_Ordner.isValid() || std::size_t(pfad.size()) >= sizeof a.sun_path ||
+            ::pipe(m_Wecker) != 0)
+            return;
+        std::memcpy(a.sun_path, pfad.constData(), std::size_t(pfad.size()));
+        m_Hoerer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_Hoerer < 0 ||
+            ::bind(m_Hoerer, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(m_Hoerer, 16) != 0)
+            return;
+        Laeuft = true;
+        m_Thread = std::thread([this] { Nimm(); });
+    }
+    ~TStummerBus()
+    {
+        Schliesse();
+        if (m_Thread.joinable())
+            m_Thread.join();
+        for (int fd : {m_Hoerer, m_Wecker[0], m_Wecker[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    TStummerBus(const TStummerBus&) = delete;
+    TStummerBus& operator=(const TStummerBus&) = delete;
+
+    // Closes every connection it took: a client waiting on it then sees the end.
+    void Schliesse()
+    {
+        if (m_Wecker[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(m_Wecker[1], "x", 1);
+        }
+    }
+    int Verbindungen() const { return m_Verbindungen; }
+
+    QString Adresse;
+    bool Laeuft = false;
+
+private:
+    void Nimm()
+    {
+        std::vector<int> offen;
+        for (;;) {
+            pollfd fds[2] = {{m_Hoerer, POLLIN, 0}, {m_Wecker[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+                break;
+            if (fds[1].revents)
+                break;
+            if (fds[0].revents & POLLIN) {
+                const int fd = ::accept4(m_Hoerer, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    offen.push_back(fd);
+                    ++m_Verbindungen;
+                }
+            }
+        }
+        for (int fd : offen)
+            ::close(fd);
+    }
+
+    QTemporaryDir m_Ordner;
+    int m_Hoerer = -1;
+    int m_Wecker[2] = {-1, -1};
+    std::atomic<int> m_Verbindungen{0};
+    std::thread m_Thread;
 };
 
 // A device path as BlueZ gives it.
