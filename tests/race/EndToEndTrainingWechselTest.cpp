@@ -5,16 +5,12 @@
 // the drivers then timed on those lanes (race records and stored lap rows), the plan tab marks
 // the race the rows show, every driver drives every lane, and the start centre shows the lanes
 // of the last run when the window has closed.
-#include "RennScreenTest.h"
-#include "common/TestRennbahnDaten.h"
-#include "core/UDBCache.h"
+#include "SerienRennenTest.h"
 #include "race/UTrainingWechsel.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrRennen2.h"
-#include "race/ui/RennHelperDialoge.h"
-#include "series/USerie.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -29,18 +25,6 @@
 namespace {
 
 using TSpurFahrer = std::map<int, std::string>; // lane -> driver
-
-// Counts the window's sequence steps (each ends with the records).
-class TTrainingDienste : public TBeobachteteDienste
-{
-public:
-    int Schritte = 0;
-    bool SchreibeRekorde() override
-    {
-        ++Schritte;
-        return TBeobachteteDienste::SchreibeRekorde();
-    }
-};
 
 // What one showing of the training change dialog had on screen.
 struct TDialogBild
@@ -103,28 +87,9 @@ private:
     int m_Weiter;
 };
 
-class EndToEndTrainingWechsel : public RennScreenTest
+class EndToEndTrainingWechsel : public SerienRennenTest
 {
 protected:
-    void SetUp() override
-    {
-        RennScreenTest::SetUp();
-        QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
-        ErzeugeSerienObjekte();
-        InstalliereRennHelperDialoge();
-        Emu->NeueBox(dtSensorModul);
-        m_Dienste.Emu = Emu;
-    }
-    void TearDown() override
-    {
-        delete Fenster.data();
-        SetzeRennHelperDialoge(nullptr);
-        FreigebeSerienObjekte();
-        FreigebeDBCache();
-        RennScreenTest::TearDown();
-    }
-
     // Race screen and start lights that release a training or a race at once.
     void TrainingsBildschirm()
     {
@@ -188,8 +153,6 @@ protected:
         }
         return laeufe;
     }
-
-    TTrainingDienste m_Dienste;
 };
 
 struct TTrainingFall
