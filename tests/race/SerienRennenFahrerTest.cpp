@@ -5,6 +5,7 @@
 // result and the after-race grid go to the start that drove, and the waiting start keeps its
 // laps, time, place and points.
 #include "SerienRennenTest.h"
+#include "common/OpenboxHilfen.h"
 #include "race/UAuswahlFahrer.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
@@ -25,6 +26,84 @@ protected:
             if (d.GetRennSet(i)->RennNummer == rennen && d.GetRennSet(i)->FahrerName == fahrer)
                 return d.GetRennSet(i);
         return nullptr;
+    }
+
+    // The heat's race 1 seats Bernd on lane 1 only, race 2 Anna and Bernd. The window opens
+    // after the start centre's seating, the director chooses race 2 in the start dialog, and
+    // the start lights hold the start phase for two seconds: the screen names the drivers
+    // seated at each moment.
+    void PruefeNamenVonDerOeffnungBisZurErstenDurchfahrt()
+    {
+        Bahn();
+        TRennList* d = NeuerAbendDurchgang();
+        d->AnzahlRennen = 2;
+        d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
+        const QString anna = QStringLiteral("Anna"), bernd = QStringLiteral("Bernd");
+        // Race 1 leaves lane 2 free: its screen objects have no slot until race 2 seats one.
+        ASSERT_TRUE(d->AddStart(1, 0, 1, bernd + QStringLiteral(" Wagen"), bernd, 1).Ok());
+        ASSERT_TRUE(d->AddStart(2, 0, 1, anna + QStringLiteral(" Wagen"), anna, 1).Ok());
+        ASSERT_TRUE(d->AddStart(2, 0, 2, bernd + QStringLiteral(" Wagen"), bernd, 2).Ok());
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        // As the start centre seats a series race before its window opens.
+        SetzeSerienFahrerVorStart(*d);
+
+        // Start lights that hold the start phase for two seconds.
+        m_WeitereElemente =
+            "    <fahrer xpos=\"200\" ypos=\"10\" nr=\"1\" fc=\"FFFFFF\">Xxxxxxxx</fahrer>\n"
+            "    <fahrer xpos=\"200\" ypos=\"50\" nr=\"2\" fc=\"FFFFFF\">Xxxxxxxx</fahrer>\n";
+        Rennbildschirm(QStringLiteral("Test"));
+        QFile ampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
+        ASSERT_TRUE(ampel.open(QIODevice::WriteOnly));
+        ampel.write(
+            "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n  <rennen><start>"
+            "<wait time=\"20\"/><rennstatus status=\"freigabe\"/></start></rennen>\n"
+            "</startampel>\n");
+        ampel.close();
+        RennFenster(false);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto zeigt = [&](const QString& eins, const QString& zwei) {
+            return Zeigt(QStringLiteral("fahrer"), 1) == eins &&
+                   Zeigt(QStringLiteral("fahrer"), 2) == zwei;
+        };
+        EXPECT_TRUE(WarteBis([&] { return zeigt(bernd, QString()); }))
+            << "the window names race 1's drivers when it opens: "
+            << Zeigt(QStringLiteral("fahrer"), 1).toStdString() << " / "
+            << Zeigt(QStringLiteral("fahrer"), 2).toStdString();
+
+        // The director chooses race 2 in the start dialog.
+        Taste(Qt::Key_A, QStringLiteral("a"));
+        ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }));
+        NachRennenDialog()->sPageControlLauf->setCurrentWidget(NachRennenDialog()->tsAuswahl);
+        GlobalData->SerieDaten.NaechstesRennen = 2;
+        NachRennenDialog()->sPageControlLauf->setCurrentWidget(NachRennenDialog()->tsNaechsterLauf);
+        NachRennenDialog()->btnNaechsterLauf->click();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto zeigtDieFahrer = [&] { return zeigt(anna, bernd); };
+        EXPECT_TRUE(WarteBis([&] { return RaceState() == rsStartphase && zeigtDieFahrer(); }))
+            << "start lights: " << int(RaceState()) << " "
+            << Zeigt(QStringLiteral("fahrer"), 1).toStdString() << " / "
+            << Zeigt(QStringLiteral("fahrer"), 2).toStdString();
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
+        // Green, no car has passed yet: two more refreshes still name them.
+        const int schritte = m_Dienste.Schritte;
+        ASSERT_TRUE(WarteBis([&] { return m_Dienste.Schritte > schritte + 1; }));
+        EXPECT_TRUE(zeigtDieFahrer()) << Zeigt(QStringLiteral("fahrer"), 1).toStdString() << " / "
+                                      << Zeigt(QStringLiteral("fahrer"), 2).toStdString();
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            EXPECT_EQ(TimerData->Slot[1].Runde, KeineZeit) << "no pass yet";
+        }
+    }
+};
+
+// The same under openbox: a real framed window on X.
+class SerienRennenFahrerOpenbox : public SerienRennenFahrer
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        SerienRennenFahrer::SetUp();
     }
 };
 
@@ -163,62 +242,10 @@ TEST_F(SerienRennenFahrer, ADoubledLanePositionRacesItsFirstStartAndTheOtherKeep
 
 TEST_F(SerienRennenFahrer, TheScreenNamesTheHeatsDriversFromTheOpeningUntilTheFirstPass)
 {
-    Bahn();
-    TRennList* d = NeuerAbendDurchgang();
-    d->AnzahlRennen = 2;
-    d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
-    const QString anna = QStringLiteral("Anna"), bernd = QStringLiteral("Bernd");
-    // Race 1 leaves lane 2 free: its screen objects have no slot until race 2 seats one.
-    ASSERT_TRUE(d->AddStart(1, 0, 1, bernd + QStringLiteral(" Wagen"), bernd, 1).Ok());
-    ASSERT_TRUE(d->AddStart(2, 0, 1, anna + QStringLiteral(" Wagen"), anna, 1).Ok());
-    ASSERT_TRUE(d->AddStart(2, 0, 2, bernd + QStringLiteral(" Wagen"), bernd, 2).Ok());
-    ASSERT_TRUE(SpeichereSerieTSerie().Ok());
-    // As the start centre seats a series race before its window opens.
-    SetzeSerienFahrerVorStart(*d);
+    PruefeNamenVonDerOeffnungBisZurErstenDurchfahrt();
+}
 
-    // Start lights that hold the start phase for two seconds.
-    m_WeitereElemente =
-        "    <fahrer xpos=\"200\" ypos=\"10\" nr=\"1\" fc=\"FFFFFF\">Xxxxxxxx</fahrer>\n"
-        "    <fahrer xpos=\"200\" ypos=\"50\" nr=\"2\" fc=\"FFFFFF\">Xxxxxxxx</fahrer>\n";
-    Rennbildschirm(QStringLiteral("Test"));
-    QFile ampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
-    ASSERT_TRUE(ampel.open(QIODevice::WriteOnly));
-    ampel.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n  <rennen><start>"
-                "<wait time=\"20\"/><rennstatus status=\"freigabe\"/></start></rennen>\n"
-                "</startampel>\n");
-    ampel.close();
-    RennFenster(false);
-    ASSERT_FALSE(HasFatalFailure());
-    const auto zeigt = [&](const QString& eins, const QString& zwei) {
-        return Zeigt(QStringLiteral("fahrer"), 1) == eins &&
-               Zeigt(QStringLiteral("fahrer"), 2) == zwei;
-    };
-    EXPECT_TRUE(WarteBis([&] { return zeigt(bernd, QString()); }))
-        << "the window names race 1's drivers when it opens: "
-        << Zeigt(QStringLiteral("fahrer"), 1).toStdString() << " / "
-        << Zeigt(QStringLiteral("fahrer"), 2).toStdString();
-
-    // The director chooses race 2 in the start dialog.
-    Taste(Qt::Key_A, QStringLiteral("a"));
-    ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }));
-    NachRennenDialog()->sPageControlLauf->setCurrentWidget(NachRennenDialog()->tsAuswahl);
-    GlobalData->SerieDaten.NaechstesRennen = 2;
-    NachRennenDialog()->sPageControlLauf->setCurrentWidget(NachRennenDialog()->tsNaechsterLauf);
-    NachRennenDialog()->btnNaechsterLauf->click();
-    ASSERT_FALSE(HasFatalFailure());
-    const auto zeigtDieFahrer = [&] { return zeigt(anna, bernd); };
-    EXPECT_TRUE(WarteBis([&] { return RaceState() == rsStartphase && zeigtDieFahrer(); }))
-        << "start lights: " << int(RaceState()) << " "
-        << Zeigt(QStringLiteral("fahrer"), 1).toStdString() << " / "
-        << Zeigt(QStringLiteral("fahrer"), 2).toStdString();
-    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
-    // Green, no car has passed yet: two more refreshes still name them.
-    const int schritte = m_Dienste.Schritte;
-    ASSERT_TRUE(WarteBis([&] { return m_Dienste.Schritte > schritte + 1; }));
-    EXPECT_TRUE(zeigtDieFahrer()) << Zeigt(QStringLiteral("fahrer"), 1).toStdString() << " / "
-                                  << Zeigt(QStringLiteral("fahrer"), 2).toStdString();
-    {
-        std::lock_guard lock(*RealTimeCriticalSection);
-        EXPECT_EQ(TimerData->Slot[1].Runde, KeineZeit) << "no pass yet";
-    }
+TEST_F(SerienRennenFahrerOpenbox, TheScreenNamesTheHeatsDriversFromTheOpeningUntilTheFirstPass)
+{
+    PruefeNamenVonDerOeffnungBisZurErstenDurchfahrt();
 }
