@@ -1,17 +1,21 @@
 #include "race/UAuswahlFahrer.h"
 
 #include "core/Meldungen.h"
+#include "core/UDBCache.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
 #include "core/URegHelper.h"
 #include "devices/URealTimeStrafen.h"
+#include "series/URennList.h"
+#include "series/USerieLock.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -221,4 +225,43 @@ qint64 AuswahlFahrzeugId(const QString& name)
     QSqlQuery& q = DataModul2->OpenStamm2(QStringLiteral("Select ID from CarItems where Car=:Car"),
                                           {{QStringLiteral("Car"), name}});
     return q.isValid() ? q.value(0).toLongLong() : 0;
+}
+
+void SetzeSerienFahrerVorStart(const TRennList& d)
+{
+    if (!DBCache || !TimerData)
+        return;
+    DBCache->LeereSlots();
+    if (!GlobalData || GlobalData->SerieDaten.TeamRennen)
+        return;
+    struct tSitz
+    {
+        int Slot = 0;
+        QString Fahrer;
+        QString Fahrzeug;
+        qint32 Kode = 0;
+    };
+    std::vector<tSitz> sitze;
+    {
+        const TSerieSperre sperre(SerieLock());
+        const qint32 rennen = d.NaechstesRennen();
+        for (const auto& e : d.Starts) {
+            const TRennSet& s = *e.Objekt;
+            if (rennen == 0 || s.RennNummer != rennen || s.SteckPlatz < 1 || s.SteckPlatz > 8 ||
+                d.IstWartenderStart(s))
+                continue;
+            const qint32 spur = d.AktiveSlots[s.SteckPlatz];
+            sitze.push_back(
+                {s.SteckPlatz, s.FahrerName, s.FahrzeugName, spur > 0 ? spur : s.SteckPlatz});
+        }
+    }
+    for (const tSitz& s : sitze) {
+        DBCache->SetzeFahrer(QString(), s.Fahrer, s.Slot, s.Kode, false);
+        DBCache->SetzeFahrzeug(s.Fahrzeug.isEmpty() ? QStringLiteral(" ") : s.Fahrzeug, s.Slot,
+                               false);
+    }
+    std::lock_guard lock(*RealTimeCriticalSection);
+    for (const tSitz& s : sitze)
+        if (FahrerData[s.Slot].InBenutzung)
+            FahrzeugData[s.Slot].InBenutzung = true;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 
+class TRennList;
 struct tCu30352;
 struct tFahrzeugData;
 
@@ -61,6 +62,12 @@ void VergibSlotKodierungen(const std::array<int, 9>& spurEintrag);
 // Clears the running penalties and stops every lane whose row shows no driver (empty or
 // blank text); index = lane 1..8.
 void MarkiereLeereSpuren(const std::array<QString, 9>& fahrerTexte);
+
+// Before a series race's window opens: slots 1..8 emptied, then the drivers and cars of the
+// heat's next open race on their lane positions (the position's lane as the code), so that the
+// window names the heat's drivers from its opening. The start dialog seats the race the
+// director then chooses. A team heat (its starts name teams) leaves the slots empty.
+void SetzeSerienFahrerVorStart(const TRennList& durchgang);
 
 // What a row's refuelling button shows: an icon of the program's lists and a hint in the
 // tooltip's rich text.

@@ -540,12 +540,12 @@ void TRennScreenSteuerung::NeuerLauf()
     m_LeertasteChaos = false;
 }
 
-void TRennScreenSteuerung::Training()
+void TRennScreenSteuerung::Training(bool fragen)
 {
     SetzeKnoepfe(TSatz::Laufend);
     ScreenUndSession(rnTraining);
     m_Dienste.InitRennDaten();
-    if (m_Serie.TrainingMitWechsel() && m_Serie.TrainingWechselDialog() == sdAbbruch) {
+    if (fragen && m_Serie.TrainingMitWechsel() && m_Serie.TrainingWechselDialog() == sdAbbruch) {
         RennModusAktion(maAbbruch);
         return;
     }
@@ -736,8 +736,10 @@ void TRennScreenSteuerung::AblaufSchritt()
             return;
         m_Serie.UebernehmeTrainingErgebnis();
         if (m_Serie.TrainingEnde() == sdStart) {
+            // One change, one step of the plan: the dialog that ended this run chose the
+            // drivers of the next one.
             SetzeStatus(rsBeendet);
-            Training();
+            Training(false);
         } else {
             RennModusAktion(maAbbruch);
         }

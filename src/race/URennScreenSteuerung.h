@@ -146,7 +146,9 @@ private:
     bool Aktiv(TKnopf knopf) const { return Knopf(knopf).Aktiv; }
     void SetzeErlaubt(TKnopf knopf, bool erlaubt) { m_Knoepfe[size_t(knopf)].Erlaubt = erlaubt; }
 
-    void Training();
+    // `fragen`: lane-change and series training ask the training change dialog first; the
+    // next run after a training end does not, its dialog was the end's.
+    void Training(bool fragen = true);
     void Qualifying();
     void Rennstart(bool mitStartampel);
     void RennstartWeiter(bool mitStartampel);

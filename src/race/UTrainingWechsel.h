@@ -19,8 +19,9 @@ class TRennList;
 class TSerie;
 
 // The race globals of the rotation: the race of the plan the next run uses (0 after the plan
-// is built), the race the user picked in the plan list, and the drivers-changed flag the
-// driver change dialog sets.
+// is built), the race the user picked in the plan list, and the drivers-changed flag: set when
+// the driver change or the training change dialog put other drivers on the lanes, cleared by
+// the start centre, which then shows the lanes as the race records hold them.
 extern int TrainingWechselSchritt;
 extern int TrainingWechselGewaehlt;
 extern bool FahrerGewechselt;

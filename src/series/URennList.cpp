@@ -1,5 +1,7 @@
 #include "series/URennList.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 tQualiEinstellungen tQualiEinstellungen::AusSession(const tSession& s)
@@ -75,7 +77,8 @@ TSerieResultat TRennList::AddStart(qint32 rennen, qint32 gruppe, qint32 steckPla
 TRennSet* TRennList::GetStartAufSpur(qint32 rennen, qint32 slot) const
 {
     for (const auto& e : Starts)
-        if (e.Objekt->RennNummer == rennen && e.Objekt->Slot == slot)
+        if (e.Objekt->RennNummer == rennen && e.Objekt->Slot == slot &&
+            !IstWartenderStart(*e.Objekt))
             return e.Objekt.get();
     return nullptr;
 }
@@ -86,6 +89,34 @@ TRennSet* TRennList::GetStartAufSteckplatz(qint32 rennen, qint32 steckPlatz) con
         if (e.Objekt->RennNummer == rennen && e.Objekt->SteckPlatz == steckPlatz)
             return e.Objekt.get();
     return nullptr;
+}
+
+bool TRennList::IstWartenderStart(const TRennSet& start) const
+{
+    for (const auto& e : Starts) {
+        if (e.Objekt.get() == &start)
+            return false;
+        if (e.Objekt->RennNummer == start.RennNummer && e.Objekt->SteckPlatz == start.SteckPlatz)
+            return true;
+    }
+    return false;
+}
+
+QString TRennList::WartendeStartsText(qint32 rennen) const
+{
+    QStringList zeilen;
+    for (const auto& e : Starts) {
+        const TRennSet& s = *e.Objekt;
+        if (s.RennNummer != rennen || !IstWartenderStart(s))
+            continue;
+        const TRennSet* sitzt = GetStartAufSteckplatz(rennen, s.SteckPlatz);
+        zeilen << QStringLiteral("Rennen %1, Spurposition %2 ist doppelt belegt: %3 fährt, der "
+                                 "Start von %4 wartet und bleibt unverändert.")
+                      .arg(rennen)
+                      .arg(s.SteckPlatz)
+                      .arg(sitzt ? sitzt->FahrerName : QString(), s.FahrerName);
+    }
+    return zeilen.join(QLatin1Char('\n'));
 }
 
 bool TRennList::IstRennenGefahren(qint32 rennen) const
@@ -127,7 +158,7 @@ int TRennList::AnzahlGefahreneRennenGruppe(qint32 gruppe) const
 qint32 TRennList::NaechstesRennen() const
 {
     for (const auto& e : Starts)
-        if (!e.Objekt->Gefahren)
+        if (!e.Objekt->Gefahren && !IstWartenderStart(*e.Objekt))
             return e.Objekt->RennNummer;
     return 0;
 }
@@ -138,7 +169,7 @@ TSerieResultat TRennList::SetzeRennenGefahren(qint32 rennen, bool gefahren)
     if (!r.Ok())
         return r;
     for (const auto& e : Starts)
-        if (e.Objekt->RennNummer == rennen)
+        if (e.Objekt->RennNummer == rennen && !IstWartenderStart(*e.Objekt))
             e.Objekt->Gefahren = gefahren ? 1 : 0;
     if (!gefahren)
         LoescheTeamFahrerSetsRennen(rennen);

@@ -96,16 +96,27 @@ public:
     TRennSet* GetRennSet(int index) const { return Starts.At(index); }
     int AnzahlRennSets() const { return Starts.Count(); }
     void LoescheStarts() { Starts.Clear(); }
+    // The start seated on a lane (a waiting start is not).
     TRennSet* GetStartAufSpur(qint32 rennen, qint32 slot) const;
+    // The start seated on a lane position: the first one there in list order.
     TRennSet* GetStartAufSteckplatz(qint32 rennen, qint32 steckPlatz) const;
+    // A start behind another start of its race on the same lane position. The program never
+    // plans one, but a damaged heat may hold it: it waits. It is not seated, raced, prepared,
+    // marked driven or evaluated, and keeps its stored values; only the first start of the
+    // position is raced.
+    bool IstWartenderStart(const TRennSet& start) const;
+    // For each waiting start of the race, a German line saying who drives on its position
+    // and that this start waits; empty when the race has none.
+    QString WartendeStartsText(qint32 rennen) const;
     bool IstRennenGefahren(qint32 rennen) const;
     int AnzahlRennenGefahren() const;
     bool IstStartGefahren(qint32 rennen, qint32 gruppe) const;
     int AnzahlGefahreneRennenGruppe(qint32 gruppe) const;
-    // Race number of the first start in list order that is not driven; 0 when all are.
+    // Race number of the first start in list order that is not driven and does not wait; 0
+    // when all are driven.
     qint32 NaechstesRennen() const;
-    // A race outside 1..AnzahlRennen is refused. Clearing the flag drops the race's team
-    // driving records.
+    // A race outside 1..AnzahlRennen is refused. Waiting starts keep their flag. Clearing the
+    // flag drops the race's team driving records.
     TSerieResultat SetzeRennenGefahren(qint32 rennen, bool gefahren);
     bool OhneGruppen() const;
     // The participant at the 0-based index; false and empty beyond the end.

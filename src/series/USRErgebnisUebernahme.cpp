@@ -66,7 +66,9 @@ TSerieResultat UebernehmeRennErgebnis(TRennList& d, qint32 rennen, qint32 laufen
                                    slotWerte[size_t(s)].Fahrer);
     for (const auto& e : d.Starts) {
         TRennSet& s = *e.Objekt;
-        if (s.RennNummer != rennen || s.SteckPlatz < 1 || s.SteckPlatz > 8)
+        // A waiting start was not raced: the slot's result is another start's.
+        if (s.RennNummer != rennen || s.SteckPlatz < 1 || s.SteckPlatz > 8 ||
+            d.IstWartenderStart(s))
             continue;
         const tSlotErgebnis& x = slotWerte[size_t(s.SteckPlatz)];
         s.RennNummerAktuell = laufendeNummer;

@@ -11,7 +11,8 @@
 class TRennList;
 
 // The race `rennen` of `durchgang` counts as driven, numbered `laufendeNummer`; every start
-// with a lane position gets the laps, times, tank, car, lane and place of its slot. Then the
+// seated on a lane position gets the laps, times, tank, car, lane and place of its slot (a
+// waiting start of a doubled position keeps its values, TRennList::IstWartenderStart). Then the
 // race (points after every race) or the heat is evaluated. Storage is the caller's
 // (SpeichereSerieTSerie).
 TSerieResultat UebernehmeRennErgebnis(TRennList& durchgang, qint32 rennen, qint32 laufendeNummer);

@@ -93,7 +93,7 @@ void BereiteRennenVor(TRennList& d, qint32 rennen, bool anwenden, TVorbereitungs
         TSerieSperre sperre(SerieLock());
         for (const auto& e : d.Starts) {
             const TRennSet& s = *e.Objekt;
-            if (s.RennNummer != rennen || IstLeererFahrer(s.FahrerName))
+            if (s.RennNummer != rennen || IstLeererFahrer(s.FahrerName) || d.IstWartenderStart(s))
                 continue;
             gruppe = s.Gruppe;
             if (s.SteckPlatz >= 1 && s.SteckPlatz <= 8)
@@ -116,7 +116,7 @@ void BereiteRennenVor(TRennList& d, qint32 rennen, bool anwenden, TVorbereitungs
         for (const auto& e : d.Starts) {
             const TRennSet& s = *e.Objekt;
             if (naechstes != 0 && s.RennNummer == naechstes && s.SteckPlatz >= 1 &&
-                s.SteckPlatz <= 8)
+                s.SteckPlatz <= 8 && !d.IstWartenderStart(s))
                 sd.SRNaechsterFahrer[s.SteckPlatz] = s.FahrerName;
         }
         if (markieren && rennen > 0 && !warGefahren)

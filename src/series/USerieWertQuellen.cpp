@@ -157,7 +157,7 @@ QString TSerieWertQuellen::NaechsteFahrer(int slot) const
     const qint32 laufend = LaufendesRennen(*d);
     for (const auto& e : d->Starts) {
         const TRennSet& s = *e.Objekt;
-        if (!s.Gefahren && s.RennNummer != laufend) {
+        if (!s.Gefahren && s.RennNummer != laufend && !d->IstWartenderStart(s)) {
             const TRennSet* naechster = d->GetStartAufSpur(s.RennNummer, slot);
             return naechster ? naechster->FahrerName : QString();
         }

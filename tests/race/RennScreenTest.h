@@ -155,22 +155,23 @@ protected:
         UsbTestUmgebung::TearDown();
     }
 
-    // Analogue track, lanes 1 and 2 with drivers; the box's inputs 1 and 2 count their laps,
-    // its outputs 1..7 show the start-light functions 0..6.
-    void Bahn()
+    // Analogue track of `spuren` lanes, lanes 1 and 2 with drivers; the box's inputs 1 to
+    // `spuren` count the laps of their lanes, its outputs 1..7 show the start-light functions
+    // 0..6.
+    void Bahn(int spuren = 2)
     {
         tTimerData& td = *TimerData;
         td.CourseTyp = 0;
-        td.CountOfSlots = 2;
-        td.Spuren[1] = 1;
-        td.Spuren[2] = 2;
+        td.CountOfSlots = quint8(spuren);
+        for (int s = 1; s <= 8; ++s)
+            td.Spuren[s] = s <= spuren ? s : 0;
         td.Len = 1000;
         td.Relation = 32;
         td.SecurityTime = 1000;
         AnnaUndBernd();
         GlobalData->RunTime.ZeitQuelle = 1;
         TDevice* box = Bahnliste->AddDevice(dtSensorModul, -1);
-        for (int e = 1; e <= 2; ++e) {
+        for (int e = 1; e <= spuren; ++e) {
             box->Eingang[e].StartZiel = 1;
             box->Eingang[e].Slot = e;
         }

@@ -200,6 +200,30 @@ TEST_F(NachRennenDialog, EasyModusUebernimmtTankUndMeldetWeiter)
     EXPECT_EQ(TimerData->Slot[1].TankStand1000, 64000);
 }
 
+TEST_F(NachRennenDialog, EinDoppeltBelegterPlatzFaehrtImEinzelModusNurSeinenErstenStart)
+{
+    // Bernd's start lies behind Carl's on lane position 1 of race 2 (a damaged heat); Bernd
+    // has 10 laps in the heat, Carl none.
+    ASSERT_TRUE(d->AddStart(2, 0, 1, QStringLiteral("Auto"), QStringLiteral("Bernd"), 1).Ok());
+    TimerData->CountOfSlots = 4;
+    int weiter = 0;
+    TFormSREasyMode fenster(nullptr, [&] { ++weiter; });
+    fenster.Zeige();
+    EXPECT_TRUE(fenster.pnInfo->text().contains(
+        QStringLiteral("Rennen 2, Spurposition 1 ist doppelt belegt: Carl fährt, der Start von "
+                       "Bernd wartet und bleibt unverändert.")))
+        << fenster.pnInfo->text().toStdString();
+    const TFrameAuswahlFahrer& rows = *fenster.FrameAuswahlFahrer;
+    EXPECT_EQ(rows.Zeilen[1]->FahrerText().toStdString(), "Carl");
+    EXPECT_EQ(rows.Zeilen[1]->cbFahrer->findText(QStringLiteral("Bernd")), -1);
+
+    fenster.btnNaechsterLauf->click();
+    EXPECT_EQ(weiter, 1);
+    std::lock_guard lock(*RealTimeCriticalSection);
+    EXPECT_EQ(FahrerData[1].FahrerName.toStdString(), "Carl");
+    EXPECT_EQ(TimerData->Slot[1].RundenImDurchgang, -1) << "Carl's laps, not the waiting Bernd's";
+}
+
 TEST_F(NachRennenDialog, DieErgebnisTabelleBehaeltIhreHoeheNachDemStartDialog)
 {
     // A height of 0 as the start dialog used to store it, then a start dialog of its own.

@@ -449,6 +449,10 @@ void TFormRennScreen::StartampelEvent(const QString& event)
 void TFormRennScreen::ZeichneAlleNeu()
 {
     ErneuereScreenDaten(Anzeigereihenfolge, m_SchnellsteRundeSlot);
+    // The objects take the slots as the race records hold them now: a session started after
+    // a dialog seated its drivers (a series race's start dialog, the training change dialog)
+    // shows them at once, not only after the cars' first passes.
+    Screen()->SetzeNeuBinden(true);
     Screen()->SetzeNeuZeichnen(true);
     Screen()->ZeichneAlle();
     m_Anzeige->update();

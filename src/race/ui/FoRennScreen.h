@@ -132,7 +132,8 @@ private:
     void FormShow();
     void SpeicherePosition();
     quint8 RennStatus() const;
-    // Draws every screen in full (after loading or when a screen asks for it).
+    // Binds and draws every screen in full (after loading, at a session's start or when a
+    // screen asks for it).
     void ZeichneAlleNeu();
     // The window's size for the loaded design.
     void PasseGroesseAn();

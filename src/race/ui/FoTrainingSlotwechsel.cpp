@@ -195,6 +195,10 @@ void TFrmTrainingSlotwechsel::ZeigeRennen(int rennen)
     for (int n = 1; n <= 8; ++n)
         if (FrameAuswahlFahrerTraining->SpurEintrag[Z(n)] > 0)
             FrameAuswahlFahrerTraining->Zeilen[Z(n)]->SetzeFahrer(fahrer[Z(n)]);
+    // The plan tab marks the race the rows show.
+    for (int i = 0; i < lvPlan->topLevelItemCount(); ++i)
+        if (lvPlan->topLevelItem(i)->data(0, Qt::UserRole).toInt() == rennen)
+            lvPlan->setCurrentItem(lvPlan->topLevelItem(i));
 }
 
 void TFrmTrainingSlotwechsel::LeereZeilen()
@@ -278,6 +282,8 @@ void TFrmTrainingSlotwechsel::StartClick()
             return;
         }
         auswahl.UebernehmeAuswahl();
+        // The start centre shows these drivers on their lanes when the race window closes.
+        FahrerGewechselt = true;
     }
     done(1);
 }

@@ -586,10 +586,11 @@ void TFrameAuswahlFahrer::LeereFahrzeugeDerSpuren()
             Zeile(n)->SetzeFahrzeug(QString());
 }
 
-void TFrameAuswahlFahrer::WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer)
+void TFrameAuswahlFahrer::WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer,
+                                       const TRennList* rennen)
 {
     for (const auto& e : starts) {
-        if (e.Objekt->RennNummer != nummer)
+        if (e.Objekt->RennNummer != nummer || (rennen && rennen->IstWartenderStart(*e.Objekt)))
             continue;
         if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
             z->AddFahrer(e.Objekt->FahrerName);
@@ -656,7 +657,7 @@ void TFrameAuswahlFahrer::ZeigeRennen(TRennList& liste, int rennen, bool neuInit
     if (rennen == 0)
         LeereFahrzeugeDerSpuren();
     else
-        WaehleStarts(liste.Starts, rennen);
+        WaehleStarts(liste.Starts, rennen, &liste);
 }
 
 void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neuInit)
@@ -673,7 +674,7 @@ void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neu
         return;
     }
     for (const auto& e : liste.Starts) {
-        if (e.Objekt->RennNummer != rennen)
+        if (e.Objekt->RennNummer != rennen || liste.IstWartenderStart(*e.Objekt))
             continue;
         if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz))
             AddFahrer(z->Steckplatz(), e.Objekt->FahrerName);

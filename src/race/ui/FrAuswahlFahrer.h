@@ -87,8 +87,9 @@ public:
     // the heat's lanes become the rows first.
     void ZeigeQualiLauf(TRennList& liste, int lauf, bool neuInit);
     void ZeigeQualiLaufTeam(TRennList& liste, int lauf, bool neuInit);
-    // Series race `rennen` of the heat (0: none yet): each start's driver in the row of its
-    // lane; the team form offers a team's members and leaves the choice to the user.
+    // Series race `rennen` of the heat (0: none yet): each seated start's driver in the row of
+    // its lane (a waiting start of a doubled position is not offered); the team form offers a
+    // team's members and leaves the choice to the user.
     void ZeigeRennen(TRennList& liste, int rennen, bool neuInit);
     void ZeigeRennenTeam(TRennList& liste, int rennen, bool neuInit);
 
@@ -141,8 +142,11 @@ private:
     void BeginneSerienAnzeige(const TRennList& liste, bool neuInit);
     // Every row with a lane: the blank car.
     void LeereFahrzeugeDerSpuren();
-    // Each start numbered `nummer` adds its driver to the row of its lane and chooses him.
-    void WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer);
+    // Each start numbered `nummer` adds its driver to the row of its lane and chooses him;
+    // for the starts of the races of `rennen`, a waiting start is left out (its position's
+    // first start drives).
+    void WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer,
+                      const TRennList* rennen = nullptr);
     // Every row: the blank driver and the drivers of the heat's qualifying entries without a
     // lane; then each of the run's starts chooses its driver in the row of its lane.
     void ZeigeQualiFahrerOhneSpur(const TRennList& liste, int lauf);

@@ -6,6 +6,7 @@
 #include "core/ULkTimerData.h"
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "race/UAuswahlFahrer.h"
+#include "race/UTrainingWechsel.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlFahrerListen.h"
 #include "race/ui/FrInfoDigital.h"
@@ -20,8 +21,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-bool FahrerImRennenGeaendert = false;
 
 namespace {
 
@@ -213,9 +212,9 @@ void TFrameRennen2::RennScreenGeschlossen()
     FrameStartRennen->btnStart->setEnabled(true);
     if (CarreraCuVorStart)
         CarreraCuVorStart->StartVorStart();
-    if (FahrerImRennenGeaendert) {
+    if (FahrerGewechselt) {
         FrameAuswahlFahrer->LadeAusSession();
-        FahrerImRennenGeaendert = false;
+        FahrerGewechselt = false;
     }
 }
 

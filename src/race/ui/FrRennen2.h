@@ -13,10 +13,6 @@
 #include <QFrame>
 #include <functional>
 
-// Set by the driver change dialog when drivers were changed while the race window was open;
-// the page reloads its rows from the race records when the window has closed.
-extern bool FahrerImRennenGeaendert;
-
 class QTabWidget;
 class TFrameAuswahlFahrer;
 class TFrameInfoDigital;

@@ -9,6 +9,7 @@
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
 #include "devices/ui/FrControlCenterCU.h"
+#include "race/UAuswahlFahrer.h"
 #include "race/UBarListObjects.h"
 #include "race/ui/FoRennScreen.h"
 #include "race/ui/FrBarListObjects.h"
@@ -339,11 +340,13 @@ bool TFrameStartCenter2::StarteSerienRennen()
     }
     if (!DBCache->LadeRennbahnEx(GlobalData->SerieDaten.AllgemeinDaten.RennbahnName, true, false))
         return false;
-    DBCache->LeereSlots();
     if (const TRennList* liste = GlobalData->SerieDaten.AktuelleRennList) {
+        SetzeSerienFahrerVorStart(*liste);
         std::lock_guard lock(*RealTimeCriticalSection);
         for (int s = 1; s <= 8; ++s)
             TimerData->Spuren[s] = liste->AktiveSlots[s];
+    } else {
+        DBCache->LeereSlots();
     }
     return StarteRennScreen();
 }

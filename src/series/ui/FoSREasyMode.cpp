@@ -155,8 +155,7 @@ void TFormSREasyMode::sPageControlLaufChange()
             FrameAuswahlFahrer->ZeigeRennen(*d, sd.NaechstesRennen, false);
         AngezeigtesRennen = sd.NaechstesRennen;
         if (AngezeigtesRennen != 0) {
-            pnInfo->setText(QStringLiteral("RennNummer: ") + QString::number(AngezeigtesRennen) +
-                            QStringLiteral(" ist das nächste Rennen"));
+            pnInfo->setText(SRNaechstesRennenInfo(*d, AngezeigtesRennen));
             BereiteRennenVor(*d, AngezeigtesRennen, false, TVorbereitungsArt::EasyModus);
         } else {
             pnInfo->setText(QStringLiteral("Alle Rennen wurden gefahren"));

@@ -344,8 +344,7 @@ void TFormSRNachRennen::sPageControlLaufChange()
         }
         AngezeigtesRennen = sd.NaechstesRennen;
         if (AngezeigtesRennen != 0) {
-            pnInfo->setText(QStringLiteral("RennNummer: ") + QString::number(AngezeigtesRennen) +
-                            QStringLiteral(" ist das nächste Rennen"));
+            pnInfo->setText(SRNaechstesRennenInfo(*d, AngezeigtesRennen));
             BereiteRennenVor(*d, AngezeigtesRennen, false);
             if (m_TeilStrecke) {
                 gbPosTeil->show();

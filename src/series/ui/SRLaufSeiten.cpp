@@ -73,6 +73,17 @@ int SRGefahreneRennen(const TRennList& durchgang)
     return durchgang.AnzahlRennenGefahren();
 }
 
+QString SRNaechstesRennenInfo(const TRennList& durchgang, int rennen)
+{
+    QString info = QStringLiteral("RennNummer: ") + QString::number(rennen) +
+                   QStringLiteral(" ist das nächste Rennen");
+    TSerieSperre sperre(SerieLock());
+    const QString warten = durchgang.WartendeStartsText(rennen);
+    if (!warten.isEmpty())
+        info += QLatin1Char('\n') + warten;
+    return info;
+}
+
 void SRUebernehmeNaechstesRennen(TRennList& durchgang, TFrameAuswahlFahrer& auswahl,
                                  TVorbereitungsArt art)
 {

@@ -36,6 +36,10 @@ QGroupBox* SRGruppe(const QString& titel, QWidget* inhalt, QWidget* owner);
 // Driven races of the heat (under the series lock).
 int SRGefahreneRennen(const TRennList& durchgang);
 
+// The info line of the race to drive next, with a line for each start of it that waits on a
+// doubled lane position.
+QString SRNaechstesRennenInfo(const TRennList& durchgang, int rennen);
+
 // The chosen race (SerieDaten.NaechstesRennen) becomes the race to drive: its slots prepared
 // and applied, LetztesRennen and LaufendeRennNummer set, the selection's cars into its starts.
 void SRUebernehmeNaechstesRennen(TRennList& durchgang, TFrameAuswahlFahrer& auswahl,
