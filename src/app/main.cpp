@@ -23,7 +23,7 @@
 #include "screens/ui/FoPropertyEditor.h"
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 #include "series/USerie.h"
-#include "sound/ui/FoSprachHinweis.h"
+#include "sound/ui/FrSprachHinweis.h"
 #include "statistics/ui/FoExport.h"
 
 #include <QApplication>
@@ -46,8 +46,9 @@ int main(int argc, char** argv)
     ErzeugeGlobals();
     InstalliereMeldungsBoxen();
     InstalliereScriptAnzeigeFenster();
-    // The speech engine's start-up problems come as a notice that takes no click.
-    InstalliereSprachHinweis();
+    // The speech engine's start-up problems come as a bar in the main window's notice area,
+    // covering no control.
+    InstalliereSprachHinweis([] { return FormMain ? FormMain->HinweisBereich() : nullptr; });
     // The race start shows the boxes found beside the configured ones when they differ.
     InstalliereKonfigFehlerDialog();
     // Opening the Control Unit shows a waiting window with a cancel when it takes a while.
