@@ -14,6 +14,7 @@
 #include "core/ui/FMain.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
+#include "core/ui/UFensterImBildschirm.h"
 #include "core/ui/ULwAnwendung.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "devices/ui/FoInstaller.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();
     InstalliereMeldungsBoxen();
+    // Every framed window opens with its frame inside the screen's available area.
+    InstalliereFensterImBildschirm();
     InstalliereScriptAnzeigeFenster();
     // The speech engine's start-up problems come as a bar in the main window's notice area,
     // covering no control.
@@ -104,6 +107,7 @@ int main(int argc, char** argv)
 
     EntferneSprachHinweis();
     EntferneScriptAnzeigeFenster();
+    EntferneFensterImBildschirm();
     EntferneMeldungsBoxen();
     FreigebeGlobals();
     return ergebnis;
