@@ -9,23 +9,28 @@
 #include "core/ui/FoErweiterteDaten.h"
 #include "core/ui/FoHilfe.h"
 #include "core/ui/FoPdfAnsicht.h"
+#include "core/ui/Splash.h"
 #include "core/ui/UFensterImBildschirm.h"
 #include "datacenter/ui/FoFahrerDaten.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "datacenter/ui/FoMassenAktionen.h"
 #include "datacenter/ui/FoRennbahnDaten.h"
 #include "devices/ui/FoInstaller.h"
+#include "devices/ui/FoTastenSimulation3.h"
 #include "online/ui/FoHoleNeuesOnlineDesign.h"
 #include "race/ui/FoRennControlCenter.h"
 #include "screens/ui/FoDesigner.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
+#include "series/ui/FoSRNachRennen.h"
+#include "series/ui/FoSerienRennenEdit.h"
 #include "statistics/ui/FoExport.h"
 #include "statistics/ui/FoGrafStatistik.h"
 #include "statistics/ui/FoGrafStatistik2.h"
 
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -157,6 +162,8 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
     ASSERT_EQ(feld.size(), QSize(1024, 768));
     Haupt->show();
     ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    Haupt->btnStartCenter->click();
+    BildschirmFoto(QStringLiteral("hauptfenster-1024x768.png"));
     EXPECT_TRUE(feld.contains(XRahmen(Haupt.get())))
         << "main window: frame " << XRahmen(Haupt.get()).x() << "," << XRahmen(Haupt.get()).y()
         << " " << XRahmen(Haupt.get()).width() << "x" << XRahmen(Haupt.get()).height();
@@ -183,6 +190,10 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
         {"extended settings", [](QWidget* h) { return new TFrmErweiterteDaten(h); }},
         {"export", [](QWidget*) { return new TFormExport; }},
         {"property editor", [](QWidget*) { return new TFrmPropertyEditor; }},
+        {"info", [](QWidget* h) { return new TSplashForm(false, h); }},
+        {"series editor", [](QWidget* h) { return new TFrmSerienRennenEdit(h, 0); }},
+        {"after the race", [](QWidget* h) { return new TFormSRNachRennen(h); }},
+        {"key simulation", [](QWidget* h) { return new TFormTastenSimulation3(h); }},
     };
     for (const auto& f : fenster) {
         SCOPED_TRACE(f.Name);
