@@ -52,13 +52,13 @@ public:
     {
         const QEvent::Type typ = ereignis->type();
         if (typ != QEvent::Show && typ != QEvent::Move && typ != QEvent::Resize &&
-            typ != QEvent::Hide)
+            typ != QEvent::Paint && typ != QEvent::Hide)
             return false;
         auto* w = qobject_cast<QWidget*>(ziel);
         if (!w || !w->isWindow())
             return false;
         if (typ == QEvent::Hide) {
-            m_Ungerahmt.removeAll(w);
+            VergissUngerahmt(w);
             return false;
         }
         const bool gerahmt = !Rahmen(w).isNull();
@@ -68,9 +68,10 @@ public:
             // Restored from the task bar: the place the user left it at.
             if (ereignis->spontaneous() || !IstGerahmtesFenster(w))
                 return false;
+            const TUngerahmt wunsch{w, w->pos(), w->size(), {}};
             Passe(w);
             if (!gerahmt)
-                m_Ungerahmt.append(w);
+                m_Ungerahmt.append({w, wunsch.Ecke, wunsch.Groesse, w->geometry()});
             // Once more when the window's own show handlers have run: they may size it.
             QMetaObject::invokeMethod(
                 this,
@@ -79,9 +80,30 @@ public:
                         Passe(fenster);
                 },
                 Qt::QueuedConnection);
-        } else if (gerahmt && m_Ungerahmt.removeAll(w) > 0 && IstGerahmtesFenster(w)) {
-            // Its own frame is known now: fitted again where it is larger than the guess.
-            Passe(w);
+        } else if (gerahmt) {
+            // Its own frame is known now: fitted again with it instead of the guess, from the
+            // place and size it opened with unless something else has changed them since.
+            for (qsizetype i = 0; i < m_Ungerahmt.size(); ++i) {
+                const TUngerahmt u = m_Ungerahmt.at(i);
+                if (u.Fenster != w)
+                    continue;
+                m_Ungerahmt.removeAt(i);
+                // Not from inside the event (it may be the window's paint).
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, u] {
+                        QWidget* f = u.Fenster;
+                        if (!f || !f->isVisible() || !IstGerahmtesFenster(f))
+                            return;
+                        if (f->geometry() == u.Gesetzt) {
+                            const QMargins r = Rahmen(f);
+                            f->setGeometry(QRect(u.Ecke + QPoint(r.left(), r.top()), u.Groesse));
+                        }
+                        Passe(f);
+                    },
+                    Qt::QueuedConnection);
+                break;
+            }
         }
         return false;
     }
@@ -107,11 +129,25 @@ public:
     }
 
 private:
+    // A window shown before its frame was known: the frame's corner and the size it opened
+    // with, and the client rectangle the fit with the guessed frame gave it.
+    struct TUngerahmt
+    {
+        QPointer<QWidget> Fenster;
+        QPoint Ecke;
+        QSize Groesse;
+        QRect Gesetzt;
+    };
+    void VergissUngerahmt(const QWidget* w)
+    {
+        m_Ungerahmt.removeIf([w](const TUngerahmt& u) { return u.Fenster == w || !u.Fenster; });
+    }
+
     // A window manager's frame before any window was seen framed: a title bar and borders, on
     // the large side (a window fitted with it is a little smaller than it might be).
     QMargins m_LetzterRahmen{6, 34, 6, 8};
     // Shown, their own frame not yet known.
-    QList<QPointer<QWidget>> m_Ungerahmt;
+    QList<TUngerahmt> m_Ungerahmt;
 };
 
 std::unique_ptr<TFensterImBildschirm> g_FensterImBildschirm;

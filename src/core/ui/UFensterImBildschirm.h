@@ -7,8 +7,8 @@
 //
 // The frame's size is known only once the window manager has framed the window: a window that
 // has not been shown yet is fitted with the frame of the last window framed (the window manager
-// frames its windows alike), and once its own frame is known it is fitted again when that was
-// larger. Maximised, full-screen and minimised windows, and frameless ones (race screens, tool
+// frames its windows alike; before the first one a generous guess), and once its own frame is
+// known it is fitted again with it, from the place and size it opened with. Maximised, full-screen and minimised windows, and frameless ones (race screens, tool
 // tips, the splash window) are the window manager's or their own business and left alone.
 //
 // InstalliereFensterImBildschirm (program start) fits every window from then on, through an
