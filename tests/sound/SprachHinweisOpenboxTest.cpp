@@ -7,6 +7,7 @@
 #include "sound/ui/FrSprachHinweis.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -206,4 +207,38 @@ TEST_F(SprachHinweisOpenbox, ClosesByMouseAndByKeyboard)
         EXPECT_EQ(QApplication::activeWindow(), &Fenster());
     }
     BildschirmFoto(QStringLiteral("sprachhinweis-geschlossen.png"));
+}
+
+// At the first start the installer comes before the main window is shown: a notice then goes
+// into the hidden window and opens no window of its own; the installer keeps the focus and
+// takes its clicks, and the notice is there when the window shows.
+TEST_F(SprachHinweisOpenbox, NoticeBeforeTheWindowShowsLeavesTheInstallerAlone)
+{
+    Fenster().hide();
+    QDialog installer;
+    installer.setWindowTitle(QStringLiteral("Installation"));
+    auto* abbrechen = new QPushButton(QStringLiteral("Setup abbrechen"), &installer);
+    int abgebrochen = 0;
+    QObject::connect(abbrechen, &QPushButton::clicked, [&] { ++abgebrochen; });
+    (new QVBoxLayout(&installer))->addWidget(abbrechen);
+    installer.setModal(true);
+    installer.show();
+    ASSERT_TRUE(WarteAufXGroesse(&installer));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&installer));
+    const QWidgetList vorher = QApplication::topLevelWidgets();
+
+    m_Hinweis = TFrameSprachHinweis::Zeige(HinweisText);
+    ASSERT_FALSE(m_Hinweis.isNull());
+    QApplication::processEvents();
+    EXPECT_EQ(m_Hinweis->window(), &Fenster());
+    EXPECT_EQ(QApplication::topLevelWidgets(), vorher) << "the notice opened a window";
+    EXPECT_EQ(QApplication::activeWindow(), &installer);
+    ASSERT_TRUE(KlickAuf(abbrechen));
+    EXPECT_TRUE(WarteBis([&] { return abgebrochen == 1; }))
+        << "the click on \"Setup abbrechen\" did not reach it";
+    installer.close();
+
+    Fenster().show();
+    EXPECT_TRUE(WarteBis([this] { return m_Hinweis && m_Hinweis->isVisible(); }));
+    EXPECT_EQ(TFrameSprachHinweis::Offen(), m_Hinweis.data());
 }
