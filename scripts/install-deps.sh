@@ -31,6 +31,8 @@ packages=(
   stress-ng
   # window tests under a real X server and window manager
   xvfb xauth openbox libxcb1-dev
+  # the window tests move the pointer, click and type through the X server itself
+  xdotool
   # two monitors: Xorg with the dummy driver, one wide screen split by xrandr --setmonitor
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # the Bluetooth pairing agent's tests call it through a private D-Bus as BlueZ does

@@ -14,6 +14,7 @@
 #include "core/ui/FMain.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/Splash.h"
+#include "core/ui/UFensterImBildschirm.h"
 #include "core/ui/ULwAnwendung.h"
 #include "datacenter/ui/FoFahrzeugDaten.h"
 #include "devices/ui/FoInstaller.h"
@@ -23,7 +24,7 @@
 #include "screens/ui/FoPropertyEditor.h"
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 #include "series/USerie.h"
-#include "sound/ui/FoSprachHinweis.h"
+#include "sound/ui/FrSprachHinweis.h"
 #include "statistics/ui/FoExport.h"
 
 #include <QApplication>
@@ -45,9 +46,12 @@ int main(int argc, char** argv)
     // Service objects of the units, created in one place (the data module among them).
     ErzeugeGlobals();
     InstalliereMeldungsBoxen();
+    // Every framed window opens with its frame inside the screen's available area.
+    InstalliereFensterImBildschirm();
     InstalliereScriptAnzeigeFenster();
-    // The speech engine's start-up problems come as a notice that takes no click.
-    InstalliereSprachHinweis();
+    // The speech engine's start-up problems come as a bar in the main window's notice area,
+    // covering no control.
+    InstalliereSprachHinweis([] { return FormMain ? FormMain->HinweisBereich() : nullptr; });
     // The race start shows the boxes found beside the configured ones when they differ.
     InstalliereKonfigFehlerDialog();
     // Opening the Control Unit shows a waiting window with a cancel when it takes a while.
@@ -103,6 +107,7 @@ int main(int argc, char** argv)
 
     EntferneSprachHinweis();
     EntferneScriptAnzeigeFenster();
+    EntferneFensterImBildschirm();
     EntferneMeldungsBoxen();
     FreigebeGlobals();
     return ergebnis;

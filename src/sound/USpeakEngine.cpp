@@ -120,8 +120,8 @@ void AufFensterThread(std::function<void()> aufgabe)
 }
 
 // Logs a failed or silent start (`log`, with the speech library's own words) and reports it
-// once per start with its German reason (USprachHinweis.h: as a notice that takes no click
-// meant for the window, and not again at the next start when nothing changed). Window thread.
+// once per start with its German reason (USprachHinweis.h: as a notice that covers no control
+// of the window, and not again at the next start when nothing changed). Window thread.
 void MeldeSpeakStartFehler(TSpeakEngineDaten& d, quint64 nummer, int art, const QString& log,
                            const QString& grund)
 {

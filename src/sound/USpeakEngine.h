@@ -13,7 +13,7 @@
 // program's start is over: the speech library reads the daemon's whole voice list byte by byte
 // and the daemon works on it for seconds. The engine becomes active when it has started. A
 // start that fails, or has not answered within StartWartezeitMs, is reported once, with its
-// reason in German, as a notice that takes no click meant for the window, and not again at
+// reason in German, as a notice that covers no control of the window, and not again at
 // the next start while the problem stays the same (USprachHinweis.h); an engine that answers
 // late still becomes active. The program never ends a speech daemon: a hung one is left alone,
 // its thread left behind.

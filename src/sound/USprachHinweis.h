@@ -2,7 +2,7 @@
 //
 // The engine starts beside the user's work, so its message must never come as a box that
 // takes a click meant for the window beneath: the window layer installs a display that shows
-// it as a notice taking no input until the user turns to it (sound/ui/FoSprachHinweis.h).
+// it as a bar in the window's layout, covering no control (sound/ui/FrSprachHinweis.h).
 // Without an installed display (tests, tools) the message goes to ZeigeFehler, which then
 // records and logs it.
 //

@@ -66,12 +66,15 @@ TEST_F(AuswahlSerienAnzeige, RowsStackBelowTheHeadsInTheirColumns)
         const TFrameAuswahlOneFahrer* z = grid.Zeilen[size_t(n)];
         EXPECT_EQ(z->geometry().topLeft(), QPoint(8, (n - 1) * hoehe + 41)) << "row " << n;
         EXPECT_EQ(z->height(), hoehe);
-        EXPECT_EQ(z->cbFahrer->width(), 150);
-        EXPECT_EQ(z->cbFahrzeug->width(), 180);
+        // At least the set widths (a frame wider than they ask for gives the names its room),
+        // alike in every row.
+        EXPECT_GE(z->cbFahrer->width(), 150);
+        EXPECT_GE(z->cbFahrzeug->width(), 180);
+        EXPECT_EQ(z->cbFahrer->width(), grid.Zeilen[1]->cbFahrer->width());
     }
     const TFrameAuswahlOneFahrer* erste = grid.Zeilen[1];
     EXPECT_EQ(grid.PanelFahrer->geometry().left(), 8 + erste->cbFahrer->geometry().left());
-    EXPECT_EQ(grid.PanelFahrer->width(), 150);
+    EXPECT_EQ(grid.PanelFahrer->width(), erste->cbFahrer->width());
     EXPECT_EQ(grid.panelFahrzeug->geometry().left(), 8 + erste->cbFahrzeug->geometry().left());
     EXPECT_EQ(grid.panelSlot->geometry().left(), 8 + erste->anaSlot->geometry().left())
         << "analogue: the lane column";

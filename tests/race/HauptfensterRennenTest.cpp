@@ -22,9 +22,11 @@
 #include "race/ui/FrStartRennen.h"
 #include "screens/ui/FrScreenAuswahl.h"
 #include "series/ui/FrRennSettings.h"
+#include "sound/ui/FrSprachHinweis.h"
 #include "statistics/UStatistikModul.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QStyleOptionToolBox>
 #include <QTest>
@@ -176,6 +179,19 @@ protected:
     {
         LW_NUR_UNTER_OPENBOX();
         HauptfensterRennen::SetUp();
+    }
+
+    // The main window made anew (it reads the settings and rows written so far), shown at its
+    // default size, on the start centre.
+    void NeuesHauptfensterAufStartCenter()
+    {
+        Haupt.reset();
+        Haupt = std::make_unique<TFormMain>();
+        Haupt->StartCenter()->RennScreenDienste = &Dienste2;
+        Haupt->show();
+        ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+        EXPECT_EQ(Haupt->size(), QSize(1024, 720));
+        QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
     }
 };
 
@@ -448,13 +464,7 @@ TEST_F(HauptfensterRennenOpenbox, StartCentreShowsEverythingAtTheDefaultSize)
 {
     RegSchreibeString(RegKeyEinstellungen, QStringLiteral("StartCenterSplitter"),
                       QStringLiteral("95"));
-    Haupt.reset();
-    Haupt = std::make_unique<TFormMain>();
-    Haupt->StartCenter()->RennScreenDienste = &Dienste2;
-    Haupt->show();
-    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
-    EXPECT_EQ(Haupt->size(), QSize(1024, 720));
-    QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
+    NeuesHauptfensterAufStartCenter();
     for (const QString& bahn : {TestRennbahnDaten::Digitalbahn, TestRennbahnDaten::Analogbahn}) {
         SCOPED_TRACE(bahn.toStdString());
         Seite().FrameStartRennen->cbRennbahn->setCurrentText(bahn);
@@ -516,5 +526,95 @@ TEST_F(HauptfensterRennenOpenbox, StartCentreShowsEverythingAtTheDefaultSize)
     }
     EXPECT_GE(Center().sSplitter1->sizes().value(0), Center().sPanel1->minimumWidth());
     BildschirmFoto(QStringLiteral("startcenter-1024x720.png"));
+    Haupt->close();
+}
+
+// The speech notice in the main window at its default size on the start centre: a bar of its
+// own above the centre, over no control of the window; the window keeps its size, and "Start"
+// and the race data stay whole inside the page. Closing it gives the room back.
+TEST_F(HauptfensterRennenOpenbox, SpeechNoticeTakesItsOwnRoomAboveTheStartCentre)
+{
+    InstalliereSprachHinweis([this] { return Haupt->HinweisBereich(); });
+    NeuesHauptfensterAufStartCenter();
+    Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
+    QApplication::processEvents();
+    const QSize groesse = Haupt->size();
+    const QRect centerOhne = ImFenster(Haupt->AktuellesCenter(), Haupt.get());
+
+    const QPointer<TFrameSprachHinweis> hinweis = TFrameSprachHinweis::Zeige(
+        QStringLiteral("Probleme bei der Initialisierung der \"Speech API\"\nGrund: Der "
+                       "Sprachdienst (speech-dispatcher) antwortet nicht"));
+    ASSERT_FALSE(hinweis.isNull());
+    // Laid out: the centre below the notice.
+    ASSERT_TRUE(WarteBis([&] {
+        return hinweis->isVisible() &&
+               ImFenster(Haupt->AktuellesCenter(), Haupt.get()).top() > centerOhne.top();
+    }));
+    QApplication::processEvents();
+    const QRect leiste = ImFenster(hinweis, Haupt.get());
+    for (const QWidget* w : Haupt->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == hinweis || w->isAncestorOf(hinweis) || hinweis->isAncestorOf(w))
+            continue;
+        EXPECT_FALSE(ImFenster(w, Haupt.get()).intersects(leiste))
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    EXPECT_EQ(Haupt->size(), groesse);
+    const QRect seite = ImFenster(Seite().tsEInfachesRennen, Haupt.get());
+    for (const QWidget* w : {static_cast<const QWidget*>(Start()),
+                             static_cast<const QWidget*>(Seite().FrameRennSettings)})
+        EXPECT_TRUE(seite.contains(ImFenster(w, Haupt.get()))) << w->objectName().toStdString();
+    BildschirmFoto(QStringLiteral("sprachhinweis-hauptfenster.png"));
+
+    QTest::mouseClick(hinweis->btnSchliessen, Qt::LeftButton);
+    EXPECT_TRUE(
+        WarteBis([&] { return ImFenster(Haupt->AktuellesCenter(), Haupt.get()) == centerOhne; }))
+        << "the room was not given back";
+    EntferneSprachHinweis();
+    Haupt->close();
+}
+
+// A four-driver grid of realistic long German names on the digital track, at the main window's
+// default size (1024 x 720): every driver's name whole in its row, the race data beside them.
+TEST_F(HauptfensterRennenOpenbox, StartCentreShowsWholeNamesOfAFourDriverGrid)
+{
+    const QString namen[] = {QStringLiteral("Anna Schönberger-Hinterhuber"),
+                             QStringLiteral("Bernd Müller-Lüdenscheidt"),
+                             QStringLiteral("Christiane Oberhauser"),
+                             QStringLiteral("Dietrich von Falkenstein")};
+    for (const QString& name : namen)
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) values "
+                           "(:Name, 'Z', 1, '')"),
+            {{QStringLiteral("Name"), name}}));
+    NeuesHauptfensterAufStartCenter();
+    Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
+    ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, TestRennbahnDaten::Digitalbahn);
+    for (int n = 1; n <= 4; ++n) {
+        TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
+        z->SetzeFahrer(namen[n - 1]);
+        ASSERT_EQ(z->FahrerText(), namen[n - 1]);
+    }
+    QApplication::processEvents();
+    BildschirmFoto(QStringLiteral("startcenter-vier-fahrer-1024x720.png"));
+    const QRect daten = ImFenster(Seite().FrameRennSettings, Haupt.get());
+    for (int n = 1; n <= 4; ++n) {
+        const TLwPictureComboBox* fahrer = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)]->cbFahrer;
+        EXPECT_GE(fahrer->width(), fahrer->NoetigeBreite(fahrer->currentIndex()))
+            << namen[n - 1].toStdString() << " is cut";
+        EXPECT_FALSE(ImFenster(fahrer, Haupt.get()).intersects(daten));
+    }
+    // The options beside them: their long captions wrapped inside the race data, whole.
+    auto* seiten = Seite().FrameRennSettings->findChild<QTabWidget*>();
+    ASSERT_NE(seiten, nullptr);
+    seiten->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (const QCheckBox* option : seiten->currentWidget()->findChildren<QCheckBox*>()) {
+        if (!option->isVisible())
+            continue;
+        EXPECT_TRUE(daten.contains(ImFenster(option, Haupt.get()))) << option->text().toStdString();
+        EXPECT_GE(option->height(), option->heightForWidth(option->width()))
+            << option->text().toStdString();
+    }
+    BildschirmFoto(QStringLiteral("startcenter-optionen-1024x720.png"));
     Haupt->close();
 }

@@ -1,19 +1,20 @@
 // The speech notice under a real window manager (openbox on its own X server): here the X
-// server, not a helper of the test, decides which window a click goes to, and openbox decides
-// which window has the focus. The pointer and the clicks are the X server's own, made with
-// xdotool, as a user's hand makes them.
+// server, not a helper of the test, decides which window and widget a click goes to, and openbox
+// decides which window has the focus. The pointer, the clicks and the keys are the X server's
+// own, made with xdotool, as a user's hand makes them.
 #include "common/OpenboxHilfen.h"
 #include "common/WarteBis.h"
-#include "sound/ui/FoSprachHinweis.h"
+#include "sound/ui/FrSprachHinweis.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -43,19 +44,20 @@ bool Xdotool(const QStringList& argumente, QString* ausgabe = nullptr)
     return true;
 }
 
-bool LinksKlick()
+// A left click of the X server at the middle of the widget.
+bool KlickAuf(const QWidget* w)
 {
-    return Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    const QPoint mitte = w->mapToGlobal(w->rect().center());
+    return Xdotool({QStringLiteral("mousemove"), QString::number(mitte.x()),
+                    QString::number(mitte.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-// The X id of the window openbox holds active (_NET_ACTIVE_WINDOW) and the one with the X
-// input focus.
-WId AktivesXFenster()
+bool Taste(const char* name)
 {
-    QString id;
-    Xdotool({QStringLiteral("getactivewindow")}, &id);
-    return id.toULongLong();
+    return Xdotool({QStringLiteral("key"), QLatin1String(name)});
 }
+
+// The X id of the window that has the X input focus.
 WId XFokusFenster()
 {
     QString id;
@@ -63,43 +65,38 @@ WId XFokusFenster()
     return id.toULongLong();
 }
 
-// The pointer's places as the program's windows learn them from the X server's motion events:
-// the notice decides from these whether the pointer came onto it from outside. The test waits
-// for a move to arrive before the next: Qt merges the moves it has not read yet into the last,
-// so a pointer moved on at once might never have been outside for the program.
-class TZeigerZeuge : public QObject
+QRect ImFenster(const QWidget* w)
 {
-public:
-    TZeigerZeuge() { qApp->installEventFilter(this); }
-    bool Gesehen(const QPoint& global) const { return m_Orte.contains(global); }
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
 
-protected:
-    bool eventFilter(QObject* ziel, QEvent* ereignis) override
-    {
-        if (ereignis->type() == QEvent::MouseMove && ziel->isWindowType())
-            m_Orte.append(static_cast<QMouseEvent*>(ereignis)->globalPosition().toPoint());
-        return false;
-    }
-
-private:
-    QList<QPoint> m_Orte;
-};
-
-// The window a user works in, its one button over all of it: wherever the notice opens on
-// it, the button lies beneath.
+// The window a user works in, laid out as the main window: the notice area at the top, below
+// it a field the user types in and "Start" at the bottom right, where a notice floating over
+// the window used to lie.
 struct TWerkFenster
 {
     TWerkFenster()
     {
         Fenster.setWindowTitle(QStringLiteral("Lapwerk"));
         Fenster.setGeometry(100, 100, 520, 400);
-        Knopf = new QPushButton(QStringLiteral("Serien Rennen"), &Fenster);
-        Knopf->setGeometry(0, 0, 520, 400);
-        QObject::connect(Knopf, &QPushButton::clicked, [this] { ++Klicks; });
+        auto* layout = new QVBoxLayout(&Fenster);
+        layout->setContentsMargins(0, 0, 0, 0);
+        HinweisBereich = new QWidget(&Fenster);
+        (new QVBoxLayout(HinweisBereich))->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(HinweisBereich);
+        Eingabe = new QLineEdit(&Fenster);
+        layout->addWidget(Eingabe);
+        layout->addStretch(1);
+        Start = new QPushButton(QStringLiteral("Start"), &Fenster);
+        Start->setMinimumSize(160, 60);
+        layout->addWidget(Start, 0, Qt::AlignRight);
+        QObject::connect(Start, &QPushButton::clicked, [this] { ++Klicks; });
         Fenster.show();
     }
     QWidget Fenster;
-    QPushButton* Knopf = nullptr;
+    QWidget* HinweisBereich = nullptr;
+    QLineEdit* Eingabe = nullptr;
+    QPushButton* Start = nullptr;
     int Klicks = 0;
 };
 
@@ -110,17 +107,14 @@ protected:
     {
         LW_NUR_UNTER_OPENBOX();
         m_Werk = std::make_unique<TWerkFenster>();
-        ASSERT_TRUE(WarteAufXGroesse(&m_Werk->Fenster));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Werk->Fenster));
-        // The user works in the window, the pointer away from where the notice opens.
-        ASSERT_TRUE(ZeigerWeg());
-
-        m_Hinweis = TFormSprachHinweis::Zeige(HinweisText);
-        ASSERT_TRUE(WarteBis([this] {
-            return m_Hinweis && m_Hinweis->windowHandle() && m_Hinweis->windowHandle()->isExposed();
-        }));
-        ASSERT_TRUE(Fenster().geometry().contains(m_Hinweis->frameGeometry()))
-            << "the notice opens on the window";
+        ASSERT_TRUE(WarteAufXGroesse(&Fenster()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Fenster()));
+        // The user works in the window: the focus in the field.
+        ASSERT_TRUE(KlickAuf(m_Werk->Eingabe));
+        ASSERT_TRUE(WarteBis([this] { return m_Werk->Eingabe->hasFocus(); }));
+        m_EingabeOhneHinweis = ImFenster(m_Werk->Eingabe);
+        m_GroesseOhneHinweis = Fenster().size();
+        InstalliereSprachHinweis([this] { return m_Werk->HinweisBereich; });
     }
     void TearDown() override
     {
@@ -129,79 +123,122 @@ protected:
     }
 
     QWidget& Fenster() { return m_Werk->Fenster; }
-    QPoint HinweisMitte() const { return m_Hinweis->frameGeometry().center(); }
-    QPoint OkMitte() const
+
+    // Opens the notice and waits until the window has laid it out and the X server shows it.
+    bool OeffneHinweis()
     {
-        return m_Hinweis->btnOK->mapToGlobal(m_Hinweis->btnOK->rect().center());
+        m_Hinweis = TFrameSprachHinweis::Zeige(HinweisText);
+        return m_Hinweis && WarteBis([this] {
+                   return m_Hinweis->isVisible() && m_Hinweis->height() > 0 &&
+                          ImFenster(m_Werk->Eingabe) != m_EingabeOhneHinweis;
+               });
     }
 
-    // The pointer moved to a place it is not at, and seen there by the program.
-    bool ZeigerNach(const QPoint& global)
-    {
-        return Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                        QString::number(global.y())}) &&
-               WarteBis([&] { return m_Zeuge.Gesehen(global); });
-    }
-    // To the window's top left, away from the notice.
-    bool ZeigerWeg() { return ZeigerNach(Fenster().geometry().topLeft() + QPoint(20, 20)); }
-
-    // The window the user works in keeps the focus: for Qt and for the window manager.
-    void PruefeFokusImFenster(const char* wann)
-    {
-        EXPECT_EQ(QApplication::activeWindow(), &Fenster()) << wann;
-        EXPECT_EQ(AktivesXFenster(), Fenster().winId()) << wann;
-        EXPECT_EQ(XFokusFenster(), Fenster().winId()) << wann;
-    }
-
-    TZeigerZeuge m_Zeuge;
     std::unique_ptr<TWerkFenster> m_Werk;
-    // Watched, not held: "OK" deletes the notice.
-    QPointer<TFormSprachHinweis> m_Hinweis;
+    // Watched, not held: closing deletes the notice.
+    QPointer<TFrameSprachHinweis> m_Hinweis;
+    QRect m_EingabeOhneHinweis;
+    QSize m_GroesseOhneHinweis;
 };
 
 } // namespace
 
-// The notice opens over the window without taking the focus, and the X server hands real
-// clicks at its place to the button beneath: at once, and also after the pointer has rested
-// there, since it was brought there for the button.
-TEST_F(SprachHinweisOpenbox, OpensWithoutTheFocusAndTheServerHandsClicksToTheButtonBeneath)
+// The notice takes its own room at the top of the window: no control of the window lies under
+// it, the window keeps its size, and the X server hands a click on "Start" to "Start". The
+// focus stays in the field the user types in.
+TEST_F(SprachHinweisOpenbox, TakesItsOwnRoomAndLeavesClicksAndTypingToTheWindow)
 {
-    PruefeFokusImFenster("after the notice opened");
-    EXPECT_FALSE(m_Hinweis->NimmtEingaben());
-    EXPECT_FALSE(m_Hinweis->btnOK->isEnabled());
-    BildschirmFoto(QStringLiteral("sprachhinweis-offen.png"));
+    ASSERT_TRUE(OeffneHinweis());
+    const QRect hinweis = ImFenster(m_Hinweis);
+    EXPECT_TRUE(Fenster().rect().contains(hinweis));
+    for (const QWidget* w : Fenster().findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == m_Hinweis || w->isAncestorOf(m_Hinweis) ||
+            m_Hinweis->isAncestorOf(w))
+            continue;
+        EXPECT_FALSE(ImFenster(w).intersects(hinweis))
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    EXPECT_EQ(Fenster().size(), m_GroesseOhneHinweis);
+    BildschirmFoto(QStringLiteral("sprachhinweis-leiste.png"));
 
-    ASSERT_TRUE(ZeigerNach(HinweisMitte()));
-    ASSERT_TRUE(LinksKlick());
-    ASSERT_TRUE(WarteBis([this] { return m_Werk->Klicks == 1; }))
-        << "the click at the notice's place did not reach the button beneath";
-    EXPECT_EQ(TFormSprachHinweis::Offen(), m_Hinweis.data());
-
-    // The pointer rests where the user clicked: the notice goes on letting clicks through.
-    EXPECT_FALSE(WarteBis([this] { return m_Hinweis->NimmtEingaben(); },
-                          3 * TFormSprachHinweis::ZuwendungMs))
-        << "resting after a click beneath made the notice take the next click";
-    ASSERT_TRUE(LinksKlick());
-    EXPECT_TRUE(WarteBis([this] { return m_Werk->Klicks == 2; }));
-    EXPECT_EQ(TFormSprachHinweis::Offen(), m_Hinweis.data());
-    PruefeFokusImFenster("after the clicks at the notice's place");
+    ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
+    EXPECT_TRUE(WarteBis([this] { return m_Werk->Eingabe->text() == QLatin1String("abc"); }))
+        << "typing did not reach the field: " << m_Werk->Eingabe->text().toStdString();
+    ASSERT_TRUE(KlickAuf(m_Werk->Start));
+    EXPECT_TRUE(WarteBis([this] { return m_Werk->Klicks == 1; }))
+        << "the click on \"Start\" did not reach it";
+    EXPECT_EQ(TFrameSprachHinweis::Offen(), m_Hinweis.data());
+    EXPECT_EQ(QApplication::activeWindow(), &Fenster());
+    EXPECT_EQ(XFokusFenster(), Fenster().winId());
 }
 
-// The user turns to the notice, the pointer coming onto it from outside and resting, and
-// closes it with "OK"; the button beneath gets nothing, the window keeps the focus.
-TEST_F(SprachHinweisOpenbox, UserClosesItWithOkAfterTurningToIt)
+// Closed with the mouse on "Schließen", or from the keyboard: Tab to "Schließen", then Space,
+// Enter or Escape. The window gets its room back; "Start" gets nothing.
+TEST_F(SprachHinweisOpenbox, ClosesByMouseAndByKeyboard)
 {
-    ASSERT_TRUE(ZeigerNach(OkMitte()));
-    ASSERT_TRUE(WarteBis([this] { return m_Hinweis->NimmtEingaben(); }))
-        << "the pointer resting on the notice did not make it take input";
-    EXPECT_TRUE(m_Hinweis->btnOK->isEnabled());
-    EXPECT_EQ(m_Hinweis->lblBedienung->text(), QStringLiteral("Mit \"OK\" schließen."));
-    BildschirmFoto(QStringLiteral("sprachhinweis-bereit.png"));
-
-    ASSERT_TRUE(LinksKlick());
-    EXPECT_TRUE(WarteBis([this] { return m_Hinweis.isNull(); })) << "\"OK\" did not close it";
-    EXPECT_EQ(TFormSprachHinweis::Offen(), nullptr);
-    EXPECT_EQ(m_Werk->Klicks, 0) << "the click on \"OK\" reached the button beneath";
-    PruefeFokusImFenster("after the notice closed");
+    const struct
+    {
+        const char* Name;
+        const char* Taste; // nullptr: the mouse
+    } faelle[] = {{"click", nullptr},
+                  {"Tab, Space", "space"},
+                  {"Tab, Enter", "Return"},
+                  {"Tab, Escape", "Escape"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        ASSERT_TRUE(OeffneHinweis());
+        if (!fall.Taste) {
+            ASSERT_TRUE(KlickAuf(m_Hinweis->btnSchliessen));
+        } else {
+            // The focus goes round the window's controls; Tab until it is on "Schließen".
+            for (int i = 0; i < 6 && !m_Hinweis->btnSchliessen->hasFocus(); ++i) {
+                const QWidget* vorher = QApplication::focusWidget();
+                ASSERT_TRUE(Taste("Tab"));
+                ASSERT_TRUE(WarteBis([vorher] { return QApplication::focusWidget() != vorher; }));
+            }
+            ASSERT_TRUE(m_Hinweis->btnSchliessen->hasFocus()) << "Tab never reached it";
+            ASSERT_TRUE(Taste(fall.Taste));
+        }
+        EXPECT_TRUE(WarteBis([this] { return m_Hinweis.isNull(); })) << "it did not close";
+        EXPECT_EQ(TFrameSprachHinweis::Offen(), nullptr);
+        EXPECT_TRUE(WarteBis([this] { return ImFenster(m_Werk->Eingabe) == m_EingabeOhneHinweis; }))
+            << "the room was not given back";
+        EXPECT_EQ(m_Werk->Klicks, 0);
+        EXPECT_EQ(QApplication::activeWindow(), &Fenster());
+    }
     BildschirmFoto(QStringLiteral("sprachhinweis-geschlossen.png"));
+}
+
+// At the first start the installer comes before the main window is shown: a notice then goes
+// into the hidden window and opens no window of its own; the installer keeps the focus and
+// takes its clicks, and the notice is there when the window shows.
+TEST_F(SprachHinweisOpenbox, NoticeBeforeTheWindowShowsLeavesTheInstallerAlone)
+{
+    Fenster().hide();
+    QDialog installer;
+    installer.setWindowTitle(QStringLiteral("Installation"));
+    auto* abbrechen = new QPushButton(QStringLiteral("Setup abbrechen"), &installer);
+    int abgebrochen = 0;
+    QObject::connect(abbrechen, &QPushButton::clicked, [&] { ++abgebrochen; });
+    (new QVBoxLayout(&installer))->addWidget(abbrechen);
+    installer.setModal(true);
+    installer.show();
+    ASSERT_TRUE(WarteAufXGroesse(&installer));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&installer));
+    const QWidgetList vorher = QApplication::topLevelWidgets();
+
+    m_Hinweis = TFrameSprachHinweis::Zeige(HinweisText);
+    ASSERT_FALSE(m_Hinweis.isNull());
+    QApplication::processEvents();
+    EXPECT_EQ(m_Hinweis->window(), &Fenster());
+    EXPECT_EQ(QApplication::topLevelWidgets(), vorher) << "the notice opened a window";
+    EXPECT_EQ(QApplication::activeWindow(), &installer);
+    ASSERT_TRUE(KlickAuf(abbrechen));
+    EXPECT_TRUE(WarteBis([&] { return abgebrochen == 1; }))
+        << "the click on \"Setup abbrechen\" did not reach it";
+    installer.close();
+
+    Fenster().show();
+    EXPECT_TRUE(WarteBis([this] { return m_Hinweis && m_Hinweis->isVisible(); }));
+    EXPECT_EQ(TFrameSprachHinweis::Offen(), m_Hinweis.data());
 }

@@ -1,6 +1,6 @@
 // Starting the speech engine against a speech-dispatcher that accepts the connection and never
 // answers (a daemon left over from a killed program): the window thread must stay free, the
-// failure comes as a notice that takes no click meant for the window, once per problem over
+// failure comes as a notice in the window's layout that covers no control, once per problem over
 // program starts that share the settings, and speech follows on its own when the daemon gives
 // up.
 #include "common/LogUmleitung.h"
@@ -9,10 +9,9 @@
 #include "core/URegHelper.h"
 #include "sound/USpeakEngine.h"
 #include "sound/USprachHinweis.h"
-#include "sound/ui/FoSprachHinweis.h"
+#include "sound/ui/FrSprachHinweis.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
@@ -22,7 +21,7 @@
 #include <QTest>
 #include <QTextToSpeech>
 #include <QTimer>
-#include <QWindow>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +161,32 @@ private:
     bool m_HatteAdresse = false;
 };
 
+// The window a user works in, laid out as the main window: the notice area at the top, a
+// button over all the rest. The notice must take its own room there, not lie over the button.
+struct TArbeitsFenster
+{
+    TArbeitsFenster()
+    {
+        Fenster.setGeometry(100, 100, 520, 400);
+        auto* layout = new QVBoxLayout(&Fenster);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        HinweisBereich = new QWidget(&Fenster);
+        (new QVBoxLayout(HinweisBereich))->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(HinweisBereich);
+        Knopf = new QPushButton(QStringLiteral("Serien Rennen"), &Fenster);
+        Knopf->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(Knopf, 1);
+        QObject::connect(Knopf, &QPushButton::clicked, [this] { ++Klicks; });
+        Fenster.show();
+        Fenster.activateWindow();
+    }
+    QWidget Fenster;
+    QWidget* HinweisBereich = nullptr;
+    QPushButton* Knopf = nullptr;
+    int Klicks = 0;
+};
+
 class SprachStart : public ::testing::Test
 {
 protected:
@@ -189,7 +214,8 @@ protected:
         ASSERT_EQ(RegHelper, nullptr) << "settings left behind by another test";
         ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
         m_Log = std::make_unique<TLogUmleitung>(m_Ordner.path());
-        InstalliereSprachHinweis();
+        m_Arbeit = std::make_unique<TArbeitsFenster>();
+        InstalliereSprachHinweis([this] { return m_Arbeit->HinweisBereich; });
     }
     QString SystemLog() const { return QString::fromUtf8(m_Log->SystemLog()); }
     QString GemerktesProblem() const
@@ -201,6 +227,8 @@ protected:
     QLocale m_AltesLocale;
     QTemporaryDir m_Ordner;
     std::unique_ptr<TLogUmleitung> m_Log;
+    // The window the notices go into.
+    std::unique_ptr<TArbeitsFenster> m_Arbeit;
 };
 
 // The boxes shown for the start (ZeigeFehler, recorded without a display).
@@ -211,63 +239,10 @@ int AnzahlSpeechApiFehler()
                              [](const QString& t) { return t.startsWith(SpeechApiFehler); }));
 }
 
-// The window the window system hands a mouse event at `global` to: the topmost shown window
-// there that takes input. One transparent for input (under X11 a window with an empty input
-// shape) lets the event through to the one beneath; windows that stay on top lie above the
-// others, and among equals the later one lies above.
-QWindow* FensterUnterZeiger(const QPoint& global)
+QRect GlobalesRechteck(const QWidget* w)
 {
-    const QWindowList alle = QGuiApplication::topLevelWindows();
-    for (const bool obenBleibend : {true, false}) {
-        for (auto it = alle.crbegin(); it != alle.crend(); ++it) {
-            QWindow* w = *it;
-            if (!w->isVisible() || w->flags().testFlag(Qt::WindowTransparentForInput) ||
-                w->flags().testFlag(Qt::WindowStaysOnTopHint) != obenBleibend)
-                continue;
-            if (w->geometry().contains(global))
-                return w;
-        }
-    }
-    return nullptr;
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
-
-void MausBewegungAn(const QPoint& global)
-{
-    if (QWindow* w = FensterUnterZeiger(global))
-        QTest::mouseMove(w, w->mapFromGlobal(global));
-}
-
-// A left click at `global` where the window system delivers it; the window it went to.
-QWindow* MausKlickAn(const QPoint& global)
-{
-    QWindow* w = FensterUnterZeiger(global);
-    if (w)
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(global));
-    return w;
-}
-
-QPoint HinweisMitte(const TFormSprachHinweis& hinweis)
-{
-    return hinweis.frameGeometry().center();
-}
-
-// The window a user works in: one button over all of it, so that wherever the notice opens
-// on it, a button lies beneath.
-struct TArbeitsFenster
-{
-    TArbeitsFenster()
-    {
-        Fenster.setGeometry(100, 100, 520, 400);
-        Knopf = new QPushButton(QStringLiteral("Serien Rennen"), &Fenster);
-        Knopf->setGeometry(0, 0, 520, 400);
-        QObject::connect(Knopf, &QPushButton::clicked, [this] { ++Klicks; });
-        Fenster.show();
-        Fenster.activateWindow();
-    }
-    QWidget Fenster;
-    QPushButton* Knopf = nullptr;
-    int Klicks = 0;
-};
 
 } // namespace
 
@@ -345,10 +320,10 @@ TEST_F(SprachStart, EngineFreedWhileTheDaemonKeepsSilentLeavesItsThreadBehind)
     EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
 }
 
-TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeTakesNoClick)
+TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeCoversNoControl)
 {
     WieImProgramm();
-    TArbeitsFenster a;
+    TArbeitsFenster& a = *m_Arbeit;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&a.Fenster));
 
     // The window thread's loop: a tick every 5 ms, the longest gap between two ticks, and the
@@ -376,49 +351,38 @@ TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeTak
     EXPECT_TRUE(WarteBis([&ticksWaehrendStart] { return ticksWaehrendStart >= 20; }, 10000))
         << "the window's loop stood still while the engine started";
 
-    // The notice opens while the user works; a click at its place in the moment it opens
-    // goes to the button beneath.
-    ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000))
+    // The notice opens in the window's notice area while the user works: the button gives it
+    // room, and a click on the button still reaches it.
+    ASSERT_TRUE(WarteBis([] { return TFrameSprachHinweis::Offen() != nullptr; }, 20000))
         << "the start's failure was not reported";
-    // Watched, not held: "OK" deletes the notice, and the click that presses it already lets
-    // the deferred deletion run.
-    const QPointer<TFormSprachHinweis> hinweis = TFormSprachHinweis::Offen();
-    const QPoint mitte = HinweisMitte(*hinweis);
-    ASSERT_TRUE(a.Fenster.geometry().contains(mitte)) << "the notice opens on the window";
-    EXPECT_EQ(MausKlickAn(mitte), a.Fenster.windowHandle());
+    // Watched, not held: "Schließen" deletes the notice.
+    const QPointer<TFrameSprachHinweis> hinweis = TFrameSprachHinweis::Offen();
+    EXPECT_EQ(hinweis->window(), &a.Fenster);
+    ASSERT_TRUE(WarteBis([&] { return hinweis->isVisible() && hinweis->height() > 0; }));
+    QApplication::processEvents();
+    EXPECT_FALSE(GlobalesRechteck(hinweis).intersects(GlobalesRechteck(a.Knopf)))
+        << "the notice lies over the button";
+    EXPECT_TRUE(a.Fenster.rect().contains(QRect(hinweis->mapTo(&a.Fenster, QPoint()),
+                                                 hinweis->size())));
+    QTest::mouseClick(a.Knopf, Qt::LeftButton);
     EXPECT_EQ(a.Klicks, 1);
-    // And so do the clicks after it, while the user keeps working.
-    for (int i = 0; i < 5; ++i)
-        MausKlickAn(mitte + QPoint(i, 0));
-    EXPECT_EQ(a.Klicks, 6);
-    EXPECT_EQ(TFormSprachHinweis::Offen(), hinweis.data());
-    EXPECT_FALSE(hinweis->NimmtEingaben());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(QApplication::activeWindow(), &a.Fenster) << "the notice took the focus";
+    EXPECT_EQ(QApplication::activeWindow(), &a.Fenster);
+    EXPECT_FALSE(hinweis->isAncestorOf(QApplication::focusWidget())) << "the notice took the focus";
     EXPECT_EQ(hinweis->lblText->text(),
               SpeechApiFehler +
                   QStringLiteral("\nGrund: Der Sprachdienst (speech-dispatcher) antwortet nicht"));
     EXPECT_EQ(AnzahlSpeechApiFehler(), 0) << "a box came besides the notice";
     EXPECT_TRUE(engine.StartLaeuft());
     EXPECT_TRUE(SystemLog().contains(QStringLiteral("speechd antwortet nach 300 ms nicht")));
-    const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
-    if (!ordner.isEmpty())
-        a.Fenster.screen()->grabWindow(0).save(
-            QDir(QString::fromLocal8Bit(ordner)).filePath(QStringLiteral("sprachhinweis.png")));
 
-    // The user turns to it: the pointer comes onto it from outside and rests; then "OK"
-    // closes it, and the button beneath gets nothing.
-    MausBewegungAn(a.Fenster.geometry().topLeft() + QPoint(10, 10));
-    MausBewegungAn(mitte);
-    ASSERT_TRUE(WarteBis([&hinweis] { return hinweis && hinweis->NimmtEingaben(); }, 10000));
-    const QPoint ok = hinweis->btnOK->mapToGlobal(hinweis->btnOK->rect().center());
-    QWindow* const hinweisFenster = hinweis->windowHandle();
-    ASSERT_NE(hinweisFenster, nullptr);
-    EXPECT_EQ(MausKlickAn(ok), hinweisFenster);
-    EXPECT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() == nullptr; }, 5000));
+    // "Schließen" closes it and gives the room back to the button.
+    QTest::mouseClick(hinweis->btnSchliessen, Qt::LeftButton);
+    EXPECT_EQ(TFrameSprachHinweis::Offen(), nullptr);
     EXPECT_TRUE(WarteBis([&hinweis] { return hinweis.isNull(); }, 5000))
         << "the closed notice stays in memory";
-    EXPECT_EQ(a.Klicks, 6);
+    EXPECT_TRUE(WarteBis([&a] { return a.Knopf->geometry() == a.Fenster.rect(); }));
+    EXPECT_EQ(a.Klicks, 1);
     takt.stop();
     std::printf("[ Messung ] Start neben einem stummen Sprachdienst: längste Pause der "
                 "Ereignisschleife %lld ms\n",
@@ -441,17 +405,17 @@ TEST_F(SprachStart, AHungServiceIsReportedOnceOverStartsAndAgainAfterSpeechWorke
     {
         TSpeakEngine erster;
         ASSERT_TRUE(starte(erster));
-        ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000));
+        ASSERT_TRUE(WarteBis([] { return TFrameSprachHinweis::Offen() != nullptr; }, 20000));
         EXPECT_TRUE(GemerktesProblem().startsWith(SpeechApiFehler));
         EntferneSprachHinweis(); // the program ends
     }
-    InstalliereSprachHinweis();
+    InstalliereSprachHinweis([this] { return m_Arbeit->HinweisBereich; });
     {
         TSpeakEngine zweiter;
         ASSERT_TRUE(starte(zweiter));
         ASSERT_TRUE(WarteBis([&] { return SystemLog().contains(nichtErneut); }, 20000));
         WarteBis([] { return false; }, 200);
-        EXPECT_EQ(TFormSprachHinweis::Offen(), nullptr) << "reported at the second start again";
+        EXPECT_EQ(TFrameSprachHinweis::Offen(), nullptr) << "reported at the second start again";
         EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
 
         // The daemon answers at last: speech works, the problem is forgotten.
@@ -464,7 +428,7 @@ TEST_F(SprachStart, AHungServiceIsReportedOnceOverStartsAndAgainAfterSpeechWorke
     ASSERT_TRUE(wiederStumm.Starte());
     TSpeakEngine dritter;
     ASSERT_TRUE(starte(dritter));
-    EXPECT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000));
+    EXPECT_TRUE(WarteBis([] { return TFrameSprachHinweis::Offen() != nullptr; }, 20000));
     EXPECT_EQ(SystemLog().count(nichtErneut), 1);
 }
 
@@ -480,8 +444,8 @@ TEST_F(SprachStart, ReasonOfAFailedStartIsSaidInGermanAndLoggedAsGiven)
     ASSERT_TRUE(engine.Init(0));
     ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 10000));
     Dienst.Schliesse();
-    ASSERT_TRUE(WarteBis([] { return TFormSprachHinweis::Offen() != nullptr; }, 20000));
-    EXPECT_EQ(TFormSprachHinweis::Offen()->lblText->text(),
+    ASSERT_TRUE(WarteBis([] { return TFrameSprachHinweis::Offen() != nullptr; }, 20000));
+    EXPECT_EQ(TFrameSprachHinweis::Offen()->lblText->text(),
               SpeechApiFehler + QStringLiteral("\nGrund: Der Sprachdienst (speech-dispatcher) hat "
                                                "kein Ausgabemodul"));
     EXPECT_TRUE(SystemLog().contains(

@@ -133,6 +133,14 @@ void TFormMain::BaueFenster()
         sSep[i]->setObjectName(QStringLiteral("sSep%1").arg(i + 1));
     }
 
+    // Notices that must not cover a control (the speech notice) take their own room here,
+    // above the centre; empty, it takes none.
+    m_HinweisBereich = new QWidget(zentral);
+    m_HinweisBereich->setObjectName(QStringLiteral("HinweisBereich"));
+    auto* hinweise = new QVBoxLayout(m_HinweisBereich);
+    hinweise->setContentsMargins(0, 0, 0, 0);
+    hinweise->setSpacing(0);
+
     m_ClientBereich = new QWidget(zentral);
     m_ClientBereich->setObjectName(QStringLiteral("ClientBereich"));
     m_Stapel = new QStackedLayout(m_ClientBereich);
@@ -171,18 +179,23 @@ void TFormMain::LegeHauptknoepfeAus(bool rechts)
         new QBoxLayout(rechts ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, zentral);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The notices above the centre, in the centre's column.
+    auto* spalte = new QVBoxLayout;
+    spalte->setSpacing(0);
+    spalte->addWidget(m_HinweisBereich);
+    spalte->addWidget(m_ClientBereich, 1);
     if (rechts) {
         sCoolBar1->setMinimumHeight(0);
         sCoolBar1->setMaximumHeight(QWIDGETSIZE_MAX);
         sCoolBar1->setFixedWidth(110);
-        layout->addWidget(m_ClientBereich, 1);
+        layout->addLayout(spalte, 1);
         layout->addWidget(sCoolBar1);
     } else {
         sCoolBar1->setMinimumWidth(0);
         sCoolBar1->setMaximumWidth(QWIDGETSIZE_MAX);
         sCoolBar1->setFixedHeight(70);
         layout->addWidget(sCoolBar1);
-        layout->addWidget(m_ClientBereich, 1);
+        layout->addLayout(spalte, 1);
     }
     // Two caption lines beside the 32-pixel icon: the content fits the 58-pixel high buttons of
     // the top bar as well as the stacked buttons on the right.

@@ -62,6 +62,10 @@ public:
     // The first showing restores the placement (and the maximised state) first.
     void setVisible(bool visible) override;
 
+    // The place of notices that take their own room above the centre instead of covering a
+    // control (a widget with a vertical box layout; a notice adds itself to it).
+    QWidget* HinweisBereich() const { return m_HinweisBereich; }
+
     // Lays the six main buttons out on the right (true) or at the top.
     void LegeHauptknoepfeAus(bool rechts);
     bool HauptmenueRechts() const;
@@ -168,6 +172,7 @@ private:
     bool m_DokumenteOffen = false;
     bool m_HauptmenueRechts = false;
     QShortcut* m_HotKey = nullptr;
+    QWidget* m_HinweisBereich = nullptr;
     QWidget* m_ClientBereich = nullptr;
     QStackedLayout* m_Stapel = nullptr;
     QWidget* m_AktuellesCenter = nullptr;

@@ -141,6 +141,26 @@ void TLwPictureComboBox::ZeichneEintrag(QPainter& p, const QRect& r, int index,
     p.restore();
 }
 
+int TLwPictureComboBox::NoetigeBreite(int index) const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect feld =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    int breite = width() - feld.width() + QFontMetrics(font()).horizontalAdvance(itemText(index));
+    bool ok = false;
+    const int bild = index >= 0 && index < ItemsBildIndex.size()
+                         ? ItemsBildIndex.at(index).toInt(&ok)
+                         : -1;
+    if (m_ImageList && ok && bild >= 0 && bild < m_ImageList->size()) {
+        // Read now if it was not yet: it is drawn beside the text.
+        if (BildLaden && m_ImageList->at(bild).isNull())
+            BildLaden(bild);
+        breite += m_ImageList->at(bild).width() + 4;
+    }
+    return breite;
+}
+
 void TLwPictureComboBox::paintEvent(QPaintEvent*)
 {
     QStylePainter p(this);

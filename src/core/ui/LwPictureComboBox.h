@@ -63,6 +63,9 @@ public:
 
     // Draws entry index into the rectangle (both the list and the box use this).
     void ZeichneEintrag(QPainter& p, const QRect& r, int index, bool ausgewaehlt) const;
+    // The box's width that shows entry index whole: its picture, the gap and the text in the
+    // edit field, with the box's frame and arrow around it.
+    int NoetigeBreite(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/ListenAnsicht.h"
 #include "datacenter/UKategorieZahlen.h"
 #include "datacenter/ui/ListenBildModell.h"
 #include "scripting/UAddOnRBSManager.h"
@@ -61,6 +62,13 @@ public:
     explicit TListenBaum(const TFrameControlCenter* frame) : m_Frame(frame) {}
 
 protected:
+    void resizeEvent(QResizeEvent* ereignis) override
+    {
+        QTreeWidget::resizeEvent(ereignis);
+        // A wider list gives names that are cut the room.
+        GibSpaltenFreienPlatz(this);
+    }
+
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& zeilen) const override
     {
         QMimeData* daten = QTreeWidget::mimeData(zeilen);

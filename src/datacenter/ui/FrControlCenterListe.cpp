@@ -6,6 +6,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/ListenAnsicht.h"
 #include "datacenter/UControlCenterListen.h"
 #include "datacenter/UKategorieFilter.h"
 #include "datacenter/ui/FrControlCenter.h"
@@ -113,6 +114,7 @@ void TFrameControlCenter::ZeigeListe(const TControlInfo& info)
     m_DruckItem.Pfad = DruckPfad(info.ID, m_Kategorien);
     m_DruckItem.Typ = info.Typ;
     FuelleZeilen(info);
+    GibSpaltenFreienPlatz(lv);
     SetzeBilder();
     lv->setUpdatesEnabled(true);
     lvBilder->setUpdatesEnabled(true);

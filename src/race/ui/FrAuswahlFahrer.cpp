@@ -4,6 +4,7 @@
 #include "core/UDBCacheFavoriten.h"
 #include "core/ULkData.h"
 #include "core/ULkTimerData.h"
+#include "core/ui/LwPictureComboBox.h"
 #include "core/ui/USystemFenster.h"
 #include "race/UAuswahlFahrer.h"
 #include "race/ui/FoStarterFeldWizard.h"
@@ -67,6 +68,11 @@ TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
         auto* zeile = new TFrameAuswahlOneFahrer(n, this);
         zeile->hide();
         zeile->KodeGeaendert = [this] { PruefeDoppelteKodes(); };
+        // A name chosen may need room the other column can give.
+        for (QComboBox* namen : {static_cast<QComboBox*>(zeile->cbFahrer),
+                                 static_cast<QComboBox*>(zeile->cbFahrzeug)})
+            connect(namen, &QComboBox::currentIndexChanged, this,
+                    [this] { AnordneZeilen(); });
         Zeilen[static_cast<std::size_t>(n)] = zeile;
         SpurEintrag[static_cast<std::size_t>(n)] = n;
     }
@@ -318,15 +324,40 @@ void TFrameAuswahlFahrer::LadeFahrzeugListe(bool behalten)
 
 void TFrameAuswahlFahrer::AnordneZeilen()
 {
-    // The name columns at their set widths, or given way in proportion when the frame is
-    // narrower than that (never below MindestNamenBreite).
+    // The name columns share the room the frame has for them in proportion to their set
+    // widths: given way when it is narrower than that (never below MindestNamenBreite), and
+    // grown into it when it is wider (up to twice the set widths), so that long names are not
+    // cut beside empty room.
     int fahrer = m_FahrerBreite, fahrzeug = m_FahrzeugBreite;
-    const int frei = width() - 2 * ZeilenLinks - FesteZeilenBreite();
-    if (frei < fahrer + fahrzeug) {
-        const int summe = fahrer + fahrzeug;
-        fahrer = std::max(std::min(m_FahrerBreite, MindestNamenBreite), fahrer * frei / summe);
-        fahrzeug = std::max(std::min(m_FahrzeugBreite, MindestNamenBreite), frei - fahrer);
+    const int summe = fahrer + fahrzeug;
+    const int frei = std::min(width() - 2 * ZeilenLinks - FesteZeilenBreite(), 2 * summe);
+    const int fahrerMin = std::min(m_FahrerBreite, MindestNamenBreite);
+    const int fahrzeugMin = std::min(m_FahrzeugBreite, MindestNamenBreite);
+    if (frei != summe) {
+        fahrer = std::max(fahrerMin, fahrer * frei / summe);
+        fahrzeug = std::max(fahrzeugMin, frei - fahrer);
     }
+    // A column whose chosen names are cut takes what the other does not need for its own.
+    const auto bedarf = [this](TLwPictureComboBox* TFrameAuswahlOneFahrer::*spalte) {
+        int b = 0;
+        for (int n = 1; n <= 8; ++n)
+            if (const TFrameAuswahlOneFahrer* z = Zeile(n); !z->isHidden()) {
+                const TLwPictureComboBox* combo = z->*spalte;
+                b = std::max(b, combo->NoetigeBreite(combo->currentIndex()));
+            }
+        return b;
+    };
+    const int fahrerBedarf = bedarf(&TFrameAuswahlOneFahrer::cbFahrer);
+    const int fahrzeugBedarf = bedarf(&TFrameAuswahlOneFahrer::cbFahrzeug);
+    const auto gib = [](int& nehmer, int nehmerBedarf, int& geber, int geberBedarf, int geberMin) {
+        const int abgabe = std::min(nehmerBedarf - nehmer, geber - std::max(geberBedarf, geberMin));
+        if (abgabe > 0) {
+            nehmer += abgabe;
+            geber -= abgabe;
+        }
+    };
+    gib(fahrer, fahrerBedarf, fahrzeug, fahrzeugBedarf, fahrzeugMin);
+    gib(fahrzeug, fahrzeugBedarf, fahrer, fahrerBedarf, fahrerMin);
     const int hoehe = ZeilenHoehe();
     for (int n = 1; n <= 8; ++n) {
         TFrameAuswahlOneFahrer* z = Zeile(n);

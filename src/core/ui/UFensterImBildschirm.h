@@ -1,0 +1,35 @@
+// Windows that fit the screen: every framed top-level window (main window, dialogs, the
+// designer, message boxes) opens with its frame inside the available area of its screen (the
+// screen less panels and docks, QScreen::availableGeometry). A window designed larger than a
+// small screen (1024 x 768) is made smaller, down to its minimum size; one whose frame would
+// reach beyond an edge is moved in. Nothing else changes: a window that fits keeps its place
+// and size, and so does one the user moves or sizes after it opened.
+//
+// The frame's size is known only once the window manager has framed the window: a window that
+// has not been shown yet is fitted with the frame of the last window framed (the window manager
+// frames its windows alike; before the first one a generous guess), and once its own frame is
+// known it is fitted again with it, from the place and size it opened with. Maximised, full-screen and minimised windows, and frameless ones (race screens, tool
+// tips, the splash window) are the window manager's or their own business and left alone.
+//
+// InstalliereFensterImBildschirm (program start) fits every window from then on, through an
+// application-wide event filter; EntferneFensterImBildschirm ends that.
+//
+// Window thread only.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Where the client area `client` of a window with the frame margins `rahmen` and the least
+// client size `minimum` goes on the available area `feld`: its size cut so that client and
+// frame fit the area (never below minimum), then moved up and left as far as the frame reaches
+// beyond the bottom and right edges, and down and right to the area's top and left edges. A
+// window whose frame lies inside the area keeps its rectangle.
+QRect PasseInsFeld(const QRect& client, const QMargins& rahmen, const QSize& minimum,
+                   const QRect& feld);
+
+void InstalliereFensterImBildschirm();
+void EntferneFensterImBildschirm();
