@@ -84,6 +84,8 @@ TCarreraCuZyklus::TCarreraCuZyklus(TCarreraCu& cu, TDevice& device,
         m_ZeitnahmeTyp = GlobalData->RunTime.ZeitQuelle;
     m_Tank.fill(15);
     m_TankVorher.fill(15);
+    m_EreignisCodes.resize(1024);
+    m_KernelEreignisse.resize(1024 + CU_MAX_CODES);
 }
 
 void TCarreraCuZyklus::Schlafe(int ms)
@@ -277,6 +279,11 @@ void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
                       .arg(m_RennUhr.AnzahlGehalten())
                       .arg(abfrage.Ereignis.Fahrzeug));
     m_AnzahlEreignisse = m_RennUhr.AnzahlGestempelt();
+    // A held queue laid at once may be longer than any before.
+    if (m_EreignisCodes.size() < std::size_t(m_AnzahlEreignisse)) {
+        m_EreignisCodes.resize(std::size_t(m_AnzahlEreignisse));
+        m_KernelEreignisse.resize(std::size_t(m_AnzahlEreignisse) + CU_MAX_CODES);
+    }
     for (int i = 0; i < m_AnzahlEreignisse; ++i) {
         const TCuRennUhr::tEreignis& e = m_RennUhr.Gestempelt(i);
         if (CuLog()) {

@@ -5,8 +5,9 @@
 //
 // Each timer event is stamped on the unit's timer, so that lap times are the unit's own time
 // differences, while the race clock (the kernel's Jetzt) never goes back and never runs ahead
-// of the PC's millisecond counter (TCuRennUhr, shared with the lap-counter thread). Events on
-// a timer that went back wait until the unit hands one over as it happens; a cycle then runs
+// of the PC's millisecond counter (TCuRennUhr, shared with the lap-counter thread). Cars the
+// unit timed in one millisecond or queued out of order keep their own timers; events on a
+// timer that restarted wait until the unit hands one over as it happens; a cycle then runs
 // one kernel cycle for each of them.
 //
 // Threads and locks: TCarreraCuZyklus belongs to the thread that runs it (the Control Unit
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 class TCarreraCu;
 class TDevice;
@@ -110,12 +112,11 @@ private:
     // This cycle.
     bool m_AlleWerteJetzt = false;
     // The kernel codes of the events the clock stamped in this cycle.
-    std::array<uint8_t, TCuRennUhr::HalteHoechstens + 1> m_EreignisCodes{};
+    std::vector<uint8_t> m_EreignisCodes;
     int m_AnzahlEreignisse = 0;
     std::array<int, CU_MAX_CODES> m_Codes{};
     int m_AnzahlCodes = 0;
-    std::array<TKernelEreignis, TCuRennUhr::HalteHoechstens + 1 + CU_MAX_CODES>
-        m_KernelEreignisse{};
+    std::vector<TKernelEreignis> m_KernelEreignisse;
 
     // From the status answers.
     std::array<int, 9> m_Tank{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
@@ -43,20 +44,28 @@ TCuRennUhr::TCuRennUhr(std::function<int64_t()> pcUhr)
     : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_SteadyMs))
 {
     m_ZaehlerStart = m_PcUhr();
+    // A queue of a few minutes' passes is laid without growing in the race.
+    m_Gehalten.reserve(1024);
+    m_Linien.reserve(16);
+    m_Versaetze.reserve(16);
+    m_Gestempelt.reserve(1024);
 }
 
 void TCuRennUhr::Neustart()
 {
     m_ZaehlerStart = m_PcUhr();
     m_Zeit = 0;
-    m_ZaehlerBasis = 0;
     m_Erstes = true;
+    m_Versatz = 0;
+    m_HoechsterTimer = 0;
+    m_HoechsterStempel = INT64_MIN;
+    m_Lage = 0;
     m_LeerDavor = false;
     m_LeerJetzt = false;
-    m_AnzahlGehalten = 0;
     m_LeerSeit = -1;
-    m_AnzahlGestempelt = 0;
-    m_NeueBasis = false;
+    m_Linien.clear();
+    m_Gehalten.clear();
+    m_Gestempelt.clear();
 }
 
 int64_t TCuRennUhr::MsZaehler() const
@@ -64,125 +73,118 @@ int64_t TCuRennUhr::MsZaehler() const
     return m_PcUhr() - m_ZaehlerStart;
 }
 
+int64_t TCuRennUhr::Uhr(int64_t pc) const
+{
+    // Where the stamps say the PC is, never ahead of the PC itself.
+    return std::min(pc + m_Lage, pc);
+}
+
 int32_t TCuRennUhr::EreignisZeit() const
 {
-    return m_AnzahlGestempelt > 0 ? m_Gestempelt[std::size_t(m_AnzahlGestempelt - 1)].Stempel
-                                  : m_Zeit;
+    return m_Gestempelt.empty() ? m_Zeit : m_Gestempelt.back().Stempel;
 }
 
 void TCuRennUhr::Weiter(int64_t d)
 {
-    m_Zeit = std::max(m_Zeit, CU_AufInt32(d + m_ZaehlerBasis));
-    m_AnzahlGestempelt = 0;
+    m_Zeit = std::max(m_Zeit, CU_AufInt32(Uhr(d)));
+    m_Gestempelt.clear();
     m_LeerDavor = m_LeerJetzt;
+    m_LeerDavorPc = m_LeerJetztPc;
     m_LeerJetzt = false;
-    if (m_AnzahlGehalten > 0 && m_LeerSeit >= 0 && m_PcUhr() - m_LeerSeit >= HalteNachLeerMs)
-        Gebe();
-    NeueBasis();
+    if (!m_Gehalten.empty() && m_LeerSeit >= 0 && MsZaehler() - m_LeerSeit >= HalteLeerHoechstensMs)
+        Lege();
 }
 
 void TCuRennUhr::NichtsAnstehend()
 {
+    const int64_t pc = MsZaehler();
     m_LeerJetzt = true;
-    if (m_AnzahlGehalten > 0 && m_LeerSeit < 0)
-        m_LeerSeit = m_PcUhr();
-}
-
-int64_t TCuRennUhr::Lesestelle(int64_t pc) const
-{
-    // The stamp line with the PC's counter carrying on from the last stamp, or the clock when
-    // that lies further on (a late event's stamp lies behind it).
-    const int64_t uhr = pc - m_ZaehlerStart + m_ZaehlerBasis;
-    return std::max(int64_t(m_Stempel) + (pc - m_StempelPc), uhr);
+    m_LeerJetztPc = pc;
+    if (!m_Gehalten.empty() && m_LeerSeit < 0)
+        m_LeerSeit = pc;
 }
 
 void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 {
-    StempleOderHalte(timer, nummer, gruppe);
-    NeueBasis();
-}
-
-void TCuRennUhr::StempleOderHalte(uint32_t timer, int nummer, int gruppe)
-{
-    const int64_t pc = m_PcUhr();
-    // Read right after a poll that found the queue empty: it happened within the last period.
-    const bool aktuell = m_LeerDavor;
+    const int64_t pc = MsZaehler();
+    const int64_t t = timer;
     if (m_Erstes) {
         m_Erstes = false;
-        Stemple(int64_t(m_Zeit) + 10, tStempel::ErstesEreignis, timer, nummer, gruppe, pc);
+        const int64_t s = int64_t(m_Zeit) + 10;
+        m_Versatz = s - t;
+        m_HoechsterTimer = t;
+        m_Lage = s - pc;
+        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe);
         return;
     }
-    if (m_AnzahlGehalten > 0) {
-        if (timer > m_Gehalten[std::size_t(m_AnzahlGehalten - 1)].Timer) {
-            Halte(timer, nummer, gruppe, pc, aktuell);
-            return;
-        }
-        // Back again within the hold: the held line gets what is known of it so far.
-        Gebe();
-    }
-    if (timer > m_Timer) {
-        Stemple(int64_t(m_Stempel) + (timer - m_Timer), tStempel::FolgtTimer, timer, nummer, gruppe,
-                pc);
+    const bool halten = !m_Gehalten.empty();
+    const int64_t hoechster = halten ? m_Linien.back().HoechsterTimer : m_HoechsterTimer;
+    const bool gleicheLinie = t > hoechster - UmordnungMs;
+    if (!halten && gleicheLinie) {
+        const int64_t s = m_Versatz + t;
+        m_HoechsterTimer = std::max(m_HoechsterTimer, t);
+        m_Lage = std::max(m_Lage, s - pc);
+        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe);
         return;
     }
-    // The device was switched on after the previous event, so its timer's new line starts no
-    // earlier than the previous stamp plus the timer, and no later than where it was read.
-    const int64_t gelesen = Lesestelle(pc);
-    m_Untergrenze = std::min(int64_t(m_Stempel) + std::max<uint32_t>(timer, 1), gelesen);
+    if (!gleicheLinie)
+        m_Linien.push_back({t, INT64_MAX, INT64_MIN});
+    tLinie& linie = m_Linien.back();
+    linie.HoechsterTimer = std::max(linie.HoechsterTimer, t);
+    linie.Oben = std::min(linie.Oben, pc - t);
+    // Read right after a poll that found the queue empty: it happened since that poll.
+    const bool aktuell = m_LeerDavor;
+    if (aktuell)
+        linie.Unten = std::max(linie.Unten, m_LeerDavorPc - t);
+    m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1});
     m_LeerSeit = -1;
-    Halte(timer, nummer, gruppe, pc, aktuell);
+    if (aktuell)
+        Lege();
 }
 
-void TCuRennUhr::Halte(uint32_t timer, int nummer, int gruppe, int64_t pc, bool aktuell)
+void TCuRennUhr::Lege()
 {
-    const int64_t abstand =
-        m_AnzahlGehalten == 0 ? 0 : m_Gehalten[0].Abstand + int64_t(timer - m_Gehalten[0].Timer);
-    m_Gehalten[std::size_t(m_AnzahlGehalten++)] = {timer,   nummer,         gruppe,
-                                                   abstand, Lesestelle(pc), pc};
-    if (aktuell || m_AnzahlGehalten >= HalteHoechstens)
-        Gebe();
-}
-
-void TCuRennUhr::Gebe()
-{
-    int64_t anfang = INT64_MAX;
-    for (int i = 0; i < m_AnzahlGehalten; ++i) {
-        const tGehalten& h = m_Gehalten[std::size_t(i)];
-        anfang = std::min(anfang, h.Gelesen - h.Abstand);
+    const std::size_t n = m_Linien.size();
+    m_Versaetze.resize(n);
+    // From the newest line back: each line as late as its readings allow (the newest between
+    // both bounds when an event read as it happens gave the lower one), and its last event
+    // before the next line's switch-on.
+    for (std::size_t i = n; i-- > 0;) {
+        const tLinie& l = m_Linien[i];
+        int64_t o =
+            l.Unten != INT64_MIN && l.Unten <= l.Oben ? l.Unten + (l.Oben - l.Unten) / 2 : l.Oben;
+        o += m_Lage;
+        if (i + 1 < n)
+            o = std::min(o, m_Versaetze[i + 1] - l.HoechsterTimer - 1);
+        m_Versaetze[i] = o;
     }
-    anfang = std::max(anfang, m_Untergrenze);
-    const int n = m_AnzahlGehalten;
-    m_AnzahlGehalten = 0;
+    // From the oldest on: each line switched on (its timer at 0) after the last event before
+    // it, so no lap across a restart is zero or negative.
+    int64_t ende = m_HoechsterStempel;
+    for (std::size_t i = 0; i < n; ++i) {
+        m_Versaetze[i] = std::max(m_Versaetze[i], ende + 1);
+        ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
+    }
+    std::size_t linie = SIZE_MAX;
+    for (const tGehalten& g : m_Gehalten) {
+        Stemple(m_Versaetze[g.Linie] + int64_t(g.Timer),
+                g.Linie != linie ? tStempel::TimerZurueck : tStempel::FolgtTimer, g.Timer, g.Nummer,
+                g.Gruppe);
+        linie = g.Linie;
+    }
+    m_Versatz = m_Versaetze[n - 1];
+    m_HoechsterTimer = m_Linien[n - 1].HoechsterTimer;
+    m_Gehalten.clear();
+    m_Linien.clear();
     m_LeerSeit = -1;
-    for (int i = 0; i < n; ++i) {
-        const tGehalten& h = m_Gehalten[std::size_t(i)];
-        Stemple(anfang + h.Abstand, i == 0 ? tStempel::TimerZurueck : tStempel::FolgtTimer, h.Timer,
-                h.Nummer, h.Gruppe, h.Pc);
-    }
 }
 
-void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
-                         int64_t pc)
+void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe)
 {
     const int32_t s = CU_AufInt32(stempel);
-    m_Stempel = s;
-    m_Timer = timer;
-    m_StempelPc = pc;
-    if (m_AnzahlGestempelt < int(m_Gestempelt.size()))
-        m_Gestempelt[std::size_t(m_AnzahlGestempelt++)] = {s, art, timer, nummer, gruppe};
-    const int32_t uhr = CU_AufInt32(MsZaehler() + m_ZaehlerBasis);
-    m_Zeit = std::max(m_Zeit, std::min(s, uhr));
-    m_NeueBasis = true;
-}
-
-void TCuRennUhr::NeueBasis()
-{
-    // Once per cycle with stamps: the PC's counter restarts where the clock stands.
-    if (!m_NeueBasis)
-        return;
-    m_NeueBasis = false;
-    m_ZaehlerStart = m_PcUhr();
-    m_ZaehlerBasis = m_Zeit;
+    m_Gestempelt.push_back({s, art, timer, nummer, gruppe});
+    m_HoechsterStempel = std::max(m_HoechsterStempel, stempel);
+    m_Zeit = std::max(m_Zeit, std::min(s, CU_AufInt32(Uhr(MsZaehler()))));
 }
 
 TCuZyklusThread::TCuZyklusThread(QString name, std::function<void()> start,

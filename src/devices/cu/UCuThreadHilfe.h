@@ -8,9 +8,11 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 // Milliseconds of the monotonic clock.
 int64_t CU_SteadyMs();
@@ -38,29 +40,31 @@ private:
 
 // The race clock of a cycle that times the race by a device's own timer (the Control Unit's
 // or the lap counter's). Each event is stamped on the device's timer, so that lap times are
-// the device's own differences: the first event after the start 10 ms after the clock, later
-// ones the previous stamp plus the timer's advance. Between events the clock runs on the PC's
-// millisecond counter from where it stood.
+// the device's own differences: a stamp line is an offset that, added to the timer, gives the
+// stamp. The first event after the start lies 10 ms after the clock; later events on the same
+// line are the offset plus their own timer. A timer equal to the highest one of its line, or
+// below it by less than UmordnungMs, is a pass of the same line: two cars the device timed in
+// one millisecond, or queued in another order than they passed.
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
-// counter: with an event it becomes the larger of the clock and the smaller of the stamp and
-// the PC's time. So an event the device hands over late (its queue after a silent line) keeps
-// its older stamp for its lap while the clock holds.
+// counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
+// an event read at the PC's time p happened no later than p, so the largest "stamp minus
+// reading" seen tells how the stamp line lies against the PC. So a late event (a queue after
+// a silent line) keeps its older stamp for its lap while the clock holds, and the clock loses
+// nothing to it.
 //
-// An event whose timer went back (the device was switched off and on) starts a new stamp
-// line, which must not lie below the previous stamp nor, once set, let the stamps run ahead
-// of the clock. Its right place is known only from an event read as it happens: one read
-// right after a poll that found the device's queue empty happened within the last poll
-// period. Until such an event comes (at once, when the device had nothing queued before it)
-// the events of the new line are held; then the line is laid as late as every reading allows
-// (no event stamped after it was read, the PC's counter carrying on from the previous stamp)
-// but no earlier than the device's timer allows (it was switched on after the previous stamp,
-// so its first event came no earlier than that plus its timer), and the held events are
-// stamped on it in order, each one kernel cycle. So
-// the laps in a queue the device hands over after F10 keep its times, the lap across the gap
-// stays positive, and the running lap (the clock minus the last stamp) is not negative by
-// more than a poll period afterwards. A hold ends without such an event when the queue stayed
-// empty for HalteNachLeerMs or HalteHoechstens events wait.
+// A timer far below its line's (the device was switched off and on) starts a new line whose
+// place is not known yet: its events are held. Every reading bounds it (no event happened
+// after it was read), an event read right after a poll that found the device's queue empty
+// also from below (it happened after that poll), and the device was switched on after the
+// previous line's last event. A second restart while events are held starts one more held
+// line, and its switch-on bounds the line before from above. The held lines are laid when an
+// event is read as it happens (right after an empty poll): the newest one between the two
+// bounds of its readings, each earlier one as late as every reading allows, and none before
+// the end of the line before it, so every lap across a restart stays positive and within
+// about a poll period of the PC's time, however long the queue was. Only when the queue
+// stayed empty for HalteLeerHoechstensMs without any event are they laid without that event,
+// as late as the readings allow.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr
@@ -77,8 +81,10 @@ public:
         int Nummer = 0; // car or detector
         int Gruppe = 0; // sensor group (1 = start/finish)
     };
-    static constexpr int HalteHoechstens = 64;
-    static constexpr int HalteNachLeerMs = 10000;
+    // A device queues cars that cross together in any order of a few hundred ms at most; a
+    // restart starts its timer near 0.
+    static constexpr int64_t UmordnungMs = 1000;
+    static constexpr int64_t HalteLeerHoechstensMs = 30000;
 
     // `pcUhr`: the PC's millisecond counter (monotonic); empty = steady clock.
     explicit TCuRennUhr(std::function<int64_t()> pcUhr = {});
@@ -86,24 +92,25 @@ public:
     // The clock at 0, the PC's counter restarted, the next event is the first; held events
     // are dropped.
     void Neustart();
-    // Milliseconds of the PC's counter since it was last restarted (a cycle reads it before
-    // its pause and hands it to Weiter).
+    // Milliseconds of the PC's counter since the clock started (a cycle reads it before its
+    // pause and hands it to Weiter).
     int64_t MsZaehler() const;
     // A cycle after its poll: the clock runs on to `d` of the PC's counter; the previous
-    // cycle's stamped events are forgotten; a hold that waited too long is ended.
+    // cycle's stamped events are forgotten; held lines are laid once the queue stayed empty
+    // too long.
     void Weiter(int64_t d);
     // The cycle's poll brought an event of the device (after Weiter): stamped at once, or held
-    // while its timer's line is not yet known, and a hold may end with it.
+    // while its timer's line is not yet known, and held lines may be laid with it.
     void Ereignis(uint32_t timer, int nummer = 0, int gruppe = 1);
     // The cycle's poll found the device's queue empty (a status answer, no detection).
     void NichtsAnstehend();
 
     // The events stamped in this cycle, in the order the device reported them: each is one
     // kernel cycle.
-    int AnzahlGestempelt() const { return m_AnzahlGestempelt; }
+    int AnzahlGestempelt() const { return int(m_Gestempelt.size()); }
     const tEreignis& Gestempelt(int i) const { return m_Gestempelt[std::size_t(i)]; }
     // Events that wait for their line.
-    int AnzahlGehalten() const { return m_AnzahlGehalten; }
+    int AnzahlGehalten() const { return int(m_Gehalten.size()); }
 
     // The race clock (the kernel's Jetzt).
     int32_t Zeit() const { return m_Zeit; }
@@ -116,34 +123,39 @@ private:
         uint32_t Timer;
         int Nummer;
         int Gruppe;
-        int64_t Abstand; // device time since the hold's first event
-        int64_t Gelesen; // where it was read, on the stamp line
-        int64_t Pc;      // the PC's counter when it was read
+        std::size_t Linie;
     };
-    int64_t Lesestelle(int64_t pc) const;
-    void Halte(uint32_t timer, int nummer, int gruppe, int64_t pc, bool aktuell);
-    void Gebe();
-    void StempleOderHalte(uint32_t timer, int nummer, int gruppe);
-    void NeueBasis();
-    void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe, int64_t pc);
+    // A held line: bounds of its offset on the PC's counter (the stamp line's offset is this
+    // plus m_Lage).
+    struct tLinie
+    {
+        int64_t HoechsterTimer;
+        int64_t Oben;  // no event happened after it was read
+        int64_t Unten; // events read right after an empty poll happened after that poll
+    };
+    int64_t Uhr(int64_t pc) const;
+    void Lege();
+    void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe);
 
     std::function<int64_t()> m_PcUhr;
     int64_t m_ZaehlerStart = 0;
     int32_t m_Zeit = 0;
-    int32_t m_ZaehlerBasis = 0; // the clock where the PC's counter was last restarted
-    int32_t m_Stempel = 0;      // the last stamp
-    uint32_t m_Timer = 0;       // the last stamped event's device timer
-    int64_t m_StempelPc = 0;    // the PC's counter when that event was read
     bool m_Erstes = true;
-    bool m_NeueBasis = false; // stamps were set: the PC's counter restarts
-    bool m_LeerDavor = false; // the previous cycle's poll found the queue empty
+    // The stamp line: stamp = m_Versatz + timer; its highest timer; the highest stamp given.
+    int64_t m_Versatz = 0;
+    int64_t m_HoechsterTimer = 0;
+    int64_t m_HoechsterStempel = INT64_MIN;
+    // The stamps against the PC's counter: the largest stamp minus its reading.
+    int64_t m_Lage = 0;
+    bool m_LeerDavor = false; // the previous cycle's poll found the queue empty, at m_LeerDavorPc
+    int64_t m_LeerDavorPc = 0;
     bool m_LeerJetzt = false; // this cycle's did
-    std::array<tGehalten, HalteHoechstens> m_Gehalten{};
-    int m_AnzahlGehalten = 0;
-    int64_t m_Untergrenze = 0; // the earliest place of the held line
-    int64_t m_LeerSeit = -1;   // PC's counter when the queue was first empty during a hold
-    std::array<tEreignis, HalteHoechstens + 1> m_Gestempelt{};
-    int m_AnzahlGestempelt = 0;
+    int64_t m_LeerJetztPc = 0;
+    int64_t m_LeerSeit = -1; // PC's counter since when the queue stayed empty during a hold
+    std::vector<tLinie> m_Linien;
+    std::vector<tGehalten> m_Gehalten;
+    std::vector<int64_t> m_Versaetze; // Lege's scratch
+    std::vector<tEreignis> m_Gestempelt;
 };
 
 // The thread of a cycle (Control Unit or lap counter): Starte runs `start` once and then

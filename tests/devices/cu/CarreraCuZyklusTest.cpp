@@ -161,20 +161,47 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              Ms += 1500;
              unit->Ereignis(1, 1, 100); // switched off and on, read without a poll between
              Zyklus().Schritt();
-             EXPECT_EQ(Jetzt(), 5331 + 1500) << "the PC's counter carries the clock on";
+             EXPECT_EQ(Jetzt(), 6900 - 40)
+                 << "the PC's counter carries the clock on where the stamps put the PC (the "
+                    "first event was read 40 ms after its stamp)";
              EXPECT_EQ(Slot(1).Runde, 1) << "held: where the new timer lies is not known yet";
-             Zyklus().Schritt(); // the unit has nothing more queued
              Ms += 3920;
+             Zyklus().Schritt(); // the unit has nothing more queued (at 10920)
              unit->Ereignis(1, 1, 4100);
-             Zyklus().Schritt(); // read as it happens: the held event gets its place
+             Zyklus().Schritt(); // read as it happens (at 10970): the held event gets its place
              EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
              ASSERT_EQ(Slot(1).Runde, 3);
              EXPECT_EQ(Slot(1).Rundenzeit, 4000) << "the new timer is followed";
-             EXPECT_EQ(Jetzt(), 5331 + 1550 + 4000)
-                 << "the restart is stamped where it was read, the PC's counter carrying on "
-                    "from the previous stamp";
+             // Switched on no later than 6850 (timer 100 read at 6950) and, by the event read
+             // as it happens, between 6820 and 6870: the middle, where the stamps put the PC.
+             EXPECT_EQ(Slot(1).VorherigeRundenzeit, 6835 - 40 + 100 - 5331);
+             EXPECT_EQ(Jetzt(), 6835 - 40 + 4100);
          }},
-        {"AQueueOnARestartedTimerIsTakenUpAfterTenEmptySecondsWithoutAnEventAsItHappens",
+        {"CarsInOneUnitMillisecondOrQueuedOutOfOrderKeepTheirOwnTimers", tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             const struct
+             {
+                 int Fahrzeug;
+                 uint32_t Timer;
+                 int32_t Rundenzeit; // the lap it ends; 0 = the car's first pass
+             } folge[] = {
+                 {1, 50000, 0},    {2, 50500, 0},    {1, 54000, 4000}, {2, 54000, 3500},
+                 {2, 57600, 3600}, {1, 57450, 3450}, {2, 61003, 3403}, {1, 61000, 3550},
+                 {1, 64500, 3500}, {2, 64650, 3647},
+             };
+             for (const auto& f : folge) {
+                 Ms += 1700;
+                 unit->Ereignis(f.Fahrzeug, 1, f.Timer);
+                 Zyklus().Schritt();
+                 if (f.Rundenzeit > 0)
+                     EXPECT_EQ(Slot(f.Fahrzeug).Rundenzeit, f.Rundenzeit)
+                         << "car " << f.Fahrzeug << " at " << f.Timer;
+             }
+             EXPECT_EQ(Slot(1).Runde, 4);
+             EXPECT_EQ(Slot(2).Runde, 4);
+         }},
+        {"AQueueOnARestartedTimerIsLaidAfterHalfAMinuteOfEmptyPollsWithoutAnEventAsItHappens",
          tCuGeraeteArt::ControlUnit,
          [&] {
              start();
@@ -194,7 +221,7 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              unit->SetzeFehler(cfStumm, false);
              for (int i = 0; i < 3; ++i)
                  Zyklus().Schritt(); // the queue, then nothing more
-             Ms += TCuRennUhr::HalteNachLeerMs - 200;
+             Ms += TCuRennUhr::HalteLeerHoechstensMs - 200;
              Zyklus().Schritt();
              EXPECT_EQ(Slot(1).Runde, 1) << "the queue waits for an event as it happens";
              Ms += 300;

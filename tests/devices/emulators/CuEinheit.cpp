@@ -163,6 +163,19 @@ int TCuEinheit::Polls() const
     return m_Polls;
 }
 
+void TCuEinheit::ZeichnePollsAuf(bool an)
+{
+    std::lock_guard lock(m_Sperre);
+    m_PollsAufzeichnen = an;
+    m_Pollaufzeichnung.clear();
+}
+
+std::vector<TCuEinheit::tPoll> TCuEinheit::Pollaufzeichnung() const
+{
+    std::lock_guard lock(m_Sperre);
+    return m_Pollaufzeichnung;
+}
+
 int TCuEinheit::Wartend() const
 {
     std::lock_guard lock(m_Sperre);
@@ -208,6 +221,8 @@ QByteArray TCuEinheit::PollAntwort(bool seriell)
     if (seriell)
         a.append(CU_BEFEHL_POLL);
     const bool rz = m_Art != tCuGeraeteArt::ControlUnit;
+    if (m_PollsAufzeichnen)
+        m_Pollaufzeichnung.push_back({std::chrono::steady_clock::now(), !m_Ereignisse.empty()});
     if (m_Ereignisse.empty()) {
         if (rz)
             a.append(CU_PROBE_ANTWORT);

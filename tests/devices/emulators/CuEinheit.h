@@ -85,6 +85,15 @@ public:
     int Polls() const;
     // Timer events queued and not yet polled.
     int Wartend() const;
+    // Every answered poll while the record is on: when it was answered and whether it handed
+    // over an event (false: the queue was empty).
+    struct tPoll
+    {
+        std::chrono::steady_clock::time_point Zeit;
+        bool Ereignis;
+    };
+    void ZeichnePollsAuf(bool an);
+    std::vector<tPoll> Pollaufzeichnung() const;
     // Bytes the unit got over the serial line, answered or not (a silent unit counts them too).
     int EmpfangeneBytes() const;
 
@@ -133,6 +142,8 @@ private:
     int m_Esctasten = 0;
     int m_Rail = -1;
     int m_Polls = 0;
+    bool m_PollsAufzeichnen = false;
+    std::vector<tPoll> m_Pollaufzeichnung;
     int m_EmpfangeneBytes = 0;
 
     // Serial parser: 0 idle, 1 after the quotation mark, 2 collecting a payload.

@@ -1,0 +1,489 @@
+// The laps of the Control Unit and the lap counter through their real threads against the
+// emulated devices, over many generated races: cars that cross in one millisecond, passes the
+// device queues out of order by up to 300 ms, line cuts whose queue the device hands over
+// afterwards (1 to about 200 passes), the device switched off and on before, inside and after
+// such a queue, and stretches without any pass. Each race runs on a clock that goes
+// `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
+// device's timers the test hands the emulator.
+//
+// What must hold in every race: every pass counts (also with a security time of 1000 ms), no
+// lap is zero or negative, a lap between two passes on one device timer is exactly the
+// timer's difference, a lap across a restart is the time that passed within the poll period
+// as the thread actually polled (plus, where a line has no pass read as it happens, the time
+// the device stayed on after its last pass: nothing read tells it); the race clock never goes
+// back nor runs ahead of the PC, and the running lap is never below minus that poll period.
+//
+// The seed is printed; LW_UHR_SEED repeats a run, LW_UHR_FAELLE sets the number of races
+// (besides one long queue) per device.
+#include "CarreraCuTest.h"
+
+#include "devices/UAudioEreignisNummern.h"
+#include "devices/cu/UCuThreadHilfe.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int64_t Zeitraffer = 8;
+// A restart is a timer far below its line's: the new line's first timer lies at least this far
+// below the last one of the line before (a queue reorders passes by a few hundred ms at most).
+constexpr int64_t NeustartUnter = 1500;
+
+int64_t GerafftMs(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() *
+           Zeitraffer / 1000;
+}
+
+int64_t GerafftJetzt()
+{
+    return GerafftMs(std::chrono::steady_clock::now());
+}
+
+void SchlafeGerafft(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ms) * 1000 / Zeitraffer));
+}
+
+struct tZufallSpanne
+{
+    int64_t Von;
+    int64_t Bis;
+};
+
+// One generated race; times in ms of the race's clock from its start.
+struct tZufallPlan
+{
+    int Fahrzeuge = 2;
+    std::vector<int64_t> Rundenzeit;     // per car 1.., its usual lap
+    int64_t Dauer = 0;                   // passes are planned until here, then until all is read
+    std::vector<tZufallSpanne> Schnitte; // the line is cut (the device keeps its queue)
+    std::vector<tZufallSpanne> Pausen;   // no car passes
+    std::vector<int64_t> Neustarts;      // switched off and on after the next pass from here
+    double Fotofinish = 0;
+    double Umordnung = 0;
+    int Sicherheit = 0;
+
+    std::string Text() const
+    {
+        std::ostringstream o;
+        o << Fahrzeuge << " cars, " << Dauer << " ms, SecurityTime " << Sicherheit << ", cuts";
+        for (const tZufallSpanne& s : Schnitte)
+            o << " " << s.Von << "-" << s.Bis;
+        o << ", pauses";
+        for (const tZufallSpanne& s : Pausen)
+            o << " " << s.Von << "-" << s.Bis;
+        o << ", restarts from";
+        for (int64_t t : Neustarts)
+            o << " " << t;
+        return o.str();
+    }
+};
+
+tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit)
+{
+    const auto zahl = [&](int64_t von, int64_t bis) {
+        return std::uniform_int_distribution<int64_t>(von, bis)(rng);
+    };
+    tZufallPlan p;
+    p.Sicherheit = sicherheit;
+    p.Fahrzeuge = lang ? 6 : int(zahl(2, 6));
+    p.Rundenzeit.assign(std::size_t(p.Fahrzeuge) + 1, 0);
+    for (int c = 1; c <= p.Fahrzeuge; ++c)
+        p.Rundenzeit[std::size_t(c)] = lang ? zahl(1450, 1600) : zahl(1450, 2300);
+    p.Fotofinish = 0.15;
+    p.Umordnung = 0.15;
+    if (lang) {
+        // A club's line cut for most of a minute: about 200 passes wait in the device, which
+        // is switched off and on twice meanwhile and once after.
+        p.Dauer = 52000;
+        p.Schnitte.push_back({3000, 46000});
+        p.Neustarts = {12000, 30000, 47000};
+        return p;
+    }
+    p.Dauer = zahl(6000, 14000);
+    const int schnitte = int(zahl(0, 4)) % 3; // mostly one, some none or two
+    for (int i = 0; i < schnitte; ++i) {
+        const int64_t von = zahl(1500, p.Dauer - 1000);
+        p.Schnitte.push_back({von, von + zahl(200, 7000)});
+    }
+    std::sort(p.Schnitte.begin(), p.Schnitte.end(),
+              [](const tZufallSpanne& a, const tZufallSpanne& b) { return a.Von < b.Von; });
+    for (std::size_t i = 1; i < p.Schnitte.size(); ++i)
+        p.Schnitte[i].Von = std::max(p.Schnitte[i].Von, p.Schnitte[i - 1].Bis + 300);
+    if (zahl(0, 99) < 35) {
+        const int64_t von = zahl(1500, p.Dauer);
+        p.Pausen.push_back({von, von + zahl(1000, 11000)});
+    }
+    const int neustarts = int(zahl(0, 3));
+    for (int i = 0; i < neustarts; ++i) {
+        // Half of them fall into a cut, where the device's queue holds them.
+        if (!p.Schnitte.empty() && zahl(0, 1) == 0) {
+            const tZufallSpanne& s =
+                p.Schnitte[std::size_t(zahl(0, int64_t(p.Schnitte.size()) - 1))];
+            p.Neustarts.push_back(zahl(s.Von, s.Bis));
+        } else {
+            p.Neustarts.push_back(zahl(2500, p.Dauer));
+        }
+    }
+    std::sort(p.Neustarts.begin(), p.Neustarts.end());
+    return p;
+}
+
+// A pass as it happened.
+struct tZufallDurchfahrt
+{
+    int Linie; // the device's timer line: each restart starts the next
+    uint32_t Timer;
+    int64_t Zeit; // on the race's clock
+};
+
+// What one race showed.
+struct tZufallErgebnis
+{
+    std::vector<std::vector<tZufallDurchfahrt>> ProFahrzeug;
+    int Durchfahrten = 0;
+    int Neustarts = 0;
+    int64_t NachlaufSumme = 0; // the device stayed on after a line's last pass, summed
+    int GroessteWarteschlange = 0;
+    int Rueckwaerts = 0;
+    int Voraus = 0;
+    int32_t MinLaufend = INT32_MAX;
+    std::vector<tZufallSpanne> Schnitte; // as they happened
+    int64_t Start = 0;                   // the race's clock at 0, on the fast clock
+};
+
+class CuUhrZufallThreads : public CarreraCuTest
+{
+protected:
+    void TearDown() override
+    {
+        Rz.reset();
+        if (Treiber)
+            Treiber->BeendeThread();
+        CarreraCuTest::TearDown();
+    }
+
+    // The race on the device, its thread running on the fast clock.
+    void Starte(tCuGeraeteArt art, const tZufallPlan& plan)
+    {
+        Aufbau(art, plan.Fahrzeuge);
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            TimerData->SecurityTime = plan.Sicherheit;
+        }
+        if (art == tCuGeraeteArt::ControlUnit) {
+            ASSERT_TRUE(Treiber->OpenCU(Dev));
+            tCarreraCuZyklusOptionen o;
+            o.Uhr = GerafftJetzt;
+            o.Schlafe = SchlafeGerafft;
+            Treiber->StartThread(o);
+            ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Rennstarts() == 2; }));
+        } else {
+            Rz = std::make_unique<TCarreraRz>(*Treiber);
+            tCarreraRzZyklusOptionen o;
+            o.Uhr = GerafftJetzt;
+            o.Schlafe = SchlafeGerafft;
+            Rz->Starte(*Dev, o);
+            ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Polls() >= 3; }));
+        }
+        std::lock_guard lock(*RealTimeCriticalSection);
+        Umgebung.Runden.clear();
+        Umgebung.Audios.clear();
+    }
+
+    void Beende()
+    {
+        if (Rz)
+            Rz->Beende();
+        else
+            Treiber->BeendeThread();
+        Rz.reset();
+    }
+
+    // Drives the race of the plan on the emulated device until every pass has been read, with
+    // the device's queue empty and passes read as they happen afterwards.
+    tZufallErgebnis Fahre(const tZufallPlan& plan, std::mt19937& rng, int64_t vorStart)
+    {
+        TCuEinheit& unit = Emu->Einheit();
+        const int n = plan.Fahrzeuge;
+        const auto zufall = [&] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+        const auto runde = [&](int c) {
+            return int64_t(double(plan.Rundenzeit[std::size_t(c)]) *
+                           std::uniform_real_distribution<double>(0.95, 1.05)(rng));
+        };
+        tZufallErgebnis e;
+        e.ProFahrzeug.resize(std::size_t(n) + 1);
+        const int64_t t0 = GerafftJetzt();
+        e.Start = t0;
+        const auto jetzt = [&] { return GerafftJetzt() - t0; };
+        constexpr int64_t Nie = INT64_MAX / 4;
+
+        int linie = 0;
+        int64_t an = -std::uniform_int_distribution<int64_t>(100000, 900000)(rng);
+        std::vector<int64_t> naechste(std::size_t(n) + 1, Nie), letzte(std::size_t(n) + 1, -Nie);
+        for (int c = 1; c <= n; ++c)
+            naechste[std::size_t(c)] =
+                std::uniform_int_distribution<int64_t>(200, plan.Rundenzeit[std::size_t(c)])(rng);
+        std::size_t schnitt = 0, pause = 0, neustart = 0;
+        bool geschnitten = false;
+        int64_t neustartUm = -1;
+        struct tZurueck
+        {
+            int Fahrzeug;
+            int64_t Zeit; // when it passed; the device queues it after the next car's pass
+        };
+        std::optional<tZurueck> zurueck;
+        bool geleert = false;      // the queue was read after the last cut
+        int nachLeer = 0;          // passes since, and since the last restart
+        int64_t beobachtet = -Nie; // last look at the kernel
+
+        const auto zeichne = [&](int c, uint32_t timer, int64_t zeit) {
+            unit.Ereignis(c, 1, timer);
+            e.ProFahrzeug[std::size_t(c)].push_back({linie, timer, zeit});
+            letzte[std::size_t(c)] = zeit;
+            naechste[std::size_t(c)] = zeit + runde(c);
+            ++e.Durchfahrten;
+            ++nachLeer;
+        };
+        int32_t vorher = INT32_MIN;
+        const auto schaue = [&] {
+            int32_t j;
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                j = TimerData->Jetzt;
+                for (int s = 1; s <= n; ++s)
+                    if (TimerData->Slot[s].Runde >= 0)
+                        e.MinLaufend = std::min(e.MinLaufend, TimerData->Slot[s].LaufendeRunde);
+            }
+            e.Rueckwaerts += j < vorher ? 1 : 0;
+            e.Voraus += j > GerafftJetzt() - vorStart ? 1 : 0;
+            vorher = j;
+        };
+
+        for (;;) {
+            const int64_t t = jetzt();
+            if (t - beobachtet >= 2 * Zeitraffer) {
+                schaue();
+                beobachtet = t;
+            }
+            e.GroessteWarteschlange = std::max(e.GroessteWarteschlange, unit.Wartend());
+            // The line.
+            if (schnitt < plan.Schnitte.size()) {
+                const tZufallSpanne& s = plan.Schnitte[schnitt];
+                if (!geschnitten && t >= s.Von) {
+                    unit.SetzeFehler(cfStumm, true);
+                    geschnitten = true;
+                    e.Schnitte.push_back({t, Nie});
+                } else if (geschnitten && t >= s.Bis) {
+                    unit.SetzeFehler(cfStumm, false);
+                    geschnitten = false;
+                    e.Schnitte.back().Bis = t;
+                    ++schnitt;
+                }
+            }
+            if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von) {
+                for (int c = 1; c <= n; ++c)
+                    naechste[std::size_t(c)] =
+                        std::max(naechste[std::size_t(c)],
+                                 plan.Pausen[pause].Bis +
+                                     std::uniform_int_distribution<int64_t>(0, 500)(rng));
+                ++pause;
+            }
+            // Switched off and on: the timer starts at 0 and the queue stays.
+            if (neustartUm >= 0 && t >= neustartUm) {
+                an = t;
+                nachLeer = 0;
+                ++linie;
+                ++e.Neustarts;
+                neustartUm = -1;
+            }
+            // The end: everything planned happened, the queue was read and passes came as they
+            // happened afterwards.
+            const bool leer =
+                !geschnitten && schnitt == plan.Schnitte.size() && unit.Wartend() == 0;
+            if (leer && !geleert) {
+                geleert = true;
+                nachLeer = 0;
+            }
+            if (t >= plan.Dauer && geleert && leer && neustart == plan.Neustarts.size() &&
+                neustartUm < 0 && !zurueck && pause == plan.Pausen.size() && nachLeer >= n + 1)
+                break;
+
+            int c = 1;
+            for (int k = 2; k <= n; ++k)
+                if (naechste[std::size_t(k)] < naechste[std::size_t(c)])
+                    c = k;
+            const int64_t faellig = naechste[std::size_t(c)];
+            if (faellig > t || (neustartUm >= 0 && faellig >= neustartUm)) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                continue;
+            }
+            // Another car due within `ms` after this pass whose previous pass lies at least
+            // `mindestRunde` back.
+            const auto partner = [&](int64_t ms, int64_t mindestRunde) {
+                for (int d = 1; d <= n; ++d)
+                    if (d != c && naechste[std::size_t(d)] - faellig <= ms &&
+                        naechste[std::size_t(d)] >= faellig &&
+                        t - letzte[std::size_t(d)] >= mindestRunde &&
+                        (!zurueck || zurueck->Fahrzeug != d))
+                        return d;
+                return 0;
+            };
+            if (zurueck && zurueck->Fahrzeug != c) {
+                // The device queues the earlier pass after this one, on its own timer.
+                const uint32_t timer = uint32_t(t - an);
+                zeichne(c, timer, t);
+                const int64_t z = std::max(std::max(zurueck->Zeit, an), t - 300);
+                zeichne(zurueck->Fahrzeug, uint32_t(z - an), z);
+                zurueck.reset();
+            } else if (int d = zufall() < plan.Fotofinish ? partner(400, 1400) : 0) {
+                // Both cars in the same millisecond of the device, in either order.
+                const uint32_t timer = uint32_t(t - an);
+                const bool tausch = zufall() < 0.5;
+                zeichne(tausch ? d : c, timer, t);
+                zeichne(tausch ? c : d, timer, t);
+            } else if (int d2 = !zurueck && zufall() < plan.Umordnung ? partner(300, 0) : 0) {
+                (void)d2;
+                zurueck = tZurueck{c, t};
+                naechste[std::size_t(c)] = Nie;
+                continue;
+            } else {
+                zeichne(c, uint32_t(t - an), t);
+            }
+            // A restart due: right after this pass, and only where the new line's first timer
+            // lies far below the old one's (a restart starts the timer near 0).
+            if (neustart < plan.Neustarts.size() && t >= plan.Neustarts[neustart] && !zurueck) {
+                int64_t erste = Nie;
+                for (int k = 1; k <= n; ++k)
+                    erste = std::min(erste, naechste[std::size_t(k)]);
+                const int64_t um = t + std::uniform_int_distribution<int64_t>(0, 20)(rng);
+                if (t - an >= 3000 && erste - um + NeustartUnter < t - an && erste > um) {
+                    neustartUm = um;
+                    e.NachlaufSumme += um - t;
+                    ++neustart;
+                }
+            }
+        }
+        return e;
+    }
+
+    // Races of generated plans on the device, one long queue first; stops at the first race
+    // that fails.
+    void PruefeRennen(tCuGeraeteArt art)
+    {
+        const bool cu = art == tCuGeraeteArt::ControlUnit;
+        const int64_t periode = cu ? 50 : 20;
+        uint64_t seed = std::random_device{}();
+        if (const char* s = std::getenv("LW_UHR_SEED"))
+            seed = std::strtoull(s, nullptr, 10);
+        int faelle = 10;
+        if (const char* f = std::getenv("LW_UHR_FAELLE"))
+            faelle = std::atoi(f);
+        std::cout << "[ seed     ] LW_UHR_SEED=" << seed << std::endl;
+        for (int fall = 0; fall <= faelle && !HasFailure(); ++fall) {
+            std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
+            const tZufallPlan plan = ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0);
+            SCOPED_TRACE(testing::Message()
+                         << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
+            if (fall > 0)
+                Neu();
+            const int64_t vorStart = GerafftJetzt();
+            Starte(art, plan);
+            ASSERT_FALSE(HasFatalFailure());
+            TCuEinheit& unit = Emu->Einheit();
+            unit.ZeichnePollsAuf(true);
+            const tZufallErgebnis e = Fahre(plan, rng, vorStart);
+            std::size_t erwartet = 0;
+            for (const auto& p : e.ProFahrzeug)
+                erwartet += p.empty() ? 0 : p.size() - 1;
+            const auto gezaehlt = [&] {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                return Umgebung.Runden.size();
+            };
+            EXPECT_TRUE(WarteBis([&] { return unit.Wartend() == 0 && gezaehlt() >= erwartet; }))
+                << gezaehlt() << " of " << erwartet << " laps counted";
+            Beende();
+
+            // The poll period as the thread polled: the longest wait from a poll that found
+            // the queue empty to the next answer, outside the cuts.
+            int64_t luecke = periode;
+            const std::vector<TCuEinheit::tPoll> polls = unit.Pollaufzeichnung();
+            for (std::size_t i = 0; i + 1 < polls.size(); ++i) {
+                if (polls[i].Ereignis)
+                    continue;
+                const int64_t a = GerafftMs(polls[i].Zeit) - e.Start;
+                const int64_t b = GerafftMs(polls[i + 1].Zeit) - e.Start;
+                bool imSchnitt = false;
+                for (const tZufallSpanne& s : e.Schnitte)
+                    imSchnitt = imSchnitt || (a < s.Bis && b > s.Von);
+                if (!imSchnitt)
+                    luecke = std::max(luecke, b - a);
+            }
+            const int64_t toleranz = luecke + e.NachlaufSumme;
+
+            std::lock_guard lock(*RealTimeCriticalSection);
+            int64_t groessterFehler = 0;
+            int ueberNeustart = 0;
+            for (const auto& r : Umgebung.Runden) {
+                EXPECT_GT(r.Rundenzeit, 0) << "slot " << r.Slot << " lap " << r.Runde;
+                const auto& p = e.ProFahrzeug[std::size_t(r.Slot)];
+                const std::size_t k = std::size_t(r.Runde);
+                if (k < 1 || k >= p.size())
+                    continue;
+                if (p[k - 1].Linie == p[k].Linie) {
+                    EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
+                        << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
+                    continue;
+                }
+                ++ueberNeustart;
+                const int64_t fehler = int64_t(r.Rundenzeit) - (p[k].Zeit - p[k - 1].Zeit);
+                groessterFehler = std::max(groessterFehler, std::abs(fehler));
+                EXPECT_LE(std::abs(fehler), toleranz)
+                    << "lap across a restart against the time that passed, slot " << r.Slot
+                    << " lap " << r.Runde << ": " << r.Rundenzeit << " ms";
+            }
+            for (int s = 1; s <= plan.Fahrzeuge; ++s) {
+                EXPECT_EQ(TimerData->Slot[s].Runde, int(e.ProFahrzeug[std::size_t(s)].size()) - 1)
+                    << "every pass of car " << s << " counts";
+                EXPECT_EQ(Umgebung.AnzahlAudio(auSicherheitsrundenzeit, s), 0)
+                    << "passes refused by the security time, slot " << s;
+            }
+            EXPECT_GE(e.MinLaufend, -luecke) << "the running lap went negative";
+            EXPECT_EQ(e.Rueckwaerts, 0) << "the race clock went back";
+            EXPECT_EQ(e.Voraus, 0) << "the race clock ran ahead of the PC";
+            std::cout << "[ figures  ] " << (cu ? "Control Unit" : "lap counter") << " race "
+                      << fall << ": " << e.Durchfahrten << " passes, " << e.Neustarts
+                      << " restarts, queue up to " << e.GroessteWarteschlange << ", "
+                      << ueberNeustart << " laps across a restart off by up to " << groessterFehler
+                      << " ms (allowed " << toleranz << "), lowest running lap " << e.MinLaufend
+                      << " ms, poll period " << luecke << " ms" << std::endl;
+            Abbau();
+            LeereCuLog();
+        }
+    }
+
+    std::unique_ptr<TCarreraRz> Rz;
+};
+
+} // namespace
+
+TEST_F(CuUhrZufallThreads, ControlUnitLapsAreTrueInEveryOrderOfEvents)
+{
+    PruefeRennen(tCuGeraeteArt::ControlUnit);
+}
+
+TEST_F(CuUhrZufallThreads, LapCounterLapsAreTrueInEveryOrderOfEvents)
+{
+    PruefeRennen(tCuGeraeteArt::Rundenzaehler);
+}
