@@ -4,6 +4,7 @@
 // was closed, the main window and its dialogs on the primary one, the first extra-monitor
 // window at the second monitor's corner, and the main window's stored place on a monitor.
 #include "RennScreenTest.h"
+#include "StartCenterAuswahl.h"
 #include "common/ModalAntwort.h"
 #include "common/OpenboxHilfen.h"
 #include "common/TestRennbahnDaten.h"
@@ -16,15 +17,11 @@
 #include "core/ui/FMain.h"
 #include "core/ui/FoPdfAnsicht.h"
 #include "devices/ui/FoUSBKonfigError.h"
-#include "race/ui/FrAuswahlFahrer.h"
-#include "race/ui/FrAuswahlOneFahrer.h"
-#include "race/ui/FrRennbildschirm.h"
 #include "race/ui/FrRennen2.h"
 #include "race/ui/FrStartCenter2.h"
 #include "race/ui/FrStartRennen.h"
 #include "screens/ui/Fo2Monitor.h"
 #include "screens/ui/FoDesigner.h"
-#include "screens/ui/FrScreenAuswahl.h"
 #include "scripting/UfsFormen.h"
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 #include "statistics/UStatistikModul.h"
@@ -289,17 +286,7 @@ protected:
             m_Haupt->showMaximized();
         ASSERT_TRUE(IstMaximiert());
         QTest::mouseClick(m_Haupt->btnStartCenter, Qt::LeftButton);
-        Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Analogbahn);
-        ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, TestRennbahnDaten::Analogbahn);
-        TFrameScreenAuswahl* rennen = Seite().FrameRennbildschirm->ScreenAuswahlR;
-        rennen->HoleNeuenScreen = [] { return QStringLiteral("Test"); };
-        rennen->btnAuswahl->click();
-        const QString fahrer[] = {QStringLiteral("Anna"), QStringLiteral("Bernd")};
-        for (int n = 1; n <= 2; ++n) {
-            TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
-            z->SetzeFahrer(fahrer[n - 1]);
-            z->SetzeFahrzeug(fahrer[n - 1] + QStringLiteral(" Wagen"));
-        }
+        ASSERT_NO_FATAL_FAILURE(WaehleTestRennen(Seite(), TestRennbahnDaten::Analogbahn));
     }
 
     // Waits until the main window is maximised: its frame over its monitor's free area and its
