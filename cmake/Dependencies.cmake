@@ -9,6 +9,9 @@ pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 find_package(ZLIB REQUIRED)
+# Window places are read from the X server itself (src/core/ui/UFensterOrt.cpp); the test tiers
+# with a window manager talk to their X servers through it too.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
 find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
@@ -23,8 +26,6 @@ if(LW_BUILD_TESTS)
   # Tests drive the windows with mouse and key events (QtTest); they read the PDFs the program
   # prints back through QtPdf, which the program itself uses to show its help.
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
-  # The window-manager tier waits for openbox on its own X server (tests/common/XvfbOpenbox.h).
-  pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
   # Rules checked over many generated cases (event orders, timers, sizes), seed printed and
   # failing cases shrunk.
   find_package(rapidcheck REQUIRED)

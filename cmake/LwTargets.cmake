@@ -74,7 +74,8 @@ function(lw_add_ui)
   lw_glob(qrc ${PROJECT_SOURCE_DIR}/resources/*.qrc)
   add_library(lw_ui STATIC ${srcs} ${qrc} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_link_libraries(lw_ui PUBLIC lw_engine Qt6::Widgets Qt6::Charts Qt6::PrintSupport
-                                     Qt6::Pdf Qt6::PdfWidgets QScintilla::QScintilla)
+                                     Qt6::Pdf Qt6::PdfWidgets QScintilla::QScintilla
+                              PRIVATE PkgConfig::XCB)
   lw_precompile(lw_ui STD QTCORE QTGUI WIDGETS)
   lw_unity_sources(lw_ui)
   if(LW_THREAD_TESTS_ONLY)

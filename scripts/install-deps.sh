@@ -29,7 +29,8 @@ packages=(
   librapidcheck-dev
   # load beside the tests for the repeat runs (scripts/wiederhole-tests-unter-last.sh)
   stress-ng
-  # window tests under a real X server and window manager
+  # window places are read from the X server (libxcb); window tests under a real X server and
+  # window manager
   xvfb xauth openbox libxcb1-dev
   # the window tests move the pointer, click and type through the X server itself
   xdotool

@@ -81,6 +81,13 @@ QRect BerechneFensterPlatz(const TFensterPlatzWerte& werte, const QSize& designG
     return QRect(m.left() + links, m.top() + oben, designGroesse.width(), designGroesse.height());
 }
 
+bool AufEinemMonitor(const QRect& platz, const TMonitore& monitore)
+{
+    const QRect leiste(platz.left(), platz.top(), std::max(1, platz.width()), TitelLeiste);
+    return std::any_of(monitore.Rechtecke.cbegin(), monitore.Rechtecke.cend(),
+                       [&](const QRect& m) { return m.intersects(leiste); });
+}
+
 TFensterPlatzWerte LeseFensterPlatzWerte(const QString& formName)
 {
     TFensterPlatzWerte w;

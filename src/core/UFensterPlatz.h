@@ -50,6 +50,12 @@ TMonitore AktuelleMonitore();
 QRect BerechneFensterPlatz(const TFensterPlatzWerte& werte, const QSize& designGroesse,
                            const TMonitore& monitore, bool* gespeichert = nullptr);
 
+// True when the window's title bar lies at least partly on one of the monitors: the strip of
+// TitelLeiste pixels below the frame corner, as wide as the window. A place elsewhere (on no
+// monitor, or in a gap between monitors of different sizes) could not be dragged back.
+constexpr int TitelLeiste = 20;
+bool AufEinemMonitor(const QRect& platz, const TMonitore& monitore);
+
 // Reads the four values "<name>W", "<name>H", "<name>T", "<name>L" from the program's settings
 // key (RegKeyEinstellungen) and computes the form's place.
 QRect LadeFensterPlatz(const QString& formName, const QSize& designGroesse,

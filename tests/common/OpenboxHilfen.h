@@ -19,6 +19,15 @@
             GTEST_SKIP() << "runs on Xvfb with openbox (LW_FENSTERMANAGER=openbox, ctest)";        \
     } while (0)
 
+// In a suite's SetUp: the two-monitor suites run only on their own Xorg split into two
+// monitors, with openbox.
+#define LW_NUR_MIT_ZWEI_MONITOREN()                                                                \
+    do {                                                                                           \
+        if (!ZweiMonitoreLaufen())                                                                 \
+            GTEST_SKIP() << "runs on Xorg with two monitors and openbox "                          \
+                            "(LW_FENSTERMANAGER=zweimonitore, ctest)";                             \
+    } while (0)
+
 // Waits until the X server has the window at the size Qt reports for it, mapped and framed:
 // the window manager answers a state or size change asynchronously.
 inline bool WarteAufXGroesse(const QWidget* fenster, int ms = 30000)
@@ -49,8 +58,27 @@ inline bool SchliesseWieDerBenutzer(const QWidget* fenster, const std::function<
         60000);
 }
 
-// The whole X screen as a person sees it (window frames included), saved as name in the folder
-// LW_SCREENSHOT_DIR when that is set.
+// Drags the window's frame to ecke as the user does with its title bar, and waits until the
+// X server has it there. A request that meets the window while the window manager is busy with
+// it may be dropped: it is repeated as a user would drag again.
+inline bool VerschiebeWieDerBenutzer(const QWidget* fenster, const QPoint& ecke)
+{
+    const auto da = [&] {
+        const TXFensterMasse x = XFensterMasse(fenster->winId());
+        return QPoint(x.RahmenX, x.RahmenY) == ecke;
+    };
+    return WarteBis(
+        [&] {
+            if (da())
+                return true;
+            VerschiebeUeberFenstermanager(fenster->winId(), ecke.x(), ecke.y());
+            return WarteBis(da, 2000);
+        },
+        60000);
+}
+
+// The whole X screen as a person sees it (window frames included, every monitor), saved as name in
+// the folder LW_SCREENSHOT_DIR when that is set.
 inline void BildschirmFoto(const QString& name)
 {
     const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
@@ -63,5 +91,11 @@ inline void BildschirmFoto(const QString& name)
             fenster->repaint();
     QApplication::processEvents();
     QApplication::sync();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(ordner).filePath(name));
+    // Every monitor: the root window over the whole virtual desktop.
+    QScreen* primaer = QGuiApplication::primaryScreen();
+    const QRect desktop = primaer->virtualGeometry();
+    primaer
+        ->grabWindow(0, desktop.x() - primaer->geometry().x(),
+                     desktop.y() - primaer->geometry().y(), desktop.width(), desktop.height())
+        .save(QDir(ordner).filePath(name));
 }

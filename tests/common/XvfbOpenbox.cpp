@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -96,9 +97,63 @@ xcb_window_t PruefFenster(xcb_connection_t* c, xcb_window_t fenster, xcb_atom_t 
     return w;
 }
 
+// One 2560 x 800 screen on the dummy driver (its CVT mode: the driver refuses reduced blanking);
+// no input devices.
+const char* const XorgKonfiguration = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "Karte"
+  Driver "dummy"
+  VideoRam 32768
+EndSection
+Section "Monitor"
+  Identifier "Schirm"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Modeline "2560x800" 167.25 2560 2696 2960 3360 800 803 813 831 -hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "Bild"
+  Device "Karte"
+  Monitor "Schirm"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "2560x800"
+    Virtual 2560 800
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "Anordnung"
+  Screen "Bild"
+EndSection
+)";
+
+// Runs argv to its end on the display; its exit code, -1 when it did not end in time.
+int LaufeBisZumEnde(const std::vector<std::string>& argv, const std::string& display)
+{
+    const pid_t pid = StarteKind(argv, display, -1);
+    const auto ende = Uhr::now() + StartFrist;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Uhr::now() > ende) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ZweiMonitoreWert = false;
+
 } // namespace
 
-bool TXvfbOpenbox::Starte(std::string* fehler)
+bool TXvfbOpenbox::Starte(std::string* fehler, bool zweiMonitore)
 {
     Stoppe();
     int rohr[2];
@@ -106,20 +161,59 @@ bool TXvfbOpenbox::Starte(std::string* fehler)
         *fehler = std::string("pipe: ") + strerror(errno);
         return false;
     }
-    m_Server = StarteKind(
-        {"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0",
-         std::to_string(BildschirmBreite) + "x" + std::to_string(BildschirmHoehe) + "x24",
-         "-nolisten", "tcp", "-noreset"},
-        {}, rohr[1]);
-    close(rohr[1]);
-    // Xvfb writes the display number it took once it accepts connections.
+    bool da = false;
+    if (zweiMonitore) {
+        char ordner[] = "/tmp/lw-xorg-XXXXXX";
+        if (!mkdtemp(ordner)) {
+            *fehler = std::string("mkdtemp: ") + strerror(errno);
+            close(rohr[0]);
+            close(rohr[1]);
+            return false;
+        }
+        m_Ordner = ordner;
+        const std::string konfiguration = m_Ordner + "/xorg.conf";
+        if (FILE* f = fopen(konfiguration.c_str(), "w")) {
+            fputs(XorgKonfiguration, f);
+            fclose(f);
+        }
+        da = StarteServer({"Xorg", "-displayfd", std::to_string(rohr[1]), "-config", konfiguration,
+                           "-logfile", m_Ordner + "/Xorg.log", "-nolisten", "tcp", "-noreset",
+                           "-novtswitch", "-sharevts"},
+                          "Xorg", rohr[1], rohr[0], fehler) &&
+             TeileInZweiMonitore(fehler);
+    } else {
+        da = StarteServer(
+            {"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0",
+             std::to_string(BildschirmBreite) + "x" + std::to_string(BildschirmHoehe) + "x24",
+             "-nolisten", "tcp", "-noreset"},
+            "Xvfb", rohr[1], rohr[0], fehler);
+    }
+    if (!da) {
+        Stoppe();
+        return false;
+    }
+    m_Fenstermanager = StarteKind({"openbox", "--sm-disable"}, m_Display, -1);
+    if (!WarteAufFenstermanager(fehler)) {
+        Stoppe();
+        return false;
+    }
+    ZweiMonitoreWert = zweiMonitore;
+    return true;
+}
+
+bool TXvfbOpenbox::StarteServer(const std::vector<std::string>& argv, const char* name,
+                                int rohrSchreiben, int rohrLesen, std::string* fehler)
+{
+    m_Server = StarteKind(argv, {}, rohrSchreiben);
+    close(rohrSchreiben);
+    // The server writes the display number it took once it accepts connections.
     std::string nummer;
     const auto ende = Uhr::now() + StartFrist;
     while (nummer.empty() || nummer.back() != '\n') {
-        pollfd p{rohr[0], POLLIN, 0};
+        pollfd p{rohrLesen, POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
             char puffer[16];
-            const ssize_t n = read(rohr[0], puffer, sizeof puffer);
+            const ssize_t n = read(rohrLesen, puffer, sizeof puffer);
             if (n <= 0)
                 break;
             nummer.append(puffer, std::size_t(n));
@@ -127,19 +221,33 @@ bool TXvfbOpenbox::Starte(std::string* fehler)
         if (!LaeuftNoch(m_Server) || Uhr::now() > ende)
             break;
     }
-    close(rohr[0]);
+    close(rohrLesen);
     if (nummer.empty() || nummer.back() != '\n') {
-        *fehler = m_Server > 0 && LaeuftNoch(m_Server) ? "Xvfb meldet keine Anzeige"
-                                                       : "Xvfb startet nicht (installiert?)";
-        Stoppe();
+        *fehler = std::string(name) + (m_Server > 0 && LaeuftNoch(m_Server)
+                                           ? " meldet keine Anzeige"
+                                           : " startet nicht (installiert?)");
+        if (!m_Ordner.empty())
+            *fehler += ", Protokoll in " + m_Ordner + "/Xorg.log";
         return false;
     }
     nummer.pop_back();
     m_Display = ":" + nummer;
-    m_Fenstermanager = StarteKind({"openbox", "--sm-disable"}, m_Display, -1);
-    if (!WarteAufFenstermanager(fehler)) {
-        Stoppe();
-        return false;
+    return true;
+}
+
+bool TXvfbOpenbox::TeileInZweiMonitore(std::string* fehler) const
+{
+    // The dummy driver's one output carries the left (primary) monitor; the right one has none.
+    const std::string breite = std::to_string(MonitorBreite);
+    const std::string groesse = breite + "/338x" + std::to_string(MonitorHoehe) + "/212";
+    const std::vector<std::string> aufrufe[] = {
+        {"xrandr", "--setmonitor", "LINKS", groesse + "+0+0", "DUMMY0"},
+        {"xrandr", "--setmonitor", "RECHTS", groesse + "+" + breite + "+0", "none"}};
+    for (const auto& aufruf : aufrufe) {
+        if (LaufeBisZumEnde(aufruf, m_Display) != 0) {
+            *fehler = "xrandr --setmonitor " + aufruf[2] + " scheitert (x11-xserver-utils?)";
+            return false;
+        }
     }
     return true;
 }
@@ -181,6 +289,12 @@ void TXvfbOpenbox::Stoppe()
     Beende(m_Fenstermanager);
     Beende(m_Server);
     m_Display.clear();
+    if (!m_Ordner.empty()) {
+        for (const char* datei : {"/xorg.conf", "/Xorg.log", "/Xorg.log.old"})
+            unlink((m_Ordner + datei).c_str());
+        rmdir(m_Ordner.c_str());
+        m_Ordner.clear();
+    }
 }
 
 bool OpenboxLaeuft()
@@ -193,7 +307,16 @@ void SetzeOpenboxLaeuft(bool laeuft)
     OpenboxLaeuftWert = laeuft;
 }
 
-bool SchliesseUeberFenstermanager(unsigned long fenster)
+bool ZweiMonitoreLaufen()
+{
+    return OpenboxLaeuftWert && ZweiMonitoreWert;
+}
+
+namespace {
+
+// Sends a client message about the window to the root window, as a pager or the user's own
+// action does (source indication 2).
+bool AnFenstermanager(unsigned long fenster, const char* art, const uint32_t (&daten)[5])
 {
     int bildschirm = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &bildschirm);
@@ -208,14 +331,31 @@ bool SchliesseUeberFenstermanager(unsigned long fenster)
     nachricht.response_type = XCB_CLIENT_MESSAGE;
     nachricht.format = 32;
     nachricht.window = xcb_window_t(fenster);
-    nachricht.type = Atom(c, "_NET_CLOSE_WINDOW");
-    nachricht.data.data32[1] = 2; // source: a pager, i.e. the user's direct action
+    nachricht.type = Atom(c, art);
+    for (int i = 0; i < 5; ++i)
+        nachricht.data.data32[i] = daten[i];
     xcb_send_event(c, 0, it.data->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&nachricht));
     xcb_flush(c);
     xcb_disconnect(c);
     return true;
+}
+
+} // namespace
+
+bool VerschiebeUeberFenstermanager(unsigned long fenster, int x, int y)
+{
+    // Gravity north-west (1), x and y given (bits 8, 9), from the user (2 in bits 12-15).
+    const uint32_t daten[5] = {1u | (1u << 8) | (1u << 9) | (2u << 12), uint32_t(x), uint32_t(y), 0,
+                               0};
+    return AnFenstermanager(fenster, "_NET_MOVERESIZE_WINDOW", daten);
+}
+
+bool SchliesseUeberFenstermanager(unsigned long fenster)
+{
+    const uint32_t daten[5] = {0, 2, 0, 0, 0}; // source: a pager, i.e. the user's direct action
+    return AnFenstermanager(fenster, "_NET_CLOSE_WINDOW", daten);
 }
 
 bool VomFenstermanagerVerwaltet(unsigned long fenster)
@@ -253,6 +393,14 @@ TXFensterMasse XFensterMasse(unsigned long fenster)
         xcb_query_tree_reply_t* baum = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         if (!baum)
             break;
+        if (w == xcb_window_t(fenster)) {
+            if (xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+                    c, xcb_translate_coordinates(c, w, baum->root, 0, 0), nullptr)) {
+                m.ClientX = t->dst_x;
+                m.ClientY = t->dst_y;
+                free(t);
+            }
+        }
         const bool oben = baum->parent == baum->root || baum->parent == XCB_WINDOW_NONE;
         const xcb_window_t eltern = baum->parent;
         free(baum);
@@ -274,9 +422,10 @@ TXFensterMasse XFensterMasse(unsigned long fenster)
 bool StarteFenstermanagerFallsVerlangt(TXvfbOpenbox& wm, std::string* fehler)
 {
     const char* verlangt = getenv("LW_FENSTERMANAGER");
-    if (!verlangt || strcmp(verlangt, "openbox") != 0)
+    const bool zwei = verlangt && strcmp(verlangt, "zweimonitore") == 0;
+    if (!verlangt || (strcmp(verlangt, "openbox") != 0 && !zwei))
         return true;
-    if (!wm.Starte(fehler))
+    if (!wm.Starte(fehler, zwei))
         return false;
     setenv("DISPLAY", wm.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -13,58 +13,80 @@
 // screen is 1024 x 768: the smallest screen the program is laid out for. Both processes end with
 // the test program, also when it crashes (parent-death signal).
 //
+// Two monitors (suites whose name ends in "ZweiMonitore", LW_FENSTERMANAGER=zweimonitore): Xvfb
+// knows one screen only, so Xorg with the dummy video driver runs instead, from an xorg.conf
+// written to a temporary folder, with one 2560 x 800 screen that `xrandr --setmonitor` splits
+// into two 1280 x 800 monitors side by side (the left one primary); Qt sees two screens and
+// openbox two monitors. Xorg runs as the user, on a free display (-displayfd).
+//
 // Uses no Qt: it runs before the application object exists.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class TXvfbOpenbox
 {
 public:
     static constexpr int BildschirmBreite = 1024;
     static constexpr int BildschirmHoehe = 768;
+    // Each of the two monitors; the right one starts at x = MonitorBreite.
+    static constexpr int MonitorBreite = 1280;
+    static constexpr int MonitorHoehe = 800;
 
     TXvfbOpenbox() = default;
     TXvfbOpenbox(const TXvfbOpenbox&) = delete;
     TXvfbOpenbox& operator=(const TXvfbOpenbox&) = delete;
     ~TXvfbOpenbox() { Stoppe(); }
 
-    // Starts Xvfb, then openbox on it, and returns once openbox has taken the screen (the
-    // root window names the window manager's check window). False with the reason in fehler.
-    bool Starte(std::string* fehler);
+    // Starts Xvfb (or, with zweiMonitore, Xorg split into two monitors), then openbox on it,
+    // and returns once openbox has taken the screen (the root window names the window
+    // manager's check window). False with the reason in fehler.
+    bool Starte(std::string* fehler, bool zweiMonitore = false);
     void Stoppe();
 
     // ":<n>", the display to set as DISPLAY (empty before Starte succeeded).
     const std::string& Display() const { return m_Display; }
 
 private:
+    bool StarteServer(const std::vector<std::string>& argv, const char* name, int rohrSchreiben,
+                      int rohrLesen, std::string* fehler);
+    bool TeileInZweiMonitore(std::string* fehler) const;
     bool WarteAufFenstermanager(std::string* fehler) const;
 
     pid_t m_Server = 0;
     pid_t m_Fenstermanager = 0;
     std::string m_Display;
+    std::string m_Ordner; // Xorg's configuration and log (two monitors only)
 };
 
-// True in a process of the tier, once its window manager runs (set by main()).
+// True in a process of the tier, once its window manager runs (set by main()); with two
+// monitors both are true.
 bool OpenboxLaeuft();
 void SetzeOpenboxLaeuft(bool laeuft);
+bool ZweiMonitoreLaufen();
 
 // Asks the window manager to close the top-level window with that X id (_NET_CLOSE_WINDOW), as
 // its close button or Alt+F4 does: the window gets WM_DELETE_WINDOW from openbox. False when
 // the display of DISPLAY cannot be reached.
 bool SchliesseUeberFenstermanager(unsigned long fenster);
 
+// Asks the window manager to move the top-level window's frame to x, y (_NET_MOVERESIZE_WINDOW,
+// north-west gravity), as the user's drag of its title bar does. False without a display.
+bool VerschiebeUeberFenstermanager(unsigned long fenster, int x, int y);
+
 // True once the window manager manages the top-level window with that X id (it has set the
 // window's WM_STATE): before that it ignores requests about the window.
 bool VomFenstermanagerVerwaltet(unsigned long fenster);
 
-// What the X server knows of a top-level window: its own size and the rectangle of the frame
-// the window manager put around it (the window's ancestor below the root), in root
+// What the X server knows of a top-level window: its own size and corner and the rectangle of the
+// frame the window manager put around it (the window's ancestor below the root), in root
 // coordinates. All 0 when the window or the display cannot be reached.
 struct TXFensterMasse
 {
     int Breite = 0, Hoehe = 0;
+    int ClientX = 0, ClientY = 0; // the window's own corner in root coordinates
     int RahmenX = 0, RahmenY = 0, RahmenBreite = 0, RahmenHoehe = 0;
 };
 TXFensterMasse XFensterMasse(unsigned long fenster);

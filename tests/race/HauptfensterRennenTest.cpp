@@ -4,6 +4,7 @@
 // only then the main window's shutdown runs. After a race the main window comes back in the
 // state it had before. The start centre builds its lists only when it is first shown.
 #include "RennScreenTest.h"
+#include "StartCenterAuswahl.h"
 #include "common/OpenboxHilfen.h"
 #include "common/TestRennbahnDaten.h"
 #include "core/UDBCache.h"
@@ -116,18 +117,7 @@ protected:
         QApplication::processEvents();
         QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
         ASSERT_EQ(Haupt->AktuellesCenter(), Haupt->StartCenter());
-        Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Analogbahn);
-        ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, TestRennbahnDaten::Analogbahn);
-        TFrameScreenAuswahl* rennen = Seite().FrameRennbildschirm->ScreenAuswahlR;
-        rennen->HoleNeuenScreen = [] { return QStringLiteral("Test"); };
-        rennen->btnAuswahl->click();
-        const QString fahrer[] = {QStringLiteral("Anna"), QStringLiteral("Bernd")};
-        for (int n = 1; n <= 2; ++n) {
-            TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
-            z->SetzeFahrer(fahrer[n - 1]);
-            z->SetzeFahrzeug(fahrer[n - 1] + QStringLiteral(" Wagen"));
-            ASSERT_EQ(z->FahrerText(), fahrer[n - 1]);
-        }
+        ASSERT_NO_FATAL_FAILURE(WaehleTestRennen(Seite(), TestRennbahnDaten::Analogbahn));
         Seite().FrameRennSettings->edRennRunden->setText(QStringLiteral("2"));
         QTest::mouseClick(Start(), Qt::LeftButton);
         Fenster = Center().RennScreen();

@@ -16,6 +16,8 @@
 // Window thread only.
 #pragma once
 
+#include "core/ui/UFensterOrt.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QSize>
@@ -67,17 +69,3 @@ private:
 
     bool m_Gezeigt = false; // shown, placement not yet stored since
 };
-
-// Placement of windows that are no TFrmBase (the main window, the race window) under the same
-// four values and the same rules: the stored rectangle pulled back onto the desktop, or the
-// window's current size centred on the primary monitor. True when stored values were used.
-// Left and top are the frame's corner (where the title bar starts), width and height the
-// client area's size (FensterPlatz).
-bool LadePosition(QWidget* fenster, const QString& name);
-// Stores the window's current bounds under name; false when the settings could not be written.
-bool SpeicherePosition(const QWidget* fenster, const QString& name);
-// The bounds that are stored: the frame's top-left corner with the client area's size.
-QRect FensterPlatz(const QWidget* fenster);
-// Top-left corner that centres a form of that size on a monitor of that size (monitor
-// coordinates), never negative.
-QPoint ZentriertePosition(const QSize& form, const QSize& monitor);

@@ -249,8 +249,13 @@ void TFormMain::moveEvent(QMoveEvent* e)
 
 void TFormMain::MerkeNormalPlatz()
 {
-    if (isVisible() && windowState() == Qt::WindowNoState)
-        m_NormalPlatz = FensterPlatz(this);
+    // Only a place the user could see: while the window manager carries the window between
+    // states (minimised, maximised, to and from the task bar) it may lie anywhere for a moment.
+    if (!isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect platz = FensterPlatz(this);
+    if (AufEinemMonitor(platz, AktuelleMonitore()))
+        m_NormalPlatz = platz;
 }
 
 void TFormMain::setVisible(bool visible)
@@ -357,12 +362,15 @@ void TFormMain::HotKeyF1()
 
 void TFormMain::SpeichereFensterPosition()
 {
-    // A maximised window keeps the place it returns to when it is restored.
+    // A maximised or minimised window keeps the place it returns to when it is restored; a
+    // place on no monitor is never stored (the last one seen on a monitor is).
     const bool maximiert = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (maximiert && m_NormalPlatz.isValid())
-        SpeichereFensterPlatz(FormName, m_NormalPlatz);
-    else
-        SpeicherePosition(this, FormName);
+    QRect platz = FensterPlatz(this);
+    if (maximiert || (windowState() & Qt::WindowMinimized) ||
+        !AufEinemMonitor(platz, AktuelleMonitore()))
+        platz = m_NormalPlatz;
+    if (platz.isValid())
+        SpeichereFensterPlatz(FormName, platz);
     RegSchreibeString(RegKeyEinstellungen, MaximiertWert,
                       maximiert ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -184,6 +184,7 @@ private:
     bool m_ObjekteErzeugt = false;
     bool m_BeendenNachRennen = false; // the quit waits for the race window to go
     Qt::WindowStates m_ZustandVorRennen = Qt::WindowNoState; // restored when the race ends
+    bool m_FuerRennenMinimiert = false; // minimised for the race window now open
     bool m_PlatzGeladen = false;
     // The last place of the window shown normal (frame corner, client size): what a maximised
     // window stores, since it returns there when it is restored.

@@ -49,9 +49,12 @@ void TFormMain::RennScreenCloseNachricht()
         // maximised one, leaving the contents laid out at the normal size inside the
         // maximised frame. Its normal place is kept by the window manager (the same place as
         // stored at the race start) for the moment the user restores it.
-        if (m_ZustandVorRennen & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // A start that ended before the race window opened (no device ready, a refused
+        // track) never minimised the window: it stays as it is.
+        if (m_FuerRennenMinimiert &&
+            (m_ZustandVorRennen & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             setWindowState(m_ZustandVorRennen);
-        } else {
+        } else if (m_FuerRennenMinimiert) {
             setWindowState(Qt::WindowNoState);
             LadeFensterPosition();
         }
@@ -60,6 +63,7 @@ void TFormMain::RennScreenCloseNachricht()
     } catch (...) {
         LogSystem(QStringLiteral("RennScreenClose: unbekannter Fehler"));
     }
+    m_FuerRennenMinimiert = false;
     RennScreenHandle = nullptr;
 }
 
@@ -67,6 +71,7 @@ void TFormMain::MinimizeMainNachricht()
 {
     try {
         m_ZustandVorRennen = windowState() & ~Qt::WindowMinimized;
+        m_FuerRennenMinimiert = true;
         setWindowState(windowState() | Qt::WindowMinimized);
     } catch (...) {
         LogSystem(QStringLiteral("MinimizeMain: unbekannter Fehler"));

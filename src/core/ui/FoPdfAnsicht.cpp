@@ -413,22 +413,23 @@ void TFormPdfAnsicht::NaechsterTreffer()
         GeheZuTreffer((m_Treffer + 1) % anzahl);
 }
 
-void TFormPdfAnsicht::showEvent(QShowEvent* e)
+void TFormPdfAnsicht::setVisible(bool visible)
 {
-    QWidget::showEvent(e);
-    if (m_Platziert || e->spontaneous())
-        return;
-    m_Platziert = true;
-    // Never taller than the screen it opens on.
-    if (const QScreen* schirm = screen()) {
-        const QSize frei = schirm->availableGeometry().size();
-        resize(std::min(width(), frei.width()), std::min(height(), frei.height() - 40));
+    if (visible && !isVisible() && !m_Platziert) {
+        m_Platziert = true;
+        // Never taller than the screen it opens on.
+        if (const QScreen* schirm = screen()) {
+            const QSize frei = schirm->availableGeometry().size();
+            resize(std::min(width(), frei.width()), std::min(height(), frei.height() - 40));
+        }
+        ::LadePosition(this, PdfFensterName);
     }
-    ::LadePosition(this, PdfFensterName);
+    QWidget::setVisible(visible);
 }
 
 void TFormPdfAnsicht::closeEvent(QCloseEvent* e)
 {
     ::SpeicherePosition(this, PdfFensterName);
+    m_Platziert = false;
     QWidget::closeEvent(e);
 }

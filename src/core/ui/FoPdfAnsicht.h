@@ -59,8 +59,10 @@ public:
     QLabel* lblTreffer = nullptr;
     QListView* lvTreffer = nullptr;
 
+    // Each showing after a close is placed where the window was closed, before it is mapped.
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -74,6 +76,6 @@ private:
     void NaechsterTreffer();
 
     QString m_Datei;
-    int m_Treffer = -1; // the hit gone to last
-    bool m_Platziert = false;
+    int m_Treffer = -1;       // the hit gone to last
+    bool m_Platziert = false; // placed since the last close
 };

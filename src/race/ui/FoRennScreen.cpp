@@ -48,8 +48,8 @@
 
 namespace {
 
-const QString PositionOben = QStringLiteral("FormRennScreenT");
-const QString PositionLinks = QStringLiteral("FormRennScreenL");
+// The place is stored under this name followed by "T" and "L".
+const QString PlatzName = QStringLiteral("FormRennScreen");
 
 } // namespace
 
@@ -383,8 +383,7 @@ void TFormRennScreen::PasseGroesseAn()
     if (m_RennBildschirm.Anpassen) {
         const int hoehe = m_RennBildschirm.Hoehe > 0 ? m_RennBildschirm.Hoehe : groesse.height();
         setWindowState(Qt::WindowNoState);
-        move(0, 0);
-        resize(groesse.width(), hoehe);
+        PlatziereFenster(this, QRect(0, 0, groesse.width(), hoehe));
     } else {
         setWindowState(Qt::WindowNoState);
         resize(groesse);
@@ -460,45 +459,54 @@ void TFormRennScreen::ZeichneAlleNeu()
 
 // ---- showing ------------------------------------------------------------------------------
 
+void TFormRennScreen::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !m_Platziert) {
+        m_Platziert = true;
+        LadePosition();
+    }
+    QWidget::setVisible(visible);
+}
+
 void TFormRennScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TFormRennScreen::FormShow()
-{
-    const TMonitore monitore = AktuelleMonitore();
-    const QSize rahmen = frameGeometry().size();
-    bool okOben = false;
-    bool okLinks = false;
-    const int oben = RegLeseString(RegKeyEinstellungen, PositionOben).toInt(&okOben);
-    const int links = RegLeseString(RegKeyEinstellungen, PositionLinks).toInt(&okLinks);
-    if (m_RennBildschirm.Anpassen) {
-        move(0, 0);
-    } else if (okOben && okLinks) {
-        // Pulled onto the desktop when the monitors changed since.
-        const QRect desktop = monitore.Desktop();
-        int x = links;
-        int y = oben;
-        if (!desktop.isEmpty()) {
-            x = qMax(desktop.left(), qMin(x, desktop.right() + 1 - rahmen.width()));
-            y = qMax(desktop.top(), qMin(y, desktop.bottom() + 1 - rahmen.height()));
-        }
-        move(x, y);
-    } else {
-        const QRect primaer = monitore.PrimaerRechteck();
-        move(primaer.topLeft() + ZentriertePosition(rahmen, primaer.size()));
-    }
+    if (event->spontaneous())
+        return;
     raise();
     activateWindow();
 }
 
+void TFormRennScreen::LadePosition()
+{
+    const TMonitore monitore = AktuelleMonitore();
+    bool okOben = false;
+    bool okLinks = false;
+    const int oben =
+        RegLeseString(RegKeyEinstellungen, PlatzName + QLatin1Char('T')).toInt(&okOben);
+    const int links =
+        RegLeseString(RegKeyEinstellungen, PlatzName + QLatin1Char('L')).toInt(&okLinks);
+    QPoint ecke;
+    if (m_RennBildschirm.Anpassen) {
+        ecke = QPoint(0, 0);
+    } else if (okOben && okLinks) {
+        // Pulled onto the desktop when the monitors changed since.
+        const QRect desktop = monitore.Desktop();
+        ecke = QPoint(links, oben);
+        if (!desktop.isEmpty()) {
+            ecke.setX(qMax(desktop.left(), qMin(links, desktop.right() + 1 - width())));
+            ecke.setY(qMax(desktop.top(), qMin(oben, desktop.bottom() + 1 - height())));
+        }
+    } else {
+        const QRect primaer = monitore.PrimaerRechteck();
+        ecke = primaer.topLeft() + ZentriertePosition(size(), primaer.size());
+    }
+    PlatziereFenster(this, QRect(ecke, size()));
+}
+
 void TFormRennScreen::SpeicherePosition()
 {
-    RegSchreibeString(RegKeyEinstellungen, PositionOben, QString::number(pos().y()));
-    RegSchreibeString(RegKeyEinstellungen, PositionLinks, QString::number(pos().x()));
+    SpeichereFensterEcke(this, PlatzName);
 }
 
 // ---- timers -------------------------------------------------------------------------------

@@ -91,6 +91,10 @@ public:
     QTimer SimulationsTimer;
     QTimer RennScreenAblaufTimer;
 
+    // The first showing places the window first (before it is mapped: the window manager
+    // takes the place from the window's first mapping).
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -129,7 +133,9 @@ private:
     void Schliesse() override;
 
     void ErzeugeKnoepfe();
-    void FormShow();
+    // The place stored at the last close, pulled onto the desktop; full screen at 0,0; centred
+    // on the primary monitor when nothing is stored.
+    void LadePosition();
     void SpeicherePosition();
     quint8 RennStatus() const;
     // Binds and draws every screen in full (after loading, at a session's start or when a
@@ -138,6 +144,7 @@ private:
     // The window's size for the loaded design.
     void PasseGroesseAn();
 
+    bool m_Platziert = false; // placed for its first showing
     std::unique_ptr<TRennScreenDienste> m_EigeneDienste;
     TRennScreenDienste* m_Dienste = nullptr;
     std::unique_ptr<TRennScreenAblauf> m_Ablauf;

@@ -6,6 +6,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMain.h"
+#include "core/ui/UFensterOrt.h"
 #include "race/URennHelper.h"
 #include "race/URennScreenWahl.h"
 #include "race/UTastenCodes.h"
@@ -108,7 +109,6 @@ bool TFormMonitor::Starte(int monitor, bool designerModus)
     LadeMonitorScreen(0, false);
     if (m_Geladen.isEmpty() && !designerModus)
         return false;
-    m_ErsteAnzeige = false;
     RefreshTimer.start();
     MonitorScreens[m_Monitor] = Screen();
     m_BildServer->Starte(SocketPraefix() + objectName());
@@ -221,7 +221,7 @@ void TFormMonitor::PasseGroesseAn()
         groesse = QSize(m_Wahl.Breite, m_Wahl.Hoehe);
     groesse = groesse.expandedTo(QSize(100, 100));
     setWindowState(Qt::WindowNoState);
-    setGeometry(QRect(QPoint(m_Links, m_Oben), groesse));
+    PlatziereFenster(this, QRect(QPoint(m_Links, m_Oben), groesse));
 }
 
 void TFormMonitor::AktualisiereScreen()
@@ -235,10 +235,6 @@ void TFormMonitor::RefreshTimerTimer()
 {
     if (!isVisible())
         return;
-    if (!m_ErsteAnzeige) {
-        m_ErsteAnzeige = true;
-        move(m_Links, m_Oben);
-    }
     TLwScreen* screen = Screen();
     if (screen->Besetzt())
         return;
@@ -332,12 +328,8 @@ void TFormMonitor::closeEvent(QCloseEvent* event)
 {
     RefreshTimer.stop();
     m_BildServer->Stoppe();
-    if (m_Monitor >= 1 && isVisible()) {
-        RegSchreibeString(RegKeyEinstellungen, objectName() + QLatin1Char('T'),
-                          QString::number(pos().y()));
-        RegSchreibeString(RegKeyEinstellungen, objectName() + QLatin1Char('L'),
-                          QString::number(pos().x()));
-    }
+    if (m_Monitor >= 1 && isVisible())
+        SpeichereFensterEcke(this, objectName());
     if (MonitorFenster)
         for (QPointer<QWidget>& fenster : *MonitorFenster)
             if (fenster == this)

@@ -84,7 +84,6 @@ private:
     bool m_Designer = false;
     int m_Oben = 10;
     int m_Links = 10;
-    bool m_ErsteAnzeige = false;
     tRennBildschirm m_Wahl;
     QString m_Geladen;     // design loaded; empty = none
     int m_SessionArt = -1; // session kind it was chosen for

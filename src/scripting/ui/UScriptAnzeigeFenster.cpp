@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ui/MeldungsBoxen.h"
+#include "core/ui/UFensterOrt.h"
 #include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsFormen.h"
 #include "scripting/ui/UScriptFormDialog.h"
@@ -38,6 +39,8 @@ bool ListeVeraltet(const QWidget* w, const TfsControl& c)
     const QVariant gezeigt = w->property(kListeStand);
     return !gezeigt.isValid() || gezeigt.toInt() != c.ListeStand;
 }
+// The form's property: the frame corner last given to it.
+constexpr const char* kFormEcke = "lwFormEcke";
 
 // Widgets of controls without a size keep their natural size.
 void SetzeControlRahmen(QWidget* w, const TfsControl& c)
@@ -55,12 +58,22 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
 {
     const QSignalBlocker still(w);
     switch (c.Art) {
-    case TfsControlArt::Form:
+    case TfsControlArt::Form: {
         w->setWindowTitle(c.Caption);
-        w->resize(c.Width > 0 ? c.Width : w->width(), c.Height > 0 ? c.Height : w->height());
-        if (c.Left > 0 || c.Top > 0)
-            w->move(c.Left, c.Top);
+        const QSize groesse(c.Width > 0 ? c.Width : w->width(),
+                            c.Height > 0 ? c.Height : w->height());
+        // Left and Top are the frame's corner. A shown form moves only when the script gave it
+        // a new place, not back from where the user dragged it at every change of a value.
+        const QPoint ecke(c.Left, c.Top);
+        const QVariant vorher = w->property(kFormEcke);
+        const bool neu = !vorher.isValid() || vorher.toPoint() != ecke;
+        if ((c.Left > 0 || c.Top > 0) && (!w->isVisible() || neu))
+            PlatziereFenster(w, QRect(ecke, groesse));
+        else
+            w->resize(groesse);
+        w->setProperty(kFormEcke, ecke);
         return;
+    }
     case TfsControlArt::Label:
         static_cast<QLabel*>(w)->setText(c.Caption);
         break;
@@ -330,6 +343,15 @@ int TScriptAnzeigeFenster::ZeigeForm(const std::shared_ptr<TfsControl>& form, bo
             auto it = m_Formen.find(nummer);
             return it != m_Formen.end() &&
                    HalteSchliessenZurueck(it->second.Form, nummer, r > 0 ? r : int(mrCancel));
+        };
+        // Shown again, the form opens where it was closed: its Left and Top follow the user.
+        dialog->PlatzBeimSchliessen = [this, nummer](const QRect& platz) {
+            auto it = m_Formen.find(nummer);
+            if (it == m_Formen.end())
+                return;
+            std::lock_guard<std::mutex> sperre(FormenSperre());
+            it->second.Form->Left = platz.left();
+            it->second.Form->Top = platz.top();
         };
         f.Dialog = dialog;
         f.Dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,5 +1,6 @@
 #include "scripting/ui/UScriptFormDialog.h"
 
+#include "core/ui/UFensterOrt.h"
 #include "scripting/UfsFormEreignisse.h"
 
 #include <QKeyEvent>
@@ -124,6 +125,8 @@ void TScriptFormDialog::done(int r)
     if (!m_Erzwingen && Halten && Halten(r))
         return;
     m_Erzwingen = false;
+    if (PlatzBeimSchliessen && isVisible())
+        PlatzBeimSchliessen(FensterPlatz(this));
     QDialog::done(r);
 }
 

@@ -17,6 +17,8 @@ class TScriptFormDialog : public QDialog
 {
 public:
     std::function<bool(int)> Halten;
+    // Told the form's place (frame corner, client size) as it closes, while still shown.
+    std::function<void(const QRect&)> PlatzBeimSchliessen;
 
     void done(int r) override;
     // Closes without asking the script (it allowed the close, or its run stops); nothing when

@@ -1,0 +1,51 @@
+// Reads and applies the place of a top-level window, the same way for every window that keeps
+// its place (the dialogs of the base form, the main window, the race window, the extra-monitor
+// windows, the help window, script forms).
+//
+// A place is the frame's top-left corner (where the title bar starts) with the client area's
+// size, in desktop coordinates; so a top of 0 keeps the title bar on the screen, and a place
+// read and applied again puts the window exactly where it was.
+//
+// Why one helper: a window manager answers place requests asynchronously. Qt's own idea of a
+// window's frame is only as fresh as the last frame extents it has read, so QWidget::pos() can
+// return the client's corner for a moment after a window was mapped, and a request about a
+// hidden window the window manager is still letting go may land before or after it has let go.
+// Either way the window opens one title bar higher or lower than it was left, and climbs with
+// every opening. Here:
+// - the place is read from the X server itself on X11 (the frame window the window manager put
+//   around the client); elsewhere from Qt;
+// - a hidden window is placed before it is mapped, on a native window that has never been
+//   mapped (a window shown before gets a new one), so the window manager takes the frame's
+//   place from the first mapping (ICCCM north-west gravity) and nothing can overtake it;
+// - a shown window is moved by the frame offsets the X server reports at that moment.
+//
+// Threading: window thread only.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// The window's place: frame corner and client size.
+QRect FensterPlatz(const QWidget* fenster);
+
+// Puts the window's frame corner at platz.topLeft() and gives its client area platz.size()
+// (an empty size keeps the current size). A hidden window is placed for its next showing.
+void PlatziereFenster(QWidget* fenster, const QRect& platz);
+
+// The dialogs' rules with the four values "<name>W", "H", "T", "L" (core/UFensterPlatz.h): the
+// stored place pulled back onto the desktop, or the window's current size centred on the
+// primary monitor. True when stored values were used.
+bool LadePosition(QWidget* fenster, const QString& name);
+// Stores the window's place as the four values; false when the settings could not be written.
+bool SpeicherePosition(const QWidget* fenster, const QString& name);
+// Stores only the frame corner ("<name>T", "<name>L"): the race window and the extra-monitor
+// windows keep no size.
+bool SpeichereFensterEcke(const QWidget* fenster, const QString& name);
+
+// Top-left corner that centres a form of that size on a monitor of that size (monitor
+// coordinates), never negative.
+QPoint ZentriertePosition(const QSize& form, const QSize& monitor);
