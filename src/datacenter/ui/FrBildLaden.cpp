@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/UBilder.h"
 #include "core/ULkData.h"
+#include "core/UMetafile.h"
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/UBildDatei.h"
 #include "datacenter/ui/FoShowImage.h"
@@ -127,6 +128,7 @@ bool TFrameBildLaden::ZeigeDatei(const QString& datei)
 {
     QImageReader leser(datei);
     leser.setDecideFormatFromContent(true);
+    BegrenzeMetafile(leser);
     const QImage bild = leser.read();
     if (bild.isNull()) {
         Image1->clear();
