@@ -54,8 +54,9 @@ constexpr double MeisteStrichmuster = 1000;
 // per point, per pixel of the figure's box beyond the picture.
 constexpr qint64 JeAussenpixel = 128;
 
-// A glyph costs its box and a little for its outline.
-constexpr qint64 JeZeichen = 256;
+// A glyph costs twice its box (measured: drawing a glyph's outline costs about that) and a
+// little more.
+constexpr qint64 JeZeichen = 256, JeZeichenpixel = 2;
 
 // True unless an indexed image's pixels use a colour index beyond its colour table: drawing
 // would look such an index up past the table's end.
@@ -790,7 +791,7 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
         // own), and the ground behind the text.
         const auto sichtbar = [&](const QRectF& r) {
             const QRectF teil = lage.mapRect(r).intersected(m_BildRechteck);
-            return qint64(Klemme(teil.width() * teil.height(), 0, 1e15));
+            return JeZeichenpixel * qint64(Klemme(teil.width() * teil.height(), 0, 1e15));
         };
         const double seite = std::max(fm.height(), fm.maxWidth());
         qint64 einheiten = JeZeichen * text.size();

@@ -135,7 +135,7 @@ public:
     // itself that often), at least BudgetMindestens and at most BudgetHoechstens, so a picture
     // that draws within it at one size does so at any other, and a small picture costs well
     // under a second.
-    static constexpr qint64 BudgetLagen = 200;
+    static constexpr qint64 BudgetLagen = 100;
     static constexpr qint64 BudgetMindestens = 20'000'000;
     static constexpr qint64 BudgetHoechstens = 1'000'000'000;
     qint64 Budget() const { return m_Budget; }
