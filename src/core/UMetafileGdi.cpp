@@ -40,10 +40,12 @@ Qt::PenStyle StiftArt(int stil)
     }
 }
 
-// Work units of the clip's upkeep: a rectangle of a region as it is combined, each row of each
-// rectangle as the painter takes the region (measured: several times a pixel's fill), and an
-// element of a path, whose boolean operations and rasterising cost far more.
-constexpr qint64 JeSchnittRechteck = 32, JeSchnittZeile = 5, JeSchnittElement = 2000;
+// Work units of the clip's upkeep: a rectangle of a region as it is combined (each combination
+// copies the region), each row of each rectangle as the painter takes the region (measured:
+// several times a pixel's fill), an element of a path as the painter takes it, and one as
+// paths are combined, which costs far more.
+constexpr qint64 JeSchnittRechteck = 256, JeSchnittZeile = 10, JeSchnittElement = 500,
+                 JeVerknuepfungsElement = 8000;
 
 // A dashed line's dashes are drawn one by one, also where they lie outside the picture: a line
 // of a few bytes reaching far past it would cost seconds. Beyond this many repeats of its
@@ -443,7 +445,7 @@ void TMetafileDC::SchneideRechteck(const QRectF& r, bool ausschliessen)
         flaeche.addPolygon(t.map(QPolygonF(r.normalized())));
         flaeche.closeSubpath();
         const QPainterPath bisher = SchnittPfad();
-        if (!Zaehle(JeSchnittElement * (bisher.elementCount() + flaeche.elementCount())))
+        if (!Zaehle(JeVerknuepfungsElement * (bisher.elementCount() + flaeche.elementCount())))
             return;
         z.Schnitt = ausschliessen ? bisher.subtracted(flaeche) : bisher.intersected(flaeche);
         z.SchnittIstRegion = false;
@@ -460,7 +462,7 @@ void TMetafileDC::SchneideGeraeteRechtecke(const std::vector<QRectF>& rechtecke,
         QPainterPath flaeche;
         for (const QRectF& r : rechtecke)
             flaeche.addPolygon(m_GeraetZuBild.map(QPolygonF(r.normalized())));
-        if (!Zaehle(JeSchnittElement * flaeche.elementCount()))
+        if (!Zaehle(JeVerknuepfungsElement * flaeche.elementCount()))
             return;
         flaeche = flaeche.simplified();
         z.Schnitt = ersetzen || !z.SchnittAn ? flaeche : SchnittPfad().intersected(flaeche);
@@ -481,7 +483,7 @@ void TMetafileDC::SchneideGeraeteRechtecke(const std::vector<QRectF>& rechtecke,
         } else {
             QPainterPath rechteckPfad;
             rechteckPfad.addRegion(flaeche);
-            if (!Zaehle(JeSchnittElement *
+            if (!Zaehle(JeVerknuepfungsElement *
                         (z.Schnitt.elementCount() + rechteckPfad.elementCount())))
                 return;
             z.Schnitt = z.Schnitt.intersected(rechteckPfad);
@@ -498,7 +500,7 @@ void TMetafileDC::SchneidePfad(int modus)
     pfad.setFillRule(z.Fuellregel);
     if (modus == 1 && z.SchnittAn) {
         const QPainterPath bisher = SchnittPfad();
-        if (!Zaehle(JeSchnittElement * (bisher.elementCount() + pfad.elementCount())))
+        if (!Zaehle(JeVerknuepfungsElement * (bisher.elementCount() + pfad.elementCount())))
             return;
         z.Schnitt = bisher.intersected(pfad);
     } else if (modus == 5 || modus == 1) {
