@@ -1,5 +1,6 @@
 #include "core/UMetafile.h"
 
+#include <QImageReader>
 #include <QtEndian>
 
 namespace {
@@ -75,4 +76,16 @@ QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler)
         return {};
     }
     return bild;
+}
+
+void BegrenzeMetafile(QImageReader& leser, QSize grenze)
+{
+    const QByteArray format = leser.format().toLower();
+    if (format != "wmf" && format != "emf")
+        return;
+    const QSize eigene = leser.size();
+    if (eigene.isEmpty() || grenze.isEmpty() ||
+        (eigene.width() <= grenze.width() && eigene.height() <= grenze.height()))
+        return;
+    leser.setScaledSize(eigene.scaled(grenze, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }

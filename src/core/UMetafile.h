@@ -17,6 +17,8 @@
 #include <QSize>
 #include <QString>
 
+class QImageReader;
+
 enum class TMetafileArt { Keine, Wmf, Emf };
 
 // The kind by the first bytes (at least 44 for an EMF); Keine for anything else.
@@ -28,6 +30,15 @@ bool MetafileGroesse(const QByteArray& daten, QSize& groesse, QString* fehler = 
 // The picture drawn at groesse (its own size when groesse is empty) on transparent ground;
 // a null image with the reason when the file is damaged.
 QImage ZeichneMetafile(const QByteArray& daten, QSize groesse = {}, QString* fehler = nullptr);
+
+// The size a picture the user picks is shown and taken at, when it is a metafile: a metafile
+// has no pixels of its own, and drawn at its own size (up to 4000 x 4000) a file of a few
+// kilobytes could cost seconds and hundreds of MB.
+inline constexpr QSize MetafileAnzeigeGrenze{1024, 1024};
+
+// For a reader about to read: when its picture is a metafile larger than grenze, it is drawn
+// at its own size brought within grenze (aspect ratio kept). Any other picture is read as it is.
+void BegrenzeMetafile(QImageReader& leser, QSize grenze = MetafileAnzeigeGrenze);
 
 // The record walkers (UMetafileWmf.cpp, UMetafileEmf.cpp).
 bool WmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler);

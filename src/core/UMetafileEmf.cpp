@@ -303,7 +303,7 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
                       bitsLaenge = l.U32();
         if (!l.Ok())
             return false;
-        Lege(nummer, TMetafileDC::ErzeugeMusterPinsel(
+        Lege(nummer, m_Dc.ErzeugeMusterPinsel(
                          EmfDib(m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge)));
         break;
     }

@@ -40,10 +40,68 @@ Qt::PenStyle StiftArt(int stil)
     }
 }
 
+// Work units of the clip's upkeep: a rectangle of a region as it is combined (each combination
+// copies the region), each row of each rectangle as the painter takes the region (measured:
+// several times a pixel's fill), an element of a path as the painter takes it, and one as
+// paths are combined, which costs far more.
+constexpr qint64 JeSchnittRechteck = 256, JeSchnittZeile = 10, JeSchnittElement = 500,
+                 JeVerknuepfungsElement = 8000;
+
+// A dashed line's dashes are drawn one by one, also where they lie outside the picture: a line
+// of a few bytes reaching far past it would cost seconds. Beyond this many repeats of its
+// pattern a line is drawn solid.
+constexpr double MeisteStrichmuster = 1000;
+
+// A figure's outline costs the rasteriser each pixel it runs along, also outside the picture:
+// per point, per pixel of the figure's box beyond the picture.
+constexpr qint64 JeAussenpixel = 128;
+
+// A glyph costs twice its box (measured: drawing a glyph's outline costs about that) and a
+// little more.
+constexpr qint64 JeZeichen = 256, JeZeichenpixel = 2;
+
+// True unless an indexed image's pixels use a colour index beyond its colour table: drawing
+// would look such an index up past the table's end.
+bool FarbtabelleReicht(const QImage& bild)
+{
+    const int farben = bild.colorCount();
+    switch (bild.format()) {
+    case QImage::Format_Indexed8:
+        if (farben >= 256)
+            return true;
+        for (int y = 0; y < bild.height(); ++y) {
+            const uchar* zeile = bild.constScanLine(y);
+            for (int x = 0; x < bild.width(); ++x)
+                if (zeile[x] >= farben)
+                    return false;
+        }
+        return true;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        if (farben >= 2)
+            return true;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (bild.pixelIndex(x, y) >= farben)
+                    return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// A number clamped into [unten, oben]; NaN gives unten.
+double Klemme(double v, double unten, double oben)
+{
+    return v >= unten ? std::min(v, oben) : unten;
+}
+
 } // namespace
 
 TMetafileDC::TMetafileDC(QImage& bild, const QTransform& geraetZuBild)
-    : m_GeraetZuBild(geraetZuBild), m_BildRechteck(bild.rect())
+    : m_GeraetZuBild(geraetZuBild), m_BildRechteck(bild.rect()),
+      m_Budget(std::clamp(qint64(bild.width()) * bild.height() * BudgetLagen, BudgetMindestens,
+                          BudgetHoechstens))
 {
     m_Painter.begin(&bild);
     m_Painter.setRenderHint(QPainter::Antialiasing);
@@ -148,14 +206,33 @@ void TMetafileDC::Uebernimm()
     m_Painter.setPen(m_Zustand.Stift.Pen);
     QBrush b = m_Zustand.Pinsel.Brush;
     m_Painter.setBrush(b);
-    if (m_Zustand.SchnittAn) {
-        const QTransform t = m_Painter.worldTransform();
-        m_Painter.setWorldTransform(QTransform());
-        m_Painter.setClipPath(m_Zustand.Schnitt);
-        m_Painter.setWorldTransform(t);
-    } else {
+}
+
+bool TMetafileDC::WendeSchnittAn()
+{
+    if (!m_SchnittGeaendert)
+        return true;
+    m_SchnittGeaendert = false;
+    const tZustand& z = m_Zustand;
+    if (!z.SchnittAn) {
         m_Painter.setClipping(false);
+        return true;
     }
+    const QTransform t = m_Painter.worldTransform();
+    m_Painter.setWorldTransform(QTransform());
+    if (z.SchnittIstRegion)
+        m_Painter.setClipRegion(z.SchnittRegion);
+    else
+        m_Painter.setClipPath(z.Schnitt);
+    m_Painter.setWorldTransform(t);
+    // The painter turns the clip into spans of each row it covers: for a region, about one per
+    // rectangle and row.
+    if (z.SchnittIstRegion)
+        return Zaehle(64 + qint64(z.SchnittRegion.rectCount()) *
+                               (JeSchnittRechteck +
+                                JeSchnittZeile * z.SchnittRegion.boundingRect().height()));
+    return Zaehle(64 + JeSchnittElement * z.Schnitt.elementCount() +
+                  64 * qint64(Klemme(z.Schnitt.controlPointRect().height(), 0, 1e6)));
 }
 
 TMetafileObjekt TMetafileDC::ErzeugeStift(int stil, double breite, const QColor& farbe,
@@ -218,8 +295,12 @@ TMetafileObjekt TMetafileDC::ErzeugePinsel(int stil, const QColor& farbe, int sc
 TMetafileObjekt TMetafileDC::ErzeugeMusterPinsel(const QImage& muster)
 {
     TMetafileObjekt o;
+    if (muster.isNull()) {
+        Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
+        return o;
+    }
     o.Typ = TMetafileObjekt::Pinsel;
-    o.Brush = muster.isNull() ? QBrush(Qt::gray) : QBrush(muster);
+    o.Brush = QBrush(muster);
     return o;
 }
 
@@ -237,7 +318,7 @@ TMetafileObjekt TMetafileDC::ErzeugeSchrift(int hoehe, int neigung, int gewicht,
     f.setStrikeOut(durchgestrichen);
     o.Font = f;
     o.SchriftHoehe = hoehe;
-    o.Neigung = neigung;
+    o.Neigung = (neigung % 3600 + 3600) % 3600; // whole turns left out: negates safely
     return o;
 }
 
@@ -319,62 +400,144 @@ void TMetafileDC::StelleZustandHer(int wieviele)
     m_Zustand = m_Gespeichert[size_t(ziel)];
     m_Gespeichert.resize(size_t(ziel));
     SetzeHintergrundModus(m_Zustand.Deckend ? 2 : 1);
+    m_SchnittGeaendert = true;
     Uebernimm();
+}
+
+QRect TMetafileDC::BildPixel(const QRectF& r) const
+{
+    // Clamped first: mapped coordinates may lie far outside what an int holds.
+    const QRectF b = m_BildRechteck.adjusted(-1, -1, 1, 1);
+    const double x1 = Klemme(r.left(), b.left(), b.right()),
+                 x2 = Klemme(r.left() + r.width(), b.left(), b.right()),
+                 y1 = Klemme(r.top(), b.top(), b.bottom()),
+                 y2 = Klemme(r.top() + r.height(), b.top(), b.bottom());
+    // GDI's rectangles hold their left and top edges, not their right and bottom ones.
+    return QRect(
+        QPoint(int(std::lround(std::min(x1, x2))), int(std::lround(std::min(y1, y2)))),
+        QPoint(int(std::lround(std::max(x1, x2))) - 1, int(std::lround(std::max(y1, y2))) - 1));
+}
+
+QPainterPath TMetafileDC::SchnittPfad() const
+{
+    QPainterPath p;
+    if (!m_Zustand.SchnittAn)
+        p.addRect(m_BildRechteck.adjusted(-1, -1, 1, 1));
+    else if (m_Zustand.SchnittIstRegion)
+        p.addRegion(m_Zustand.SchnittRegion);
+    else
+        p = m_Zustand.Schnitt;
+    return p;
 }
 
 void TMetafileDC::SchneideRechteck(const QRectF& r, bool ausschliessen)
 {
+    tZustand& z = m_Zustand;
     const QTransform t = m_Painter.worldTransform();
-    QPainterPath flaeche;
-    flaeche.addPolygon(t.map(QPolygonF(r.normalized())));
-    flaeche.closeSubpath();
-    QPainterPath bisher = m_Zustand.Schnitt;
-    if (!m_Zustand.SchnittAn) {
-        bisher = QPainterPath();
-        bisher.addRect(QRectF(QPointF(-1e6, -1e6), QPointF(1e6, 1e6)));
+    if (t.type() <= QTransform::TxScale && (!z.SchnittAn || z.SchnittIstRegion)) {
+        const QRegion flaeche(BildPixel(t.mapRect(r.normalized())));
+        const QRegion bisher = z.SchnittAn ? z.SchnittRegion : QRegion(BildPixel(m_BildRechteck));
+        if (!Zaehle(JeSchnittRechteck * (bisher.rectCount() + 1)))
+            return;
+        z.SchnittRegion = ausschliessen ? bisher.subtracted(flaeche) : bisher.intersected(flaeche);
+    } else {
+        QPainterPath flaeche;
+        flaeche.addPolygon(t.map(QPolygonF(r.normalized())));
+        flaeche.closeSubpath();
+        const QPainterPath bisher = SchnittPfad();
+        if (!Zaehle(JeVerknuepfungsElement * (bisher.elementCount() + flaeche.elementCount())))
+            return;
+        z.Schnitt = ausschliessen ? bisher.subtracted(flaeche) : bisher.intersected(flaeche);
+        z.SchnittIstRegion = false;
+        z.SchnittRegion = QRegion();
     }
-    m_Zustand.Schnitt = ausschliessen ? bisher.subtracted(flaeche) : bisher.intersected(flaeche);
-    m_Zustand.SchnittAn = true;
-    Uebernimm();
+    z.SchnittAn = true;
+    m_SchnittGeaendert = true;
 }
 
 void TMetafileDC::SchneideGeraeteRechtecke(const std::vector<QRectF>& rechtecke, bool ersetzen)
 {
-    QPainterPath flaeche;
-    for (const QRectF& r : rechtecke)
-        flaeche.addPolygon(m_GeraetZuBild.map(QPolygonF(r.normalized())));
-    flaeche = flaeche.simplified();
-    m_Zustand.Schnitt =
-        ersetzen || !m_Zustand.SchnittAn ? flaeche : m_Zustand.Schnitt.intersected(flaeche);
-    m_Zustand.SchnittAn = true;
-    Uebernimm();
+    tZustand& z = m_Zustand;
+    if (m_GeraetZuBild.type() > QTransform::TxScale) {
+        QPainterPath flaeche;
+        for (const QRectF& r : rechtecke)
+            flaeche.addPolygon(m_GeraetZuBild.map(QPolygonF(r.normalized())));
+        if (!Zaehle(JeVerknuepfungsElement * flaeche.elementCount()))
+            return;
+        flaeche = flaeche.simplified();
+        z.Schnitt = ersetzen || !z.SchnittAn ? flaeche : SchnittPfad().intersected(flaeche);
+        z.SchnittIstRegion = false;
+        z.SchnittRegion = QRegion();
+    } else {
+        QRegion flaeche;
+        for (const QRectF& r : rechtecke) {
+            if (!Zaehle(JeSchnittRechteck * (flaeche.rectCount() + 1)))
+                return;
+            flaeche += BildPixel(m_GeraetZuBild.mapRect(r.normalized()));
+        }
+        if (ersetzen || !z.SchnittAn || z.SchnittIstRegion) {
+            z.SchnittRegion =
+                ersetzen || !z.SchnittAn ? flaeche : z.SchnittRegion.intersected(flaeche);
+            z.SchnittIstRegion = true;
+            z.Schnitt = QPainterPath();
+        } else {
+            QPainterPath rechteckPfad;
+            rechteckPfad.addRegion(flaeche);
+            if (!Zaehle(JeVerknuepfungsElement *
+                        (z.Schnitt.elementCount() + rechteckPfad.elementCount())))
+                return;
+            z.Schnitt = z.Schnitt.intersected(rechteckPfad);
+        }
+    }
+    z.SchnittAn = true;
+    m_SchnittGeaendert = true;
 }
 
 void TMetafileDC::SchneidePfad(int modus)
 {
+    tZustand& z = m_Zustand;
     QPainterPath pfad = m_Pfad;
-    pfad.setFillRule(m_Zustand.Fuellregel);
-    if (modus == 1 && m_Zustand.SchnittAn)
-        m_Zustand.Schnitt = m_Zustand.Schnitt.intersected(pfad);
-    else if (modus == 5 || modus == 1)
-        m_Zustand.Schnitt = pfad;
-    else
+    pfad.setFillRule(z.Fuellregel);
+    if (modus == 1 && z.SchnittAn) {
+        const QPainterPath bisher = SchnittPfad();
+        if (!Zaehle(JeVerknuepfungsElement * (bisher.elementCount() + pfad.elementCount())))
+            return;
+        z.Schnitt = bisher.intersected(pfad);
+    } else if (modus == 5 || modus == 1) {
+        z.Schnitt = pfad;
+    } else {
         return;
-    m_Zustand.SchnittAn = true;
+    }
+    z.SchnittIstRegion = false;
+    z.SchnittRegion = QRegion();
+    z.SchnittAn = true;
+    m_SchnittGeaendert = true;
     m_Pfad = QPainterPath();
-    Uebernimm();
 }
 
 void TMetafileDC::HebeSchnittAuf()
 {
     m_Zustand.SchnittAn = false;
+    m_Zustand.SchnittIstRegion = true;
+    m_Zustand.SchnittRegion = QRegion();
     m_Zustand.Schnitt = QPainterPath();
-    Uebernimm();
+    m_SchnittGeaendert = true;
+}
+
+bool TMetafileDC::Zaehle(qint64 einheiten)
+{
+    if (!m_Abbruch.isEmpty())
+        return false;
+    m_Arbeit += std::max<qint64>(0, einheiten);
+    if (m_Arbeit <= m_Budget)
+        return true;
+    Beschaedigt(QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig"));
+    return false;
 }
 
 bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte)
 {
-    if (!m_Abbruch.isEmpty())
+    if (!WendeSchnittAn())
         return false;
     const double breite = nurRand ? std::max(1.0, m_Painter.pen().widthF()) + 2 : 0;
     const QRectF r = bereich.normalized().adjusted(-breite, -breite, breite, breite);
@@ -382,11 +545,9 @@ bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte)
     double flaeche = sichtbar.width() * sichtbar.height();
     if (nurRand) // an outline touches about its length times the pen's width
         flaeche = std::min(flaeche, 2 * (sichtbar.width() + sichtbar.height()) * breite);
-    m_Arbeit += qint64(std::max(0.0, flaeche)) + 64 + 4 * qint64(punkte);
-    if (m_Arbeit <= ArbeitsBudget)
-        return true;
-    Beschaedigt(QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig"));
-    return false;
+    const double aussen = r.width() + r.height() - sichtbar.width() - sichtbar.height();
+    return Zaehle(qint64(Klemme(flaeche, 0, 1e15)) + 64 + 4 * qint64(punkte) +
+                  JeAussenpixel * qint64(punkte) * qint64(Klemme(aussen, 0, 1e9)));
 }
 
 void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
@@ -401,10 +562,30 @@ void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
         return;
     QPainterPath p = pfad;
     p.setFillRule(m_Zustand.Fuellregel);
+    const QPen stift = m_Painter.pen();
+    m_Painter.setPen(StiftFuer(p));
     if (geschlossen)
         m_Painter.drawPath(p);
     else
         m_Painter.strokePath(p, m_Painter.pen());
+    m_Painter.setPen(stift);
+}
+
+QPen TMetafileDC::StiftFuer(const QPainterPath& pfad) const
+{
+    QPen stift = m_Painter.pen();
+    if (stift.style() == Qt::SolidLine || stift.style() == Qt::NoPen)
+        return stift;
+    const QTransform& t = m_Painter.worldTransform();
+    const double breite =
+        stift.isCosmetic() ? 1.0
+                           : std::max(1.0, stift.widthF() * std::sqrt(std::abs(t.determinant())));
+    double muster = 0;
+    for (qreal strich : stift.dashPattern())
+        muster += strich;
+    if (!(t.map(pfad).length() / (std::max(muster, 1.0) * breite) <= MeisteStrichmuster))
+        stift.setStyle(Qt::SolidLine);
+    return stift;
 }
 
 void TMetafileDC::Bewege(const QPointF& p)
@@ -439,7 +620,12 @@ void TMetafileDC::Linien(const QPolygonF& punkte, bool vonPosition)
     }
     if (!Rechne(m_Painter.worldTransform().mapRect(linie.boundingRect()), true, linie.size()))
         return;
+    QPainterPath pfad;
+    pfad.addPolygon(linie);
+    const QPen stift = m_Painter.pen();
+    m_Painter.setPen(StiftFuer(pfad));
     m_Painter.drawPolyline(linie);
+    m_Painter.setPen(stift);
 }
 
 void TMetafileDC::Vieleck(const QPolygonF& punkte)
@@ -480,7 +666,7 @@ void TMetafileDC::Bezier(const QPolygonF& punkte, bool vonPosition)
         QPainterPath p(k.first());
         for (qsizetype i = 1; i + 2 < k.size(); i += 3)
             p.cubicTo(k[i], k[i + 1], k[i + 2]);
-        m_Painter.strokePath(p, m_Painter.pen());
+        m_Painter.strokePath(p, StiftFuer(p));
     }
     if (vonPosition)
         m_Zustand.Position = k[((k.size() - 1) / 3) * 3];
@@ -573,11 +759,11 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
     const QPointF anfang = (ausrichtung & TaUpdateCp) ? m_Zustand.Position : p;
     const double xEinheit = Laenge(t, 1, 0), yEinheit = Laenge(t, 0, 1);
     const TMetafileObjekt& s = m_Zustand.Schrift;
-    double pixel = s.SchriftHoehe < 0   ? -s.SchriftHoehe * yEinheit
-                   : s.SchriftHoehe > 0 ? s.SchriftHoehe * 0.87 * yEinheit
-                                        : 12 * yEinheit;
+    const double pixel = s.SchriftHoehe < 0   ? -s.SchriftHoehe * yEinheit
+                         : s.SchriftHoehe > 0 ? s.SchriftHoehe * 0.87 * yEinheit
+                                              : 12 * yEinheit;
     QFont f = s.Font;
-    f.setPixelSize(std::clamp(int(std::lround(pixel)), 1, 4000));
+    f.setPixelSize(int(std::lround(Klemme(pixel, 1, 4000))));
     const QFontMetricsF fm(f);
 
     std::vector<double> x(size_t(text.size()) + 1, 0.0);
@@ -598,20 +784,30 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
     else
         dy = fm.ascent();
 
+    // The text is drawn in image pixels from its start, turned by the escapement.
+    QTransform lage;
+    lage.translate(t.map(anfang).x(), t.map(anfang).y());
+    lage.rotate(-s.Neigung / 10.0);
     {
-        // The text's box around its start, turned any way: a square of its longer side.
-        const double seite = std::max(breite, fm.height());
-        const QPointF mitte = t.map(anfang);
-        if (!Rechne(QRectF(mitte.x() - seite, mitte.y() - seite, 2 * seite, 2 * seite), false,
-                    text.size()))
+        // Each glyph by its box (a glyph of a huge font covers much of the picture on its
+        // own), and the ground behind the text.
+        const auto sichtbar = [&](const QRectF& r) {
+            const QRectF teil = lage.mapRect(r).intersected(m_BildRechteck);
+            return JeZeichenpixel * qint64(Klemme(teil.width() * teil.height(), 0, 1e15));
+        };
+        const double seite = std::max(fm.height(), fm.maxWidth());
+        qint64 einheiten = JeZeichen * text.size();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            einheiten += sichtbar(QRectF(dx + x[size_t(i)], dy - fm.ascent(), seite, seite));
+        if (m_Zustand.Deckend && !deckend)
+            einheiten += sichtbar(QRectF(dx, dy - fm.ascent(), breite, fm.height()));
+        if (!WendeSchnittAn() || !Zaehle(einheiten))
             return;
     }
     m_Painter.save();
     if (ausschnitt && !rechteck.isNull())
         m_Painter.setClipRect(rechteck.normalized(), Qt::IntersectClip);
-    m_Painter.resetTransform();
-    m_Painter.translate(t.map(anfang));
-    m_Painter.rotate(-s.Neigung / 10.0);
+    m_Painter.setTransform(lage);
     m_Painter.setFont(f);
     m_Painter.setPen(m_Zustand.TextFarbe);
     if (m_Zustand.Deckend && !deckend)
@@ -700,7 +896,7 @@ void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
         if (fuellen)
             m_Painter.fillPath(p, m_Painter.brush());
         if (umranden)
-            m_Painter.strokePath(p, m_Painter.pen());
+            m_Painter.strokePath(p, StiftFuer(p));
     }
     m_Pfad = QPainterPath();
 }
@@ -713,11 +909,13 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
     if (kopfGroesse >= 40 && kopf.size() >= 20) {
         // Compressed as JPEG or PNG: the bits are that file.
         const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
-        if (kompression == 4 || kompression == 5)
-            return QImage::fromData(bits);
+        if (kompression == 4 || kompression == 5) {
+            const QImage bild = QImage::fromData(bits);
+            return FarbtabelleReicht(bild) ? bild : QImage();
+        }
     }
     // Uncompressed bits must hold every row the header declares; otherwise the reader would
-    // be asked for a picture the file does not carry.
+    // be asked for a picture the file does not carry. The colour table must be there whole.
     {
         const bool kern = kopfGroesse == 12;
         if (!kern && kopf.size() < 16)
@@ -735,6 +933,14 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
         if ((kompression == 0 || kompression == 3) &&
             ((b * tiefe + 31) / 32) * 4 * std::abs(h) > bits.size())
             return {};
+        if (tiefe <= 8) {
+            const qint64 benutzt =
+                !kern && kopf.size() >= 36 ? qFromLittleEndian<quint32>(kopf.constData() + 32) : 0;
+            const qint64 farben = benutzt ? benutzt : qint64(1) << tiefe;
+            const qint64 masken = kopfGroesse == 40 && kompression == 3 ? 12 : 0;
+            if (qint64(kopfGroesse) + masken + farben * (kern ? 3 : 4) > kopf.size())
+                return {};
+        }
     }
     // A BMP file is its file header followed by exactly these bytes.
     QByteArray datei(14, '\0');
@@ -747,7 +953,8 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
     QBuffer puffer(&datei);
     puffer.open(QIODevice::ReadOnly);
     QImageReader leser(&puffer, "BMP");
-    return leser.read();
+    const QImage bild = leser.read();
+    return FarbtabelleReicht(bild) ? bild : QImage();
 }
 
 quint8 TMetafileLeser::U8()

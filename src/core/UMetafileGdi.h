@@ -24,6 +24,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <map>
@@ -37,8 +38,8 @@ struct TMetafileObjekt
     QPen Pen;
     QBrush Brush;
     QFont Font;
-    int SchriftHoehe = 0; // logical units; negative: character height, positive: cell height
-    int Neigung = 0;      // escapement in tenths of a degree
+    double SchriftHoehe = 0; // logical units; negative: character height, positive: cell height
+    int Neigung = 0;         // escapement in tenths of a degree, 0 to 3599
 };
 
 class TMetafileDC
@@ -74,7 +75,9 @@ public:
     static TMetafileObjekt ErzeugeStift(int stil, double breite, const QColor& farbe,
                                         bool geometrisch);
     static TMetafileObjekt ErzeugePinsel(int stil, const QColor& farbe, int schraffur);
-    static TMetafileObjekt ErzeugeMusterPinsel(const QImage& muster);
+    // A pattern that could not be read (null) makes the picture damaged: filled with anything
+    // else, the picture would look whole while it is not.
+    TMetafileObjekt ErzeugeMusterPinsel(const QImage& muster);
     static TMetafileObjekt ErzeugeSchrift(int hoehe, int neigung, int gewicht, bool kursiv,
                                           bool unterstrichen, bool durchgestrichen,
                                           const QString& name);
@@ -117,16 +120,25 @@ public:
     void VerwirfPfad();
     void FuellePfad(bool fuellen, bool umranden);
 
-    // Bytes of a DIB (header, colour table, bits) as an image; null when unreadable or when
-    // its header declares more pixels than the bits carry.
+    // Bytes of a DIB (header, colour table, bits) as an image; null when unreadable, when its
+    // header declares more pixels than the bits carry, or when its colour table is shorter
+    // than the header says or than the largest colour index its pixels use.
     static QImage LeseDib(const QByteArray& kopf, const QByteArray& bits);
 
-    // The work of the drawing so far, counted in pixels touched (each figure by the part of
-    // the picture it covers, plus a little per figure and point). Once it passes
-    // ArbeitsBudget the drawing stops and the picture counts as damaged: a file of a few
-    // kilobytes can ask for thousands of figures over the whole picture, which would keep the
-    // thread that shows the picture busy for minutes.
-    static constexpr qint64 ArbeitsBudget = 1'000'000'000;
+    // The work of the drawing so far, counted in pixels touched: each figure by the part of
+    // the picture it covers, text by each glyph's box, plus a little per figure, point, glyph
+    // and clipping rectangle. Once it passes Budget() the drawing stops and the picture counts
+    // as damaged: a file of a few kilobytes can ask for thousands of figures over the whole
+    // picture, which would keep the thread that shows the picture busy for minutes.
+    //
+    // The budget grows with the picture: BudgetLagen times its pixels (a picture may cover
+    // itself that often), at least BudgetMindestens and at most BudgetHoechstens, so a picture
+    // that draws within it at one size does so at any other, and a small picture costs well
+    // under a second.
+    static constexpr qint64 BudgetLagen = 100;
+    static constexpr qint64 BudgetMindestens = 20'000'000;
+    static constexpr qint64 BudgetHoechstens = 1'000'000'000;
+    qint64 Budget() const { return m_Budget; }
     qint64 Arbeit() const { return m_Arbeit; }
     // Set once the drawing stopped: the budget is spent or a record was damaged (a bitmap
     // that cannot be read). The walkers end the picture with this reason.
@@ -141,6 +153,19 @@ private:
     // Counts a figure covering `bereich` (image coordinates) with `punkte` points; only the
     // outline when `nurRand`. False (and nothing is to be drawn) once the budget is spent.
     bool Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte);
+    // Counts `einheiten` of work; false (and the drawing stops) once the budget is spent.
+    bool Zaehle(qint64 einheiten);
+    // Hands a changed clip to the painter, which is done only before something is drawn: the
+    // painter's cost grows with the clip's rectangles times its rows. Counted; false once the
+    // budget is spent.
+    bool WendeSchnittAn();
+    // The pen to draw pfad (logical units) with: the selected one, drawn solid when its dashes
+    // would repeat too often.
+    QPen StiftFuer(const QPainterPath& pfad) const;
+    // A rectangle in image coordinates as whole pixels within (about) the image.
+    QRect BildPixel(const QRectF& r) const;
+    // The clip as a path (image coordinates), whatever form it is kept in.
+    QPainterPath SchnittPfad() const;
     struct tZustand
     {
         TMetafileObjekt Stift, Pinsel, Schrift;
@@ -155,8 +180,13 @@ private:
         QPointF ViewportUrsprung{0, 0}, ViewportGroesse{1, 1};
         QTransform Welt;
         QPointF Position;
+        // The clip in image coordinates: rectangles as a region while every clipping record was
+        // a rectangle on axis-parallel axes (the common case, whose cost grows with the
+        // rectangles only), else a path.
         bool SchnittAn = false;
-        QPainterPath Schnitt; // image coordinates
+        bool SchnittIstRegion = true;
+        QRegion SchnittRegion;
+        QPainterPath Schnitt;
     };
 
     QTransform Seite() const;
@@ -172,6 +202,8 @@ private:
     QPainterPath m_Pfad;
     bool m_PfadOffen = false;
     QRectF m_BildRechteck;
+    bool m_SchnittGeaendert = true;
+    qint64 m_Budget = BudgetHoechstens;
     qint64 m_Arbeit = 0;
     QString m_Abbruch;
 };

@@ -244,7 +244,7 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
     case 0x0142: { // DIBCREATEPATTERNBRUSH
         l.U16();
         l.U16();
-        Lege(TMetafileDC::ErzeugeMusterPinsel(WmfDib(l)));
+        Lege(m_Dc.ErzeugeMusterPinsel(WmfDib(l)));
         break;
     }
     case 0x00F7:

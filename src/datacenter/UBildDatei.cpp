@@ -2,6 +2,7 @@
 
 #include "core/UBilder.h"
 #include "core/UDateiUtils.h"
+#include "core/UMetafile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -76,6 +77,7 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
     leser.setDecideFormatFromContent(true);
     const QByteArray format = leser.format().toLower(); // asked before reading consumes the file
     const bool metafile = format == "wmf" || format == "emf";
+    BegrenzeMetafile(leser);
     QImage bild = leser.read();
     if (bild.isNull())
         return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
@@ -86,7 +88,8 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
     if (metafile)
         name = name.left(32) + QStringLiteral(".jpg");
     const QString ziel = tempOrdner + QLatin1Char('/') + name;
-    // A bitmap, and a metafile (drawn at its own size on white), are stored as JPEG: a stored
+    // A bitmap, and a metafile (drawn on white at its own size, within MetafileAnzeigeGrenze),
+    // are stored as JPEG: a stored
     // ".jpg" is always one that every reader takes by its name.
     if (IstEndung(datei, ".bmp") || metafile) {
         if (bild.hasAlphaChannel()) {

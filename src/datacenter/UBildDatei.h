@@ -21,8 +21,9 @@ QString BildZielName(const QString& datei, QString* fehler = nullptr);
 
 // Takes a picture file into tempOrdner: checks that it is a readable picture, names it
 // (BildZielName of the chosen file) and writes tempOrdner + "/" + zielName, a ".bmp" and a
-// Windows metafile as JPEG, any other file unchanged. False with a German text in fehler, nothing
-// changed, when the file is no readable picture or the copy cannot be written.
+// Windows metafile (drawn within MetafileAnzeigeGrenze) as JPEG, any other file unchanged. False
+// with a German text in fehler, nothing changed, when the file is no readable picture or the copy
+// cannot be written.
 bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString& zielName,
                         QString& tempPfad, QString* fehler = nullptr);
 // Takes a picture (pasted from the clipboard): writes it as JPEG "Cliboard.jpg" in tempOrdner

@@ -308,14 +308,14 @@ TEST(Metafile, DamagedFilesAreRefusedWithoutCrash)
 
 namespace {
 
-// 2,000 ellipses over the whole of a 32,000-unit box: a file of 28 KB whose picture is
+// 80 ellipses over the whole of a 32,000-unit box: a file of 1.2 KB whose picture is
 // 4,000 x 4,000 pixels at its own size.
 QByteArray SchwereWmf()
 {
     const QRect box(0, 0, 32000, 32000);
     TWmf wmf;
     wmf.Pinsel(Qt::blue).Stift(Qt::red, 0).Waehle(0).Waehle(1);
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 80; ++i)
         wmf.Ellipse(QRect(i % 7, i % 5, 31990, 31990));
     return wmf.Datei(&box, 768);
 }

@@ -4,10 +4,13 @@
 // message of any unreadable picture and the picture shown before stays.
 #include "common/Meldungstexte.h"
 #include "common/ModalAntwort.h"
+#include "common/SpeicherAnstieg.h"
 #include "common/TestMetafile.h"
 #include "core/ProgrammUmgebung.h"
+#include "core/UMetafile.h"
 #include "datacenter/UBildDatei.h"
 #include "datacenter/ui/FoFahrerDaten.h"
+#include "datacenter/ui/FoShowImage.h"
 #include "datacenter/ui/FrBildLaden.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -140,4 +145,116 @@ TEST(FahrerBildMetafile, DialogStartsInPicturesFolders)
     const QString ohne = BildDialogOrdner(daten.filePath(QStringLiteral("b/")));
     EXPECT_EQ(ohne, QFileInfo(eigene).isDir() ? eigene : QDir::homePath());
     EXPECT_EQ(BildDialogOrdner(QString()), ohne);
+}
+
+namespace {
+
+// Small files that cost much at their own size of 4,000 x 4,000 pixels: 200 lines of text in a
+// 4,000-pixel font (14 KB), 60 ellipses over the whole picture (under 1 KB).
+QByteArray MbTextLast()
+{
+    const QRect box(0, 0, 4000, 4000);
+    TWmf wmf;
+    wmf.Schrift(-4000, 0).Waehle(0);
+    for (int i = 0; i < 200; ++i)
+        wmf.Text(i % 4 * 900, i % 5 * 600,
+                 QByteArray("WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM"));
+    return wmf.Datei(&box, 96);
+}
+
+QByteArray MbEllipsenLast()
+{
+    const QRect box(0, 0, 4000, 4000);
+    TWmf wmf;
+    wmf.Pinsel(Qt::blue).Stift(Qt::red, 0).Waehle(0).Waehle(1);
+    for (int i = 0; i < 60; ++i)
+        wmf.Ellipse(QRect(i, i, 3990, 3990));
+    return wmf.Datei(&box, 96);
+}
+
+} // namespace
+
+// Each way a picked picture is read ("Laden" taking it, the frame showing a stored one, the
+// picture window) draws a metafile within the display bound: the costly small files take under
+// a generous second of processor time and raise the peak memory by under 50 MB, drawn or
+// refused with the message of an unreadable picture.
+TEST(FahrerBildMetafile, CostlySmallFilesAreReadWithinBoundedTimeAndMemory)
+{
+    TProgrammUmgebung u(true);
+    ASSERT_TRUE(u.IstBereit());
+    const QString bilder = QDir(u.Daten.DatenPfad() + QStringLiteral("Bilder")).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(bilder));
+    QTemporaryDir quelle, temp;
+    TFrameBildLaden frame(nullptr, QStringLiteral("Fahrer"));
+    frame.TempOrdner = temp.path();
+    frame.resize(400, 300);
+    TFormShowImage fenster;
+
+    const auto grenze = [](QSize s) {
+        return s.width() <= MetafileAnzeigeGrenze.width() &&
+               s.height() <= MetafileAnzeigeGrenze.height();
+    };
+    // The first picture loads what every later one shares (fonts, readers).
+    const QString warm = MbSchreibe(quelle, QStringLiteral("warm.wmf"), RoteRechteckWmf());
+    ASSERT_TRUE(frame.LoadPictureFile(warm));
+    fenster.SetzeBild(warm, QStringLiteral("warm"));
+    ASSERT_TRUE(fenster.LadeBild());
+
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+    } faelle[] = {{"text.wmf", MbTextLast()}, {"ellipsen.wmf", MbEllipsenLast()}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        EXPECT_LT(fall.Datei.size(), 16 * 1024);
+        const QString datei = MbSchreibe(quelle, QString::fromLatin1(fall.Name), fall.Datei);
+        QFile::copy(datei, bilder + QLatin1Char('/') + QString::fromLatin1(fall.Name));
+        const struct
+        {
+            const char* Weg;
+            std::function<QSize()> Lies; // the size read; empty when refused
+        } wege[] = {
+            {"Laden",
+             [&] {
+                 QString ziel, tempPfad, fehler;
+                 if (!UebernimmBildDatei(datei, temp.path(), ziel, tempPfad, &fehler)) {
+                     EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht gelesen werden")))
+                         << qPrintable(fehler);
+                     return QSize();
+                 }
+                 return QImage(tempPfad).size();
+             }},
+            {"frame",
+             [&] {
+                 frame.ZeigeBild(QString::fromLatin1(fall.Name), QStringLiteral("Fahrer"));
+                 return frame.Image1->pixmap().size();
+             }},
+            {"picture window",
+             [&] {
+                 fenster.SetzeBild(datei, QStringLiteral("Fahrer"));
+                 return fenster.LadeBild() ? fenster.Image1->pixmap().size() : QSize();
+             }},
+        };
+        for (const auto& weg : wege) {
+            LoescheAufgezeichneteMeldungen();
+            QSize gelesen;
+            double ms = 0;
+            const qint64 mb =
+                SpeicherAnstiegMb([&] { ms = RechenzeitMs([&] { gelesen = weg.Lies(); }); });
+            std::printf(
+                "[ Messung ] %s, %s: %.0f ms, +%lld MB, %s\n", fall.Name, weg.Weg, ms,
+                static_cast<long long>(mb),
+                gelesen.isEmpty()
+                    ? "abgelehnt"
+                    : qPrintable(
+                          QStringLiteral("%1 x %2").arg(gelesen.width()).arg(gelesen.height())));
+            EXPECT_LT(ms, 1000) << weg.Weg;
+            EXPECT_LT(mb, 50) << weg.Weg;
+            EXPECT_TRUE(grenze(gelesen)) << weg.Weg;
+            for (const QString& text : Meldungstexte())
+                EXPECT_TRUE(text.contains(QStringLiteral("kann nicht"))) << qPrintable(text);
+        }
+    }
+    LoescheAufgezeichneteMeldungen();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/UBilder.h"
+#include "core/UMetafile.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -34,6 +35,7 @@ bool TFormShowImage::LadeBild()
 {
     QImageReader leser(m_Datei);
     leser.setDecideFormatFromContent(true);
+    BegrenzeMetafile(leser);
     const QImage bild = leser.read();
     if (bild.isNull()) {
         MeldungsDialog(QCoreApplication::applicationName(), maOhneSymbol, mkOK,

@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/UBilder.h"
 #include "core/ULkData.h"
+#include "core/UMetafile.h"
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/UBildDatei.h"
 #include "datacenter/ui/FoShowImage.h"
@@ -127,6 +128,7 @@ bool TFrameBildLaden::ZeigeDatei(const QString& datei)
 {
     QImageReader leser(datei);
     leser.setDecideFormatFromContent(true);
+    BegrenzeMetafile(leser, Platz());
     const QImage bild = leser.read();
     if (bild.isNull()) {
         Image1->clear();
@@ -137,9 +139,14 @@ bool TFrameBildLaden::ZeigeDatei(const QString& datei)
     return ZeigeBildDaten(bild);
 }
 
+QSize TFrameBildLaden::Platz() const
+{
+    return Image1->size().boundedTo(Image1->maximumSize()).expandedTo({160, 120});
+}
+
 bool TFrameBildLaden::ZeigeBildDaten(const QImage& bild)
 {
-    const QSize platz = Image1->size().boundedTo(Image1->maximumSize()).expandedTo({160, 120});
+    const QSize platz = Platz();
     Image1->setPixmap(QPixmap::fromImage(
         bild.size().width() > platz.width() || bild.size().height() > platz.height()
             ? bild.scaled(platz, Qt::KeepAspectRatio, Qt::SmoothTransformation)

@@ -62,6 +62,8 @@ public:
 private:
     bool ZeigeDatei(const QString& datei);
     bool ZeigeBildDaten(const QImage& bild);
+    // The room the picture is shown in (a metafile is drawn no larger).
+    QSize Platz() const;
     void LadenClick();
     QString BilderOrdner() const;
 

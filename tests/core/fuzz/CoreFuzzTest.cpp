@@ -33,17 +33,21 @@ TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
 
 TEST(CoreFuzz, MetafilePlayerDrawsOrRefusesMutatedFiles)
 {
-    // First byte: the size it is drawn at; then the file.
-    const std::vector<QByteArray> corpus = {
-        QByteArray("\x30") + TestMetafile::RoteRechteckWmf(),
-        QByteArray("\x30") + TestMetafile::RoteRechteckEmf(),
-        QByteArray("\xff") + TestMetafile::RoteRechteckWmf(),
-    };
+    // First byte: odd, read as a picked picture; even, the size it is drawn at. Then the file:
+    // the seeds that use every record the player knows, each both ways.
+    std::vector<QByteArray> corpus;
+    for (const auto& [name, datei] : TestMetafile::SaatDateien()) {
+        corpus.push_back(QByteArray("\x31") + datei);
+        corpus.push_back(QByteArray("\x30") + datei);
+    }
     // Record headers of both kinds: sizes and functions the player knows.
     TFuzzMutator mutator(19700101u,
                          {QByteArray::fromHex("070000001804"), QByteArray::fromHex("050000001b04"),
                           QByteArray::fromHex("2a00000010000000"), QByteArray::fromHex("ffffff7f"),
-                          QByteArray::fromHex("0000")});
+                          QByteArray::fromHex("0000"), QByteArray::fromHex("01000000"),
+                          QByteArray::fromHex("1d00000018000000"),
+                          QByteArray::fromHex("0a0000001504")},
+                         64 * 1024);
     const int gelaufen =
         FuttereFuzzZiel(lwFuzzMetafile, corpus, mutator, 3000, std::chrono::milliseconds(4000));
     EXPECT_GE(gelaufen, int(corpus.size()));

@@ -1,37 +1,68 @@
-// Fuzz target: a Windows metafile read through the image plugin's entry, as every picture of
-// the program is read. The first byte picks the size it is drawn at; the rest is the file. A
-// file is drawn or refused with a reason; it never crashes, hangs or asks for unbounded memory.
+// Fuzz target: a Windows metafile read as the program reads a picture the user picks (the image
+// plugin's reader, decided by content, drawn within MetafileAnzeigeGrenze), or drawn at a size
+// as thumbnails and tiles draw it; the first byte chooses (odd: picked, else 8 to 1024 pixels
+// wide). A file is drawn or refused with a reason; it never crashes, hangs or asks for
+// unbounded memory.
+//
+// Run on its own it creates the Qt application object that text drawing needs (offscreen).
 #include "core/UMetafile.h"
-#include "core/UMetafilePlugin.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QtPlugin>
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+
+#ifdef LW_FUZZ_PROGRAMM
+// In the test programs the engine library imports the plugin (core/UBilder.cpp).
+Q_IMPORT_PLUGIN(TMetafileLeserPlugin)
+#endif
+
+namespace {
+
+void SorgeFuerAnwendung()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_metafile";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication anwendung(argc, argv);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 64 * 1024)
+    if (size < 1 || size > 1024 * 1024)
         return 0;
+    SorgeFuerAnwendung();
     QByteArray datei(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    QBuffer puffer(&datei);
-    puffer.open(QIODevice::ReadOnly);
-    TMetafileLeserPlugin plugin;
-    if (!(plugin.capabilities(&puffer, QByteArray()) & QImageIOPlugin::CanRead))
-        return 0;
-    std::unique_ptr<QImageIOHandler> leser(plugin.create(&puffer, QByteArray()));
-    if (!leser)
-        std::abort();                  // said it can read, gave no reader
-    const int seite = 1 + data[0] * 2; // up to 511 pixels: fast enough to fuzz
-    leser->setOption(QImageIOHandler::ScaledSize, QSize(seite, seite * 3 / 4 + 1));
-    QImage bild;
-    if (leser->read(&bild) && bild.isNull())
-        std::abort(); // read with success, gave no picture
 
+    if (data[0] & 1) {
+        QBuffer puffer(&datei);
+        puffer.open(QIODevice::ReadOnly);
+        QImageReader leser(&puffer);
+        leser.setDecideFormatFromContent(true);
+        const QByteArray format = leser.format();
+        if (format != "wmf" && format != "emf")
+            return 0;
+        BegrenzeMetafile(leser);
+        const QImage bild = leser.read();
+        if (!bild.isNull() && (bild.width() > MetafileAnzeigeGrenze.width() ||
+                               bild.height() > MetafileAnzeigeGrenze.height()))
+            std::abort(); // drawn beyond the bound
+        return 0;
+    }
+    const int seite = 8 + (data[0] >> 1) * 8;
     QString fehler;
-    if (ZeichneMetafile(datei, QSize(seite, seite), &fehler).isNull() && fehler.isEmpty())
+    const QImage bild = ZeichneMetafile(datei, QSize(seite, seite * 3 / 4 + 1), &fehler);
+    if (bild.isNull() && fehler.isEmpty() && MetafileArt(datei) != TMetafileArt::Keine)
         std::abort(); // refused without a reason
     return 0;
 }

@@ -1,0 +1,322 @@
+// What a damaged or costly metafile may not do: colour tables too short for their pixels are
+// damage in every bitmap record and pattern brush (drawing would look colours up past the
+// table); thousands of clipping records and huge text stay within the drawing's work; extreme
+// font values draw without undefined arithmetic.
+#include "common/TestMetafile.h"
+#include "core/UMetafile.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace TestMetafile;
+
+// A 100 x 100 picture at 96 dpi: one logical unit is one pixel in both kinds.
+const QRect MgBox(0, 0, 100, 100);
+
+enum class tMgSatz {
+    WmfStretch,
+    WmfBitBlt,
+    WmfStretchDib,
+    WmfMuster,
+    EmfBitBlt,
+    EmfStretchBlt,
+    EmfDibits,
+    EmfStretchDibits,
+    EmfMuster,
+    EmfMono
+};
+
+// The bitmap drawn by one record kind over the whole picture (pattern brushes: a rectangle
+// filled with it, which tiles the 2 x 2 bitmap from the picture's corner).
+QByteArray MgBitmapDatei(tMgSatz satz, const tDib& dib)
+{
+    const QRect ziel(0, 0, 100, 100);
+    switch (satz) {
+    case tMgSatz::WmfStretch:
+        return TWmf().Bitmap(0x0B41, dib, QSize(2, 2), ziel).Datei(&MgBox, 96);
+    case tMgSatz::WmfBitBlt:
+        return TWmf().Bitmap(0x0940, dib, QSize(2, 2), ziel).Datei(&MgBox, 96);
+    case tMgSatz::WmfStretchDib:
+        return TWmf().Bitmap(0x0F43, dib, QSize(2, 2), ziel).Datei(&MgBox, 96);
+    case tMgSatz::WmfMuster:
+        return TWmf()
+            .MusterPinsel(dib)
+            .Waehle(0)
+            .Satz(0x061D, {0x0021, 0x00F0, 100, 100, 0, 0}) // PATBLT PATCOPY
+            .Datei(&MgBox, 96);
+    case tMgSatz::EmfBitBlt:
+        return TEmf().Bitmap(76, dib, QSize(2, 2), QRect(0, 0, 2, 2)).Datei(100, 100);
+    case tMgSatz::EmfStretchBlt:
+        return TEmf().Bitmap(77, dib, QSize(2, 2), ziel).Datei(100, 100);
+    case tMgSatz::EmfDibits:
+        return TEmf().Bitmap(80, dib, QSize(2, 2), QRect(0, 0, 2, 2)).Datei(100, 100);
+    case tMgSatz::EmfStretchDibits:
+        return TEmf().Bitmap(81, dib, QSize(2, 2), ziel).Datei(100, 100);
+    case tMgSatz::EmfMuster:
+    case tMgSatz::EmfMono:
+        return TEmf()
+            .MusterPinsel(satz == tMgSatz::EmfMono ? 93 : 94, 1, dib)
+            .Waehle(1)
+            .Waehle(0x80000008u) // NULL_PEN
+            .Rechteck(QRect(QPoint(0, 0), QPoint(101, 101)))
+            .Datei(100, 100);
+    }
+    return {};
+}
+
+const char* MgName(tMgSatz satz)
+{
+    static const char* const namen[] = {
+        "WMF DIBSTRETCHBLT",         "WMF DIBBITBLT",     "WMF STRETCHDIB",
+        "WMF DIBCREATEPATTERNBRUSH", "EMF BITBLT",        "EMF STRETCHBLT",
+        "EMF SETDIBITSTODEVICE",     "EMF STRETCHDIBITS", "EMF CREATEDIBPATTERNBRUSHPT",
+        "EMF CREATEMONOBRUSH"};
+    return namen[int(satz)];
+}
+
+// Where pixel (x, y) of the 2 x 2 bitmap lands: its quarter of the picture for the stretching
+// records, the top-left 2 x 2 pixels for those at the bitmap's own size, every pixel for a
+// tiled pattern.
+QPoint MgOrt(tMgSatz satz, int x, int y)
+{
+    switch (satz) {
+    case tMgSatz::EmfBitBlt:
+    case tMgSatz::EmfDibits:
+        return {x, y};
+    case tMgSatz::WmfMuster:
+    case tMgSatz::EmfMuster:
+    case tMgSatz::EmfMono:
+        return {40 + x, 40 + y};
+    default:
+        return {25 + 50 * x, 25 + 50 * y};
+    }
+}
+
+} // namespace
+
+// Every bit depth with a colour table in every bitmap record and pattern brush: a full table
+// and a short one that covers the indices used draw their colours, the same on every run; a
+// table shorter than the largest index used, or than the header says, is a damaged bitmap.
+TEST(MetafileGrenzen, ColourTablesMustCoverTheIndicesTheirPixelsUse)
+{
+    const auto zweiFarben = [](int x, int y) { return quint32(x + y) % 2; };
+    const auto vierFarben = [](int x, int y) { return quint32(x + 2 * y); };
+    struct tTabelle
+    {
+        const char* Name;
+        quint32 Eintraege;
+        std::function<quint32(int, int)> Wert;
+        bool Gut;
+    };
+    for (quint16 tiefe : {quint16(1), quint16(4), quint16(8)}) {
+        std::vector<tTabelle> tabellen = {
+            {"full table", 0, tiefe == 1 ? zweiFarben : vierFarben, true},
+            {"short table covering the indices", 2, zweiFarben, true},
+            {"one entry, index 1 used", 1, zweiFarben, false}};
+        if (tiefe > 1)
+            tabellen.push_back({"three entries, the largest index used", 3,
+                                [tiefe](int, int) { return (1u << tiefe) - 1; }, false});
+        for (const tTabelle& tabelle : tabellen) {
+            const tDib dib = Dib(tiefe, tabelle.Eintraege, 2, 2, tabelle.Wert);
+            for (int s = 0; s <= int(tMgSatz::EmfMono); ++s) {
+                const auto satz = tMgSatz(s);
+                if (satz == tMgSatz::EmfMono && tiefe != 1)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << tiefe << " bits, " << tabelle.Name << ", " << MgName(satz));
+                const QByteArray datei = MgBitmapDatei(satz, dib);
+                QString fehler;
+                const QImage bild = ZeichneMetafile(datei, {}, &fehler);
+                if (!tabelle.Gut) {
+                    EXPECT_TRUE(bild.isNull());
+                    EXPECT_EQ(fehler, QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
+                    continue;
+                }
+                ASSERT_FALSE(bild.isNull()) << qPrintable(fehler);
+                EXPECT_EQ(ZeichneMetafile(datei), bild) << "drawn the same again";
+                if (satz == tMgSatz::EmfMono)
+                    continue; // GDI colours a mono brush by the text and background colours
+                for (int y = 0; y < 2; ++y) {
+                    for (int x = 0; x < 2; ++x) {
+                        const QPoint ort = MgOrt(satz, x, y);
+                        const QColor soll = TabellenFarbe(int(tabelle.Wert(x, y)));
+                        const QColor ist = bild.pixelColor(ort);
+                        EXPECT_TRUE(std::abs(ist.red() - soll.red()) < 12 &&
+                                    std::abs(ist.green() - soll.green()) < 12 &&
+                                    std::abs(ist.blue() - soll.blue()) < 12 && ist.alpha() == 255)
+                            << "pixel " << x << "," << y << " at " << ort.x() << "," << ort.y()
+                            << ": " << qPrintable(ist.name(QColor::HexArgb));
+                    }
+                }
+            }
+        }
+    }
+
+    // The header declares 16 colours, the record carries 2 of them.
+    tDib kurz = Dib(8, 16, 2, 2, zweiFarben);
+    kurz.Kopf.chop(14 * 4);
+    for (tMgSatz satz : {tMgSatz::EmfStretchDibits, tMgSatz::EmfMuster}) {
+        QString fehler;
+        EXPECT_TRUE(ZeichneMetafile(MgBitmapDatei(satz, kurz), {}, &fehler).isNull())
+            << MgName(satz);
+        EXPECT_EQ(fehler, QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
+    }
+}
+
+// The clip is kept as rectangles: the excluded and the intersected parts are left alone, also
+// after a saved state comes back; a turned world transform clips through a path.
+TEST(MetafileGrenzen, ClippingRecordsClipWhereTheySay)
+{
+    const QByteArray wmf = TWmf()
+                               .Pinsel(Qt::red)
+                               .Waehle(0)
+                               .Schnitt(QRect(10, 10, 80, 80), false)
+                               .Satz(0x001E, {})
+                               .Schnitt(QRect(40, 40, 20, 20), true)
+                               .Rechteck(QRect(0, 0, 101, 101))
+                               .Satz(0x0127, {quint16(-1)})
+                               .Pinsel(Qt::blue)
+                               .Waehle(1)
+                               .Rechteck(QRect(45, 0, 10, 101))
+                               .Datei(&MgBox, 96);
+    QByteArray welt;
+    for (float v : {0.0f, 1.0f, -1.0f, 0.0f, 100.0f, 0.0f}) // a quarter turn
+        U32(welt, F32(v));
+    const QByteArray emf = TEmf()
+                               .Pinsel(1, Qt::red)
+                               .Waehle(1)
+                               .Waehle(0x80000008u)
+                               .Roh(35, welt)
+                               .Schnitt(QRect(0, 0, 50, 100), true) // turned: the top half
+                               .Rechteck(QRect(QPoint(0, 0), QPoint(101, 101)))
+                               .Datei(100, 100);
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+        std::vector<std::pair<QPoint, QColor>> Punkte; // invalid colour: transparent
+    } faelle[] = {
+        {"WMF",
+         wmf,
+         {{{20, 20}, Qt::red},
+          {{5, 5}, {}},
+          {{42, 42}, {}},
+          {{95, 50}, {}},
+          {{50, 20}, Qt::blue},
+          {{50, 5}, {}}}},
+        {"EMF turned", emf, {{{50, 80}, Qt::red}, {{50, 20}, {}}}},
+    };
+    for (const auto& fall : faelle) {
+        QString fehler;
+        const QImage bild = ZeichneMetafile(fall.Datei, {}, &fehler);
+        ASSERT_FALSE(bild.isNull()) << fall.Name << ": " << qPrintable(fehler);
+        for (const auto& [ort, farbe] : fall.Punkte) {
+            const QColor ist = bild.pixelColor(ort);
+            if (farbe.isValid())
+                EXPECT_EQ(ist.rgba(), farbe.rgba())
+                    << fall.Name << " at " << ort.x() << "," << ort.y();
+            else
+                EXPECT_EQ(ist.alpha(), 0) << fall.Name << " at " << ort.x() << "," << ort.y();
+        }
+    }
+}
+
+// 3,000 clipping records, alone, between drawings and under a turned world transform: drawn or
+// refused as too costly, within a generous second of processor time at the size a picked
+// picture is drawn (before, each record cost more than the one before).
+TEST(MetafileGrenzen, ThreeThousandClipRecordsAreDrawnOrRefusedQuickly)
+{
+    const QRect box(0, 0, 1440, 1080);
+    TWmf gitter, zwischen;
+    TEmf emf, gedreht;
+    QByteArray welt;
+    for (float v : {0.9f, 0.3f, -0.3f, 0.9f, 0.0f, 0.0f})
+        U32(welt, F32(v));
+    gedreht.Roh(35, welt);
+    for (int i = 0; i < 3000; ++i) {
+        const QRect loch(i % 60 * 24, i / 60 * 21, 12, 10);
+        gitter.Schnitt(loch, true);
+        zwischen.Schnitt(loch, true).Satz(0x041F, {0x00FF, 0, 500, 700}); // SETPIXEL
+        emf.Schnitt(QRect(i % 60 * 17, i / 60 * 20, 8, 10), true);
+        gedreht.Schnitt(QRect(i % 60 * 17, i / 60 * 20, 8, 10), true);
+    }
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+    } faelle[] = {
+        {"WMF, a grid of holes", gitter.Pinsel(Qt::red).Waehle(0).Rechteck(box).Datei(&box)},
+        {"WMF, a pixel after each hole", zwischen.Datei(&box)},
+        {"EMF, a grid of holes",
+         emf.Pinsel(1, Qt::red).Waehle(1).Rechteck(QRect(0, 0, 1024, 1024)).Datei(1024, 1024)},
+        {"EMF, turned",
+         gedreht.Pinsel(1, Qt::red).Waehle(1).Rechteck(QRect(0, 0, 1024, 1024)).Datei(1024, 1024)},
+    };
+    for (const auto& fall : faelle) {
+        QString fehler;
+        QImage bild;
+        const double ms =
+            RechenzeitMs([&] { bild = ZeichneMetafile(fall.Datei, QSize(1024, 1024), &fehler); });
+        std::printf("[ Messung ] %s (%lld Bytes): %.0f ms, %s\n", fall.Name,
+                    static_cast<long long>(fall.Datei.size()), ms,
+                    bild.isNull() ? qPrintable(fehler) : "gezeichnet");
+        EXPECT_TRUE(!bild.isNull() || fehler.contains(QStringLiteral("zu aufwendig")))
+            << fall.Name << ": " << qPrintable(fehler);
+        EXPECT_LT(ms, 1000) << fall.Name;
+    }
+}
+
+namespace {
+
+// Black pixels of a picture (text is drawn black on transparent ground).
+int MgSchwarze(const QImage& bild)
+{
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            n += qAlpha(bild.pixel(x, y)) > 128 && qGray(bild.pixel(x, y)) < 64;
+    return n;
+}
+
+} // namespace
+
+// Font values at the ends of their range draw without undefined arithmetic (the sanitizer tree
+// checks), and an escapement a whole turn further draws the same text.
+TEST(MetafileGrenzen, ExtremeFontValuesDrawSafely)
+{
+    const auto emfText = [](qint32 hoehe, qint32 neigung) {
+        return TEmf().Schrift(1, hoehe, neigung).Waehle(1).Text(20, 60, "Lap").Datei(100, 100);
+    };
+    const auto wmfText = [](qint16 hoehe, qint16 neigung) {
+        return TWmf().Schrift(hoehe, neigung).Waehle(0).Text(20, 60, "Lap").Datei(&MgBox, 96);
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+    } faelle[] = {
+        {"EMF escapement INT_MIN", emfText(-30, INT_MIN)},
+        {"EMF escapement INT_MAX", emfText(-30, INT_MAX)},
+        {"EMF height INT_MIN", emfText(INT_MIN, 0)},
+        {"EMF height INT_MAX", emfText(INT_MAX, 0)},
+        {"WMF escapement -32768", wmfText(-30, -32768)},
+        {"WMF height -32768", wmfText(-32768, 0)},
+    };
+    for (const auto& fall : faelle) {
+        QString fehler;
+        const QImage bild = ZeichneMetafile(fall.Datei, {}, &fehler);
+        EXPECT_TRUE(!bild.isNull() || fehler.contains(QStringLiteral("zu aufwendig")))
+            << fall.Name << ": " << qPrintable(fehler);
+    }
+    const QImage viertel = ZeichneMetafile(emfText(-30, 900));
+    ASSERT_FALSE(viertel.isNull());
+    EXPECT_GT(MgSchwarze(viertel), 20) << "the text is drawn";
+    EXPECT_EQ(ZeichneMetafile(emfText(-30, 900 + 3600)), viertel);
+    EXPECT_EQ(ZeichneMetafile(emfText(-30, 900 - 7200)), viertel);
+}
