@@ -535,11 +535,19 @@ bool TMetafileDC::Zaehle(qint64 einheiten)
     return false;
 }
 
-bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte)
+bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte, bool mitStift)
 {
     if (!WendeSchnittAn())
         return false;
-    const double breite = nurRand ? std::max(1.0, m_Painter.pen().widthF()) + 2 : 0;
+    // A filled figure's outline is stroked with the pen too: a wide pen on a small figure
+    // costs the rasteriser the pen's whole reach.
+    const QPen& stift = m_Painter.pen();
+    const double stiftBreite =
+        stift.isCosmetic() ? 1.0
+                           : stift.widthF() *
+                                 std::sqrt(std::abs(m_Painter.worldTransform().determinant()));
+    const bool umrandet = nurRand || (mitStift && stift.style() != Qt::NoPen);
+    const double breite = umrandet ? Klemme(stiftBreite, 1, 1e9) + 2 : 0;
     const QRectF r = bereich.normalized().adjusted(-breite, -breite, breite, breite);
     const QRectF sichtbar = r.intersected(m_BildRechteck);
     double flaeche = sichtbar.width() * sichtbar.height();
@@ -558,7 +566,7 @@ void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
     }
     const bool gefuellt = geschlossen && m_Painter.brush().style() != Qt::NoBrush;
     if (!Rechne(m_Painter.worldTransform().mapRect(pfad.controlPointRect()), !gefuellt,
-                pfad.elementCount()))
+                pfad.elementCount(), true))
         return;
     QPainterPath p = pfad;
     p.setFillRule(m_Zustand.Fuellregel);
@@ -891,7 +899,7 @@ void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
     if (umkehrbar) {
         QPainterPath p = zurueck.map(m_Pfad);
         p.setFillRule(m_Zustand.Fuellregel);
-        if (!Rechne(m_Pfad.controlPointRect(), !fuellen, m_Pfad.elementCount()))
+        if (!Rechne(m_Pfad.controlPointRect(), !fuellen, m_Pfad.elementCount(), umranden))
             fuellen = umranden = false;
         if (fuellen)
             m_Painter.fillPath(p, m_Painter.brush());

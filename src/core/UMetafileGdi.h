@@ -151,8 +151,9 @@ public:
 
 private:
     // Counts a figure covering `bereich` (image coordinates) with `punkte` points; only the
-    // outline when `nurRand`. False (and nothing is to be drawn) once the budget is spent.
-    bool Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte);
+    // outline when `nurRand`, and a filled figure's outline stroked with the pen when `mitStift`.
+    // False (and nothing is to be drawn) once the budget is spent.
+    bool Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte, bool mitStift = false);
     // Counts `einheiten` of work; false (and the drawing stops) once the budget is spent.
     bool Zaehle(qint64 einheiten);
     // Hands a changed clip to the painter, which is done only before something is drawn: the

@@ -272,6 +272,54 @@ TEST(MetafileGrenzen, ThreeThousandClipRecordsAreDrawnOrRefusedQuickly)
     }
 }
 
+// A filled figure is outlined with the pen as well: a pen far wider than the picture around
+// small filled ellipses and rectangles costs the rasteriser its whole reach (seconds a figure
+// before this counted), so such a file is refused or drawn quickly, while an ordinary pen on
+// the same figures still draws.
+TEST(MetafileGrenzen, FilledFiguresCountTheirPensReach)
+{
+    const QRect box(0, 0, 1024, 768);
+    const auto wmf = [&](quint16 breite) {
+        TWmf w;
+        w.Pinsel(Qt::red).Waehle(0).Stift(Qt::blue, breite).Waehle(1);
+        for (int i = 0; i < 40; ++i)
+            w.Ellipse(QRect(60 + i * 7, 60 + i * 5, 280, 210)).Rechteck(QRect(700, 490, 280, 210));
+        return w.Datei(&box);
+    };
+    const auto emf = [&](quint32 breite) {
+        TEmf e;
+        e.Pinsel(1, Qt::red).Waehle(1).Stift(2, Qt::blue, breite).Waehle(2);
+        for (int i = 0; i < 40; ++i)
+            e.Ellipse(QRect(60 + i * 7, 60 + i * 5, 280, 210)).Rechteck(QRect(700, 490, 280, 210));
+        return e.Datei(1024, 768);
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+        bool Gezeichnet;
+    } faelle[] = {
+        {"WMF, 18,000-px pen", wmf(18000), false},
+        {"EMF, 18,000-px pen", emf(18000), false},
+        {"WMF, 3-px pen", wmf(3), true},
+        {"EMF, 3-px pen", emf(3), true},
+    };
+    for (const auto& fall : faelle) {
+        QString fehler;
+        QImage bild;
+        const double ms =
+            RechenzeitMs([&] { bild = ZeichneMetafile(fall.Datei, QSize(1024, 768), &fehler); });
+        std::printf("[ Messung ] %s: %.0f ms, %s\n", fall.Name, ms,
+                    bild.isNull() ? qPrintable(fehler) : "gezeichnet");
+        if (fall.Gezeichnet)
+            EXPECT_FALSE(bild.isNull()) << fall.Name << ": " << qPrintable(fehler);
+        else
+            EXPECT_TRUE(!bild.isNull() || fehler.contains(QStringLiteral("zu aufwendig")))
+                << fall.Name << ": " << qPrintable(fehler);
+        EXPECT_LT(ms, 1000) << fall.Name;
+    }
+}
+
 namespace {
 
 // Black pixels of a picture (text is drawn black on transparent ground).
