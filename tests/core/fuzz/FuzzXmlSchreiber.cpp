@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -143,10 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TXMLHelper xml;
     if (!xml.LoadXML(kKoepfe[data[0] % 8] + QStringLiteral("<items/>")))
         Bruch("Kopf nicht lesbar", data, size);
-    // Each further line: one operation letter, then "name=text".
-    const QStringList zeilen =
-        QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
-            .split(QLatin1Char('\n'));
+    // The rest as UTF-8, or with bit 3 of the first byte set as UTF-16 code units as they come
+    // (lone surrogates included, which no UTF-8 text holds). Each line: one operation letter,
+    // then "name=text".
+    QString eingabe;
+    if (data[0] & 0x08) {
+        eingabe.resize(qsizetype((size - 1) / 2));
+        std::memcpy(eingabe.data(), data + 1, size_t(eingabe.size()) * 2);
+    } else {
+        eingabe = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    }
+    const QStringList zeilen = eingabe.split(QLatin1Char('\n'));
     for (const QString& zeile : zeilen) {
         if (zeile.isEmpty())
             continue;
