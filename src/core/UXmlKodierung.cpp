@@ -5,6 +5,7 @@
 
 #include <QStringEncoder>
 
+#include <string_view>
 #include <vector>
 
 bool IstLatin1Name(QString kodierung)
@@ -420,6 +421,33 @@ bool PruefeName(const char* name, const QString& art, QString& fehler)
     return false;
 }
 
+// A name with a colon is a prefix and a local name to the readers that know namespaces (most
+// do): the prefix must be declared ("xmlns:prefix") on the element or above it, or be "xml" or
+// "xmlns", and the colon may stand once, between two parts.
+bool PruefePraefix(const pugi::xml_node& element, const char* name, const QString& art,
+                   QString& fehler)
+{
+    const std::string_view n(name);
+    const size_t doppelpunkt = n.find(':');
+    if (doppelpunkt == std::string_view::npos)
+        return true;
+    const std::string praefix(n.substr(0, doppelpunkt));
+    bool bekannt = doppelpunkt > 0 && doppelpunkt + 1 < n.size() &&
+                   n.find(':', doppelpunkt + 1) == std::string_view::npos;
+    if (bekannt && praefix != "xml" && praefix != "xmlns") {
+        const std::string deklaration = "xmlns:" + praefix;
+        bekannt = false;
+        for (pugi::xml_node e = element; e && !bekannt; e = e.parent())
+            bekannt = e.attribute(deklaration.c_str());
+    }
+    if (bekannt)
+        return true;
+    fehler = NichtLesbar(QStringLiteral("Der %1 \"%2\" nennt einen Namensraum, den das Dokument "
+                                        "nicht angibt")
+                             .arg(art, AusXmlUtf8(name)));
+    return false;
+}
+
 bool PruefeText(const char* text, const QString& stelle, QString& fehler)
 {
     const QString zeichen = UnlesbaresZeichen(text);
@@ -444,6 +472,9 @@ bool PruefeAnweisung(const pugi::xml_node& n, QString& fehler)
     QString falsch;
     if (name.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
         falsch = QStringLiteral("%1 trägt den Namen der XML-Angabe").arg(stelle);
+    else if (name.contains(QLatin1Char(':')))
+        // Readers that know namespaces take no colon in the name of an instruction.
+        falsch = QStringLiteral("%1 hat einen Doppelpunkt im Namen").arg(stelle);
     else if (wert.find("?>") != std::string::npos)
         falsch = QStringLiteral("%1 enthält \"?>\"").arg(stelle);
     else if (!wert.empty() &&
@@ -463,10 +494,12 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
     for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
         switch (n.type()) {
         case pugi::node_element:
-            if (!PruefeName(n.name(), QStringLiteral("Elementname"), fehler))
+            if (!PruefeName(n.name(), QStringLiteral("Elementname"), fehler) ||
+                !PruefePraefix(n, n.name(), QStringLiteral("Elementname"), fehler))
                 return false;
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 if (!PruefeName(a.name(), QStringLiteral("Attributname"), fehler) ||
+                    !PruefePraefix(n, a.name(), QStringLiteral("Attributname"), fehler) ||
                     !PruefeText(a.value(),
                                 QStringLiteral("Der Wert des Attributs \"%1\" von <%2>")
                                     .arg(AusXmlUtf8(a.name()), AusXmlUtf8(n.name())),

@@ -76,12 +76,15 @@ QString AusXmlUtf8(const char* utf8);
 // standard XML reader read it back as it is:
 // - every element, attribute and processing-instruction name is an XML name (pugixml writes
 //   "a*b", "a b" or "a " as given, an empty name as ":anonymous"; a name beyond ASCII must be
-//   one that every reader takes, see UXmlNamenZeichen.h);
+//   one that every reader takes, see UXmlNamenZeichen.h); a name with a colon has a prefix
+//   that is declared ("xmlns:prefix") on its element or above, as readers that know
+//   namespaces require;
 // - every text, attribute value, comment and processing instruction holds only characters XML
 //   can carry: no NUL, no control character but tab, line feed and carriage return, no lone
 //   surrogate, no U+FFFE or U+FFFF, no byte that is no UTF-8 (no reference can stand for them);
-// - no processing instruction is named "xml" (in any case) or holds "?>", or has a value that
-//   starts with blanks (the reader drops them); no comment holds "--" or ends in "-".
+// - no processing instruction is named "xml" (in any case) or has a colon in its name, holds
+//   "?>", or has a value that starts with blanks (the reader drops them); no comment holds
+//   "--" or ends in "-".
 // False with a German reason naming the place otherwise.
 bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler);
 

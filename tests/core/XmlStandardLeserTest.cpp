@@ -183,6 +183,13 @@ std::vector<TXmlFall> XmlFaelle()
          {},
          true},
         {"Verarbeitungsanweisung", Anweisung("Zaehler", "n=\"1\" ?"), {}},
+        {"Namensraum, der angegeben ist",
+         [](TXMLHelper& xml) {
+             xml.AddValue(QStringLiteral("p:Wert"), QStringLiteral("1"));
+             xml.SetAttribute(QStringLiteral("xmlns:p"), QStringLiteral("urn:lapwerk"));
+             xml.SetAttribute(QStringLiteral("p:a"), QStringLiteral("2"));
+         },
+         {}},
         {"Kommentar", Kommentar(" Liste - mit Strich "), {}},
 
         {"NUL im Text", Wert(nul), QStringLiteral("U+0000")},
@@ -201,11 +208,22 @@ std::vector<TXmlFall> XmlFaelle()
         {"Verarbeitungsanweisung namens XML", Anweisung("XmL", "x"),
          QStringLiteral("Namen der XML-Angabe")},
         {"Verarbeitungsanweisung mit ?>", Anweisung("p", "a?>b"), QStringLiteral("\"?>\"")},
+        {"Verarbeitungsanweisung mit Doppelpunkt", Anweisung("p:q", "a"),
+         QStringLiteral("Doppelpunkt")},
         {"Verarbeitungsanweisung mit Leerraum vorn", Anweisung("p", " a"),
          QStringLiteral("Leerraum")},
         {"Verarbeitungsanweisung mit Namen, der keiner ist", Anweisung("p q", "a"),
          QStringLiteral("kein XML-Name")},
         {"Kommentar mit --", Kommentar("a--b"), QStringLiteral("\"--\"")},
+        {"Namensraum, der nicht angegeben ist",
+         [](TXMLHelper& xml) { xml.AddValue(QStringLiteral("Durch:gang"), QStringLiteral("1")); },
+         QStringLiteral("Namensraum")},
+        {"Attribut mit Namensraum, der nicht angegeben ist",
+         [](TXMLHelper& xml) {
+             xml.AddValue(QStringLiteral("Wert"), QStringLiteral("x"));
+             xml.SetAttribute(QStringLiteral("q:a"), QStringLiteral("1"));
+         },
+         QStringLiteral("Namensraum")},
         {"Kommentar mit - am Ende", Kommentar("a-"), QStringLiteral("\"--\"")},
         {"Elementname aus einer neueren Unicode-Fassung",
          [](TXMLHelper& xml) { xml.AddValue(QStringLiteral("a") + Zeichen(0x0220), {}); },

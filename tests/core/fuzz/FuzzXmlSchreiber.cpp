@@ -54,8 +54,8 @@ QString Datei()
 }
 
 // A standard reader's line ends: a carriage return is read as a line feed. The writer keeps a
-// carriage return in element text as it is (this program's reader keeps it), so the texts are
-// compared with the line ends a standard reader gives.
+// carriage return in element text and processing instructions as it is (this program's reader
+// keeps it), so those are compared with the line ends a standard reader gives.
 QString Zeilenenden(QString text)
 {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
@@ -68,11 +68,16 @@ QStringList Bild(const pugi::xml_node& eltern)
     QStringList bild;
     for (pugi::xml_node n = eltern.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_pi) {
-            bild << QStringLiteral("?") + AusXmlUtf8(n.name()) + u' ' + AusXmlUtf8(n.value());
+            bild << QStringLiteral("?") + AusXmlUtf8(n.name()) + u' ' +
+                        Zeilenenden(AusXmlUtf8(n.value()));
         } else if (n.type() == pugi::node_element) {
             bild << QStringLiteral("<") + AusXmlUtf8(n.name());
+            QStringList attribute;
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-                bild << QStringLiteral("@") + AusXmlUtf8(a.name()) + u'=' + AusXmlUtf8(a.value());
+                attribute << QStringLiteral("@") + AusXmlUtf8(a.name()) + u'=' +
+                                 AusXmlUtf8(a.value());
+            attribute.sort();
+            bild << attribute;
             QString text;
             bool kinder = false;
             for (pugi::xml_node k = n.first_child(); k; k = k.next_sibling()) {
@@ -102,9 +107,18 @@ bool StandardBild(QXmlStreamReader& r, QStringList& bild)
             if (!offen.isEmpty())
                 offen.last().Kinder = true;
             bild << QStringLiteral("<") + r.qualifiedName().toString();
+            // Namespace declarations are attributes to the writer, apart to this reader.
+            QStringList attribute;
             for (const QXmlStreamAttribute& a : r.attributes())
-                bild << QStringLiteral("@") + a.qualifiedName().toString() + u'=' +
-                            a.value().toString();
+                attribute << QStringLiteral("@") + a.qualifiedName().toString() + u'=' +
+                                 a.value().toString();
+            for (const QXmlStreamNamespaceDeclaration& d : r.namespaceDeclarations())
+                attribute << (d.prefix().isEmpty()
+                                  ? QStringLiteral("@xmlns=")
+                                  : QStringLiteral("@xmlns:") + d.prefix().toString() + u'=') +
+                                 d.namespaceUri().toString();
+            attribute.sort();
+            bild << attribute;
             offen.append({{}, false, bild.size()});
             break;
         }
