@@ -3,6 +3,7 @@
 #include "core/UXmlLeseFehler.h"
 #include "core/UXmlNamenZeichen.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <string_view>
@@ -284,6 +285,19 @@ std::string XmlUtf8(const QString& text)
     return out;
 }
 
+namespace {
+
+// UTF-8 to text as it stands: QString::fromUtf8 drops a byte order mark at the start, which in
+// a value is the character U+FEFF.
+QString Utf8Text(const char* utf8, qsizetype laenge)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8, laenge));
+}
+
+} // namespace
+
 QString AusXmlUtf8(const char* utf8)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(utf8);
@@ -296,23 +310,21 @@ QString AusXmlUtf8(const char* utf8)
     };
     QString out;
     const unsigned char* anfang = b;
-    for (const unsigned char* p = b; *p;) {
+    const unsigned char* p = b;
+    while (*p) {
         const int n = besonders(p);
         if (n == 0) {
             ++p;
             continue;
         }
-        out += QString::fromUtf8(reinterpret_cast<const char*>(anfang), p - anfang);
+        out += Utf8Text(reinterpret_cast<const char*>(anfang), p - anfang);
         out += n == 2
                    ? QChar(u'\0')
                    : QChar(char16_t(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
         p += n;
         anfang = p;
     }
-    if (anfang == b)
-        return QString::fromUtf8(utf8);
-    out += QString::fromUtf8(reinterpret_cast<const char*>(anfang));
-    return out;
+    return out + Utf8Text(reinterpret_cast<const char*>(anfang), p - anfang);
 }
 
 namespace {

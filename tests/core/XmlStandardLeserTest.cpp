@@ -3,6 +3,7 @@
 // reader (python3's expat). What XML cannot carry is refused with its reason in every form, and
 // the document keeps it as it was given.
 #include "core/UXMLHelper.h"
+#include "core/UXmlKodierung.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,22 +66,22 @@ QJsonArray XmlKnotenBild(const pugi::xml_node& eltern)
     QJsonArray bild;
     for (pugi::xml_node n = eltern.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_pi) {
-            bild.append(QJsonObject{{QStringLiteral("pi"), QString::fromUtf8(n.name())},
-                                    {QStringLiteral("d"), QString::fromUtf8(n.value())}});
+            bild.append(QJsonObject{{QStringLiteral("pi"), AusXmlUtf8(n.name())},
+                                    {QStringLiteral("d"), AusXmlUtf8(n.value())}});
         } else if (n.type() == pugi::node_comment) {
-            bild.append(QJsonObject{{QStringLiteral("k"), QString::fromUtf8(n.value())}});
+            bild.append(QJsonObject{{QStringLiteral("k"), AusXmlUtf8(n.value())}});
         } else if (n.type() == pugi::node_element) {
             QJsonObject attribute;
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-                attribute.insert(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+                attribute.insert(AusXmlUtf8(a.name()), AusXmlUtf8(a.value()));
             QString text;
             bool kinder = false;
             for (pugi::xml_node k = n.first_child(); k; k = k.next_sibling()) {
                 kinder = kinder || (k.type() != pugi::node_pcdata && k.type() != pugi::node_cdata);
                 if (k.type() == pugi::node_pcdata || k.type() == pugi::node_cdata)
-                    text += QString::fromUtf8(k.value());
+                    text += AusXmlUtf8(k.value());
             }
-            bild.append(QJsonObject{{QStringLiteral("n"), QString::fromUtf8(n.name())},
+            bild.append(QJsonObject{{QStringLiteral("n"), AusXmlUtf8(n.name())},
                                     {QStringLiteral("a"), attribute},
                                     {QStringLiteral("t"), kinder ? QString() : text}});
             for (const QJsonValue& v : XmlKnotenBild(n))
@@ -173,6 +174,7 @@ std::vector<TXmlFall> XmlFaelle()
          Wert(QStringLiteral("äöü € ☺ 😀")),
          {}},
         {"Zeichen, die XML maskiert", Wert(QStringLiteral("<a> & \"b\" 'c' ]]>")), {}},
+        {"U+FEFF am Anfang", Wert(Zeichen(0xFEFF) + QStringLiteral("x")), {}},
         {"Leerraum am Rand", Wert(QStringLiteral("  x\ty\n ")), {}},
         {"Steuerzeichen 0x80 bis 0x9F", Wert(Zeichen(0x85) + Zeichen(0x9F)), {}},
         {"Tab, Zeilenumbruch und Sonderzeichen im Attribut",
