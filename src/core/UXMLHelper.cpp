@@ -21,14 +21,17 @@ constexpr unsigned int kParseFlags =
     (pugi::parse_full | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
 const char* const kIndent = "  ";
 
+// Every text goes in and out of the document through these, so that a NUL character or a lone
+// surrogate stays in it (and is refused when the document is written) rather than being cut
+// or turned into "?".
 std::string Utf8(const QString& text)
 {
-    return text.toStdString();
+    return XmlUtf8(text);
 }
 
 QString AusUtf8(const char* text)
 {
-    return QString::fromUtf8(text);
+    return AusXmlUtf8(text);
 }
 
 // The text of an element: its own text and CDATA children, not those of nested elements.
@@ -44,10 +47,9 @@ QString ElementText(const pugi::xml_node& node)
 
 void SetzeText(pugi::xml_node& node, const QString& text)
 {
-    // XML cannot carry a NUL character: the text ends there, as pugixml stores it. No text
-    // node for an empty text, so the element is written as it reads back ("<a />").
+    // No text node for an empty text, so the element is written as it reads back ("<a />").
     const std::string utf8 = Utf8(text);
-    if (!utf8.empty() && utf8[0] != '\0')
+    if (!utf8.empty())
         node.append_child(pugi::node_pcdata).set_value(utf8.c_str());
 }
 
@@ -244,10 +246,10 @@ bool TXMLHelper::LoadXML(const QString& xmlText)
 
 bool TXMLHelper::Bytes(QByteArray& bytes, QString& fehler) const
 {
-    bool latin1 = false;
+    QString kodierung;
     for (pugi::xml_node n = m_Doc->first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_declaration) {
-            latin1 = IstLatin1Name(AusUtf8(n.attribute("encoding").value()));
+            kodierung = AusUtf8(n.attribute("encoding").value());
             break;
         }
     }
@@ -256,15 +258,27 @@ bool TXMLHelper::Bytes(QByteArray& bytes, QString& fehler) const
         bytes.clear(); // no document: an empty file, as before anything was loaded
         return true;
     }
-    if (!PruefeXmlNamen(*m_Doc, fehler))
+    if (!PruefeXmlDokument(*m_Doc, fehler))
         return false;
-    if (latin1) {
-        if (!DokumentZuLatin1(*m_Doc, kIndent, pugi::format_indent, neu, fehler))
+    // The bytes are those the declaration names: a reader goes by it.
+    bool bigEndian = false;
+    if (const std::optional<TEinByteKodierung> einByte = EinByteKodierung(kodierung)) {
+        if (!DokumentZuEinByte(*m_Doc, kIndent, pugi::format_indent, *einByte, neu, fehler))
             return false;
-    } else {
+    } else if (IstUtf8Name(kodierung) || IstUtf16Name(kodierung, bigEndian)) {
+        const bool utf16 = !IstUtf8Name(kodierung);
         TXmlPufferSchreiber w;
-        m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
+        // A UTF-16 file starts with its byte order mark, which standard readers require.
+        m_Doc->save(w, kIndent, pugi::format_indent | (utf16 ? pugi::format_write_bom : 0),
+                    !utf16      ? pugi::encoding_utf8
+                    : bigEndian ? pugi::encoding_utf16_be
+                                : pugi::encoding_utf16_le);
         neu = QByteArray::fromStdString(w.text);
+    } else {
+        fehler = QStringLiteral("Das Dokument nennt die Kodierung \"%1\", in der es nicht "
+                                "geschrieben werden kann; es wäre nicht wieder lesbar.")
+                     .arg(kodierung);
+        return false;
     }
     if (!LiestSichWieder(neu, false, fehler))
         return false;
@@ -306,7 +320,7 @@ bool TXMLHelper::GetXMLText(QString& text, QString& fehler) const
     text.clear();
     if (!m_Doc->first_child())
         return true; // no document: no text, as before anything was loaded
-    if (!PruefeXmlNamen(*m_Doc, fehler))
+    if (!PruefeXmlDokument(*m_Doc, fehler))
         return false;
     TXmlPufferSchreiber w;
     m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);

@@ -3,9 +3,12 @@
 // elements and sub-elements can be walked in document order (nothing is collapsed into a map).
 //
 // Documents are kept by pugixml, so element and attribute order and comments survive a load and
-// save. A document declared "iso-8859-1" is written in that encoding (an "ä" is the byte 0xE4);
-// characters outside Latin-1 are written as character references so nothing is lost. Any other
-// document is written as UTF-8.
+// save. A document is written in the encoding its declaration names: "iso-8859-1" (an "ä" is
+// the byte 0xE4) and the other one-byte encodings with character references for what they
+// lack, so nothing is lost (see EinByteKodierung); "UTF-16" with its byte order mark; UTF-8
+// when it names that or none. What XML cannot carry (a NUL character, control characters, a
+// lone surrogate, see PruefeXmlDokument) is kept in the document as it was given, but never
+// written: the save fails with the reason.
 //
 // Threading: a TXMLHelper is used by one thread at a time; every user creates its own. Read
 // errors are reported through the message interface only on the window thread; on any other
@@ -45,10 +48,11 @@ public:
     bool LoadFromFile(const QString& dateiName);
     bool LoadXML(const QString& xmlText);
     // Writes the document in its declared encoding, indented. False (and Fehlertext()) when the
-    // file cannot be written, or when the reader would refuse the written bytes (a name that is
-    // no XML name, or in a document declared "iso-8859-1" a name with a character beyond
-    // Latin-1): nothing is written then. An existing file is replaced only by a completely
-    // written one.
+    // file cannot be written, when the reader or a standard XML reader would refuse the written
+    // bytes or read them otherwise (a name that is no XML name, a character XML cannot carry,
+    // in a document declared "iso-8859-1" a name with a character beyond Latin-1, an encoding
+    // that cannot be written): nothing is written then. An existing file is replaced only by a
+    // completely written one.
     bool SaveToFile(const QString& dateiName);
     // The document's text (declaration included) for XMLData columns and Objects rows. Texts
     // keep their own line ends, so store GetXMLText(); GetXML() is the same text split at "\n"

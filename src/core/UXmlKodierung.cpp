@@ -1,7 +1,12 @@
 #include "core/UXmlKodierung.h"
 
 #include "core/UXmlLeseFehler.h"
+#include "core/UXmlNamenZeichen.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <string_view>
 #include <vector>
 
 bool IstLatin1Name(QString kodierung)
@@ -37,7 +42,9 @@ QString DeklarierteKodierung(const QByteArray& daten)
     return QString::fromLatin1(decl.mid(i + 1, end - i - 1));
 }
 
-QByteArray ZuLatin1(const QString& text)
+namespace {
+
+QByteArray ZuEinByte(const QString& text, const TEinByteKodierung& kodierung)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -47,7 +54,7 @@ QByteArray ZuLatin1(const QString& text)
             cp = QChar::surrogateToUcs4(*it, *(it + 1));
             ++it;
         }
-        if (cp < 0x100)
+        if (kodierung.Roh(cp))
             out.append(static_cast<char>(cp));
         else
             out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
@@ -55,65 +62,131 @@ QByteArray ZuLatin1(const QString& text)
     return out;
 }
 
+} // namespace
+
+QByteArray ZuLatin1(const QString& text)
+{
+    return ZuEinByte(text, TEinByteKodierung::Latin1());
+}
+
+bool IstUtf16Name(const QString& kodierung, bool& bigEndian)
+{
+    const QString k = kodierung.trimmed().toLower();
+    bigEndian = k == QLatin1String("utf-16be");
+    return k == QLatin1String("utf-16") || k == QLatin1String("utf-16le") || bigEndian;
+}
+
+bool IstUtf8Name(const QString& kodierung)
+{
+    const QString k = kodierung.trimmed().toLower();
+    return k.isEmpty() || k == QLatin1String("utf-8") || k == QLatin1String("utf8");
+}
+
+std::optional<TEinByteKodierung> EinByteKodierung(const QString& kodierung)
+{
+    const QString k = kodierung.trimmed().toLower();
+    if (IstLatin1Name(k)) {
+        if (k == QLatin1String("windows-1252") || k == QLatin1String("cp1252"))
+            return TEinByteKodierung{QStringLiteral("windows-1252"), 0x100, true};
+        return TEinByteKodierung::Latin1();
+    }
+    bool bigEndian = false;
+    if (IstUtf8Name(k) || IstUtf16Name(k, bigEndian))
+        return std::nullopt;
+    // The code pages of Windows and DOS, the ISO 8859 family and ASCII agree with ASCII; any
+    // other name Qt must know and agree.
+    const bool bekannt = k == QLatin1String("us-ascii") || k == QLatin1String("ascii") ||
+                         k.startsWith(QLatin1String("iso-8859-")) ||
+                         k.startsWith(QLatin1String("windows-125")) ||
+                         k.startsWith(QLatin1String("cp125")) ||
+                         k.startsWith(QLatin1String("cp8")) || k.startsWith(QLatin1String("ibm8"));
+    if (!bekannt) {
+        const QString probe = QStringLiteral("<?xml version=\"1.0\"?>\t\r\n azAZ09_-.:;&#");
+        QStringEncoder encoder(k.toLatin1().constData());
+        if (!encoder.isValid() || QByteArray(encoder.encode(probe)) != probe.toLatin1())
+            return std::nullopt;
+    }
+    return TEinByteKodierung{kodierung.trimmed(), 0x80};
+}
+
 namespace {
 
-bool AusserhalbLatin1(const char* utf8)
+bool Ausserhalb(const char* utf8, const TEinByteKodierung& kodierung)
 {
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        if (c.unicode() > 0xFF)
+    const QString text = QString::fromUtf8(utf8);
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t cp = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (!kodierung.Roh(cp))
             return true;
     }
     return false;
 }
 
 // Checks the names below node and collects the CDATA sections that need escaping.
-bool PruefeKnoten(const pugi::xml_node& knoten, std::vector<pugi::xml_node>& cdata, QString& fehler)
+bool PruefeKnoten(const pugi::xml_node& knoten, const TEinByteKodierung& kodierung,
+                  std::vector<pugi::xml_node>& cdata, QString& fehler)
 {
+    const QString nicht =
+        QStringLiteral(" enthält Zeichen, die in %1 nicht geschrieben werden können.")
+            .arg(kodierung.Name);
     for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_cdata) {
-            if (AusserhalbLatin1(n.value()))
+            if (Ausserhalb(n.value(), kodierung))
                 cdata.push_back(n);
+            continue;
+        }
+        if (n.type() == pugi::node_comment) {
+            // A reference is literal text in a comment.
+            if (Ausserhalb(n.value(), kodierung)) {
+                fehler =
+                    QStringLiteral("Der Kommentar <!--%1-->").arg(QString::fromUtf8(n.value())) +
+                    nicht;
+                return false;
+            }
             continue;
         }
         if (n.type() == pugi::node_declaration || n.type() == pugi::node_pi) {
             // A reference is no reference inside a declaration or processing instruction: the
             // file would not parse again.
             QString stelle;
-            if (AusserhalbLatin1(n.name()))
+            if (Ausserhalb(n.name(), kodierung))
                 stelle = QString::fromUtf8(n.name());
-            else if (AusserhalbLatin1(n.value()))
+            else if (Ausserhalb(n.value(), kodierung))
                 stelle = QString::fromUtf8(n.value());
             for (pugi::xml_attribute a = n.first_attribute(); a && stelle.isEmpty();
                  a = a.next_attribute()) {
-                if (AusserhalbLatin1(a.name()) || AusserhalbLatin1(a.value()))
+                if (Ausserhalb(a.name(), kodierung) || Ausserhalb(a.value(), kodierung))
                     stelle = QStringLiteral("%1=\"%2\"")
                                  .arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
             }
             if (!stelle.isEmpty()) {
-                fehler = QStringLiteral("Die Angabe <?%1 %2?> enthält Zeichen, die in "
-                                        "iso-8859-1 nicht geschrieben werden können.")
-                             .arg(QString::fromUtf8(n.name()), stelle);
+                fehler = QStringLiteral("Die Angabe <?%1 %2?>")
+                             .arg(QString::fromUtf8(n.name()), stelle) +
+                         nicht;
                 return false;
             }
             continue;
         }
         if (n.type() != pugi::node_element)
             continue;
-        if (AusserhalbLatin1(n.name())) {
-            fehler = QStringLiteral("Der Elementname \"%1\" enthält Zeichen, die in "
-                                    "iso-8859-1 nicht geschrieben werden können.")
-                         .arg(QString::fromUtf8(n.name()));
+        if (Ausserhalb(n.name(), kodierung)) {
+            fehler =
+                QStringLiteral("Der Elementname \"%1\"").arg(QString::fromUtf8(n.name())) + nicht;
             return false;
         }
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            if (AusserhalbLatin1(a.name())) {
-                fehler = QStringLiteral("Der Attributname \"%1\" enthält Zeichen, die in "
-                                        "iso-8859-1 nicht geschrieben werden können.")
-                             .arg(QString::fromUtf8(a.name()));
+            if (Ausserhalb(a.name(), kodierung)) {
+                fehler =
+                    QStringLiteral("Der Attributname \"%1\"").arg(QString::fromUtf8(a.name())) +
+                    nicht;
                 return false;
             }
         }
-        if (!PruefeKnoten(n, cdata, fehler))
+        if (!PruefeKnoten(n, kodierung, cdata, fehler))
             return false;
     }
     return true;
@@ -138,8 +211,14 @@ bool PruefeDeklaration(const pugi::xml_document& doc, QString& fehler)
 bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
                       QByteArray& bytes, QString& fehler)
 {
+    return DokumentZuEinByte(doc, indent, flags, TEinByteKodierung::Latin1(), bytes, fehler);
+}
+
+bool DokumentZuEinByte(const pugi::xml_document& doc, const char* indent, unsigned int flags,
+                       const TEinByteKodierung& kodierung, QByteArray& bytes, QString& fehler)
+{
     std::vector<pugi::xml_node> cdata;
-    if (!PruefeDeklaration(doc, fehler) || !PruefeKnoten(doc, cdata, fehler))
+    if (!PruefeDeklaration(doc, fehler) || !PruefeKnoten(doc, kodierung, cdata, fehler))
         return false;
     TXmlPufferSchreiber w;
     if (cdata.empty()) {
@@ -150,7 +229,7 @@ bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigne
         kopie.reset(doc);
         std::vector<pugi::xml_node> inKopie;
         QString unbenutzt;
-        PruefeKnoten(kopie, inKopie, unbenutzt);
+        PruefeKnoten(kopie, kodierung, inKopie, unbenutzt);
         for (pugi::xml_node& n : inKopie) {
             pugi::xml_node eltern = n.parent();
             eltern.insert_child_before(pugi::node_pcdata, n).set_value(n.value());
@@ -158,65 +237,323 @@ bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigne
         }
         kopie.save(w, indent, flags, pugi::encoding_utf8);
     }
-    QByteArray latin1 = ZuLatin1(QString::fromStdString(w.text));
+    QByteArray einByte = ZuEinByte(QString::fromStdString(w.text), kodierung);
     // What the checks above do not know (a name that is no XML name, a processing instruction
     // named "xml" ...): the reader would refuse it, so it is not written.
     pugi::xml_document probe;
     const pugi::xml_parse_result res =
-        probe.load_buffer(latin1.constData(), size_t(latin1.size()),
+        probe.load_buffer(einByte.constData(), size_t(einByte.size()),
                           pugi::parse_full & ~pugi::parse_eol, pugi::encoding_latin1);
     if (!res) {
         fehler = QStringLiteral("Das Dokument wäre nicht wieder lesbar (%1).")
-                     .arg(XmlLeseFehlerText(res, latin1));
+                     .arg(XmlLeseFehlerText(res, einByte));
         return false;
     }
-    bytes = std::move(latin1);
+    bytes = std::move(einByte);
     return true;
+}
+
+std::string XmlUtf8(const QString& text)
+{
+    std::string out;
+    qsizetype anfang = 0;
+    const auto bisher = [&](qsizetype ende) {
+        out += QStringView(text).sliced(anfang, ende - anfang).toUtf8().toStdString();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (!c.isNull() && !c.isSurrogate())
+            continue;
+        bisher(i);
+        anfang = i + 1;
+        const char16_t u = c.unicode();
+        if (u == 0) {
+            out += "\xC0\x80";
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    if (anfang == 0)
+        return text.toStdString();
+    bisher(text.size());
+    return out;
 }
 
 namespace {
 
-// The reader's name rule: a letter, "_", ":" or any non-ASCII character first, then also digits,
-// "-" and ".". Anything else is either refused or read as a different name ("a " as "a").
-bool IstLesbarerName(const char* name)
+// UTF-8 to text as it stands: QString::fromUtf8 drops a byte order mark at the start, which in
+// a value is the character U+FEFF.
+QString Utf8Text(const char* utf8, qsizetype laenge)
 {
-    const auto* z = reinterpret_cast<const unsigned char*>(name);
-    const auto anfang = [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
-               c >= 0x80;
-    };
-    if (!anfang(*z))
-        return false;
-    for (++z; *z; ++z) {
-        if (!anfang(*z) && !(*z >= '0' && *z <= '9') && *z != '-' && *z != '.')
-            return false;
-    }
-    return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8, laenge));
 }
 
 } // namespace
 
-bool PruefeXmlNamen(const pugi::xml_node& knoten, QString& fehler)
+QString AusXmlUtf8(const char* utf8)
 {
-    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element)
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8);
+    const auto besonders = [](const unsigned char* p) {
+        if (p[0] == 0xC0 && p[1] == 0x80)
+            return 2;
+        if (p[0] == 0xED && (p[1] & 0xE0) == 0xA0 && (p[2] & 0xC0) == 0x80)
+            return 3;
+        return 0;
+    };
+    QString out;
+    const unsigned char* anfang = b;
+    const unsigned char* p = b;
+    while (*p) {
+        const int n = besonders(p);
+        if (n == 0) {
+            ++p;
             continue;
-        if (!IstLesbarerName(n.name())) {
-            fehler = QStringLiteral("Der Elementname \"%1\" ist kein XML-Name; das Dokument wäre "
-                                    "nicht wieder lesbar.")
-                         .arg(QString::fromUtf8(n.name()));
-            return false;
         }
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            if (!IstLesbarerName(a.name())) {
-                fehler = QStringLiteral("Der Attributname \"%1\" ist kein XML-Name; das Dokument "
-                                        "wäre nicht wieder lesbar.")
-                             .arg(QString::fromUtf8(a.name()));
+        out += Utf8Text(reinterpret_cast<const char*>(anfang), p - anfang);
+        out += n == 2
+                   ? QChar(u'\0')
+                   : QChar(char16_t(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+        p += n;
+        anfang = p;
+    }
+    return out + Utf8Text(reinterpret_cast<const char*>(anfang), p - anfang);
+}
+
+namespace {
+
+// The next character of UTF-8 text, strictly: -1 for a byte that starts no character (an
+// overlong form, a cut sequence ...), with `laenge` 1. A surrogate's three-byte form and the
+// two-byte NUL of XmlUtf8 are read as those characters, which the callers refuse.
+qint32 NaechstesZeichen(const unsigned char* p, int& laenge)
+{
+    const auto folge = [&](int n) {
+        for (int i = 1; i < n; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    laenge = 1;
+    if (p[0] < 0x80)
+        return p[0];
+    if (p[0] == 0xC0 && p[1] == 0x80) {
+        laenge = 2;
+        return 0;
+    }
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && folge(2)) {
+        laenge = 2;
+        return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+    }
+    if (p[0] >= 0xE0 && p[0] <= 0xEF && folge(3) && !(p[0] == 0xE0 && p[1] < 0xA0)) {
+        laenge = 3;
+        return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    }
+    if (p[0] >= 0xF0 && p[0] <= 0xF4 && folge(4) && !(p[0] == 0xF0 && p[1] < 0x90) &&
+        !(p[0] == 0xF4 && p[1] > 0x8F)) {
+        laenge = 4;
+        return ((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+    }
+    return -1;
+}
+
+bool IstXmlZeichen(qint32 c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first character of the text that XML cannot carry, said for the user ("U+0000",
+// "das Byte 0xE4, das kein UTF-8 ist"); empty when there is none.
+QString UnlesbaresZeichen(const char* utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        int laenge = 1;
+        const qint32 c = NaechstesZeichen(p, laenge);
+        const auto hex = [](qint32 wert, int stellen) {
+            return QString::number(wert, 16).toUpper().rightJustified(stellen, QLatin1Char('0'));
+        };
+        if (c < 0)
+            return QStringLiteral("das Byte 0x%1, das kein UTF-8 ist").arg(hex(*p, 2));
+        if (!IstXmlZeichen(c))
+            return QStringLiteral("das Zeichen U+%1").arg(hex(c, 4));
+        p += laenge;
+    }
+    return {};
+}
+
+// The reader's name rule: a letter, "_" or ":" first, then also digits, "-" and "." (letters,
+// digits and marks beyond ASCII as every standard reader takes them). Anything else is either
+// refused or read as a different name ("a " as "a").
+bool IstLesbarerName(const char* name)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(name);
+    if (!*p)
+        return false;
+    for (bool erstes = true; *p; erstes = false) {
+        int laenge = 1;
+        const qint32 c = NaechstesZeichen(p, laenge);
+        if (c < 0)
+            return false;
+        const bool anfang = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                            c == ':' || (c >= 0x80 && IstXmlNamensAnfang(char32_t(c)));
+        const bool weiter = anfang || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                            (c >= 0x80 && IstXmlNamensZeichen(char32_t(c)));
+        if (!(erstes ? anfang : weiter))
+            return false;
+        p += laenge;
+    }
+    return true;
+}
+
+QString NichtLesbar(const QString& was)
+{
+    return was + QStringLiteral("; das Dokument wäre nicht wieder lesbar.");
+}
+
+QString KannNichtTragen(const QString& stelle, const QString& zeichen)
+{
+    return NichtLesbar(
+        QStringLiteral("%1 enthält %2, das XML nicht tragen kann").arg(stelle, zeichen));
+}
+
+bool PruefeName(const char* name, const QString& art, QString& fehler)
+{
+    if (IstLesbarerName(name))
+        return true;
+    fehler =
+        NichtLesbar(QStringLiteral("Der %1 \"%2\" ist kein XML-Name").arg(art, AusXmlUtf8(name)));
+    return false;
+}
+
+// A name with a colon is a prefix and a local name to the readers that know namespaces (most
+// do): the prefix must be declared ("xmlns:prefix") on the element or above it, or be "xml" or
+// "xmlns", and the colon may stand once, between two parts.
+bool PruefePraefix(const pugi::xml_node& element, const char* name, const QString& art,
+                   QString& fehler)
+{
+    const std::string_view n(name);
+    const size_t doppelpunkt = n.find(':');
+    if (doppelpunkt == std::string_view::npos)
+        return true;
+    const std::string praefix(n.substr(0, doppelpunkt));
+    bool bekannt = doppelpunkt > 0 && doppelpunkt + 1 < n.size() &&
+                   n.find(':', doppelpunkt + 1) == std::string_view::npos;
+    if (bekannt && praefix != "xml" && praefix != "xmlns") {
+        const std::string deklaration = "xmlns:" + praefix;
+        bekannt = false;
+        for (pugi::xml_node e = element; e && !bekannt; e = e.parent())
+            bekannt = e.attribute(deklaration.c_str());
+    }
+    if (bekannt)
+        return true;
+    fehler = NichtLesbar(QStringLiteral("Der %1 \"%2\" nennt einen Namensraum, den das Dokument "
+                                        "nicht angibt")
+                             .arg(art, AusXmlUtf8(name)));
+    return false;
+}
+
+bool PruefeText(const char* text, const QString& stelle, QString& fehler)
+{
+    const QString zeichen = UnlesbaresZeichen(text);
+    if (zeichen.isEmpty())
+        return true;
+    fehler = KannNichtTragen(stelle, zeichen);
+    return false;
+}
+
+bool PruefeAnweisung(const pugi::xml_node& n, QString& fehler)
+{
+    const QString name = AusXmlUtf8(n.name());
+    const QString stelle = QStringLiteral("Die Verarbeitungsanweisung <?%1?>").arg(name);
+    if (!*n.name()) {
+        fehler = NichtLesbar(QStringLiteral("Eine Verarbeitungsanweisung hat keinen Namen"));
+        return false;
+    }
+    if (!PruefeName(n.name(), QStringLiteral("Name der Verarbeitungsanweisung"), fehler) ||
+        !PruefeText(n.value(), stelle, fehler))
+        return false;
+    const std::string wert = n.value();
+    QString falsch;
+    if (name.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+        falsch = QStringLiteral("%1 trägt den Namen der XML-Angabe").arg(stelle);
+    else if (name.contains(QLatin1Char(':')))
+        // Readers that know namespaces take no colon in the name of an instruction.
+        falsch = QStringLiteral("%1 hat einen Doppelpunkt im Namen").arg(stelle);
+    else if (wert.find("?>") != std::string::npos)
+        falsch = QStringLiteral("%1 enthält \"?>\"").arg(stelle);
+    else if (!wert.empty() &&
+             (wert[0] == ' ' || wert[0] == '\t' || wert[0] == '\n' || wert[0] == '\r'))
+        falsch = QStringLiteral("%1 beginnt mit Leerraum, den der Leser nicht behält").arg(stelle);
+    if (falsch.isEmpty())
+        return true;
+    fehler = NichtLesbar(falsch);
+    return false;
+}
+
+} // namespace
+
+bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
+{
+    const QString element = QStringLiteral("<%1>").arg(AusXmlUtf8(knoten.name()));
+    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
+        switch (n.type()) {
+        case pugi::node_element:
+            if (!PruefeName(n.name(), QStringLiteral("Elementname"), fehler) ||
+                !PruefePraefix(n, n.name(), QStringLiteral("Elementname"), fehler))
+                return false;
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+                if (!PruefeName(a.name(), QStringLiteral("Attributname"), fehler) ||
+                    !PruefePraefix(n, a.name(), QStringLiteral("Attributname"), fehler) ||
+                    !PruefeText(a.value(),
+                                QStringLiteral("Der Wert des Attributs \"%1\" von <%2>")
+                                    .arg(AusXmlUtf8(a.name()), AusXmlUtf8(n.name())),
+                                fehler))
+                    return false;
+            }
+            if (!PruefeXmlDokument(n, fehler))
+                return false;
+            break;
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            if (!PruefeText(n.value(), QStringLiteral("Der Text von %1").arg(element), fehler))
+                return false;
+            break;
+        case pugi::node_comment: {
+            const std::string text = n.value();
+            if (!PruefeText(n.value(), QStringLiteral("Ein Kommentar"), fehler))
+                return false;
+            if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-')) {
+                fehler = NichtLesbar(QStringLiteral("Der Kommentar <!--%1--> enthält \"--\" oder "
+                                                    "endet mit \"-\"")
+                                         .arg(AusXmlUtf8(n.value())));
                 return false;
             }
+            break;
         }
-        if (!PruefeXmlNamen(n, fehler))
-            return false;
+        case pugi::node_pi:
+            if (!PruefeAnweisung(n, fehler))
+                return false;
+            break;
+        case pugi::node_declaration:
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                if (!PruefeText(a.value(), QStringLiteral("Die Angabe <?xml ...?>"), fehler))
+                    return false;
+            break;
+        case pugi::node_doctype:
+            if (!PruefeText(n.value(), QStringLiteral("Die Angabe <!DOCTYPE ...>"), fehler))
+                return false;
+            break;
+        default:
+            break;
+        }
     }
     return true;
 }

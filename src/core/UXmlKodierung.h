@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
 #include <string>
 
 // True for the names by which a declaration asks for Latin-1 ("ISO-8859-1", "latin1",
@@ -22,6 +23,32 @@ QString DeklarierteKodierung(const QByteArray& daten);
 // ("&#8364;"), so nothing is lost.
 QByteArray ZuLatin1(const QString& text);
 
+// A file encoding of one byte per character that keeps the characters below `Grenze` as they
+// are and writes the others as character references: Latin-1 (every character below 0x100),
+// windows-1252 (the same but 0x80 to 0x9F, which it reads as other characters) and any encoding
+// that agrees with ASCII below 0x80. `Name` is said in the reasons.
+struct TEinByteKodierung
+{
+    QString Name;
+    char32_t Grenze = 0x100;
+    bool OhneC1 = false; // 0x80 to 0x9F as references
+    bool Roh(char32_t zeichen) const
+    {
+        return zeichen < Grenze && !(OhneC1 && zeichen >= 0x80 && zeichen < 0xA0);
+    }
+    static TEinByteKodierung Latin1() { return {QStringLiteral("iso-8859-1")}; }
+};
+// The one-byte encoding a declaration's name asks for: Latin-1 for the Latin-1 names but
+// windows-1252, ASCII with references for any other encoding that agrees with ASCII (as far as
+// Qt knows it); none for UTF-8, UTF-16, an encoding that does not agree with ASCII (UTF-32) or
+// one that Qt does not know.
+std::optional<TEinByteKodierung> EinByteKodierung(const QString& kodierung);
+// True for the names of UTF-16 ("UTF-16", "UTF-16LE", "UTF-16BE"; case ignored); `bigEndian`
+// tells the byte order a file of that name is written in.
+bool IstUtf16Name(const QString& kodierung, bool& bigEndian);
+// True for the names of UTF-8, and for none at all.
+bool IstUtf8Name(const QString& kodierung);
+
 // The document as the Latin-1 bytes of a file declared "iso-8859-1", written with pugixml's
 // indent and format flags. Characters beyond Latin-1 become character references in text and
 // attribute values; a CDATA section holding one is written as escaped text instead (inside
@@ -33,11 +60,33 @@ QByteArray ZuLatin1(const QString& text);
 // whose bytes the reader's parser would refuse.
 bool DokumentZuLatin1(const pugi::xml_document& doc, const char* indent, unsigned int flags,
                       QByteArray& bytes, QString& fehler);
+// The same in any one-byte encoding; a comment must hold only characters it keeps as well (a
+// reference in a comment stays literal text).
+bool DokumentZuEinByte(const pugi::xml_document& doc, const char* indent, unsigned int flags,
+                       const TEinByteKodierung& kodierung, QByteArray& bytes, QString& fehler);
 
-// True when every element and attribute name below the node reads back as itself: a name
-// pugixml writes as given ("a*b", "a b", "a ") may be refused by the reader or read as another
-// name, and an empty one is written as ":anonymous". False with a German reason otherwise.
-bool PruefeXmlNamen(const pugi::xml_node& knoten, QString& fehler);
+// Texts to the UTF-8 that pugixml holds and back, losing nothing: a NUL character (which would
+// end the text) and a lone surrogate (which has no UTF-8 form) are held in forms no UTF-8 text
+// has (the bytes C0 80; the surrogate's three-byte form), so that the document keeps them and
+// PruefeXmlDokument refuses to write them.
+std::string XmlUtf8(const QString& text);
+QString AusXmlUtf8(const char* utf8);
+
+// True when everything below the node is written so that this program's reader and any
+// standard XML reader read it back as it is:
+// - every element, attribute and processing-instruction name is an XML name (pugixml writes
+//   "a*b", "a b" or "a " as given, an empty name as ":anonymous"; a name beyond ASCII must be
+//   one that every reader takes, see UXmlNamenZeichen.h); a name with a colon has a prefix
+//   that is declared ("xmlns:prefix") on its element or above, as readers that know
+//   namespaces require;
+// - every text, attribute value, comment and processing instruction holds only characters XML
+//   can carry: no NUL, no control character but tab, line feed and carriage return, no lone
+//   surrogate, no U+FFFE or U+FFFF, no byte that is no UTF-8 (no reference can stand for them);
+// - no processing instruction is named "xml" (in any case) or has a colon in its name, holds
+//   "?>", or has a value that starts with blanks (the reader drops them); no comment holds
+//   "--" or ends in "-".
+// False with a German reason naming the place otherwise.
+bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler);
 
 // Collects what pugixml writes in one string (UTF-8 unless the save asks otherwise).
 struct TXmlPufferSchreiber : pugi::xml_writer

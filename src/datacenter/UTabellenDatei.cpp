@@ -343,18 +343,32 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
     // such a file or, depending on where the cuts fall, reads wrong texts without a word. A
     // workbook whose shared strings go on so is therefore taken from our reader; any other
     // from libfreexl (which also shows dates as dates), or from ours when libfreexl refuses.
+    //
+    // libfreexl allocates every cell of the size a sheet claims when it opens the file, before
+    // the limit below can be checked: a file of a few KB may claim 65,536 x 256 cells. It gets
+    // only a file whose records our reader walked and whose claimed sizes are within the limit.
     QList<QStringList> eigene;
     QString eigenerGrund;
-    bool fortsetzung = false;
+    TXlsBefund befund;
     bool eigenOk = false;
     {
         QFile f(datei);
-        if (f.open(QIODevice::ReadOnly))
-            eigenOk = LeseXlsSelbst(f.readAll(), eigene, eigenerGrund, &fortsetzung);
+        if (!f.open(QIODevice::ReadOnly)) {
+            fehler = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                         .arg(datei, f.errorString());
+            return false;
+        }
+        eigenOk = LeseXlsSelbst(f.readAll(), eigene, eigenerGrund, &befund);
     }
-    if (eigenOk && fortsetzung) {
+    if (eigenOk && befund.Fortsetzung) {
         zeilen = std::move(eigene);
         return true;
+    }
+    if (!befund.GroesseGeprueft) {
+        fehler = QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) gelesen "
+                                "werden: %2")
+                     .arg(datei, eigenerGrund);
+        return false;
     }
     const void* handle = nullptr;
     const QByteArray pfad = QFile::encodeName(datei);

@@ -27,8 +27,10 @@ QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen
 // The cells of the first sheet of an .xls file as texts, row by row (numbers as the sheet shows
 // them, without a trailing ".0"). A workbook whose shared strings go on in CONTINUE records
 // (texts above about 4,100 characters), and a file libfreexl refuses, are read by LeseXlsSelbst
-// (texts of any length); libfreexl reads the others. False with a German message naming the
-// file and the reason when neither can read it as an Excel 97-2003 file.
+// (texts of any length); libfreexl reads the others, but only those whose records our reader
+// walked and whose sheets claim no more than kXlsMaxZellen cells (libfreexl allocates every
+// claimed cell when it opens the file). False with a German message naming the file and the
+// reason when neither can read it as an Excel 97-2003 file, or a sheet claims more cells.
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler);
 
 // An HTML page (UTF-8) with the title as heading and one table: the first row as its head, the

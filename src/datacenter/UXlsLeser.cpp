@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -374,9 +375,23 @@ bool LeseFehler(QString& grund, const QString& text)
     return false;
 }
 
-// `fortsetzung` (when given) tells whether the shared strings go on in CONTINUE records.
+// The rows and columns the DIMENSIONS record whose body starts at `pos` of the stream claims
+// (the last used row and column + 1): 32-bit rows in a BIFF8 sheet, 16-bit ones in the older
+// formats. A body shorter than its layout is read on into the stream's next bytes, as a reader
+// that trusts the layout would.
+std::pair<qint64, qint64> AngegebeneGroesse(const QByteArray& strom, qsizetype pos, bool biff8)
+{
+    const auto wert = [&](qsizetype at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes && pos + at + i < strom.size(); ++i)
+            v |= quint32(quint8(strom.at(pos + at + i))) << (8 * i);
+        return qint64(v);
+    };
+    return biff8 ? std::pair{wert(4, 4), wert(10, 2)} : std::pair{wert(2, 2), wert(6, 2)};
+}
+
 bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund,
-                      bool* fortsetzung)
+                      TXlsBefund& befund)
 {
     zeilen.clear();
     TVerbund verbund;
@@ -393,15 +408,37 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
     // The records in order; a record whose length runs past the stream ends the list there.
     QList<TSatz> saetze;
     QList<qsizetype> anfang;
+    bool abgebrochen = false;
     for (qsizetype pos = 0; pos + 4 <= mappe->size();) {
         const quint16 typ = Lies16(*mappe, pos);
         const quint16 laenge = Lies16(*mappe, pos + 2);
-        if (pos + 4 + laenge > mappe->size())
-            return LeseFehler(grund, QStringLiteral("die Arbeitsmappe endet mitten in einem Satz"));
+        if (pos + 4 + laenge > mappe->size()) {
+            abgebrochen = true;
+            break;
+        }
         anfang << pos;
-        saetze.append({typ, mappe->mid(pos + 4, laenge)});
+        // The records' bodies refer to the stream, which outlives them.
+        saetze.append({typ, QByteArray::fromRawData(mappe->constData() + pos + 4, laenge)});
         pos += 4 + laenge;
     }
+    // Every sheet's claimed size, before anything is built on it (libfreexl allocates every
+    // cell of it when it opens the file).
+    bool biff8 = true;
+    for (qsizetype k = 0; k < saetze.size(); ++k) {
+        const TSatz& s = saetze.at(k);
+        if (s.Typ == 0x0809 && s.Daten.size() >= 2)
+            biff8 = Lies16(s.Daten, 0) >= 0x0600;
+        if (s.Typ != 0x0200)
+            continue;
+        const auto [zeilenAngabe, spaltenAngabe] =
+            AngegebeneGroesse(*mappe, anfang.at(k) + 4, biff8);
+        if (zeilenAngabe * spaltenAngabe > kXlsMaxZellen)
+            return LeseFehler(grund, XlsZuVieleZellen(int(std::min<qint64>(zeilenAngabe, INT_MAX)),
+                                                      int(spaltenAngabe)));
+    }
+    befund.GroesseGeprueft = true;
+    if (abgebrochen)
+        return LeseFehler(grund, QStringLiteral("die Arbeitsmappe endet mitten in einem Satz"));
 
     // Globals: the first worksheet's place and the shared strings.
     std::optional<quint32> blattPos;
@@ -419,8 +456,8 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
         QList<QByteArray> teile{s.Daten.mid(8)};
         for (int k = i + 1; k < saetze.size() && saetze.at(k).Typ == 0x003C; ++k)
             teile << saetze.at(k).Daten;
-        if (fortsetzung && teile.size() > 1)
-            *fortsetzung = true;
+        if (teile.size() > 1)
+            befund.Fortsetzung = true;
         TTeile leser(teile);
         for (quint32 n = 0; n < anzahl; ++n) {
             const std::optional<QString> text = leser.Text();
@@ -523,9 +560,10 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
     }
     if (qint64(letzteZeile + 1) * (letzteSpalte + 1) > kXlsMaxZellen)
         return LeseFehler(grund, XlsZuVieleZellen(letzteZeile + 1, letzteSpalte + 1));
-    zeilen.reserve(letzteZeile + 1);
-    for (int r = 0; r <= letzteZeile; ++r)
-        zeilen << QStringList(letzteSpalte + 1);
+    // The rows share one empty row until a cell is set in them: a sparse sheet of many rows
+    // costs one row's memory, not one per row.
+    if (letzteZeile >= 0)
+        zeilen.fill(QStringList(letzteSpalte + 1), letzteZeile + 1);
     for (auto it = zellen.cbegin(); it != zellen.cend(); ++it)
         zeilen[it.key().first][it.key().second] = it.value();
     return true;
@@ -548,14 +586,15 @@ QString XlsZuVieleZellen(int zeilen, int spalten)
 }
 
 bool LeseXlsSelbst(const QByteArray& datei, QList<QStringList>& zeilen, QString& grund,
-                   bool* fortsetzung)
+                   TXlsBefund* befund)
 {
-    if (fortsetzung)
-        *fortsetzung = false;
+    TXlsBefund eigener;
+    TXlsBefund& b = befund ? *befund : eigener;
+    b = {};
     // What the file claims is held to its size and the limits; this is the last guard for a
     // machine short of memory.
     try {
-        return LeseXlsSelbstRoh(datei, zeilen, grund, fortsetzung);
+        return LeseXlsSelbstRoh(datei, zeilen, grund, b);
     } catch (const std::bad_alloc&) {
         zeilen.clear();
         grund = QStringLiteral("zu wenig Speicher, um die Datei zu lesen");

@@ -150,14 +150,18 @@ QString ZuVieleEintraege(qint64 anzahl, qint64 erlaubt)
 
 // The number of entries the archive's end records claim, read before libzip reads (and
 // allocates for) the central directory. Every end record in the file's last 64 KiB counts, as
-// libzip tries each of them; a ZIP64 end record counts through its locator. The largest claim
-// wins; 0 when the file has none (libzip then tells what is wrong).
+// libzip tries each of them; the largest claim wins; 0 when the file has none (libzip then
+// tells what is wrong). A count field at its marker 0xFFFF ("see the ZIP64 end record") takes
+// the ZIP64 end record's count, found through the locator right before the end record; without
+// a readable ZIP64 end record the marker counts as it stands, as libzip then reads it.
 quint64 AngegebeneEintraege(const QString& datei)
 {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     constexpr qint64 kEndeLaenge = 22;
+    constexpr qint64 kZip64Laenge = 56;
+    constexpr qint64 kLocatorLaenge = 20;
     const qint64 groesse = f.size();
     const qint64 ab = std::max<qint64>(0, groesse - (kEndeLaenge + 0xFFFF));
     if (!f.seek(ab))
@@ -169,19 +173,36 @@ quint64 AngegebeneEintraege(const QString& datei)
     const auto u64 = [](const QByteArray& b, qsizetype pos) {
         return qFromLittleEndian<quint64>(b.constData() + pos);
     };
+    // The ZIP64 end record the locator before the end record at `pos` names, if it lies whole
+    // inside the file.
+    const auto zip64Satz = [&](qsizetype pos) -> std::optional<QByteArray> {
+        if (pos < kLocatorLaenge ||
+            QByteArrayView(ende).sliced(pos - kLocatorLaenge, 4) != QByteArrayView("PK\x06\x07"))
+            return std::nullopt;
+        const quint64 lage = u64(ende, pos - kLocatorLaenge + 8);
+        if (groesse < kZip64Laenge || lage > quint64(groesse - kZip64Laenge) ||
+            !f.seek(qint64(lage)))
+            return std::nullopt;
+        QByteArray satz = f.read(kZip64Laenge);
+        if (satz.size() != kZip64Laenge || !satz.startsWith("PK\x06\x06"))
+            return std::nullopt;
+        return satz;
+    };
     quint64 groesste = 0;
     for (qsizetype pos = ende.indexOf("PK\x05\x06"); pos >= 0 && pos + kEndeLaenge <= ende.size();
          pos = ende.indexOf("PK\x05\x06", pos + 1)) {
-        groesste = std::max({groesste, u16(ende, pos + 8), u16(ende, pos + 10)});
-        // The ZIP64 locator right before it names where the ZIP64 end record lies.
-        if (pos < 20 || QByteArrayView(ende).sliced(pos - 20, 4) != QByteArrayView("PK\x06\x07"))
-            continue;
-        const quint64 zip64 = u64(ende, pos - 20 + 8);
-        if (groesse < 56 || zip64 > quint64(groesse - 56) || !f.seek(qint64(zip64)))
-            continue;
-        const QByteArray satz = f.read(56);
-        if (satz.size() == 56 && satz.startsWith("PK\x06\x06"))
-            groesste = std::max({groesste, u64(satz, 24), u64(satz, 32)});
+        const std::optional<QByteArray> zip64 = zip64Satz(pos);
+        // This disk's entries, then all entries: classic fields at +8 and +10, ZIP64 ones at
+        // +24 and +32.
+        for (const auto& [klassisch, weit] : {std::pair{8, 24}, std::pair{10, 32}}) {
+            const quint64 anzahl = u16(ende, pos + klassisch);
+            if (!zip64)
+                groesste = std::max(groesste, anzahl);
+            else if (anzahl == 0xFFFF)
+                groesste = std::max(groesste, u64(*zip64, weit));
+            else
+                groesste = std::max({groesste, anzahl, u64(*zip64, weit)});
+        }
     }
     return groesste;
 }

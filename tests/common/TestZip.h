@@ -125,8 +125,11 @@ inline TZipRohEintrag ZipRohNullen(const QByteArray& name, int mb)
     return e;
 }
 
-// The bytes of a ZIP file (local headers, data, central directory, end record).
-inline QByteArray ZipRoh(const QList<TZipRohEintrag>& eintraege)
+// The bytes of a ZIP file (local headers, data, central directory, end record). With `zip64`
+// the directory's place, size and entry count are told by a ZIP64 end record and its locator;
+// the end record after them carries the markers that say "see the ZIP64 end record" (0xFFFF,
+// 0xFFFFFFFF), as packers write it for large archives.
+inline QByteArray ZipRoh(const QList<TZipRohEintrag>& eintraege, bool zip64 = false)
 {
     const auto u16 = [](QByteArray& b, quint32 v) {
         b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
@@ -164,14 +167,35 @@ inline QByteArray ZipRoh(const QList<TZipRohEintrag>& eintraege)
         u32(verzeichnis, lage);
         verzeichnis += e.Name;
     }
+    const auto u64 = [&](QByteArray& b, quint64 v) {
+        u32(b, quint32(v & 0xFFFFFFFF));
+        u32(b, quint32(v >> 32));
+    };
     QByteArray ende;
+    if (zip64) {
+        const quint64 lage = quint64(datei.size() + verzeichnis.size());
+        u32(ende, 0x06064B50);
+        u64(ende, 44); // the record's size after this field
+        u16(ende, 45); // made by
+        u16(ende, 45); // version needed
+        u32(ende, 0);  // this disk
+        u32(ende, 0);  // the directory's disk
+        u64(ende, quint64(eintraege.size()));
+        u64(ende, quint64(eintraege.size()));
+        u64(ende, quint64(verzeichnis.size()));
+        u64(ende, quint64(datei.size()));
+        u32(ende, 0x07064B50);
+        u32(ende, 0); // the ZIP64 end record's disk
+        u64(ende, lage);
+        u32(ende, 1); // disks
+    }
     u32(ende, 0x06054B50);
     u16(ende, 0);
     u16(ende, 0);
-    u16(ende, quint32(eintraege.size()));
-    u16(ende, quint32(eintraege.size()));
-    u32(ende, quint32(verzeichnis.size()));
-    u32(ende, quint32(datei.size()));
+    u16(ende, zip64 ? 0xFFFF : quint32(eintraege.size()));
+    u16(ende, zip64 ? 0xFFFF : quint32(eintraege.size()));
+    u32(ende, zip64 ? 0xFFFFFFFF : quint32(verzeichnis.size()));
+    u32(ende, zip64 ? 0xFFFFFFFF : quint32(datei.size()));
     u16(ende, 0);
     return datei + verzeichnis + ende;
 }

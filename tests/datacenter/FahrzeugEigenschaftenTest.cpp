@@ -4,6 +4,7 @@
 #include "common/Lesbarkeit.h"
 #include "common/Meldungstexte.h"
 #include "common/PdfLeser.h"
+#include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UObject.h"
 #include "core/UXMLHelper.h"
@@ -14,6 +15,7 @@
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -579,6 +581,60 @@ TEST_F(FzEigenschaften, LongValuesGoThroughTheXlsFileAndBack)
         << fehler.toStdString();
     EXPECT_FALSE(fehler.endsWith(QStringLiteral("sie enthält kein Tabellenblatt")))
         << fehler.toStdString();
+}
+
+// A text pasted into a value cell beyond what a cell holds is cut at the end of the pasted part,
+// as the line edit would, and the user is told which property lost how much; a paste up to the
+// limit passes without a word.
+TEST_F(FzEigenschaften, PasteBeyondTheCellLimitIsCutAndSaid)
+{
+    TFrameFahrzeugEigenschaften frame;
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    const QString name = frame.PropGrid->item(2, 0)->text();
+    const QString alt = QStringLiteral("alt-") + QString(31996, QLatin1Char('a'));
+    const struct
+    {
+        const char* Fall;
+        QString Vorher;
+        int Cursor;
+        QString Eingefuegt;
+        QString Nachher;
+        qsizetype Weggelassen; // 0: no message
+    } faelle[] = {
+        {"40,000 into an empty cell", QString(), 0, QString(40000, QChar(0x263A)),
+         QString(kXlsMaxText, QChar(0x263A)), 40000 - kXlsMaxText},
+        {"into the middle of a long value", alt, 4, QString(1000, QLatin1Char('n')),
+         alt.left(4) + QString(767, QLatin1Char('n')) + alt.mid(4), 233},
+        {"up to the limit", alt, 32000, QString(767, QLatin1Char('z')),
+         alt + QString(767, QLatin1Char('z')), 0},
+    };
+    for (const auto& fall : faelle) {
+        frame.PropGrid->item(2, 1)->setText(fall.Vorher);
+        frame.PropGrid->editItem(frame.PropGrid->item(2, 1));
+        auto* feld = frame.PropGrid->findChild<QLineEdit*>();
+        ASSERT_NE(feld, nullptr) << fall.Fall;
+        ASSERT_EQ(feld->text(), fall.Vorher) << fall.Fall;
+        feld->setCursorPosition(fall.Cursor);
+        LoescheAufgezeichneteMeldungen();
+        QGuiApplication::clipboard()->setText(fall.Eingefuegt);
+        feld->paste(); // what Ctrl+V and the field's menu do
+        QTest::keyClick(feld, Qt::Key_Return);
+        ASSERT_TRUE(WarteBis([&] { return frame.PropGrid->findChild<QLineEdit*>() == nullptr; }))
+            << fall.Fall;
+        EXPECT_EQ(frame.PropGrid->item(2, 1)->text(), fall.Nachher) << fall.Fall;
+        if (fall.Weggelassen == 0) {
+            EXPECT_TRUE(Meldungstexte().isEmpty()) << fall.Fall;
+            continue;
+        }
+        EXPECT_EQ(Meldungstexte(),
+                  QStringList{QStringLiteral("Der Wert von \"%1\" hätte %2 Zeichen; ein Wert "
+                                             "fasst höchstens 32767. Die letzten %3 Zeichen des "
+                                             "eingefügten Textes wurden weggelassen.")
+                                  .arg(name)
+                                  .arg(fall.Nachher.size() + fall.Weggelassen)
+                                  .arg(fall.Weggelassen)})
+            << fall.Fall;
+    }
 }
 
 // Text and CSV files are written in windows-1252: characters it lacks become "?", and the user

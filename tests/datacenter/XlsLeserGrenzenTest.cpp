@@ -108,8 +108,7 @@ std::vector<TKaputteMappe> KaputteMappen()
     faelle.push_back(
         {"cell at row 65,536, column 256", ZelleVerschoben(65535, 255), "mehr als 100000 Zellen"});
     {
-        // The same with the sheet's dimensions saying so: libfreexl takes it, and is held to the
-        // same limit.
+        // The same with the sheet's dimensions saying so.
         QByteArray b = ZelleVerschoben(65535, 255);
         const qsizetype dim = b.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
         EXPECT_GT(dim, 0);
@@ -162,6 +161,58 @@ TEST(XlsLeserGrenzen, DamagedWorkbooksAreRefusedWithTheirReasonInBoundedMemory)
                                          "gelesen werden: %2")
                               .arg(datei, grund))
             << fall.Fall;
+    }
+}
+
+// The program's own export whose DIMENSIONS record claims more cells than a table may hold is
+// refused with the claimed size before any reader allocates the sheet (libfreexl would take
+// 256 MB for 65,536 x 256 when it opens the file); a claim within the limit is read as before.
+TEST(XlsLeserGrenzen, ClaimedSheetSizeIsCheckedBeforeTheSheetIsAllocated)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const struct
+    {
+        quint32 Zeilen;
+        quint16 Spalten;
+        bool Erlaubt;
+    } faelle[] = {{65536, 256, false}, {100001, 1, false}, {4, 25001, false}, {50000, 2, true}};
+    for (const auto& fall : faelle) {
+        QByteArray b = EigenerExport();
+        const qsizetype dim = b.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+        ASSERT_GT(dim, 0);
+        SetzeWort(b, dim + 4 + 4, fall.Zeilen);
+        qToLittleEndian(fall.Spalten, b.data() + dim + 4 + 10);
+        const QString datei = ordner.filePath(QStringLiteral("dimension.xls"));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+        f.close();
+
+        QList<QStringList> zeilen{{QStringLiteral("alt")}};
+        QString fehler;
+        bool gelesen = false;
+        const qint64 anstieg =
+            SpeicherAnstiegMb([&] { gelesen = LeseXlsTabelle(datei, zeilen, fehler); });
+        std::printf("[ Messung ] DIMENSIONS %u x %u (%lld Bytes): Speicher +%lld MB\n", fall.Zeilen,
+                    fall.Spalten, static_cast<long long>(b.size()),
+                    static_cast<long long>(anstieg));
+        EXPECT_LT(anstieg, 50) << fall.Zeilen << " x " << fall.Spalten;
+        if (fall.Erlaubt) {
+            ASSERT_TRUE(gelesen) << fehler.toStdString();
+            ASSERT_GE(zeilen.size(), 3);
+            EXPECT_EQ(zeilen.at(2).value(1), QStringLiteral("Sport 21"));
+            continue;
+        }
+        EXPECT_FALSE(gelesen) << fall.Zeilen << " x " << fall.Spalten;
+        EXPECT_TRUE(zeilen.isEmpty());
+        EXPECT_EQ(fehler, QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) "
+                                         "gelesen werden: die Tabelle reicht bis Zeile %2, Spalte "
+                                         "%3: das sind mehr als 100000 Zellen, so viele hat keine "
+                                         "Eigenschaftsliste")
+                              .arg(datei)
+                              .arg(fall.Zeilen)
+                              .arg(fall.Spalten));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <QDirIterator>
+#include <QProcess>
 
 namespace {
 
@@ -65,6 +66,43 @@ TEST_F(ZipImportTest, ImportsPackageKeepingPathsWithoutCompiledCachesOrNeighbour
                                            QStringLiteral("AddOn/Tools/P1/VERSION.XML"),
                                            QStringLiteral("AddOn/Tools/P1/Version.xml")}));
     EXPECT_EQ(import.Items[0].Status, QStringLiteral("Neu"));
+}
+
+// A package whose end record says "see the ZIP64 end record" (0xFFFF entries, 0xFFFFFFFF
+// for the directory's size and place) holds as many entries as the ZIP64 end record says: two
+// here, which the import reads and installs. A standard reader takes the same file.
+TEST_F(ZipImportTest, Zip64PackageWithMarkersInTheEndRecordIsInstalled)
+{
+    const QString zip = m_Zips.filePath(QStringLiteral("zip64.zip"));
+    ASSERT_TRUE(SchreibeZipRoh(
+        zip, ZipRoh({ZipRohGepackt("P1/Version.xml", VersionXmlText("AddOn\\Tools", "1.0")),
+                     ZipRohGespeichert("P1/Main.pas", "begin end.")},
+                    true)));
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile; print(','.join(zipfile.ZipFile(sys.argv[1])"
+                                 ".namelist()))"),
+                  zip});
+    ASSERT_TRUE(python.waitForFinished(-1));
+    ASSERT_EQ(python.readAllStandardOutput().trimmed(), "P1/Version.xml,P1/Main.pas")
+        << python.readAllStandardError().toStdString();
+
+    TZipPaket paket;
+    QString fehler;
+    ASSERT_TRUE(paket.Oeffne(zip, fehler)) << fehler.toStdString();
+    EXPECT_EQ(paket.Anzahl(), 2);
+    paket.Schliesse();
+
+    TZipImport import;
+    ASSERT_TRUE(import.ReadZipPackage(zip)) << Meldungen().join('|').toStdString();
+    ASSERT_EQ(import.Items.size(), 1u);
+    EXPECT_EQ(import.Importiere(), 1) << Meldungen().join('|').toStdString();
+    EXPECT_EQ(DatenDateien(), (QStringList{QStringLiteral("AddOn/Tools/P1/Main.pas"),
+                                           QStringLiteral("AddOn/Tools/P1/Version.xml")}));
+    QFile pas(Daten(QStringLiteral("AddOn/Tools/P1/Main.pas")));
+    ASSERT_TRUE(pas.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pas.readAll(), "begin end.");
 }
 
 TEST_F(ZipImportTest, ComparesWithTheInstalledPackage)

@@ -3,12 +3,17 @@
 #include "core/Meldungen.h"
 #include "core/UKonvertierung.h"
 #include "datacenter/UCarDataConfig.h"
+#include "datacenter/UTabellenDatei.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,6 +25,33 @@ TFahrzeugEigenschaftDelegate::TFahrzeugEigenschaftDelegate(
     QObject* parent, std::function<const TCarDataOneProp*(int)> eigenschaft)
     : QStyledItemDelegate(parent), m_Eigenschaft(std::move(eigenschaft))
 {
+}
+
+void TFahrzeugEigenschaftDelegate::BegrenzeLaenge(QLineEdit* feld, const QString& name) const
+{
+    // A line edit cuts what it is given at its maximum length without a word (32,767 characters
+    // by default). The field takes any length, and what goes beyond a cell's limit is cut here
+    // and said: the end of what was just inserted (the cursor stands after it), as the line
+    // edit itself would cut.
+    feld->setMaxLength(std::numeric_limits<int>::max());
+    connect(feld, &QLineEdit::textChanged, this, [this, feld, name](const QString& text) {
+        const qsizetype zuViel = text.size() - kXlsMaxText;
+        if (zuViel <= 0)
+            return;
+        const qsizetype ende = std::max<qsizetype>(feld->cursorPosition(), zuViel);
+        feld->setText(QString(text).remove(ende - zuViel, zuViel));
+        feld->setCursorPosition(int(ende - zuViel));
+        const QString meldung =
+            QStringLiteral("Der Wert von \"%1\" hätte %2 Zeichen; ein Wert fasst höchstens %3. "
+                           "Die letzten %4 Zeichen des eingefügten Textes wurden weggelassen.")
+                .arg(name)
+                .arg(text.size())
+                .arg(kXlsMaxText)
+                .arg(zuViel);
+        // After the edit has finished: a box inside it would take the focus from the field in
+        // the middle of its change.
+        QTimer::singleShot(0, this, [meldung] { ZeigeWarnung(meldung); });
+    });
 }
 
 QString TFahrzeugEigenschaftDelegate::Typ(const QModelIndex& index) const
@@ -49,6 +81,8 @@ QWidget* TFahrzeugEigenschaftDelegate::createEditor(QWidget* parent,
         return datum;
     }
     auto* feld = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+    if (feld)
+        BegrenzeLaenge(feld, index.model()->index(index.row(), 0).data().toString());
     if (feld && typ == QLatin1String("INTEGER"))
         feld->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[+-]?\\d{0,10}")), feld));

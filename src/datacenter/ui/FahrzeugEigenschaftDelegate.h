@@ -2,7 +2,8 @@
 // type ("COMBO" a drop-down list of the choices, "DATE" a date editor, "INTEGER" and "FLOAT"
 // number fields, anything else a text field); picture rows and column 0 get none. A number
 // field's text that is no number of its kind is refused with a German message and the cell
-// keeps its value.
+// keeps its value. A field holds at most the characters of an .xls cell (kXlsMaxText): what is
+// typed or pasted beyond is cut, and a German message names the property and the cut.
 //
 // Window thread only.
 #pragma once
@@ -10,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QLineEdit;
 struct TCarDataOneProp;
 
 class TFahrzeugEigenschaftDelegate : public QStyledItemDelegate
@@ -32,6 +34,7 @@ public:
 
 private:
     QString Typ(const QModelIndex& index) const;
+    void BegrenzeLaenge(QLineEdit* feld, const QString& name) const;
 
     std::function<const TCarDataOneProp*(int)> m_Eigenschaft;
 };

@@ -13,9 +13,16 @@ extern "C" int lwFuzzMetafile(const uint8_t* data, size_t size);
 
 TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
 {
-    // First byte: the declaration; then lines "<op>name=text" (op 0 value, 1 sub-value,
-    // 2 attribute, 3 delete; taken modulo 4 of the letter).
+    // First byte: the declaration (modulo 8; bit 3: the rest in UTF-16); then lines
+    // "<op>name=text" (op 0 value, 1 sub-value, 2 attribute, 3 delete, 4 processing
+    // instruction, 5 comment; taken modulo 6 of the letter).
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
     const std::vector<QByteArray> corpus = {
+        QByteArray("\x04") + "0Wert=vor" + '\0' + "nach\n2a=\x01\n4Zaehler=n=1\n5= Liste \n",
+        QByteArray("\x0d") +
+            utf16(QStringLiteral("0Wert=a") + QChar(0xD800) + QStringLiteral("\n1Sub=\u20AC\n")),
         QByteArray("\x00") + "0Info=\n2typ=otSerie\n0Durchgang=erster Lauf \xc3\xa4\n1Item=eins\n",
         QByteArray("\x01") + "0Name=Wert\n2a*b=Wert\n",
         QByteArray("\x02") + "0a b=x\n",

@@ -89,6 +89,42 @@ private:
 
 } // namespace
 
+// The seeds built record by record read as they were built, in sectors of their own, in the
+// mini stream and with the sector table in a DIFAT sector, with the BIFF8 BOF and the older
+// one: every record and every part of the compound file the reader walks is met.
+TEST(XlsFuzz, SeedsUseEveryRecordTheReaderWalks)
+{
+    const QList<QStringList> erwartet{
+        {QStringLiteral("Motor"), QStringLiteral("Label!"), {}, {}},
+        {QStringLiteral("ä€x"), QStringLiteral("ß€"), {}, {}},
+        {QStringLiteral("Fett"), QStringLiteral("3.25"), {}, {}},
+        {QStringLiteral("Reifen Ωmega"), QStringLiteral("12.34"), {}, {}},
+        {{}, QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("-5")},
+        {{}, QStringLiteral("42.5"), {}, {}},
+        {{}, QStringLiteral("Formel"), {}, {}},
+    };
+    for (const bool biff8 : {true, false}) {
+        for (const bool klein : {false, true}) {
+            for (const bool difat : {false, true}) {
+                QList<QStringList> zeilen;
+                QString grund;
+                TXlsBefund befund;
+                EXPECT_TRUE(
+                    LeseXlsSelbst(xlssamen::Verbund(xlssamen::Arbeitsmappe(biff8), klein, difat),
+                                  zeilen, grund, &befund))
+                    << biff8 << klein << difat << ": " << grund.toStdString();
+                EXPECT_EQ(zeilen, erwartet) << biff8 << klein << difat;
+                EXPECT_TRUE(befund.Fortsetzung && befund.GroesseGeprueft);
+            }
+        }
+    }
+    for (const QByteArray& samen : XlsFuzzSamen()) {
+        QList<QStringList> zeilen;
+        QString grund;
+        EXPECT_TRUE(LeseXlsSelbst(samen, zeilen, grund)) << grund.toStdString();
+    }
+}
+
 TEST(XlsFuzz, OwnReaderSurvivesMutatedWorkbooks)
 {
     const std::vector<QByteArray> samen = XlsFuzzSamen();
