@@ -9,6 +9,7 @@
 #include "devices/ui/FrAddDeviceToLv.h"
 #include "devices/ui/FrTastenSimuOneDevice.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -174,8 +175,13 @@ void TFormTastenSimulation3::showEvent(QShowEvent* event)
     resize(410, 240);
     const QRect desktop =
         monitore.Desktop().isEmpty() ? QRect(0, 0, 1024, 768) : monitore.Desktop();
-    move(desktop.right() + 1 - frameGeometry().width(),
-         desktop.top() + (desktop.height() - frameGeometry().height()) / 2);
+    // The window manager's frame may not be known yet at the first showing (then
+    // frameGeometry() is the client's): count a thin border on each side, so the frame never
+    // reaches past the edge once it arrives.
+    const int rahmenBreite = std::max(frameGeometry().width() - width(), 8);
+    const int rahmenHoehe = std::max(frameGeometry().height() - height(), 8);
+    move(desktop.right() + 1 - (width() + rahmenBreite),
+         desktop.top() + (desktop.height() - (height() + rahmenHoehe)) / 2);
 }
 
 void TFormTastenSimulation3::TestTankverbrauch()
