@@ -9,12 +9,14 @@
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
 // timer's difference, a lap across a restart is the time that passed within the poll period
-// as the thread actually polled (plus, where a line has no pass read as it happens, the time
-// the device stayed on after its last pass: nothing read tells it); the race clock never goes
-// back nor runs ahead of the PC, and the running lap is never below minus that poll period.
+// as the thread actually polled, or within how late the thread read the new line's passes
+// where they all waited in the device's queue (plus, where a line has no pass read as it
+// happens, the time the device stayed on after its last pass: nothing read tells it); the race
+// clock never goes back nor runs ahead of the PC, and the running lap is never below minus that
+// poll period.
 //
 // The seed is printed; LW_UHR_SEED repeats a run, LW_UHR_FAELLE sets the number of races
-// (besides one long queue) per device.
+// (besides one long queue) per device, LW_UHR_AB the first race to run (0 is the long queue).
 #include "CarreraCuTest.h"
 
 #include "devices/UAudioEreignisNummern.h"
@@ -153,7 +155,10 @@ struct tZufallErgebnis
     std::vector<std::vector<tZufallDurchfahrt>> ProFahrzeug;
     int Durchfahrten = 0;
     int Neustarts = 0;
-    int64_t NachlaufSumme = 0; // the device stayed on after a line's last pass, summed
+    int64_t NachlaufSumme = 0;        // the device stayed on after a line's last pass, summed
+    std::vector<int64_t> Nachlauf{0}; // per line 1..: after the last pass of the line before
+    // Every pass in the order the device queued it: car and index into its passes.
+    std::vector<std::pair<int, std::size_t>> Reihenfolge;
     int GroessteWarteschlange = 0;
     int Rueckwaerts = 0;
     int Voraus = 0;
@@ -247,10 +252,13 @@ protected:
         bool geleert = false;      // the queue was read after the last cut
         int nachLeer = 0;          // passes since, and since the last restart
         int64_t beobachtet = -Nie; // last look at the kernel
+        int64_t zuletzt = 0;       // the last pass
 
         const auto zeichne = [&](int c, uint32_t timer, int64_t zeit) {
             unit.Ereignis(c, 1, timer);
             e.ProFahrzeug[std::size_t(c)].push_back({linie, timer, zeit});
+            e.Reihenfolge.emplace_back(c, e.ProFahrzeug[std::size_t(c)].size() - 1);
+            zuletzt = zeit;
             letzte[std::size_t(c)] = zeit;
             naechste[std::size_t(c)] = zeit + runde(c);
             ++e.Durchfahrten;
@@ -302,7 +310,11 @@ protected:
             }
             // Switched off and on: the timer starts at 0 and the queue stays.
             if (neustartUm >= 0 && t >= neustartUm) {
+                // This loop may notice the planned time late: the device stayed on as long as
+                // it really did.
                 an = t;
+                e.NachlaufSumme += t - zuletzt;
+                e.Nachlauf.push_back(t - zuletzt);
                 nachLeer = 0;
                 ++linie;
                 ++e.Neustarts;
@@ -370,7 +382,6 @@ protected:
                 const int64_t um = t + std::uniform_int_distribution<int64_t>(0, 20)(rng);
                 if (t - an >= 3000 && erste - um + NeustartUnter < t - an && erste > um) {
                     neustartUm = um;
-                    e.NachlaufSumme += um - t;
                     ++neustart;
                 }
             }
@@ -390,13 +401,16 @@ protected:
         int faelle = 10;
         if (const char* f = std::getenv("LW_UHR_FAELLE"))
             faelle = std::atoi(f);
+        int ab = 0;
+        if (const char* a = std::getenv("LW_UHR_AB"))
+            ab = std::max(0, std::atoi(a));
         std::cout << "[ seed     ] LW_UHR_SEED=" << seed << std::endl;
-        for (int fall = 0; fall <= faelle && !HasFailure(); ++fall) {
+        for (int fall = ab; fall <= faelle && !HasFailure(); ++fall) {
             std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
             const tZufallPlan plan = ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0);
             SCOPED_TRACE(testing::Message()
                          << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
-            if (fall > 0)
+            if (fall > ab)
                 Neu();
             const int64_t vorStart = GerafftJetzt();
             Starte(art, plan);
@@ -430,8 +444,43 @@ protected:
                 if (!imSchnitt)
                     luecke = std::max(luecke, b - a);
             }
-            const int64_t toleranz = luecke + e.NachlaufSumme;
-
+            // How late the thread surely had each line's passes: a pass is read before the
+            // poll after the one that handed it over. A line all of whose passes waited in the
+            // queue lies anywhere from the end of the line before to its earliest such
+            // reading, or to the latest switch-on of the next line less its own passes, so a
+            // lap into it is open by that much (the device's time after the last pass comes on
+            // top), however it is placed.
+            std::vector<int64_t> spaetGelesen(std::size_t(e.Neustarts) + 1, 0);
+            {
+                std::vector<int64_t> gelesen(std::size_t(e.Neustarts) + 1, INT64_MAX);
+                std::size_t k = 0;
+                for (std::size_t i = 0; i < polls.size() && k < e.Reihenfolge.size(); ++i) {
+                    if (!polls[i].Ereignis)
+                        continue;
+                    const auto [c, j] = e.Reihenfolge[k++];
+                    const tZufallDurchfahrt& d = e.ProFahrzeug[std::size_t(c)][j];
+                    const int64_t bis = i + 1 < polls.size()
+                                            ? GerafftMs(polls[i + 1].Zeit) - e.Start
+                                            : GerafftMs(polls[i].Zeit) - e.Start + luecke;
+                    gelesen[std::size_t(d.Linie)] =
+                        std::min(gelesen[std::size_t(d.Linie)], bis - d.Zeit);
+                }
+                for (std::size_t l = gelesen.size(); l-- > 0;) {
+                    spaetGelesen[l] = gelesen[l];
+                    if (l + 1 < gelesen.size())
+                        spaetGelesen[l] =
+                            std::min(spaetGelesen[l], spaetGelesen[l + 1] + e.Nachlauf[l + 1]);
+                }
+                for (int64_t& o : spaetGelesen)
+                    o = o == INT64_MAX ? 0 : o;
+            }
+            const auto toleranzBis = [&](int vonLinie, int bisLinie) {
+                int64_t offen = luecke;
+                for (int l = vonLinie + 1; l <= bisLinie; ++l)
+                    offen = std::max(offen, spaetGelesen[std::size_t(l)]);
+                return offen + e.NachlaufSumme;
+            };
+            int64_t toleranz = luecke + e.NachlaufSumme;
             std::lock_guard lock(*RealTimeCriticalSection);
             int64_t groessterFehler = 0;
             int ueberNeustart = 0;
@@ -449,7 +498,9 @@ protected:
                 ++ueberNeustart;
                 const int64_t fehler = int64_t(r.Rundenzeit) - (p[k].Zeit - p[k - 1].Zeit);
                 groessterFehler = std::max(groessterFehler, std::abs(fehler));
-                EXPECT_LE(std::abs(fehler), toleranz)
+                const int64_t erlaubt = toleranzBis(p[k - 1].Linie, p[k].Linie);
+                toleranz = std::max(toleranz, erlaubt);
+                EXPECT_LE(std::abs(fehler), erlaubt)
                     << "lap across a restart against the time that passed, slot " << r.Slot
                     << " lap " << r.Runde << ": " << r.Rundenzeit << " ms";
             }
