@@ -331,6 +331,16 @@ protected:
             if (t >= plan.Dauer && geleert && leer && neustart == plan.Neustarts.size() &&
                 neustartUm < 0 && !zurueck && pause == plan.Pausen.size() && nachLeer >= n + 1)
                 break;
+            // A race that cannot end (the queue never read empty, passes never read as they
+            // happen) fails with its state instead of holding the test program.
+            if (t > plan.Dauer + 10 * 60 * 1000) {
+                ADD_FAILURE() << "the race does not end: " << unit.Wartend() << " passes waiting, "
+                              << "queue read empty " << (geleert ? "yes" : "no") << ", "
+                              << nachLeer << " passes read since, restarts " << neustart << " of "
+                              << plan.Neustarts.size() << ", cuts " << schnitt << " of "
+                              << plan.Schnitte.size();
+                break;
+            }
 
             int c = 1;
             for (int k = 2; k <= n; ++k)
