@@ -61,13 +61,7 @@ protected:
     void Starte()
     {
         RennScreenTest::SetUp();
-        ErzeugeLogFileHelper();
-        ErzeugeXMLWriter();
-        UebernehmeDatenPfade(Ordner.Pfade());
-        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"), QStringLiteral("2"));
-        QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeStatistikHelper();
+        ASSERT_NO_FATAL_FAILURE(ProgrammdatenFuerRennen(Ordner));
         Bahn();
         TestRennen(2);
         GlobalData->Session.sessionScreenAuswahlR.ScreenName[1] = QStringLiteral("Test");

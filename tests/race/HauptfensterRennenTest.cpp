@@ -74,13 +74,7 @@ protected:
     void SetUp() override
     {
         RennScreenTest::SetUp();
-        ErzeugeLogFileHelper();
-        ErzeugeXMLWriter();
-        UebernehmeDatenPfade(Ordner.Pfade());
-        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"), QStringLiteral("2"));
-        QString fehler;
-        ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
-        ErzeugeStatistikHelper();
+        ASSERT_NO_FATAL_FAILURE(ProgrammdatenFuerRennen(Ordner));
         Rennbildschirm(QStringLiteral("Test"));
         SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
         Dienste2.Emu = Emu;

@@ -3,7 +3,14 @@
 // cars on the first two rows.
 #pragma once
 
+#include "common/TempDataFolder.h"
+#include "common/TestRennbahnDaten.h"
+#include "core/UDatenPfade.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
+#include "core/URegHelper.h"
+#include "core/UXMLWriter.h"
+#include "statistics/UStatistikModul.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrRennbildschirm.h"
@@ -14,6 +21,20 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+// The program's helpers and data as the main window's race tests start from: logs, the XML
+// writer, the data folder, speech through the stand-in engine, the test tracks with their
+// drivers and cars, the statistics. Call through ASSERT_NO_FATAL_FAILURE.
+inline void ProgrammdatenFuerRennen(const TTempDataFolder& ordner)
+{
+    ErzeugeLogFileHelper();
+    ErzeugeXMLWriter();
+    UebernehmeDatenPfade(ordner.Pfade());
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("SprachEngine"), QStringLiteral("2"));
+    QString fehler;
+    ASSERT_TRUE(TestRennbahnDaten::Fuelle(&fehler)) << fehler.toStdString();
+    ErzeugeStatistikHelper();
+}
 
 // Call through ASSERT_NO_FATAL_FAILURE.
 inline void WaehleTestRennen(TFrameRennen2& seite, const QString& bahn)
