@@ -328,6 +328,10 @@ protected:
                 geleert = true;
                 nachLeer = 0;
             }
+            // A planned restart that found no place (no pass left the new line's first timer far
+            // enough below the old one's) is left out once the race has run well past its plan.
+            if (t >= plan.Dauer + 20000 && neustartUm < 0)
+                neustart = plan.Neustarts.size();
             if (t >= plan.Dauer && geleert && leer && neustart == plan.Neustarts.size() &&
                 neustartUm < 0 && !zurueck && pause == plan.Pausen.size() && nachLeer >= n + 1)
                 break;
