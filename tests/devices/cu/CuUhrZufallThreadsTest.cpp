@@ -29,6 +29,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -409,9 +410,12 @@ protected:
     {
         const bool cu = art == tCuGeraeteArt::ControlUnit;
         const int64_t periode = cu ? 50 : 20;
-        uint64_t seed = std::random_device{}();
+        // A fixed seed by default, so every run of the test suite checks the same races;
+        // LW_UHR_SEED=zufall draws a new one (printed) for a search.
+        uint64_t seed = 1;
         if (const char* s = std::getenv("LW_UHR_SEED"))
-            seed = std::strtoull(s, nullptr, 10);
+            seed = std::string_view(s) == "zufall" ? uint64_t(std::random_device{}())
+                                                    : std::strtoull(s, nullptr, 10);
         int faelle = 10;
         if (const char* f = std::getenv("LW_UHR_FAELLE"))
             faelle = std::atoi(f);
