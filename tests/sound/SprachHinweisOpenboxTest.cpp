@@ -209,6 +209,24 @@ TEST_F(SprachHinweisOpenbox, ClosesByMouseAndByKeyboard)
     BildschirmFoto(QStringLiteral("sprachhinweis-geschlossen.png"));
 }
 
+// A text that comes right after "Schließen", before the closed notice is gone, opens a new
+// notice with it; it is not lost in the one being deleted.
+TEST_F(SprachHinweisOpenbox, ATextRightAfterClosingOpensANewNotice)
+{
+    ASSERT_TRUE(OeffneHinweis());
+    const QPointer<TFrameSprachHinweis> alt = m_Hinweis;
+    m_Hinweis->btnSchliessen->click();
+    const QString neu = QStringLiteral("Die Sprachausgabe ist wieder ausgefallen.");
+    const QPointer<TFrameSprachHinweis> offen = TFrameSprachHinweis::Zeige(neu);
+    ASSERT_TRUE(offen);
+    EXPECT_NE(offen.data(), alt.data());
+    EXPECT_TRUE(WarteBis([&] { return alt.isNull(); })) << "the closed notice stays";
+    ASSERT_TRUE(offen) << "the new text went into the closed notice";
+    EXPECT_TRUE(WarteBis([&] { return offen->isVisible(); }));
+    EXPECT_EQ(TFrameSprachHinweis::Offen(), offen.data());
+    EXPECT_EQ(offen->lblText->text(), neu);
+}
+
 // At the first start the installer comes before the main window is shown: a notice then goes
 // into the hidden window and opens no window of its own; the installer keeps the focus and
 // takes its clicks, and the notice is there when the window shows.

@@ -108,8 +108,11 @@ void TFrameSprachHinweis::keyPressEvent(QKeyEvent* ereignis)
 void TFrameSprachHinweis::Schliesse()
 {
     // Hidden first: the focus moves on inside the window, and the window's layout gives the
-    // room back at once.
+    // room back at once. No longer the open notice from now on: a text that comes before the
+    // deferred delete opens a new one instead of going into this one.
     hide();
+    if (g_SprachHinweis == this)
+        g_SprachHinweis = nullptr;
     deleteLater();
 }
 
