@@ -157,16 +157,21 @@ QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeil
         quint32 Text;
     };
     QList<TZelle> zellen;
+    // The used range (the last row and column holding a text, + 1): what the sheet claims to
+    // hold is what it holds, so that trailing empty cells never make it claim more cells than
+    // a reader takes.
     int spalten = 0;
+    int benutzteZeilen = 0;
     const int anzahlZeilen = int(std::min<qsizetype>(zeilen.size(), 65536));
     for (int r = 0; r < anzahlZeilen; ++r) {
         const QStringList& zeile = zeilen.at(r);
         const int n = int(std::min<qsizetype>(zeile.size(), 256));
-        spalten = std::max(spalten, n);
         for (int c = 0; c < n; ++c) {
             const QString text = zeile.at(c).left(kXlsMaxText);
             if (text.isEmpty())
                 continue;
+            spalten = std::max(spalten, c + 1);
+            benutzteZeilen = r + 1;
             if (gekuerzt && text.size() < zeile.at(c).size())
                 *gekuerzt << XlsGekuerztText(zeilen, r, c);
             auto it = nummer.constFind(text);
@@ -218,7 +223,7 @@ QByteArray Arbeitsmappe(const QString& blattName, const QList<QStringList>& zeil
     Satz(blatt, 0x0809, Bof(0x0010));
     d.clear();
     U32(d, 0);
-    U32(d, quint32(anzahlZeilen));
+    U32(d, quint32(benutzteZeilen));
     U16(d, 0);
     U16(d, quint16(spalten));
     U16(d, 0);

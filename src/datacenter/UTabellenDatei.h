@@ -17,8 +17,9 @@
 constexpr int kXlsMaxText = 32767;
 
 // The bytes of an .xls file with one sheet of that name (at most 31 characters are kept), the
-// rows top to bottom, each row's texts left to right. A text longer than kXlsMaxText is cut
-// there; `gekuerzt` gets a German line for each such cell naming its row (and the row's first
+// rows top to bottom, each row's texts left to right. The sheet claims the rows and columns up
+// to the last text (trailing empty cells are not part of it). A text longer than kXlsMaxText is
+// cut there; `gekuerzt` gets a German line for each such cell naming its row (and the row's first
 // text) and its column (and the header row's text), e.g. "Zeile 3 (Motor), Spalte 2 (Wert):
 // 40000 Zeichen".
 QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen,

@@ -242,8 +242,11 @@ bool TZipPaket::Oeffne(const QString& datei, QString& fehler, const TZipGrenzen&
                                   grenzen.MaxEintraege);
         return false;
     }
+    // Every entry's local header must agree with its directory entry (name, method, sizes):
+    // a package whose directory was changed afterwards would otherwise be installed under
+    // names its packer never wrote.
     int code = 0;
-    m_Zip = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &code);
+    m_Zip = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!m_Zip) {
         fehler = QStringLiteral("ZIP-Datei %1 kann nicht gelesen werden: %2")
                      .arg(datei, ZipFehlerText(code));

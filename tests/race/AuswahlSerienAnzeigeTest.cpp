@@ -175,7 +175,15 @@ TEST_F(AuswahlSerienAnzeige, SeriesRunsAndRacesFillTheRowsOfTheirLanes)
          1,
          {"Carl,Dora= ", "Carl,Dora=Dora"}},
         {"team qualifying run 0: nothing to choose", 0, false, false, QualiTeam, 0, {"= ", "= "}},
-        {"race 2: each start on its lane", 0, false, false, Rennen, 2, {"Carl=Carl", "Dora=Dora"}},
+        // Dora's and Carl's stored lanes are not those of their lane positions (a damaged
+        // heat): the race seats, times and scores a start by its lane position.
+        {"race 2: each start in the row of its lane position",
+         0,
+         false,
+         false,
+         Rennen,
+         2,
+         {"Dora=Dora", "Carl=Carl"}},
         {"team race: the team's members, none chosen",
          1,
          false,

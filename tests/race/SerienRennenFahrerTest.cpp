@@ -144,12 +144,8 @@ TEST_F(SerienRennenFahrer, ADoubledLanePositionRacesItsFirstStartAndTheOtherKeep
         const TRennSet claraVorher = claras;
         ASSERT_TRUE(SpeichereSerieTSerie().Ok());
 
-        RennFenster();
-        ASSERT_FALSE(HasFatalFailure());
-        Taste(Qt::Key_A, QStringLiteral("a"));
-        ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }));
-        TFormSRNachRennen* start = NachRennenDialog();
-        start->sPageControlLauf->setCurrentWidget(start->tsNaechsterLauf);
+        TFormSRNachRennen* start = OeffneStartDialog();
+        ASSERT_NE(start, nullptr);
         EXPECT_TRUE(start->pnInfo->text().contains(
             QStringLiteral("Rennen 1, Spurposition 1 ist doppelt belegt: Anna fährt, der Start "
                            "von Clara wartet und bleibt unverändert.")))

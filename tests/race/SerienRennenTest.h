@@ -106,6 +106,23 @@ protected:
         return nullptr;
     }
 
+    // The race window, 'a', and the start dialog on its page "Nächster Lauf"; nullptr (with
+    // the failure) when either did not come.
+    TFormSRNachRennen* OeffneStartDialog()
+    {
+        RennFenster();
+        if (HasFatalFailure())
+            return nullptr;
+        Taste(Qt::Key_A, QStringLiteral("a"));
+        if (!WarteBis([] { return NachRennenDialog() != nullptr; })) {
+            ADD_FAILURE() << "no start dialog: " << MeldungsTexte().toStdString();
+            return nullptr;
+        }
+        TFormSRNachRennen* d = NachRennenDialog();
+        d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
+        return d;
+    }
+
     // 'a' and, in a series, the start dialog's "Lauf starten"; with `laeuft` waits until the
     // race runs.
     void StarteRennen(bool serie, bool laeuft = true)

@@ -69,10 +69,9 @@ TFrameAuswahlFahrer::TFrameAuswahlFahrer(QWidget* parent) : QWidget(parent)
         zeile->hide();
         zeile->KodeGeaendert = [this] { PruefeDoppelteKodes(); };
         // A name chosen may need room the other column can give.
-        for (QComboBox* namen : {static_cast<QComboBox*>(zeile->cbFahrer),
-                                 static_cast<QComboBox*>(zeile->cbFahrzeug)})
-            connect(namen, &QComboBox::currentIndexChanged, this,
-                    [this] { AnordneZeilen(); });
+        for (QComboBox* namen :
+             {static_cast<QComboBox*>(zeile->cbFahrer), static_cast<QComboBox*>(zeile->cbFahrzeug)})
+            connect(namen, &QComboBox::currentIndexChanged, this, [this] { AnordneZeilen(); });
         Zeilen[static_cast<std::size_t>(n)] = zeile;
         SpurEintrag[static_cast<std::size_t>(n)] = n;
     }
@@ -469,8 +468,10 @@ void TFrameAuswahlFahrer::UebernehmeRennen(TRennList& liste, int rennen)
         for (int s = 1; s <= AnzahlSlots(); ++s) {
             const TFrameAuswahlOneFahrer* z = Zeilen[static_cast<std::size_t>(s)];
             const QString fahrer = z->FahrerText();
+            // A waiting start keeps its stored car.
             for (const auto& e : liste.Starts)
-                if (e.Objekt->RennNummer == rennen && e.Objekt->FahrerName == fahrer)
+                if (e.Objekt->RennNummer == rennen && e.Objekt->FahrerName == fahrer &&
+                    !liste.IstWartenderStart(*e.Objekt))
                     e.Objekt->FahrzeugName = z->FahrzeugText();
         }
     }
@@ -623,7 +624,9 @@ void TFrameAuswahlFahrer::WaehleStarts(const TSerienListe<TRennSet>& starts, int
     for (const auto& e : starts) {
         if (e.Objekt->RennNummer != nummer || (rennen && rennen->IstWartenderStart(*e.Objekt)))
             continue;
-        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
+        if (TFrameAuswahlOneFahrer* z =
+                rennen ? ZeileFuerRennStart(*e.Objekt)
+                       : ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
             z->AddFahrer(e.Objekt->FahrerName);
             z->SetzeFahrer(e.Objekt->FahrerName);
         }
@@ -636,6 +639,13 @@ TFrameAuswahlOneFahrer* TFrameAuswahlFahrer::ZeileFuerStart(qint32 spur, qint32 
         if (spur > 0 && SpurEintrag[static_cast<std::size_t>(n)] == spur)
             return Zeile(n);
     return Zeile(steckPlatz);
+}
+
+TFrameAuswahlOneFahrer* TFrameAuswahlFahrer::ZeileFuerRennStart(const TRennSet& start) const
+{
+    if (start.SteckPlatz >= 1 && start.SteckPlatz <= 8)
+        return Zeile(start.SteckPlatz);
+    return ZeileFuerStart(start.Slot, start.SteckPlatz);
 }
 
 void TFrameAuswahlFahrer::ZeigeQualiFahrerOhneSpur(const TRennList& liste, int lauf)
@@ -707,7 +717,7 @@ void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neu
     for (const auto& e : liste.Starts) {
         if (e.Objekt->RennNummer != rennen || liste.IstWartenderStart(*e.Objekt))
             continue;
-        if (TFrameAuswahlOneFahrer* z = ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz))
+        if (TFrameAuswahlOneFahrer* z = ZeileFuerRennStart(*e.Objekt))
             AddFahrer(z->Steckplatz(), e.Objekt->FahrerName);
     }
     // Which member of a team drives is the user's choice.

@@ -143,8 +143,8 @@ private:
     // Every row with a lane: the blank car.
     void LeereFahrzeugeDerSpuren();
     // Each start numbered `nummer` adds its driver to the row of its lane and chooses him;
-    // for the starts of the races of `rennen`, a waiting start is left out (its position's
-    // first start drives).
+    // the starts of the races of `rennen` go to the row of their lane position (ZeileFuerRennStart)
+    // and a waiting start is left out (its position's first start drives).
     void WaehleStarts(const TSerienListe<TRennSet>& starts, int nummer,
                       const TRennList* rennen = nullptr);
     // Every row: the blank driver and the drivers of the heat's qualifying entries without a
@@ -152,6 +152,10 @@ private:
     void ZeigeQualiFahrerOhneSpur(const TRennList& liste, int lauf);
     // The row that shows the lane (else the row of the lane position); nullptr when none.
     TFrameAuswahlOneFahrer* ZeileFuerStart(qint32 spur, qint32 steckPlatz) const;
+    // The row of a race's start: that of its lane position, whose slot the race is prepared on
+    // and its result taken from, also where a damaged heat stores another lane with it; a
+    // start without a lane position goes to the row of its lane.
+    TFrameAuswahlOneFahrer* ZeileFuerRennStart(const TRennSet& start) const;
 
     int m_FahrerBreite = 210;
     int m_FahrzeugBreite = 210;
