@@ -1,6 +1,7 @@
 #include "core/UCsvBase.h"
 
 #include "core/Meldungen.h"
+#include "core/UXmlKodierung.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,24 +9,6 @@
 #include <QStringDecoder>
 
 namespace {
-
-// Unicode of the bytes 0x80..0x9F of windows-1252; bytes the code page leaves free keep their
-// Latin-1 meaning.
-constexpr char16_t CsvAnsi80bis9F[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString CsvAusAnsi(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(CsvAnsi80bis9F[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
 
 // Spreadsheets save lists as UTF-8 (often with a byte order mark) or as windows-1252. Text that
 // is valid UTF-8 is taken as such: windows-1252 text with letters beyond ASCII is practically
@@ -39,7 +22,7 @@ QString CsvText(QByteArray bytes)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return CsvAusAnsi(bytes);
+    return AusWindows1252(bytes);
 }
 
 bool IstCsvTrenner(QChar c)

@@ -14,8 +14,10 @@
 
 namespace {
 
-// Line ends inside texts are kept as they are (no end-of-line normalisation): the writer cannot
-// escape a carriage return in element text, so normalising would lose it on the next load.
+// Line ends inside texts are kept as they are (no end-of-line normalisation): the writer keeps a
+// carriage return in a text as the reference "&#13;", which every reader reads back as it was,
+// and files written before that held it raw. Comments and processing instructions, where no
+// reference can stand, get the line ends every XML reader gives them (see Lade).
 // Whitespace-only text is kept when it is an element's only content (a value of " ").
 constexpr unsigned int kParseFlags =
     (pugi::parse_full | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
@@ -206,19 +208,17 @@ bool TXMLHelper::Lade(const QByteArray& daten, bool alsUnicodeText)
     m_SubIndex = 0;
     m_Fehlertext.clear();
 
-    pugi::xml_encoding enc = pugi::encoding_auto;
-    if (alsUnicodeText)
-        enc = pugi::encoding_utf8;
-    else if (IstLatin1Name(DeklarierteKodierung(daten)))
-        enc = pugi::encoding_latin1;
-    const pugi::xml_parse_result res =
-        m_Doc->load_buffer(daten.constData(), static_cast<size_t>(daten.size()), kParseFlags, enc);
+    pugi::xml_encoding enc = pugi::encoding_utf8;
+    const QByteArray zuLesen = alsUnicodeText ? daten : ZumLesen(daten, enc);
+    const pugi::xml_parse_result res = m_Doc->load_buffer(
+        zuLesen.constData(), static_cast<size_t>(zuLesen.size()), kParseFlags, enc);
     if (!res || !Root()) {
         m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
-                           : XmlLeseFehlerText(res, daten);
+                           : XmlLeseFehlerText(res, zuLesen);
         m_Doc = std::make_unique<pugi::xml_document>();
         return false;
     }
+    ZeilenendenWieStandardleser(*m_Doc);
     return true;
 }
 
@@ -258,22 +258,26 @@ bool TXMLHelper::Bytes(QByteArray& bytes, QString& fehler) const
         bytes.clear(); // no document: an empty file, as before anything was loaded
         return true;
     }
-    if (!PruefeXmlDokument(*m_Doc, fehler))
+    pugi::xml_document kopie;
+    const pugi::xml_document* doc = nullptr;
+    if (!Schreibbar(kopie, doc, fehler))
         return false;
     // The bytes are those the declaration names: a reader goes by it.
     bool bigEndian = false;
     if (const std::optional<TEinByteKodierung> einByte = EinByteKodierung(kodierung)) {
-        if (!DokumentZuEinByte(*m_Doc, kIndent, pugi::format_indent, *einByte, neu, fehler))
+        if (!DokumentZuEinByte(*doc, kIndent, pugi::format_indent, *einByte, neu, fehler))
             return false;
+        neu = WagenruecklaufAlsReferenz(neu, 1, false);
     } else if (IstUtf8Name(kodierung) || IstUtf16Name(kodierung, bigEndian)) {
         const bool utf16 = !IstUtf8Name(kodierung);
         TXmlPufferSchreiber w;
         // A UTF-16 file starts with its byte order mark, which standard readers require.
-        m_Doc->save(w, kIndent, pugi::format_indent | (utf16 ? pugi::format_write_bom : 0),
-                    !utf16      ? pugi::encoding_utf8
-                    : bigEndian ? pugi::encoding_utf16_be
-                                : pugi::encoding_utf16_le);
-        neu = QByteArray::fromStdString(w.text);
+        doc->save(w, kIndent, pugi::format_indent | (utf16 ? pugi::format_write_bom : 0),
+                  !utf16      ? pugi::encoding_utf8
+                  : bigEndian ? pugi::encoding_utf16_be
+                              : pugi::encoding_utf16_le);
+        neu =
+            WagenruecklaufAlsReferenz(QByteArray::fromStdString(w.text), utf16 ? 2 : 1, bigEndian);
     } else {
         fehler = QStringLiteral("Das Dokument nennt die Kodierung \"%1\", in der es nicht "
                                 "geschrieben werden kann; es wäre nicht wieder lesbar.")
@@ -283,6 +287,20 @@ bool TXMLHelper::Bytes(QByteArray& bytes, QString& fehler) const
     if (!LiestSichWieder(neu, false, fehler))
         return false;
     bytes = std::move(neu);
+    return true;
+}
+
+bool TXMLHelper::Schreibbar(pugi::xml_document& kopie, const pugi::xml_document*& doc,
+                            QString& fehler) const
+{
+    if (!PruefeXmlDokument(*m_Doc, fehler) || !PruefeWagenruecklauf(*m_Doc, fehler))
+        return false;
+    doc = m_Doc.get();
+    if (MussTexteUmschreiben(*m_Doc)) {
+        kopie.reset(*m_Doc);
+        SchreibeTexteUm(kopie);
+        doc = &kopie;
+    }
     return true;
 }
 
@@ -320,11 +338,13 @@ bool TXMLHelper::GetXMLText(QString& text, QString& fehler) const
     text.clear();
     if (!m_Doc->first_child())
         return true; // no document: no text, as before anything was loaded
-    if (!PruefeXmlDokument(*m_Doc, fehler))
+    pugi::xml_document kopie;
+    const pugi::xml_document* doc = nullptr;
+    if (!Schreibbar(kopie, doc, fehler))
         return false;
     TXmlPufferSchreiber w;
-    m_Doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
-    QByteArray utf8 = QByteArray::fromStdString(w.text);
+    doc->save(w, kIndent, pugi::format_indent, pugi::encoding_utf8);
+    QByteArray utf8 = WagenruecklaufAlsReferenz(QByteArray::fromStdString(w.text), 1, false);
     if (!LiestSichWieder(utf8, true, fehler))
         return false;
     if (utf8.endsWith('\n'))

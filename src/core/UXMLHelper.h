@@ -130,6 +130,10 @@ public:
 private:
     pugi::xml_node Root() const;
     bool Bytes(QByteArray& bytes, QString& fehler) const;
+    // Checks that the document can be written; `doc` is the document to write (`kopie` when
+    // it had to be changed for writing).
+    bool Schreibbar(pugi::xml_document& kopie, const pugi::xml_document*& doc,
+                    QString& fehler) const;
     bool LiestSichWieder(const QByteArray& daten, bool alsUnicodeText, QString& fehler) const;
     bool Lade(const QByteArray& daten, bool alsUnicodeText);
     bool SucheRoot(const QString& name, int abIndex, QString& wert);

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,67 @@ bool IstLatin1Name(QString kodierung)
            kodierung == QLatin1String("latin-1") || kodierung == QLatin1String("iso8859-1") ||
            kodierung == QLatin1String("iso_8859-1") || kodierung == QLatin1String("windows-1252") ||
            kodierung == QLatin1String("cp1252");
+}
+
+bool IstWindows1252Name(QString kodierung)
+{
+    kodierung = kodierung.trimmed().toLower();
+    return kodierung == QLatin1String("windows-1252") || kodierung == QLatin1String("cp1252");
+}
+
+namespace {
+
+// Unicode of the bytes 0x80..0x9F of windows-1252; bytes the code page leaves free keep their
+// Latin-1 meaning.
+constexpr char16_t kWindows1252Von80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+char16_t Windows1252Zeichen(unsigned char byte)
+{
+    return byte >= 0x80 && byte <= 0x9F ? kWindows1252Von80[byte - 0x80] : char16_t(byte);
+}
+
+int Windows1252Byte(char32_t zeichen)
+{
+    if (zeichen < 0x80 || (zeichen >= 0xA0 && zeichen <= 0xFF))
+        return int(zeichen);
+    for (int i = 0; i < 32; ++i) {
+        if (zeichen > 0xFF && kWindows1252Von80[i] == zeichen)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+QString AusWindows1252(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes)
+        text.append(QChar(Windows1252Zeichen(static_cast<unsigned char>(c))));
+    return text;
+}
+
+QString AusLatin1Datei(const QByteArray& bytes)
+{
+    return IstWindows1252Name(DeklarierteKodierung(bytes)) ? AusWindows1252(bytes)
+                                                           : QString::fromLatin1(bytes);
+}
+
+QByteArray ZumLesen(const QByteArray& daten, pugi::xml_encoding& kodierung)
+{
+    const QString name = DeklarierteKodierung(daten);
+    kodierung = pugi::encoding_auto;
+    if (IstWindows1252Name(name)) {
+        kodierung = pugi::encoding_utf8;
+        return AusWindows1252(daten).toUtf8();
+    }
+    if (IstLatin1Name(name))
+        kodierung = pugi::encoding_latin1;
+    return daten;
 }
 
 QString DeklarierteKodierung(const QByteArray& daten)
@@ -54,8 +116,8 @@ QByteArray ZuEinByte(const QString& text, const TEinByteKodierung& kodierung)
             cp = QChar::surrogateToUcs4(*it, *(it + 1));
             ++it;
         }
-        if (kodierung.Roh(cp))
-            out.append(static_cast<char>(cp));
+        if (const int byte = kodierung.Byte(cp); byte >= 0)
+            out.append(static_cast<char>(byte));
         else
             out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
     }
@@ -67,6 +129,11 @@ QByteArray ZuEinByte(const QString& text, const TEinByteKodierung& kodierung)
 QByteArray ZuLatin1(const QString& text)
 {
     return ZuEinByte(text, TEinByteKodierung::Latin1());
+}
+
+QByteArray ZuLatin1Datei(const QString& text, const QString& kodierung)
+{
+    return ZuEinByte(text, EinByteKodierung(kodierung).value_or(TEinByteKodierung::Latin1()));
 }
 
 bool IstUtf16Name(const QString& kodierung, bool& bigEndian)
@@ -460,13 +527,21 @@ bool PruefePraefix(const pugi::xml_node& element, const char* name, const QStrin
     return false;
 }
 
-bool PruefeText(const char* text, const QString& stelle, QString& fehler)
+// `stelle` names the place; it is called only for the reason (documents are checked at every
+// save, the texts of their places need not be built for that).
+template <typename TStelle>
+bool PruefeText(const char* text, const TStelle& stelle, QString& fehler)
 {
     const QString zeichen = UnlesbaresZeichen(text);
     if (zeichen.isEmpty())
         return true;
-    fehler = KannNichtTragen(stelle, zeichen);
+    fehler = KannNichtTragen(stelle(), zeichen);
     return false;
+}
+
+auto Stelle(const QString& text)
+{
+    return [text] { return text; };
 }
 
 bool PruefeAnweisung(const pugi::xml_node& n, QString& fehler)
@@ -478,7 +553,7 @@ bool PruefeAnweisung(const pugi::xml_node& n, QString& fehler)
         return false;
     }
     if (!PruefeName(n.name(), QStringLiteral("Name der Verarbeitungsanweisung"), fehler) ||
-        !PruefeText(n.value(), stelle, fehler))
+        !PruefeText(n.value(), Stelle(stelle), fehler))
         return false;
     const std::string wert = n.value();
     QString falsch;
@@ -502,7 +577,6 @@ bool PruefeAnweisung(const pugi::xml_node& n, QString& fehler)
 
 bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
 {
-    const QString element = QStringLiteral("<%1>").arg(AusXmlUtf8(knoten.name()));
     for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
         switch (n.type()) {
         case pugi::node_element:
@@ -512,10 +586,13 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 if (!PruefeName(a.name(), QStringLiteral("Attributname"), fehler) ||
                     !PruefePraefix(n, a.name(), QStringLiteral("Attributname"), fehler) ||
-                    !PruefeText(a.value(),
-                                QStringLiteral("Der Wert des Attributs \"%1\" von <%2>")
-                                    .arg(AusXmlUtf8(a.name()), AusXmlUtf8(n.name())),
-                                fehler))
+                    !PruefeText(
+                        a.value(),
+                        [&] {
+                            return QStringLiteral("Der Wert des Attributs \"%1\" von <%2>")
+                                .arg(AusXmlUtf8(a.name()), AusXmlUtf8(n.name()));
+                        },
+                        fehler))
                     return false;
             }
             if (!PruefeXmlDokument(n, fehler))
@@ -523,12 +600,17 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
             break;
         case pugi::node_pcdata:
         case pugi::node_cdata:
-            if (!PruefeText(n.value(), QStringLiteral("Der Text von %1").arg(element), fehler))
+            if (!PruefeText(
+                    n.value(),
+                    [&] {
+                        return QStringLiteral("Der Text von <%1>").arg(AusXmlUtf8(knoten.name()));
+                    },
+                    fehler))
                 return false;
             break;
         case pugi::node_comment: {
             const std::string text = n.value();
-            if (!PruefeText(n.value(), QStringLiteral("Ein Kommentar"), fehler))
+            if (!PruefeText(n.value(), Stelle(QStringLiteral("Ein Kommentar")), fehler))
                 return false;
             if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-')) {
                 fehler = NichtLesbar(QStringLiteral("Der Kommentar <!--%1--> enthält \"--\" oder "
@@ -544,11 +626,12 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
             break;
         case pugi::node_declaration:
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-                if (!PruefeText(a.value(), QStringLiteral("Die Angabe <?xml ...?>"), fehler))
+                if (!PruefeText(a.value(), Stelle(QStringLiteral("Die Angabe <?xml ...?>")),
+                                fehler))
                     return false;
             break;
         case pugi::node_doctype:
-            if (!PruefeText(n.value(), QStringLiteral("Die Angabe <!DOCTYPE ...>"), fehler))
+            if (!PruefeText(n.value(), Stelle(QStringLiteral("Die Angabe <!DOCTYPE ...>")), fehler))
                 return false;
             break;
         default:
@@ -556,4 +639,140 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
         }
     }
     return true;
+}
+
+namespace {
+
+std::string StandardZeilenenden(const char* text)
+{
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        if (*c != '\r')
+            out += *c;
+        else if (c[1] != '\n')
+            out += '\n';
+    }
+    return out;
+}
+
+bool IstMarkupMitText(const pugi::xml_node& n)
+{
+    return n.type() == pugi::node_comment || n.type() == pugi::node_pi ||
+           n.type() == pugi::node_doctype;
+}
+
+} // namespace
+
+void ZeilenendenWieStandardleser(pugi::xml_node knoten)
+{
+    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
+        if (IstMarkupMitText(n) && std::strchr(n.value(), '\r'))
+            n.set_value(StandardZeilenenden(n.value()).c_str());
+        else if (n.type() == pugi::node_element)
+            ZeilenendenWieStandardleser(n);
+    }
+}
+
+bool PruefeWagenruecklauf(const pugi::xml_node& knoten, QString& fehler)
+{
+    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && !PruefeWagenruecklauf(n, fehler))
+            return false;
+        if (!IstMarkupMitText(n) || !std::strchr(n.value(), '\r'))
+            continue;
+        const QString stelle =
+            n.type() == pugi::node_comment ? QStringLiteral("Ein Kommentar")
+            : n.type() == pugi::node_pi
+                ? QStringLiteral("Die Verarbeitungsanweisung <?%1?>").arg(AusXmlUtf8(n.name()))
+                : QStringLiteral("Die Angabe <!DOCTYPE ...>");
+        fehler = NichtLesbar(QStringLiteral("%1 enthält einen Wagenrücklauf (CR), den ein "
+                                            "XML-Leser dort als Zeilenumbruch (LF) liest")
+                                 .arg(stelle));
+        return false;
+    }
+    return true;
+}
+
+QByteArray WagenruecklaufAlsReferenz(const QByteArray& bytes, int einheit, bool bigEndian)
+{
+    if (einheit == 1)
+        return bytes.contains('\r') ? QByteArray(bytes).replace('\r', "&#13;") : bytes;
+    const QByteArray cr = bigEndian ? QByteArray("\0\r", 2) : QByteArray("\r\0", 2);
+    QByteArray referenz;
+    for (const char c : {'&', '#', '1', '3', ';'})
+        referenz += bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+    QByteArray out;
+    qsizetype kopiert = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] != cr[0] || bytes[i + 1] != cr[1])
+            continue;
+        out.append(QByteArrayView(bytes).sliced(kopiert, i - kopiert)).append(referenz);
+        kopiert = i + 2;
+    }
+    if (kopiert == 0)
+        return bytes;
+    return out.append(QByteArrayView(bytes).sliced(kopiert));
+}
+
+namespace {
+
+bool IstText(const pugi::xml_node& n)
+{
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+}
+
+// An element whose children are texts only, two or more, one of them blanks only: the reader
+// keeps blank text only as an element's one child, so it would drop that part.
+bool TexteMitLeerraum(const pugi::xml_node& element)
+{
+    int texte = 0;
+    bool leer = false;
+    for (pugi::xml_node k = element.first_child(); k; k = k.next_sibling()) {
+        if (!IstText(k))
+            return false;
+        ++texte;
+        leer = leer || (k.type() == pugi::node_pcdata &&
+                        std::strspn(k.value(), " \t\r\n") == std::strlen(k.value()));
+    }
+    return texte > 1 && leer;
+}
+
+bool CdataMitWagenruecklauf(const pugi::xml_node& n)
+{
+    return n.type() == pugi::node_cdata && std::strchr(n.value(), '\r');
+}
+
+} // namespace
+
+bool MussTexteUmschreiben(const pugi::xml_node& knoten)
+{
+    for (pugi::xml_node n = knoten.first_child(); n; n = n.next_sibling()) {
+        if (CdataMitWagenruecklauf(n) ||
+            (n.type() == pugi::node_element && (TexteMitLeerraum(n) || MussTexteUmschreiben(n))))
+            return true;
+    }
+    return false;
+}
+
+void SchreibeTexteUm(pugi::xml_node knoten)
+{
+    if (knoten.type() == pugi::node_element && TexteMitLeerraum(knoten)) {
+        std::string text;
+        while (pugi::xml_node k = knoten.first_child()) {
+            text += k.value();
+            knoten.remove_child(k);
+        }
+        knoten.append_child(pugi::node_pcdata).set_value(text.c_str());
+        return;
+    }
+    for (pugi::xml_node n = knoten.first_child(); n;) {
+        const pugi::xml_node weiter = n.next_sibling();
+        if (CdataMitWagenruecklauf(n)) {
+            knoten.insert_child_before(pugi::node_pcdata, n).set_value(n.value());
+            knoten.remove_child(n);
+        } else if (n.type() == pugi::node_element) {
+            SchreibeTexteUm(n);
+        }
+        n = weiter;
+    }
 }

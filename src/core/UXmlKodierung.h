@@ -14,6 +14,24 @@
 // True for the names by which a declaration asks for Latin-1 ("ISO-8859-1", "latin1",
 // "windows-1252" ...; case and surrounding blanks ignored).
 bool IstLatin1Name(QString kodierung);
+// True for the names of windows-1252 ("windows-1252", "cp1252"), the Latin-1 superset that
+// gives the bytes 0x80 to 0x9F typographic characters (euro sign, quotes, dashes).
+bool IstWindows1252Name(QString kodierung);
+
+// windows-1252: the character of a byte (the five bytes the code page leaves free keep their
+// Latin-1 meaning, as Windows reads them), and the byte of a character (-1 when it has none;
+// the characters U+0080 to U+009F have none, as standard readers refuse those bytes).
+char16_t Windows1252Zeichen(unsigned char byte);
+int Windows1252Byte(char32_t zeichen);
+QString AusWindows1252(QByteArrayView bytes);
+
+// The bytes of a file whose declaration names a Latin-1 name (IstLatin1Name) as text: as
+// windows-1252 when it names that, as Latin-1 otherwise.
+QString AusLatin1Datei(const QByteArray& bytes);
+// The bytes of a file as the reader's parser takes them, and the encoding to parse them in: a
+// file declared windows-1252 as UTF-8 (pugixml knows only Latin-1 of the one-byte encodings),
+// one declared with another Latin-1 name as Latin-1, any other as it is (encoding_auto).
+QByteArray ZumLesen(const QByteArray& daten, pugi::xml_encoding& kodierung);
 
 // The encoding named in the declaration at the start of the bytes, empty when there is no
 // declaration or it names none.
@@ -22,20 +40,27 @@ QString DeklarierteKodierung(const QByteArray& daten);
 // Text (as UTF-16) to Latin-1 bytes; characters beyond Latin-1 become character references
 // ("&#8364;"), so nothing is lost.
 QByteArray ZuLatin1(const QString& text);
+// The same for a text whose declaration names `kodierung` (a Latin-1 name): in windows-1252
+// when it names that, so that the euro sign, quotes and dashes are the bytes they were.
+QByteArray ZuLatin1Datei(const QString& text, const QString& kodierung);
 
 // A file encoding of one byte per character that keeps the characters below `Grenze` as they
 // are and writes the others as character references: Latin-1 (every character below 0x100),
-// windows-1252 (the same but 0x80 to 0x9F, which it reads as other characters) and any encoding
-// that agrees with ASCII below 0x80. `Name` is said in the reasons.
+// windows-1252 (the same but 0x80 to 0x9F, whose bytes stand for its own characters) and any
+// encoding that agrees with ASCII below 0x80. `Name` is said in the reasons.
 struct TEinByteKodierung
 {
     QString Name;
     char32_t Grenze = 0x100;
-    bool OhneC1 = false; // 0x80 to 0x9F as references
-    bool Roh(char32_t zeichen) const
+    bool Windows1252 = false;
+    // The byte of a character, -1 when it is written as a reference.
+    int Byte(char32_t zeichen) const
     {
-        return zeichen < Grenze && !(OhneC1 && zeichen >= 0x80 && zeichen < 0xA0);
+        if (Windows1252 && zeichen >= 0x80)
+            return Windows1252Byte(zeichen);
+        return zeichen < Grenze ? int(zeichen) : -1;
     }
+    bool Roh(char32_t zeichen) const { return Byte(zeichen) >= 0; }
     static TEinByteKodierung Latin1() { return {QStringLiteral("iso-8859-1")}; }
 };
 // The one-byte encoding a declaration's name asks for: Latin-1 for the Latin-1 names but
@@ -87,6 +112,27 @@ QString AusXmlUtf8(const char* utf8);
 //   "--" or ends in "-".
 // False with a German reason naming the place otherwise.
 bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler);
+
+// Line ends as every XML reader reads them in the comments, processing instructions and the
+// document type below the node: CR LF and a lone CR become LF. (In texts and attribute values
+// the writer keeps a carriage return as a reference, "&#13;", which reads back as it was.)
+void ZeilenendenWieStandardleser(pugi::xml_node knoten);
+// False with a German reason when a comment, processing instruction or document type below the
+// node holds a carriage return: no reference can stand for it there, and a standard reader
+// would read a line feed.
+bool PruefeWagenruecklauf(const pugi::xml_node& knoten, QString& fehler);
+// The written bytes with every carriage return as the reference "&#13;" (`einheit` 1 for UTF-8
+// and the one-byte encodings, 2 for UTF-16 after its byte order mark). Only for a document that
+// passed PruefeWagenruecklauf and holds no CDATA section with one (see MussTexteUmschreiben):
+// then every carriage return written stands in a text.
+QByteArray WagenruecklaufAlsReferenz(const QByteArray& bytes, int einheit, bool bigEndian);
+// True when texts below the node must be written otherwise to read back as they are:
+// SchreibeTexteUm writes a CDATA section that holds a carriage return as plain text (inside
+// CDATA a reference would be literal text), and joins the texts of an element that has texts
+// only, one of them blank, into one (the reader keeps a blank text only as an element's one
+// child). For a copy of the document: what the texts say stays as it is.
+bool MussTexteUmschreiben(const pugi::xml_node& knoten);
+void SchreibeTexteUm(pugi::xml_node knoten);
 
 // Collects what pugixml writes in one string (UTF-8 unless the save asks otherwise).
 struct TXmlPufferSchreiber : pugi::xml_writer

@@ -71,7 +71,7 @@ bool TDesignerArbeitskopie::LeseText(const QString& datei, QString& text, QStrin
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
     } else if (IstLatin1Name(DeklarierteKodierung(bytes))) {
-        text = QString::fromLatin1(bytes);
+        text = AusLatin1Datei(bytes);
     } else {
         text = QString::fromUtf8(bytes);
     }
@@ -85,8 +85,9 @@ bool TDesignerArbeitskopie::SchreibeText(const QString& datei, const QString& te
     if (m_Bom) {
         QStringEncoder enkoder(m_Unicode, QStringEncoder::Flag::WriteBom);
         bytes = enkoder.encode(text);
-    } else if (IstLatin1Name(DeklarierteKodierung(text.left(200).toUtf8()))) {
-        bytes = ZuLatin1(text);
+    } else if (const QString kodierung = DeklarierteKodierung(text.left(200).toUtf8());
+               IstLatin1Name(kodierung)) {
+        bytes = ZuLatin1Datei(text, kodierung);
     } else {
         bytes = text.toUtf8();
     }

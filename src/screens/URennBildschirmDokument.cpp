@@ -39,18 +39,20 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
     m_Doc.reset();
     m_Fehlertext.clear();
     m_Latin1 = false;
+    m_Windows1252 = false;
     m_Kodierung = pugi::encoding_utf8;
     m_Bom = daten.startsWith("\xEF\xBB\xBF");
 
-    pugi::xml_encoding enc = pugi::encoding_auto;
+    // A file declared windows-1252 is read as such (its euro sign, quotes and dashes are the
+    // bytes 0x80 to 0x9F) and written back so.
+    pugi::xml_encoding enc = pugi::encoding_utf8;
+    const QByteArray zuLesen = m_Bom ? daten : ZumLesen(daten, enc);
     if (!m_Bom && IstLatin1Name(DeklarierteKodierung(daten))) {
-        enc = pugi::encoding_latin1;
         m_Latin1 = true;
-    } else if (m_Bom) {
-        enc = pugi::encoding_utf8;
+        m_Windows1252 = IstWindows1252Name(DeklarierteKodierung(daten));
     }
-    const pugi::xml_parse_result res =
-        m_Doc.load_buffer(daten.constData(), static_cast<size_t>(daten.size()), kParseFlags, enc);
+    const pugi::xml_parse_result res = m_Doc.load_buffer(
+        zuLesen.constData(), static_cast<size_t>(zuLesen.size()), kParseFlags, enc);
     // A document in UTF-16 or UTF-32 (found by its byte order mark) is written back so.
     if (res.encoding != pugi::encoding_utf8 && res.encoding != pugi::encoding_latin1) {
         m_Kodierung = res.encoding;
@@ -76,7 +78,7 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
     }
     if (!res || !m_Doc.document_element()) {
         m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
-                           : XmlLeseFehlerText(res, daten);
+                           : XmlLeseFehlerText(res, zuLesen);
         m_Doc.reset();
         return false;
     }
@@ -97,10 +99,16 @@ bool TRennBildschirmDokument::LadeDatei(const QString& datei)
 
 bool TRennBildschirmDokument::Daten(QByteArray& bytes, QString& fehler) const
 {
+    // Written only when every reader reads it back: names, characters, prefixes, instructions.
+    if (!PruefeXmlDokument(m_Doc, fehler))
+        return false;
     // The declaration node of the file (if any) is written as a node; none is added.
     unsigned int flags = pugi::format_raw | pugi::format_no_declaration;
     if (m_Latin1)
-        return DokumentZuLatin1(m_Doc, "", flags, bytes, fehler);
+        return DokumentZuEinByte(m_Doc, "", flags,
+                                 m_Windows1252 ? *EinByteKodierung(QStringLiteral("windows-1252"))
+                                               : TEinByteKodierung::Latin1(),
+                                 bytes, fehler);
     if (m_Bom)
         flags |= pugi::format_write_bom;
     TXmlPufferSchreiber w;

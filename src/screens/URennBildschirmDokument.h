@@ -6,9 +6,11 @@
 // document is therefore kept with all whitespace text and written without re-indenting.
 //
 // A document declared "iso-8859-1" (or "windows-1252", "latin1") is read and written in that
-// encoding; characters beyond Latin-1 (only possible through new values) become character
-// references. A document with a UTF-16 or UTF-32 byte order mark keeps its encoding; any other
-// document is UTF-8.
+// encoding (windows-1252 with its own characters for the bytes 0x80 to 0x9F); characters it
+// cannot hold (only possible through new values) become character references. What no reader
+// would read back as it is (a name that is no XML name, a character XML cannot carry, see
+// PruefeXmlDokument) is not written: the save fails with the reason. A document with a UTF-16 or
+// UTF-32 byte order mark keeps its encoding; any other document is UTF-8.
 //
 // Node positions: the position of a node among its parent's children counts element, comment,
 // processing-instruction and non-blank text nodes, not the blank text between elements (those
@@ -29,9 +31,10 @@ public:
     bool LadeDaten(const QByteArray& daten);
     // Reads and parses a file. False when it cannot be read or parsed.
     bool LadeDatei(const QString& datei);
-    // The document as bytes, in its declared encoding. False, with a German reason, when a
-    // Latin-1 document has an element or attribute name outside Latin-1 (it would be
-    // unreadable); a CDATA value with such characters is written as escaped text.
+    // The document as bytes, in its declared encoding. False, with a German reason, when the
+    // document holds what XML cannot carry or read back (PruefeXmlDokument), or a Latin-1
+    // document has an element or attribute name outside its encoding (it would be unreadable);
+    // a CDATA value with such characters is written as escaped text.
     bool Daten(QByteArray& bytes, QString& fehler) const;
     // Writes the bytes so that an existing file is replaced only by a complete one, and only
     // when they load again.
@@ -56,6 +59,7 @@ public:
 private:
     pugi::xml_document m_Doc;
     bool m_Latin1 = false;
+    bool m_Windows1252 = false;                           // of a Latin-1 document
     pugi::xml_encoding m_Kodierung = pugi::encoding_utf8; // of documents that are not Latin-1
     bool m_Bom = false;
     QString m_Fehlertext;

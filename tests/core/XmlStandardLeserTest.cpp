@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -159,6 +161,18 @@ TXmlAufbau Anweisung(const char* name, const char* wert)
     };
 }
 
+TXmlAufbau Cdata(const QString& text)
+{
+    return [text](TXMLHelper& xml) {
+        xml.AddValue(QStringLiteral("Wert"), QStringLiteral("vor "));
+        xml.Dokument()
+            .document_element()
+            .last_child()
+            .append_child(pugi::node_cdata)
+            .set_value(XmlUtf8(text).c_str());
+    };
+}
+
 TXmlAufbau Kommentar(const char* text)
 {
     return [text](TXMLHelper& xml) {
@@ -193,6 +207,9 @@ std::vector<TXmlFall> XmlFaelle()
          },
          {}},
         {"Kommentar", Kommentar(" Liste - mit Strich "), {}},
+        {"Wagenrücklauf im Text", Wert(QStringLiteral("a\rb\r\nc\r")), {}},
+        {"Wagenrücklauf im Attribut", Attribut(QStringLiteral("\ra\r\nb")), {}},
+        {"Wagenrücklauf in CDATA", Cdata(QStringLiteral("x\r\ny ]]> \r")), {}},
 
         {"NUL im Text", Wert(nul), QStringLiteral("U+0000")},
         {"NUL im Attribut", Attribut(nul), QStringLiteral("U+0000")},
@@ -217,6 +234,9 @@ std::vector<TXmlFall> XmlFaelle()
         {"Verarbeitungsanweisung mit Namen, der keiner ist", Anweisung("p q", "a"),
          QStringLiteral("kein XML-Name")},
         {"Kommentar mit --", Kommentar("a--b"), QStringLiteral("\"--\"")},
+        {"Wagenrücklauf im Kommentar", Kommentar("a\r\nb"), QStringLiteral("Wagenrücklauf")},
+        {"Wagenrücklauf in der Verarbeitungsanweisung", Anweisung("p", "a\rb"),
+         QStringLiteral("Wagenrücklauf")},
         {"Namensraum, der nicht angegeben ist",
          [](TXMLHelper& xml) { xml.AddValue(QStringLiteral("Durch:gang"), QStringLiteral("1")); },
          QStringLiteral("Namensraum")},
@@ -310,7 +330,8 @@ TEST(XmlStandardLeser, WrittenDocumentsReadBackAsTheyWereOrAreRefusedWithTheirRe
 }
 
 // The bytes are those the declaration names: UTF-16 with its byte order mark, windows-1252 with
-// references for the characters it reads otherwise, ASCII with references for all beyond it.
+// its own byte for the euro sign and references for the characters it has no byte for, ASCII
+// with references for all beyond it.
 TEST(XmlStandardLeser, FilesAreWrittenInTheDeclaredEncoding)
 {
     QTemporaryDir ordner;
@@ -323,7 +344,7 @@ TEST(XmlStandardLeser, FilesAreWrittenInTheDeclaredEncoding)
     } faelle[] = {
         {"UTF-16", QByteArray("\xFF\xFE<\0?\0x\0", 8), QByteArray("\xE4\0\xAC\x20\x85\0", 6)},
         {"UTF-16BE", QByteArray("\xFE\xFF\0<\0?\0x", 8), QByteArray("\0\xE4\x20\xAC\0\x85", 6)},
-        {"windows-1252", "<?xml", "\xE4&#8364;&#133;"},
+        {"windows-1252", "<?xml", "\xE4\x80&#133;"},
         {"iso-8859-1", "<?xml", "\xE4&#8364;\x85"},
         {"us-ascii", "<?xml", "&#228;&#8364;&#133;"},
         {"UTF-8", "<?xml", "\xC3\xA4\xE2\x82\xAC\xC2\x85"},
@@ -349,4 +370,177 @@ TEST(XmlStandardLeser, FilesAreWrittenInTheDeclaredEncoding)
     EXPECT_TRUE(xml.Fehlertext().contains(QStringLiteral("\"UTF-32\"")))
         << xml.Fehlertext().toStdString();
     EXPECT_FALSE(QFileInfo::exists(ordner.filePath(QStringLiteral("u.xml"))));
+}
+
+namespace {
+
+// A text of pieces drawn from those that line ends, escaping and the encodings make hard.
+QString ZufallsText(std::mt19937& zufall, bool nurKommentar)
+{
+    static const QStringList kTeile = {
+        QStringLiteral("a"),   QStringLiteral(" "),   QStringLiteral("\t"),
+        QStringLiteral("\n"),  QStringLiteral("\r"),  QStringLiteral("\r\n"),
+        QStringLiteral("ä"),   QStringLiteral("ÿ"),   QStringLiteral("€"),
+        QStringLiteral("„“"),  QStringLiteral("–"),   QStringLiteral("😀"),
+        QString(QChar(0x85)),  QString(QChar(0x81)),  QStringLiteral("<&>"),
+        QStringLiteral("\"'"), QStringLiteral("]]>"), QStringLiteral("&#13;"),
+        QStringLiteral("-")};
+    // A comment keeps what every encoding can write and no reference can stand for.
+    static const QStringList kKommentar = {QStringLiteral("a"), QStringLiteral(" "),
+                                           QStringLiteral("\n"), QStringLiteral("<&>"),
+                                           QStringLiteral("\t")};
+    const QStringList& teile = nurKommentar ? kKommentar : kTeile;
+    QString text;
+    const int laenge = int(zufall() % 7);
+    for (int i = 0; i < laenge; ++i)
+        text += teile.at(qsizetype(zufall() % teile.size()));
+    return text;
+}
+
+void BaueZufallsDokument(std::mt19937& zufall, TXMLHelper& xml)
+{
+    const int werte = 1 + int(zufall() % 4);
+    for (int w = 0; w < werte; ++w) {
+        xml.AddValue(QStringLiteral("Wert%1").arg(w), ZufallsText(zufall, false));
+        if (zufall() % 2)
+            xml.SetAttribute(QStringLiteral("a"), ZufallsText(zufall, false));
+        pugi::xml_node element = xml.Dokument().document_element().last_child();
+        if (zufall() % 3 == 0) // a CDATA section, as a loaded file brings it
+            element.append_child(pugi::node_cdata)
+                .set_value(XmlUtf8(ZufallsText(zufall, false)).c_str());
+        if (zufall() % 3 == 0)
+            xml.AddSubValue(QStringLiteral("Sub"), ZufallsText(zufall, false));
+        if (zufall() % 4 == 0)
+            xml.Dokument()
+                .document_element()
+                .append_child(pugi::node_comment)
+                .set_value(XmlUtf8(QLatin1Char('k') + ZufallsText(zufall, true) + QLatin1Char('k'))
+                               .c_str());
+    }
+}
+
+} // namespace
+
+// Generated documents in every encoding: written, read back by the program and by expat as
+// they were, in the file and in the text form, and from then on written byte for byte the same.
+// LW_XML_SEED=<number> checks another set.
+TEST(XmlStandardLeser, GeneratedDocumentsReadBackAsTheyWereInEveryEncoding)
+{
+    const unsigned saat = qEnvironmentVariableIsSet("LW_XML_SEED")
+                              ? unsigned(qEnvironmentVariableIntValue("LW_XML_SEED"))
+                              : 20261216u;
+    std::printf("XmlStandardLeser: Saat %u\n", saat);
+    SCOPED_TRACE("LW_XML_SEED=" + std::to_string(saat));
+    std::mt19937 zufall(saat);
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    QStringList dateien;
+    std::vector<QJsonArray> bilder;
+    for (int fall = 0; fall < 60; ++fall) {
+        for (const TXmlKopf& kopf : kXmlKoepfe) {
+            if (kopf.Deklaration.contains(QLatin1String("windows-1250")))
+                continue; // the same as us-ascii to the writer, unknown to expat
+            SCOPED_TRACE(std::to_string(fall) + " / " + kopf.Name);
+            TXMLHelper xml;
+            ASSERT_TRUE(xml.LoadXML(kopf.Deklaration + QStringLiteral("<items/>")));
+            BaueZufallsDokument(zufall, xml);
+            const QJsonArray bild = XmlKnotenBild(xml.Dokument());
+            const QString datei = ordner.filePath(QStringLiteral("z%1.xml").arg(dateien.size()));
+            ASSERT_TRUE(xml.SaveToFile(datei)) << xml.Fehlertext().toStdString();
+            QString text, grund;
+            ASSERT_TRUE(xml.GetXMLText(text, grund)) << grund.toStdString();
+            TXMLHelper wieder, ausText;
+            ASSERT_TRUE(wieder.LoadFromFile(datei)) << wieder.Fehlertext().toStdString();
+            ASSERT_TRUE(ausText.LoadXML(text)) << ausText.Fehlertext().toStdString();
+            EXPECT_EQ(XmlKnotenBild(wieder.Dokument()), bild);
+            EXPECT_EQ(XmlKnotenBild(ausText.Dokument()), bild);
+            // Written again, it stays as it is (the first reading may drop a blank text beside
+            // child elements, which the reader keeps only as an element's one child).
+            const QString nochmal = datei + QStringLiteral(".2");
+            ASSERT_TRUE(wieder.SaveToFile(nochmal)) << wieder.Fehlertext().toStdString();
+            TXMLHelper dritte;
+            ASSERT_TRUE(dritte.LoadFromFile(nochmal)) << dritte.Fehlertext().toStdString();
+            EXPECT_EQ(dritte.GetXMLBytes(), wieder.GetXMLBytes());
+            QFile textDatei(datei + QStringLiteral(".text"));
+            ASSERT_TRUE(textDatei.open(QIODevice::WriteOnly));
+            textDatei.write(text.toUtf8());
+            dateien << datei << textDatei.fileName();
+            bilder.push_back(bild);
+            bilder.push_back(bild);
+        }
+    }
+    const QJsonObject gelesen = LiesMitStandardLeser(dateien);
+    for (qsizetype i = 0; i < dateien.size(); ++i)
+        EXPECT_EQ(gelesen.value(dateien.at(i)), QJsonValue(bilder.at(size_t(i))))
+            << dateien.at(i).toStdString() << ": "
+            << QJsonDocument(QJsonArray{gelesen.value(dateien.at(i))}).toJson().toStdString();
+}
+
+// Files as other programs write them: windows-1252 read with its own characters for the bytes
+// 0x80 to 0x9F, and line ends in comments and processing instructions read as every XML reader
+// reads them. The program reads what expat reads, and what it writes back reads the same.
+TEST(XmlStandardLeser, FilesOfOtherProgramsAreReadAsAStandardReaderReadsThem)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+        QString Wert;      // the text of <Wert>
+        bool GleicheBytes; // written back byte for byte
+    } faelle[] = {
+        {"windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<items>\n  <Wert a=\"\x80\">\x80 \x84"
+         "Zitat\x93 \x96 \x97 \x85 \x8A\x9F \xE4</Wert>\n</items>\n",
+         QStringLiteral("€ „Zitat“ – — … ŠŸ ä"), true},
+        {"cp1252 mit Referenz auf U+0080",
+         "<?xml version=\"1.0\" encoding=\"cp1252\"?>\n<items>\n  <Wert>\x80&#128;</Wert>\n"
+         "</items>\n",
+         QStringLiteral("€") + QChar(0x80), true},
+        {"iso-8859-1 bleibt Latin-1",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<items>\n  <Wert>\x80\xE4</Wert>\n"
+         "</items>\n",
+         QString(QChar(0x80)) + QStringLiteral("ä"), true},
+        {"Zeilenenden in Kommentar und Anweisung",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<items>\r\n  <!-- eins\r\nzwei\rdrei -->"
+         "\r\n  <?p a\r\nb?>\r\n  <Wert>x&#13;\ny</Wert>\r\n</items>\r\n",
+         QStringLiteral("x\r\ny"), false},
+    };
+    QStringList dateien;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const QString datei = ordner.filePath(QStringLiteral("a%1.xml").arg(dateien.size()));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fall.Datei);
+        f.close();
+        TXMLHelper xml;
+        ASSERT_TRUE(xml.LoadFromFile(datei)) << xml.Fehlertext().toStdString();
+        QString wert;
+        ASSERT_TRUE(xml.GetValue(QStringLiteral("Wert"), wert));
+        EXPECT_EQ(wert, fall.Wert);
+        const QString neu = datei + QStringLiteral(".neu.xml");
+        ASSERT_TRUE(xml.SaveToFile(neu)) << xml.Fehlertext().toStdString();
+        QFile n(neu);
+        ASSERT_TRUE(n.open(QIODevice::ReadOnly));
+        const QByteArray geschrieben = n.readAll();
+        if (fall.GleicheBytes)
+            EXPECT_EQ(geschrieben, fall.Datei);
+        else
+            EXPECT_FALSE(geschrieben.contains('\r')) << geschrieben.toStdString();
+        dateien << datei << neu;
+    }
+    // expat reads the original and the written file alike, and as the program does.
+    const QJsonObject gelesen = LiesMitStandardLeser(dateien);
+    for (qsizetype i = 0; i < dateien.size(); i += 2) {
+        SCOPED_TRACE(faelle[i / 2].Name);
+        TXMLHelper xml;
+        ASSERT_TRUE(xml.LoadFromFile(dateien.at(i)));
+        const QJsonValue bild(XmlKnotenBild(xml.Dokument()));
+        for (const QString& datei : {dateien.at(i), dateien.at(i + 1)})
+            EXPECT_EQ(gelesen.value(datei), bild)
+                << datei.toStdString() << ": "
+                << QJsonDocument(QJsonArray{gelesen.value(datei)}).toJson().toStdString();
+    }
 }

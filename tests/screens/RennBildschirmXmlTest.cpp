@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray LiesDatei(const QString& pfad)
@@ -715,8 +717,7 @@ TEST(RennBildschirmDokument, Latin1SaveEscapesCdataAndRefusesNamesItCannotEncode
     ASSERT_TRUE(wieder.LadeDatei(datei));
     EXPECT_STREQ(wieder.Wurzel().child("t").text().get(), "5 \xE2\x82\xAC");
 
-    wieder.Wurzel().append_child("pr\xE2\x82\xAC"
-                                 "is");
+    wieder.Wurzel().append_child("pr\xC5\x81is"); // "prŁis", an XML name beyond Latin-1
     EXPECT_FALSE(wieder.SpeichereDatei(datei));
     EXPECT_TRUE(wieder.Fehlertext().contains(QStringLiteral("iso-8859-1")));
     EXPECT_EQ(LiesDatei(datei), gespeichert);
@@ -744,4 +745,78 @@ TEST(RennBildschirmDokument, Utf8SaveIsRefusedWhenItWouldNotLoadAgain)
     TRennBildschirmDokument wieder;
     ASSERT_TRUE(wieder.LadeDatei(datei));
     EXPECT_TRUE(wieder.Wurzel().child("t2"));
+}
+
+// A windows-1252 screen: the bytes 0x80 to 0x9F are its euro sign, quotes and dashes, read as
+// such, written back unchanged, and a new value with them is written in the same bytes.
+TEST(RennBildschirmDokument, Windows1252ScreenKeepsEuroSignQuotesAndDashes)
+{
+    QTemporaryDir dir;
+    const QString datei = dir.filePath(QStringLiteral("w1252.xml"));
+    const QByteArray original =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+        "<screen>\r\n  <t p=\"\x80\">\x84Preis\x93 \x96 5 \x80</t>\r\n</screen>";
+    SchreibeDatei(datei, original);
+
+    TRennBildschirmDokument doc;
+    ASSERT_TRUE(doc.LadeDatei(datei)) << doc.Fehlertext().toStdString();
+    EXPECT_EQ(QString::fromUtf8(doc.Wurzel().child("t").text().get()),
+              QStringLiteral("„Preis“ – 5 €"));
+    EXPECT_EQ(QString::fromUtf8(doc.Wurzel().child("t").attribute("p").value()),
+              QStringLiteral("€"));
+    ASSERT_TRUE(doc.SpeichereDatei(datei)) << doc.Fehlertext().toStdString();
+    EXPECT_EQ(LiesDatei(datei), original);
+
+    doc.Wurzel().child("t").attribute("p").set_value("\xE2\x80\x94\xC2\x85"); // "—", U+0085
+    ASSERT_TRUE(doc.SpeichereDatei(datei)) << doc.Fehlertext().toStdString();
+    EXPECT_TRUE(LiesDatei(datei).contains("p=\"\x97&#133;\"")) << LiesDatei(datei).toStdString();
+    TRennBildschirmDokument wieder;
+    ASSERT_TRUE(wieder.LadeDatei(datei));
+    EXPECT_STREQ(wieder.Wurzel().child("t").attribute("p").value(), "\xE2\x80\x94\xC2\x85");
+}
+
+// What no reader would read back as it is refuses the save in every encoding, with its reason,
+// and leaves the file as it was.
+TEST(RennBildschirmDokument, SaveIsRefusedWhereAReaderWouldReadOtherwise)
+{
+    const QByteArray koepfe[] = {"<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                                 "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>",
+                                 "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", ""};
+    const struct
+    {
+        const char* Name;
+        std::function<void(pugi::xml_node)> Aenderung;
+        const char* Grund;
+    } faelle[] = {
+        {"Steuerzeichen im Text", [](pugi::xml_node t) { t.text().set("a\x01"); }, "U+0001"},
+        {"Steuerzeichen im Attribut",
+         [](pugi::xml_node t) { t.append_attribute("a").set_value("\x1B"); }, "U+001B"},
+        {"Namensraum, der nicht angegeben ist", [](pugi::xml_node t) { t.set_name("p:t"); },
+         "Namensraum"},
+        {"Kommentar mit --",
+         [](pugi::xml_node t) { t.append_child(pugi::node_comment).set_value("a--b"); }, "--"},
+        {"Anweisung namens xml",
+         [](pugi::xml_node t) {
+             pugi::xml_node pi = t.append_child(pugi::node_pi);
+             pi.set_name("xml");
+             pi.set_value("a");
+         },
+         "XML-Angabe"},
+    };
+    QTemporaryDir dir;
+    for (const QByteArray& kopf : koepfe) {
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.Name + (" / " + kopf.toStdString()));
+            const QString datei = dir.filePath(QStringLiteral("r.xml"));
+            const QByteArray original = kopf + "\n<screen><t>x</t></screen>";
+            SchreibeDatei(datei, original);
+            TRennBildschirmDokument doc;
+            ASSERT_TRUE(doc.LadeDatei(datei)) << doc.Fehlertext().toStdString();
+            fall.Aenderung(doc.Wurzel().child("t"));
+            EXPECT_FALSE(doc.SpeichereDatei(datei));
+            EXPECT_TRUE(doc.Fehlertext().contains(QString::fromUtf8(fall.Grund)))
+                << doc.Fehlertext().toStdString();
+            EXPECT_EQ(LiesDatei(datei), original);
+        }
+    }
 }

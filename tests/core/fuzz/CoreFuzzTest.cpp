@@ -15,7 +15,7 @@ TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
 {
     // First byte: the declaration (modulo 8; bit 3: the rest in UTF-16); then lines
     // "<op>name=text" (op 0 value, 1 sub-value, 2 attribute, 3 delete, 4 processing
-    // instruction, 5 comment; taken modulo 6 of the letter).
+    // instruction, 5 comment, 6 and 7 CDATA; taken modulo 8 of the letter).
     const auto utf16 = [](const QString& text) {
         return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     };
@@ -28,6 +28,9 @@ TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
         QByteArray("\x02") + "0a b=x\n",
         QByteArray("\x03") + "0Fremd=\xc5\x81\xe2\x82\xac\n1Zeile=1\r\n2\n3Fremd=\n",
         QByteArray("\x00") + "0Pr\xc3\xa4mie=5\n2\xe2\x82\xac=1\n",
+        QByteArray("\x04") + "0Zeilen=a\rb\r\n\xe2\x80\x9e\xe2\x82\xac\xe2\x80\x9c\r\n2a=\r\n"
+                             "6=c\rd\n5=k\rk\n4p=x\ry\n",
+        QByteArray("\x02") + "0Zeilen=\r\n6=]]>\r\n2a=\r\n",
     };
     TFuzzMutator mutator(20261216u, {"0", "1", "2", "3", "=", "\n", "<", "&", "\"", "]]>",
                                      "\xc3\xa4", "\xe2\x82\xac", ":", "xml", " ", "\r"});

@@ -1,11 +1,11 @@
 // Fuzz target: the XML value documents' writer. The input builds a document through the same
 // calls the program makes (values, sub-values, attributes, names and texts taken from the
-// input, and the processing instructions and comments a loaded file brings) under one of the
-// declarations the program meets. The document keeps every text as it was given. Whatever the
-// writer hands out, as a file or as the text form for database rows, must load again, say the
-// same in both forms, stay as it is over further rounds, and be read by a standard XML reader
-// (QXmlStreamReader) as the same elements, attributes and texts; what it refuses it must
-// refuse with a reason.
+// input, and the processing instructions, comments and CDATA sections a loaded file brings)
+// under one of the declarations the program meets. The document keeps every text as it was
+// given. Whatever the writer hands out, as a file or as the text form for database rows, must
+// be read by the program as it was, say the same in both forms, stay as it is over further
+// rounds, and be read by a standard XML reader (QXmlStreamReader) as the same elements,
+// attributes and texts; what it refuses it must refuse with a reason.
 #include "core/UXMLHelper.h"
 #include "core/UXmlKodierung.h"
 
@@ -53,14 +53,6 @@ QString Datei()
     std::abort();
 }
 
-// A standard reader's line ends: a carriage return is read as a line feed. The writer keeps a
-// carriage return in element text and processing instructions as it is (this program's reader
-// keeps it), so those are compared with the line ends a standard reader gives.
-QString Zeilenenden(QString text)
-{
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-}
-
 // Elements (name, attributes, the text of an element without children) and processing
 // instructions in document order, as pugixml holds them or as QXmlStreamReader reads them.
 QStringList Bild(const pugi::xml_node& eltern)
@@ -68,8 +60,7 @@ QStringList Bild(const pugi::xml_node& eltern)
     QStringList bild;
     for (pugi::xml_node n = eltern.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_pi) {
-            bild << QStringLiteral("?") + AusXmlUtf8(n.name()) + u' ' +
-                        Zeilenenden(AusXmlUtf8(n.value()));
+            bild << QStringLiteral("?") + AusXmlUtf8(n.name()) + u' ' + AusXmlUtf8(n.value());
         } else if (n.type() == pugi::node_element) {
             bild << QStringLiteral("<") + AusXmlUtf8(n.name());
             QStringList attribute;
@@ -85,7 +76,7 @@ QStringList Bild(const pugi::xml_node& eltern)
                 text += AusXmlUtf8(k.value());
             }
             if (!kinder && !text.isEmpty())
-                bild << QStringLiteral("=") + Zeilenenden(text);
+                bild << QStringLiteral("=") + text;
             bild << Bild(n);
         }
     }
@@ -151,6 +142,21 @@ bool StandardBild(QXmlStreamReader& r, QStringList& bild)
 
 } // namespace
 
+#ifdef LW_FUZZ_PROGRAMM
+// AddressSanitizer keeps the call stack of every allocation, unwound through frame pointers.
+// Qt and pugixml are built without them, so the stacks through them hold stray frames, nearly
+// every one new: kept for ever, they grew the run by about half a megabyte per thousand inputs
+// until the memory limit ended it. Two frames (the allocating function and its caller) stay
+// exact and bounded; a finding is replayed with ASAN_OPTIONS=malloc_context_size=30 for the
+// full stacks. The quarantine of freed memory (256 MB by default) must fit well under the
+// run's memory limit of 200 MB beside the allocator's free lists: 16 MB still hold the memory
+// of a few hundred inputs.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=2:quarantine_size_mb=16";
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 128 * 1024)
@@ -177,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString name = gleich < 0 ? rest : rest.left(gleich);
         const QString text = gleich < 0 ? QString() : rest.mid(gleich + 1);
         pugi::xml_node wurzel = xml.Dokument().document_element();
-        switch (zeile.at(0).unicode() % 6) {
+        switch (zeile.at(0).unicode() % 8) {
         case 0:
             xml.AddValue(name, text);
             // The document holds the text as it was given (a NUL and a lone surrogate too).
@@ -199,9 +205,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pi.set_value(XmlUtf8(text).c_str());
             break;
         }
-        default:
+        case 5:
             wurzel.append_child(pugi::node_comment).set_value(XmlUtf8(text).c_str());
             break;
+        default: {
+            // A CDATA section as a loaded file brings it, in the last element.
+            pugi::xml_node e = wurzel.last_child();
+            (e.type() == pugi::node_element ? e : wurzel)
+                .append_child(pugi::node_cdata)
+                .set_value(XmlUtf8(text).c_str());
+            break;
+        }
         }
     }
 
@@ -212,6 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TXMLHelper wieder;
         if (!wieder.LoadXML(text)) // a text for a database row that its reader refuses
             Bruch("Text nicht lesbar", data, size);
+        if (Bild(wieder.Dokument()) != bild)
+            Bruch("Text vom Programm anders gelesen", data, size);
         // Read back, it stays as it is at every further load and save. (The first round may
         // drop a whitespace-only text beside sub-elements, which the reader does not keep.)
         QString einmal, zweimal, g2;
@@ -235,10 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TXMLHelper wieder;
         if (!wieder.LoadFromFile(Datei()))
             Bruch("Datei nicht lesbar", data, size);
-        TXMLHelper alsTextGelesen;
-        if (alsText && alsTextGelesen.LoadXML(text) &&
-            wieder.GetXMLText() != alsTextGelesen.GetXMLText())
-            Bruch("Datei sagt anderes als der Text", data, size);
+        if (Bild(wieder.Dokument()) != bild)
+            Bruch("Datei vom Programm anders gelesen", data, size);
         QFile f(Datei());
         if (!f.open(QIODevice::ReadOnly))
             Bruch("Datei nicht zu öffnen", data, size);
