@@ -4,13 +4,15 @@
 // wide). A file is drawn or refused with a reason; it never crashes, hangs or asks for
 // unbounded memory.
 //
-// Run on its own it creates the Qt application object that text drawing needs (offscreen).
+// Run on its own it creates the Qt application object that text drawing needs (offscreen) and
+// sets up the font database once.
 #include "core/UMetafile.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QtPlugin>
 
 #include <cstdint>
@@ -33,6 +35,9 @@ void SorgeFuerAnwendung()
     static char name[] = "fuzz_metafile";
     static char* argv[] = {name, nullptr};
     static QGuiApplication anwendung(argc, argv);
+    // The font database is set up by the first text drawn: once here, not in the first input.
+    QImage bild(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter(&bild).drawText(0, 8, QStringLiteral("A"));
 }
 
 } // namespace
