@@ -213,9 +213,12 @@ bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler)
         breite = (breite + teiler - 1) / teiler;
         hoehe = (hoehe + teiler - 1) / teiler;
     }
+    // A large file may take as much as its bytes can carry (an uncompressed bitmap, a photo
+    // read at its own size); a small one no more than GroessteBildBytes.
+    const qint64 datei = leser.device() ? leser.device()->size() : 0;
     const qint64 bits =
         std::max(32, int(QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel()));
-    if (breite * hoehe * bits / 8 <= GroessteBildBytes)
+    if (breite * hoehe * bits / 8 <= std::max(GroessteBildBytes, JeDateiByteBildBytes * datei))
         return true;
     SetzeFehler(fehler, QStringLiteral("das Bild ist mit %1 x %2 Bildpunkten zu groß")
                             .arg(eigene.width())

@@ -42,6 +42,16 @@ void SorgeFuerAnwendung()
 
 } // namespace
 
+#ifdef LW_FUZZ_PROGRAMM
+// Before the first input, outside its time limit: the application object and the font
+// database take seconds to set up on a loaded machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SorgeFuerAnwendung();
+    return 0;
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 1024 * 1024)
