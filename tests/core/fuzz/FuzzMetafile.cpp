@@ -35,9 +35,16 @@ void SorgeFuerAnwendung()
     static char name[] = "fuzz_metafile";
     static char* argv[] = {name, nullptr};
     static QGuiApplication anwendung(argc, argv);
-    // The font database is set up by the first text drawn: once here, not in the first input.
+    // The font database is set up by the first text drawn, the image format plugins are loaded
+    // by the first reader that decides by content: once here, not in the first input.
     QImage bild(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter(&bild).drawText(0, 8, QStringLiteral("A"));
+    QByteArray leer(64, '\0');
+    QBuffer puffer(&leer);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer);
+    leser.setDecideFormatFromContent(true);
+    leser.format();
 }
 
 } // namespace
