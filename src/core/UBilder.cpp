@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/UKonvertierung.h"
+#include "core/UMetafile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ void SetzeFehler(QString* fehler, const QString& text)
 // Reads a picture by its content (the name's extension may lie). With `groesseFuer`, a picture
 // is read at the size it gives for the picture's own size where that is smaller: a metafile is
 // then drawn only at the size it is needed and a JPEG decoded smaller, instead of first at its
-// full size.
+// full size. A picture claiming more than BegrenzeBild allows is refused before decoding.
 QImage LeseBild(const QString& datei, QString* fehler = nullptr,
                 const std::function<QSize(const QSize&)>& groesseFuer = {})
 {
@@ -51,6 +52,11 @@ QImage LeseBild(const QString& datei, QString* fehler = nullptr,
         const QSize ziel = eigene.isValid() ? groesseFuer(eigene) : QSize();
         if (!ziel.isEmpty() && (ziel.width() < eigene.width() || ziel.height() < eigene.height()))
             leser.setScaledSize(ziel);
+    }
+    QString grund;
+    if (!BegrenzeBild(leser, QSize(), &grund)) {
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: %2").arg(datei, grund));
+        return {};
     }
     QImage bild = leser.read();
     if (bild.isNull())
@@ -175,6 +181,49 @@ QString BildLeseFehler(const QImageReader& leser)
         break;
     }
     return QStringLiteral("unbekannter Fehler");
+}
+
+bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler)
+{
+    const QByteArray format = leser.format().toLower();
+    const bool gesetzt = leser.scaledSize().isValid();
+    if (format == "wmf" || format == "emf") {
+        if (!gesetzt)
+            BegrenzeMetafile(leser, grenze.isEmpty() ? MetafileAnzeigeGrenze : grenze);
+        return true;
+    }
+    const QSize eigene = leser.size();
+    if (!eigene.isValid() || eigene.isEmpty())
+        return true;
+    QSize ziel = eigene;
+    if (gesetzt) {
+        ziel = leser.scaledSize().expandedTo(QSize(1, 1));
+    } else if (!grenze.isEmpty() &&
+               (eigene.width() > grenze.width() || eigene.height() > grenze.height())) {
+        ziel = eigene.scaled(grenze, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        leser.setScaledSize(ziel);
+    }
+    // What the decoder allocates: a JPEG is decoded at a half, quarter or eighth of its size
+    // where that is still no smaller than the size asked for; any other format whole, then
+    // scaled.
+    qint64 breite = eigene.width(), hoehe = eigene.height();
+    if (format == "jpeg" || format == "jpg") {
+        const int verhaeltnis = std::min(eigene.width() / ziel.width(), eigene.height() / ziel.height());
+        const int teiler = verhaeltnis >= 8 ? 8 : verhaeltnis >= 4 ? 4 : verhaeltnis >= 2 ? 2 : 1;
+        breite = (breite + teiler - 1) / teiler;
+        hoehe = (hoehe + teiler - 1) / teiler;
+    }
+    // A large file may take as much as its bytes can carry (an uncompressed bitmap, a photo
+    // read at its own size); a small one no more than GroessteBildBytes.
+    const qint64 datei = leser.device() ? leser.device()->size() : 0;
+    const qint64 bits =
+        std::max(32, int(QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel()));
+    if (breite * hoehe * bits / 8 <= std::max(GroessteBildBytes, JeDateiByteBildBytes * datei))
+        return true;
+    SetzeFehler(fehler, QStringLiteral("das Bild ist mit %1 x %2 Bildpunkten zu groß")
+                            .arg(eigene.width())
+                            .arg(eigene.height()));
+    return false;
 }
 
 QSize SkalierteGroesse(const QSize& bild, int maxBreite, int maxHoehe)

@@ -37,6 +37,20 @@ QString ThumbnailName(const QString& datei);
 // Why `leser` could not read its picture, in German (Qt's own reason is English).
 QString BildLeseFehler(const QImageReader& leser);
 
+// The most a raster picture may take decoded. A file of a few kilobytes can claim 20000 x 20000
+// pixels, which a decoder allocates (and fills) before it finds the data missing. A larger file
+// may take JeDateiByteBildBytes times its own size (an uncompressed bitmap, a photo read whole).
+inline constexpr qint64 GroessteBildBytes = qint64(32) * 1024 * 1024;
+inline constexpr qint64 JeDateiByteBildBytes = 16;
+
+// For a reader about to read a picture that is shown or taken within grenze (empty: at its own
+// size; a metafile then within MetafileAnzeigeGrenze): a larger picture is read at its size
+// brought within grenze (aspect ratio kept), a JPEG then decoded smaller; a size to read at
+// that the caller set before (setScaledSize) is kept. Only the header is read. False with the
+// reason in German, before anything is decoded, when the picture claims a size that would take
+// more to decode than the bounds above allow; true when it tells no size before reading.
+bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler = nullptr);
+
 // Size of a picture scaled down to fit maxBreite x maxHoehe: first the width, then the height
 // is brought within its limit, each keeping the aspect ratio (halves rounded to even). A
 // picture within both limits keeps its size: nothing is enlarged.

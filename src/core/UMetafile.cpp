@@ -3,11 +3,26 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cstdlib>
+
 namespace {
 
 // Larger pictures are drawn smaller rather than allocated: at most 4000 x 4000 pixels of 4
 // bytes (a picture of a driver or car needs far less).
 constexpr int GroessteSeite = 4000;
+
+// An ARGB32 image, transparent (all bits zero). Taken zeroed from the system rather than
+// filled: a large block comes as untouched zero pages, so a picture costs time and memory only
+// where it is drawn, not for its whole area up front.
+QImage TransparentesBild(QSize groesse)
+{
+    const qsizetype zeile = qsizetype(groesse.width()) * 4;
+    void* speicher = std::calloc(size_t(zeile) * size_t(groesse.height()), 1);
+    if (!speicher)
+        return {};
+    return QImage(static_cast<uchar*>(speicher), groesse.width(), groesse.height(), zeile,
+                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, speicher);
+}
 
 } // namespace
 
@@ -57,19 +72,25 @@ QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler)
     QSize eigene;
     if (!MetafileGroesse(daten, eigene, fehler))
         return {};
+    // A file whose records do not reach its end record whole is damaged and drawn not at all:
+    // known before a pixel is allocated or drawn.
+    const bool emf = MetafileArt(daten) == TMetafileArt::Emf;
+    QString grund;
+    if (!(emf ? EmfSaetzeGanz(daten, grund) : WmfSaetzeGanz(daten, grund))) {
+        if (fehler)
+            *fehler = grund;
+        return {};
+    }
     if (groesse.isEmpty())
         groesse = eigene;
     groesse = groesse.boundedTo(QSize(GroessteSeite, GroessteSeite));
-    QImage bild(groesse, QImage::Format_ARGB32_Premultiplied);
+    QImage bild = TransparentesBild(groesse);
     if (bild.isNull()) {
         if (fehler)
             *fehler = QStringLiteral("zu wenig Speicher für das Bild");
         return {};
     }
-    bild.fill(Qt::transparent);
-    QString grund;
-    const bool ok = MetafileArt(daten) == TMetafileArt::Emf ? ZeichneEmf(daten, bild, grund)
-                                                            : ZeichneWmf(daten, bild, grund);
+    const bool ok = emf ? ZeichneEmf(daten, bild, grund) : ZeichneWmf(daten, bild, grund);
     if (!ok) {
         if (fehler)
             *fehler = grund;

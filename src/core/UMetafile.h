@@ -41,7 +41,11 @@ inline constexpr QSize MetafileAnzeigeGrenze{1024, 1024};
 void BegrenzeMetafile(QImageReader& leser, QSize grenze = MetafileAnzeigeGrenze);
 
 // The record walkers (UMetafileWmf.cpp, UMetafileEmf.cpp).
+// *SaetzeGanz: true when every record lies within the file up to the end record; false with
+// the reason otherwise. Cheap: nothing is drawn.
 bool WmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler);
+bool WmfSaetzeGanz(const QByteArray& daten, QString& fehler);
 bool ZeichneWmf(const QByteArray& daten, QImage& bild, QString& fehler);
 bool EmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler);
+bool EmfSaetzeGanz(const QByteArray& daten, QString& fehler);
 bool ZeichneEmf(const QByteArray& daten, QImage& bild, QString& fehler);

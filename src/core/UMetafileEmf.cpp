@@ -486,6 +486,29 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
     return l.Ok();
 }
 
+// Walks the records from the first: satz(type, position, length) for each one before the end
+// record, whose false ends the walk as failed (satz gives the reason). False with the reason
+// when a record runs past the file or the end record is missing.
+template <class F> bool GeheEmfSaetze(const QByteArray& daten, QString& fehler, F satz)
+{
+    qsizetype pos = 0;
+    while (daten.size() - pos >= 8) {
+        const quint32 typ = qFromLittleEndian<quint32>(daten.constData() + pos);
+        const quint32 laenge = qFromLittleEndian<quint32>(daten.constData() + pos + 4);
+        if (laenge < 8 || laenge > quint64(daten.size() - pos)) {
+            fehler = QStringLiteral("ein Datensatz der EMF-Datei ist beschädigt");
+            return false;
+        }
+        if (typ == 14)
+            return true; // EMR_EOF
+        if (!satz(typ, pos, laenge))
+            return false;
+        pos += laenge;
+    }
+    fehler = QStringLiteral("das Ende der EMF-Datei fehlt");
+    return false;
+}
+
 } // namespace
 
 bool EmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler)
@@ -508,29 +531,23 @@ bool ZeichneEmf(const QByteArray& daten, QImage& bild, QString& fehler)
                    QTransform(sx, 0, 0, sy, -kopf.Rahmen.left() * sx, -kopf.Rahmen.top() * sy));
     dc.SetzePixelProMm(kopf.PixelProMmX, kopf.PixelProMmY);
     TEmfSpieler spieler(dc, daten);
-    qsizetype pos = 0;
-    while (daten.size() - pos >= 8) {
-        const quint32 typ = qFromLittleEndian<quint32>(daten.constData() + pos);
-        const quint32 laenge = qFromLittleEndian<quint32>(daten.constData() + pos + 4);
-        if (laenge < 8 || laenge > quint64(daten.size() - pos)) {
-            fehler = QStringLiteral("ein Datensatz der EMF-Datei ist beschädigt");
+    return GeheEmfSaetze(daten, fehler, [&](quint32 typ, qsizetype pos, quint32 laenge) {
+        if (pos == 0)
+            return true; // the header
+        TMetafileLeser l(daten, pos + 8, pos + laenge);
+        if (!spieler.Spiele(typ, l, pos, laenge)) {
+            fehler = QStringLiteral("ein Datensatz der EMF-Datei ist zu kurz");
             return false;
         }
-        if (typ == 14)
-            return true; // EMR_EOF
-        if (pos > 0) {
-            TMetafileLeser l(daten, pos + 8, pos + laenge);
-            if (!spieler.Spiele(typ, l, pos, laenge)) {
-                fehler = QStringLiteral("ein Datensatz der EMF-Datei ist zu kurz");
-                return false;
-            }
-            if (!dc.Abbruch().isEmpty()) {
-                fehler = dc.Abbruch();
-                return false;
-            }
+        if (!dc.Abbruch().isEmpty()) {
+            fehler = dc.Abbruch();
+            return false;
         }
-        pos += laenge;
-    }
-    fehler = QStringLiteral("das Ende der EMF-Datei fehlt");
-    return false;
+        return true;
+    });
+}
+
+bool EmfSaetzeGanz(const QByteArray& daten, QString& fehler)
+{
+    return GeheEmfSaetze(daten, fehler, [](quint32, qsizetype, quint32) { return true; });
 }

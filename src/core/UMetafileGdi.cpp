@@ -60,6 +60,20 @@ constexpr qint64 JeAussenpixel = 128;
 // little more.
 constexpr qint64 JeZeichen = 256, JeZeichenpixel = 2;
 
+// A font not used before in the picture costs its lookup among the system's fonts and the
+// loading of its face, far more than a glyph: a file naming a new font for every text would
+// otherwise keep the thread busy for seconds.
+constexpr qint64 JeNeueSchrift = 500'000;
+
+// A bitmap costs each of its own pixels as it is decoded and converted for drawing, whatever
+// the part of the picture it covers.
+constexpr qint64 JeBitmapPixel = 2;
+
+// A compressed bitmap (run-length, JPEG or PNG) can claim far more pixels than its bytes carry;
+// beyond this many it is not decoded: the picture is at most 4000 x 4000, so a bitmap of more
+// pixels cannot show more of itself.
+constexpr qint64 GroessteBitmapPixel = qint64(4096) * 4096;
+
 // True unless an indexed image's pixels use a colour index beyond its colour table: drawing
 // would look such an index up past the table's end.
 bool FarbtabelleReicht(const QImage& bild)
@@ -299,6 +313,8 @@ TMetafileObjekt TMetafileDC::ErzeugeMusterPinsel(const QImage& muster)
         Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
         return o;
     }
+    if (!Zaehle(JeBitmapPixel * muster.width() * muster.height()))
+        return o;
     o.Typ = TMetafileObjekt::Pinsel;
     o.Brush = QBrush(muster);
     return o;
@@ -312,6 +328,10 @@ TMetafileObjekt TMetafileDC::ErzeugeSchrift(int hoehe, int neigung, int gewicht,
     o.Typ = TMetafileObjekt::Schrift;
     QFont f(name.isEmpty() ? QStringLiteral("Arial") : name);
     f.setStyleHint(QFont::SansSerif);
+    // Every character from the one font, as GDI draws it (a character the font lacks shows its
+    // missing-glyph box): looking for another font that has it would load every font of the
+    // system, seconds for one character no font has.
+    f.setStyleStrategy(QFont::NoFontMerging);
     f.setWeight(QFont::Weight(std::clamp(gewicht == 0 ? 400 : gewicht, 100, 900)));
     f.setItalic(kursiv);
     f.setUnderline(unterstrichen);
@@ -772,6 +792,8 @@ void TMetafileDC::Text(const QPointF& p, const QString& text, const std::vector<
                                               : 12 * yEinheit;
     QFont f = s.Font;
     f.setPixelSize(int(std::lround(Klemme(pixel, 1, 4000))));
+    if (m_Schriften.insert(f.key()).second && !Zaehle(JeNeueSchrift))
+        return;
     const QFontMetricsF fm(f);
 
     std::vector<double> x(size_t(text.size()) + 1, 0.0);
@@ -840,7 +862,8 @@ void TMetafileDC::Bitmap(const QImage& bild, const QRectF& ziel, const QRectF& q
         Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
         return;
     }
-    if (ziel.normalized().isEmpty() || !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
+    if (ziel.normalized().isEmpty() || !Zaehle(JeBitmapPixel * bild.width() * bild.height()) ||
+        !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
         return;
     QImage b = bild;
     const bool waagerecht = ziel.width() < 0, senkrecht = ziel.height() < 0;
@@ -918,7 +941,15 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
         // Compressed as JPEG or PNG: the bits are that file.
         const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
         if (kompression == 4 || kompression == 5) {
-            const QImage bild = QImage::fromData(bits);
+            QByteArray datei = bits;
+            QBuffer puffer(&datei);
+            puffer.open(QIODevice::ReadOnly);
+            QImageReader leser(&puffer);
+            const QSize groesse = leser.size();
+            if (!groesse.isValid() ||
+                qint64(groesse.width()) * groesse.height() > GroessteBitmapPixel)
+                return {};
+            const QImage bild = leser.read();
             return FarbtabelleReicht(bild) ? bild : QImage();
         }
     }
@@ -937,6 +968,8 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
         const quint32 kompression =
             !kern && kopf.size() >= 20 ? qFromLittleEndian<quint32>(kopf.constData() + 16) : 0;
         if (b <= 0 || h == 0 || b > 65535 || std::abs(h) > 65535)
+            return {};
+        if ((kompression == 1 || kompression == 2) && b * std::abs(h) > GroessteBitmapPixel)
             return {};
         if ((kompression == 0 || kompression == 3) &&
             ((b * tiefe + 31) / 32) * 4 * std::abs(h) > bits.size())

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QTransform>
 #include <map>
+#include <set>
 #include <vector>
 
 // One GDI object of the object table.
@@ -121,13 +122,15 @@ public:
     void FuellePfad(bool fuellen, bool umranden);
 
     // Bytes of a DIB (header, colour table, bits) as an image; null when unreadable, when its
-    // header declares more pixels than the bits carry, or when its colour table is shorter
-    // than the header says or than the largest colour index its pixels use.
+    // header declares more pixels than the bits carry, when it is compressed and claims more
+    // than 4096 x 4096 pixels, or when its colour table is shorter than the header says or
+    // than the largest colour index its pixels use.
     static QImage LeseDib(const QByteArray& kopf, const QByteArray& bits);
 
     // The work of the drawing so far, counted in pixels touched: each figure by the part of
-    // the picture it covers, text by each glyph's box, plus a little per figure, point, glyph
-    // and clipping rectangle. Once it passes Budget() the drawing stops and the picture counts
+    // the picture it covers, text by each glyph's box, each bitmap by its own pixels, plus a
+    // little per figure, point, glyph and clipping rectangle and more for each font first
+    // used. Once it passes Budget() the drawing stops and the picture counts
     // as damaged: a file of a few kilobytes can ask for thousands of figures over the whole
     // picture, which would keep the thread that shows the picture busy for minutes.
     //
@@ -135,7 +138,7 @@ public:
     // itself that often), at least BudgetMindestens and at most BudgetHoechstens, so a picture
     // that draws within it at one size does so at any other, and a small picture costs well
     // under a second.
-    static constexpr qint64 BudgetLagen = 100;
+    static constexpr qint64 BudgetLagen = 50;
     static constexpr qint64 BudgetMindestens = 20'000'000;
     static constexpr qint64 BudgetHoechstens = 1'000'000'000;
     qint64 Budget() const { return m_Budget; }
@@ -207,6 +210,7 @@ private:
     qint64 m_Budget = BudgetHoechstens;
     qint64 m_Arbeit = 0;
     QString m_Abbruch;
+    std::set<QString> m_Schriften; // the fonts used so far (QFont::key)
 };
 
 // Little-endian reading with bounds: every read past the end yields 0 and marks the reader

@@ -5,6 +5,16 @@
 #include <QIODevice>
 #include <QImage>
 #include <QVariant>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+// The bytes read for a picture's size: its header, or a plain WMF's first records.
+constexpr qint64 GroesseLesen = 64 * 1024;
+
+} // namespace
 
 bool TMetafileHandler::KannLesen(QIODevice* device)
 {
@@ -41,11 +51,19 @@ QVariant TMetafileHandler::option(ImageOption option) const
         return m_Groesse;
     if (option != Size || !device() || device()->isSequential())
         return {};
-    // The header is read without moving the device; a plain WMF needs its records for a size.
-    QSize groesse;
+    // Only the header is read, without moving the device: an EMF's header record, a placeable
+    // WMF's header; a plain WMF's window extent is looked for in its first records.
     const qint64 laenge = device()->size() - device()->pos();
-    if (laenge <= 0 || laenge > (qint64(1) << 30) ||
-        !MetafileGroesse(device()->peek(laenge), groesse))
+    if (laenge <= 0)
+        return {};
+    QByteArray kopf = device()->peek(std::min(laenge, GroesseLesen));
+    if (MetafileArt(kopf) == TMetafileArt::Emf) {
+        const qint64 kopfLaenge = qFromLittleEndian<quint32>(kopf.constData() + 4);
+        if (kopfLaenge > kopf.size() && kopfLaenge <= laenge)
+            kopf = device()->peek(kopfLaenge);
+    }
+    QSize groesse;
+    if (!MetafileGroesse(kopf, groesse))
         return {};
     return groesse;
 }

@@ -400,6 +400,30 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
     return l.Ok();
 }
 
+// Walks the records after the header: satz(function, position, length in words) for each one
+// before the end record, whose false ends the walk as failed (satz gives the reason). False
+// with the reason when a record runs past the file or the end record is missing.
+template <class F>
+bool GeheWmfSaetze(const QByteArray& daten, const tWmfKopf& kopf, QString& fehler, F satz)
+{
+    qsizetype pos = kopf.ErsterDatensatz;
+    while (daten.size() - pos >= 6) {
+        const quint32 worte = qFromLittleEndian<quint32>(daten.constData() + pos);
+        const quint16 funktion = qFromLittleEndian<quint16>(daten.constData() + pos + 4);
+        if (worte < 3 || worte > quint32((daten.size() - pos) / 2)) {
+            fehler = QStringLiteral("ein Datensatz der WMF-Datei ist beschädigt");
+            return false;
+        }
+        if (funktion == 0)
+            return true; // META_EOF
+        if (!satz(funktion, pos, worte))
+            return false;
+        pos += qsizetype(worte) * 2;
+    }
+    fehler = QStringLiteral("das Ende der WMF-Datei fehlt");
+    return false;
+}
+
 } // namespace
 
 bool WmfGroesse(const QByteArray& daten, QSize& groesse, QString& fehler)
@@ -446,16 +470,7 @@ bool ZeichneWmf(const QByteArray& daten, QImage& bild, QString& fehler)
     spieler.m_FensterUrsprung = ursprung;
     spieler.m_FensterGroesse = QPointF(fenster.width(), fenster.height());
 
-    qsizetype pos = kopf.ErsterDatensatz;
-    while (daten.size() - pos >= 6) {
-        const quint32 worte = qFromLittleEndian<quint32>(daten.constData() + pos);
-        const quint16 funktion = qFromLittleEndian<quint16>(daten.constData() + pos + 4);
-        if (worte < 3 || worte > quint32((daten.size() - pos) / 2)) {
-            fehler = QStringLiteral("ein Datensatz der WMF-Datei ist beschädigt");
-            return false;
-        }
-        if (funktion == 0)
-            return true; // META_EOF
+    return GeheWmfSaetze(daten, kopf, fehler, [&](quint16 funktion, qsizetype pos, quint32 worte) {
         TMetafileLeser l(daten, pos + 6, pos + qsizetype(worte) * 2);
         if (!spieler.Spiele(funktion, l, worte)) {
             fehler = QStringLiteral("ein Datensatz der WMF-Datei ist zu kurz");
@@ -465,8 +480,13 @@ bool ZeichneWmf(const QByteArray& daten, QImage& bild, QString& fehler)
             fehler = dc.Abbruch();
             return false;
         }
-        pos += qsizetype(worte) * 2;
-    }
-    fehler = QStringLiteral("das Ende der WMF-Datei fehlt");
-    return false;
+        return true;
+    });
+}
+
+bool WmfSaetzeGanz(const QByteArray& daten, QString& fehler)
+{
+    tWmfKopf kopf;
+    return LeseWmfKopf(daten, kopf, fehler) &&
+           GeheWmfSaetze(daten, kopf, fehler, [](quint16, qsizetype, quint32) { return true; });
 }

@@ -77,7 +77,13 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
     leser.setDecideFormatFromContent(true);
     const QByteArray format = leser.format().toLower(); // asked before reading consumes the file
     const bool metafile = format == "wmf" || format == "emf";
-    BegrenzeMetafile(leser);
+    // Read to check it is a picture: a file copied unchanged is read at most at the display
+    // bound; a bitmap, stored converted, at its own size.
+    QString grund;
+    if (!BegrenzeBild(leser, metafile || !IstEndung(datei, ".bmp") ? MetafileAnzeigeGrenze : QSize(),
+                      &grund))
+        return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
+                                      .arg(QDir::toNativeSeparators(datei), grund));
     QImage bild = leser.read();
     if (bild.isNull())
         return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")

@@ -1,3 +1,5 @@
+#include "common/AnspruchsBilder.h"
+#include "common/SpeicherAnstieg.h"
 #include "core/Meldungen.h"
 #include "core/UBilder.h"
 
@@ -5,6 +7,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -283,5 +287,57 @@ TEST_F(Bilder, BildGroesse)
         TGrafikHelper::HoleBildGroesse(f.Datei, w, h);
         EXPECT_EQ(QSize(w, h), f.Erwartet) << f.Name;
         EXPECT_EQ(LeseBildGroesse(f.Datei, w, h), !f.Erwartet.isEmpty()) << f.Name;
+    }
+}
+
+// A picture is read within the size asked for, and refused before decoding when its claimed
+// size would take more than the bound: a real photo-sized JPEG read for display takes a
+// fraction of its pixels, a real large bitmap at its own size is taken (its bytes carry its
+// pixels), while small files claiming 20000 x 20000 or 30000 x 30000 pixels are refused saying
+// the size, at no memory.
+TEST_F(Bilder, GrosseBilderWerdenBegrenztGelesenBehauptungenAbgelehnt)
+{
+    const QString foto = Bild(QStringLiteral("foto.jpg"), 6000, 4000, Qt::darkGreen);
+    const QString bmp = Bild(QStringLiteral("gross.bmp"), 3000, 3000, Qt::darkRed);
+    const auto schreibe = [&](const QString& name, const QByteArray& inhalt) {
+        QFile f(Pfad(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size());
+        return f.fileName();
+    };
+    const struct
+    {
+        const char* Name;
+        QString Datei;
+        QSize Grenze;
+        QSize Gelesen; // empty: refused
+    } faelle[] = {
+        {"photo for display", foto, QSize(1024, 1024),
+         QSize(6000, 4000).scaled(QSize(1024, 1024), Qt::KeepAspectRatio)},
+        {"large bitmap at its own size", bmp, QSize(), QSize(3000, 3000)},
+        {"PNG claiming 20000 x 20000",
+         schreibe(QStringLiteral("png.png"), AnspruchsBilder::Png(20000, 20000)), QSize(), {}},
+        {"JPEG claiming 30000 x 30000 for display",
+         schreibe(QStringLiteral("jpg.jpg"), AnspruchsBilder::Jpeg(30000, 30000)),
+         QSize(1024, 1024), {}},
+    };
+    for (const auto& fall : faelle) {
+        QImage bild;
+        QString fehler;
+        const qint64 mb = SpeicherAnstiegMb([&] {
+            QImageReader leser(fall.Datei);
+            leser.setDecideFormatFromContent(true);
+            if (BegrenzeBild(leser, fall.Grenze, &fehler))
+                bild = leser.read();
+        });
+        std::printf("[ Messung ] %s: +%lld MB, %s\n", fall.Name, static_cast<long long>(mb),
+                    bild.isNull() ? qPrintable(fehler) : "gelesen");
+        EXPECT_EQ(bild.isNull() ? QSize() : bild.size(), fall.Gelesen)
+            << fall.Name << ": " << qPrintable(fehler);
+        if (fall.Gelesen.isEmpty()) {
+            EXPECT_TRUE(fehler.contains(QStringLiteral("Bildpunkten zu groß"))) << fall.Name;
+            EXPECT_LT(mb, 5) << fall.Name;
+        } else {
+            EXPECT_LT(mb, fall.Grenze.isEmpty() ? 80 : 30) << fall.Name;
+        }
     }
 }

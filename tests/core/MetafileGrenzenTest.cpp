@@ -1,13 +1,19 @@
 // What a damaged or costly metafile may not do: colour tables too short for their pixels are
 // damage in every bitmap record and pattern brush (drawing would look colours up past the
 // table); thousands of clipping records and huge text stay within the drawing's work; extreme
-// font values draw without undefined arithmetic.
+// font values draw without undefined arithmetic; costly files the fuzz target found stay within
+// time and memory; a picture's size is read from its header.
+#include "common/AnspruchsBilder.h"
+#include "common/SpeicherAnstieg.h"
 #include "common/TestMetafile.h"
 #include "core/UMetafile.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -367,4 +373,156 @@ TEST(MetafileGrenzen, ExtremeFontValuesDrawSafely)
     EXPECT_GT(MgSchwarze(viertel), 20) << "the text is drawn";
     EXPECT_EQ(ZeichneMetafile(emfText(-30, 900 + 3600)), viertel);
     EXPECT_EQ(ZeichneMetafile(emfText(-30, 900 - 7200)), viertel);
+}
+
+namespace {
+
+// A DIB whose header claims breite x hoehe pixels compressed as `kompression` (1 run-length,
+// 5 PNG), with the given bytes as its bits.
+tDib MgGepackt(qint32 breite, qint32 hoehe, quint32 kompression, const QByteArray& bits)
+{
+    tDib d;
+    U32(d.Kopf, 40);
+    U32(d.Kopf, quint32(breite));
+    U32(d.Kopf, quint32(hoehe));
+    U16(d.Kopf, 1);
+    U16(d.Kopf, kompression == 1 ? 8 : 0);
+    U32(d.Kopf, kompression);
+    U32(d.Kopf, quint32(bits.size()));
+    for (int i = 0; i < 4; ++i)
+        U32(d.Kopf, 0);
+    if (kompression == 1)
+        for (int i = 0; i < 256; ++i)
+            U32(d.Kopf, quint32(i) * 0x010101u);
+    d.Bits = bits;
+    return d;
+}
+
+// Heavy figures over the picture: filled ellipses under a wide pen and long lines.
+TEmf MgSchwereFiguren()
+{
+    TEmf e;
+    e.Pinsel(1, Qt::red).Waehle(1).Stift(2, Qt::blue, 40).Waehle(2);
+    for (int i = 0; i < 60; ++i)
+        e.Ellipse(QRect(i * 7, i * 5, 900, 700));
+    return e;
+}
+
+} // namespace
+
+// Costly inputs the fuzz target found, each built here: drawn or refused within a generous
+// second of processor time and 20 MB more peak memory at the size a picked picture is drawn.
+// A file whose records stop short of the end record is refused before anything is drawn (a
+// fraction of the drawing's time); a character no font has is drawn from the selected font
+// (looking through every system font for it took seconds); a new font for every text counts
+// its lookup; a compressed bitmap claiming 20000 x 20000 pixels is damage, not decoded.
+TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
+{
+    TEmf texte, schriften, rle, png;
+    texte.Schrift(1, -60, 0).Waehle(1);
+    for (int i = 0; i < 20; ++i)
+        texte.Text(10, 10 + i * 30,
+                   QStringLiteral("Bahnrekord ") + QChar(0x0864 + i) + QChar(0x1B80 + i) +
+                       QChar(0xA9E0 + i));
+    for (int i = 0; i < 400; ++i)
+        schriften.Schrift(1, -8 - i % 40, 0, QStringLiteral("Schrift%1").arg(i))
+            .Waehle(1)
+            .Text(10, i % 700, QStringLiteral("Zeit"));
+    rle.Bitmap(81, MgGepackt(20000, 20000, 1, QByteArray("\x00\x01", 2)), QSize(20000, 20000),
+               QRect(0, 0, 100, 100));
+    png.Bitmap(81, MgGepackt(20000, 20000, 5, AnspruchsBilder::Png(20000, 20000)),
+               QSize(20000, 20000), QRect(0, 0, 100, 100));
+    const QByteArray ganz = MgSchwereFiguren().Datei(1024, 768);
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+        const char* Grund; // the reason when refused; nullptr: drawn or too costly
+    } faelle[] = {
+        {"end record missing", ganz.left(ganz.size() - 20), "das Ende der EMF-Datei fehlt"},
+        {"characters no font has", texte.Datei(1024, 768), nullptr},
+        {"a new font for every text", schriften.Datei(1024, 768), nullptr},
+        {"run-length bitmap of 20000 x 20000", rle.Datei(1024, 768), "beschädigt"},
+        {"PNG bitmap of 20000 x 20000", png.Datei(1024, 768), "beschädigt"},
+    };
+    ZeichneMetafile(ganz, QSize(1024, 768)); // fonts and readers loaded once
+    const double ganzMs = RechenzeitMs([&] { ZeichneMetafile(ganz, QSize(1024, 768)); });
+    for (const auto& fall : faelle) {
+        QString fehler;
+        QImage bild;
+        double ms = 0;
+        const qint64 mb = SpeicherAnstiegMb([&] {
+            ms = RechenzeitMs([&] { bild = ZeichneMetafile(fall.Datei, QSize(1024, 768), &fehler); });
+        });
+        std::printf("[ Messung ] %s: %.0f ms, +%lld MB, %s\n", fall.Name, ms,
+                    static_cast<long long>(mb), bild.isNull() ? qPrintable(fehler) : "gezeichnet");
+        if (fall.Grund) {
+            EXPECT_TRUE(bild.isNull()) << fall.Name;
+            EXPECT_TRUE(fehler.contains(QString::fromUtf8(fall.Grund)))
+                << fall.Name << ": " << qPrintable(fehler);
+        } else {
+            EXPECT_TRUE(!bild.isNull() || fehler.contains(QStringLiteral("zu aufwendig")))
+                << fall.Name << ": " << qPrintable(fehler);
+        }
+        EXPECT_LT(ms, 1000) << fall.Name;
+        EXPECT_LT(mb, 20) << fall.Name;
+    }
+    // Refused from its record chain alone, the damaged copy costs a small part of the drawing
+    // (or of the refusal as too costly) of the whole file.
+    const double kurzMs = RechenzeitMs([&] { ZeichneMetafile(faelle[0].Datei, QSize(1024, 768)); });
+    std::printf("[ Messung ] whole %.1f ms, end record missing %.2f ms\n", ganzMs, kurzMs);
+    EXPECT_LT(kurzMs * 10, ganzMs);
+}
+
+namespace {
+
+// A buffer that counts the bytes read from it.
+class MgZaehlPuffer : public QBuffer
+{
+public:
+    qint64 Gelesen = 0;
+
+protected:
+    qint64 readData(char* daten, qint64 n) override
+    {
+        const qint64 r = QBuffer::readData(daten, n);
+        Gelesen += std::max<qint64>(r, 0);
+        return r;
+    }
+};
+
+} // namespace
+
+// A picture's size is read from its header (a plain WMF's window extent from its first
+// records): a reader asked for the size of a metafile of 2 MB reads a few kilobytes of it.
+TEST(MetafileGrenzen, PictureSizeIsReadFromTheHeaderOnly)
+{
+    const QRect box(0, 0, 1440, 1080);
+    TWmf platzierbar, schlicht;
+    TEmf emf;
+    schlicht.Satz(0x020B, {0, 0}).Satz(0x020C, {600, 800}); // SETWINDOWORG, SETWINDOWEXT
+    for (int i = 0; i < 150000; ++i) {
+        platzierbar.Rechteck(QRect(i % 500, i % 300, 40, 30));
+        schlicht.Rechteck(QRect(i % 500, i % 300, 40, 30));
+        emf.Rechteck(QRect(i % 500, i % 300, 40, 30));
+    }
+    const struct
+    {
+        const char* Name;
+        QByteArray Datei;
+    } faelle[] = {{"placeable WMF", platzierbar.Datei(&box)},
+                  {"plain WMF", schlicht.Datei()},
+                  {"EMF", emf.Datei(1024, 768)}};
+    for (const auto& fall : faelle) {
+        ASSERT_GT(fall.Datei.size(), 2'000'000) << fall.Name;
+        QSize soll;
+        ASSERT_TRUE(MetafileGroesse(fall.Datei, soll)) << fall.Name;
+        MgZaehlPuffer puffer;
+        puffer.setData(fall.Datei);
+        puffer.open(QIODevice::ReadOnly);
+        QImageReader leser(&puffer);
+        leser.setDecideFormatFromContent(true);
+        EXPECT_EQ(leser.size(), soll) << fall.Name;
+        EXPECT_LE(puffer.Gelesen, 128 * 1024) << fall.Name;
+    }
 }

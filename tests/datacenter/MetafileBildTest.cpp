@@ -2,11 +2,13 @@
 // a user takes them: "Laden", the dialog starting in the data folder's "Bilder", the file name
 // typed and Enter. The WMF and the EMF show their shapes; a damaged one is refused with the
 // message of any unreadable picture and the picture shown before stays.
+#include "common/AnspruchsBilder.h"
 #include "common/Meldungstexte.h"
 #include "common/ModalAntwort.h"
 #include "common/SpeicherAnstieg.h"
 #include "common/TestMetafile.h"
 #include "core/ProgrammUmgebung.h"
+#include "core/UBilder.h"
 #include "core/UMetafile.h"
 #include "datacenter/UBildDatei.h"
 #include "datacenter/ui/FoFahrerDaten.h"
@@ -174,10 +176,13 @@ QByteArray MbEllipsenLast()
 
 } // namespace
 
-// Each way a picked picture is read ("Laden" taking it, the frame showing a stored one, the
-// picture window) draws a metafile within the display bound: the costly small files take under
-// a generous second of processor time and raise the peak memory by under 50 MB, drawn or
-// refused with the message of an unreadable picture.
+// Each way a picture is read ("Laden" taking it, the frame showing a stored one, the picture
+// window, the JPEG thumbnail and the image-list tile) holds a costly small file to under a
+// generous second of processor time and under 50 MB more peak memory: a metafile drawn within
+// the display bound or refused with the message of an unreadable picture; a small raster file
+// whose header claims a huge picture (PNG of 20000 x 20000 one-bit or 5000 x 5000 RGBA pixels,
+// JPEG of 30000 x 30000, run-length BMP of 9000 x 9000) refused by its claimed size before it
+// is decoded, "Laden" saying so.
 TEST(FahrerBildMetafile, CostlySmallFilesAreReadWithinBoundedTimeAndMemory)
 {
     TProgrammUmgebung u(true);
@@ -204,9 +209,16 @@ TEST(FahrerBildMetafile, CostlySmallFilesAreReadWithinBoundedTimeAndMemory)
     {
         const char* Name;
         QByteArray Datei;
-    } faelle[] = {{"text.wmf", MbTextLast()}, {"ellipsen.wmf", MbEllipsenLast()}};
+    } faelle[] = {{"text.wmf", MbTextLast()},
+                  {"ellipsen.wmf", MbEllipsenLast()},
+                  {"einbit.png", AnspruchsBilder::Png(20000, 20000, 1, 0)},
+                  {"rgba.png", AnspruchsBilder::Png(5000, 5000, 8, 6)},
+                  {"riesig.jpg", AnspruchsBilder::Jpeg(30000, 30000)},
+                  {"lauflaenge.bmp", AnspruchsBilder::RleBmp(9000, 9000)}};
+    TGrafikHelper grafik;
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.Name);
+        const bool raster = !QString::fromLatin1(fall.Name).endsWith(QLatin1String(".wmf"));
         EXPECT_LT(fall.Datei.size(), 16 * 1024);
         const QString datei = MbSchreibe(quelle, QString::fromLatin1(fall.Name), fall.Datei);
         QFile::copy(datei, bilder + QLatin1Char('/') + QString::fromLatin1(fall.Name));
@@ -221,8 +233,12 @@ TEST(FahrerBildMetafile, CostlySmallFilesAreReadWithinBoundedTimeAndMemory)
                  if (!UebernimmBildDatei(datei, temp.path(), ziel, tempPfad, &fehler)) {
                      EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht gelesen werden")))
                          << qPrintable(fehler);
+                     if (raster)
+                         EXPECT_TRUE(fehler.contains(QStringLiteral("Bildpunkten zu groß")))
+                             << qPrintable(fehler);
                      return QSize();
                  }
+                 EXPECT_FALSE(raster) << "taken";
                  return QImage(tempPfad).size();
              }},
             {"frame",
@@ -234,6 +250,18 @@ TEST(FahrerBildMetafile, CostlySmallFilesAreReadWithinBoundedTimeAndMemory)
              [&] {
                  fenster.SetzeBild(datei, QStringLiteral("Fahrer"));
                  return fenster.LadeBild() ? fenster.Image1->pixmap().size() : QSize();
+             }},
+            {"thumbnail",
+             [&] {
+                 const QString tn = temp.filePath(QStringLiteral("tn.jpg"));
+                 QString fehler;
+                 return grafik.ErzeugeJPEGThumbnail(datei, tn, 300, &fehler) ? QImage(tn).size()
+                                                                             : QSize();
+             }},
+            {"tile",
+             [&] {
+                 grafik.ErzeugeKachel(100, 100, datei, QString(), 0, false);
+                 return QSize();
              }},
         };
         for (const auto& weg : wege) {

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TFormShowImage::TFormShowImage(QWidget* parent) : TFrmBase(parent)
@@ -35,12 +37,21 @@ bool TFormShowImage::LadeBild()
 {
     QImageReader leser(m_Datei);
     leser.setDecideFormatFromContent(true);
-    BegrenzeMetafile(leser);
-    const QImage bild = leser.read();
+    // A metafile is drawn within MetafileAnzeigeGrenze, a larger raster picture within the
+    // screen.
+    const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize platz = bildschirm ? bildschirm->availableGeometry().size() : QSize();
+    const QByteArray format = leser.format().toLower();
+    QString grund;
+    const QImage bild =
+        BegrenzeBild(leser, format == "wmf" || format == "emf" ? MetafileAnzeigeGrenze : platz,
+                     &grund)
+            ? leser.read()
+            : QImage();
     if (bild.isNull()) {
         MeldungsDialog(QCoreApplication::applicationName(), maOhneSymbol, mkOK,
                        QStringLiteral("Das Bild %1 kann nicht angezeigt werden: %2")
-                           .arg(m_Datei, BildLeseFehler(leser)));
+                           .arg(m_Datei, grund.isEmpty() ? BildLeseFehler(leser) : grund));
         return false;
     }
     Image1->setPixmap(QPixmap::fromImage(bild));

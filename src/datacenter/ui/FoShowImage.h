@@ -16,8 +16,9 @@ public:
     // Window caption and the file shown when the window is shown.
     void SetzeBild(const QString& datei, const QString& titel);
     // Loads the file and sizes the client area to it (a metafile drawn within
-    // MetafileAnzeigeGrenze); a file that cannot be read is shown as a plain message. False in
-    // that case.
+    // MetafileAnzeigeGrenze, a larger raster picture read within the screen); a file that
+    // cannot be read or claims too large a picture (BegrenzeBild) is shown as a plain message.
+    // False in that case.
     bool LadeBild();
 
     QLabel* Image1 = nullptr;

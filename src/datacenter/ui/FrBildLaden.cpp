@@ -128,12 +128,13 @@ bool TFrameBildLaden::ZeigeDatei(const QString& datei)
 {
     QImageReader leser(datei);
     leser.setDecideFormatFromContent(true);
-    BegrenzeMetafile(leser, Platz());
-    const QImage bild = leser.read();
+    QString grund;
+    const QImage bild = BegrenzeBild(leser, Platz(), &grund) ? leser.read() : QImage();
     if (bild.isNull()) {
         Image1->clear();
         ZeigeText(QStringLiteral("Das Bild %1 kann nicht angezeigt werden: %2")
-                      .arg(QDir::toNativeSeparators(datei), BildLeseFehler(leser)));
+                      .arg(QDir::toNativeSeparators(datei),
+                           grund.isEmpty() ? BildLeseFehler(leser) : grund));
         return false;
     }
     return ZeigeBildDaten(bild);

@@ -4,13 +4,15 @@
 // wide). A file is drawn or refused with a reason; it never crashes, hangs or asks for
 // unbounded memory.
 //
-// Run on its own it creates the Qt application object that text drawing needs (offscreen).
+// Run on its own it creates the Qt application object that text drawing needs (offscreen) and
+// sets up the font database once.
 #include "core/UMetafile.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QtPlugin>
 
 #include <cstdint>
@@ -33,9 +35,29 @@ void SorgeFuerAnwendung()
     static char name[] = "fuzz_metafile";
     static char* argv[] = {name, nullptr};
     static QGuiApplication anwendung(argc, argv);
+    // The font database is set up by the first text drawn, the image format plugins are loaded
+    // by the first reader that decides by content: once here, not in the first input.
+    QImage bild(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter(&bild).drawText(0, 8, QStringLiteral("A"));
+    QByteArray leer(64, '\0');
+    QBuffer puffer(&leer);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer);
+    leser.setDecideFormatFromContent(true);
+    leser.format();
 }
 
 } // namespace
+
+#ifdef LW_FUZZ_PROGRAMM
+// Before the first input, outside its time limit: the application object and the font
+// database take seconds to set up on a loaded machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SorgeFuerAnwendung();
+    return 0;
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
