@@ -420,7 +420,12 @@ TEST_F(SprachStart, AHungServiceIsReportedOnceOverStartsAndAgainAfterSpeechWorke
 
         // The daemon answers at last: speech works, the problem is forgotten.
         Dienst.Antworte();
-        ASSERT_TRUE(WarteBis([&zweiter] { return zweiter.IstAktiv(); }, 20000));
+        // Not active: the log tells a start that failed on the answer ("nicht verfügbar")
+        // from one still waiting.
+        ASSERT_TRUE(WarteBis([&zweiter] { return zweiter.IstAktiv(); }, 20000))
+            << "start still running: " << zweiter.StartLaeuft()
+            << ", connections: " << Dienst.Verbindungen() << "\n"
+            << SystemLog().toStdString();
         EXPECT_TRUE(WarteBis([this] { return GemerktesProblem().isEmpty(); }, 5000));
     }
     // A later start beside a daemon silent again is reported again.

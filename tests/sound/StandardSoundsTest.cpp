@@ -284,16 +284,27 @@ TEST_F(StandardSoundRennen, LapSoundFromAFreshDataFolderReachesTheSink)
     StarteRennen();
     if (HasFatalFailure())
         return;
-    // The start lights' sounds have ended before the lap.
+    // The start lights' sounds have ended before the lap, in the recording too: their samples
+    // come through the sink and the recorder after the players end, and a late tail of theirs
+    // must not pass for the lap's sound. Half a second of silence recorded after the end.
     ASSERT_TRUE(WarteBis([] {
         AudioTools->FreeFinishedSounds();
         return AudioTools->AnzahlSounds() == 0;
     }));
+    const qsizetype nachDenSounds = mitschnitt.Lies();
+    constexpr qsizetype Stille = 22050;
+    ASSERT_TRUE(WarteBis([&] {
+        const qsizetype n = mitschnitt.Lies();
+        return n >= nachDenSounds + Stille && mitschnitt.SpitzeAb(n - Stille) < 500;
+    })) << "the recording did not go quiet after the start lights' sounds";
     const qsizetype vorDerRunde = mitschnitt.Lies();
-    const int stilleVorher = mitschnitt.SpitzeAb(std::max<qsizetype>(0, vorDerRunde - 4410));
+    const int stilleVorher = mitschnitt.SpitzeAb(vorDerRunde - Stille);
     const qsizetype geoeffnetVorher = geoeffnet.Kopie().size();
 
     FahreErsteRundeSpur1();
+    // The lap is handled when its sound is opened; the files opened since are read after that.
+    ASSERT_TRUE(WarteBis([&] { return geoeffnet.Kopie().size() > geoeffnetVorher; }))
+        << "no sound was opened for the lap";
     EXPECT_TRUE(WarteBis([&] { return mitschnitt.SpitzeAb(vorDerRunde) > 8000; }, 20000))
         << "loudest recorded sample " << mitschnitt.SpitzeAb(vorDerRunde) << ", before the lap "
         << stilleVorher;
