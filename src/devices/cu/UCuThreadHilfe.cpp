@@ -119,7 +119,11 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     const int64_t pc = MsZaehler();
     const int64_t t = timer;
     m_EreignisJetzt = true;
-    if (m_Erstes) {
+    // The first event read as it happens, or with nothing read before it: 10 ms after the
+    // clock. Read after an empty poll and polls that told nothing (the line cut since), it may
+    // have waited in the device for as long: its line is held as a restarted one.
+    const bool ersteWartete = m_Erstes && m_LetzteLeerPc != INT64_MIN && !m_LeerDavor;
+    if (m_Erstes && !ersteWartete) {
         m_Erstes = false;
         const int64_t s = int64_t(m_Zeit) + 10;
         m_Versatz = s - t;
@@ -130,7 +134,8 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     }
     const bool halten = !m_Gehalten.empty();
     const int64_t hoechster = halten ? m_Linien.back().HoechsterTimer : m_HoechsterTimer;
-    bool gleicheLinie = t > hoechster - UmordnungMs;
+    bool gleicheLinie = !ersteWartete && t > hoechster - UmordnungMs;
+    m_Erstes = false;
     // The event happened after the last poll that found the queue empty. Where its line would
     // put it well before that poll, the device was switched off and on although its timer did
     // not fall far (a young line, a restart while nobody drove), provided its timer started
@@ -202,6 +207,7 @@ void TCuRennUhr::Lege(bool blind)
     }
     // From the oldest on: each line switched on (its timer at 0) after the last event before
     // it, so no lap across a restart is zero or negative.
+    const bool erstes = m_HoechsterStempel == INT64_MIN;
     int64_t ende = m_HoechsterStempel;
     for (std::size_t i = 0; i < n; ++i) {
         m_Versaetze[i] = std::max(m_Versaetze[i], ende + 1);
@@ -211,8 +217,10 @@ void TCuRennUhr::Lege(bool blind)
     std::size_t linie = SIZE_MAX;
     for (const tGehalten& g : m_Gehalten) {
         Stemple(m_Versaetze[g.Linie] + int64_t(g.Timer),
-                g.Linie != linie ? tStempel::TimerZurueck : tStempel::FolgtTimer, g.Timer, g.Nummer,
-                g.Gruppe);
+                erstes && linie == SIZE_MAX ? tStempel::ErstesEreignis
+                : g.Linie != linie          ? tStempel::TimerZurueck
+                                            : tStempel::FolgtTimer,
+                g.Timer, g.Nummer, g.Gruppe);
         linie = g.Linie;
     }
     m_Versatz = m_Versaetze[n - 1];

@@ -41,7 +41,9 @@ private:
 // The race clock of a cycle that times the race by a device's own timer (the Control Unit's
 // or the lap counter's). Each event is stamped on the device's timer, so that lap times are
 // the device's own differences: a stamp line is an offset that, added to the timer, gives the
-// stamp. The first event after the start lies 10 ms after the clock; later events on the same
+// stamp. The first event after the start lies 10 ms after the clock (unless it was read after a
+// poll that found the queue empty and polls that told nothing: then its line is held as a
+// restarted one, below, since it may have waited in the device); later events on the same
 // line are the offset plus their own timer. A timer equal to the highest one of its line, or
 // below it by less than UmordnungMs, is a pass of the same line: two cars the device timed in
 // one millisecond, or queued in another order than they passed. Unless the readings say

@@ -77,6 +77,8 @@ struct tZufallFund
 };
 const tZufallFund ZufallFunde[] = {
     {tCuGeraeteArt::Rundenzaehler, 3330459172u, 3},
+    // The line cut right after the start: the first pass read had waited 48 s in the device.
+    {tCuGeraeteArt::ControlUnit, 3495205753u, 8},
 };
 
 // One generated race; times in ms of the race's clock from its start.
