@@ -62,7 +62,10 @@ void TCuRennUhr::Neustart()
     m_Lage = 0;
     m_LeerDavor = false;
     m_LeerJetzt = false;
+    m_EreignisJetzt = false;
+    m_LetzteLeerPc = INT64_MIN;
     m_LeerSeit = -1;
+    m_Unsicher = false;
     m_Linien.clear();
     m_Gehalten.clear();
     m_Gestempelt.clear();
@@ -88,11 +91,17 @@ void TCuRennUhr::Weiter(int64_t d)
 {
     m_Zeit = std::max(m_Zeit, CU_AufInt32(Uhr(d)));
     m_Gestempelt.clear();
+    // A poll that brought neither an event nor an empty queue (no answer, a broken one): the
+    // passes it missed wait in the device, and the first one read as it happens after them
+    // still places the held lines, however long the line was cut.
+    if (!m_LeerJetzt && !m_EreignisJetzt)
+        m_LeerSeit = -1;
     m_LeerDavor = m_LeerJetzt;
     m_LeerDavorPc = m_LeerJetztPc;
     m_LeerJetzt = false;
+    m_EreignisJetzt = false;
     if (!m_Gehalten.empty() && m_LeerSeit >= 0 && MsZaehler() - m_LeerSeit >= HalteLeerHoechstensMs)
-        Lege();
+        Lege(true);
 }
 
 void TCuRennUhr::NichtsAnstehend()
@@ -100,6 +109,7 @@ void TCuRennUhr::NichtsAnstehend()
     const int64_t pc = MsZaehler();
     m_LeerJetzt = true;
     m_LeerJetztPc = pc;
+    m_LetzteLeerPc = pc;
     if (!m_Gehalten.empty() && m_LeerSeit < 0)
         m_LeerSeit = pc;
 }
@@ -108,7 +118,12 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 {
     const int64_t pc = MsZaehler();
     const int64_t t = timer;
-    if (m_Erstes) {
+    m_EreignisJetzt = true;
+    // The first event read as it happens, or with nothing read before it: 10 ms after the
+    // clock. Read after an empty poll and polls that told nothing (the line cut since), it may
+    // have waited in the device for as long: its line is held as a restarted one.
+    const bool ersteWartete = m_Erstes && m_LetzteLeerPc != INT64_MIN && !m_LeerDavor;
+    if (m_Erstes && !ersteWartete) {
         m_Erstes = false;
         const int64_t s = int64_t(m_Zeit) + 10;
         m_Versatz = s - t;
@@ -119,9 +134,30 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     }
     const bool halten = !m_Gehalten.empty();
     const int64_t hoechster = halten ? m_Linien.back().HoechsterTimer : m_HoechsterTimer;
-    const bool gleicheLinie = t > hoechster - UmordnungMs;
+    bool gleicheLinie = !ersteWartete && t > hoechster - UmordnungMs;
+    m_Erstes = false;
+    // The event happened after the last poll that found the queue empty. Where its line would
+    // put it well before that poll, the device was switched off and on although its timer did
+    // not fall far (a young line, a restart while nobody drove), provided its timer started
+    // after the last event stamped.
+    if (gleicheLinie && m_LetzteLeerPc != INT64_MIN && pc - t + m_Lage > m_HoechsterStempel) {
+        if (halten)
+            gleicheLinie = m_LetzteLeerPc - t <= m_Linien.back().Oben + UmordnungMs;
+        else if (!m_Unsicher)
+            gleicheLinie = m_Versatz + t >= m_LetzteLeerPc + m_Lage - UmordnungMs;
+    }
     if (!halten && gleicheLinie) {
-        const int64_t s = m_Versatz + t;
+        int64_t s = m_Versatz + t;
+        if (m_Unsicher && m_LeerDavor) {
+            // The line was laid without a pass read as it happens; this one happened between
+            // the empty poll before it and its reading. The line moves there, never to or
+            // before a stamp already given.
+            const int64_t neu = std::max(std::clamp(s, m_LeerDavorPc + m_Lage, pc + m_Lage),
+                                         m_HoechsterStempel + 1);
+            m_Versatz += neu - s;
+            s = neu;
+            m_Unsicher = false;
+        }
         m_HoechsterTimer = std::max(m_HoechsterTimer, t);
         m_Lage = std::max(m_Lage, s - pc);
         Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe);
@@ -132,44 +168,59 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     tLinie& linie = m_Linien.back();
     linie.HoechsterTimer = std::max(linie.HoechsterTimer, t);
     linie.Oben = std::min(linie.Oben, pc - t);
-    // Read right after a poll that found the queue empty: it happened since that poll.
+    // Read after a poll that found the queue empty: it happened since that poll. Right after
+    // it, it is read as it happens.
     const bool aktuell = m_LeerDavor;
-    if (aktuell)
-        linie.Unten = std::max(linie.Unten, m_LeerDavorPc - t);
+    if (m_LetzteLeerPc != INT64_MIN)
+        linie.Unten = std::max(linie.Unten, m_LetzteLeerPc - t);
     m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1});
     m_LeerSeit = -1;
     if (aktuell)
         Lege();
 }
 
-void TCuRennUhr::Lege()
+void TCuRennUhr::Lege(bool blind)
 {
     const std::size_t n = m_Linien.size();
     m_Versaetze.resize(n);
-    // From the newest line back: each line as late as its readings allow (the newest between
-    // both bounds when an event read as it happens gave the lower one), and its last event
-    // before the next line's switch-on.
     for (std::size_t i = n; i-- > 0;) {
         const tLinie& l = m_Linien[i];
-        int64_t o =
-            l.Unten != INT64_MIN && l.Unten <= l.Oben ? l.Unten + (l.Oben - l.Unten) / 2 : l.Oben;
-        o += m_Lage;
-        if (i + 1 < n)
-            o = std::min(o, m_Versaetze[i + 1] - l.HoechsterTimer - 1);
+        int64_t o;
+        if (blind) {
+            // No pass read as it happens tells where the lines lie: each as early as its
+            // readings allow, so no stamp lies ahead of its pass and the next pass read as it
+            // happens only moves the line on (a lap across the restart may be short by the
+            // time the device stayed on after its last pass, which nothing read tells).
+            o = l.Unten != INT64_MIN ? l.Unten + m_Lage : INT64_MIN;
+        } else {
+            // From the newest line back: each line as late as its readings allow (the newest
+            // between both bounds, the event read as it happens gave the lower one), and its
+            // last event before the next line's switch-on.
+            o = i + 1 == n && l.Unten != INT64_MIN && l.Unten <= l.Oben
+                    ? l.Unten + (l.Oben - l.Unten) / 2
+                    : l.Oben;
+            o += m_Lage;
+            if (i + 1 < n)
+                o = std::min(o, m_Versaetze[i + 1] - l.HoechsterTimer - 1);
+        }
         m_Versaetze[i] = o;
     }
     // From the oldest on: each line switched on (its timer at 0) after the last event before
     // it, so no lap across a restart is zero or negative.
+    const bool erstes = m_HoechsterStempel == INT64_MIN;
     int64_t ende = m_HoechsterStempel;
     for (std::size_t i = 0; i < n; ++i) {
         m_Versaetze[i] = std::max(m_Versaetze[i], ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }
+    m_Unsicher = blind;
     std::size_t linie = SIZE_MAX;
     for (const tGehalten& g : m_Gehalten) {
         Stemple(m_Versaetze[g.Linie] + int64_t(g.Timer),
-                g.Linie != linie ? tStempel::TimerZurueck : tStempel::FolgtTimer, g.Timer, g.Nummer,
-                g.Gruppe);
+                erstes && linie == SIZE_MAX ? tStempel::ErstesEreignis
+                : g.Linie != linie          ? tStempel::TimerZurueck
+                                            : tStempel::FolgtTimer,
+                g.Timer, g.Nummer, g.Gruppe);
         linie = g.Linie;
     }
     m_Versatz = m_Versaetze[n - 1];

@@ -41,10 +41,16 @@ private:
 // The race clock of a cycle that times the race by a device's own timer (the Control Unit's
 // or the lap counter's). Each event is stamped on the device's timer, so that lap times are
 // the device's own differences: a stamp line is an offset that, added to the timer, gives the
-// stamp. The first event after the start lies 10 ms after the clock; later events on the same
+// stamp. The first event after the start lies 10 ms after the clock (unless it was read after a
+// poll that found the queue empty and polls that told nothing: then its line is held as a
+// restarted one, below, since it may have waited in the device); later events on the same
 // line are the offset plus their own timer. A timer equal to the highest one of its line, or
 // below it by less than UmordnungMs, is a pass of the same line: two cars the device timed in
-// one millisecond, or queued in another order than they passed.
+// one millisecond, or queued in another order than they passed. Unless the readings say
+// otherwise: an event happened after the last poll that found the device's queue empty, so a
+// line that would put it more than UmordnungMs before that poll is not its line (the device
+// was switched off and on while its line was young, or while nobody drove, and its new timer
+// has not fallen far below the old one).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -62,9 +68,13 @@ private:
 // event is read as it happens (right after an empty poll): the newest one between the two
 // bounds of its readings, each earlier one as late as every reading allows, and none before
 // the end of the line before it, so every lap across a restart stays positive and within
-// about a poll period of the PC's time, however long the queue was. Only when the queue
-// stayed empty for HalteLeerHoechstensMs without any event are they laid without that event,
-// as late as the readings allow.
+// about a poll period of the PC's time, however long the queue was or the line was cut. Only
+// when the device answered for HalteLeerHoechstensMs with an empty queue and no event are
+// they laid without that event: each as early as its readings allow, so none of their stamps
+// lies ahead of its pass. The next pass read as it happens on that line then brings the line
+// to the clock: between the empty poll before it and its reading, never to or before a stamp
+// already given; that lap is long by what the early placement missed, short by at most a poll
+// period.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr
@@ -131,10 +141,11 @@ private:
     {
         int64_t HoechsterTimer;
         int64_t Oben;  // no event happened after it was read
-        int64_t Unten; // events read right after an empty poll happened after that poll
+        int64_t Unten; // events read after an empty poll happened after that poll
     };
     int64_t Uhr(int64_t pc) const;
-    void Lege();
+    // Places the held lines; `blind`: without a pass read as it happens.
+    void Lege(bool blind = false);
     void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe);
 
     std::function<int64_t()> m_PcUhr;
@@ -151,7 +162,10 @@ private:
     int64_t m_LeerDavorPc = 0;
     bool m_LeerJetzt = false; // this cycle's did
     int64_t m_LeerJetztPc = 0;
+    bool m_EreignisJetzt = false;       // this cycle's poll brought an event
+    int64_t m_LetzteLeerPc = INT64_MIN; // the last poll that found the queue empty
     int64_t m_LeerSeit = -1; // PC's counter since when the queue stayed empty during a hold
+    bool m_Unsicher = false; // the line was laid without a pass read as it happens
     std::vector<tLinie> m_Linien;
     std::vector<tGehalten> m_Gehalten;
     std::vector<int64_t> m_Versaetze; // Lege's scratch

@@ -177,6 +177,33 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
              EXPECT_EQ(Slot(1).VorherigeRundenzeit, 6835 - 40 + 100 - 5331);
              EXPECT_EQ(Jetzt(), 6835 - 40 + 4100);
          }},
+        {"ARestartWhileNobodyDroveIsToldByTheEmptyPollsEvenWhereTheTimerDidNotFall",
+         tCuGeraeteArt::ControlUnit,
+         [&] {
+             start();
+             unit->Ereignis(1, 1, 500);
+             Zyklus().Schritt(); // 1010: the line's timer 0 lies at 510
+             Ms += 2000;
+             unit->Ereignis(1, 1, 2500);
+             Zyklus().Schritt(); // 3010
+             // Switched off and on at 4000 while nobody drove; the queue stays empty.
+             for (int i = 0; i < 20; ++i) {
+                 Ms += 450;
+                 Zyklus().Schritt();
+             }
+             const int64_t an = 4000;
+             const uint32_t erster = uint32_t(Ms + 30 - an); // far above the old line's 2500
+             unit->Ereignis(1, 1, erster);
+             Zyklus().Schritt();
+             // On the old line it would have passed at 510 + the timer, seconds before the
+             // empty poll that preceded its reading: a new line, placed by that poll.
+             EXPECT_GE(Slot(1).Rundenzeit, Ms - 80 - 3010);
+             EXPECT_LE(Slot(1).Rundenzeit, Ms - 3010);
+             unit->Ereignis(1, 1, erster + 1500);
+             Ms += 1500;
+             Zyklus().Schritt();
+             EXPECT_EQ(Slot(1).Rundenzeit, 1500) << "the new line's timer is followed";
+         }},
         {"CarsInOneUnitMillisecondOrQueuedOutOfOrderKeepTheirOwnTimers", tCuGeraeteArt::ControlUnit,
          [&] {
              start();

@@ -1,8 +1,11 @@
 // The laps of the Control Unit and the lap counter through their real threads against the
 // emulated devices, over many generated races: cars that cross in one millisecond, passes the
 // device queues out of order by up to 300 ms, line cuts whose queue the device hands over
-// afterwards (1 to about 200 passes), the device switched off and on before, inside and after
-// such a queue, and stretches without any pass. Each race runs on a clock that goes
+// afterwards (1 to about 200 passes, cuts of more than half a minute), the device switched off
+// and on before, inside and after such a queue, stretches without any pass, and a queue on a
+// new timer that nothing read as it happens places for half a minute (laid blindly, then
+// brought to the clock by the next pass read as it happens: that lap is long by no more than
+// was open and short by no more than the poll period). Each race runs on a clock that goes
 // `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
 // device's timers the test hands the emulator.
 //
@@ -15,8 +18,10 @@
 // clock never goes back nor runs ahead of the PC, and the running lap is never below minus that
 // poll period.
 //
-// The seed is printed; LW_UHR_SEED repeats a run, LW_UHR_FAELLE sets the number of races
-// (besides one long queue) per device, LW_UHR_AB the first race to run (0 is the long queue).
+// The seed is printed; LW_UHR_SEED repeats a run (LW_UHR_SEED=zufall draws one), LW_UHR_FAELLE
+// sets the number of races (besides one long queue) per device, LW_UHR_AB the first race to run
+// (0 is the long queue). Without LW_UHR_SEED, seed 1 runs and then the races of earlier searches
+// kept in ZufallFunde.
 #include "CarreraCuTest.h"
 
 #include "devices/UAudioEreignisNummern.h"
@@ -29,8 +34,8 @@
 #include <iostream>
 #include <optional>
 #include <random>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,6 +68,19 @@ struct tZufallSpanne
     int64_t Bis;
 };
 
+// Races of earlier searches that showed a fault of the program: device, seed and race.
+struct tZufallFund
+{
+    tCuGeraeteArt Art;
+    uint64_t Seed;
+    int Rennen;
+};
+const tZufallFund ZufallFunde[] = {
+    {tCuGeraeteArt::Rundenzaehler, 3330459172u, 3},
+    // The line cut right after the start: the first pass read had waited 48 s in the device.
+    {tCuGeraeteArt::ControlUnit, 3495205753u, 8},
+};
+
 // One generated race; times in ms of the race's clock from its start.
 struct tZufallPlan
 {
@@ -92,7 +110,20 @@ struct tZufallPlan
     }
 };
 
-tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit)
+// The kinds of generated races besides the mixed ones: a line cut for longer than the program
+// holds a queue blindly, and a queue that has to be laid blindly (the device switched off and on
+// in a cut that ends while nobody drives, and nobody drives for longer than that).
+enum class tZufallArt { Gemischt, LangerSchnitt, BlindGelegt };
+
+tZufallArt ZufallArt(int fall)
+{
+    return fall % 6 == 2   ? tZufallArt::LangerSchnitt
+           : fall % 6 == 5 ? tZufallArt::BlindGelegt
+                           : tZufallArt::Gemischt;
+}
+
+tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit,
+                              tZufallArt art = tZufallArt::Gemischt)
 {
     const auto zahl = [&](int64_t von, int64_t bis) {
         return std::uniform_int_distribution<int64_t>(von, bis)(rng);
@@ -111,6 +142,37 @@ tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit)
         p.Dauer = 52000;
         p.Schnitte.push_back({3000, 46000});
         p.Neustarts = {12000, 30000, 47000};
+        return p;
+    }
+    const int64_t halten = TCuRennUhr::HalteLeerHoechstensMs;
+    if (art == tZufallArt::LangerSchnitt) {
+        // Cut for half a minute and more, restarts in it or not, a short cut after it.
+        const int64_t von = zahl(1500, 6000);
+        p.Schnitte.push_back({von, von + zahl(halten + 500, halten + 15000)});
+        const int64_t bis = p.Schnitte.back().Bis;
+        p.Dauer = bis + zahl(3000, 8000);
+        if (zahl(0, 1) == 1) {
+            const int64_t v2 = zahl(bis + 300, p.Dauer);
+            p.Schnitte.push_back({v2, v2 + zahl(200, 5000)});
+        }
+        const int neustarts = int(zahl(0, 3));
+        for (int i = 0; i < neustarts; ++i)
+            p.Neustarts.push_back(zahl(0, 2) < 2 ? zahl(von, bis) : zahl(2500, p.Dauer));
+        std::sort(p.Neustarts.begin(), p.Neustarts.end());
+        return p;
+    }
+    if (art == tZufallArt::BlindGelegt) {
+        // Switched off and on early in a cut; nobody drives from shortly before its end until
+        // well after the held queue was read and the device answered empty for half a minute.
+        const int64_t von = zahl(3500, 6000);
+        const int64_t bis = von + zahl(7000, 20000);
+        p.Schnitte.push_back({von, bis});
+        p.Neustarts.push_back(von + zahl(200, 1500));
+        const int64_t ruhe = bis - zahl(1000, 3000);
+        p.Pausen.push_back({ruhe, bis + halten + zahl(6000, 12000)});
+        p.Dauer = p.Pausen.back().Bis + zahl(3000, 8000);
+        if (zahl(0, 1) == 1)
+            p.Neustarts.push_back(zahl(p.Pausen.back().Bis + 1000, p.Dauer));
         return p;
     }
     p.Dauer = zahl(6000, 14000);
@@ -164,6 +226,7 @@ struct tZufallErgebnis
     int Rueckwaerts = 0;
     int Voraus = 0;
     int32_t MinLaufend = INT32_MAX;
+    std::string MinLaufendBei;           // where it was seen: slot, clock, last pass, race time
     std::vector<tZufallSpanne> Schnitte; // as they happened
     int64_t Start = 0;                   // the race's clock at 0, on the fast clock
 };
@@ -252,11 +315,13 @@ protected:
         std::optional<tZurueck> zurueck;
         bool geleert = false;      // the queue was read after the last cut
         int nachLeer = 0;          // passes since, and since the last restart
+        int seitNeustart = 1;      // passes since the last restart
         int64_t beobachtet = -Nie; // last look at the kernel
         int64_t zuletzt = 0;       // the last pass
 
-        const auto zeichne = [&](int c, uint32_t timer, int64_t zeit) {
-            unit.Ereignis(c, 1, timer);
+        const auto zeichne = [&](std::vector<TCuEinheit::tDurchfahrt>& neu, int c, uint32_t timer,
+                                 int64_t zeit) {
+            neu.push_back({c, 1, timer});
             e.ProFahrzeug[std::size_t(c)].push_back({linie, timer, zeit});
             e.Reihenfolge.emplace_back(c, e.ProFahrzeug[std::size_t(c)].size() - 1);
             zuletzt = zeit;
@@ -264,6 +329,7 @@ protected:
             naechste[std::size_t(c)] = zeit + runde(c);
             ++e.Durchfahrten;
             ++nachLeer;
+            ++seitNeustart;
         };
         int32_t vorher = INT32_MIN;
         const auto schaue = [&] {
@@ -273,7 +339,13 @@ protected:
                 j = TimerData->Jetzt;
                 for (int s = 1; s <= n; ++s)
                     if (TimerData->Slot[s].Runde >= 0)
-                        e.MinLaufend = std::min(e.MinLaufend, TimerData->Slot[s].LaufendeRunde);
+                        if (TimerData->Slot[s].LaufendeRunde < e.MinLaufend) {
+                            e.MinLaufend = TimerData->Slot[s].LaufendeRunde;
+                            e.MinLaufendBei = "slot " + std::to_string(s) + ", clock " +
+                                              std::to_string(TimerData->Jetzt) + ", last pass " +
+                                              std::to_string(TimerData->Slot[s].LetzteDurchfahrt) +
+                                              ", at " + std::to_string(jetzt());
+                        }
             }
             e.Rueckwaerts += j < vorher ? 1 : 0;
             e.Voraus += j > GerafftJetzt() - vorStart ? 1 : 0;
@@ -301,7 +373,10 @@ protected:
                     ++schnitt;
                 }
             }
-            if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von) {
+            // A pause waits for the first pass after a restart: it would carry that pass's timer
+            // up to the old line's, where nothing read tells a restart from the old line.
+            if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von && neustartUm < 0 &&
+                seitNeustart > 0) {
                 for (int c = 1; c <= n; ++c)
                     naechste[std::size_t(c)] =
                         std::max(naechste[std::size_t(c)],
@@ -317,6 +392,7 @@ protected:
                 e.NachlaufSumme += t - zuletzt;
                 e.Nachlauf.push_back(t - zuletzt);
                 nachLeer = 0;
+                seitNeustart = 0;
                 ++linie;
                 ++e.Neustarts;
                 neustartUm = -1;
@@ -340,8 +416,8 @@ protected:
             // happen) fails with its state instead of holding the test program.
             if (t > plan.Dauer + 10 * 60 * 1000) {
                 ADD_FAILURE() << "the race does not end: " << unit.Wartend() << " passes waiting, "
-                              << "queue read empty " << (geleert ? "yes" : "no") << ", "
-                              << nachLeer << " passes read since, restarts " << neustart << " of "
+                              << "queue read empty " << (geleert ? "yes" : "no") << ", " << nachLeer
+                              << " passes read since, restarts " << neustart << " of "
                               << plan.Neustarts.size() << ", cuts " << schnitt << " of "
                               << plan.Schnitte.size();
                 break;
@@ -367,26 +443,37 @@ protected:
                         return d;
                 return 0;
             };
+            // A pass happens when the device queues it: the time is read under the unit's lock,
+            // so this loop falling behind (a loaded machine) cannot put a pass before a poll
+            // that found the queue empty.
             if (zurueck && zurueck->Fahrzeug != c) {
                 // The device queues the earlier pass after this one, on its own timer.
-                const uint32_t timer = uint32_t(t - an);
-                zeichne(c, timer, t);
-                const int64_t z = std::max(std::max(zurueck->Zeit, an), t - 300);
-                zeichne(zurueck->Fahrzeug, uint32_t(z - an), z);
+                const tZurueck frueher = *zurueck;
+                unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
+                    const int64_t j = jetzt();
+                    zeichne(neu, c, uint32_t(j - an), j);
+                    const int64_t z = std::max(std::max(frueher.Zeit, an), j - 300);
+                    zeichne(neu, frueher.Fahrzeug, uint32_t(z - an), z);
+                });
                 zurueck.reset();
             } else if (int d = zufall() < plan.Fotofinish ? partner(400, 1400) : 0) {
                 // Both cars in the same millisecond of the device, in either order.
-                const uint32_t timer = uint32_t(t - an);
                 const bool tausch = zufall() < 0.5;
-                zeichne(tausch ? d : c, timer, t);
-                zeichne(tausch ? c : d, timer, t);
+                unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
+                    const int64_t j = jetzt();
+                    zeichne(neu, tausch ? d : c, uint32_t(j - an), j);
+                    zeichne(neu, tausch ? c : d, uint32_t(j - an), j);
+                });
             } else if (int d2 = !zurueck && zufall() < plan.Umordnung ? partner(300, 0) : 0) {
                 (void)d2;
                 zurueck = tZurueck{c, t};
                 naechste[std::size_t(c)] = Nie;
                 continue;
             } else {
-                zeichne(c, uint32_t(t - an), t);
+                unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
+                    const int64_t j = jetzt();
+                    zeichne(neu, c, uint32_t(j - an), j);
+                });
             }
             // A restart due: right after this pass, and only where the new line's first timer
             // lies far below the old one's (a restart starts the timer near 0).
@@ -394,8 +481,9 @@ protected:
                 int64_t erste = Nie;
                 for (int k = 1; k <= n; ++k)
                     erste = std::min(erste, naechste[std::size_t(k)]);
-                const int64_t um = t + std::uniform_int_distribution<int64_t>(0, 20)(rng);
-                if (t - an >= 3000 && erste - um + NeustartUnter < t - an && erste > um) {
+                const int64_t um = zuletzt + std::uniform_int_distribution<int64_t>(0, 20)(rng);
+                if (zuletzt - an >= 3000 && erste - um + NeustartUnter < zuletzt - an &&
+                    erste > um) {
                     neustartUm = um;
                     ++neustart;
                 }
@@ -406,29 +494,58 @@ protected:
 
     // Races of generated plans on the device, one long queue first; stops at the first race
     // that fails.
-    void PruefeRennen(tCuGeraeteArt art)
+    void PruefeAlleRennen(tCuGeraeteArt art)
     {
         const bool cu = art == tCuGeraeteArt::ControlUnit;
         const int64_t periode = cu ? 50 : 20;
-        // A fixed seed by default, so every run of the test suite checks the same races;
-        // LW_UHR_SEED=zufall draws a new one (printed) for a search.
-        uint64_t seed = 1;
-        if (const char* s = std::getenv("LW_UHR_SEED"))
-            seed = std::string_view(s) == "zufall" ? uint64_t(std::random_device{}())
-                                                    : std::strtoull(s, nullptr, 10);
+        // A fixed seed by default, so every run of the test suite checks the same races, and
+        // the races of earlier searches that showed a fault of the program; LW_UHR_SEED=zufall
+        // draws a new seed (printed) for a search.
+        struct tLauf
+        {
+            uint64_t Seed;
+            int Von;
+            int Bis;
+        };
+        std::vector<tLauf> laeufe;
         int faelle = 10;
         if (const char* f = std::getenv("LW_UHR_FAELLE"))
             faelle = std::atoi(f);
         int ab = 0;
         if (const char* a = std::getenv("LW_UHR_AB"))
             ab = std::max(0, std::atoi(a));
-        std::cout << "[ seed     ] LW_UHR_SEED=" << seed << std::endl;
-        for (int fall = ab; fall <= faelle && !HasFailure(); ++fall) {
+        if (const char* s = std::getenv("LW_UHR_SEED")) {
+            laeufe.push_back({std::string_view(s) == "zufall" ? uint64_t(std::random_device{}())
+                                                              : std::strtoull(s, nullptr, 10),
+                              ab, faelle});
+        } else {
+            laeufe.push_back({1, ab, faelle});
+            for (const tZufallFund& f : ZufallFunde)
+                if (f.Art == art)
+                    laeufe.push_back({f.Seed, f.Rennen, f.Rennen});
+        }
+        bool erstes = true;
+        for (const tLauf& lauf : laeufe)
+            for (int fall = lauf.Von; fall <= lauf.Bis && !HasFailure(); ++fall) {
+                if (fall == lauf.Von)
+                    std::cout << "[ seed     ] LW_UHR_SEED=" << lauf.Seed << std::endl;
+                PruefeRennen(art, lauf.Seed, fall, !erstes);
+                erstes = false;
+            }
+    }
+
+    // One generated race on the device; `neu`: after another one.
+    void PruefeRennen(tCuGeraeteArt art, uint64_t seed, int fall, bool neu)
+    {
+        const bool cu = art == tCuGeraeteArt::ControlUnit;
+        const int64_t periode = cu ? 50 : 20;
+        {
             std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
-            const tZufallPlan plan = ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0);
+            const tZufallPlan plan =
+                ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, ZufallArt(fall));
             SCOPED_TRACE(testing::Message()
                          << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
-            if (fall > ab)
+            if (neu)
                 Neu();
             const int64_t vorStart = GerafftJetzt();
             Starte(art, plan);
@@ -451,16 +568,49 @@ protected:
             // the queue empty to the next answer, outside the cuts.
             int64_t luecke = periode;
             const std::vector<TCuEinheit::tPoll> polls = unit.Pollaufzeichnung();
-            for (std::size_t i = 0; i + 1 < polls.size(); ++i) {
-                if (polls[i].Ereignis)
-                    continue;
-                const int64_t a = GerafftMs(polls[i].Zeit) - e.Start;
-                const int64_t b = GerafftMs(polls[i + 1].Zeit) - e.Start;
-                bool imSchnitt = false;
+            const auto pollZeit = [&](std::size_t i) { return GerafftMs(polls[i].Zeit) - e.Start; };
+            // The line was cut between these two polls.
+            const auto geschnitten = [&](std::size_t i, std::size_t j) {
+                bool ja = false;
                 for (const tZufallSpanne& s : e.Schnitte)
-                    imSchnitt = imSchnitt || (a < s.Bis && b > s.Von);
-                if (!imSchnitt)
-                    luecke = std::max(luecke, b - a);
+                    ja = ja || (pollZeit(i) < s.Bis && pollZeit(j) > s.Von);
+                return ja;
+            };
+            for (std::size_t i = 0; i + 1 < polls.size(); ++i)
+                if (!polls[i].Ereignis && !geschnitten(i, i + 1))
+                    luecke = std::max(luecke, pollZeit(i + 1) - pollZeit(i));
+            // Where the program had to lay a held queue without a pass read as it happens: the
+            // device answered for half a minute with an empty queue. The first pass read as it
+            // happens after such a stretch (the poll before it empty, no cut between) brings
+            // the line to the clock, and each car's lap across it may move (below). Positions
+            // in the order the passes were read.
+            std::vector<std::size_t> umgelegt;
+            {
+                const int64_t stille = TCuRennUhr::HalteLeerHoechstensMs - 2 * periode;
+                int64_t leerAb = -1;
+                bool blind = false;
+                std::size_t k = 0;
+                for (std::size_t i = 0; i < polls.size(); ++i) {
+                    const bool anschluss = i > 0 && !geschnitten(i - 1, i);
+                    if (!polls[i].Ereignis) {
+                        if (leerAb < 0 || !anschluss)
+                            leerAb = pollZeit(i);
+                        blind = blind || pollZeit(i) - leerAb >= stille;
+                        continue;
+                    }
+                    if (blind && anschluss && !polls[i - 1].Ereignis) {
+                        umgelegt.push_back(k);
+                        blind = false;
+                    }
+                    leerAb = -1;
+                    ++k;
+                }
+            }
+            std::vector<std::vector<std::size_t>> gelesenAls(e.ProFahrzeug.size());
+            for (std::size_t k = 0; k < e.Reihenfolge.size(); ++k) {
+                const auto [c, j] = e.Reihenfolge[k];
+                gelesenAls[std::size_t(c)].resize(e.ProFahrzeug[std::size_t(c)].size());
+                gelesenAls[std::size_t(c)][j] = k;
             }
             // How late the thread surely had each line's passes: a pass is read before the
             // poll after the one that handed it over. A line all of whose passes waited in the
@@ -477,9 +627,8 @@ protected:
                         continue;
                     const auto [c, j] = e.Reihenfolge[k++];
                     const tZufallDurchfahrt& d = e.ProFahrzeug[std::size_t(c)][j];
-                    const int64_t bis = i + 1 < polls.size()
-                                            ? GerafftMs(polls[i + 1].Zeit) - e.Start
-                                            : GerafftMs(polls[i].Zeit) - e.Start + luecke;
+                    const int64_t bis =
+                        i + 1 < polls.size() ? pollZeit(i + 1) : pollZeit(i) + luecke;
                     gelesen[std::size_t(d.Linie)] =
                         std::min(gelesen[std::size_t(d.Linie)], bis - d.Zeit);
                 }
@@ -502,12 +651,33 @@ protected:
             std::lock_guard lock(*RealTimeCriticalSection);
             int64_t groessterFehler = 0;
             int ueberNeustart = 0;
+            int verschoben = 0;
             for (const auto& r : Umgebung.Runden) {
                 EXPECT_GT(r.Rundenzeit, 0) << "slot " << r.Slot << " lap " << r.Runde;
                 const auto& p = e.ProFahrzeug[std::size_t(r.Slot)];
                 const std::size_t k = std::size_t(r.Runde);
                 if (k < 1 || k >= p.size())
                     continue;
+                const std::vector<std::size_t>& als = gelesenAls[std::size_t(r.Slot)];
+                bool ueberUmlegung = false;
+                for (std::size_t u : umgelegt)
+                    ueberUmlegung = ueberUmlegung || (als[k - 1] < u && u <= als[k]);
+                if (p[k - 1].Linie == p[k].Linie && ueberUmlegung) {
+                    // The line laid blindly lay early by what nothing read told; the pass read
+                    // as it happens puts it within its poll period.
+                    ++verschoben;
+                    const int64_t fehler =
+                        int64_t(r.Rundenzeit) - int64_t(p[k].Timer - p[k - 1].Timer);
+                    EXPECT_GE(fehler, -luecke)
+                        << "a lap shortened by more than a poll period where a line laid blindly "
+                           "came to the clock, slot "
+                        << r.Slot << " lap " << r.Runde << ": " << r.Rundenzeit << " ms";
+                    EXPECT_LE(fehler, toleranzBis(0, p[k].Linie) + luecke)
+                        << "a lap lengthened beyond what was open where a line laid blindly "
+                           "came to the clock, slot "
+                        << r.Slot << " lap " << r.Runde << ": " << r.Rundenzeit << " ms";
+                    continue;
+                }
                 if (p[k - 1].Linie == p[k].Linie) {
                     EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
                         << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
@@ -528,15 +698,18 @@ protected:
                 EXPECT_EQ(Umgebung.AnzahlAudio(auSicherheitsrundenzeit, s), 0)
                     << "passes refused by the security time, slot " << s;
             }
-            EXPECT_GE(e.MinLaufend, -luecke) << "the running lap went negative";
+            EXPECT_GE(e.MinLaufend, -luecke)
+                << "the running lap went negative: " << e.MinLaufendBei;
             EXPECT_EQ(e.Rueckwaerts, 0) << "the race clock went back";
             EXPECT_EQ(e.Voraus, 0) << "the race clock ran ahead of the PC";
             std::cout << "[ figures  ] " << (cu ? "Control Unit" : "lap counter") << " race "
                       << fall << ": " << e.Durchfahrten << " passes, " << e.Neustarts
                       << " restarts, queue up to " << e.GroessteWarteschlange << ", "
                       << ueberNeustart << " laps across a restart off by up to " << groessterFehler
-                      << " ms (allowed " << toleranz << "), lowest running lap " << e.MinLaufend
-                      << " ms, poll period " << luecke << " ms" << std::endl;
+                      << " ms (allowed " << toleranz << "), " << umgelegt.size()
+                      << " lines laid blindly brought to the clock (" << verschoben
+                      << " laps), lowest running lap " << e.MinLaufend << " ms, poll period "
+                      << luecke << " ms" << std::endl;
             Abbau();
             LeereCuLog();
         }
@@ -549,10 +722,10 @@ protected:
 
 TEST_F(CuUhrZufallThreads, ControlUnitLapsAreTrueInEveryOrderOfEvents)
 {
-    PruefeRennen(tCuGeraeteArt::ControlUnit);
+    PruefeAlleRennen(tCuGeraeteArt::ControlUnit);
 }
 
 TEST_F(CuUhrZufallThreads, LapCounterLapsAreTrueInEveryOrderOfEvents)
 {
-    PruefeRennen(tCuGeraeteArt::Rundenzaehler);
+    PruefeAlleRennen(tCuGeraeteArt::Rundenzaehler);
 }

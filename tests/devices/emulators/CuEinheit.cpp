@@ -51,6 +51,15 @@ uint32_t TCuEinheit::Ereignis(int fahrzeug, int gruppe, uint32_t timer)
     return timer;
 }
 
+void TCuEinheit::EreignisseJetzt(const std::function<void(std::vector<tDurchfahrt>&)>& erzeuge)
+{
+    std::lock_guard lock(m_Sperre);
+    std::vector<tDurchfahrt> neu;
+    erzeuge(neu);
+    for (const tDurchfahrt& d : neu)
+        m_Ereignisse.push_back(tEreignis{d.Fahrzeug, d.Gruppe, d.Timer});
+}
+
 uint32_t TCuEinheit::Ereignis(int fahrzeug, int gruppe)
 {
     std::lock_guard lock(m_Sperre);

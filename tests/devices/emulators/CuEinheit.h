@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -66,6 +67,16 @@ public:
     // stamped with the unit's clock. Returns the timer used.
     uint32_t Ereignis(int fahrzeug, int gruppe, uint32_t timer);
     uint32_t Ereignis(int fahrzeug, int gruppe = 1);
+    // Passes queued at one moment of the caller's clock: `erzeuge` runs under the unit's lock,
+    // so no poll lies between the moment it reads its clock and the queue, and appends each
+    // pass as car, group and timer.
+    struct tDurchfahrt
+    {
+        int Fahrzeug;
+        int Gruppe;
+        uint32_t Timer;
+    };
+    void EreignisseJetzt(const std::function<void(std::vector<tDurchfahrt>&)>& erzeuge);
     // Sets the unit's clock to `ms` now.
     void SetzeUhr(uint32_t ms);
     uint32_t Uhr() const;
