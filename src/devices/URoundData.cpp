@@ -72,6 +72,7 @@ void TRoundDataHelper::NeueRunde(int slot)
 
     std::lock_guard sperre(m_WarteSperre);
     TRoundData& r = m_Wartend.emplace_back();
+    r.SessionID = m_KernSession;
     r.Slot = slot;
     r.SlotID = s.SlotID;
     r.Rundenzeit = s.Rundenzeit;
@@ -120,12 +121,12 @@ void TRoundDataHelper::SchreibeRunden()
     for (TRoundData& r : m_Uebernahme) {
         std::deque<TRoundData>& liste = m_Runden[r.Slot];
         liste.push_back(std::move(r)); // a deque: the rows taken before stay where they are
-        if (m_SessionID >= 0 && DatenbankBereit())
+        if (liste.back().SessionID >= 0 && DatenbankBereit())
             neu.push_back(&liste.back());
     }
     if (!SchreibeTick(neu)) {
         for (const TRoundData* r : neu)
-            m_NichtGeschrieben.push_back(TOffeneZeile{*r, m_SessionID});
+            m_NichtGeschrieben.push_back(*r);
         MeldeSchreibfehler();
     }
     // Keeps its capacity for the next swap; the snapshots' strings go now.
@@ -178,9 +179,9 @@ bool TRoundDataHelper::SchreibeTick(const std::vector<const TRoundData*>& neu)
     TTransaktion t(DataModul2->ZConnectionStat());
     bool ok = t.Begonnen();
     for (auto it = m_NichtGeschrieben.cbegin(); ok && it != m_NichtGeschrieben.cend(); ++it)
-        ok = FuegeEin(it->Runde, it->SessionID);
+        ok = FuegeEin(*it, it->SessionID);
     for (auto it = neu.cbegin(); ok && it != neu.cend(); ++it)
-        ok = FuegeEin(**it, m_SessionID);
+        ok = FuegeEin(**it, (*it)->SessionID);
     if (!ok || !t.Commit())
         return false; // the scope rolls back what this tick wrote
     const bool nachgeholt = !m_NichtGeschrieben.empty();
@@ -236,10 +237,8 @@ const TRoundData* TRoundDataHelper::GetRunde(int slot, int index) const
 
 void TRoundDataHelper::Leeren()
 {
-    {
-        std::lock_guard sperre(m_WarteSperre);
-        m_Wartend.clear();
-    }
+    // Laps the kernel queued after the last refresh belong to the session that ends.
+    SchreibeRunden();
     for (std::deque<TRoundData>& liste : m_Runden)
         liste.clear();
 }
@@ -254,9 +253,12 @@ bool TRoundDataHelper::NeueSession(quint8 rennStatus, const QString& rennbahn, b
 {
     if (RundenNichtSchreiben())
         return true;
-    m_SessionID = -1;
-    if (!DatenbankBereit())
+    // Laps queued until the new row exists stay in the session before (they are its laps:
+    // the slots are reset after the row is opened); without a new row they go nowhere.
+    if (!DatenbankBereit()) {
+        SetzeSession(-1);
         return false;
+    }
     const QDateTime jetzt = QDateTime::currentDateTime();
     TSqlParameter p;
     p.insert(QStringLiteral("Datum"), TDataModul2::DatumZuDBText(jetzt.date()));
@@ -268,18 +270,28 @@ bool TRoundDataHelper::NeueSession(quint8 rennStatus, const QString& rennbahn, b
                                              "(Datum,Uhrzeit,RennMode,Course,AnalogBahn) "
                                              "VALUES(:Datum,:Uhrzeit,:RennMode,:Course,"
                                              ":AnalogBahn)"),
-                              p))
+                              p)) {
+        SetzeSession(-1);
         return false;
+    }
     // The id of this very row: on a shared server "Max(ID)" may already be another
     // computer's session.
     bool ok = false;
     const qint64 id = DataModul2->ZQueryStat1.lastInsertId().toLongLong(&ok);
     if (!ok || id < 0 || id > MaxInt) {
         LogSystem(QStringLiteral("EinzelRundenDef: ID der neuen Sitzung nicht ermittelbar"));
+        SetzeSession(-1);
         return false;
     }
-    m_SessionID = static_cast<qint32>(id);
+    SetzeSession(static_cast<qint32>(id));
     return true;
+}
+
+void TRoundDataHelper::SetzeSession(qint32 id)
+{
+    m_SessionID = id;
+    std::lock_guard sperre(m_WarteSperre);
+    m_KernSession = id;
 }
 
 int TRoundDataHelper::LoescheAlteRenntage()

@@ -56,6 +56,9 @@ struct TRoundData
     qint32 RennUhr = 0; // session clock at the lap
     QString Fahrer;     // driver who drove the lap
     QString Fahrzeug;   // car of the lap
+    // The session row the lap belongs to: the one opened last before the lap was queued
+    // (-1: none). A lap still queued when the next session opens stays in its own.
+    qint32 SessionID = -1;
 };
 
 // Session kinds of NeueSession (as tTimerData.RennStatus).
@@ -79,17 +82,17 @@ public:
     void NeueRunde(int slot);
 
     // Window thread: moves the queued snapshots into their slots' lists and writes one
-    // "EinzelRunden" row per snapshot under the current session, all rows of one call in one
-    // transaction. Without a session row (none opened, or its insert failed) the rows are not
-    // written: they could never be shown or pruned. When the database refuses a row (a full
+    // "EinzelRunden" row per snapshot under its own session (the one current when the kernel
+    // queued it), all rows of one call in one transaction. Without a session row (none opened,
+    // or its insert failed) the rows are not written: they could never be shown or pruned. When the database refuses a row (a full
     // disk, a foreign lock) the call's rows are kept, with their session, and written first at
     // the next call, so no lap is lost and the order stays; the first refusal of a run of
     // failures is told once in the status line and the system log.
     void SchreibeRunden();
     // Rows refused by the database and waiting for the next SchreibeRunden.
     int AnzahlNichtGeschrieben() const { return int(m_NichtGeschrieben.size()); }
-    // The row of one snapshot (with the snapshot's own driver and car names). False when the
-    // statistics database refused it.
+    // The row of one snapshot under the current session (with the snapshot's own driver and
+    // car names). False when the statistics database refused it.
     bool SchreibeRunde(int slot, const TRoundData& runde);
     // The "XMLData" document of a lap row.
     static QString RundenXML(const TRoundData& runde);
@@ -98,12 +101,14 @@ public:
     // lap order), nullptr outside. The pointer stays valid until the next Leeren.
     int AnzahlRunden(int slot) const;
     const TRoundData* GetRunde(int slot, int index) const;
-    // Frees every snapshot, the queued ones too (session start, destruction).
+    // Window thread, session start: empties the lists. Snapshots still queued are written
+    // under their own sessions first (as by SchreibeRunden), so no lap of the session that
+    // ends is lost.
     void Leeren();
 
     // Window thread: opens a new session row in "EinzelRundenDef" (today's date and time,
     // RennMode "t", "q" or "r", the track, "1" for an analogue track) and makes its ID the
-    // session of the following rows. Nothing when "bRoundDataNichtSchreiben" is on. False
+    // session of the laps queued from now on; laps queued before stay in the session before. Nothing when "bRoundDataNichtSchreiben" is on. False
     // when the insert failed (the session is then -1).
     bool NeueSession(quint8 rennStatus, const QString& rennbahn, bool analog);
     qint32 SessionID() const { return m_SessionID; }
@@ -118,24 +123,21 @@ public:
     int AnzahlWartend() const;
 
 private:
-    // A refused row: the snapshot and the session it belongs to.
-    struct TOffeneZeile
-    {
-        TRoundData Runde;
-        qint32 SessionID = -1;
-    };
     bool FuegeEin(const TRoundData& runde, qint32 sessionID);
-    // Writes the kept rows, then `neu` (rows of the current session), in one transaction;
+    // Writes the kept rows, then `neu` (each under its own session), in one transaction;
     // false when the database refused any of them: then none was written, the kept rows stay.
     bool SchreibeTick(const std::vector<const TRoundData*>& neu);
     void MeldeSchreibfehler();
+    // The current session, for SchreibeRunde and for the laps the kernel queues from now on.
+    void SetzeSession(qint32 id);
 
-    mutable std::mutex m_WarteSperre;               // guards m_Wartend
+    mutable std::mutex m_WarteSperre;               // guards m_Wartend and m_KernSession
     std::vector<TRoundData> m_Wartend;              // kernel -> window thread, capacity reserved
+    qint32 m_KernSession = -1;                      // the session NeueRunde stamps
     std::vector<TRoundData> m_Uebernahme;           // window thread: swapped with m_Wartend
     LkArray<std::deque<TRoundData>, 1, 8> m_Runden; // window thread only
     qint32 m_SessionID = -1;
-    std::deque<TOffeneZeile> m_NichtGeschrieben; // window thread only
+    std::deque<TRoundData> m_NichtGeschrieben; // window thread only; refused rows
     bool m_FehlerGemeldet = false;               // the current run of failures was told
 };
 

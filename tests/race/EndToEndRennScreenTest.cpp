@@ -4,8 +4,15 @@
 // lights off before the devices close.
 #include "RennScreenTest.h"
 
+#include "core/UXMLHelper.h"
+#include "race/URennScreenSteuerung.h"
+
 #include <QSqlQuery>
 
+#include <array>
+#include <map>
+#include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -132,4 +139,88 @@ TEST_F(EndToEndRennScreen, DevicesThatCannotBeOpenedLeaveNothingRunning)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_EQ(Hauptfenster.Geschlossen, 0) << "the caller sends RennScreenClose, not the window";
+}
+
+// The user restarts training while laps of the running session still wait for the window's
+// refresh: each lap goes under the session it was driven in, in its order, none is lost, over
+// seeded restarts with random numbers of waiting laps, some written by a refresh in between.
+TEST_F(EndToEndRennScreen, LapsWaitingAtARestartStayInTheirOwnSession)
+{
+    Bahn();
+    Emu->NeueBox(dtSensorModul);
+    TestRennen(50);
+    Fenster = new TFormRennScreen(nullptr, &Dienste);
+    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+    Fenster->show();
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 zufall(seed);
+
+    // Lap number n of a slot in session k has the lap time k * 1000 + n: the rows say where
+    // each lap was driven.
+    std::map<int, std::vector<std::pair<int, int>>> erwartet; // session -> (slot, lap time)
+    std::array<int, 3> runde = {0, 0, 0};
+    const auto gefahren = [&](int slot, int session, int zeit) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        tSlotData& s = TimerData->Slot[slot];
+        s.SlotID = slot;
+        s.Runde = ++runde[size_t(slot)];
+        s.Rundenzeit = zeit;
+        RoundDataHelper->NeueRunde(slot);
+        erwartet[session].emplace_back(slot, zeit);
+    };
+
+    std::vector<int> sessions;
+    for (int k = 1; k <= 6; ++k) {
+        Fenster->Steuerung().RennModusAktion(maTraining);
+        const int session = RoundDataHelper->SessionID();
+        ASSERT_GE(session, 0);
+        ASSERT_TRUE(sessions.empty() || session != sessions.back());
+        sessions.push_back(session);
+        runde = {0, 0, 0};
+        const int laps = std::uniform_int_distribution<int>(0, 6)(zufall);
+        const int tick = std::uniform_int_distribution<int>(0, laps)(zufall);
+        int wartend = 0;
+        for (int n = 1; n <= laps; ++n) {
+            const int slot = std::uniform_int_distribution<int>(1, 2)(zufall);
+            gefahren(slot, session, k * 1000 + runde[size_t(slot)] + 1);
+            ++wartend;
+            if (n == tick) {
+                RoundDataHelper->SchreibeRunden(); // a refresh tick between the laps
+                wartend = 0;
+            }
+        }
+        ASSERT_EQ(RoundDataHelper->AnzahlWartend(), wartend)
+            << "the laps still wait when the next session starts";
+    }
+    std::size_t gesamt = 0;
+    for (const auto& [s, l] : erwartet)
+        gesamt += l.size();
+    ASSERT_TRUE(WarteBis([&] {
+        QSqlQuery n(DataModul2->ZConnectionStat());
+        return n.exec(QStringLiteral("Select count(*) from EinzelRunden")) && n.next() &&
+               std::size_t(n.value(0).toInt()) >= gesamt;
+    }));
+
+    std::map<int, std::vector<std::pair<int, int>>> gelesen;
+    std::size_t zeilen = 0;
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select DEF_ID, XMLData, Rundenzeit from EinzelRunden "
+                                      "order by ID")));
+    while (q.next()) {
+        TXMLHelper xml;
+        QString wert;
+        ASSERT_TRUE(xml.LoadXML(q.value(1).toString()) &&
+                    xml.GetValue(QStringLiteral("data"), wert));
+        xml.GetAttribute(QStringLiteral("Slot"), wert);
+        gelesen[q.value(0).toInt()].emplace_back(wert.toInt(), q.value(2).toInt());
+        ++zeilen;
+    }
+    EXPECT_EQ(zeilen, gesamt) << "every lap once";
+    for (int session : sessions)
+        EXPECT_EQ(gelesen[session], erwartet[session]) << "session " << session;
+
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
 }
