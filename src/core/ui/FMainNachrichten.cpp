@@ -50,14 +50,13 @@ void TFormMain::RennScreenCloseNachricht()
         // way from minimised to maximised lands after the maximised one, leaving the contents
         // laid out at the normal size inside the maximised frame). Its normal place is kept by
         // the window manager (the same place as stored at the race start) for the moment the
-        // user restores it. A normal window comes back at the place stored at the race start.
-        // A start that ended before the race window opened (no device ready, a refused
-        // track) never minimised the window: it stays as it is.
-        if (m_FuerRennenMinimiert) {
+        // user restores it. A normal window comes back where it was minimised, the place
+        // stored at the race start; it is not placed again while the window manager brings it
+        // back (the frame read then is the one of its animation, and the window landed off
+        // the screen). A start that ended before the race window opened (no device ready, a
+        // refused track) never minimised the window: it stays as it is.
+        if (m_FuerRennenMinimiert)
             HoleFensterZurueck(this);
-            if (!(m_ZustandVorRennen & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-                LadeFensterPosition();
-        }
     } catch (const std::exception& ex) {
         LogSystem(QStringLiteral("RennScreenClose: ") + QString::fromLocal8Bit(ex.what()));
     } catch (...) {
