@@ -58,23 +58,52 @@ inline bool SchliesseWieDerBenutzer(const QWidget* fenster, const std::function<
         60000);
 }
 
-// Drags the window's frame to ecke as the user does with its title bar, and waits until the
-// X server has it there. A request that meets the window while the window manager is busy with
-// it may be dropped: it is repeated as a user would drag again.
-inline bool VerschiebeWieDerBenutzer(const QWidget* fenster, const QPoint& ecke)
+// Asks the window manager for something as the user does (bitte) and waits until the X server
+// shows it done (da). A request that meets the window while the window manager is busy with it
+// may be dropped: it is repeated as a user would click or drag again.
+inline bool WieDerBenutzer(const std::function<void()>& bitte, const std::function<bool()>& da)
 {
-    const auto da = [&] {
-        const TXFensterMasse x = XFensterMasse(fenster->winId());
-        return QPoint(x.RahmenX, x.RahmenY) == ecke;
-    };
     return WarteBis(
         [&] {
             if (da())
                 return true;
-            VerschiebeUeberFenstermanager(fenster->winId(), ecke.x(), ecke.y());
+            bitte();
             return WarteBis(da, 2000);
         },
         60000);
+}
+
+// Drags the window's frame to ecke as the user does with its title bar, and waits until the
+// X server has it there.
+inline bool VerschiebeWieDerBenutzer(const QWidget* fenster, const QPoint& ecke)
+{
+    return WieDerBenutzer(
+        [&] { VerschiebeUeberFenstermanager(fenster->winId(), ecke.x(), ecke.y()); },
+        [&] {
+            const TXFensterMasse x = XFensterMasse(fenster->winId());
+            return QPoint(x.RahmenX, x.RahmenY) == ecke;
+        });
+}
+
+// The title bar's maximise button (maximiert) or the same button again, as the user presses
+// it; true once the window manager has the window in that state.
+inline bool MaximiereWieDerBenutzer(const QWidget* fenster, bool maximiert)
+{
+    return WieDerBenutzer([&] { MaximiereUeberFenstermanager(fenster->winId(), maximiert); },
+                          [&] { return XFensterZustand(fenster->winId()).Maximiert == maximiert; });
+}
+
+// The title bar's minimise button, and the click on the window in the task bar that brings it
+// back; true once the window manager has it minimised, or back.
+inline bool MinimiereWieDerBenutzer(const QWidget* fenster)
+{
+    return WieDerBenutzer([&] { MinimiereUeberFenstermanager(fenster->winId()); },
+                          [&] { return XFensterZustand(fenster->winId()).Minimiert; });
+}
+inline bool HoleZurueckWieDerBenutzer(const QWidget* fenster)
+{
+    return WieDerBenutzer([&] { AktiviereUeberFenstermanager(fenster->winId()); },
+                          [&] { return !XFensterZustand(fenster->winId()).Minimiert; });
 }
 
 // The whole X screen as a person sees it (window frames included, every monitor), saved as name in

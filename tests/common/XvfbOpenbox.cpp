@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -314,9 +316,32 @@ bool ZweiMonitoreLaufen()
 
 namespace {
 
+// A connection of its own to the display of DISPLAY, closed when it goes (c is nullptr when
+// the display cannot be reached).
+struct TEigeneXVerbindung
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    TEigeneXVerbindung()
+    {
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            c = nullptr;
+        }
+    }
+    ~TEigeneXVerbindung()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+    TEigeneXVerbindung(const TEigeneXVerbindung&) = delete;
+    TEigeneXVerbindung& operator=(const TEigeneXVerbindung&) = delete;
+};
+
 // Sends a client message about the window to the root window, as a pager or the user's own
-// action does (source indication 2).
-bool AnFenstermanager(unsigned long fenster, const char* art, const uint32_t (&daten)[5])
+// action does (source indication 2). The data words named in `atome` (index, atom name) carry
+// those atoms.
+bool AnFenstermanager(unsigned long fenster, const char* art, const uint32_t (&daten)[5],
+                      std::initializer_list<std::pair<int, const char*>> atome = {})
 {
     int bildschirm = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &bildschirm);
@@ -334,6 +359,8 @@ bool AnFenstermanager(unsigned long fenster, const char* art, const uint32_t (&d
     nachricht.type = Atom(c, art);
     for (int i = 0; i < 5; ++i)
         nachricht.data.data32[i] = daten[i];
+    for (const auto& [index, name] : atome)
+        nachricht.data.data32[index] = Atom(c, name);
     xcb_send_event(c, 0, it.data->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&nachricht));
@@ -358,30 +385,81 @@ bool SchliesseUeberFenstermanager(unsigned long fenster)
     return AnFenstermanager(fenster, "_NET_CLOSE_WINDOW", daten);
 }
 
+bool MaximiereUeberFenstermanager(unsigned long fenster, bool maximiert)
+{
+    // _NET_WM_STATE_ADD (1) or _REMOVE (0) of both maximised states, from the user.
+    const uint32_t daten[5] = {maximiert ? 1u : 0u, 0, 0, 2, 0};
+    return AnFenstermanager(
+        fenster, "_NET_WM_STATE", daten,
+        {{1, "_NET_WM_STATE_MAXIMIZED_HORZ"}, {2, "_NET_WM_STATE_MAXIMIZED_VERT"}});
+}
+
+bool MinimiereUeberFenstermanager(unsigned long fenster)
+{
+    const uint32_t daten[5] = {3, 0, 0, 0, 0}; // IconicState
+    return AnFenstermanager(fenster, "WM_CHANGE_STATE", daten);
+}
+
+bool AktiviereUeberFenstermanager(unsigned long fenster)
+{
+    const uint32_t daten[5] = {2, 0, 0, 0, 0}; // from a pager (the task bar), no time given
+    return AnFenstermanager(fenster, "_NET_ACTIVE_WINDOW", daten);
+}
+
+TXFensterZustand XFensterZustand(unsigned long fenster)
+{
+    TXFensterZustand z;
+    const TEigeneXVerbindung verbindung;
+    xcb_connection_t* c = verbindung.c;
+    if (!c)
+        return z;
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, xcb_window_t(fenster), wmState, wmState, 0, 2), nullptr)) {
+        if (xcb_get_property_value_length(r) >= 4)
+            z.Minimiert = *static_cast<const uint32_t*>(xcb_get_property_value(r)) == 3;
+        free(r);
+    }
+    const xcb_atom_t horz = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const xcb_atom_t vert = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    bool h = false, v = false;
+    if (xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, xcb_window_t(fenster),
+                                                    Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                                   nullptr)) {
+        const auto* atome = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) {
+            h = h || atome[i] == horz;
+            v = v || atome[i] == vert;
+        }
+        free(r);
+    }
+    z.Maximiert = h && v;
+    return z;
+}
+
 bool VomFenstermanagerVerwaltet(unsigned long fenster)
 {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    const TEigeneXVerbindung verbindung;
+    xcb_connection_t* c = verbindung.c;
+    if (!c)
         return false;
-    }
     const xcb_atom_t atom = Atom(c, "WM_STATE");
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c, xcb_get_property(c, 0, xcb_window_t(fenster), atom, atom, 0, 2), nullptr);
     const bool verwaltet = r && xcb_get_property_value_length(r) > 0;
     free(r);
-    xcb_disconnect(c);
     return verwaltet;
 }
 
 TXFensterMasse XFensterMasse(unsigned long fenster)
 {
     TXFensterMasse m;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    const TEigeneXVerbindung verbindung;
+    xcb_connection_t* c = verbindung.c;
+    if (!c)
         return m;
-    }
     xcb_window_t w = xcb_window_t(fenster);
     if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
         m.Breite = g->width;
@@ -415,7 +493,6 @@ TXFensterMasse XFensterMasse(unsigned long fenster)
         m.RahmenHoehe = g->height + 2 * g->border_width;
         free(g);
     }
-    xcb_disconnect(c);
     return m;
 }
 

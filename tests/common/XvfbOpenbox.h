@@ -76,6 +76,26 @@ bool SchliesseUeberFenstermanager(unsigned long fenster);
 // north-west gravity), as the user's drag of its title bar does. False without a display.
 bool VerschiebeUeberFenstermanager(unsigned long fenster, int x, int y);
 
+// Asks the window manager to maximise the top-level window (or to end its maximised state), as
+// the maximise button of its title bar does (_NET_WM_STATE from the user). False without a
+// display.
+bool MaximiereUeberFenstermanager(unsigned long fenster, bool maximiert);
+// Asks the window manager to minimise the top-level window, as its title bar's button does
+// (WM_CHANGE_STATE, iconic). False without a display.
+bool MinimiereUeberFenstermanager(unsigned long fenster);
+// Asks the window manager to bring the top-level window back and activate it, as a click on it
+// in the task bar does (_NET_ACTIVE_WINDOW from a pager). False without a display.
+bool AktiviereUeberFenstermanager(unsigned long fenster);
+
+// The state the window manager has given a top-level window: minimised (WM_STATE iconic),
+// maximised (both maximised states in _NET_WM_STATE). Both false when it cannot be read.
+struct TXFensterZustand
+{
+    bool Minimiert = false;
+    bool Maximiert = false;
+};
+TXFensterZustand XFensterZustand(unsigned long fenster);
+
 // True once the window manager manages the top-level window with that X id (it has set the
 // window's WM_STATE): before that it ignores requests about the window.
 bool VomFenstermanagerVerwaltet(unsigned long fenster);

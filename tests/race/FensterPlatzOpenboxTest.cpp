@@ -1,8 +1,11 @@
 // Every kind of window that keeps its place opens where the user left it, opened, dragged and
 // closed again and again under a real window manager: the frame where it was, the title bar on
-// the screen. With two monitors (Xorg split in two), each window opens on the monitor where it
-// was closed, the main window and its dialogs on the primary one, the first extra-monitor
-// window at the second monitor's corner, and the main window's stored place on a monitor.
+// the screen; a race window that grows to a design larger than the screen while it is shown
+// stays on the free area of its monitor. With two monitors (Xorg split in two), each window
+// opens on the monitor where it was closed, the main window and its dialogs on the primary
+// one, the first extra-monitor window at the second monitor's corner; the main window, through
+// races and random moves, state changes and restarts, reopens at its last normal place and in
+// its last state.
 #include "RennScreenTest.h"
 #include "StartCenterAuswahl.h"
 #include "common/ModalAntwort.h"
@@ -28,13 +31,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,6 +59,9 @@ struct TFensterArt
     std::function<QWidget*()> Oeffne;
     std::function<bool()> Weg;
     QPoint Versatz = {}; // from the common first place (a script form at 0, 0 is centred)
+    // A window that sizes itself while it is shown: makes it do so after the user's drag and
+    // returns the frame corner it then has.
+    std::function<QPoint(QWidget*)> Waechst = {};
 };
 
 class FensterPlatzOpenbox : public RennScreenTest
@@ -64,6 +78,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ProgrammdatenFuerRennen(Ordner));
         Bahn();
         TestRennen(2);
+        ASSERT_NO_FATAL_FAILURE(GrosserRennbildschirm());
         GlobalData->Session.sessionScreenAuswahlR.ScreenName[1] = QStringLiteral("Test");
         GlobalData->Session.sessionScreenAuswahlT.ScreenName[1] = QStringLiteral("Test");
         if (!MonitorFenster) {
@@ -95,6 +110,23 @@ protected:
         FreigebeXMLWriter();
         FreigebeLogFileHelper();
         RennScreenTest::TearDown();
+    }
+
+    // The race screen "Gross": "Test" designed at 1600 x 1100, larger than every screen here.
+    void GrosserRennbildschirm()
+    {
+        const QString wurzel = Ordner.DatenPfad() + QStringLiteral("RennBildschirm/");
+        QFile test(wurzel + QStringLiteral("Test/Rennen.xml"));
+        ASSERT_TRUE(test.open(QIODevice::ReadOnly));
+        QByteArray xml = test.readAll();
+        ASSERT_TRUE(xml.contains("xmax=\"640\" ymax=\"400\""));
+        xml.replace("xmax=\"640\" ymax=\"400\"", "xmax=\"1600\" ymax=\"1100\"");
+        ASSERT_TRUE(QDir().mkpath(wurzel + QStringLiteral("Gross")));
+        QFile gross(wurzel + QStringLiteral("Gross/Rennen.xml"));
+        ASSERT_TRUE(gross.open(QIODevice::WriteOnly));
+        ASSERT_EQ(gross.write(xml), xml.size());
+        ASSERT_TRUE(QFile::copy(wurzel + QStringLiteral("Test/Startampel.xml"),
+                                wurzel + QStringLiteral("Gross/Startampel.xml")));
     }
 
     static void Speichere(const QString& name, const QRect& platz)
@@ -166,6 +198,20 @@ protected:
                  return Fenster.data();
              },
              [this] { return Fenster.isNull(); }},
+            {"growing race window (a design larger than the screen)",
+             QStringLiteral("FormRennScreen"),
+             [this]() -> QWidget* {
+                 GlobalData->Session.AllgemeineEinstellungen.seAnzahlMonitore = 0;
+                 GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Gross");
+                 Fenster = new TFormRennScreen(nullptr, &Dienste);
+                 if (!Fenster->InitRennScreen(true))
+                     return nullptr;
+                 Fenster->show();
+                 return Fenster.data();
+             },
+             [this] { return Fenster.isNull(); },
+             {},
+             [this](QWidget* fenster) { return WaechstInsFeld(fenster); }},
             {"main window", QStringLiteral("FormMain"),
              [this]() -> QWidget* {
                  m_Haupt = std::make_unique<TFormMain>();
@@ -174,6 +220,34 @@ protected:
              },
              [this] { return !m_Haupt->isVisible(); }},
         };
+    }
+
+    // The race window shown with the training's design switches to the race's, larger than
+    // any screen (as at a race's start): it grows from where it is to the free area of the
+    // monitor it is on and no further, its title bar on that monitor. The frame corner it
+    // then has.
+    QPoint WaechstInsFeld(QWidget* fenster)
+    {
+        const TXFensterMasse vorher = XFensterMasse(fenster->winId());
+        const QRect feld =
+            QGuiApplication::screenAt(QPoint(vorher.RahmenX, vorher.RahmenY) + QPoint(1, 1))
+                ->availableGeometry();
+        Fenster->LadeRennBildschirm(2, true);
+        TXFensterMasse x;
+        const bool gewachsen = WarteBis([&] {
+            x = XFensterMasse(fenster->winId());
+            return x.Breite > vorher.Breite && x.Hoehe > vorher.Hoehe &&
+                   fenster->size() == QSize(x.Breite, x.Hoehe);
+        });
+        EXPECT_TRUE(gewachsen) << "still " << x.Breite << "x" << x.Hoehe;
+        const QRect rahmen(x.RahmenX, x.RahmenY, x.RahmenBreite, x.RahmenHoehe);
+        EXPECT_TRUE(feld.contains(rahmen))
+            << "frame " << rahmen.x() << "," << rahmen.y() << " " << rahmen.width() << "x"
+            << rahmen.height() << " on the free area " << feld.x() << "," << feld.y() << " "
+            << feld.width() << "x" << feld.height();
+        EXPECT_EQ(rahmen.width(), feld.width()) << "as wide as the monitor lets it grow";
+        EXPECT_GT(x.ClientY, x.RahmenY) << "the title bar above the client, on screen";
+        return rahmen.topLeft();
     }
 
     // Waits until the window manager has framed the window and Qt has heard of it; the frame's
@@ -226,6 +300,11 @@ protected:
                 erwartet = ecke(mal);
                 ASSERT_TRUE(VerschiebeWieDerBenutzer(fenster, erwartet))
                     << "not dragged to " << erwartet.x() << "," << erwartet.y();
+                if (art.Waechst) {
+                    erwartet = art.Waechst(fenster);
+                    if (mal == 1)
+                        BildschirmFoto(fotoPraefix + QStringLiteral("growing-race-grown.png"));
+                }
                 ASSERT_TRUE(SchliesseWieDerBenutzer(fenster, art.Weg));
                 if (!art.PlatzName.isEmpty()) {
                     EXPECT_EQ(RegLeseString(RegKeyEinstellungen, art.PlatzName + 'L'),
@@ -269,18 +348,26 @@ class RennStartOpenbox : public FensterPlatzOpenbox
 protected:
     TFrameRennen2& Seite() const { return *m_Haupt->StartCenter()->FrameRennen2; }
 
-    void ZeigeMaximiert()
+    // The program's main window opened as the program opens it, framed, the race set up on the
+    // Start Center. Call through ASSERT_NO_FATAL_FAILURE.
+    void OeffneHauptfenster()
     {
         m_Haupt = std::make_unique<TFormMain>();
         ASSERT_FALSE(m_Haupt->ErzeugungAbgebrochen()) << MeldungsTexte().toStdString();
         m_Haupt->StartCenter()->RennScreenDienste = &Dienste;
-        // Maximised by itself when it was maximised at the last quit.
         m_Haupt->show();
+        ASSERT_TRUE(WarteBis([this] { return VomFenstermanagerVerwaltet(m_Haupt->winId()); }));
+        QTest::mouseClick(m_Haupt->btnStartCenter, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(WaehleTestRennen(Seite(), TestRennbahnDaten::Analogbahn));
+    }
+
+    void ZeigeMaximiert()
+    {
+        // Maximised by itself when it was maximised at the last quit.
+        ASSERT_NO_FATAL_FAILURE(OeffneHauptfenster());
         if (!(m_Haupt->windowState() & Qt::WindowMaximized))
             m_Haupt->showMaximized();
         ASSERT_TRUE(IstMaximiert());
-        QTest::mouseClick(m_Haupt->btnStartCenter, Qt::LeftButton);
-        ASSERT_NO_FATAL_FAILURE(WaehleTestRennen(Seite(), TestRennbahnDaten::Analogbahn));
     }
 
     // Waits until the main window is maximised: its frame over its monitor's free area and its
@@ -365,6 +452,16 @@ protected:
         return QRect(TXvfbOpenbox::MonitorBreite, 0, TXvfbOpenbox::MonitorBreite,
                      TXvfbOpenbox::MonitorHoehe);
     }
+    static QRect Links() { return Rechts().translated(-TXvfbOpenbox::MonitorBreite, 0); }
+
+    // The main window's place as the quit stored it (frame corner, client size).
+    static QRect GespeicherterPlatz()
+    {
+        const auto wert = [](const char* name) {
+            return RegLeseString(RegKeyEinstellungen, QLatin1String(name)).toInt();
+        };
+        return QRect(wert("FormMainL"), wert("FormMainT"), wert("FormMainW"), wert("FormMainH"));
+    }
 };
 
 } // namespace
@@ -417,7 +514,7 @@ TEST_F(FensterPlatzZweiMonitore, EveryWindowOpensOnTheMonitorWhereItWasClosed)
 }
 
 // Opened maximised on the second monitor, races run with an extra-monitor window, the quit
-// stores the normal place it had: on a monitor.
+// stores the normal place it had, to the pixel.
 TEST_F(FensterPlatzZweiMonitore, MainWindowKeepsItsNormalPlaceOnAMonitorOverRaces)
 {
     const QRect normal(Rechts().left() + 120, 100, 800, 600);
@@ -443,19 +540,187 @@ TEST_F(FensterPlatzZweiMonitore, MainWindowKeepsItsNormalPlaceOnAMonitorOverRace
     }
     BildschirmFoto(QStringLiteral("zwei-monitore-nach-rennen.png"));
     m_Haupt->close();
-    const QRect gespeichert(
-        RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainL")).toInt(),
-        RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainT")).toInt(),
-        RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainW")).toInt(),
-        RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainH")).toInt());
-    EXPECT_TRUE(AufEinemMonitor(gespeichert, AktuelleMonitore()))
-        << gespeichert.left() << "," << gespeichert.top();
-    // On the monitor it was left on, at its size. Its exact corner is not asserted: on a loaded
-    // machine the window manager's passage from minimised to maximised has moved the normal
-    // place within the monitor, which is still where the user looks.
-    EXPECT_TRUE(Rechts().contains(gespeichert.topLeft()))
-        << gespeichert.left() << "," << gespeichert.top();
-    EXPECT_EQ(gespeichert.size(), normal.size());
+    EXPECT_EQ(GespeicherterPlatz(), normal);
     EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainMaximiert")),
               QStringLiteral("1"));
+}
+
+namespace {
+
+// What the user and the races do with the main window in the generated walk.
+enum class TPlatzSchritt {
+    Verschieben,      // dragged to a random place on either monitor (while shown normal)
+    Maximieren,       // the title bar's maximise button
+    Minimieren,       // the title bar's minimise button
+    Wiederherstellen, // from the task bar, or the maximise button again
+    Rennen,           // a race started and its window closed: minimised and brought back
+    Neustart,         // the program quit and started again
+};
+
+const char* SchrittName(TPlatzSchritt s)
+{
+    switch (s) {
+    case TPlatzSchritt::Verschieben:
+        return "move";
+    case TPlatzSchritt::Maximieren:
+        return "maximise";
+    case TPlatzSchritt::Minimieren:
+        return "minimise";
+    case TPlatzSchritt::Wiederherstellen:
+        return "restore";
+    case TPlatzSchritt::Rennen:
+        return "race";
+    case TPlatzSchritt::Neustart:
+        return "quit and start again";
+    }
+    return "?";
+}
+
+} // namespace
+
+// A seeded walk of random steps with the main window on two monitors: moves to random places
+// on either monitor, maximise, minimise, restore, races (which minimise the window and bring it
+// back), quit and start again. Every restart opens the window at its last normal place, to the
+// pixel, in its last state (maximised or not), on the monitor that place is on; every restore
+// brings it back to that place. LW_FENSTER_SEED repeats a walk ("zufall" draws a new seed),
+// LW_FENSTER_SCHRITTE sets its length.
+TEST_F(FensterPlatzZweiMonitore, MainWindowReopensAtItsLastNormalPlaceAndStateOverRandomSteps)
+{
+    uint32_t seed = 1;
+    if (const char* s = std::getenv("LW_FENSTER_SEED"))
+        seed = std::string_view(s) == "zufall" ? std::random_device{}()
+                                               : uint32_t(std::strtoul(s, nullptr, 10));
+    int schritte = 40;
+    if (const char* n = std::getenv("LW_FENSTER_SCHRITTE"))
+        schritte = std::max(1, std::atoi(n));
+    std::cout << "[ seed     ] LW_FENSTER_SEED=" << seed << std::endl;
+    std::mt19937 rng(seed);
+    const auto zufall = [&rng](int von, int bis) {
+        return std::uniform_int_distribution<int>(von, bis)(rng);
+    };
+
+    // The model: the normal place (frame corner, client size) and the state the user left.
+    QRect normal(Links().left() + 200, 80, 800, 600);
+    bool maximiert = false;
+    bool minimiert = false;
+    ASSERT_TRUE(SpeichereFensterPlatz(QStringLiteral("FormMain"), normal));
+    RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormMainMaximiert"),
+                      QStringLiteral("0"));
+    GlobalData->Session.AllgemeineEinstellungen.seAnzahlMonitore = 1;
+    Emu->NeueBox(dtSensorModul);
+    ASSERT_NO_FATAL_FAILURE(OeffneHauptfenster());
+
+    const auto monitorVon = [](const QRect& platz) {
+        return Rechts().contains(platz.topLeft()) ? Rechts() : Links();
+    };
+    // The X server's frame corner of the main window.
+    const auto rahmenEcke = [this] {
+        const TXFensterMasse x = XFensterMasse(m_Haupt->winId());
+        return QPoint(x.RahmenX, x.RahmenY);
+    };
+    // Shown normal at the model's place, as the X server and Qt have it.
+    const auto istNormalDa = [&] {
+        return WarteBis([&] {
+            const TXFensterZustand z = XFensterZustand(m_Haupt->winId());
+            const TXFensterMasse x = XFensterMasse(m_Haupt->winId());
+            return !z.Minimiert && !z.Maximiert && m_Haupt->windowState() == Qt::WindowNoState &&
+                   QPoint(x.RahmenX, x.RahmenY) == normal.topLeft() &&
+                   QSize(x.Breite, x.Hoehe) == normal.size() &&
+                   m_Haupt->geometry().topLeft() == QPoint(x.ClientX, x.ClientY);
+        });
+    };
+    const auto istMinimiert = [this] {
+        return WarteBis([this] {
+            return XFensterZustand(m_Haupt->winId()).Minimiert &&
+                   (m_Haupt->windowState() & Qt::WindowMinimized);
+        });
+    };
+    // Where the window is now against the model.
+    const auto pruefeZustand = [&](const char* wann) {
+        SCOPED_TRACE(wann);
+        if (minimiert) {
+            EXPECT_TRUE(istMinimiert());
+        } else if (maximiert) {
+            EXPECT_TRUE(IstMaximiert())
+                << m_Haupt->width() << "x" << m_Haupt->height() << ", maximised for the window "
+                << "manager " << XFensterZustand(m_Haupt->winId()).Maximiert << ", in Qt "
+                << int(m_Haupt->windowState());
+            EXPECT_EQ(m_Haupt->screen()->geometry(), monitorVon(normal))
+                << "maximised on the monitor of its normal place";
+        } else {
+            EXPECT_TRUE(istNormalDa())
+                << "normal at " << normal.left() << "," << normal.top() << ", frame at "
+                << rahmenEcke().x() << "," << rahmenEcke().y() << ", state "
+                << int(m_Haupt->windowState());
+        }
+    };
+
+    std::string weg;
+    for (int schritt = 1; schritt <= schritte && !HasFailure(); ++schritt) {
+        // The steps that make sense now; a restart now and then.
+        std::vector<TPlatzSchritt> moeglich{TPlatzSchritt::Neustart};
+        if (!minimiert && !maximiert)
+            moeglich.insert(moeglich.end(), 3, TPlatzSchritt::Verschieben);
+        if (!minimiert && !maximiert)
+            moeglich.push_back(TPlatzSchritt::Maximieren);
+        if (!minimiert)
+            moeglich.insert(moeglich.end(), {TPlatzSchritt::Minimieren, TPlatzSchritt::Rennen});
+        if (minimiert || maximiert)
+            moeglich.push_back(TPlatzSchritt::Wiederherstellen);
+        const TPlatzSchritt art = moeglich[std::size_t(zufall(0, int(moeglich.size()) - 1))];
+        weg += std::string(weg.empty() ? "" : ", ") + SchrittName(art);
+        SCOPED_TRACE(testing::Message()
+                     << "LW_FENSTER_SEED=" << seed << " step " << schritt << ": " << weg);
+        switch (art) {
+        case TPlatzSchritt::Verschieben: {
+            const TXFensterMasse x = XFensterMasse(m_Haupt->winId());
+            const QRect monitor = zufall(0, 1) ? Rechts() : Links();
+            const QPoint ecke(monitor.left() + zufall(0, monitor.width() - x.RahmenBreite),
+                              monitor.top() + zufall(0, monitor.height() - x.RahmenHoehe));
+            ASSERT_TRUE(VerschiebeWieDerBenutzer(m_Haupt.get(), ecke));
+            normal.moveTopLeft(ecke);
+            break;
+        }
+        case TPlatzSchritt::Maximieren:
+            ASSERT_TRUE(MaximiereWieDerBenutzer(m_Haupt.get(), true));
+            maximiert = true;
+            break;
+        case TPlatzSchritt::Minimieren:
+            ASSERT_TRUE(MinimiereWieDerBenutzer(m_Haupt.get()));
+            minimiert = true;
+            break;
+        case TPlatzSchritt::Wiederherstellen:
+            if (minimiert) {
+                ASSERT_TRUE(HoleZurueckWieDerBenutzer(m_Haupt.get()));
+                minimiert = false;
+            } else {
+                ASSERT_TRUE(MaximiereWieDerBenutzer(m_Haupt.get(), false));
+                maximiert = false;
+            }
+            break;
+        case TPlatzSchritt::Rennen: {
+            QTest::mouseClick(Seite().FrameStartRennen->btnStart, Qt::LeftButton);
+            Fenster = m_Haupt->StartCenter()->RennScreen();
+            ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+            ASSERT_TRUE(istMinimiert()) << "minimised for the race";
+            Gerahmt(Fenster.data());
+            ASSERT_TRUE(
+                SchliesseWieDerBenutzer(Fenster.data(), [this] { return Fenster.isNull(); }));
+            break;
+        }
+        case TPlatzSchritt::Neustart:
+            ASSERT_TRUE(
+                SchliesseWieDerBenutzer(m_Haupt.get(), [this] { return !m_Haupt->isVisible(); }));
+            m_Haupt.reset();
+            EXPECT_EQ(GespeicherterPlatz(), normal) << "the normal place stored at the quit";
+            EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMainMaximiert")),
+                      maximiert ? QStringLiteral("1") : QStringLiteral("0"));
+            ASSERT_NO_FATAL_FAILURE(OeffneHauptfenster());
+            minimiert = false;
+            break;
+        }
+        pruefeZustand(SchrittName(art));
+    }
+    if (!HasFailure())
+        BildschirmFoto(QStringLiteral("zwei-monitore-zufallsweg.png"));
 }

@@ -9,6 +9,7 @@
 #include "core/ui/FMainSymbole.h"
 #include "core/ui/FoHilfe.h"
 #include "core/ui/Splash.h"
+#include "core/ui/UFensterOrt.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "devices/cu/UCarreraCuVorStart.h"
 #include "race/ui/FoRennScreen.h"
@@ -250,8 +251,9 @@ void TFormMain::moveEvent(QMoveEvent* e)
 void TFormMain::MerkeNormalPlatz()
 {
     // Only a place the user could see: while the window manager carries the window between
-    // states (minimised, maximised, to and from the task bar) it may lie anywhere for a moment.
-    if (!isVisible() || windowState() != Qt::WindowNoState)
+    // states (minimised, maximised, to and from the task bar) it may lie anywhere for a moment,
+    // and Qt's idea of the state may be behind or ahead of the window manager's.
+    if (!FensterNormalGezeigt(this))
         return;
     const QRect platz = FensterPlatz(this);
     if (AufEinemMonitor(platz, AktuelleMonitore()))
@@ -365,10 +367,12 @@ void TFormMain::SpeichereFensterPosition()
     // A maximised or minimised window keeps the place it returns to when it is restored; a
     // place on no monitor is never stored (the last one seen on a monitor is).
     const bool maximiert = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    QRect platz = FensterPlatz(this);
-    if (maximiert || (windowState() & Qt::WindowMinimized) ||
-        !AufEinemMonitor(platz, AktuelleMonitore()))
-        platz = m_NormalPlatz;
+    QRect platz = m_NormalPlatz;
+    if (FensterNormalGezeigt(this)) {
+        const QRect jetzt = FensterPlatz(this);
+        if (AufEinemMonitor(jetzt, AktuelleMonitore()))
+            platz = jetzt;
+    }
     if (platz.isValid())
         SpeichereFensterPlatz(FormName, platz);
     RegSchreibeString(RegKeyEinstellungen, MaximiertWert,

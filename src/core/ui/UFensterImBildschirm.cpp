@@ -45,6 +45,11 @@ QScreen* BildschirmVon(const QWidget* w)
     return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
 }
 
+// A window manager's frame before any window was seen framed: a title bar and borders, on the
+// large side (a window fitted with it is a little smaller than it might be). Then the frame of
+// the last window seen framed: a window manager frames its windows alike.
+QMargins g_LetzterRahmen{6, 34, 6, 8};
+
 class TFensterImBildschirm : public QObject
 {
 public:
@@ -63,7 +68,7 @@ public:
         }
         const bool gerahmt = !Rahmen(w).isNull();
         if (gerahmt && IstGerahmtesFenster(w))
-            m_LetzterRahmen = Rahmen(w);
+            g_LetzterRahmen = Rahmen(w);
         if (typ == QEvent::Show) {
             // Restored from the task bar: the place the user left it at.
             if (ereignis->spontaneous() || !IstGerahmtesFenster(w))
@@ -116,7 +121,7 @@ public:
         // Not framed yet, pos() is where the frame's corner is asked for, and the frame is
         // guessed from the last window framed.
         const bool gerahmt = !Rahmen(w).isNull();
-        const QMargins rahmen = gerahmt ? Rahmen(w) : m_LetzterRahmen;
+        const QMargins rahmen = FensterRahmen(w);
         const QRect vorher = gerahmt
                                  ? w->geometry()
                                  : QRect(w->pos() + QPoint(rahmen.left(), rahmen.top()), w->size());
@@ -143,9 +148,6 @@ private:
         m_Ungerahmt.removeIf([w](const TUngerahmt& u) { return u.Fenster == w || !u.Fenster; });
     }
 
-    // A window manager's frame before any window was seen framed: a title bar and borders, on
-    // the large side (a window fitted with it is a little smaller than it might be).
-    QMargins m_LetzterRahmen{6, 34, 6, 8};
     // Shown, their own frame not yet known.
     QList<TUngerahmt> m_Ungerahmt;
 };
@@ -175,6 +177,35 @@ QRect PasseInsFeld(const QRect& client, const QMargins& rahmen, const QSize& min
     links = std::max(links, feld.left());
     oben = std::max(oben, feld.top());
     return QRect(links + rahmen.left(), oben + rahmen.top(), breite, hoehe);
+}
+
+QMargins FensterRahmen(const QWidget* fenster)
+{
+    const QMargins eigener = Rahmen(fenster);
+    if (!eigener.isNull())
+        return eigener;
+    // Only a window manager frames windows (not the offscreen platform, for one).
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? g_LetzterRahmen : QMargins();
+}
+
+QScreen* BildschirmUnter(const QRect& rechteck)
+{
+    if (QScreen* s = QGuiApplication::screenAt(rechteck.center()))
+        return s;
+    if (QScreen* s = QGuiApplication::screenAt(rechteck.topLeft()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+QRect PassePlatzInsFeld(const QWidget* fenster, const QRect& platz, const QScreen* bildschirm)
+{
+    if (!fenster || !bildschirm)
+        return platz;
+    const QMargins rahmen = FensterRahmen(fenster);
+    const QPoint versatz(rahmen.left(), rahmen.top());
+    const QRect client = PasseInsFeld(platz.translated(versatz), rahmen, fenster->minimumSize(),
+                                      bildschirm->availableGeometry());
+    return client.translated(-versatz);
 }
 
 void InstalliereFensterImBildschirm()

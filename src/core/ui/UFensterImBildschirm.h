@@ -8,8 +8,9 @@
 // The frame's size is known only once the window manager has framed the window: a window that
 // has not been shown yet is fitted with the frame of the last window framed (the window manager
 // frames its windows alike; before the first one a generous guess), and once its own frame is
-// known it is fitted again with it, from the place and size it opened with. Maximised, full-screen and minimised windows, and frameless ones (race screens, tool
-// tips, the splash window) are the window manager's or their own business and left alone.
+// known it is fitted again with it, from the place and size it opened with. Maximised, full-screen
+// and minimised windows, and frameless ones (race screens, tool tips, the splash window) are the
+// window manager's or their own business and left alone.
 //
 // InstalliereFensterImBildschirm (program start) fits every window from then on, through an
 // application-wide event filter; EntferneFensterImBildschirm ends that.
@@ -21,6 +22,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 // Where the client area `client` of a window with the frame margins `rahmen` and the least
@@ -30,6 +32,21 @@ class QWidget;
 // window whose frame lies inside the area keeps its rectangle.
 QRect PasseInsFeld(const QRect& client, const QMargins& rahmen, const QSize& minimum,
                    const QRect& feld);
+
+// The frame a window manager puts around `fenster`: its own once it has been framed, else that
+// of the last framed window seen (a generous guess before any); none where no window manager
+// frames windows (the offscreen platform).
+QMargins FensterRahmen(const QWidget* fenster);
+
+// The screen a window with the client or frame rectangle `rechteck` is on: the one under its
+// middle, else the one under its corner, else the primary screen.
+QScreen* BildschirmUnter(const QRect& rechteck);
+
+// A place (frame corner and client size, core/ui/UFensterOrt.h) for the framed window
+// `fenster` on the available area of `bildschirm`: never larger than that area (down to the
+// window's minimum size), the title bar on it (PasseInsFeld). For a window that sizes itself
+// (a race screen's design size) before it is placed.
+QRect PassePlatzInsFeld(const QWidget* fenster, const QRect& platz, const QScreen* bildschirm);
 
 void InstalliereFensterImBildschirm();
 void EntferneFensterImBildschirm();

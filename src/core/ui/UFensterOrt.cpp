@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -92,6 +94,49 @@ bool MitFenstermanager()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// WM_STATE values (ICCCM 4.1.3.1).
+constexpr uint32_t WmStateNormal = 1;
+constexpr uint32_t WmStateIkone = 3;
+
+xcb_atom_t XAtom(xcb_connection_t* c, const char* name)
+{
+    const TXAntwort antwort(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return antwort ? antwort->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window's native window, on X11 with Qt's connection; nullopt elsewhere.
+std::optional<std::pair<xcb_connection_t*, xcb_window_t>> XFenster(const QWidget* fenster)
+{
+    if (!MitFenstermanager() || !fenster->testAttribute(Qt::WA_WState_Created) ||
+        !fenster->internalWinId())
+        return std::nullopt;
+    xcb_connection_t* c = XVerbindung();
+    if (!c)
+        return std::nullopt;
+    return std::make_pair(c, xcb_window_t(fenster->internalWinId()));
+}
+
+// Sends a request about the window to the window manager (a client message to the root
+// window, ICCCM and EWMH).
+void AnFenstermanager(xcb_connection_t* c, xcb_window_t fenster, const char* art, uint32_t wert)
+{
+    const xcb_screen_t* bildschirm = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // The root of the window's own screen: the tree names it.
+    const TXAntwort baum(xcb_query_tree_reply(c, xcb_query_tree(c, fenster), nullptr));
+    const xcb_window_t wurzel = baum ? baum->root : bildschirm->root;
+    xcb_client_message_event_t nachricht{};
+    nachricht.response_type = XCB_CLIENT_MESSAGE;
+    nachricht.format = 32;
+    nachricht.window = fenster;
+    nachricht.type = XAtom(c, art);
+    nachricht.data.data32[0] = wert;
+    xcb_send_event(c, 0, wurzel,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&nachricht));
+    xcb_flush(c);
+}
+
 } // namespace
 
 QRect FensterPlatz(const QWidget* fenster)
@@ -159,4 +204,62 @@ QPoint ZentriertePosition(const QSize& form, const QSize& monitor)
 {
     return QPoint(std::max(0, (monitor.width() - form.width()) / 2),
                   std::max(0, (monitor.height() - form.height()) / 2));
+}
+
+bool FensterNormalGezeigt(const QWidget* fenster)
+{
+    if (!fenster || !fenster->isVisible() || fenster->windowState() != Qt::WindowNoState)
+        return false;
+    const auto x = XFenster(fenster);
+    if (!x)
+        return true;
+    const auto [c, w] = *x;
+    const xcb_atom_t wmState = XAtom(c, "WM_STATE");
+    const xcb_get_property_cookie_t zustandFrage =
+        xcb_get_property(c, 0, w, wmState, wmState, 0, 2);
+    const xcb_get_property_cookie_t netFrage =
+        xcb_get_property(c, 0, w, XAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
+    const TXAntwort zustand(xcb_get_property_reply(c, zustandFrage, nullptr));
+    const TXAntwort net(xcb_get_property_reply(c, netFrage, nullptr));
+    // Not (yet) managed by a window manager: Qt's view is all there is.
+    if (!zustand || xcb_get_property_value_length(zustand.Wert) < 4)
+        return true;
+    if (*static_cast<const uint32_t*>(xcb_get_property_value(zustand.Wert)) != WmStateNormal)
+        return false;
+    if (!net)
+        return true;
+    const xcb_atom_t anders[] = {
+        XAtom(c, "_NET_WM_STATE_HIDDEN"), XAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+        XAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), XAtom(c, "_NET_WM_STATE_FULLSCREEN"),
+        XAtom(c, "_NET_WM_STATE_SHADED")};
+    const auto* atome = static_cast<const xcb_atom_t*>(xcb_get_property_value(net.Wert));
+    const int anzahl = xcb_get_property_value_length(net.Wert) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < anzahl; ++i)
+        if (std::find(std::begin(anders), std::end(anders), atome[i]) != std::end(anders))
+            return false;
+    return true;
+}
+
+void MinimiereFenster(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    if (const auto x = XFenster(fenster); x) {
+        AnFenstermanager(x->first, x->second, "WM_CHANGE_STATE", WmStateIkone);
+        return;
+    }
+    fenster->setWindowState(fenster->windowState() | Qt::WindowMinimized);
+}
+
+void HoleFensterZurueck(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    if (const auto x = XFenster(fenster); x) {
+        // A client brings its iconic window back by mapping it (ICCCM 4.1.4).
+        xcb_map_window(x->first, x->second);
+        xcb_flush(x->first);
+        return;
+    }
+    fenster->setWindowState(fenster->windowState() & ~Qt::WindowMinimized);
 }

@@ -46,6 +46,20 @@ bool SpeicherePosition(const QWidget* fenster, const QString& name);
 // windows keep no size.
 bool SpeichereFensterEcke(const QWidget* fenster, const QString& name);
 
+// True while the window is shown in its normal state as the window manager has it now: not
+// minimised, maximised, full screen or rolled up. Qt's state alone may lag behind or run ahead
+// of the window manager's; a place read while this is false is not the window's normal place.
+bool FensterNormalGezeigt(const QWidget* fenster);
+
+// Minimises a shown window the way the minimise button of its title bar does, and brings it
+// back the way a click in the task bar does: a maximised or full-screen window stays so
+// underneath. (QWidget::setWindowState() asks the window manager to end the maximised state
+// and to set it again around the minimise, and the window manager shows the window at its
+// normal place for a moment on the way.) The window's state in Qt follows when the window
+// manager reports it.
+void MinimiereFenster(QWidget* fenster);
+void HoleFensterZurueck(QWidget* fenster);
+
 // Top-left corner that centres a form of that size on a monitor of that size (monitor
 // coordinates), never negative.
 QPoint ZentriertePosition(const QSize& form, const QSize& monitor);

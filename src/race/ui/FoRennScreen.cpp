@@ -6,6 +6,8 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FBase.h"
+#include "core/ui/UFensterImBildschirm.h"
+#include "core/ui/UFensterOrt.h"
 #include "devices/UAusgabeHelper.h"
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/URealTimeHelper.h"
@@ -380,15 +382,27 @@ void TFormRennScreen::PasseGroesseAn()
         if (sichtbar)
             show();
     }
+    if (m_RennBildschirm.Anpassen && m_RennBildschirm.Hoehe > 0)
+        groesse.setHeight(m_RennBildschirm.Hoehe);
+    setWindowState(Qt::WindowNoState);
     if (m_RennBildschirm.Anpassen) {
-        const int hoehe = m_RennBildschirm.Hoehe > 0 ? m_RennBildschirm.Hoehe : groesse.height();
-        setWindowState(Qt::WindowNoState);
-        PlatziereFenster(this, QRect(0, 0, groesse.width(), hoehe));
+        PlatziereFenster(this, PlatzImFeld(QRect(QPoint(0, 0), groesse)));
+    } else if (isVisible()) {
+        // A new design while the window is shown (another session kind): the window grows
+        // from where it is, but not past the screen it is on.
+        PlatziereFenster(this, PlatzImFeld(QRect(FensterPlatz(this).topLeft(), groesse)));
     } else {
-        setWindowState(Qt::WindowNoState);
-        resize(groesse);
+        resize(groesse); // placed when it is shown
     }
     m_Startampel->setGeometry(m_Anzeige->rect());
+}
+
+QRect TFormRennScreen::PlatzImFeld(const QRect& platz) const
+{
+    if (windowFlags().testFlag(Qt::FramelessWindowHint))
+        return platz; // the design decides, the whole screen included
+    const QRect jetzt = isVisible() ? FensterPlatz(this) : platz;
+    return PassePlatzInsFeld(this, platz, BildschirmUnter(jetzt));
 }
 
 void TFormRennScreen::ModusWaehlen()
@@ -501,7 +515,7 @@ void TFormRennScreen::LadePosition()
         const QRect primaer = monitore.PrimaerRechteck();
         ecke = primaer.topLeft() + ZentriertePosition(size(), primaer.size());
     }
-    PlatziereFenster(this, QRect(ecke, size()));
+    PlatziereFenster(this, PlatzImFeld(QRect(ecke, size())));
 }
 
 void TFormRennScreen::SpeicherePosition()

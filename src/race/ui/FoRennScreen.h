@@ -143,6 +143,10 @@ private:
     void ZeichneAlleNeu();
     // The window's size for the loaded design.
     void PasseGroesseAn();
+    // The place (frame corner, client size) fitted onto the available area of the screen the
+    // window is on (for a hidden window: the one the place lies on); a frameless design's
+    // place is kept.
+    QRect PlatzImFeld(const QRect& platz) const;
 
     bool m_Platziert = false; // placed for its first showing
     std::unique_ptr<TRennScreenDienste> m_EigeneDienste;

@@ -6,6 +6,7 @@
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMain.h"
+#include "core/ui/UFensterImBildschirm.h"
 #include "core/ui/UFensterOrt.h"
 #include "race/URennHelper.h"
 #include "race/URennScreenWahl.h"
@@ -221,7 +222,13 @@ void TFormMonitor::PasseGroesseAn()
         groesse = QSize(m_Wahl.Breite, m_Wahl.Hoehe);
     groesse = groesse.expandedTo(QSize(100, 100));
     setWindowState(Qt::WindowNoState);
-    PlatziereFenster(this, QRect(QPoint(m_Links, m_Oben), groesse));
+    QRect platz(QPoint(m_Links, m_Oben), groesse);
+    // A framed window no larger than the free area of the monitor its corner lies on, its
+    // title bar on it; a frameless design takes the size it asks for.
+    if (!ohneRand)
+        platz =
+            PassePlatzInsFeld(this, platz, BildschirmUnter(QRect(platz.topLeft(), QSize(1, 1))));
+    PlatziereFenster(this, platz);
 }
 
 void TFormMonitor::AktualisiereScreen()
