@@ -91,13 +91,21 @@ TEST_F(CarreraCuBleZyklus, TwentyFiveFailedPollsLoseTheLinkUntilF10)
     EXPECT_TRUE(CuLog().contains(QStringLiteral("Quittierung Reopen BTLE")));
     EXPECT_TRUE(StatusText().isEmpty()) << StatusText().toStdString();
     EXPECT_EQ(Polls(), polls + 1);
-    EXPECT_EQ(Slot(1).Runde, 0) << "the waiting pass is read after the reopen";
+    // The waiting pass is read after the reopen, but it may have happened at any moment the
+    // link was lost: it is held until a pass read as it happens places the unit's timer.
+    EXPECT_EQ(Slot(1).Runde, -1) << "a pass of unknown time is counted at once";
+    Zyklen(1); // an empty poll
+    Einheit.Ereignis(2, 1, 50400);
+    Zyklen(1);
+    EXPECT_EQ(Slot(1).Runde, 0) << "the waiting pass is lost";
+    EXPECT_EQ(Slot(2).Runde, 0);
+    EXPECT_EQ(Polls(), polls + 3);
 
     // The count starts again after the reopen as well.
     Stoerung(true);
     Zyklen(24);
     EXPECT_NE(StatusText(), CU_TextBleVerloren);
-    EXPECT_EQ(Polls(), polls + 25);
+    EXPECT_EQ(Polls(), polls + 27);
 }
 
 TEST_F(CarreraCuBleZyklus, AFailedReopenIsNotAcknowledgedAndPollingCountsAgain)
