@@ -448,7 +448,8 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
             break; // no bitmap given: nothing to draw
         const QImage bild = EmfDib(m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge);
         // Source rows count from the bottom of a bottom-up DIB.
-        const double oben = bild.isNull() ? qy : bild.height() - qy - qh;
+        // In double: the file's source values may be anywhere in their range.
+        const double oben = bild.isNull() ? qy : double(bild.height()) - qy - qh;
         m_Dc.Bitmap(bild, QRectF(zx, zy, zb, zh), QRectF(qx, oben, qb, qh));
         break;
     }

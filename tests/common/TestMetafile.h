@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QtEndian>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -279,9 +280,13 @@ public:
     }
     // A bitmap record: 76 BITBLT, 77 STRETCHBLT, 80 SETDIBITSTODEVICE or 81 STRETCHDIBITS, the
     // whole bitmap (quelle pixels) onto ziel (BITBLT and SETDIBITSTODEVICE at the bitmap's own
-    // size), SRCCOPY.
-    TEmf& Bitmap(quint32 typ, const tDib& dib, QSize quelle, QRect ziel)
+    // size), SRCCOPY. `teil` (x, y, width, height), where given, is written as the source
+    // rectangle of STRETCHBLT and STRETCHDIBITS instead of the whole bitmap.
+    TEmf& Bitmap(quint32 typ, const tDib& dib, QSize quelle, QRect ziel,
+                 const std::array<qint32, 4>* teil = nullptr)
     {
+        const std::array<qint32, 4> ganz = {0, 0, quelle.width(), quelle.height()};
+        const std::array<qint32, 4>& q = teil ? *teil : ganz;
         QByteArray f;
         for (int i = 0; i < 4; ++i)
             U32(f, 0); // bounds
@@ -295,19 +300,19 @@ public:
             for (int v : {ziel.left(), ziel.top(), ziel.width(), ziel.height()})
                 U32(f, quint32(v));
             U32(f, 0x00CC0020u);
-            U32(f, 0);
-            U32(f, 0);
+            U32(f, quint32(q[0]));
+            U32(f, quint32(q[1]));
             for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
                 U32(f, F32(v));
             U32(f, 0); // background colour
             U32(f, 0); // DIB_RGB_COLORS
             offsets(typ == 76 ? 100 : 108);
             if (typ == 77) {
-                U32(f, quint32(quelle.width()));
-                U32(f, quint32(quelle.height()));
+                U32(f, quint32(q[2]));
+                U32(f, quint32(q[3]));
             }
         } else {
-            for (int v : {ziel.left(), ziel.top(), 0, 0, quelle.width(), quelle.height()})
+            for (qint32 v : {qint32(ziel.left()), qint32(ziel.top()), q[0], q[1], q[2], q[3]})
                 U32(f, quint32(v));
             offsets(typ == 80 ? 76 : 80);
             U32(f, 0); // DIB_RGB_COLORS

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -373,6 +374,29 @@ TEST(MetafileGrenzen, ExtremeFontValuesDrawSafely)
     EXPECT_GT(MgSchwarze(viertel), 20) << "the text is drawn";
     EXPECT_EQ(ZeichneMetafile(emfText(-30, 900 + 3600)), viertel);
     EXPECT_EQ(ZeichneMetafile(emfText(-30, 900 - 7200)), viertel);
+}
+
+// Source rectangles of the stretching bitmap records at the ends of their range draw or are
+// refused without undefined arithmetic (the sanitizer tree checks): the fuzz target found a
+// source top of INT_MIN flipped for a bottom-up bitmap in int.
+TEST(MetafileGrenzen, ExtremeSourceRectanglesDrawSafely)
+{
+    const tDib dib = Dib(8, 0, 2, 2, [](int x, int y) { return quint32(x + 2 * y); });
+    const std::array<qint32, 4> teile[] = {
+        {0, INT_MIN, 2, 3},       {0, INT_MAX, 2, INT_MAX}, {0, 0, 2, INT_MIN},
+        {INT_MIN, 0, INT_MAX, 2}, {INT_MAX, INT_MIN, INT_MIN, INT_MAX},
+        {0, 1262896127, 2, 1112747375}};
+    for (quint32 typ : {77u, 81u})
+        for (const auto& teil : teile) {
+            SCOPED_TRACE(testing::Message() << "record " << typ << ", source " << teil[0] << ","
+                                            << teil[1] << " " << teil[2] << " x " << teil[3]);
+            const QByteArray datei = TEmf()
+                                         .Bitmap(typ, dib, QSize(2, 2), QRect(0, 0, 100, 100), &teil)
+                                         .Datei(100, 100);
+            QString fehler;
+            const QImage bild = ZeichneMetafile(datei, {}, &fehler);
+            EXPECT_TRUE(!bild.isNull() || !fehler.isEmpty());
+        }
 }
 
 namespace {
