@@ -32,6 +32,15 @@ endif()
 # own on a private Xvfb with openbox (tests/common/XvfbOpenbox.h), never together with offscreen
 # suites, since a process chooses its platform before its first window. Suites whose name ends
 # in "ZweiMonitore" run the same way on a private Xorg split into two monitors.
+# CTest starts the tests of the highest COST first, until a run in the tree has left times of
+# its own: a group holding one of these long suites starts early, so it is not left running
+# alone at the end of a pass while the other cores wait. Seconds of each suite under
+# AddressSanitizer on two cores; only the order they give matters, a suite missing here
+# costs nothing.
+set(lange_suites
+  FensterPlatzZweiMonitore=220 FensterPlatzOpenbox=200 CuUhrZufallThreads=100
+  CuLogUndUhrThreads=90 ZipVieleEintraege=60 ZipImportFortschritt=60 EndToEndTrainingWechsel=60
+  CarreraCuTest=50 HauptfensterRennenOpenbox=40 MainWindow=30 HauptfensterRennen=25)
 set(openbox_suites ${suites})
 list(FILTER openbox_suites INCLUDE REGEX "Openbox$")
 set(zweimonitore_suites ${suites})
@@ -51,6 +60,14 @@ foreach(art IN ITEMS offscreen openbox zweimonitore)
       math(EXPR weitere "${n} - 1")
       string(APPEND name "+${weitere}")
     endif()
+    set(kosten 0)
+    foreach(suite IN LISTS gruppe)
+      foreach(eintrag IN LISTS lange_suites)
+        if(eintrag MATCHES "^${suite}=([0-9]+)$")
+          math(EXPR kosten "${kosten} + ${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+    endforeach()
     list(TRANSFORM gruppe APPEND ".*")
     string(JOIN ":" filter ${gruppe})
     add_test("${LW_PREFIX}${name}" "${LW_EXE}" "--gtest_filter=${filter}")
@@ -66,7 +83,7 @@ foreach(art IN ITEMS offscreen openbox zweimonitore)
       list(APPEND umgebung "ASAN_OPTIONS=new_delete_type_mismatch=0")
     endif()
     set_tests_properties("${LW_PREFIX}${name}" PROPERTIES
-      ENVIRONMENT "${umgebung}" TIMEOUT 600 LABELS "${art}")
+      ENVIRONMENT "${umgebung}" TIMEOUT 600 LABELS "${art}" COST ${kosten})
     math(EXPR i "${i} + ${LW_JE_TEST}")
   endwhile()
 endforeach()

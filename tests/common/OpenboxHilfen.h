@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 // In a suite's SetUp: the tier's suites run only on its own X server with openbox.
@@ -60,15 +61,21 @@ inline bool SchliesseWieDerBenutzer(const QWidget* fenster, const std::function<
 
 // Asks the window manager for something as the user does (bitte) and waits until the X server
 // shows it done (da). A request that meets the window while the window manager is busy with it
-// may be dropped: it is repeated as a user would click or drag again.
+// may be dropped: it is repeated as a user would click or drag again. Every request passed
+// here asks for a state (a place, maximised or not, minimised or not), so asking twice does no
+// harm: the first repeat comes soon, later ones ever later, up to every two seconds, so a
+// dropped request costs little and a slow window manager is not flooded.
 inline bool WieDerBenutzer(const std::function<void()>& bitte, const std::function<bool()>& da)
 {
+    int frist = 250;
     return WarteBis(
         [&] {
             if (da())
                 return true;
             bitte();
-            return WarteBis(da, 2000);
+            const bool erledigt = WarteBis(da, frist);
+            frist = std::min(2 * frist, 2000);
+            return erledigt;
         },
         60000);
 }
