@@ -1,6 +1,8 @@
 // Character encodings of the XML files the program reads and writes: files written on Windows
 // declare Latin-1 (or its Windows superset) and are read and written back in it; everything
-// else is UTF-8 or carries a byte order mark. Pure functions, any thread.
+// else is UTF-8 or carries a byte order mark. The windows-1252 functions here are the program's
+// one codec of that code page, for its other files too (package texts, list exports, imported
+// lists). Pure functions, any thread.
 #pragma once
 
 #include <QByteArray>

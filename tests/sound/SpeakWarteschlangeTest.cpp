@@ -229,9 +229,10 @@ TEST(SpeakWarteschlange, ScriptedEngineReports)
 
 // Any order of texts asked, engine reports (stale, repeated, failed), time passing and emptying:
 // the engine is handed the texts in the order asked, each once, never while another has not
-// ended; every text handed over ends once; none is given up before the shorter guard has run
-// out; the count reported is the queue's count; and with time alone every text still waiting is
-// handed over and the queue runs empty.
+// ended; every text handed over ends once, as spoken only after the engine began it and did not
+// fail, otherwise for a reason (a guard, which says so, an error, emptying); none is given up
+// before the shorter guard has run out; the count reported is the queue's count; and with time
+// alone every text still waiting is handed over and the queue runs empty.
 RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
 {
     const TSpeakFristen fristen{300, 300, 10, 100};
@@ -242,6 +243,11 @@ RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
     qint64 gesagtUm = 0;
     bool ordnung = true;
     bool zuFrueh = false;
+    // Of the text handed over last: the engine reported it began, or failed.
+    bool begonnen = false;
+    bool fehler = false;
+    bool leeren = false;
+    bool ohneGrund = false; // it ended, not spoken, for no reason seen yet
     int gemeldetOffen = 0;
     bool spricht = false;
     TSpeakZiel ziel;
@@ -249,16 +255,24 @@ RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
         ordnung = ordnung && beendet == gesagt.size();
         gesagt << t;
         gesagtUm = uhr.Jetzt();
+        begonnen = false;
+        fehler = false;
     };
     ziel.Stoppe = [&] { spricht = false; };
     ziel.Spricht = [&] { return spricht; };
     ziel.OffenGeaendert = [&](int n) { gemeldetOffen = n; };
     ziel.Melde = [&](const QString& grund) {
-        if (grund.contains(QStringLiteral("Zeichen hat nach")))
+        if (grund.contains(QStringLiteral("Zeichen hat nach"))) {
             zuFrueh = zuFrueh || uhr.Jetzt() - gesagtUm < fristen.BeginnMs;
+            ohneGrund = false;
+        } else {
+            fehler = true;
+        }
     };
-    ziel.Beendet = [&](const QString& t, bool) {
+    ziel.Beendet = [&](const QString& t, bool gesprochen) {
         ordnung = ordnung && !gesagt.isEmpty() && t == gesagt.last() && beendet < gesagt.size();
+        ordnung = ordnung && (!gesprochen || (begonnen && !fehler));
+        ohneGrund = !gesprochen && !fehler && !leeren;
         ++beendet;
     };
     TSpeakWarteschlange schlange(ziel, fristen, uhr.Quelle());
@@ -275,6 +289,7 @@ RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
         case 2:
         case 3:
             spricht = true;
+            begonnen = begonnen || beendet < gesagt.size();
             schlange.Zustandswechsel(QTextToSpeech::Speaking);
             break;
         case 4:
@@ -288,7 +303,9 @@ RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
             break;
         case 7:
             // The waiting texts are dropped; those handed over stay.
+            leeren = true;
             schlange.Leeren();
+            leeren = false;
             while (gefragt.size() > gesagt.size())
                 gefragt.removeLast();
             break;
@@ -297,11 +314,13 @@ RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
             break;
         }
         RC_ASSERT(gemeldetOffen == schlange.Offen());
+        RC_ASSERT(!ohneGrund);
     }
     spricht = false;
     uhr.Vergehe(int(gefragt.size() + 2) * 1000);
     RC_ASSERT(ordnung);
     RC_ASSERT(!zuFrueh);
+    RC_ASSERT(!ohneGrund);
     RC_ASSERT(gesagt == gefragt);
     RC_ASSERT(beendet == int(gesagt.size()));
     RC_ASSERT(schlange.Offen() == 0);
