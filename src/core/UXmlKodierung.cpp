@@ -61,6 +61,45 @@ QString AusWindows1252(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+
+// Calls `zeichen` with every character of the text, a surrogate pair joined into one; a lone
+// surrogate comes as it is.
+template <class F> void JedesZeichen(QStringView text, F zeichen)
+{
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t cp = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        zeichen(cp);
+    }
+}
+
+} // namespace
+
+QByteArray ZuWindows1252(QStringView text, int* fehlend, bool freieBytes)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    int ohne = 0;
+    JedesZeichen(text, [&](char32_t cp) {
+        int byte = Windows1252Byte(cp);
+        if (byte < 0 && freieBytes && cp >= 0x80 && cp <= 0x9F &&
+            Windows1252Zeichen(static_cast<unsigned char>(cp)) == cp)
+            byte = int(cp);
+        if (byte < 0) {
+            byte = '?';
+            ++ohne;
+        }
+        bytes.append(static_cast<char>(byte));
+    });
+    if (fehlend)
+        *fehlend = ohne;
+    return bytes;
+}
+
 QString AusLatin1Datei(const QByteArray& bytes)
 {
     return IstWindows1252Name(DeklarierteKodierung(bytes)) ? AusWindows1252(bytes)
@@ -110,17 +149,12 @@ QByteArray ZuEinByte(const QString& text, const TEinByteKodierung& kodierung)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (auto it = text.cbegin(); it != text.cend(); ++it) {
-        char32_t cp = it->unicode();
-        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(*it, *(it + 1));
-            ++it;
-        }
+    JedesZeichen(text, [&](char32_t cp) {
         if (const int byte = kodierung.Byte(cp); byte >= 0)
             out.append(static_cast<char>(byte));
         else
             out.append("&#" + QByteArray::number(static_cast<quint32>(cp)) + ';');
-    }
+    });
     return out;
 }
 

@@ -1,6 +1,8 @@
 // Character encodings of the XML files the program reads and writes: files written on Windows
 // declare Latin-1 (or its Windows superset) and are read and written back in it; everything
-// else is UTF-8 or carries a byte order mark. Pure functions, any thread.
+// else is UTF-8 or carries a byte order mark. The windows-1252 functions here are the program's
+// one codec of that code page, for its other files too (package texts, list exports, imported
+// lists). Pure functions, any thread.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +26,12 @@ bool IstWindows1252Name(QString kodierung);
 char16_t Windows1252Zeichen(unsigned char byte);
 int Windows1252Byte(char32_t zeichen);
 QString AusWindows1252(QByteArrayView bytes);
+// A text as windows-1252 bytes for files that are no XML (no reference can stand in): a
+// character the code page lacks becomes "?" and is counted in `fehlend` (when given). With
+// `freieBytes` the characters U+0081, U+008D, U+008F, U+0090 and U+009D, which AusWindows1252
+// reads from the five bytes the code page leaves free, become those bytes again, so that a file
+// read and written back keeps its bytes; without, they count as lacking.
+QByteArray ZuWindows1252(QStringView text, int* fehlend = nullptr, bool freieBytes = false);
 
 // The bytes of a file whose declaration names a Latin-1 name (IstLatin1Name) as text: as
 // windows-1252 when it names that, as Latin-1 otherwise.

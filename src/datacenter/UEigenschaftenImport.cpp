@@ -1,5 +1,6 @@
 #include "datacenter/UEigenschaftenImport.h"
 
+#include "core/UXmlKodierung.h"
 #include "datacenter/UTabellenDatei.h"
 
 #include <QFile>
@@ -129,8 +130,7 @@ QString DekodiereEigenschaftenDatei(const QByteArray& bytes)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder ansi("windows-1252");
-    return ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes);
+    return AusWindows1252(bytes);
 }
 
 QList<TEigenschaftWert> EigenschaftenAusTabelle(const QList<QStringList>& tabelle)

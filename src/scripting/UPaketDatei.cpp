@@ -18,15 +18,6 @@ QString PaketXmlFehler(const QString& text)
     return xml.LoadXML(text) ? QString() : xml.Fehlertext();
 }
 
-bool NurLatin1(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool LesePaketText(const QString& datei, TPaketText& ergebnis, QString* fehler)
@@ -46,9 +37,10 @@ bool LesePaketText(const QString& datei, TPaketText& ergebnis, QString* fehler)
         bytes.remove(0, PaketUtf8Bom.size());
     QStringDecoder utf8(QStringDecoder::Utf8);
     ergebnis.Text = utf8(bytes);
-    ergebnis.Latin1 = utf8.hasError() || IstLatin1Name(DeklarierteKodierung(bytes));
+    const QString deklariert = DeklarierteKodierung(bytes);
+    ergebnis.Latin1 = utf8.hasError() || IstLatin1Name(deklariert);
     if (ergebnis.Latin1)
-        ergebnis.Text = QString::fromLatin1(bytes);
+        ergebnis.Text = IstLatin1Name(deklariert) ? AusLatin1Datei(bytes) : AusWindows1252(bytes);
     if (ergebnis.IstXml) {
         ergebnis.Fehler = PaketXmlFehler(ergebnis.Text);
         ergebnis.Lesbar = ergebnis.Fehler.isEmpty();
@@ -64,13 +56,14 @@ bool SchreibePaketText(const QString& datei, const TPaketText& art, const QStrin
     bool latin1 = false;
     if (!deklariert.isEmpty() && IstLatin1Name(deklariert)) {
         latin1 = true;
-        bytes = ZuLatin1(text);
-    } else if (deklariert.isEmpty() && art.Latin1 && NurLatin1(text)) {
-        latin1 = true;
-        bytes = text.toLatin1();
-    } else {
-        bytes = text.toUtf8();
+        bytes = ZuLatin1Datei(text, deklariert);
+    } else if (deklariert.isEmpty() && art.Latin1) {
+        int fehlend = 0;
+        bytes = ZuWindows1252(text, &fehlend, true);
+        latin1 = fehlend == 0;
     }
+    if (!latin1)
+        bytes = text.toUtf8();
     // The mark goes back only onto a file written in the encoding it was read in.
     if (art.Bom && latin1 == art.Latin1)
         bytes.prepend(PaketUtf8Bom);

@@ -13,6 +13,9 @@
 //
 // Threading: lives on the engine's thread (its timers need that thread's event loop); every
 // member is called there.
+//
+// The guards run on timers the queue takes from a TSpeakWeckerQuelle: QTimers by default, a
+// clock of their own where the caller decides when time passes.
 #pragma once
 
 #include <QString>
@@ -21,8 +24,6 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
-
 struct TSpeakFristen
 {
     int BeginnMs = 5000;
@@ -30,6 +31,24 @@ struct TSpeakFristen
     int SprechJeZeichenMs = 150;
     int NachlaufMs = 150;
 };
+
+// A one-shot timer: Starte (re)arms it for ms, Stoppe disarms it; when it runs out it calls
+// the function it was made with (on the queue's thread).
+class TSpeakWecker
+{
+public:
+    virtual ~TSpeakWecker() = default;
+    virtual void Starte(int ms) = 0;
+    virtual void Stoppe() = 0;
+    virtual bool Laeuft() const = 0;
+};
+
+// Makes one timer that calls `abgelaufen` when it runs out.
+using TSpeakWeckerQuelle =
+    std::function<std::unique_ptr<TSpeakWecker>(std::function<void()> abgelaufen)>;
+
+// Timers on QTimer (the thread's event loop): the queue's default.
+std::unique_ptr<TSpeakWecker> QtSpeakWecker(std::function<void()> abgelaufen);
 
 // What the queue does with the engine. Each is called on the queue's thread.
 struct TSpeakZiel
@@ -51,7 +70,9 @@ struct TSpeakZiel
 class TSpeakWarteschlange
 {
 public:
-    explicit TSpeakWarteschlange(TSpeakZiel ziel, TSpeakFristen fristen = {});
+    // An empty `wecker` takes QtSpeakWecker.
+    explicit TSpeakWarteschlange(TSpeakZiel ziel, TSpeakFristen fristen = {},
+                                 const TSpeakWeckerQuelle& wecker = {});
     ~TSpeakWarteschlange();
     TSpeakWarteschlange(const TSpeakWarteschlange&) = delete;
     TSpeakWarteschlange& operator=(const TSpeakWarteschlange&) = delete;
@@ -72,6 +93,8 @@ private:
     void Beende(const QString& grund);
     void MeldeOffen();
     void MeldeEnde(bool gesprochen);
+    void WacheAbgelaufen();
+    void NachlaufAbgelaufen();
 
     TSpeakZiel m_Ziel;
     TSpeakFristen m_Fristen;
@@ -81,6 +104,6 @@ private:
     int m_Laenge = 0;        // its length in characters, for its guard
     QString m_Text;          // the text, for Begonnen and Beendet
     bool m_Fehler = false;   // the engine reported an error for it
-    std::unique_ptr<QTimer> m_Wache;
-    std::unique_ptr<QTimer> m_Nachlauf;
+    std::unique_ptr<TSpeakWecker> m_Wache;
+    std::unique_ptr<TSpeakWecker> m_Nachlauf;
 };

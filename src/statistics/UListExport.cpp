@@ -1,5 +1,7 @@
 #include "statistics/UListExport.h"
 
+#include "core/UXmlKodierung.h"
+
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QFileInfo>
@@ -39,12 +41,6 @@ QString TextFeld(const QString& text)
         t.replace(QLatin1Char(c), QLatin1Char(' '));
     return t;
 }
-
-// Unicode of the bytes 0x80..0x9F of windows-1252; 0 where the code page has no character.
-constexpr char16_t Ansi80bis9F[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 } // namespace
 
@@ -93,25 +89,7 @@ QString ErzeugeExportText(const QAbstractItemModel& model, const QList<int>& zei
 
 QByteArray KodiereAnsi(const QString& text, int* ersetzt)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    int fehlend = 0;
-    for (const char32_t c : text.toUcs4()) {
-        char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            b = char(c);
-        } else {
-            const auto* treffer = std::find(std::begin(Ansi80bis9F), std::end(Ansi80bis9F), c);
-            if (c != 0 && treffer != std::end(Ansi80bis9F))
-                b = char(0x80 + (treffer - std::begin(Ansi80bis9F)));
-            else
-                ++fehlend;
-        }
-        bytes += b;
-    }
-    if (ersetzt)
-        *ersetzt = fehlend;
-    return bytes;
+    return ZuWindows1252(text, ersetzt);
 }
 
 QString AutoExportDateiname(const QDateTime& zeit, const QString& titel, TExportFormat format)

@@ -27,8 +27,8 @@ inline constexpr int MaxExportSpalten = 41;
 QString ErzeugeExportText(const QAbstractItemModel& model, const QList<int>& zeilen,
                           const QList<int>& spalten, TExportFormat format);
 
-// The text in windows-1252. Characters the code page lacks become "?"; their number goes into
-// ersetzt (when given) so the caller can warn rather than lose them silently.
+// The text in windows-1252 (ZuWindows1252). Characters the code page lacks become "?"; their
+// number goes into ersetzt (when given) so the caller can warn rather than lose them silently.
 QByteArray KodiereAnsi(const QString& text, int* ersetzt = nullptr);
 
 // "13122026_200137_Statistik.TXT": date and time in the German form, "_", the title, with every

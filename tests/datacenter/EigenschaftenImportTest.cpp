@@ -1,4 +1,5 @@
 // Reading a property list back from the list export's fixed-width text and CSV files.
+#include "common/Windows1252Tabelle.h"
 #include "datacenter/UEigenschaftenImport.h"
 #include "statistics/UListExport.h"
 
@@ -62,6 +63,19 @@ TEST(EigenschaftenImport, ExportedTextAndCsvReadBackAsWritten)
             EXPECT_EQ(gelesen[i].Wert, QString::fromUtf8(text ? f.WertAlsText : f.Wert)) << f.Name;
         }
     }
+}
+
+// A file that is no UTF-8 is windows-1252: its bytes 0x80 to 0x9F are the code page's
+// characters (a free byte the character of its number); a UTF-8 file keeps a character beyond.
+TEST(EigenschaftenImport, WindowsFilesReadWithTheCodePagesCharacters)
+{
+    for (const TWindows1252Byte& b : Windows1252Obere) {
+        SCOPED_TRACE(int(b.Byte));
+        EXPECT_EQ(DekodiereEigenschaftenDatei(QByteArray("Preis;12 ") + char(b.Byte)),
+                  QStringLiteral("Preis;12 ") + QChar(Windows1252Gelesen(b)));
+    }
+    const QString jenseits = QStringLiteral("Hersteller;") + QChar(JenseitsWindows1252);
+    EXPECT_EQ(DekodiereEigenschaftenDatei(jenseits.toUtf8()), jenseits);
 }
 
 TEST(EigenschaftenImport, TextWithoutHeaderAndFilesWithoutProperties)

@@ -1,5 +1,6 @@
 // Package text files saved through the one routine the viewer and the data centre share: the
 // bytes of an unchanged save, the encoding after an edit, and a failed write.
+#include "common/Windows1252Tabelle.h"
 #include "scripting/UPaketDatei.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -78,12 +80,18 @@ TEST(PaketText, SavedBytesFollowTheEncodingReadAndDeclared)
          bomXml},
         {"euro in a Latin-1 XML becomes a reference", "ConfigPackage.xml", latin1Xml, "<a>\u00e4",
          "<a>\u00e4\u20ac", QByteArray(latin1Xml).replace("<a>\xe4", "<a>\xe4&#8364;")},
-        {"euro in a Latin-1 text without declaration makes it UTF-8", "Info.txt",
+        {"a character beyond windows-1252 in a text without declaration makes it UTF-8",
+         "Info.txt",
          "Gr\xfc\xdf"
          "e",
-         "e", "e \u20ac",
+         "e", "e \u0141",
          "Gr\xC3\xBC\xC3\x9F"
-         "e \xE2\x82\xAC"},
+         "e \xC5\x81"},
+        {"euro in a windows-1252 text without declaration stays one byte", "Info.txt",
+         "Gr\xfc\xdf"
+         "e",
+         "e", "e \u20ac", "Gr\xfc\xdf"
+                          "e \x80"},
         {"declaration changed to UTF-8", "ConfigPackage.xml",
          "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>\xe4</a>", "iso-8859-1", "UTF-8",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA4</a>"},
@@ -113,6 +121,49 @@ TEST(PaketText, SavedBytesFollowTheEncodingReadAndDeclared)
         ASSERT_TRUE(LesePaketText(datei, wieder, nullptr)) << f.Name;
         if (!f.Erwartet.contains("&#")) {
             EXPECT_EQ(wieder.Text, text) << f.Name;
+        }
+    }
+}
+
+// The bytes 0x80 to 0x9F of a file declared windows-1252 and of a text file that is no UTF-8
+// read as the code page's characters (a free byte as the character of its number) and are
+// saved unchanged as they were; only in XML a free byte becomes a reference, as the XML code
+// writes it. A character beyond windows-1252 becomes a reference in XML and makes a text file
+// UTF-8.
+TEST(PaketText, Windows1252BytesReadAsTheCodePageAndSavedAsTheyWere)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QByteArray kopf("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>");
+    const QString jenseits{QChar(JenseitsWindows1252)};
+    for (const TWindows1252Byte& b : Windows1252Obere) {
+        const QByteArray byte(1, char(b.Byte));
+        const QString zeichen{QChar(Windows1252Gelesen(b))};
+        const QByteArray referenz = "&#" + QByteArray::number(b.Byte) + ";";
+        const struct
+        {
+            const char* Datei;
+            QByteArray Inhalt;
+            QByteArray Gespeichert;       // saved unchanged
+            QByteArray MitJenseits;       // the character beyond windows-1252 appended
+        } faelle[] = {
+            {"Version.xml", kopf + byte + "</a>", kopf + (b.Zeichen ? byte : referenz) + "</a>",
+             kopf + (b.Zeichen ? byte : referenz) + "&#321;</a>"},
+            {"Info.txt", "x" + byte, "x" + byte, (QStringLiteral("x") + zeichen + jenseits).toUtf8()},
+        };
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(f.Datei) + " byte " + std::to_string(b.Byte));
+            const QString datei = ordner.filePath(QLatin1String(f.Datei));
+            SchreibePaketTestDatei(datei, f.Inhalt);
+            TPaketText art;
+            ASSERT_TRUE(LesePaketText(datei, art, nullptr));
+            EXPECT_TRUE(art.Latin1);
+            EXPECT_TRUE(art.Text.contains(zeichen)) << art.Text.toStdString();
+            ASSERT_TRUE(SchreibePaketText(datei, art, art.Text, nullptr));
+            EXPECT_EQ(PaketTextBytes(datei), f.Gespeichert);
+            const QString text = QString(art.Text).replace(zeichen, zeichen + jenseits);
+            ASSERT_TRUE(SchreibePaketText(datei, art, text, nullptr));
+            EXPECT_EQ(PaketTextBytes(datei), f.MitJenseits);
         }
     }
 }

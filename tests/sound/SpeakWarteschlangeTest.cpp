@@ -13,8 +13,10 @@
 #include <QTextToSpeech>
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -74,6 +76,60 @@ QString ZustandsName(int zustand)
     }
 }
 
+// The script's clock: the queue's timers run out only when the script lets time pass, each at
+// its own time and in the order of their times, so the guards are told by the script alone.
+class TSchlangenUhr
+{
+public:
+    TSpeakWeckerQuelle Quelle()
+    {
+        return [this](std::function<void()> abgelaufen) -> std::unique_ptr<TSpeakWecker> {
+            return std::make_unique<TUhrWecker>(*this, std::move(abgelaufen));
+        };
+    }
+
+    qint64 Jetzt() const { return m_Jetzt; }
+
+    void Vergehe(int ms)
+    {
+        const qint64 ende = m_Jetzt + ms;
+        for (;;) {
+            TUhrWecker* naechster = nullptr;
+            for (TUhrWecker* w : m_Wecker)
+                if (w->Faellig >= 0 && w->Faellig <= ende &&
+                    (!naechster || w->Faellig < naechster->Faellig))
+                    naechster = w;
+            if (!naechster)
+                break;
+            m_Jetzt = naechster->Faellig;
+            naechster->Faellig = -1;
+            naechster->Abgelaufen();
+        }
+        m_Jetzt = ende;
+    }
+
+private:
+    struct TUhrWecker final : TSpeakWecker
+    {
+        TUhrWecker(TSchlangenUhr& uhr, std::function<void()> abgelaufen)
+            : Uhr(uhr), Abgelaufen(std::move(abgelaufen))
+        {
+            Uhr.m_Wecker.push_back(this);
+        }
+        ~TUhrWecker() override { std::erase(Uhr.m_Wecker, this); }
+        void Starte(int ms) override { Faellig = Uhr.m_Jetzt + ms; }
+        void Stoppe() override { Faellig = -1; }
+        bool Laeuft() const override { return Faellig >= 0; }
+
+        TSchlangenUhr& Uhr;
+        std::function<void()> Abgelaufen;
+        qint64 Faellig = -1;
+    };
+
+    qint64 m_Jetzt = 0;
+    std::vector<TUhrWecker*> m_Wecker;
+};
+
 constexpr auto TtsSp = QTextToSpeech::Speaking;
 constexpr auto TtsRe = QTextToSpeech::Ready;
 constexpr auto TtsFe = QTextToSpeech::Error;
@@ -82,7 +138,8 @@ constexpr auto TtsFe = QTextToSpeech::Error;
 
 TEST(SpeakWarteschlange, ScriptedEngineReports)
 {
-    // Guards: begin 300 ms, end 300 ms + 10 ms per character, Ready confirmed after 100 ms.
+    // Guards: begin 300 ms, end 300 ms + 10 ms per character, Ready confirmed after 100 ms, on
+    // the script's own clock.
     TSpeakFristen fristen{300, 300, 10, 100};
     const TSchlangenFall faelle[] = {
         {"the second waits for the first's end",
@@ -122,6 +179,12 @@ TEST(SpeakWarteschlange, ScriptedEngineReports)
           SchrittOffen(1)},
          {"say:A", "=Speaking", "stop", "=Ready", "say:C"},
          0},
+        {"each guard runs out at its time, not a millisecond before",
+         {SchrittStelle("A"), SchrittStelle("BC"), SchrittWarte(299), SchrittOffen(2),
+          SchrittWarte(1), SchrittOffen(1), SchrittMeldet(TtsSp), SchrittWarte(319),
+          SchrittOffen(1), SchrittWarte(1), SchrittOffen(0)},
+         {"say:A", "stop", "say:BC", "=Speaking", "stop"},
+         2},
     };
     for (const TSchlangenFall& fall : faelle) {
         QStringList verlauf;
@@ -134,7 +197,8 @@ TEST(SpeakWarteschlange, ScriptedEngineReports)
         ziel.Spricht = [&] { return spricht; };
         ziel.OffenGeaendert = [&](int n) { gemeldetOffen = n; };
         ziel.Melde = [&](const QString&) { ++meldungen; };
-        TSpeakWarteschlange schlange(ziel, fristen);
+        TSchlangenUhr uhr;
+        TSpeakWarteschlange schlange(ziel, fristen, uhr.Quelle());
         for (const TSchlangenSchritt& s : fall.schritte) {
             switch (s.art) {
             case TSchlangenSchritt::Stelle:
@@ -146,7 +210,7 @@ TEST(SpeakWarteschlange, ScriptedEngineReports)
                 schlange.Zustandswechsel(s.wert);
                 break;
             case TSchlangenSchritt::Warte:
-                WarteBis([] { return false; }, s.wert);
+                uhr.Vergehe(s.wert);
                 break;
             case TSchlangenSchritt::Leere:
                 schlange.Leeren();
@@ -161,6 +225,106 @@ TEST(SpeakWarteschlange, ScriptedEngineReports)
             << fall.name;
         EXPECT_EQ(meldungen, fall.meldungen) << fall.name;
     }
+}
+
+// Any order of texts asked, engine reports (stale, repeated, failed), time passing and emptying:
+// the engine is handed the texts in the order asked, each once, never while another has not
+// ended; every text handed over ends once, as spoken only after the engine began it and did not
+// fail, otherwise for a reason (a guard, which says so, an error, emptying); none is given up
+// before the shorter guard has run out; the count reported is the queue's count; and with time
+// alone every text still waiting is handed over and the queue runs empty.
+RC_GTEST_PROP(SpeakWarteschlange, TextsAreHandedOverInOrderOnceAndEndOnce, ())
+{
+    const TSpeakFristen fristen{300, 300, 10, 100};
+    TSchlangenUhr uhr;
+    QStringList gefragt; // asked and not dropped
+    QStringList gesagt;
+    int beendet = 0;
+    qint64 gesagtUm = 0;
+    bool ordnung = true;
+    bool zuFrueh = false;
+    // Of the text handed over last: the engine reported it began, or failed.
+    bool begonnen = false;
+    bool fehler = false;
+    bool leeren = false;
+    bool ohneGrund = false; // it ended, not spoken, for no reason seen yet
+    int gemeldetOffen = 0;
+    bool spricht = false;
+    TSpeakZiel ziel;
+    ziel.Sage = [&](const QString& t) {
+        ordnung = ordnung && beendet == gesagt.size();
+        gesagt << t;
+        gesagtUm = uhr.Jetzt();
+        begonnen = false;
+        fehler = false;
+    };
+    ziel.Stoppe = [&] { spricht = false; };
+    ziel.Spricht = [&] { return spricht; };
+    ziel.OffenGeaendert = [&](int n) { gemeldetOffen = n; };
+    ziel.Melde = [&](const QString& grund) {
+        if (grund.contains(QStringLiteral("Zeichen hat nach"))) {
+            zuFrueh = zuFrueh || uhr.Jetzt() - gesagtUm < fristen.BeginnMs;
+            ohneGrund = false;
+        } else {
+            fehler = true;
+        }
+    };
+    ziel.Beendet = [&](const QString& t, bool gesprochen) {
+        ordnung = ordnung && !gesagt.isEmpty() && t == gesagt.last() && beendet < gesagt.size();
+        ordnung = ordnung && (!gesprochen || (begonnen && !fehler));
+        ohneGrund = !gesprochen && !fehler && !leeren;
+        ++beendet;
+    };
+    TSpeakWarteschlange schlange(ziel, fristen, uhr.Quelle());
+
+    const auto schritte = *rc::gen::container<std::vector<std::pair<int, int>>>(
+        rc::gen::pair(rc::gen::inRange(0, 11), rc::gen::inRange(0, 400)));
+    for (const auto& [art, wert] : schritte) {
+        switch (art) {
+        case 0:
+        case 1:
+            gefragt << QStringLiteral("T%1").arg(gefragt.size() + wert * 1000);
+            schlange.Anstellen(gefragt.last());
+            break;
+        case 2:
+        case 3:
+            spricht = true;
+            begonnen = begonnen || beendet < gesagt.size();
+            schlange.Zustandswechsel(QTextToSpeech::Speaking);
+            break;
+        case 4:
+        case 5:
+            spricht = false;
+            schlange.Zustandswechsel(QTextToSpeech::Ready);
+            break;
+        case 6:
+            spricht = false;
+            schlange.Zustandswechsel(QTextToSpeech::Error);
+            break;
+        case 7:
+            // The waiting texts are dropped; those handed over stay.
+            leeren = true;
+            schlange.Leeren();
+            leeren = false;
+            while (gefragt.size() > gesagt.size())
+                gefragt.removeLast();
+            break;
+        default:
+            uhr.Vergehe(wert);
+            break;
+        }
+        RC_ASSERT(gemeldetOffen == schlange.Offen());
+        RC_ASSERT(!ohneGrund);
+    }
+    spricht = false;
+    uhr.Vergehe(int(gefragt.size() + 2) * 1000);
+    RC_ASSERT(ordnung);
+    RC_ASSERT(!zuFrueh);
+    RC_ASSERT(!ohneGrund);
+    RC_ASSERT(gesagt == gefragt);
+    RC_ASSERT(beendet == int(gesagt.size()));
+    RC_ASSERT(schlange.Offen() == 0);
+    RC_ASSERT(gemeldetOffen == 0);
 }
 
 namespace {

@@ -129,20 +129,35 @@ private:
                     ++m_Verbindungen;
                 }
             }
+            std::vector<int> aufgelegt;
             for (size_t i = 1; i < fds.size(); ++i) {
-                if (!(fds[i].revents & POLLIN))
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
+                if (!(fds[i].revents & POLLIN)) {
+                    aufgelegt.push_back(fds[i].fd);
+                    continue;
+                }
                 char puffer[512];
                 const ssize_t n = read(fds[i].fd, puffer, sizeof(puffer));
-                if (n <= 0)
+                if (n <= 0) {
+                    // The client hung up: dropped, or poll would report it at once forever.
+                    aufgelegt.push_back(fds[i].fd);
                     continue;
+                }
                 QByteArray& zeilen = gelesen[i - 1];
                 zeilen.append(puffer, int(n));
                 for (int ende; (ende = zeilen.indexOf("\r\n")) >= 0;) {
                     const QByteArray antwort = Antwort(zeilen.left(ende));
                     zeilen.remove(0, ende + 2);
-                    (void)!write(fds[i].fd, antwort.constData(), size_t(antwort.size()));
+                    (void)!send(fds[i].fd, antwort.constData(), size_t(antwort.size()),
+                                MSG_NOSIGNAL);
                 }
+            }
+            for (int fd : aufgelegt) {
+                const auto pos = std::find(kunden.begin(), kunden.end(), fd);
+                gelesen.erase(gelesen.begin() + (pos - kunden.begin()));
+                kunden.erase(pos);
+                close(fd);
             }
         }
         for (int fd : kunden)

@@ -1,5 +1,6 @@
 // The list export: fixed-width text and CSV of a list model, windows-1252 bytes, the automatic
 // file name and the all-or-nothing file write.
+#include "common/Windows1252Tabelle.h"
 #include "statistics/UListExport.h"
 
 #include <QDateTime>
@@ -89,6 +90,23 @@ TEST(ListExport, AnsiBytesMarkWhatTheCodePageLacks)
     EXPECT_EQ(KodiereAnsi(QStringLiteral("Łódź 🏁"), &ersetzt), QByteArray("?\xF3"
                                                                           "d? ?"));
     EXPECT_EQ(ersetzt, 3);
+}
+
+// Every character of windows-1252's bytes 0x80 to 0x9F is written as its byte; the characters
+// of the five free bytes and one beyond the code page are marked as lacking.
+TEST(ListExport, AnsiBytesOfTheUpperControlRange)
+{
+    for (const TWindows1252Byte& b : Windows1252Obere) {
+        SCOPED_TRACE(int(b.Byte));
+        int ersetzt = -1;
+        const QString text = QStringLiteral("a") + QChar(Windows1252Gelesen(b));
+        EXPECT_EQ(KodiereAnsi(text, &ersetzt),
+                  QByteArray("a") + (b.Zeichen ? char(b.Byte) : '?'));
+        EXPECT_EQ(ersetzt, b.Zeichen ? 0 : 1);
+    }
+    int ersetzt = -1;
+    EXPECT_EQ(KodiereAnsi(QString(QChar(JenseitsWindows1252)), &ersetzt), "?");
+    EXPECT_EQ(ersetzt, 1);
 }
 
 TEST(ListExport, AutomaticNameAndFolder)
