@@ -26,6 +26,7 @@ using Uhr = std::chrono::steady_clock;
 constexpr auto StartFrist = std::chrono::seconds(60);
 
 bool OpenboxLaeuftWert = false;
+pid_t FenstermanagerPid = 0; // the running tier's openbox
 
 // Forks and runs argv; the child dies with the test program (also when it crashes) and keeps
 // only its standard input and the descriptor offen (-1: none). Its output goes nowhere: Xvfb
@@ -200,6 +201,7 @@ bool TXvfbOpenbox::Starte(std::string* fehler, bool zweiMonitore)
         return false;
     }
     ZweiMonitoreWert = zweiMonitore;
+    FenstermanagerPid = m_Fenstermanager;
     return true;
 }
 
@@ -288,6 +290,8 @@ bool TXvfbOpenbox::WarteAufFenstermanager(std::string* fehler) const
 
 void TXvfbOpenbox::Stoppe()
 {
+    if (FenstermanagerPid == m_Fenstermanager)
+        FenstermanagerPid = 0;
     Beende(m_Fenstermanager);
     Beende(m_Server);
     m_Display.clear();
@@ -312,6 +316,22 @@ void SetzeOpenboxLaeuft(bool laeuft)
 bool ZweiMonitoreLaufen()
 {
     return OpenboxLaeuftWert && ZweiMonitoreWert;
+}
+
+TFenstermanagerAngehalten::TFenstermanagerAngehalten()
+{
+    if (!OpenboxLaeuftWert || FenstermanagerPid <= 0 || kill(FenstermanagerPid, SIGSTOP) != 0)
+        return;
+    // Held only once it has stopped: the signal may meet it in the middle of a step.
+    int status = 0;
+    if (waitpid(FenstermanagerPid, &status, WUNTRACED) == FenstermanagerPid && WIFSTOPPED(status))
+        m_Pid = FenstermanagerPid;
+}
+
+TFenstermanagerAngehalten::~TFenstermanagerAngehalten()
+{
+    if (m_Pid > 0)
+        kill(m_Pid, SIGCONT);
 }
 
 namespace {

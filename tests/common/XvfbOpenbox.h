@@ -67,6 +67,23 @@ bool OpenboxLaeuft();
 void SetzeOpenboxLaeuft(bool laeuft);
 bool ZweiMonitoreLaufen();
 
+// Holds the tier's window manager still (SIGSTOP) while it lives, as a loaded machine does
+// between two of its steps; it goes on (SIGCONT) when this goes. Requests to it wait in the X
+// server meanwhile: a window mapped now stays unmapped until then. Holds nothing (Angehalten()
+// is false) where no window manager of the tier runs.
+class TFenstermanagerAngehalten
+{
+public:
+    TFenstermanagerAngehalten();
+    ~TFenstermanagerAngehalten();
+    TFenstermanagerAngehalten(const TFenstermanagerAngehalten&) = delete;
+    TFenstermanagerAngehalten& operator=(const TFenstermanagerAngehalten&) = delete;
+    bool Angehalten() const { return m_Pid > 0; }
+
+private:
+    pid_t m_Pid = 0;
+};
+
 // Asks the window manager to close the top-level window with that X id (_NET_CLOSE_WINDOW), as
 // its close button or Alt+F4 does: the window gets WM_DELETE_WINDOW from openbox. False when
 // the display of DISPLAY cannot be reached.

@@ -215,12 +215,20 @@ bool FensterNormalGezeigt(const QWidget* fenster)
         return true;
     const auto [c, w] = *x;
     const xcb_atom_t wmState = XAtom(c, "WM_STATE");
+    const xcb_get_window_attributes_cookie_t artFrage = xcb_get_window_attributes(c, w);
     const xcb_get_property_cookie_t zustandFrage =
         xcb_get_property(c, 0, w, wmState, wmState, 0, 2);
     const xcb_get_property_cookie_t netFrage =
         xcb_get_property(c, 0, w, XAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
+    const TXAntwort art(xcb_get_window_attributes_reply(c, artFrage, nullptr));
     const TXAntwort zustand(xcb_get_property_reply(c, zustandFrage, nullptr));
     const TXAntwort net(xcb_get_property_reply(c, netFrage, nullptr));
+    // Shown means viewable: the window and every window that holds it are mapped. A window
+    // manager takes a new window into a frame it has not placed yet (openbox makes it at the
+    // screen's corner), sets the window's state and maps the frame only once it stands where
+    // the window is to be seen; until then the frame's corner is no place of the window's.
+    if (!art || art->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
     // Not (yet) managed by a window manager: Qt's view is all there is.
     if (!zustand || xcb_get_property_value_length(zustand.Wert) < 4)
         return true;
