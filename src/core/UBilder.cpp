@@ -4,6 +4,7 @@
 #include "core/UKonvertierung.h"
 #include "core/UMetafile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -38,6 +39,43 @@ void SetzeFehler(QString* fehler, const QString& text)
         *fehler = text;
 }
 
+QString NichtLesbar(const QString& datei, const QString& grund)
+{
+    return QStringLiteral("Bild %1 kann nicht gelesen werden: %2").arg(datei, grund);
+}
+
+// Reads the reader's picture after BegrenzeBild within grenze; the message names datei.
+QImage LeseBegrenzt(QImageReader& leser, const QString& datei, QSize grenze, QString* fehler)
+{
+    QString grund;
+    if (!BegrenzeBild(leser, grenze, &grund)) {
+        SetzeFehler(fehler, NichtLesbar(datei, grund));
+        return {};
+    }
+    QImage bild = leser.read();
+    if (bild.isNull())
+        SetzeFehler(fehler, NichtLesbar(datei, BildLeseFehler(leser)));
+    return bild;
+}
+
+// BegrenzeBild at the picture's own size from the header alone; a file that cannot be read at
+// all passes unless `unlesbarAblehnen`.
+bool PruefeAnspruch(const QString& datei, bool unlesbarAblehnen, QString* fehler)
+{
+    QImageReader leser(datei);
+    leser.setDecideFormatFromContent(true);
+    QString grund;
+    if (!leser.canRead()) {
+        if (!unlesbarAblehnen)
+            return true;
+        grund = BildLeseFehler(leser);
+    } else if (BegrenzeBild(leser, QSize(), &grund)) {
+        return true;
+    }
+    SetzeFehler(fehler, NichtLesbar(datei, grund));
+    return false;
+}
+
 // Reads a picture by its content (the name's extension may lie). With `groesseFuer`, a picture
 // is read at the size it gives for the picture's own size where that is smaller: a metafile is
 // then drawn only at the size it is needed and a JPEG decoded smaller, instead of first at its
@@ -53,16 +91,7 @@ QImage LeseBild(const QString& datei, QString* fehler = nullptr,
         if (!ziel.isEmpty() && (ziel.width() < eigene.width() || ziel.height() < eigene.height()))
             leser.setScaledSize(ziel);
     }
-    QString grund;
-    if (!BegrenzeBild(leser, QSize(), &grund)) {
-        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: %2").arg(datei, grund));
-        return {};
-    }
-    QImage bild = leser.read();
-    if (bild.isNull())
-        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht gelesen werden: %2")
-                                .arg(datei, BildLeseFehler(leser)));
-    return bild;
+    return LeseBegrenzt(leser, datei, QSize(), fehler);
 }
 
 // Writes the picture as JPEG of quality 100; the old file is replaced only by a complete one.
@@ -208,7 +237,8 @@ bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler)
     // scaled.
     qint64 breite = eigene.width(), hoehe = eigene.height();
     if (format == "jpeg" || format == "jpg") {
-        const int verhaeltnis = std::min(eigene.width() / ziel.width(), eigene.height() / ziel.height());
+        const int verhaeltnis =
+            std::min(eigene.width() / ziel.width(), eigene.height() / ziel.height());
         const int teiler = verhaeltnis >= 8 ? 8 : verhaeltnis >= 4 ? 4 : verhaeltnis >= 2 ? 2 : 1;
         breite = (breite + teiler - 1) / teiler;
         hoehe = (hoehe + teiler - 1) / teiler;
@@ -224,6 +254,28 @@ bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler)
                             .arg(eigene.width())
                             .arg(eigene.height()));
     return false;
+}
+
+QImage LeseBildDatei(const QString& datei, QSize grenze, QString* fehler)
+{
+    QImageReader leser(datei);
+    leser.setDecideFormatFromContent(true);
+    return LeseBegrenzt(leser, datei, grenze, fehler);
+}
+
+QImage LeseBildDaten(const QByteArray& daten, const QByteArray& format, QSize grenze,
+                     const QString& name, QString* fehler)
+{
+    QBuffer puffer;
+    puffer.setData(daten);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer, format);
+    return LeseBegrenzt(leser, name, grenze, fehler);
+}
+
+bool PruefeBildDatei(const QString& datei, QString* fehler)
+{
+    return PruefeAnspruch(datei, true, fehler);
 }
 
 QSize SkalierteGroesse(const QSize& bild, int maxBreite, int maxHoehe)
@@ -271,7 +323,8 @@ bool TGrafikHelper::KopiereBildSkaliert(const QString& quelle, const QString& zi
 {
     if (!IstPNGName(quelle))
         return SkaliereJPEG(quelle, ziel, maxBreite, maxHoehe, fehler);
-    if (!KopiereUnveraendert(quelle, ziel, fehler))
+    // Copied unchanged: a picture too large to decode is refused here, not by every reader.
+    if (!PruefeAnspruch(quelle, false, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
         return false;
     PNGGroessenWarnung(ziel, maxBreite);
     return true;
@@ -282,7 +335,7 @@ bool TGrafikHelper::ErzeugeThumbnail(const QString& quelle, const QString& ziel,
 {
     if (!IstPNGName(quelle))
         return ErzeugeJPEGThumbnail(quelle, ziel, groesse, fehler);
-    if (!KopiereUnveraendert(quelle, ziel, fehler))
+    if (!PruefeAnspruch(quelle, false, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
         return false;
     PNGGroessenWarnung(ziel, 500);
     return true;
@@ -421,7 +474,7 @@ void TGrafikHelper::HoleBildGroesse(const QString& datei, int& breite, int& hoeh
     leser.setDecideFormatFromContent(true);
     QSize groesse = leser.size();
     if (!groesse.isValid())
-        groesse = leser.read().size();
+        groesse = LeseBegrenzt(leser, datei, QSize(), nullptr).size();
     if (groesse.isValid() && !groesse.isEmpty()) {
         breite = groesse.width();
         hoehe = groesse.height();
@@ -434,7 +487,7 @@ void TGrafikHelper::PNGGroessenWarnung(const QString& datei, int grenze) const
     leser.setDecideFormatFromContent(true);
     QSize groesse = leser.size();
     if (!groesse.isValid())
-        groesse = leser.read().size();
+        groesse = LeseBegrenzt(leser, datei, QSize(), nullptr).size();
     if (!groesse.isValid())
         return;
     if (groesse.width() > grenze || groesse.height() > grenze)

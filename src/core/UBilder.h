@@ -51,6 +51,22 @@ inline constexpr qint64 JeDateiByteBildBytes = 16;
 // more to decode than the bounds above allow; true when it tells no size before reading.
 bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler = nullptr);
 
+// Reads the picture file `datei` (by its content) for a place that shows it within `grenze`:
+// BegrenzeBild first, so a larger picture is read at its size brought within grenze (empty: at
+// its own size, a metafile within MetafileAnzeigeGrenze) and one claiming more than that allows
+// is refused before it is decoded. Every picture a user, a script or a package supplies is read
+// through here (or through BegrenzeBild). A null image and "Bild <datei> kann nicht gelesen
+// werden: <reason>" in fehler when the file is missing, unreadable, damaged or refused.
+QImage LeseBildDatei(const QString& datei, QSize grenze = {}, QString* fehler = nullptr);
+// The same for a picture handed over in memory (`format` as QImageReader takes it, empty: by
+// its content); the message names `name`.
+QImage LeseBildDaten(const QByteArray& daten, const QByteArray& format, QSize grenze,
+                     const QString& name, QString* fehler = nullptr);
+// The same check from the header alone, for a picture read by a reader the program does not
+// drive itself (an animation): false with LeseBildDatei's message when the file is missing or
+// of no known format, or claims a picture too large to decode at its own size.
+bool PruefeBildDatei(const QString& datei, QString* fehler = nullptr);
+
 // Size of a picture scaled down to fit maxBreite x maxHoehe: first the width, then the height
 // is brought within its limit, each keeping the aspect ratio (halves rounded to even). A
 // picture within both limits keeps its size: nothing is enlarged.
@@ -65,14 +81,15 @@ class TGrafikHelper
 {
 public:
     // Copy of quelle as ziel, scaled down to fit maxBreite x maxHoehe. A PNG is copied
-    // unchanged and the size warning is shown when its width or height exceeds maxBreite;
-    // anything else goes through SkaliereJPEG. False with the reason in fehler when reading or
-    // writing failed (ziel is then left as it was).
+    // unchanged (refused, before anything is copied, when it claims a picture larger than
+    // BegrenzeBild allows) and the size warning is shown when its width or height exceeds
+    // maxBreite; anything else goes through SkaliereJPEG. False with the reason in fehler when
+    // reading or writing failed (ziel is then left as it was).
     bool KopiereBildSkaliert(const QString& quelle, const QString& ziel, int maxBreite,
                              int maxHoehe, QString* fehler = nullptr);
     // Thumbnail ziel of quelle with the longer side at most groesse. A PNG is copied unchanged
-    // and the size warning is shown when its width or height exceeds 500 pixels; anything else
-    // goes through ErzeugeJPEGThumbnail.
+    // (refused like KopiereBildSkaliert's) and the size warning is shown when its width or height
+    // exceeds 500 pixels; anything else goes through ErzeugeJPEGThumbnail.
     bool ErzeugeThumbnail(const QString& quelle, const QString& ziel, int groesse,
                           QString* fehler = nullptr);
     // The picture scaled (SkalierteGroesse) onto white and written as JPEG of quality 100,

@@ -138,7 +138,8 @@ QString LadeEigenschaftsBild(const QString& datei, const QString& tempOrdner, QS
     TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
     if (QFileInfo(kopie).canonicalFilePath() != info.canonicalFilePath())
         QFile::remove(kopie);
-    if (!grafik.KopiereBildSkaliert(datei, kopie, 800, 200, &fehler))
+    if (!grafik.KopiereBildSkaliert(datei, kopie, EigenschaftsBildGrenze.width(),
+                                    EigenschaftsBildGrenze.height(), &fehler))
         return {};
     const QString md5 = BildMD5(kopie, &fehler);
     if (md5.isEmpty())

@@ -5,6 +5,7 @@
 // Main thread (the master connection of DataModul2).
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -30,9 +31,13 @@ bool SchreibeCarData(const QString& fahrzeug, const std::vector<tCarDataZeile>& 
 // "Update CarData Set CarName=:CarNameNew where CarName=:CarNameOld".
 bool BenenneCarDataUm(const QString& alt, const QString& neu, QString& fehler);
 
-// Takes a picture for a picture property: a copy scaled to at most 800 x 200 pixels in
+// The most a picture property's picture takes: it is stored and shown within this.
+inline constexpr QSize EigenschaftsBildGrenze{800, 200};
+
+// Takes a picture for a picture property: a copy scaled to at most EigenschaftsBildGrenze in
 // tempOrdner, renamed to the digest of the copy plus ".png", ".jpg" or ".bmp" after the
 // source's extension (".jpeg", ".wmf" and ".emf" give ".jpg": a metafile's copy is a JPEG).
 // The same picture always gives the same name.
-// Empty with a German text in fehler when the file is no readable picture.
+// Empty with a German text in fehler when the file is no readable picture or a PNG claiming a
+// picture too large to decode (BegrenzeBild).
 QString LadeEigenschaftsBild(const QString& datei, const QString& tempOrdner, QString& fehler);

@@ -56,8 +56,7 @@ void TProgrammUpdate::ZeigeZustand(TUploadSet& item)
     QString bild = QDir::tempPath() + QLatin1Char('/') + item.name + QStringLiteral(".jpg");
     const QString pfad = TServiceHelper::VorschauPfad(QLatin1String(ListenTyp), item.name);
     if (m_Helper.DownloadFile(pfad, bild) || m_Helper.DownloadFile(pfad, bild))
-        item.Vorschau =
-            QStringLiteral("<IMG src=\"file://%1\" align=\"top\" width=\"50\">").arg(bild);
+        item.Vorschau = TServiceHelper::VorschauHtml(bild);
 }
 
 bool TProgrammUpdate::DarfUpdaten() const

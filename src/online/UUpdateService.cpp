@@ -88,8 +88,7 @@ void TUpdateService::ZeigeZustand(TUploadSet& item)
     QString bild = QDir::tempPath() + QLatin1Char('/') + item.name + QStringLiteral(".jpg");
     if (m_Helper.DownloadFile(TServiceHelper::VorschauPfad(item.typ, item.name), bild) ||
         m_Helper.DownloadFile(TServiceHelper::VorschauPfad(ListenTyp, item.name), bild))
-        item.Vorschau =
-            QStringLiteral("<IMG src=\"file://%1\" align=\"top\" width=\"50\">").arg(bild);
+        item.Vorschau = TServiceHelper::VorschauHtml(bild);
 }
 
 bool TUpdateService::Installiere(const TUploadSet& item)

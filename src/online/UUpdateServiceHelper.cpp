@@ -1,6 +1,7 @@
 #include "online/UUpdateServiceHelper.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/UDateiUtils.h"
 #include "core/URegHelper.h"
 #include "core/USystemVersion.h"
@@ -9,6 +10,7 @@
 #include "online/UZipPaket.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -55,6 +57,16 @@ QString TServiceHelper::VorschauPfad(const QString& typ, const QString& name)
 {
     return QStringLiteral("/UpdateService/") + typ + QLatin1Char('/') + name +
            QStringLiteral("/Vorschau.jpg");
+}
+
+QString TServiceHelper::VorschauHtml(const QString& bild)
+{
+    const QImage klein = LeseBildDatei(bild, QSize(50, 400));
+    if (klein.isNull() || !klein.save(bild, "JPEG", 90)) {
+        QFile::remove(bild);
+        return {};
+    }
+    return QStringLiteral("<IMG src=\"file://%1\" align=\"top\" width=\"50\">").arg(bild);
 }
 
 QByteArray TServiceHelper::BaueAnfrage(int id) const

@@ -67,6 +67,11 @@ public:
     // "/UpdateService/<typ>/<name>/<name>.zip" and ".../Vorschau.jpg".
     static QString PaketPfad(const QString& typ, const QString& name);
     static QString VorschauPfad(const QString& typ, const QString& name);
+    // The list's rich text for a downloaded preview picture, shown 50 pixels wide. The file is
+    // replaced by a copy read at the size it is shown (LeseBildDatei), so the text never
+    // decodes the file as the server sent it; empty (and the file removed) when it cannot be
+    // read or claims a picture too large to decode.
+    static QString VorschauHtml(const QString& bild);
 
     // Request values.
     QString uploadtyp;

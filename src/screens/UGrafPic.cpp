@@ -124,12 +124,14 @@ bool TGrafPic::LoadPicture(TGrafKontext& kontext, const QString& datei)
     const QString art = BildArt(datei);
     if (art.isEmpty())
         return false;
+    // Read no larger than the screen it is drawn on: the box may still grow in the designer.
+    const QSize grenze = kontext.Puffer ? kontext.Puffer->size() : Box().size();
     QImage bild;
     const QString daumen = ThumbnailName(datei);
     if (QFileInfo(daumen).isFile())
-        bild.load(daumen);
+        bild = LeseBildDatei(daumen, grenze);
     if (bild.isNull())
-        bild.load(datei);
+        bild = LeseBildDatei(datei, grenze);
     if (bild.isNull())
         return false;
     if (IstSymbol() && art == QLatin1String("BMP"))

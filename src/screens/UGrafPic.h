@@ -45,8 +45,9 @@ public:
 
     // The picture file the element shows now (empty: none), resolved on the file system.
     QString BildDatei(const TGrafKontext& kontext);
-    // Reads the picture (its thumbnail "tn_" + name first) and draws it fitted into the box
-    // over the background. False when neither could be read; nothing changes then.
+    // Reads the picture (its thumbnail "tn_" + name first) within the screen's buffer
+    // (LeseBildDatei) and draws it fitted into the box over the background. False when neither
+    // could be read or both claim too large a picture; nothing changes then.
     bool LoadPicture(TGrafKontext& kontext, const QString& datei);
 
     QString GeladeneDatei() const { return m_GeladeneDatei; }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMovie>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -68,10 +69,18 @@ void TGrafik::LadeBild()
         return;
     const QString art = Datei.right(3).toUpper();
     if (art == QLatin1String("GIF")) {
+        if (!PruefeBildDatei(Datei))
+            return;
         auto film = std::make_unique<QMovie>(Datei);
-        film->setCacheMode(QMovie::CacheAll);
         if (!film->isValid() || !film->jumpToFrame(0))
             return;
+        // Every frame is kept only while all of them together stay within a picture's bound;
+        // otherwise each is decoded again as it comes.
+        const QSize rahmen = film->currentImage().size();
+        const qint64 alle =
+            qint64(rahmen.width()) * rahmen.height() * 4 * std::max(1, film->frameCount());
+        if (alle <= GroessteBildBytes)
+            film->setCacheMode(QMovie::CacheAll);
         m_Animation = std::move(film);
         if (m_Animation->frameCount() != 1)
             m_Animation->start();
@@ -80,7 +89,7 @@ void TGrafik::LadeBild()
     }
     if (BildArt(Datei).isEmpty())
         return;
-    QImage bild(Datei);
+    QImage bild = LeseBildDatei(Datei);
     if (bild.isNull())
         return;
     if (art == QLatin1String("BMP") && Element.TransparentFarbe != RbKeineFarbe)

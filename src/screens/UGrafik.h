@@ -4,9 +4,11 @@
 // A graphic draws in its colour: a script integer variable named by "addonvariablename" when
 // there is one, else the element's colour or its lane's colour. Graphics are drawn on full
 // drawings; a graphic whose colour can change redraws only when its colour changed. A
-// "bitmap" is read once and drawn in its own size; a GIF is animated by drawing its current
-// frame on every refresh that finds a new one (its background is kept for that); a file that
-// cannot be read shows a black square with a yellow frame.
+// "bitmap" is read once and drawn in its own size (LeseBildDatei: a metafile within
+// MetafileAnzeigeGrenze); a GIF is animated by drawing its current frame on every refresh that
+// finds a new one (its background is kept for that; its frames are kept only while they fit
+// the bound of one picture). A file that cannot be read or claims a picture too large to
+// decode shows a black square with a yellow frame.
 #pragma once
 
 #include "screens/UGrafBaseClass.h"

@@ -3,6 +3,7 @@
 #include "screens/ULwScreen.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "screens/UGrafBar.h"
@@ -39,10 +40,7 @@ QImage LadeHintergrundbild(const QString& ordner, const QString& name)
     const QString datei = RbFindeDatei(ordner, name);
     if (datei.isEmpty())
         return {};
-    QImage bild;
-    if (!bild.load(datei))
-        return {};
-    return bild;
+    return LeseBildDatei(datei);
 }
 
 // One name per file however it is written (links, "..", relative paths).
@@ -314,7 +312,8 @@ void TLwScreen::SetzeSchliessenBildZeigen(bool an)
     if (an && m_SchliessenBild.isNull()) {
         const QString datei =
             (GlobalData ? GlobalData->DatenPfad : QString()) + QStringLiteral("Bilder/RotesX.png");
-        if (!m_SchliessenBild.load(datei)) {
+        m_SchliessenBild = LeseBildDatei(datei, QSize(20, 20));
+        if (m_SchliessenBild.isNull()) {
             m_SchliessenBild = QImage(22, 22, QImage::Format_RGB32);
             m_SchliessenBild.fill(Qt::red);
         }

@@ -1,6 +1,7 @@
 #include "screens/URBSConverter.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
@@ -289,8 +290,8 @@ void TRBSConverter::StreckeBilder(const QString& ordner, const char* maske, cons
                                           gross.startsWith(QLatin1String("VORSCHAU"))))
             continue;
         const QString pfad = ordner + QLatin1Char('/') + name;
-        QImage bild;
-        if (!bild.load(pfad)) {
+        const QImage bild = LeseBildDatei(pfad);
+        if (bild.isNull()) {
             LogSystem(QStringLiteral("RBS-Converter: Bild %1 nicht lesbar, bleibt unverändert")
                           .arg(pfad));
             continue;

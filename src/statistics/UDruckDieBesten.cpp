@@ -35,7 +35,7 @@ QFont BestenSchrift(int punkte, bool fett)
 
 void ZeichneBild(QPainter& p, const QString& datei, const QRect& box)
 {
-    const QImage bild = LadeDruckBild(datei);
+    const QImage bild = LadeDruckBild(datei, box.size());
     if (bild.isNull())
         return;
     const QRect z =
@@ -196,7 +196,7 @@ std::vector<TBestenBand> DruckeDieBesten(QPagedPaintDevice& geraet, TDieBestenAr
                              u(2));
                 fahrerX += u(MarkeGroesse) + u(4);
             }
-            const QImage flagge = LadeDruckBild(it.FlaggeBild);
+            const QImage flagge = LadeDruckBild(it.FlaggeBild, QSize(u(FlaggeB), u(FlaggeH)));
             if (!flagge.isNull()) {
                 const QRect box(rechts - u(FlaggeB), yy, u(FlaggeB), u(FlaggeH));
                 const QRect z = TGrafikHelper::BerechneZielRect(flagge.height(), flagge.width(),

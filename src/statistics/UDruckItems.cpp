@@ -68,11 +68,11 @@ QFont Schrift(int punkte, bool fett)
 
 } // namespace
 
-QImage LadeDruckBild(const QString& datei)
+QImage LadeDruckBild(const QString& datei, QSize grenze)
 {
     if (datei.isEmpty())
         return {};
-    QImage bild(datei);
+    QImage bild = LeseBildDatei(datei, grenze);
     if (bild.isNull())
         return {};
     if (BildArt(datei) == QLatin1String("PNG"))
@@ -269,7 +269,7 @@ std::vector<TDruckBand> DruckeItems(QPagedPaintDevice& geraet, const std::vector
         baender.push_back({item.Name, nummer, rechteck});
 
         const QRect bildBox(u(4), y + u(7), u(BildBreite), u(BildHoehe));
-        const QImage bild = LadeDruckBild(item.Bild);
+        const QImage bild = LadeDruckBild(item.Bild, bildBox.size());
         if (!bild.isNull()) {
             const QRect z = TGrafikHelper::BerechneZielRect(bild.height(), bild.width(),
                                                             bildBox.height(), bildBox.width());

@@ -75,9 +75,10 @@ struct TDruckBand
     QRect Rechteck; // device pixels on its page
 };
 
-// A picture of a printout: null when the path is empty or the file unreadable; a ".png" file
-// (by its extension in any case) with white made transparent.
-QImage LadeDruckBild(const QString& datei);
+// A picture of a printout, read within the box it is printed in (LeseBildDatei): null when the
+// path is empty, the file unreadable or claiming too large a picture; a ".png" file (by its
+// extension in any case) with white made transparent.
+QImage LadeDruckBild(const QString& datei, QSize grenze);
 
 // An A4 portrait page begun on a printer: the area inside the margins (the painter's origin is
 // its top-left corner) and a scale from 96-dpi layout units to device pixels.

@@ -1,7 +1,7 @@
 // Small picture files that claim a large picture: a few hundred bytes whose header names a size
 // a decoder would allocate (and fill) before finding the data missing. PNG with any bit depth
-// and colour type, JPEG (a real small JPEG whose frame header is made to claim the size) and a
-// run-length BMP.
+// and colour type, JPEG (a real small JPEG whose frame header is made to claim the size), a
+// run-length BMP and a GIF of one or more frames.
 #pragma once
 
 #include <QBuffer>
@@ -24,7 +24,8 @@ inline void PngStueck(QByteArray& png, const char* art, const QByteArray& inhalt
     Be32(png, quint32(inhalt.size()));
     const QByteArray teil = QByteArray(art, 4) + inhalt;
     png += teil;
-    Be32(png, quint32(crc32(0, reinterpret_cast<const Bytef*>(teil.constData()), uInt(teil.size()))));
+    Be32(png,
+         quint32(crc32(0, reinterpret_cast<const Bytef*>(teil.constData()), uInt(teil.size()))));
 }
 
 // A PNG claiming breite x hoehe pixels of `tiefe` bits and colour type `farbart` (0 grey,
@@ -57,7 +58,8 @@ inline QByteArray Jpeg(quint16 breite, quint16 hoehe, bool grau = true)
     puffer.open(QIODevice::WriteOnly);
     klein.save(&puffer, "JPEG", 50);
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
-        if (quint8(jpeg[i]) == 0xFF && (quint8(jpeg[i + 1]) == 0xC0 || quint8(jpeg[i + 1]) == 0xC2)) {
+        if (quint8(jpeg[i]) == 0xFF &&
+            (quint8(jpeg[i + 1]) == 0xC0 || quint8(jpeg[i + 1]) == 0xC2)) {
             qToBigEndian(hoehe, jpeg.data() + i + 5);
             qToBigEndian(breite, jpeg.data() + i + 7);
             break;
@@ -100,6 +102,37 @@ inline QByteArray RleBmp(qint32 breite, qint32 hoehe)
     for (int i = 0; i < 256; ++i)
         u32(quint32(i) * 0x010101u);
     return kopf + daten;
+}
+
+// A GIF whose screen and `bilder` frames are breite x hoehe, each frame's data a clear code
+// and the end code only (every pixel the background colour).
+inline QByteArray Gif(quint16 breite, quint16 hoehe, int bilder = 1)
+{
+    QByteArray gif("GIF89a");
+    const auto u16 = [&](quint16 w) {
+        char c[2];
+        qToLittleEndian(w, c);
+        gif.append(c, 2);
+    };
+    u16(breite);
+    u16(hoehe);
+    gif += QByteArray("\x80\x00\x00"
+                      "\x00\x80\x00"
+                      "\xff\xff\xff",
+                      9); // two colours
+    if (bilder > 1)
+        gif += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loops
+    for (int i = 0; i < bilder; ++i) {
+        gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // 100 ms a frame
+        gif += '\x2c';
+        u16(0);
+        u16(0);
+        u16(breite);
+        u16(hoehe);
+        gif += QByteArray("\x00\x02\x01\x2c\x00", 5); // clear code 4, end code 5
+    }
+    gif += '\x3b';
+    return gif;
 }
 
 } // namespace AnspruchsBilder

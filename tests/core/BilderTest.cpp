@@ -1,4 +1,6 @@
 #include "common/AnspruchsBilder.h"
+#include "common/BildGrenzFaelle.h"
+#include "common/Meldungstexte.h"
 #include "common/SpeicherAnstieg.h"
 #include "core/Meldungen.h"
 #include "core/UBilder.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -315,10 +318,13 @@ TEST_F(Bilder, GrosseBilderWerdenBegrenztGelesenBehauptungenAbgelehnt)
          QSize(6000, 4000).scaled(QSize(1024, 1024), Qt::KeepAspectRatio)},
         {"large bitmap at its own size", bmp, QSize(), QSize(3000, 3000)},
         {"PNG claiming 20000 x 20000",
-         schreibe(QStringLiteral("png.png"), AnspruchsBilder::Png(20000, 20000)), QSize(), {}},
+         schreibe(QStringLiteral("png.png"), AnspruchsBilder::Png(20000, 20000)),
+         QSize(),
+         {}},
         {"JPEG claiming 30000 x 30000 for display",
          schreibe(QStringLiteral("jpg.jpg"), AnspruchsBilder::Jpeg(30000, 30000)),
-         QSize(1024, 1024), {}},
+         QSize(1024, 1024),
+         {}},
     };
     for (const auto& fall : faelle) {
         QImage bild;
@@ -340,4 +346,89 @@ TEST_F(Bilder, GrosseBilderWerdenBegrenztGelesenBehauptungenAbgelehnt)
             EXPECT_LT(mb, fall.Grenze.isEmpty() ? 80 : 30) << fall.Name;
         }
     }
+}
+
+// The one reader every place goes through, from a file and from memory, at its own size and
+// within a small place: each costly small file is refused before decoding (saying so) or drawn
+// within the place, the picture just inside the bound still shows, each within 50 MB.
+TEST_F(Bilder, BegrenzterLeserJeOrtUndQuelle)
+{
+    const struct
+    {
+        const char* Weg;
+        QSize Grenze;
+        bool AusDaten;
+    } wege[] = {{"file at its own size", QSize(), false},
+                {"file for a 200 x 100 place", QSize(200, 100), false},
+                {"memory for a 200 x 100 place", QSize(200, 100), true}};
+    for (const auto& weg : wege) {
+        SCOPED_TRACE(weg.Weg);
+        BildGrenzFaelle::JeBildGrenzFall(m_Tmp.path(), [&](const auto& fall, const QString& datei) {
+            QString fehler;
+            QImage bild;
+            if (weg.AusDaten) {
+                bild = LeseBildDaten(fall.Daten, QByteArray(), weg.Grenze, fall.Name, &fehler);
+            } else {
+                bild = LeseBildDatei(datei, weg.Grenze, &fehler);
+                EXPECT_EQ(PruefeBildDatei(datei), fall.Zeigt);
+            }
+            if (bild.isNull()) {
+                EXPECT_TRUE(
+                    fehler.startsWith(QStringLiteral("Bild ") + (weg.AusDaten ? fall.Name : datei)))
+                    << qPrintable(fehler);
+                EXPECT_TRUE(fehler.contains(QStringLiteral("Bildpunkten zu groß")))
+                    << qPrintable(fehler);
+                return QSize();
+            }
+            const QSize grenze = weg.Grenze.isEmpty() ? QSize(2800, 2800) : weg.Grenze;
+            EXPECT_LE(bild.width(), grenze.width());
+            EXPECT_LE(bild.height(), grenze.height());
+            return bild.size();
+        });
+    }
+    // A missing file and one of no picture format are refused with their reason.
+    const QString text = Pfad(QStringLiteral("text.png"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("kein Bild") > 0);
+    f.close();
+    for (const QString& datei : {Pfad(QStringLiteral("fehlt.png")), text}) {
+        QString fehler, pruefung;
+        EXPECT_TRUE(LeseBildDatei(datei, {}, &fehler).isNull());
+        EXPECT_FALSE(PruefeBildDatei(datei, &pruefung));
+        EXPECT_TRUE(fehler.startsWith(QStringLiteral("Bild ") + datei +
+                                      QStringLiteral(" kann nicht gelesen werden: ")))
+            << qPrintable(fehler);
+        EXPECT_FALSE(pruefung.isEmpty());
+    }
+}
+
+// A PNG is stored unchanged as a copy and as a thumbnail: one claiming a picture too large to
+// decode is refused before anything is copied, so no stored file leads a later reader into it.
+TEST_F(Bilder, PngKopieLehntRiesigeBehauptungAb)
+{
+    TGrafikHelper grafik;
+    const QString riesig = BildGrenzFaelle::SchreibeFall(m_Tmp.path(), QStringLiteral("riesig.png"),
+                                                         AnspruchsBilder::Png(30000, 30000));
+    const QString gut = Bild(QStringLiteral("gut.png"), 300, 200);
+    const struct
+    {
+        const char* Weg;
+        std::function<bool(const QString&, const QString&, QString*)> Kopiere;
+    } wege[] = {{"copy", [&](const QString& q, const QString& z,
+                             QString* f) { return grafik.KopiereBildSkaliert(q, z, 800, 600, f); }},
+                {"thumbnail", [&](const QString& q, const QString& z, QString* f) {
+                     return grafik.ErzeugeThumbnail(q, z, 300, f);
+                 }}};
+    for (const auto& weg : wege) {
+        SCOPED_TRACE(weg.Weg);
+        const QString ziel = Pfad(QStringLiteral("ziel.png"));
+        QFile::remove(ziel);
+        QString fehler;
+        EXPECT_FALSE(weg.Kopiere(riesig, ziel, &fehler));
+        EXPECT_TRUE(fehler.contains(QStringLiteral("Bildpunkten zu groß"))) << qPrintable(fehler);
+        EXPECT_FALSE(QFile::exists(ziel));
+        EXPECT_TRUE(weg.Kopiere(gut, ziel, &fehler)) << qPrintable(fehler);
+        EXPECT_EQ(Groesse(ziel), QSize(300, 200));
+    }
+    EXPECT_TRUE(Meldungstexte().isEmpty());
 }

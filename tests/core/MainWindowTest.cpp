@@ -1,5 +1,6 @@
 // The main window over a temporary data folder: start-up, the four centres, messages, the
 // placement round trip, the automatic start, skins, icons and flags, and the shutdown writes.
+#include "common/BildGrenzFaelle.h"
 #include "common/OpenboxHilfen.h"
 #include "common/WarteBis.h"
 #include "core/LwNachrichten.h"
@@ -667,3 +668,19 @@ TEST_F(MainWindowOpenbox, AFrameNotYetShownIsNoNormalPlace)
 }
 
 } // namespace
+
+// A flag file with each costly small picture (read by its content, whatever its name says): a
+// refused one is skipped like one that cannot be read, the others become 40 x 30 flags.
+TEST(MainWindowUnits, FlagsAreReadWithinBoundedMemory)
+{
+    QTemporaryDir quelle, ordner;
+    ASSERT_TRUE(quelle.isValid() && ordner.isValid());
+    BildGrenzFaelle::JeBildGrenzFall(quelle.path(), [&](const auto& fall, const QString&) {
+        BildGrenzFaelle::SchreibeFall(ordner.path(), QStringLiteral("Flagge.bmp"), fall.Daten);
+        EXPECT_TRUE(LadeFlaggen(ordner.path()));
+        const QSize flagge = FlaggenBilder->Anzahl() == 1 ? FlaggenBilder->Bild(0).size() : QSize();
+        EXPECT_EQ(FlaggenNamen->size(), FlaggenBilder->Anzahl());
+        FreigebeFlaggen();
+        return flagge;
+    });
+}

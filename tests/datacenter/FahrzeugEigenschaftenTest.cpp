@@ -1,6 +1,7 @@
 // Car property templates and the property grid: the default template, template documents,
 // the car's CarData rows shown and stored, picture cells, cell editors, template switch,
 // import and printout.
+#include "common/BildGrenzFaelle.h"
 #include "common/Lesbarkeit.h"
 #include "common/Meldungstexte.h"
 #include "common/PdfLeser.h"
@@ -666,3 +667,34 @@ TEST_F(FzEigenschaften, CharactersOutsideTheCodePageAreReported)
 }
 
 } // namespace
+
+// A picture property's picture picked with each costly small file: a refused file is explained
+// ("kann nicht gelesen werden") and leaves the cell as it was; a metafile with a huge frame and
+// the picture just inside the bound are taken as copies within 800 x 200 and shown so.
+TEST_F(FzEigenschaften, PickedPictureIsReadWithinBoundedMemory)
+{
+    TFrameFahrzeugEigenschaften frame;
+    frame.TempOrdner = temp.path();
+    ASSERT_TRUE(frame.LadeVorlageUndZeige(QString(), QString()));
+    QString gewaehlt;
+    frame.BildWaehlen = [&] { return gewaehlt; };
+    BildGrenzFaelle::JeBildGrenzFall(quelle.path(), [&](const auto& fall, const QString& datei) {
+        gewaehlt = datei;
+        frame.PropGrid->item(3, 1)->setText(QString());
+        LoescheAufgezeichneteMeldungen();
+        LegeAntwortFest(mrYes);
+        frame.ZelleGeklickt(3, 1);
+        const QStringList meldungen = Meldungstexte();
+        if (!fall.Zeigt) {
+            EXPECT_TRUE(frame.PropGrid->item(3, 1)->text().isEmpty());
+            EXPECT_EQ(meldungen.size(), 2) << qPrintable(meldungen.join(QLatin1Char('|')));
+            EXPECT_TRUE(meldungen.value(1).contains(QStringLiteral("kann nicht gelesen werden")))
+                << qPrintable(meldungen.join(QLatin1Char('|')));
+            return QSize();
+        }
+        const QPixmap bild = frame.PropGrid->item(3, 1)->data(Qt::DecorationRole).value<QPixmap>();
+        EXPECT_LE(bild.width(), 800);
+        EXPECT_LE(bild.height(), 200);
+        return bild.size();
+    });
+}

@@ -1,6 +1,7 @@
 // The Control Unit control centre: a record shown and read back whole, a template value of 12,5
 // handed to the car as 12, the tabs a Control Unit track's options show, the global mode and
 // the gauges' buttons.
+#include "common/BildGrenzFaelle.h"
 #include "common/Meldungstexte.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
@@ -12,6 +13,7 @@
 #include "devices/ui/FrSteuerelementeCU.h"
 #include "race/ui/FrLapwerkTanken.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -196,4 +198,24 @@ TEST_F(ControlCenterCU, GlobalModeEditsWithoutTheChoice)
     for (int i = 0; i < 20; ++i)
         e.FrameBremse->btnMinus->click();
     EXPECT_EQ(e.FrameBremse->Wert(), 0);
+}
+
+// The car's picture on the settings tab with each costly small file: a refused file shows no
+// picture like one that cannot be read; a metafile with a huge frame and the picture just inside
+// the bound are shown within the 120 x 60 box.
+TEST_F(ControlCenterCU, CarPictureIsReadWithinBoundedMemory)
+{
+    GlobalData->DatenPfad = m_Tmp.path() + QLatin1Char('/');
+    const QString bilder = m_Tmp.filePath(QStringLiteral("Bilder"));
+    ASSERT_TRUE(QDir().mkpath(bilder));
+    TFrameControlCenterCU frame(nullptr, 1);
+    TFrameFahrzeugEinstellungenCU& e = *frame.FrameFahrzeugEinstellungen;
+    BildGrenzFaelle::JeBildGrenzFall(bilder, [&](const auto& fall, const QString&) {
+        e.SetFahrzeug(fall.Name, QStringLiteral("Flitzer"));
+        EXPECT_EQ(e.lbFahrzeug->text(), QStringLiteral("Flitzer"));
+        const QPixmap bild = e.imgFahrzeug->pixmap();
+        EXPECT_LE(bild.width(), 120);
+        EXPECT_LE(bild.height(), 60);
+        return bild.size();
+    });
 }

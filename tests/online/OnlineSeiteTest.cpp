@@ -1,6 +1,10 @@
 // The online set-up page: web folder name rules, activation against a loopback server, the
-// links and their QR codes, the design chooser.
+// links and their QR codes, the design chooser; design and package previews read within bounded
+// memory.
 #include "OnlineUmgebung.h"
+
+#include "common/BildGrenzFaelle.h"
+#include "online/UUpdateServiceHelper.h"
 
 #include "online/UOnlineEinrichten.h"
 #include "online/ui/FoHoleNeuesOnlineDesign.h"
@@ -12,12 +16,14 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -182,4 +188,57 @@ TEST_F(OnlineSeite, ChooserListsDesignsOfTheChosenCategory)
     EXPECT_EQ(vorschau.size(), QSize(200, 200));
     EXPECT_EQ(vorschau.pixelColor(100, 10), QColor(Qt::white)); // 200 x 100 centred
     EXPECT_NE(vorschau.pixelColor(100, 100), QColor(Qt::white));
+}
+
+// A design's preview in the chooser's list and in the page's frame with each costly small file
+// as "Vorschau.jpg": a refused file shows the white square or no picture like one that cannot
+// be read, a metafile with a huge frame and the picture just inside the bound are shown within
+// the square and the frame.
+TEST_F(OnlineSeite, DesignPreviewsAreReadWithinBoundedMemory)
+{
+    const QString design = Ordner.path() + QStringLiteral("/Online/Standard/Gross");
+    ASSERT_TRUE(QDir().mkpath(design));
+    TFrameOnlineDesignAuswahl frame;
+    frame.resize(300, 200);
+    frame.show();
+    BildGrenzFaelle::JeWegUndFall(
+        design + QStringLiteral("/Vorschau.jpg"),
+        {
+            {"chooser list",
+             [&] {
+                 const QImage bild = TFormHoleNeuesOnlineDesign::LadeVorschau(design);
+                 // The white square when nothing could be read.
+                 return bild.pixelColor(100, 100) == QColor(Qt::white) ? QSize() : bild.size();
+             },
+             QSize(200, 200)},
+            {"page frame",
+             [&] {
+                 if (!frame.ZeigeDesign(QStringLiteral("Standard/Gross")))
+                     return QSize();
+                 const QSize gezeigt = frame.Image1->pixmap().size();
+                 EXPECT_LE(gezeigt.width(), frame.Image1->width());
+                 EXPECT_LE(gezeigt.height(), frame.Image1->height());
+                 return gezeigt;
+             },
+             QSize(2800, 2800)},
+        });
+}
+
+// A package's downloaded preview is kept as a copy at the width the list shows it; a file
+// claiming a huge picture is removed and shows no preview, each within bounded memory.
+TEST(UpdateVorschau, DownloadedPreviewIsKeptSmallOrRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    BildGrenzFaelle::JeBildGrenzFall(dir.path(), [&](const auto&, const QString& datei) {
+        const QString html = TServiceHelper::VorschauHtml(datei);
+        if (html.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(datei));
+            return QSize();
+        }
+        EXPECT_TRUE(html.contains(QStringLiteral("file://") + datei)) << qPrintable(html);
+        const QSize gespeichert = QImageReader(datei).size();
+        EXPECT_LE(gespeichert.width(), 50);
+        return gespeichert;
+    });
 }

@@ -1,10 +1,16 @@
-// The lamp widget's pictures and drawing area, and the start-light frame driven by the shipped
-// sequence on a host window.
+// The lamp widget's pictures and drawing area, the start-light frame driven by the shipped
+// sequence on a host window, and every start-light and start-button picture read within bounded
+// memory.
 #include "StartampelTest.h"
 
+#include "common/BildGrenzFaelle.h"
+#include "core/ProgrammUmgebung.h"
+#include "race/ui/FrStartRennen.h"
 #include "race/ui/FrStartampelXML.h"
 #include "race/ui/StartAmpel.h"
 
+#include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -86,4 +92,69 @@ TEST_F(StartampelTest, FrameShowsTheShippedSequence)
     EXPECT_EQ(frame.FruehstarterLabel()->text(), QStringLiteral("Frühstart: Der Chef wieder"));
     EXPECT_FALSE(frame.FruehstartKnopf()->isVisible()) << "only during the race start";
     EXPECT_EQ(Umgebung.Meldungen, std::vector<int>{1});
+}
+
+// The start light's pictures with each costly small file: a lamp takes only BMP, JPEG and PNG
+// and keeps its previous picture for a refused one; the frame's background picture keeps the
+// previous background; the start button's track picture is left empty. A metafile with a huge
+// frame is drawn within the display bound, the picture just inside the bound shown.
+TEST(StartampelAmpel, CostlyPicturesAreRefusedOrReadWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString rot =
+        QStringLiteral(LW_SHIPPED_DATA_DIR "/Datenordner/RennBildschirm/Lw Defaults/AmpelRot.png");
+    TAmpel lampe;
+    BildGrenzFaelle::JeBildGrenzFall(
+        dir.path(),
+        [&](const auto&, const QString& datei) {
+            EXPECT_TRUE(lampe.SetzeRotBild(rot));
+            if (!lampe.SetzeRotBild(datei)) {
+                EXPECT_EQ(lampe.RotBild(), rot) << "the previous picture stays";
+                return QSize();
+            }
+            lampe.SetzePhase(0);
+            return lampe.AktuellesBild().size();
+        },
+        {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp")});
+
+    QWidget host;
+    host.resize(400, 300);
+    TFrameStartAmpelXML frame(&host);
+    const QRect rahmen(10, 10, 120, 80);
+    BildGrenzFaelle::JeBildGrenzFall(dir.path(), [&](const auto&, const QString& datei) {
+        tRahmenHintergrund blau;
+        blau.Farbe = Qt::blue;
+        frame.PlatziereRahmen(rahmen, blau);
+        tRahmenHintergrund bild;
+        bild.BildDatei = datei;
+        frame.PlatziereRahmen(rahmen, bild);
+        const QColor ecke = frame.grab().toImage().pixelColor(5, 5);
+        return ecke == QColor(Qt::blue) ? QSize() : rahmen.size();
+    });
+}
+
+TEST(StartampelAmpel, StartButtonTrackPictureWithinBoundedMemory)
+{
+    TProgrammUmgebung u(false);
+    ASSERT_TRUE(u.IstBereit());
+    const QString bilder = GlobalData->DatenPfad + QStringLiteral("Bilder");
+    ASSERT_TRUE(QDir().mkpath(bilder));
+    TFrameStartRennen start(nullptr);
+    start.cbRennbahn->addItem(QStringLiteral("Bahn"));
+    QTemporaryDir dir;
+    BildGrenzFaelle::JeBildGrenzFall(dir.path(), [&](const auto& fall, const QString&) {
+        // Without a picture of its own the track shows the data folder's stand-in.
+        GlobalData->Rennbahn.BildPfad.clear();
+        BildGrenzFaelle::SchreibeFall(bilder, QStringLiteral("designer.rennbahn.png"), fall.Daten);
+        start.btnStart->setIcon(QIcon());
+        start.RennbahnChange();
+        const QIcon icon = start.btnStart->icon();
+        if (icon.isNull())
+            return QSize();
+        const QSize groesse = icon.availableSizes().value(0);
+        EXPECT_LE(groesse.width(), 80);
+        EXPECT_LE(groesse.height(), 50);
+        return groesse;
+    });
 }

@@ -1,5 +1,6 @@
 // Pictures, on/off symbols, the web placeholder, the lap grid and making objects from
 // elements.
+#include "common/BildGrenzFaelle.h"
 #include "common/TestMetafile.h"
 #include "core/ULkData.h"
 #include "devices/URoundData.h"
@@ -16,8 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -367,3 +370,76 @@ TEST(GrafObjekteErzeugen, EveryElementKindBecomesItsObject)
 }
 
 } // namespace
+
+// A race screen's bound picture (fitted into its box) and its "bitmap" graphic (at its own
+// size) with each costly small file: refused as a file that cannot be read (the picture keeps
+// nothing new, the graphic shows its missing-picture square), a metafile with a huge frame
+// drawn within the screen or the display bound, the picture just inside the bound shown; an
+// animated GIF claiming a huge screen refused, a small one animated.
+TEST_F(GrafObjekteBilder, PicturesOfEveryKindAreReadWithinBoundedMemory)
+{
+    const struct
+    {
+        const char* Weg;
+        std::function<QSize(const QString&)> Zeige;
+        QSize Grenze;
+    } wege[] = {
+        {"bound picture",
+         [&](const QString& datei) {
+             m_Renn.Fahrer[1].Bild = datei;
+             TGrafPic pic(BildElement(vnBildfahrer));
+             pic.Vorbereiten(m_Kontext);
+             pic.Binde(1, 1, true);
+             pic.Zeichne(m_Kontext);
+             return pic.GeladeneDatei() == datei ? pic.ZielRect().size() : QSize();
+         },
+         QSize(100, 100)},
+        {"bitmap graphic",
+         [&](const QString& datei) {
+             TRbElement e;
+             e.Art = TRbArt::Grafik;
+             e.Form = rfBitmap;
+             e.Datei = QFileInfo(datei).fileName();
+             e.TransparentFarbe = RbKeineFarbe;
+             auto objekt = ErzeugeGrafObjekt(e, m_Ordner.path(), QString());
+             objekt->Zeichne(m_Kontext);
+             // The missing-picture square is 50 x 50 and yellow-framed.
+             const bool fehlt = objekt->Box().size() == QSize(50, 50) &&
+                                QColor(m_Puffer.pixel(0, 0)) == QColor(Qt::yellow);
+             return fehlt ? QSize() : objekt->Box().size();
+         },
+         QSize(2800, 2800)},
+    };
+    for (const auto& weg : wege) {
+        SCOPED_TRACE(weg.Weg);
+        BildGrenzFaelle::JeBildGrenzFall(m_Ordner.path(), [&](const auto&, const QString& datei) {
+            m_Puffer.fill(Weiss);
+            const QSize gezeigt = weg.Zeige(datei);
+            EXPECT_LE(gezeigt.width(), weg.Grenze.width());
+            EXPECT_LE(gezeigt.height(), weg.Grenze.height());
+            return gezeigt;
+        });
+    }
+
+    const struct
+    {
+        const char* Name;
+        QByteArray Gif;
+        QSize Gezeigt; // empty: the missing-picture square
+    } gifs[] = {{"riesig.gif", AnspruchsBilder::Gif(8000, 8000), {}},
+                {"riesig_film.gif", AnspruchsBilder::Gif(8000, 8000, 3), {}},
+                {"film.gif", AnspruchsBilder::Gif(60, 40, 3), QSize(60, 40)}};
+    for (const auto& fall : gifs) {
+        SCOPED_TRACE(fall.Name);
+        BildGrenzFaelle::SchreibeFall(m_Ordner.path(), QString::fromLatin1(fall.Name), fall.Gif);
+        TRbElement e;
+        e.Art = TRbArt::Grafik;
+        e.Form = rfBitmap;
+        e.Datei = QString::fromLatin1(fall.Name);
+        e.TransparentFarbe = RbKeineFarbe;
+        auto objekt = ErzeugeGrafObjekt(e, m_Ordner.path(), QString());
+        const qint64 mb = SpeicherAnstiegMb([&] { objekt->Zeichne(m_Kontext); });
+        EXPECT_LT(mb, 50);
+        EXPECT_EQ(objekt->Box().size(), fall.Gezeigt.isEmpty() ? QSize(50, 50) : fall.Gezeigt);
+    }
+}

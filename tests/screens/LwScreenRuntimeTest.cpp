@@ -1,5 +1,6 @@
 #include "screens/LwScreenTest.h"
 
+#include "common/BildGrenzFaelle.h"
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
 #include "screens/UGrafDatagrid.h"
@@ -8,6 +9,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -465,3 +467,24 @@ TEST_F(LwScreenRuntime, WindowFreesItsScreenWhileTheWindowIsWhole)
 }
 
 } // namespace
+
+// A screen's background picture ("bimage") with each costly small picture (read by its content,
+// whatever the name says): a refused one leaves the background colour like one that cannot be
+// read; a metafile with a huge frame and the picture just inside the bound are drawn.
+TEST_F(LwScreenRuntime, BackgroundPictureIsReadWithinBoundedMemory)
+{
+    QTemporaryDir quelle;
+    BildGrenzFaelle::JeBildGrenzFall(quelle.path(), [&](const auto& fall, const QString&) {
+        BildGrenzFaelle::SchreibeFall(m_Dir.path(), QStringLiteral("grund.bmp"), fall.Daten);
+        TLwScreen screen;
+        screen.SetzeDaten(&m_Daten);
+        screen.LadeScreen(Datei(QStringLiteral("grund.xml"),
+                                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><base>"
+                                               "<dim xmax=\"200\" ymax=\"100\" bcolor=\"000000\" "
+                                               "bimage=\"grund.bmp\"/></base></r>")),
+                          RbBahnAnalog);
+        screen.Zeichne();
+        const bool schwarz = QColor(screen.Bild().pixel(5, 5)) == QColor(Qt::black);
+        return schwarz ? QSize() : screen.Bild().size();
+    });
+}

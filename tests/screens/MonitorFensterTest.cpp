@@ -1,6 +1,7 @@
 // The extra-monitor windows on a layout of three monitors (the primary and two extra ones):
 // their screens per session kind, the start-light picture, the keys handed to the race
 // window, the picture socket, the position per monitor and the missing design.
+#include "common/BildGrenzFaelle.h"
 #include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
@@ -419,3 +420,23 @@ TEST_F(MonitorFenster_, MonitorWithoutDesignReportsAndClosesWhileTheOthersStay)
 }
 
 } // namespace
+
+// A bitmap from another program claiming a huge picture is refused before it is decoded, like
+// data that is no picture: the frame keeps what it showed.
+TEST_F(MonitorFenster_, PictureFromAnotherProgramIsReadWithinBoundedMemory)
+{
+    OeffneMonitorFenster();
+    TFormMonitor* f = Fenster(0);
+    ASSERT_NE(f, nullptr);
+    QLocalSocket client;
+    client.connectToServer(f->BildSocket());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    QTemporaryDir dir;
+    BildGrenzFaelle::JeBildGrenzFall(dir.path(),
+                                     [&](const auto& fall, const QString&) {
+                                         EXPECT_EQ(Sende(client, Nachricht(1, fall.Daten)), 2006);
+                                         EXPECT_TRUE(f->AmpelImage()->pixmap().isNull());
+                                         return f->AmpelImage()->pixmap().size();
+                                     },
+                                     {QStringLiteral("bmp")});
+}

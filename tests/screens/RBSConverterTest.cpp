@@ -1,5 +1,6 @@
 // The race-screen converter: the element rule, the font steps, the picture stretching, the
 // manual conversion with its names and the monitor cache.
+#include "common/BildGrenzFaelle.h"
 #include "core/Meldungen.h"
 #include "core/UDateiUtils.h"
 #include "core/UDatenPfade.h"
@@ -416,3 +417,30 @@ TEST_F(RBSConverter, MonitorConversionOfABadNameLeavesTheRecord)
 }
 
 } // namespace
+
+// A design's bitmap or JPEG claiming a huge picture is refused before it is decoded: the
+// converted design keeps it unchanged and the rest is converted.
+TEST_F(RBSConverter, PictureClaimingAHugeSizeIsLeftUnchanged)
+{
+    const QString quelle = LegeDesignAn(QStringLiteral("Klassik/Riesig 800x600"));
+    QDir().mkpath(Basis() + QStringLiteral("/Anwender"));
+    const QString ziel = Basis() + QStringLiteral("/Anwender/Riesig 1600");
+    int lauf = 0;
+    BildGrenzFaelle::JeBildGrenzFall(
+        quelle,
+        [&](const auto& fall, const QString& datei) {
+            TFormRBSConverter dialog;
+            dialog.LadeQuellDesign(QStringLiteral("Klassik/Riesig 800x600"));
+            dialog.edBreite->setText(QStringLiteral("1600"));
+            dialog.edHoehe->setText(QStringLiteral("1200"));
+            dialog.edZielName->setText(QStringLiteral("Riesig 1600 %1").arg(++lauf));
+            EXPECT_TRUE(dialog.KonvertierungStarten()) << Meldungstexte().join('|').toStdString();
+            const QString kopie = ziel + QStringLiteral(" %1/").arg(lauf) + fall.Name;
+            QFile f(kopie);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << kopie.toStdString();
+            EXPECT_EQ(Groesse(ziel + QStringLiteral(" %1/Logo.bmp").arg(lauf)), QSize(160, 120));
+            QFile::remove(datei);
+            return f.readAll() == fall.Daten ? QSize() : Groesse(kopie);
+        },
+        {QStringLiteral("jpg"), QStringLiteral("bmp")});
+}

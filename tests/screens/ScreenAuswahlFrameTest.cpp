@@ -1,5 +1,7 @@
 // The race-screen choice of one race kind: nine designs per kind written into the session, the
-// no-screen state, designs without a preview or outside "RennBildschirm" forgotten.
+// no-screen state, designs without a preview or outside "RennBildschirm" forgotten, previews read
+// within bounded memory.
+#include "common/BildGrenzFaelle.h"
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
 #include "race/URennScreenWahl.h"
@@ -182,3 +184,32 @@ TEST(RennBildschirmName, OnlyNamesBelowTheScreenFolderAreAllowed)
 }
 
 } // namespace
+
+// A design's "Vorschau.jpg" with each costly small picture, in the frame and in the chooser's
+// list: a refused file shows no design (the frame) or the white square (the list) like one that
+// cannot be read; a metafile with a huge frame and the picture just inside the bound are shown
+// within the 160 x 120 box and the 200 x 200 square.
+TEST_F(ScreenAuswahlFrame, DesignPreviewsAreReadWithinBoundedMemory)
+{
+    const QString ordner =
+        TFormHoleNeuenScreen::RennBildschirmOrdner() + QStringLiteral("/Klassik/Zwei Fahrer");
+    TFrameScreenAuswahl frame(nullptr, QLatin1Char('T'));
+    BildGrenzFaelle::JeWegUndFall(
+        ordner + QStringLiteral("/Vorschau.jpg"),
+        {
+            {"frame",
+             [&] {
+                 if (!frame.ZeigeScreen(1, QStringLiteral("Klassik/Zwei Fahrer"), false))
+                     return QSize();
+                 return frame.imgScreen->pixmap().size();
+             },
+             QSize(160, 120)},
+            {"chooser list",
+             [&] {
+                 const QImage bild = TFormHoleNeuenScreen::ErzeugeVorschau(
+                     ordner + QStringLiteral("/Vorschau.jpg"));
+                 return bild.pixelColor(100, 100) == QColor(Qt::white) ? QSize() : bild.size();
+             },
+             QSize(200, 200)},
+        });
+}

@@ -1,8 +1,11 @@
 // Script forms and boxes on the window layer, offscreen: a form built on a handler thread is
 // shown modally, edited and closed by its button, and the script reads what was typed; a
-// handler parked at a message box does not hold up the stop of the runtime.
+// handler parked at a message box does not hold up the stop of the runtime; a form's picture is
+// read within bounded memory.
 // The suite name ends in "Threads", so it also runs under ThreadSanitizer.
 #include "ScriptAnzeigeTest.h"
+
+#include "common/BildGrenzFaelle.h"
 
 #include "devices/UScriptEventRing.h"
 #include "scripting/UfsFormen.h"
@@ -10,15 +13,22 @@
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <thread>
 
 namespace {
 
 class ScriptFormenThreads : public ScriptAnzeigeTest
+{
+};
+
+// Not under ThreadSanitizer: it measures the peak memory.
+class ScriptFormBild : public ScriptAnzeigeTest
 {
 };
 
@@ -88,4 +98,52 @@ TEST_F(ScriptFormenThreads, HandlerParkedAtAMessageBoxDoesNotHoldUpTheStop)
     fsVariablenManager->GetIntegerVar(TfsVariablenManager::GlobalPackage, QStringLiteral("2"),
                                       weiter);
     EXPECT_EQ(weiter, 0) << "the handler ended at the box";
+}
+
+// A form's picture (TImage.Picture.LoadFromFile), stretched into its control or shown at its own
+// size, with each costly small file: a refused file shows an empty picture like one that cannot
+// be read, a metafile with a huge frame is drawn within the control or the display bound, the
+// picture just inside the bound shows.
+TEST_F(ScriptFormBild, PictureIsReadWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int nummer = 0;
+    for (const bool strecken : {true, false}) {
+        SCOPED_TRACE(strecken ? "stretched" : "own size");
+        BildGrenzFaelle::JeBildGrenzFall(dir.path(), [&](const auto&, const QString& datei) {
+            const QString titel = QStringLiteral("Bild %1").arg(++nummer);
+            TfsScriptHelper h;
+            EXPECT_TRUE(h.KompiliereText(
+                QStringLiteral("var f: TForm; b: TImage;\n"
+                               "begin\n"
+                               "  f := TForm.Create(nil); f.Caption := '%1';\n"
+                               "  f.Width := 300; f.Height := 200;\n"
+                               "  b := TImage.Create(f); b.Width := 120; b.Height := 80;\n"
+                               "  b.Stretch := %2;\n"
+                               "  b.Picture.LoadFromFile('%3');\n"
+                               "  lwShow(f);\n"
+                               "end.")
+                    .arg(titel, strecken ? QStringLiteral("True") : QStringLiteral("False"),
+                         datei)))
+                << h.errorMsg().toStdString();
+            std::thread lauf([&] { h.execute(); });
+            QLabel* bild = nullptr;
+            EXPECT_TRUE(WarteBis([&] {
+                for (int n = 1; n < 200 && !bild; ++n)
+                    if (QWidget* w = Anzeige.Fenster(n);
+                        w && w->isVisible() && w->windowTitle() == titel)
+                        bild = w->findChild<QLabel*>();
+                return bild != nullptr;
+            }));
+            lauf.join();
+            if (!bild || bild->pixmap().isNull())
+                return QSize();
+            const QSize groesse = bild->pixmap().size();
+            const QSize grenze = strecken ? QSize(120, 80) : QSize(2800, 2800);
+            EXPECT_LE(groesse.width(), grenze.width());
+            EXPECT_LE(groesse.height(), grenze.height());
+            return groesse;
+        });
+    }
 }

@@ -1,5 +1,7 @@
 // The printed item list: the items of the data centre's list (its folders, its selection), the
-// texts per kind, and one band per item in the printed report.
+// texts per kind, one band per item in the printed report, and its pictures read within bounded
+// memory.
+#include "common/BildGrenzFaelle.h"
 #include "common/PdfLeser.h"
 #include "core/SessionUmgebung.h"
 
@@ -7,6 +9,7 @@
 
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -167,4 +170,38 @@ TEST_F(DruckItems, OneBandPerItemOnPagesWithTheServiceLights)
             << f.Name;
         EXPECT_TRUE(HatInhalt(gelesen.ErsteSeite)) << f.Name;
     }
+}
+
+// An item's picture on the printout with each costly small file: a refused file prints no
+// picture like one that cannot be read, a metafile with a huge frame and the picture just inside
+// the bound are printed in the item's picture box.
+TEST_F(DruckItems, ItemPictureIsReadWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    BildGrenzFaelle::JeBildGrenzFall(dir.path(), [&](const auto&, const QString& datei) {
+        TItemObj item;
+        item.Typ = diFahrzeuge;
+        item.Name = QStringLiteral("Wagen");
+        item.Bild = datei;
+        QBuffer puffer;
+        puffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&puffer);
+            pdf.setResolution(300);
+            DruckeItems(pdf, {item}, QStringLiteral("Fahrzeuge"),
+                        DruckItemsUeberschrift(diFahrzeuge, QString()),
+                        QDateTime::currentDateTime(), [](int, int) { return QImage(); });
+        }
+        // Where the page shows the picture's dark green or red.
+        const QImage seite = LiesPdf(puffer.data()).ErsteSeite;
+        QRect farbig;
+        for (int y = 0; y < seite.height(); ++y)
+            for (int x = 0; x < seite.width(); ++x) {
+                const QColor c = seite.pixelColor(x, y);
+                if ((c.green() > 90 && c.red() < 60) || (c.red() > 150 && c.green() < 60))
+                    farbig |= QRect(x, y, 1, 1);
+            }
+        return farbig.size();
+    });
 }

@@ -1,9 +1,10 @@
 #include "core/ui/FMainSymbole.h"
 
+#include "core/UBilder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 
 // The resources live in the static UI library; naming the initialiser links them in.
 void InitialisiereRessourcen()
@@ -123,9 +124,7 @@ bool LadeFlaggen(const QString& ordner, QString* fehler)
     for (const QFileInfo& datei : dateien) {
         if (datei.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0)
             continue;
-        QImageReader leser(datei.absoluteFilePath());
-        leser.setDecideFormatFromContent(true);
-        const QImage bild = leser.read();
+        const QImage bild = LeseBildDatei(datei.absoluteFilePath(), FlaggenBilder->Groesse());
         if (bild.isNull())
             continue;
         FlaggenBilder->Add(QPixmap::fromImage(bild));

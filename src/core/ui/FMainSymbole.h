@@ -60,6 +60,7 @@ QIcon Symbol(int n, int groesse);
 
 // Creates FlaggenBilder and FlaggenNamen (freeing existing ones) and loads every ".bmp" file
 // (letter case of the extension ignored) of `ordner`, sorted by name; a file that cannot be
-// loaded is skipped. Returns false with a text in `fehler` when the folder walk failed.
+// loaded or claims a picture too large to decode (LeseBildDatei) is skipped. Returns false with a
+// text in `fehler` when the folder walk failed.
 bool LadeFlaggen(const QString& ordner, QString* fehler = nullptr);
 void FreigebeFlaggen();

@@ -1,6 +1,7 @@
 #include "datacenter/ui/FrFahrzeugEigenschaften.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/UObject.h"
@@ -249,7 +250,7 @@ void TFrameFahrzeugEigenschaften::PasseNamensSpalteAn()
 void TFrameFahrzeugEigenschaften::SetzeBild(int zeile, const QString& datei)
 {
     QTableWidgetItem* item = PropGrid->item(zeile, 1);
-    const QPixmap bild(datei);
+    const QPixmap bild = QPixmap::fromImage(LeseBildDatei(datei, EigenschaftsBildGrenze));
     item->setData(Qt::DecorationRole, bild);
     item->setData(RolleBildDatei, datei);
     if (bild.height() > 0)

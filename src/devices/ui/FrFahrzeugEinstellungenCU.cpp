@@ -1,5 +1,6 @@
 #include "devices/ui/FrFahrzeugEinstellungenCU.h"
 
+#include "core/UBilder.h"
 #include "core/ULkData.h"
 #include "devices/cu/UCUWerteKurve.h"
 #include "devices/ui/FrSteuerelementeCU.h"
@@ -138,8 +139,8 @@ void TFrameFahrzeugEinstellungenCU::SetFahrzeug(const QString& bildDatei,
     QString name = bildDatei;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString pfad = GlobalData->DatenPfad + QStringLiteral("Bilder/") + name;
-    QPixmap bild(pfad);
+    const QImage bild = LeseBildDatei(pfad, imgFahrzeug->size());
     if (!bild.isNull())
-        imgFahrzeug->setPixmap(
-            bild.scaled(imgFahrzeug->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imgFahrzeug->setPixmap(QPixmap::fromImage(
+            bild.scaled(imgFahrzeug->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

@@ -1,5 +1,6 @@
 #include "online/ui/FoHoleNeuesOnlineDesign.h"
 
+#include "core/UBilder.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
 #include "scripting/ui/URennScreensBaum.h"
@@ -81,9 +82,10 @@ void TFormHoleNeuesOnlineDesign::showEvent(QShowEvent* event)
 
 QImage TFormHoleNeuesOnlineDesign::LadeVorschau(const QString& ordner)
 {
-    QImage quelle(ordner + QStringLiteral("/tn_Vorschau.jpg"));
+    const QSize platz(kVorschau, kVorschau);
+    QImage quelle = LeseBildDatei(ordner + QStringLiteral("/tn_Vorschau.jpg"), platz);
     if (quelle.isNull())
-        quelle = QImage(ordner + QStringLiteral("/Vorschau.jpg"));
+        quelle = LeseBildDatei(ordner + QStringLiteral("/Vorschau.jpg"), platz);
     QImage bild(kVorschau, kVorschau, QImage::Format_RGB32);
     bild.fill(Qt::white);
     if (quelle.isNull() || quelle.height() == 0)

@@ -1,5 +1,6 @@
 #include "online/ui/FrOnlineDesignAuswahl.h"
 
+#include "core/UBilder.h"
 #include "core/ULkData.h"
 #include "online/ui/FoHoleNeuesOnlineDesign.h"
 #include "scripting/URennScreensHelper.h"
@@ -41,7 +42,8 @@ bool TFrameOnlineDesignAuswahl::ZeigeDesign(const QString& design)
     sName->clear();
     if (design.isEmpty())
         return false;
-    QImage bild(OnlineDesignOrdner(design) + QStringLiteral("/Vorschau.jpg"));
+    const QImage bild =
+        LeseBildDatei(OnlineDesignOrdner(design) + QStringLiteral("/Vorschau.jpg"), Image1->size());
     if (bild.isNull())
         return false;
     Image1->setPixmap(QPixmap::fromImage(

@@ -1,6 +1,7 @@
 #include "race/ui/FrStartRennen.h"
 
 #include "core/LwNachrichten.h"
+#include "core/UBilder.h"
 #include "core/UDBCache.h"
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -29,9 +29,7 @@ QPixmap RennbahnBild()
     if (datei.isEmpty() || !QFileInfo(datei).isFile())
         datei = (GlobalData ? GlobalData->DatenPfad : QString()) +
                 QStringLiteral("Bilder/designer.rennbahn.png");
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    const QImage bild = leser.read();
+    const QImage bild = LeseBildDatei(datei, QSize(BildBreite, BildHoehe));
     if (bild.isNull())
         return {};
     return QPixmap::fromImage(

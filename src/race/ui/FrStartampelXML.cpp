@@ -1,5 +1,6 @@
 #include "race/ui/FrStartampelXML.h"
 
+#include "core/UBilder.h"
 #include "core/ULkData.h"
 #include "race/ui/StartAmpel.h"
 
@@ -72,7 +73,7 @@ void TFrameStartAmpelXML::PlatziereRahmen(const QRect& rahmen,
         m_Hintergrund = QImage(rahmen.size(), QImage::Format_RGB32);
         m_Hintergrund.fill(hintergrund.Farbe);
     } else if (!hintergrund.BildDatei.isEmpty()) {
-        QImage bild(hintergrund.BildDatei);
+        QImage bild = LeseBildDatei(hintergrund.BildDatei);
         if (!bild.isNull()) // an unreadable picture keeps the previous background
             m_Hintergrund = std::move(bild);
     } else if (parentWidget()) {

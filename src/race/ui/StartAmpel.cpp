@@ -1,8 +1,10 @@
 #include "race/ui/StartAmpel.h"
 
+#include "core/UBilder.h"
+
 #include <QEvent>
-#include <QImageReader>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
 
@@ -36,20 +38,13 @@ const QImage& TAmpel::AktuellesBild() const
     }
 }
 
-bool TAmpel::LadeAmpelBild(const QString& datei, QImage& bild)
+bool TAmpel::LadeAmpelBild(const QString& datei, QImage& bild, QSize grenze)
 {
     const QString endung = datei.right(3).toUpper();
-    QByteArray format;
-    if (endung == QLatin1String("BMP"))
-        format = "BMP";
-    else if (endung == QLatin1String("JPG"))
-        format = "JPG";
-    else if (endung == QLatin1String("PNG"))
-        format = "PNG";
-    else
+    if (endung != QLatin1String("BMP") && endung != QLatin1String("JPG") &&
+        endung != QLatin1String("PNG"))
         return false;
-    QImageReader leser(datei, format);
-    QImage neu = leser.read();
+    QImage neu = LeseBildDatei(datei, grenze);
     if (neu.isNull())
         return false;
     bild = std::move(neu);
@@ -58,7 +53,8 @@ bool TAmpel::LadeAmpelBild(const QString& datei, QImage& bild)
 
 bool TAmpel::Lade(QImage& bild, QString& name, const QString& datei)
 {
-    if (!LadeAmpelBild(datei, bild))
+    // A lamp is never drawn larger than the screen it is on.
+    if (!LadeAmpelBild(datei, bild, screen() ? screen()->size() : QSize()))
         return false;
     name = datei;
     update();

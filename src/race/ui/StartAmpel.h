@@ -34,8 +34,9 @@ public:
     // The picture of the current phase (null when none is loaded).
     const QImage& AktuellesBild() const;
 
-    // Reads a lamp picture by the rule above.
-    static bool LadeAmpelBild(const QString& datei, QImage& bild);
+    // Reads a lamp picture by the rule above, within grenze (LeseBildDatei: a picture claiming
+    // more than can be decoded is one that cannot be read).
+    static bool LadeAmpelBild(const QString& datei, QImage& bild, QSize grenze = {});
     // Where a picture of that size is drawn in a lamp of that size: scaled to the lamp keeping
     // its aspect ratio and centred.
     static QRect BildRechteck(const QSize& bild, const QSize& lampe);

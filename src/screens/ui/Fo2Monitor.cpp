@@ -2,6 +2,7 @@
 
 #include "core/LwNachrichten.h"
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/UFensterPlatz.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
@@ -286,8 +287,9 @@ int TFormMonitor::FremdesBild(quint32 art, const QByteArray& bild)
 {
     if (art == 1) {
         m_AmpelRahmen->show();
-        QImage gelesen;
-        if (gelesen.loadFromData(bild, "BMP")) {
+        // Never larger than this window, and refused before decoding when it claims more.
+        const QImage gelesen = LeseBildDaten(bild, "BMP", size(), QString());
+        if (!gelesen.isNull()) {
             m_AmpelImage->setPixmap(QPixmap::fromImage(gelesen));
             m_AmpelRahmen->resize(gelesen.size());
         } else {

@@ -1,5 +1,6 @@
 #include "screens/ui/FoHoleNeuenScreen.h"
 
+#include "core/UBilder.h"
 #include "core/UFensterPlatz.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
@@ -10,7 +11,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -37,9 +37,8 @@ bool IstDesign(const QString& ordner)
 
 QImage LeseBild(const QString& datei)
 {
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    return leser.read();
+    return LeseBildDatei(
+        datei, QSize(TFormHoleNeuenScreen::VorschauGroesse, TFormHoleNeuenScreen::VorschauGroesse));
 }
 
 } // namespace
@@ -216,8 +215,8 @@ void TFormHoleNeuenScreen::Uebernehmen()
     const QListWidgetItem* item = lvScreens->currentItem();
     if (!item)
         return;
-    m_Ergebnis = m_Kategorie.isEmpty() ? item->text()
-                                       : m_Kategorie + QLatin1Char('/') + item->text();
+    m_Ergebnis =
+        m_Kategorie.isEmpty() ? item->text() : m_Kategorie + QLatin1Char('/') + item->text();
     SpeichereBaumBreite();
     accept();
 }

@@ -1,12 +1,12 @@
 #include "screens/ui/FrScreenAuswahl.h"
 
 #include "core/LwNachrichten.h"
+#include "core/UBilder.h"
 #include "race/URennScreenWahl.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -149,11 +149,8 @@ bool TFrameScreenAuswahl::ZeigeScreen(int monitor, const QString& name, bool fah
         QImage bild;
         const QString datei = FindePfadOhneGrossKlein(TFormHoleNeuenScreen::RennBildschirmOrdner(),
                                                       name + QStringLiteral("/Vorschau.jpg"));
-        if (!datei.isEmpty()) {
-            QImageReader leser(datei);
-            leser.setDecideFormatFromContent(true);
-            bild = leser.read();
-        }
+        if (!datei.isEmpty())
+            bild = LeseBildDatei(datei, imgScreen->size());
         if (bild.isNull()) {
             ZeigeKeinScreen();
         } else {

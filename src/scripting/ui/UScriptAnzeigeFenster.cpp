@@ -1,6 +1,7 @@
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilder.h"
 #include "core/ui/MeldungsBoxen.h"
 #include "core/ui/UFensterOrt.h"
 #include "scripting/UfsFormEreignisse.h"
@@ -128,7 +129,12 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
     case TfsControlArt::Image: {
         auto* bild = static_cast<QLabel*>(w);
         bild->setScaledContents(c.Stretch);
-        bild->setPixmap(c.BildDatei.isEmpty() ? QPixmap() : QPixmap(c.BildDatei));
+        // A stretched picture is read at the control's size; one shown as it is at its own.
+        const QSize grenze =
+            c.Stretch && c.Width > 0 && c.Height > 0 ? QSize(c.Width, c.Height) : QSize();
+        bild->setPixmap(c.BildDatei.isEmpty()
+                            ? QPixmap()
+                            : QPixmap::fromImage(LeseBildDatei(c.BildDatei, grenze)));
         break;
     }
     case TfsControlArt::Timer: {
