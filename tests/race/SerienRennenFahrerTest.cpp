@@ -104,7 +104,17 @@ protected:
     {
         LW_NUR_UNTER_OPENBOX();
         SerienRennenFahrer::SetUp();
+        m_Eingerichtet = true;
     }
+    // Skipped outside the tier: nothing was set up that could be torn down.
+    void TearDown() override
+    {
+        if (m_Eingerichtet)
+            SerienRennenFahrer::TearDown();
+    }
+
+private:
+    bool m_Eingerichtet = false;
 };
 
 } // namespace
