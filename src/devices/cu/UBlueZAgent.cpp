@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <sys/eventfd.h>
@@ -123,6 +124,7 @@ TBlueZAgent::~TBlueZAgent()
     QMetaObject::invokeMethod(
         m_Kontext,
         [this] {
+            m_Wiederholung.reset();
             Abmelden();
             TrenneBus();
         },
@@ -207,13 +209,16 @@ void TBlueZAgent::Abgleichen()
         LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ angemeldet (") + m_Pfad +
                   QStringLiteral(")"));
         zustand = tZustand::Angemeldet;
-    } else if (!m_FehlerGemeldet && !m_Ende) {
-        m_FehlerGemeldet = true;
-        LogSystem(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ angemeldet "
-                                 "werden (") +
-                  fehler +
-                  QStringLiteral("). Kopplungsanfragen beantwortet das System; die Verbindung "
-                                 "wird trotzdem versucht."));
+    } else {
+        if (!m_FehlerGemeldet && !m_Ende) {
+            m_FehlerGemeldet = true;
+            LogSystem(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ "
+                                     "angemeldet werden (") +
+                      fehler +
+                      QStringLiteral("). Kopplungsanfragen beantwortet das System; die "
+                                     "Verbindung wird trotzdem versucht."));
+        }
+        PlaneWiederholung();
     }
     {
         std::lock_guard lock(m_Sperre);
@@ -233,15 +238,29 @@ bool TBlueZAgent::VerbindeBus(QString& fehler)
         fehler = stumm;
         return false;
     }
+    QString adresse = m_Adresse;
+    if (DBUS_RelaisMoeglich(m_Adresse)) {
+        m_Relais = std::make_unique<TDBusRelais>(m_Adresse, AufrufMs, m_Wecker);
+        if (!m_Relais->Fehler().isEmpty()) {
+            fehler = m_Relais->Fehler();
+            m_Relais.reset();
+            return false;
+        }
+        adresse = m_Relais->Adresse();
+    }
     m_BusName = NeuerBusName();
     auto bus =
-        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_Adresse, m_BusName));
+        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, m_BusName));
     if (!bus->isConnected()) {
         const QString grund = bus->lastError().message();
-        fehler = QStringLiteral("kein D-Bus") +
-                 (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
+        fehler = m_Ende ? QStringLiteral("Agent wird beendet")
+                 : m_Relais && m_Relais->Beendet()
+                     ? m_Relais->Grund()
+                     : QStringLiteral("kein D-Bus") +
+                           (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
         bus.reset();
         QDBusConnection::disconnectFromBus(m_BusName);
+        m_Relais.reset();
         return false;
     }
     m_Bus = std::move(bus);
@@ -325,6 +344,7 @@ void TBlueZAgent::TrenneBus()
         return;
     m_Bus.reset();
     QDBusConnection::disconnectFromBus(m_BusName);
+    m_Relais.reset();
 }
 
 void TBlueZAgent::BlueZGewechselt(const QString& neuerBesitzer)
@@ -352,6 +372,23 @@ void TBlueZAgent::BusVerloren()
     LogSystem(QStringLiteral("Bluetooth-Kopplung: Die Verbindung zum D-Bus ist abgerissen, der "
                              "Agent ist nicht angemeldet"));
     SetzeZustand(tZustand::Abgemeldet);
+    PlaneWiederholung();
+}
+
+void TBlueZAgent::PlaneWiederholung()
+{
+    if (m_Ende || Benutzer() == 0)
+        return;
+    if (!m_Wiederholung) {
+        m_Wiederholung = std::make_unique<QTimer>();
+        m_Wiederholung->setSingleShot(true);
+        QObject::connect(m_Wiederholung.get(), &QTimer::timeout, m_Kontext, [this] {
+            // Not a request of a user: WarteAufAnmeldung waits for none.
+            if (!m_Objekt)
+                Abgleichen();
+        });
+    }
+    m_Wiederholung->start(WiederholungMs);
 }
 
 void TBlueZAgent::Ereignis(const QString& adresse, const QString& ereignis, const QString& param,

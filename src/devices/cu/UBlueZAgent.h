@@ -24,11 +24,14 @@
 // goes on without the agent (pairing then stays with the system's Bluetooth settings).
 //
 // The agent has a connection of its own to the bus. Before it connects, the bus must answer
-// within AufrufMs (UDBusPruefung.h): Qt's connect would wait without end on a bus that accepts
-// and stays silent, and neither the agent nor the program could end. While it is used, the
-// agent watches the owner of "org.bluez": BlueZ that leaves the bus has forgotten the agent,
-// BlueZ that comes (back) gets it registered again. A bus connection that breaks leaves the
-// agent unregistered; the next use connects anew.
+// within AufrufMs (UDBusPruefung.h), and the connection runs through a relay of the agent's
+// (TDBusRelais): Qt's connect waits without end on a bus that falls silent, holding Qt's
+// D-Bus machinery (and with it the program's end); the relay cuts such a connection after
+// AufrufMs, and at once when the agent ends, so that every wait on the bus ends with it. While
+// it is used, the agent watches the owner of "org.bluez": BlueZ that leaves the bus has
+// forgotten the agent, BlueZ that comes (back) gets it registered again. A bus connection that
+// breaks leaves the agent unregistered; while it is used, the agent tries again every
+// WiederholungMs, so a bus that comes back gets the agent without waiting for the next use.
 //
 // Threading: the agent has a thread of its own with an event loop; the D-Bus object lives
 // there and every BlueZ call is answered there, also while the Control Unit thread or the
@@ -49,6 +52,8 @@
 class QDBusMessage;
 class QDBusServiceWatcher;
 class QThread;
+class QTimer;
+class TDBusRelais;
 
 // The address of the bus the agent works on ("unix:path=..."); empty: the system bus
 // (BlueZ's, UDBusPruefung.h). Tests give a private bus.
@@ -99,6 +104,8 @@ public:
 
     // How long one call to BlueZ may take.
     static constexpr int AufrufMs = 5000;
+    // How soon a registration that failed while the agent is used is tried again.
+    static constexpr int WiederholungMs = 1000;
     static inline const QString Faehigkeit = QStringLiteral("KeyboardDisplay");
 
 private:
@@ -116,6 +123,8 @@ private:
     void TrenneBus();
     void BlueZGewechselt(const QString& neuerBesitzer);
     void BusVerloren();
+    // Agent thread: one more try at WiederholungMs when the agent is used and unregistered.
+    void PlaneWiederholung();
     // Agent thread: one call from the bus; false for a method the agent does not have.
     bool Behandle(const QDBusMessage& m, const QDBusConnection& bus);
     void Ereignis(const QString& adresse, const QString& ereignis, const QString& param,
@@ -134,7 +143,9 @@ private:
     int m_Wecker = -1;
     // Agent thread only:
     std::unique_ptr<QObject> m_Objekt; // the D-Bus object while it is registered on the bus
+    std::unique_ptr<TDBusRelais> m_Relais; // between m_Bus and the bus
     std::unique_ptr<QDBusConnection> m_Bus;
+    std::unique_ptr<QTimer> m_Wiederholung;
     QString m_BusName; // Qt's name of the agent's own connection
     std::unique_ptr<QDBusServiceWatcher> m_BlueZWaechter;
     QString m_BlueZ;               // unique bus name of BlueZ when the agent registered
