@@ -440,6 +440,7 @@ private:
                 break;
             if (fds[0].revents)
                 break;
+            const std::size_t gepollt = paare.size(); // a pair taken now is polled next time
             if (fds[1].revents & POLLIN) {
                 const int kunde = ::accept4(m_Hoerer, nullptr, nullptr, SOCK_CLOEXEC);
                 if (kunde >= 0) {
@@ -462,7 +463,7 @@ private:
                 }
             }
             char puffer[4096];
-            for (std::size_t i = 0; i < paare.size(); ++i) {
+            for (std::size_t i = 0; i < gepollt; ++i) {
                 TPaar& p = paare[i];
                 bool kundeZu = false;
                 bool busZu = false;
