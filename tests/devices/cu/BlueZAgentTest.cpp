@@ -458,6 +458,25 @@ TEST_F(BlueZAgentThreads, BlueZRestartedWhileTheLinkIsOpenGetsTheAgentAgain)
                        "mehr angemeldet")));
 }
 
+// An agent ended right after it registered: its end cuts the connection, and the connection's
+// end must not reach into an agent (or a connection) that is already going away. Repeated, so
+// that the order of the end and of Qt's news of the closed connection varies.
+TEST_F(BlueZAgentThreads, EndedRightAfterItsRegistrationAgainAndAgain)
+{
+    for (int lauf = 0; lauf < 25; ++lauf) {
+        SCOPED_TRACE(lauf);
+        auto agent = std::make_unique<TBlueZAgent>(nullptr, nullptr, AgentBus());
+        agent->Benutze();
+        ASSERT_TRUE(agent->WarteAufAnmeldung(30000)) << Lage(agent.get());
+        if (lauf % 2)
+            BlueZ->Rufe(QStringLiteral("Release"), {});
+        agent.reset();
+    }
+    QtsDBusIstFrei();
+    EXPECT_FALSE(SystemLog().contains(QStringLiteral("abgerissen")))
+        << "an agent that ended reported its own cut as a broken bus";
+}
+
 // A bus that breaks (the daemon gone) leaves the agent unregistered, and a later use says
 // that it could not register.
 TEST_F(BlueZAgentThreads, ADeadBusReportsNotRegistered)
