@@ -113,6 +113,21 @@ protected:
         aufpasser.join();
         return !losgelassen;
     }
+    // A new BlueZ on the bus gets the agent by itself (as its default agent), and the agent
+    // answers it.
+    void NeuesBlueZBekommtDenAgenten(const TBlueZAgent& agent)
+    {
+        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
+        ASSERT_TRUE(BlueZ->Laeuft);
+        ASSERT_TRUE(WarteBis([this, &agent] {
+            return BlueZ->Anmeldungen() == 1 && agent.Angemeldet();
+        })) << Lage(&agent);
+        EXPECT_EQ(BlueZ->StandardAgent(), agent.Pfad());
+        const QDBusMessage a =
+            BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
+        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
+        EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+    }
     // Qt's D-Bus side is free: a new connection to the bus gets through.
     void QtsDBusIstFrei()
     {
@@ -440,16 +455,7 @@ TEST_F(BlueZAgentThreads, BlueZRestartedWhileTheLinkIsOpenGetsTheAgentAgain)
         SCOPED_TRACE(neustart);
         BlueZ.reset();
         ASSERT_TRUE(WarteBis([&agent] { return !agent.Angemeldet(); })) << Lage(&agent);
-        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
-        ASSERT_TRUE(BlueZ->Laeuft);
-        ASSERT_TRUE(WarteBis([this, &agent] {
-            return BlueZ->Anmeldungen() == 1 && agent.Angemeldet();
-        })) << Lage(&agent);
-        EXPECT_EQ(BlueZ->StandardAgent(), agent.Pfad());
-        const QDBusMessage a =
-            BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
-        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
-        EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+        ASSERT_NO_FATAL_FAILURE(NeuesBlueZBekommtDenAgenten(agent));
     }
     Cu->Close();
     EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(&agent);
@@ -619,15 +625,7 @@ TEST_F(BlueZAgentThreads, ABusComingBackWhileTheLinkIsOpenGetsTheAgentAgain)
         BlueZ.reset();
         Bus.Starte();
         ASSERT_TRUE(Bus.Fehler.isEmpty()) << Bus.Fehler.toStdString();
-        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
-        ASSERT_TRUE(BlueZ->Laeuft);
-        ASSERT_TRUE(WarteBis([this, &agent] {
-            return BlueZ->Anmeldungen() == 1 && agent.Angemeldet();
-        })) << Lage(&agent);
-        const QDBusMessage a =
-            BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
-        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
-        EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+        ASSERT_NO_FATAL_FAILURE(NeuesBlueZBekommtDenAgenten(agent));
     }
     Cu->Close();
     EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(&agent);

@@ -249,14 +249,32 @@ private:
     QList<QDBusMessage> m_Gehalten;
 };
 
-// A bus that takes every connection and never says a word (a hung daemon, a wrong socket):
-// the connections stay open until Schliesse or the end of the object.
-class TStummerBus
+// A "bus" of the tests: a Unix socket in a folder of its own that a thread of the derived
+// class serves until Schliesse. The derived class starts the thread (Starte) once its members
+// are there, and its destructor calls Beende, so that the thread has ended before they go.
+class TTestBusSocket
 {
 public:
-    TStummerBus()
+    TTestBusSocket(const TTestBusSocket&) = delete;
+    TTestBusSocket& operator=(const TTestBusSocket&) = delete;
+
+    // Closes every connection it took: a client waiting on it then sees the end.
+    void Schliesse()
     {
-        const QByteArray pfad = QFile::encodeName(m_Ordner.filePath(QStringLiteral("stumm")));
+        if (m_Wecker[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(m_Wecker[1], "x", 1);
+        }
+    }
+    int Verbindungen() const { return m_Verbindungen; }
+
+    QString Adresse;
+    bool Laeuft = false;
+
+protected:
+    // `name`: the socket's file name.
+    explicit TTestBusSocket(const QString& name)
+    {
+        const QByteArray pfad = QFile::encodeName(m_Ordner.filePath(name));
         Adresse = QStringLiteral("unix:path=") + QFile::decodeName(pfad);
         sockaddr_un a = {};
         a.sun_family = AF_UNIX;
@@ -270,31 +288,43 @@ public:
             ::listen(m_Hoerer, 16) != 0)
             return;
         Laeuft = true;
-        m_Thread = std::thread([this] { Nimm(); });
     }
-    ~TStummerBus()
+    // `lauf` serves the socket on the thread.
+    void Starte(const std::function<void()>& lauf)
     {
-        Schliesse();
-        if (m_Thread.joinable())
-            m_Thread.join();
+        if (Laeuft)
+            m_Thread = std::thread(lauf);
+    }
+    ~TTestBusSocket()
+    {
+        Beende();
         for (int fd : {m_Hoerer, m_Wecker[0], m_Wecker[1]})
             if (fd >= 0)
                 ::close(fd);
     }
-    TStummerBus(const TStummerBus&) = delete;
-    TStummerBus& operator=(const TStummerBus&) = delete;
-
-    // Closes every connection it took: a client waiting on it then sees the end.
-    void Schliesse()
+    void Beende()
     {
-        if (m_Wecker[1] >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(m_Wecker[1], "x", 1);
-        }
+        Schliesse();
+        if (m_Thread.joinable())
+            m_Thread.join();
     }
-    int Verbindungen() const { return m_Verbindungen; }
 
-    QString Adresse;
-    bool Laeuft = false;
+    QTemporaryDir m_Ordner;
+    int m_Hoerer = -1;
+    int m_Wecker[2] = {-1, -1}; // readable m_Wecker[0]: Schliesse
+    std::atomic<int> m_Verbindungen{0};
+
+private:
+    std::thread m_Thread;
+};
+
+// A bus that takes every connection and never says a word (a hung daemon, a wrong socket):
+// the connections stay open until Schliesse or the end of the object.
+class TStummerBus final : public TTestBusSocket
+{
+public:
+    TStummerBus() : TTestBusSocket(QStringLiteral("stumm")) { Starte([this] { Nimm(); }); }
+    ~TStummerBus() { Beende(); }
 
 private:
     void Nimm()
@@ -317,12 +347,6 @@ private:
         for (int fd : offen)
             ::close(fd);
     }
-
-    QTemporaryDir m_Ordner;
-    int m_Hoerer = -1;
-    int m_Wecker[2] = {-1, -1};
-    std::atomic<int> m_Verbindungen{0};
-    std::thread m_Thread;
 };
 
 // A bus in front of a real one that falls silent: each connection it takes goes through to
@@ -330,54 +354,21 @@ private:
 // authentication's lines count as messages too; a negative limit passes all), n counting the
 // connections from 0. After that the bus says nothing more on that connection, which stays
 // open until Schliesse or the end of the object.
-class TVerstummenderBus
+class TVerstummenderBus final : public TTestBusSocket
 {
 public:
     using tGrenze = std::function<int(int verbindung)>;
     TVerstummenderBus(const QString& echterSocket, tGrenze grenze)
-        : m_Echt(QFile::encodeName(echterSocket)), m_Grenze(std::move(grenze))
+        : TTestBusSocket(QStringLiteral("still")), m_Echt(QFile::encodeName(echterSocket)),
+          m_Grenze(std::move(grenze))
     {
-        const QByteArray pfad = QFile::encodeName(m_Ordner.filePath(QStringLiteral("still")));
-        Adresse = QStringLiteral("unix:path=") + QFile::decodeName(pfad);
-        sockaddr_un a = {};
-        a.sun_family = AF_UNIX;
-        if (!m_Ordner.isValid() || std::size_t(pfad.size()) >= sizeof a.sun_path ||
-            std::size_t(m_Echt.size()) >= sizeof a.sun_path || ::pipe(m_Wecker) != 0)
-            return;
-        std::memcpy(a.sun_path, pfad.constData(), std::size_t(pfad.size()));
-        m_Hoerer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_Hoerer < 0 ||
-            ::bind(m_Hoerer, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(m_Hoerer, 16) != 0)
-            return;
-        Laeuft = true;
-        m_Thread = std::thread([this] { Vermittle(); });
+        Laeuft = Laeuft && std::size_t(m_Echt.size()) < sizeof(sockaddr_un::sun_path);
+        Starte([this] { Vermittle(); });
     }
-    ~TVerstummenderBus()
-    {
-        Schliesse();
-        if (m_Thread.joinable())
-            m_Thread.join();
-        for (int fd : {m_Hoerer, m_Wecker[0], m_Wecker[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    TVerstummenderBus(const TVerstummenderBus&) = delete;
-    TVerstummenderBus& operator=(const TVerstummenderBus&) = delete;
+    ~TVerstummenderBus() { Beende(); }
 
-    // Closes every connection: a client waiting on it then sees the end.
-    void Schliesse()
-    {
-        if (m_Wecker[1] >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(m_Wecker[1], "x", 1);
-        }
-    }
-    int Verbindungen() const { return m_Verbindungen; }
     // Connections on which the bus has fallen silent and held back something.
     int Verstummt() const { return m_Verstummt; }
-
-    QString Adresse;
-    bool Laeuft = false;
 
 private:
     struct TPaar
@@ -518,14 +509,9 @@ private:
                     ::close(fd);
     }
 
-    QTemporaryDir m_Ordner;
     QByteArray m_Echt;
     tGrenze m_Grenze;
-    int m_Hoerer = -1;
-    int m_Wecker[2] = {-1, -1};
-    std::atomic<int> m_Verbindungen{0};
     std::atomic<int> m_Verstummt{0};
-    std::thread m_Thread;
 };
 
 // A device path as BlueZ gives it.
