@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <sys/eventfd.h>
@@ -24,9 +25,6 @@ const QString BlueZPfad = QStringLiteral("/org/bluez");
 const QString AgentManager = QStringLiteral("org.bluez.AgentManager1");
 const QString AgentSchnittstelle = QStringLiteral("org.bluez.Agent1");
 const QString BlueZAbgelehnt = QStringLiteral("org.bluez.Error.Rejected");
-// The signal libdbus gives its own connection when that connection broke.
-const QString LokalPfad = QStringLiteral("/org/freedesktop/DBus/Local");
-const QString LokalSchnittstelle = QStringLiteral("org.freedesktop.DBus.Local");
 
 const QString AgentXml = QStringLiteral(
     "<interface name=\"org.bluez.Agent1\">"
@@ -102,8 +100,7 @@ TBlueZAgent::TBlueZAgent(tEreignisse ereignisse, tPartner partner, tDBusBus bus)
     m_Wecker = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_Thread = new QThread;
     m_Thread->setObjectName(QStringLiteral("BlueZAgent"));
-    m_Kontext = new TBlueZAgentKontext;
-    m_Kontext->BeiTrennung = [this] { BusVerloren(); };
+    m_Kontext = new QObject;
     m_Kontext->moveToThread(m_Thread);
     m_Thread->start();
 }
@@ -123,6 +120,7 @@ TBlueZAgent::~TBlueZAgent()
     QMetaObject::invokeMethod(
         m_Kontext,
         [this] {
+            m_Wache.reset();
             Abmelden();
             TrenneBus();
         },
@@ -198,22 +196,27 @@ void TBlueZAgent::Abgleichen()
         auftrag = m_Angefordert;
     }
     tZustand zustand = tZustand::Abgemeldet;
+    Bewache(gewollt);
     if (!gewollt) {
         Abmelden();
     } else if (m_Objekt) {
         zustand = tZustand::Angemeldet;
     } else if (QString fehler; Anmelden(fehler)) {
         m_FehlerGemeldet = false;
+        m_Nachholen = false;
         LogSystem(QStringLiteral("Bluetooth-Kopplung: Agent bei BlueZ angemeldet (") + m_Pfad +
                   QStringLiteral(")"));
         zustand = tZustand::Angemeldet;
-    } else if (!m_FehlerGemeldet && !m_Ende) {
-        m_FehlerGemeldet = true;
-        LogSystem(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ angemeldet "
-                                 "werden (") +
-                  fehler +
-                  QStringLiteral("). Kopplungsanfragen beantwortet das System; die Verbindung "
-                                 "wird trotzdem versucht."));
+    } else {
+        if (!m_FehlerGemeldet && !m_Ende) {
+            m_FehlerGemeldet = true;
+            LogSystem(QStringLiteral("Bluetooth-Kopplung: Der Agent konnte nicht bei BlueZ "
+                                     "angemeldet werden (") +
+                      fehler +
+                      QStringLiteral("). Kopplungsanfragen beantwortet das System; die "
+                                     "Verbindung wird trotzdem versucht."));
+        }
+        m_Nachholen = true;
     }
     {
         std::lock_guard lock(m_Sperre);
@@ -233,26 +236,42 @@ bool TBlueZAgent::VerbindeBus(QString& fehler)
         fehler = stumm;
         return false;
     }
+    QString adresse = m_Adresse;
+    if (DBUS_RelaisMoeglich(m_Adresse)) {
+        m_Relais = std::make_unique<TDBusRelais>(m_Adresse, AufrufMs, m_Wecker);
+        if (!m_Relais->Fehler().isEmpty()) {
+            fehler = m_Relais->Fehler();
+            m_Relais.reset();
+            return false;
+        }
+        adresse = m_Relais->Adresse();
+    }
     m_BusName = NeuerBusName();
     auto bus =
-        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_Adresse, m_BusName));
+        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, m_BusName));
     if (!bus->isConnected()) {
         const QString grund = bus->lastError().message();
-        fehler = QStringLiteral("kein D-Bus") +
-                 (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
+        fehler = m_Ende ? QStringLiteral("Agent wird beendet")
+                 : m_Relais && m_Relais->Beendet()
+                     ? m_Relais->Grund()
+                     : QStringLiteral("kein D-Bus") +
+                           (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
         bus.reset();
         QDBusConnection::disconnectFromBus(m_BusName);
+        m_Relais.reset();
         return false;
     }
     m_Bus = std::move(bus);
-    m_Bus->connect(QString(), LokalPfad, LokalSchnittstelle, QStringLiteral("Disconnected"),
-                   m_Kontext, SLOT(BusGetrennt()));
-    // Watched before the agent registers: a BlueZ that restarts meanwhile is seen.
+    // Watched before the agent registers: a BlueZ that restarts meanwhile is seen. The change
+    // is handled after Qt's delivery has returned: handling it may take the connection down.
     m_BlueZWaechter = std::make_unique<QDBusServiceWatcher>(
         BlueZDienst, *m_Bus, QDBusServiceWatcher::WatchForOwnerChange);
-    QObject::connect(
-        m_BlueZWaechter.get(), &QDBusServiceWatcher::serviceOwnerChanged, m_Kontext,
-        [this](const QString&, const QString&, const QString& neu) { BlueZGewechselt(neu); });
+    QObject::connect(m_BlueZWaechter.get(), &QDBusServiceWatcher::serviceOwnerChanged, m_Kontext,
+                     [this](const QString&, const QString&, const QString& neu) {
+                         QMetaObject::invokeMethod(
+                             m_Kontext, [this, neu] { BlueZGewechselt(neu); },
+                             Qt::QueuedConnection);
+                     });
     return true;
 }
 
@@ -325,6 +344,7 @@ void TBlueZAgent::TrenneBus()
         return;
     m_Bus.reset();
     QDBusConnection::disconnectFromBus(m_BusName);
+    m_Relais.reset();
 }
 
 void TBlueZAgent::BlueZGewechselt(const QString& neuerBesitzer)
@@ -352,6 +372,35 @@ void TBlueZAgent::BusVerloren()
     LogSystem(QStringLiteral("Bluetooth-Kopplung: Die Verbindung zum D-Bus ist abgerissen, der "
                              "Agent ist nicht angemeldet"));
     SetzeZustand(tZustand::Abgemeldet);
+    m_Nachholen = true;
+}
+
+void TBlueZAgent::Bewache(bool an)
+{
+    // Stopped, not destroyed: this may run inside the timer's own signal.
+    if (!an || m_Ende) {
+        if (m_Wache)
+            m_Wache->stop();
+        return;
+    }
+    if (m_Wache) {
+        if (!m_Wache->isActive())
+            m_Wache->start(WiederholungMs);
+        return;
+    }
+    m_Wache = std::make_unique<QTimer>();
+    QObject::connect(m_Wache.get(), &QTimer::timeout, m_Kontext, [this] {
+        if (m_Ende)
+            return; // the agent's end cuts the connection itself
+        // Qt reports a broken connection only through a signal on that very connection; it is
+        // asked here instead, outside any delivery of the connection's.
+        if (m_Bus && !m_Bus->isConnected())
+            BusVerloren();
+        // Not a request of a user: WarteAufAnmeldung waits for none.
+        if (m_Nachholen && !m_Objekt && !m_Ende && Benutzer() > 0)
+            Abgleichen();
+    });
+    m_Wache->start(WiederholungMs);
 }
 
 void TBlueZAgent::Ereignis(const QString& adresse, const QString& ereignis, const QString& param,

@@ -24,11 +24,20 @@
 // goes on without the agent (pairing then stays with the system's Bluetooth settings).
 //
 // The agent has a connection of its own to the bus. Before it connects, the bus must answer
-// within AufrufMs (UDBusPruefung.h): Qt's connect would wait without end on a bus that accepts
-// and stays silent, and neither the agent nor the program could end. While it is used, the
-// agent watches the owner of "org.bluez": BlueZ that leaves the bus has forgotten the agent,
-// BlueZ that comes (back) gets it registered again. A bus connection that breaks leaves the
-// agent unregistered; the next use connects anew.
+// within AufrufMs (UDBusPruefung.h), and the connection runs through a relay of the agent's
+// (TDBusRelais): Qt's connect waits without end on a bus that falls silent, holding Qt's
+// D-Bus machinery (and with it the program's end); the relay cuts such a connection after
+// AufrufMs, and at once when the agent ends, so that every wait on the bus ends with it. While
+// it is used, the agent watches the owner of "org.bluez": BlueZ that leaves the bus has
+// forgotten the agent, BlueZ that comes (back) gets it registered again. While it is used, the
+// agent also looks at its connection every WiederholungMs: a connection that broke leaves it
+// unregistered, and a registration that failed (or was lost with the connection) is tried
+// again, so a bus that comes back gets the agent without waiting for the next use.
+//
+// Nothing that may close the connection runs inside Qt's delivery of a call or signal from that
+// connection (Qt still uses the connection after the receiver returns): BlueZ's Release and a
+// change of BlueZ's owner are handled in a posted call of their own, and a broken connection is
+// found by asking it, not through its "Disconnected" signal.
 //
 // Threading: the agent has a thread of its own with an event loop; the D-Bus object lives
 // there and every BlueZ call is answered there, also while the Control Unit thread or the
@@ -49,25 +58,12 @@
 class QDBusMessage;
 class QDBusServiceWatcher;
 class QThread;
+class QTimer;
+class TDBusRelais;
 
 // The address of the bus the agent works on ("unix:path=..."); empty: the system bus
 // (BlueZ's, UDBusPruefung.h). Tests give a private bus.
 using tDBusBus = QString;
-
-// Lives on the agent's thread; posted work runs through it, and it takes the bus's own signal
-// that the connection broke (QDBusConnection::connect names its receiver's slot by name).
-class TBlueZAgentKontext final : public QObject
-{
-    Q_OBJECT
-public:
-    std::function<void()> BeiTrennung;
-public Q_SLOTS:
-    void BusGetrennt()
-    {
-        if (BeiTrennung)
-            BeiTrennung();
-    }
-};
 
 class TBlueZAgent
 {
@@ -99,6 +95,9 @@ public:
 
     // How long one call to BlueZ may take.
     static constexpr int AufrufMs = 5000;
+    // How often, while the agent is used, it looks at its connection and tries a registration
+    // that failed again.
+    static constexpr int WiederholungMs = 1000;
     static inline const QString Faehigkeit = QStringLiteral("KeyboardDisplay");
 
 private:
@@ -116,6 +115,9 @@ private:
     void TrenneBus();
     void BlueZGewechselt(const QString& neuerBesitzer);
     void BusVerloren();
+    // Agent thread: while the agent is used (`an`), every WiederholungMs: a broken connection
+    // is dropped, and a registration that failed is tried again.
+    void Bewache(bool an);
     // Agent thread: one call from the bus; false for a method the agent does not have.
     bool Behandle(const QDBusMessage& m, const QDBusConnection& bus);
     void Ereignis(const QString& adresse, const QString& ereignis, const QString& param,
@@ -128,17 +130,22 @@ private:
     const QString m_Pfad;
 
     QThread* m_Thread = nullptr;
-    TBlueZAgentKontext* m_Kontext = nullptr; // lives on m_Thread
+    QObject* m_Kontext = nullptr; // lives on m_Thread; posted work runs through it
     // Set by the destructor (any thread); readable m_Wecker ends a wait for the bus at once.
     std::atomic<bool> m_Ende{false};
     int m_Wecker = -1;
     // Agent thread only:
     std::unique_ptr<QObject> m_Objekt; // the D-Bus object while it is registered on the bus
+    std::unique_ptr<TDBusRelais> m_Relais; // between m_Bus and the bus
     std::unique_ptr<QDBusConnection> m_Bus;
+    std::unique_ptr<QTimer> m_Wache; // while the agent is used
     QString m_BusName; // Qt's name of the agent's own connection
     std::unique_ptr<QDBusServiceWatcher> m_BlueZWaechter;
     QString m_BlueZ;               // unique bus name of BlueZ when the agent registered
     bool m_FehlerGemeldet = false; // the last registration failed and the log said so
+    // The last registration failed or the connection broke: tried again while used (a Release
+    // from BlueZ waits for the next use or for BlueZ to come back).
+    bool m_Nachholen = false;
 
     mutable std::mutex m_Sperre; // guards the four after the condition
     std::condition_variable m_Bedingung;

@@ -3,14 +3,18 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +63,11 @@ using tUhr = std::chrono::steady_clock;
 class TDBusVerbindung
 {
 public:
-    TDBusVerbindung(tUhr::time_point frist, int wecker) : m_Frist(frist), m_Wecker(wecker) {}
+    // `wecker`, `stopp`: descriptors (-1: none) whose readability ends a wait.
+    TDBusVerbindung(tUhr::time_point frist, int wecker, int stopp = -1)
+        : m_Frist(frist), m_Wecker(wecker), m_Stopp(stopp)
+    {
+    }
     ~TDBusVerbindung()
     {
         if (m_Fd >= 0)
@@ -67,6 +75,9 @@ public:
     }
     TDBusVerbindung(const TDBusVerbindung&) = delete;
     TDBusVerbindung& operator=(const TDBusVerbindung&) = delete;
+
+    // The connected socket, now the caller's to close.
+    int Abgeben() { return std::exchange(m_Fd, -1); }
 
     // Empty when connected; else the reason.
     QString Verbinde(const tUnixZiel& ziel)
@@ -163,13 +174,13 @@ private:
                     .count();
             if (rest <= 0)
                 return QStringLiteral("der D-Bus antwortet nicht");
-            pollfd fds[2] = {{m_Fd, ereignis, 0}, {m_Wecker, POLLIN, 0}};
-            const int r = ::poll(fds, m_Wecker >= 0 ? 2 : 1, int(rest));
+            pollfd fds[3] = {{m_Fd, ereignis, 0}, {m_Wecker, POLLIN, 0}, {m_Stopp, POLLIN, 0}};
+            const int r = ::poll(fds, 3, int(rest)); // a negative descriptor is left out
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0)
                 return Fehler(errno);
-            if (m_Wecker >= 0 && fds[1].revents)
+            if (fds[1].revents || fds[2].revents)
                 return QStringLiteral("Prüfung des D-Bus beendet");
             if (fds[0].revents)
                 return {};
@@ -178,6 +189,7 @@ private:
 
     tUhr::time_point m_Frist;
     int m_Wecker;
+    int m_Stopp;
     int m_Fd = -1;
 };
 
@@ -272,4 +284,215 @@ QString DBUS_PruefeBus(const QString& adresse, int warteMs, int wecker)
             return PruefeUnixBus(v);
     }
     return andere ? QString() : grund;
+}
+
+bool DBUS_RelaisMoeglich(const QString& adresse)
+{
+    bool andere = false;
+    return !UnixZiele(adresse, andere).empty();
+}
+
+namespace {
+
+// One direction of the relay: what was read from one side and not yet written to the other.
+struct tRichtung
+{
+    QByteArray Puffer;
+    static constexpr qsizetype Hoechstens = 256 * 1024; // read no more while this much waits
+};
+
+// Reads what is there into `r`; false when the side closed or failed.
+bool LiesIn(int fd, tRichtung& r)
+{
+    char puffer[16 * 1024];
+    for (;;) {
+        // recv without room for descriptors: the kernel closes any that came along.
+        const ssize_t n = ::recv(fd, puffer, sizeof puffer, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+        if (n > 0) {
+            r.Puffer.append(puffer, n);
+            if (r.Puffer.size() >= tRichtung::Hoechstens)
+                return true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+// Writes what it can of `r`; false when the side failed.
+bool SchreibeAus(int fd, tRichtung& r)
+{
+    while (!r.Puffer.isEmpty()) {
+        const ssize_t n = ::send(fd, r.Puffer.constData(), std::size_t(r.Puffer.size()),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            r.Puffer.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+QString NeuerRelaisName()
+{
+    static std::atomic<int> naechster{0};
+    return QStringLiteral("lapwerk-dbus-relais-%1-%2-%3")
+        .arg(::getpid())
+        .arg(++naechster)
+        .arg(quint64(tUhr::now().time_since_epoch().count()), 0, 16);
+}
+
+} // namespace
+
+TDBusRelais::TDBusRelais(const QString& busAdresse, int einrichtungMs, int wecker)
+    : m_Wecker(wecker)
+{
+    const QByteArray name = NeuerRelaisName().toLatin1();
+    sockaddr_un a = {};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, name.constData(), std::size_t(name.size()));
+    const socklen_t laenge =
+        socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
+    m_Stopp = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_Hoerer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_Stopp < 0 || m_Hoerer < 0 ||
+        ::bind(m_Hoerer, reinterpret_cast<const sockaddr*>(&a), laenge) != 0 ||
+        ::listen(m_Hoerer, 1) != 0) {
+        m_Fehler = QStringLiteral("D-Bus-Relais nicht möglich: ") + qt_error_string(errno);
+        m_Beendet = true;
+        return;
+    }
+    m_Adresse = QStringLiteral("unix:abstract=") + QString::fromLatin1(name);
+    m_Thread = std::thread([this, busAdresse, einrichtungMs] { Lauf(busAdresse, einrichtungMs); });
+}
+
+TDBusRelais::~TDBusRelais()
+{
+    Schneide();
+    if (m_Thread.joinable())
+        m_Thread.join();
+    for (int fd : {m_Hoerer, m_Stopp})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void TDBusRelais::Schneide()
+{
+    if (m_Stopp >= 0) {
+        const quint64 eins = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_Stopp, &eins, sizeof eins);
+    }
+}
+
+void TDBusRelais::Lauf(QString busAdresse, int einrichtungMs)
+{
+    const tUhr::time_point frist = tUhr::now() + std::chrono::milliseconds(einrichtungMs);
+    const auto rest = [frist] {
+        return int(std::max<qint64>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(frist - tUhr::now()).count()));
+    };
+    int kunde = -1;
+    int bus = -1;
+    // The reason is there before the client sees its connection close. The listener closes
+    // too: a client that connects later is refused, one still waiting in its queue is reset,
+    // rather than left waiting for an answer no one gives.
+    const auto ende = [&](const QString& grund) {
+        m_Grund = grund;
+        m_Beendet = true;
+        for (int* fd : {&kunde, &bus, &m_Hoerer}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    };
+    const QString beendet = QStringLiteral("Verbindung zum D-Bus beendet");
+    const QString stumm = QStringLiteral("der D-Bus antwortet nicht");
+    const QString geschlossen = QStringLiteral("D-Bus nicht erreichbar: Verbindung geschlossen");
+
+    // The one connection, from this process only: anyone else would reach the bus under our
+    // name.
+    while (kunde < 0) {
+        pollfd fds[3] = {{m_Hoerer, POLLIN, 0}, {m_Stopp, POLLIN, 0}, {m_Wecker, POLLIN, 0}};
+        const int r = ::poll(fds, 3, rest());
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || fds[1].revents || fds[2].revents)
+            return ende(beendet);
+        if (r == 0)
+            return ende(QStringLiteral("D-Bus-Relais: keine Verbindung"));
+        const int fd = ::accept4(m_Hoerer, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            continue;
+        ucred wer = {};
+        socklen_t n = sizeof wer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &wer, &n) == 0 && wer.pid == ::getpid())
+            kunde = fd;
+        else
+            ::close(fd);
+    }
+    ::close(m_Hoerer);
+    m_Hoerer = -1;
+
+    // The bus, as libdbus picks it: the first Unix entry that takes the connection.
+    bool andere = false;
+    QString grund = QStringLiteral("keine D-Bus-Adresse");
+    for (const tUnixZiel& ziel : UnixZiele(busAdresse, andere)) {
+        TDBusVerbindung v(frist, m_Wecker, m_Stopp);
+        grund = v.Verbinde(ziel);
+        if (grund.isEmpty()) {
+            bus = v.Abgeben();
+            break;
+        }
+    }
+    if (bus < 0)
+        return ende(grund);
+
+    tRichtung zumBus;
+    tRichtung zumKunden;
+    // Set up once the bus answered after the client's BEGIN (the answer to Hello).
+    bool begonnen = false;
+    bool eingerichtet = false;
+    QByteArray anfang; // the client's bytes until BEGIN
+    for (;;) {
+        const bool kundeLesen = zumBus.Puffer.size() < tRichtung::Hoechstens;
+        const bool busLesen = zumKunden.Puffer.size() < tRichtung::Hoechstens;
+        pollfd fds[4] = {
+            {kunde, short((kundeLesen ? POLLIN : 0) | (zumKunden.Puffer.isEmpty() ? 0 : POLLOUT)),
+             0},
+            {bus, short((busLesen ? POLLIN : 0) | (zumBus.Puffer.isEmpty() ? 0 : POLLOUT)), 0},
+            {m_Stopp, POLLIN, 0},
+            {m_Wecker, POLLIN, 0}};
+        const int r = ::poll(fds, 4, eingerichtet ? -1 : rest());
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || fds[2].revents || fds[3].revents)
+            return ende(beendet);
+        if (r == 0)
+            return ende(stumm); // the bus did not answer in time
+        const auto fehler = [](short revents) { return (revents & (POLLERR | POLLNVAL)) != 0; };
+        if (fehler(fds[0].revents) || fehler(fds[1].revents))
+            return ende(geschlossen);
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+            const qsizetype vorher = zumBus.Puffer.size();
+            if (!LiesIn(kunde, zumBus))
+                return ende(beendet);
+            if (!begonnen) {
+                anfang.append(zumBus.Puffer.mid(vorher));
+                begonnen = anfang.contains("BEGIN\r\n");
+                anfang = anfang.right(8); // enough for a BEGIN split over two reads
+            }
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            const qsizetype vorher = zumKunden.Puffer.size();
+            if (!LiesIn(bus, zumKunden))
+                return ende(geschlossen);
+            eingerichtet |= begonnen && zumKunden.Puffer.size() > vorher;
+        }
+        if (!SchreibeAus(kunde, zumKunden) || !SchreibeAus(bus, zumBus))
+            return ende(geschlossen);
+    }
 }

@@ -10,8 +10,13 @@
 #include "devices/cu/UBtKopplungsDaten.h"
 
 #include <QDBusConnection>
+#include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstdio>
+#include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -81,6 +86,53 @@ protected:
                 (agent ? QString::number(agent->Benutzer()) : QStringLiteral("-")) +
                 QStringLiteral("\nLogSystem.txt:\n") + SystemLog())
             .toStdString();
+    }
+
+    // Runs `ende`; when it has not returned after 30 s, `loslassen` frees what it waits on, so
+    // that a test that failed still ends. True when `ende` returned by itself.
+    static bool EndetVonSelbst(const std::function<void()>& ende,
+                               const std::function<void()>& loslassen)
+    {
+        std::mutex sperre;
+        std::condition_variable bedingung;
+        bool geendet = false;
+        bool losgelassen = false;
+        std::thread aufpasser([&] {
+            std::unique_lock lock(sperre);
+            if (!bedingung.wait_for(lock, std::chrono::seconds(30), [&] { return geendet; })) {
+                losgelassen = true;
+                loslassen();
+            }
+        });
+        ende();
+        {
+            std::lock_guard lock(sperre);
+            geendet = true;
+        }
+        bedingung.notify_all();
+        aufpasser.join();
+        return !losgelassen;
+    }
+    // A new BlueZ on the bus gets the agent by itself (as its default agent), and the agent
+    // answers it.
+    void NeuesBlueZBekommtDenAgenten(const TBlueZAgent& agent)
+    {
+        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
+        ASSERT_TRUE(BlueZ->Laeuft);
+        ASSERT_TRUE(WarteBis([this, &agent] {
+            return BlueZ->Anmeldungen() == 1 && agent.Angemeldet();
+        })) << Lage(&agent);
+        EXPECT_EQ(BlueZ->StandardAgent(), agent.Pfad());
+        const QDBusMessage a =
+            BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
+        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
+        EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+    }
+    // Qt's D-Bus side is free: a new connection to the bus gets through.
+    void QtsDBusIstFrei()
+    {
+        QDBusConnection danach = Bus.Verbinde(QStringLiteral("danach"));
+        EXPECT_TRUE(danach.isConnected()) << danach.lastError().message().toStdString();
     }
 
     TPrivaterBus Bus;
@@ -403,22 +455,32 @@ TEST_F(BlueZAgentThreads, BlueZRestartedWhileTheLinkIsOpenGetsTheAgentAgain)
         SCOPED_TRACE(neustart);
         BlueZ.reset();
         ASSERT_TRUE(WarteBis([&agent] { return !agent.Angemeldet(); })) << Lage(&agent);
-        BlueZ = std::make_unique<TBlueZAttrappe>(Bus.Verbinde(QStringLiteral("bluez")));
-        ASSERT_TRUE(BlueZ->Laeuft);
-        ASSERT_TRUE(WarteBis([this, &agent] {
-            return BlueZ->Anmeldungen() == 1 && agent.Angemeldet();
-        })) << Lage(&agent);
-        EXPECT_EQ(BlueZ->StandardAgent(), agent.Pfad());
-        const QDBusMessage a =
-            BlueZ->Rufe(QStringLiteral("RequestPasskey"), {GeraetePfad(UnitAdresse)});
-        ASSERT_EQ(a.type(), QDBusMessage::ReplyMessage) << a.errorMessage().toStdString();
-        EXPECT_EQ(a.arguments(), QList<QVariant>{QVariant(907218u)});
+        ASSERT_NO_FATAL_FAILURE(NeuesBlueZBekommtDenAgenten(agent));
     }
     Cu->Close();
     EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(&agent);
     EXPECT_TRUE(SystemLog().contains(
         QStringLiteral("Bluetooth-Kopplung: BlueZ hat den D-Bus verlassen, der Agent ist nicht "
                        "mehr angemeldet")));
+}
+
+// An agent ended right after it registered: its end cuts the connection, and the connection's
+// end must not reach into an agent (or a connection) that is already going away. Repeated, so
+// that the order of the end and of Qt's news of the closed connection varies.
+TEST_F(BlueZAgentThreads, EndedRightAfterItsRegistrationAgainAndAgain)
+{
+    for (int lauf = 0; lauf < 25; ++lauf) {
+        SCOPED_TRACE(lauf);
+        auto agent = std::make_unique<TBlueZAgent>(nullptr, nullptr, AgentBus());
+        agent->Benutze();
+        ASSERT_TRUE(agent->WarteAufAnmeldung(30000)) << Lage(agent.get());
+        if (lauf % 2)
+            BlueZ->Rufe(QStringLiteral("Release"), {});
+        agent.reset();
+    }
+    QtsDBusIstFrei();
+    EXPECT_FALSE(SystemLog().contains(QStringLiteral("abgerissen")))
+        << "an agent that ended reported its own cut as a broken bus";
 }
 
 // A bus that breaks (the daemon gone) leaves the agent unregistered, and a later use says
@@ -451,39 +513,14 @@ TEST_F(BlueZAgentThreads, ASilentBusHoldsNeitherTheLinkNorTheProgram)
 {
     TStummerBus stumm;
     ASSERT_TRUE(stumm.Laeuft);
-    // Closes the silent bus's connections when an end did not come in 30 s, so that a test
-    // that failed still ends; `losgelassen` says it had to.
-    std::mutex sperre;
-    std::condition_variable bedingung;
-    bool geendet = false;
-    bool losgelassen = false;
-    const auto endeUnterAufsicht = [&](const std::function<void()>& ende) {
-        {
-            std::lock_guard lock(sperre);
-            geendet = false;
-        }
-        std::thread aufpasser([&] {
-            std::unique_lock lock(sperre);
-            if (!bedingung.wait_for(lock, std::chrono::seconds(30), [&] { return geendet; })) {
-                losgelassen = true;
-                stumm.Schliesse();
-            }
-        });
-        ende();
-        {
-            std::lock_guard lock(sperre);
-            geendet = true;
-        }
-        bedingung.notify_all();
-        aufpasser.join();
-    };
+    const auto loslassen = [&stumm] { stumm.Schliesse(); };
 
     // The agent alone, ended while its registration waits for the bus.
     auto agent = std::make_unique<TBlueZAgent>(nullptr, nullptr, stumm.Adresse);
     agent->Benutze();
     ASSERT_TRUE(WarteBis([&stumm] { return stumm.Verbindungen() >= 1; }));
-    endeUnterAufsicht([&agent] { agent.reset(); });
-    EXPECT_FALSE(losgelassen) << "the agent's end waited for the silent bus";
+    EXPECT_TRUE(EndetVonSelbst([&agent] { agent.reset(); }, loslassen))
+        << "the agent's end waited for the silent bus";
 
     // The link: it opens without the agent once the bus has not answered in time.
     Cu->Btle().KopplungsBus = stumm.Adresse;
@@ -494,14 +531,102 @@ TEST_F(BlueZAgentThreads, ASilentBusHoldsNeitherTheLinkNorTheProgram)
                                                    "bei BlueZ angemeldet werden (der D-Bus "
                                                    "antwortet nicht)"));
     })) << SystemLog().toStdString();
-    endeUnterAufsicht([this] {
-        Cu->Close();
-        Cu.reset();
-    });
-    EXPECT_FALSE(losgelassen) << "the link's end waited for the silent bus";
-
-    // Qt's D-Bus side is free: a new connection to a bus that answers gets through.
-    QDBusConnection danach = Bus.Verbinde(QStringLiteral("danach"));
-    EXPECT_TRUE(danach.isConnected()) << danach.lastError().message().toStdString();
+    EXPECT_TRUE(EndetVonSelbst(
+        [this] {
+            Cu->Close();
+            Cu.reset();
+        },
+        loslassen))
+        << "the link's end waited for the silent bus";
+    QtsDBusIstFrei();
     EXPECT_GE(stumm.Verbindungen(), 2);
+}
+
+// A bus that answers the agent's check and falls silent on the connection after it (or a few
+// messages into it): the link opens without the agent or with it, and it ends, and Qt's D-Bus
+// side stays free for the rest of the program.
+TEST_F(BlueZAgentThreads, ABusFallingSilentAfterTheCheckHoldsNeitherTheLinkNorTheProgram)
+{
+    const struct
+    {
+        const char* Name;
+        int Grenze; // messages the bus still sends on the connection after the check
+    } faelle[] = {{"silent at once", 0},
+                  {"silent after the authentication", 1},
+                  {"silent after its answer to Hello", 3}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        TVerstummenderBus still(Bus.SocketPfad(),
+                                [&f](int n) { return n == 0 ? -1 : f.Grenze; });
+        ASSERT_TRUE(still.Laeuft);
+        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu->Btle().KopplungsBus = still.Adresse;
+        ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
+        ASSERT_TRUE(WarteBis([&still] { return still.Verstummt() >= 1; }))
+            << "the bus never fell silent" << Lage(nullptr);
+        EXPECT_TRUE(EndetVonSelbst(
+            [this] {
+                Cu->Close();
+                Cu.reset();
+            },
+            [&still] { still.Schliesse(); }))
+            << "the link's end waited for the bus";
+        QtsDBusIstFrei();
+    }
+}
+
+// The same for a bus that falls silent after any number of messages on any of the agent's
+// connections: whenever the agent ends, it ends by itself.
+TEST_F(BlueZAgentThreads, FallingSilentAfterAnyNumberOfMessagesNeverHoldsTheAgent)
+{
+    // LW_BLUEZ_SEED repeats a run.
+    const QByteArray vorgabe = qgetenv("LW_BLUEZ_SEED");
+    const unsigned seed = vorgabe.isEmpty() ? std::random_device{}() : vorgabe.toUInt();
+    std::printf("seed %u (LW_BLUEZ_SEED)\n", seed);
+    std::fflush(stdout);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 zufall(seed);
+    for (int lauf = 0; lauf < 12; ++lauf) {
+        // Per connection: -1 passes everything, else the messages before the silence.
+        std::array<int, 3> grenzen{};
+        for (int& g : grenzen)
+            g = std::uniform_int_distribution<int>(-1, 8)(zufall);
+        SCOPED_TRACE("run " + std::to_string(lauf) + ", limits " + std::to_string(grenzen[0]) +
+                     " " + std::to_string(grenzen[1]) + " " + std::to_string(grenzen[2]));
+        TVerstummenderBus still(Bus.SocketPfad(), [grenzen](int n) {
+            return grenzen[std::size_t(std::min(n, 2))];
+        });
+        ASSERT_TRUE(still.Laeuft);
+        auto agent = std::make_unique<TBlueZAgent>(nullptr, nullptr, still.Adresse);
+        agent->Benutze();
+        // Ended once the bus fell silent somewhere, or once the agent got through.
+        ASSERT_TRUE(WarteBis([&] { return still.Verstummt() >= 1 || agent->Angemeldet(); }))
+            << Lage(agent.get());
+        EXPECT_TRUE(EndetVonSelbst([&agent] { agent.reset(); }, [&still] { still.Schliesse(); }))
+            << "the agent's end waited for the bus";
+    }
+    QtsDBusIstFrei();
+}
+
+// The bus itself goes and comes back while the link is open: the agent is not registered while
+// it is away and registers with the BlueZ on the new bus without another use.
+TEST_F(BlueZAgentThreads, ABusComingBackWhileTheLinkIsOpenGetsTheAgentAgain)
+{
+    // The socket, not the daemon's address: that names the daemon's id, which a restart
+    // changes (as the system bus's address does not).
+    Cu->Btle().KopplungsBus = QStringLiteral("unix:path=") + Bus.SocketPfad();
+    ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
+    const TBlueZAgent& agent = Cu->Btle().Framework()->Kopplung();
+    ASSERT_TRUE(agent.Angemeldet());
+    for (int neustart = 1; neustart <= 2; ++neustart) {
+        SCOPED_TRACE(neustart);
+        Bus.Beende();
+        ASSERT_TRUE(WarteBis([&agent] { return !agent.Angemeldet(); })) << Lage(&agent);
+        BlueZ.reset();
+        Bus.Starte();
+        ASSERT_TRUE(Bus.Fehler.isEmpty()) << Bus.Fehler.toStdString();
+        ASSERT_NO_FATAL_FAILURE(NeuesBlueZBekommtDenAgenten(agent));
+    }
+    Cu->Close();
+    EXPECT_TRUE(WarteBis([this] { return BlueZ->Abmeldungen() == 1; })) << Lage(&agent);
 }

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <signal.h>
@@ -52,17 +53,23 @@ public:
                     "<policy context=\"default\"><allow send_destination=\"*\"/>"
                     "<allow receive_sender=\"*\"/>"
                     "<allow own=\"*\"/></policy></busconfig>\n")
-                    .arg(m_Ordner.filePath(QStringLiteral("bus")))
+                    .arg(SocketPfad())
                     .toUtf8());
         f.close();
         // Started through popen (posix_spawn) rather than QProcess: ThreadSanitizer cannot
         // follow the clone() with which Qt starts processes. --fork leaves the daemon running
         // after it printed its address and pid.
-        const QByteArray befehl = QStringLiteral("'%1' --config-file='%2' --fork --print-address=1 "
-                                                 "--print-pid=1")
-                                      .arg(programm, konfig)
-                                      .toLocal8Bit();
-        FILE* aus = popen(befehl.constData(), "r");
+        m_Befehl = QStringLiteral("'%1' --config-file='%2' --fork --print-address=1 "
+                                  "--print-pid=1")
+                       .arg(programm, konfig)
+                       .toLocal8Bit();
+        Starte();
+    }
+    // Starts the daemon (again, after Beende) on the same socket: a bus that comes back.
+    void Starte()
+    {
+        Adresse.clear();
+        FILE* aus = popen(m_Befehl.constData(), "r");
         if (!aus) {
             Fehler = QStringLiteral("dbus-daemon startet nicht");
             return;
@@ -76,6 +83,8 @@ public:
         if (Adresse.isEmpty() || m_Pid <= 0)
             Fehler = QStringLiteral("dbus-daemon nennt keine Adresse");
     }
+    // The bus's socket file.
+    QString SocketPfad() const { return m_Ordner.filePath(QStringLiteral("bus")); }
     ~TPrivaterBus()
     {
         for (const QString& name : m_Namen)
@@ -109,6 +118,7 @@ public:
 
 private:
     QTemporaryDir m_Ordner;
+    QByteArray m_Befehl;
     pid_t m_Pid = 0;
     std::mutex m_NamenSperre;
     QStringList m_Namen;
@@ -239,14 +249,32 @@ private:
     QList<QDBusMessage> m_Gehalten;
 };
 
-// A bus that takes every connection and never says a word (a hung daemon, a wrong socket):
-// the connections stay open until Schliesse or the end of the object.
-class TStummerBus
+// A "bus" of the tests: a Unix socket in a folder of its own that a thread of the derived
+// class serves until Schliesse. The derived class starts the thread (Starte) once its members
+// are there, and its destructor calls Beende, so that the thread has ended before they go.
+class TTestBusSocket
 {
 public:
-    TStummerBus()
+    TTestBusSocket(const TTestBusSocket&) = delete;
+    TTestBusSocket& operator=(const TTestBusSocket&) = delete;
+
+    // Closes every connection it took: a client waiting on it then sees the end.
+    void Schliesse()
     {
-        const QByteArray pfad = QFile::encodeName(m_Ordner.filePath(QStringLiteral("stumm")));
+        if (m_Wecker[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(m_Wecker[1], "x", 1);
+        }
+    }
+    int Verbindungen() const { return m_Verbindungen; }
+
+    QString Adresse;
+    bool Laeuft = false;
+
+protected:
+    // `name`: the socket's file name.
+    explicit TTestBusSocket(const QString& name)
+    {
+        const QByteArray pfad = QFile::encodeName(m_Ordner.filePath(name));
         Adresse = QStringLiteral("unix:path=") + QFile::decodeName(pfad);
         sockaddr_un a = {};
         a.sun_family = AF_UNIX;
@@ -260,31 +288,43 @@ public:
             ::listen(m_Hoerer, 16) != 0)
             return;
         Laeuft = true;
-        m_Thread = std::thread([this] { Nimm(); });
     }
-    ~TStummerBus()
+    // `lauf` serves the socket on the thread.
+    void Starte(const std::function<void()>& lauf)
     {
-        Schliesse();
-        if (m_Thread.joinable())
-            m_Thread.join();
+        if (Laeuft)
+            m_Thread = std::thread(lauf);
+    }
+    ~TTestBusSocket()
+    {
+        Beende();
         for (int fd : {m_Hoerer, m_Wecker[0], m_Wecker[1]})
             if (fd >= 0)
                 ::close(fd);
     }
-    TStummerBus(const TStummerBus&) = delete;
-    TStummerBus& operator=(const TStummerBus&) = delete;
-
-    // Closes every connection it took: a client waiting on it then sees the end.
-    void Schliesse()
+    void Beende()
     {
-        if (m_Wecker[1] >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(m_Wecker[1], "x", 1);
-        }
+        Schliesse();
+        if (m_Thread.joinable())
+            m_Thread.join();
     }
-    int Verbindungen() const { return m_Verbindungen; }
 
-    QString Adresse;
-    bool Laeuft = false;
+    QTemporaryDir m_Ordner;
+    int m_Hoerer = -1;
+    int m_Wecker[2] = {-1, -1}; // readable m_Wecker[0]: Schliesse
+    std::atomic<int> m_Verbindungen{0};
+
+private:
+    std::thread m_Thread;
+};
+
+// A bus that takes every connection and never says a word (a hung daemon, a wrong socket):
+// the connections stay open until Schliesse or the end of the object.
+class TStummerBus final : public TTestBusSocket
+{
+public:
+    TStummerBus() : TTestBusSocket(QStringLiteral("stumm")) { Starte([this] { Nimm(); }); }
+    ~TStummerBus() { Beende(); }
 
 private:
     void Nimm()
@@ -307,12 +347,171 @@ private:
         for (int fd : offen)
             ::close(fd);
     }
+};
 
-    QTemporaryDir m_Ordner;
-    int m_Hoerer = -1;
-    int m_Wecker[2] = {-1, -1};
-    std::atomic<int> m_Verbindungen{0};
-    std::thread m_Thread;
+// A bus in front of a real one that falls silent: each connection it takes goes through to
+// the real bus, and the bus's side of it passes only its first `Grenze(n)` messages (the
+// authentication's lines count as messages too; a negative limit passes all), n counting the
+// connections from 0. After that the bus says nothing more on that connection, which stays
+// open until Schliesse or the end of the object.
+class TVerstummenderBus final : public TTestBusSocket
+{
+public:
+    using tGrenze = std::function<int(int verbindung)>;
+    TVerstummenderBus(const QString& echterSocket, tGrenze grenze)
+        : TTestBusSocket(QStringLiteral("still")), m_Echt(QFile::encodeName(echterSocket)),
+          m_Grenze(std::move(grenze))
+    {
+        Laeuft = Laeuft && std::size_t(m_Echt.size()) < sizeof(sockaddr_un::sun_path);
+        Starte([this] { Vermittle(); });
+    }
+    ~TVerstummenderBus() { Beende(); }
+
+    // Connections on which the bus has fallen silent and held back something.
+    int Verstummt() const { return m_Verstummt; }
+
+private:
+    struct TPaar
+    {
+        int Kunde = -1;
+        int Bus = -1;
+        int Grenze = -1;
+        int Durch = 0;           // messages passed to the client
+        bool Begonnen = false;   // the client sent BEGIN: the bus's side is binary
+        bool Verstummt = false;
+        QByteArray Anfang;       // the client's bytes until BEGIN
+        QByteArray VomBus;       // the bus's bytes not yet split into messages
+    };
+
+    // The length of the first whole message (a line before BEGIN) in `b`; 0 when incomplete.
+    static qsizetype Nachricht(const QByteArray& b, bool binaer)
+    {
+        if (!binaer) {
+            const qsizetype ende = b.indexOf("\r\n");
+            return ende < 0 ? 0 : ende + 2;
+        }
+        if (b.size() < 16)
+            return 0;
+        const auto u32 = [&b](int ab) {
+            quint32 w = 0;
+            for (int i = 0; i < 4; ++i) {
+                const quint32 byte = quint8(b[ab + i]);
+                w |= b[0] == 'l' ? byte << (8 * i) : byte << (8 * (3 - i));
+            }
+            return qsizetype(w);
+        };
+        const qsizetype kopf = (16 + u32(12) + 7) / 8 * 8;
+        const qsizetype gesamt = kopf + u32(4);
+        return b.size() >= gesamt ? gesamt : 0;
+    }
+
+    static void SendeGanz(int fd, const char* daten, qsizetype n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::send(fd, daten, std::size_t(n), MSG_NOSIGNAL);
+            if (w <= 0 && errno != EINTR)
+                return;
+            if (w > 0) {
+                daten += w;
+                n -= w;
+            }
+        }
+    }
+
+    void Vermittle()
+    {
+        std::vector<TPaar> paare;
+        for (;;) {
+            std::vector<pollfd> fds = {{m_Wecker[0], POLLIN, 0}, {m_Hoerer, POLLIN, 0}};
+            for (const TPaar& p : paare) {
+                fds.push_back({p.Kunde, POLLIN, 0});
+                fds.push_back({p.Bus, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+                break;
+            if (fds[0].revents)
+                break;
+            const std::size_t gepollt = paare.size(); // a pair taken now is polled next time
+            if (fds[1].revents & POLLIN) {
+                const int kunde = ::accept4(m_Hoerer, nullptr, nullptr, SOCK_CLOEXEC);
+                if (kunde >= 0) {
+                    TPaar p;
+                    p.Kunde = kunde;
+                    p.Grenze = m_Grenze ? m_Grenze(m_Verbindungen) : -1;
+                    ++m_Verbindungen;
+                    p.Bus = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_un a = {};
+                    a.sun_family = AF_UNIX;
+                    std::memcpy(a.sun_path, m_Echt.constData(), std::size_t(m_Echt.size()));
+                    if (p.Bus < 0 ||
+                        ::connect(p.Bus, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+                        ::close(kunde);
+                        if (p.Bus >= 0)
+                            ::close(p.Bus);
+                    } else {
+                        paare.push_back(p);
+                    }
+                }
+            }
+            char puffer[4096];
+            for (std::size_t i = 0; i < gepollt; ++i) {
+                TPaar& p = paare[i];
+                bool kundeZu = false;
+                bool busZu = false;
+                if (fds[2 + 2 * i].revents) {
+                    const ssize_t n = ::recv(p.Kunde, puffer, sizeof puffer, 0);
+                    if (n <= 0) {
+                        kundeZu = true;
+                    } else {
+                        if (!p.Begonnen) {
+                            p.Anfang.append(puffer, n);
+                            p.Begonnen = p.Anfang.contains("BEGIN\r\n");
+                        }
+                        if (p.Bus >= 0)
+                            SendeGanz(p.Bus, puffer, n);
+                    }
+                }
+                if (!kundeZu && fds[3 + 2 * i].revents) {
+                    const ssize_t n = ::recv(p.Bus, puffer, sizeof puffer, 0);
+                    if (n <= 0) {
+                        busZu = true;
+                    } else if (!p.Verstummt) {
+                        p.VomBus.append(puffer, n);
+                        for (qsizetype l; (l = Nachricht(p.VomBus, p.Begonnen)) > 0;) {
+                            if (p.Grenze >= 0 && p.Durch >= p.Grenze) {
+                                p.Verstummt = true;
+                                ++m_Verstummt;
+                                break;
+                            }
+                            SendeGanz(p.Kunde, p.VomBus.constData(), l);
+                            p.VomBus.remove(0, l);
+                            ++p.Durch;
+                        }
+                    }
+                }
+                if (kundeZu || (busZu && !p.Verstummt)) {
+                    ::close(p.Kunde);
+                    if (p.Bus >= 0)
+                        ::close(p.Bus);
+                    paare.erase(paare.begin() + std::ptrdiff_t(i));
+                    break; // the descriptors moved: poll again
+                }
+                if (busZu) {
+                    // A silent bus holds its client's connection open.
+                    ::close(p.Bus);
+                    p.Bus = -1; // poll leaves it out
+                }
+            }
+        }
+        for (const TPaar& p : paare)
+            for (int fd : {p.Kunde, p.Bus})
+                if (fd >= 0)
+                    ::close(fd);
+    }
+
+    QByteArray m_Echt;
+    tGrenze m_Grenze;
+    std::atomic<int> m_Verstummt{0};
 };
 
 // A device path as BlueZ gives it.
