@@ -5,9 +5,11 @@
 // and on before, inside and after such a queue, stretches without any pass, and a queue on a
 // new timer that nothing read as it happens places for half a minute (laid blindly, then
 // brought to the clock by the next pass read as it happens: that lap is long by no more than
-// was open and short by no more than the poll period). Each race runs on a clock that goes
-// `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
-// device's timers the test hands the emulator.
+// was open and short by no more than the poll period), and races that end while a restarted
+// line's passes are held. Each race runs on a clock that goes `Zeitraffer` times faster than the
+// wall clock (`Eilraffer` times where nothing can be read as it happens: inside a cut away from
+// its end, while nobody drives): the threads' PC counter and pauses, and the device's timers the
+// test hands the emulator.
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
@@ -32,6 +34,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -42,14 +45,65 @@
 namespace {
 
 constexpr int64_t Zeitraffer = 8;
+// Where nothing can be read as it happens: inside a cut away from its end and from a restart,
+// and while nobody drives on a line that is up with the device's queue read.
+constexpr int64_t Eilraffer = 64;
 // A restart is a timer far below its line's: the new line's first timer lies at least this far
 // below the last one of the line before (a queue reorders passes by a few hundred ms at most).
 constexpr int64_t NeustartUnter = 1500;
 
+// The races' clock: Zeitraffer times the wall clock, Eilraffer times in the stretches the race
+// marks as such. It is continuous and never goes back, and it keeps its stretches, so a point
+// of the wall clock taken before (the emulator's poll record) reads as the race clock did then.
+class tZufallUhr
+{
+public:
+    using tPunkt = std::chrono::steady_clock::time_point;
+
+    int64_t Ms(tPunkt t) const
+    {
+        std::lock_guard lock(m_Sperre);
+        std::size_t i = m_Stuecke.size() - 1;
+        while (i > 0 && m_Stuecke[i].Wand > t)
+            --i;
+        const tStueck& s = m_Stuecke[i];
+        const int64_t us =
+            std::chrono::duration_cast<std::chrono::microseconds>(t - s.Wand).count();
+        return (s.RennUs + us * s.Faktor) / 1000;
+    }
+    int64_t Faktor() const
+    {
+        std::lock_guard lock(m_Sperre);
+        return m_Stuecke.back().Faktor;
+    }
+    void Setze(int64_t faktor)
+    {
+        std::lock_guard lock(m_Sperre);
+        const tStueck& s = m_Stuecke.back();
+        if (s.Faktor == faktor)
+            return;
+        const tPunkt jetzt = std::chrono::steady_clock::now();
+        const int64_t us =
+            std::chrono::duration_cast<std::chrono::microseconds>(jetzt - s.Wand).count();
+        m_Stuecke.push_back({jetzt, s.RennUs + us * s.Faktor, faktor});
+    }
+
+private:
+    struct tStueck
+    {
+        tPunkt Wand;
+        int64_t RennUs; // the race clock at Wand
+        int64_t Faktor;
+    };
+    mutable std::mutex m_Sperre;
+    std::vector<tStueck> m_Stuecke{{tPunkt{}, 0, Zeitraffer}};
+};
+
+tZufallUhr ZufallUhr;
+
 int64_t GerafftMs(std::chrono::steady_clock::time_point t)
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() *
-           Zeitraffer / 1000;
+    return ZufallUhr.Ms(t);
 }
 
 int64_t GerafftJetzt()
@@ -59,7 +113,7 @@ int64_t GerafftJetzt()
 
 void SchlafeGerafft(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ms) * 1000 / Zeitraffer));
+    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ms) * 1000 / ZufallUhr.Faktor()));
 }
 
 struct tZufallSpanne
@@ -93,6 +147,9 @@ struct tZufallPlan
     double Fotofinish = 0;
     double Umordnung = 0;
     int Sicherheit = 0;
+    // The race ends (its thread stops) once the queue was read, while passes of a restarted
+    // line wait for a pass read as it happens: nobody drives from before the cut's end on.
+    bool EndeGehalten = false;
 
     std::string Text() const
     {
@@ -106,6 +163,8 @@ struct tZufallPlan
         o << ", restarts from";
         for (int64_t t : Neustarts)
             o << " " << t;
+        if (EndeGehalten)
+            o << ", ends with passes held";
         return o.str();
     }
 };
@@ -113,7 +172,8 @@ struct tZufallPlan
 // The kinds of generated races besides the mixed ones: a line cut for longer than the program
 // holds a queue blindly, and a queue that has to be laid blindly (the device switched off and on
 // in a cut that ends while nobody drives, and nobody drives for longer than that).
-enum class tZufallArt { Gemischt, LangerSchnitt, BlindGelegt };
+// Besides, races that end while a restarted line's passes wait for their place.
+enum class tZufallArt { Gemischt, LangerSchnitt, BlindGelegt, EndeGehalten };
 
 tZufallArt ZufallArt(int fall)
 {
@@ -159,6 +219,18 @@ tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit,
         for (int i = 0; i < neustarts; ++i)
             p.Neustarts.push_back(zahl(0, 2) < 2 ? zahl(von, bis) : zahl(2500, p.Dauer));
         std::sort(p.Neustarts.begin(), p.Neustarts.end());
+        return p;
+    }
+    if (art == tZufallArt::EndeGehalten) {
+        // Switched off and on early in a cut; nobody drives from shortly before its end, and
+        // the race ends soon after the queue was read.
+        const int64_t von = zahl(2500, 4000);
+        const int64_t bis = von + zahl(3000, 6000);
+        p.Schnitte.push_back({von, bis});
+        p.Neustarts.push_back(von + zahl(200, 1500));
+        p.Pausen.push_back({bis - zahl(300, 1500), INT64_MAX / 8});
+        p.Dauer = bis + zahl(300, 2000);
+        p.EndeGehalten = true;
         return p;
     }
     if (art == tZufallArt::BlindGelegt) {
@@ -228,6 +300,7 @@ struct tZufallErgebnis
     int32_t MinLaufend = INT32_MAX;
     std::string MinLaufendBei;           // where it was seen: slot, clock, last pass, race time
     std::vector<tZufallSpanne> Schnitte; // as they happened
+    std::vector<tZufallSpanne> Eilig;    // stretches on Eilraffer
     int64_t Start = 0;                   // the race's clock at 0, on the fast clock
 };
 
@@ -236,6 +309,7 @@ class CuUhrZufallThreads : public CarreraCuTest
 protected:
     void TearDown() override
     {
+        ZufallUhr.Setze(Zeitraffer);
         Rz.reset();
         if (Treiber)
             Treiber->BeendeThread();
@@ -305,7 +379,9 @@ protected:
             naechste[std::size_t(c)] =
                 std::uniform_int_distribution<int64_t>(200, plan.Rundenzeit[std::size_t(c)])(rng);
         std::size_t schnitt = 0, pause = 0, neustart = 0;
+        int64_t pauseBis = -Nie; // the pause that runs, or ran last
         bool geschnitten = false;
+        bool eilig = false; // the clock runs on Eilraffer
         int64_t neustartUm = -1;
         struct tZurueck
         {
@@ -314,6 +390,7 @@ protected:
         };
         std::optional<tZurueck> zurueck;
         bool geleert = false;      // the queue was read after the last cut
+        int pollsLeer = 0;         // the device's polls when it was
         int nachLeer = 0;          // passes since, and since the last restart
         int seitNeustart = 1;      // passes since the last restart
         int64_t beobachtet = -Nie; // last look at the kernel
@@ -382,6 +459,7 @@ protected:
                         std::max(naechste[std::size_t(c)],
                                  plan.Pausen[pause].Bis +
                                      std::uniform_int_distribution<int64_t>(0, 500)(rng));
+                pauseBis = plan.Pausen[pause].Bis;
                 ++pause;
             }
             // Switched off and on: the timer starts at 0 and the queue stays.
@@ -404,13 +482,36 @@ protected:
             if (leer && !geleert) {
                 geleert = true;
                 nachLeer = 0;
+                pollsLeer = unit.Polls();
+            }
+            // Fast where nothing can be read as it happens: inside a cut up to some poll
+            // time-outs of the wall clock before its end, and while nobody drives on a line that
+            // is up, the queue read, no cut coming; never near a restart, whose moment is the
+            // time the device stayed on after its last pass.
+            // A restart follows a pass, and no pass comes in a pause.
+            const bool neustartNah = neustartUm >= 0 || (neustart < plan.Neustarts.size() &&
+                                                         plan.Neustarts[neustart] <= t + 1500);
+            bool eilen = false;
+            if (geschnitten)
+                eilen = !neustartNah && t < plan.Schnitte[schnitt].Bis - 6000;
+            else if (!plan.EndeGehalten && neustartUm < 0 && t < pauseBis - 2000 &&
+                     unit.Wartend() == 0)
+                eilen = schnitt == plan.Schnitte.size() || plan.Schnitte[schnitt].Von > pauseBis;
+            if (eilen != eilig) {
+                ZufallUhr.Setze(eilen ? Eilraffer : Zeitraffer);
+                if (eilen)
+                    e.Eilig.push_back({t, Nie});
+                else
+                    e.Eilig.back().Bis = jetzt();
+                eilig = eilen;
             }
             // A planned restart that found no place (no pass left the new line's first timer far
             // enough below the old one's) is left out once the race has run well past its plan.
             if (t >= plan.Dauer + 20000 && neustartUm < 0)
                 neustart = plan.Neustarts.size();
             if (t >= plan.Dauer && geleert && leer && neustart == plan.Neustarts.size() &&
-                neustartUm < 0 && !zurueck && pause == plan.Pausen.size() && nachLeer >= n + 1)
+                neustartUm < 0 && !zurueck && pause == plan.Pausen.size() &&
+                (plan.EndeGehalten ? unit.Polls() >= pollsLeer + 3 : nachLeer >= n + 1))
                 break;
             // A race that cannot end (the queue never read empty, passes never read as they
             // happen) fails with its state instead of holding the test program.
@@ -489,15 +590,18 @@ protected:
                 }
             }
         }
+        if (eilig) {
+            ZufallUhr.Setze(Zeitraffer);
+            e.Eilig.back().Bis = jetzt();
+        }
         return e;
     }
 
     // Races of generated plans on the device, one long queue first; stops at the first race
-    // that fails.
-    void PruefeAlleRennen(tCuGeraeteArt art)
+    // that fails. With `nur`, races 1.. of that kind alone, without the races of earlier
+    // searches.
+    void PruefeAlleRennen(tCuGeraeteArt art, std::optional<tZufallArt> nur = {}, int faelle = 10)
     {
-        const bool cu = art == tCuGeraeteArt::ControlUnit;
-        const int64_t periode = cu ? 50 : 20;
         // A fixed seed by default, so every run of the test suite checks the same races, and
         // the races of earlier searches that showed a fault of the program; LW_UHR_SEED=zufall
         // draws a new seed (printed) for a search.
@@ -508,10 +612,9 @@ protected:
             int Bis;
         };
         std::vector<tLauf> laeufe;
-        int faelle = 10;
         if (const char* f = std::getenv("LW_UHR_FAELLE"))
             faelle = std::atoi(f);
-        int ab = 0;
+        int ab = nur ? 1 : 0;
         if (const char* a = std::getenv("LW_UHR_AB"))
             ab = std::max(0, std::atoi(a));
         if (const char* s = std::getenv("LW_UHR_SEED")) {
@@ -521,7 +624,7 @@ protected:
         } else {
             laeufe.push_back({1, ab, faelle});
             for (const tZufallFund& f : ZufallFunde)
-                if (f.Art == art)
+                if (f.Art == art && !nur)
                     laeufe.push_back({f.Seed, f.Rennen, f.Rennen});
         }
         bool erstes = true;
@@ -529,20 +632,20 @@ protected:
             for (int fall = lauf.Von; fall <= lauf.Bis && !HasFailure(); ++fall) {
                 if (fall == lauf.Von)
                     std::cout << "[ seed     ] LW_UHR_SEED=" << lauf.Seed << std::endl;
-                PruefeRennen(art, lauf.Seed, fall, !erstes);
+                PruefeRennen(art, lauf.Seed, fall, !erstes, nur ? *nur : ZufallArt(fall));
                 erstes = false;
             }
     }
 
     // One generated race on the device; `neu`: after another one.
-    void PruefeRennen(tCuGeraeteArt art, uint64_t seed, int fall, bool neu)
+    void PruefeRennen(tCuGeraeteArt art, uint64_t seed, int fall, bool neu, tZufallArt zufallArt)
     {
         const bool cu = art == tCuGeraeteArt::ControlUnit;
         const int64_t periode = cu ? 50 : 20;
         {
             std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
             const tZufallPlan plan =
-                ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, ZufallArt(fall));
+                ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, zufallArt);
             SCOPED_TRACE(testing::Message()
                          << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
             if (neu)
@@ -560,24 +663,39 @@ protected:
                 std::lock_guard lock(*RealTimeCriticalSection);
                 return Umgebung.Runden.size();
             };
-            EXPECT_TRUE(WarteBis([&] { return unit.Wartend() == 0 && gezaehlt() >= erwartet; }))
-                << gezaehlt() << " of " << erwartet << " laps counted";
-            Beende();
+            std::size_t vorEnde = 0;
+            if (plan.EndeGehalten) {
+                // The race ends with the queue read and the restarted line's passes held:
+                // they count when the thread stops.
+                vorEnde = gezaehlt();
+                Beende();
+                EXPECT_EQ(gezaehlt(), erwartet) << "passes held when the thread stopped are lost; "
+                                                << vorEnde << " laps counted before";
+                GehaltenAmEnde += erwartet - std::min(vorEnde, erwartet);
+            } else {
+                EXPECT_TRUE(WarteBis([&] { return unit.Wartend() == 0 && gezaehlt() >= erwartet; }))
+                    << gezaehlt() << " of " << erwartet << " laps counted";
+                Beende();
+            }
 
             // The poll period as the thread polled: the longest wait from a poll that found
             // the queue empty to the next answer, outside the cuts.
             int64_t luecke = periode;
             const std::vector<TCuEinheit::tPoll> polls = unit.Pollaufzeichnung();
             const auto pollZeit = [&](std::size_t i) { return GerafftMs(polls[i].Zeit) - e.Start; };
-            // The line was cut between these two polls.
-            const auto geschnitten = [&](std::size_t i, std::size_t j) {
+            // The line was cut between these two polls, or the clock ran on Eilraffer.
+            const auto zwischen = [&](const std::vector<tZufallSpanne>& spannen, std::size_t i,
+                                      std::size_t j) {
                 bool ja = false;
-                for (const tZufallSpanne& s : e.Schnitte)
+                for (const tZufallSpanne& s : spannen)
                     ja = ja || (pollZeit(i) < s.Bis && pollZeit(j) > s.Von);
                 return ja;
             };
+            const auto geschnitten = [&](std::size_t i, std::size_t j) {
+                return zwischen(e.Schnitte, i, j);
+            };
             for (std::size_t i = 0; i + 1 < polls.size(); ++i)
-                if (!polls[i].Ereignis && !geschnitten(i, i + 1))
+                if (!polls[i].Ereignis && !geschnitten(i, i + 1) && !zwischen(e.Eilig, i, i + 1))
                     luecke = std::max(luecke, pollZeit(i + 1) - pollZeit(i));
             // Where the program had to lay a held queue without a pass read as it happens: the
             // device answered for half a minute with an empty queue. The first pass read as it
@@ -709,13 +827,18 @@ protected:
                       << " ms (allowed " << toleranz << "), " << umgelegt.size()
                       << " lines laid blindly brought to the clock (" << verschoben
                       << " laps), lowest running lap " << e.MinLaufend << " ms, poll period "
-                      << luecke << " ms" << std::endl;
+                      << luecke << " ms";
+            if (plan.EndeGehalten)
+                std::cout << ", " << erwartet - std::min(vorEnde, erwartet)
+                          << " laps held when the thread stopped";
+            std::cout << std::endl;
             Abbau();
             LeereCuLog();
         }
     }
 
     std::unique_ptr<TCarreraRz> Rz;
+    std::size_t GehaltenAmEnde = 0; // laps counted only when the thread stopped
 };
 
 } // namespace
@@ -728,4 +851,19 @@ TEST_F(CuUhrZufallThreads, ControlUnitLapsAreTrueInEveryOrderOfEvents)
 TEST_F(CuUhrZufallThreads, LapCounterLapsAreTrueInEveryOrderOfEvents)
 {
     PruefeAlleRennen(tCuGeraeteArt::Rundenzaehler);
+}
+
+// The race ends (the window closes, the device is switched) while passes of a restarted line
+// wait for a pass read as it happens to place them: they are laid when the thread stops, as
+// early as their readings allow, and count.
+TEST_F(CuUhrZufallThreads, ControlUnitPassesHeldWhenTheThreadStopsCount)
+{
+    PruefeAlleRennen(tCuGeraeteArt::ControlUnit, tZufallArt::EndeGehalten, 3);
+    EXPECT_GT(GehaltenAmEnde, 0u) << "no race ended with passes held";
+}
+
+TEST_F(CuUhrZufallThreads, LapCounterPassesHeldWhenTheThreadStopsCount)
+{
+    PruefeAlleRennen(tCuGeraeteArt::Rundenzaehler, tZufallArt::EndeGehalten, 3);
+    EXPECT_GT(GehaltenAmEnde, 0u) << "no race ended with passes held";
 }
