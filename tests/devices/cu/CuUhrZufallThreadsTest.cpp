@@ -451,9 +451,10 @@ protected:
                 }
             }
             // A pause waits for the first pass after a restart: it would carry that pass's timer
-            // up to the old line's, where nothing read tells a restart from the old line.
+            // up to the old line's, where nothing read tells a restart from the old line. A pause
+            // without end also waits for a pass the device queues after the next car's.
             if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von && neustartUm < 0 &&
-                seitNeustart > 0) {
+                seitNeustart > 0 && (!plan.EndeGehalten || !zurueck)) {
                 for (int c = 1; c <= n; ++c)
                     naechste[std::size_t(c)] =
                         std::max(naechste[std::size_t(c)],
