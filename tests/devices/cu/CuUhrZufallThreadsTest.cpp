@@ -7,9 +7,8 @@
 // brought to the clock by the next pass read as it happens: that lap is long by no more than
 // was open and short by no more than the poll period), and races that end while a restarted
 // line's passes are held. Each race runs on a clock that goes `Zeitraffer` times faster than the
-// wall clock (`Eilraffer` times where nothing can be read as it happens: inside a cut away from
-// its end, while nobody drives): the threads' PC counter and pauses, and the device's timers the
-// test hands the emulator.
+// wall clock: the threads' PC counter and pauses, and the device's timers the test hands the
+// emulator.
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
@@ -34,7 +33,6 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -45,65 +43,14 @@
 namespace {
 
 constexpr int64_t Zeitraffer = 8;
-// Where nothing can be read as it happens: inside a cut away from its end and from a restart,
-// and while nobody drives on a line that is up with the device's queue read.
-constexpr int64_t Eilraffer = 64;
 // A restart is a timer far below its line's: the new line's first timer lies at least this far
 // below the last one of the line before (a queue reorders passes by a few hundred ms at most).
 constexpr int64_t NeustartUnter = 1500;
 
-// The races' clock: Zeitraffer times the wall clock, Eilraffer times in the stretches the race
-// marks as such. It is continuous and never goes back, and it keeps its stretches, so a point
-// of the wall clock taken before (the emulator's poll record) reads as the race clock did then.
-class tZufallUhr
-{
-public:
-    using tPunkt = std::chrono::steady_clock::time_point;
-
-    int64_t Ms(tPunkt t) const
-    {
-        std::lock_guard lock(m_Sperre);
-        std::size_t i = m_Stuecke.size() - 1;
-        while (i > 0 && m_Stuecke[i].Wand > t)
-            --i;
-        const tStueck& s = m_Stuecke[i];
-        const int64_t us =
-            std::chrono::duration_cast<std::chrono::microseconds>(t - s.Wand).count();
-        return (s.RennUs + us * s.Faktor) / 1000;
-    }
-    int64_t Faktor() const
-    {
-        std::lock_guard lock(m_Sperre);
-        return m_Stuecke.back().Faktor;
-    }
-    void Setze(int64_t faktor)
-    {
-        std::lock_guard lock(m_Sperre);
-        const tStueck& s = m_Stuecke.back();
-        if (s.Faktor == faktor)
-            return;
-        const tPunkt jetzt = std::chrono::steady_clock::now();
-        const int64_t us =
-            std::chrono::duration_cast<std::chrono::microseconds>(jetzt - s.Wand).count();
-        m_Stuecke.push_back({jetzt, s.RennUs + us * s.Faktor, faktor});
-    }
-
-private:
-    struct tStueck
-    {
-        tPunkt Wand;
-        int64_t RennUs; // the race clock at Wand
-        int64_t Faktor;
-    };
-    mutable std::mutex m_Sperre;
-    std::vector<tStueck> m_Stuecke{{tPunkt{}, 0, Zeitraffer}};
-};
-
-tZufallUhr ZufallUhr;
-
 int64_t GerafftMs(std::chrono::steady_clock::time_point t)
 {
-    return ZufallUhr.Ms(t);
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() *
+           Zeitraffer / 1000;
 }
 
 int64_t GerafftJetzt()
@@ -113,7 +60,7 @@ int64_t GerafftJetzt()
 
 void SchlafeGerafft(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ms) * 1000 / ZufallUhr.Faktor()));
+    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ms) * 1000 / Zeitraffer));
 }
 
 struct tZufallSpanne
@@ -300,7 +247,6 @@ struct tZufallErgebnis
     int32_t MinLaufend = INT32_MAX;
     std::string MinLaufendBei;           // where it was seen: slot, clock, last pass, race time
     std::vector<tZufallSpanne> Schnitte; // as they happened
-    std::vector<tZufallSpanne> Eilig;    // stretches on Eilraffer
     int64_t Start = 0;                   // the race's clock at 0, on the fast clock
 };
 
@@ -309,7 +255,6 @@ class CuUhrZufallThreads : public CarreraCuTest
 protected:
     void TearDown() override
     {
-        ZufallUhr.Setze(Zeitraffer);
         Rz.reset();
         if (Treiber)
             Treiber->BeendeThread();
@@ -379,9 +324,7 @@ protected:
             naechste[std::size_t(c)] =
                 std::uniform_int_distribution<int64_t>(200, plan.Rundenzeit[std::size_t(c)])(rng);
         std::size_t schnitt = 0, pause = 0, neustart = 0;
-        int64_t pauseBis = -Nie; // the pause that runs, or ran last
         bool geschnitten = false;
-        bool eilig = false; // the clock runs on Eilraffer
         int64_t neustartUm = -1;
         struct tZurueck
         {
@@ -460,7 +403,6 @@ protected:
                         std::max(naechste[std::size_t(c)],
                                  plan.Pausen[pause].Bis +
                                      std::uniform_int_distribution<int64_t>(0, 500)(rng));
-                pauseBis = plan.Pausen[pause].Bis;
                 ++pause;
             }
             // Switched off and on: the timer starts at 0 and the queue stays.
@@ -484,27 +426,6 @@ protected:
                 geleert = true;
                 nachLeer = 0;
                 pollsLeer = unit.Polls();
-            }
-            // Fast where nothing can be read as it happens: inside a cut up to some poll
-            // time-outs of the wall clock before its end, and while nobody drives on a line that
-            // is up, the queue read, no cut coming; never near a restart, whose moment is the
-            // time the device stayed on after its last pass.
-            // A restart follows a pass, and no pass comes in a pause.
-            const bool neustartNah = neustartUm >= 0 || (neustart < plan.Neustarts.size() &&
-                                                         plan.Neustarts[neustart] <= t + 1500);
-            bool eilen = false;
-            if (geschnitten)
-                eilen = !neustartNah && t < plan.Schnitte[schnitt].Bis - 6000;
-            else if (!plan.EndeGehalten && neustartUm < 0 && t < pauseBis - 2000 &&
-                     unit.Wartend() == 0)
-                eilen = schnitt == plan.Schnitte.size() || plan.Schnitte[schnitt].Von > pauseBis;
-            if (eilen != eilig) {
-                ZufallUhr.Setze(eilen ? Eilraffer : Zeitraffer);
-                if (eilen)
-                    e.Eilig.push_back({t, Nie});
-                else
-                    e.Eilig.back().Bis = jetzt();
-                eilig = eilen;
             }
             // A planned restart that found no place (no pass left the new line's first timer far
             // enough below the old one's) is left out once the race has run well past its plan.
@@ -590,10 +511,6 @@ protected:
                     ++neustart;
                 }
             }
-        }
-        if (eilig) {
-            ZufallUhr.Setze(Zeitraffer);
-            e.Eilig.back().Bis = jetzt();
         }
         return e;
     }
@@ -684,19 +601,15 @@ protected:
             int64_t luecke = periode;
             const std::vector<TCuEinheit::tPoll> polls = unit.Pollaufzeichnung();
             const auto pollZeit = [&](std::size_t i) { return GerafftMs(polls[i].Zeit) - e.Start; };
-            // The line was cut between these two polls, or the clock ran on Eilraffer.
-            const auto zwischen = [&](const std::vector<tZufallSpanne>& spannen, std::size_t i,
-                                      std::size_t j) {
+            // The line was cut between these two polls.
+            const auto geschnitten = [&](std::size_t i, std::size_t j) {
                 bool ja = false;
-                for (const tZufallSpanne& s : spannen)
+                for (const tZufallSpanne& s : e.Schnitte)
                     ja = ja || (pollZeit(i) < s.Bis && pollZeit(j) > s.Von);
                 return ja;
             };
-            const auto geschnitten = [&](std::size_t i, std::size_t j) {
-                return zwischen(e.Schnitte, i, j);
-            };
             for (std::size_t i = 0; i + 1 < polls.size(); ++i)
-                if (!polls[i].Ereignis && !geschnitten(i, i + 1) && !zwischen(e.Eilig, i, i + 1))
+                if (!polls[i].Ereignis && !geschnitten(i, i + 1))
                     luecke = std::max(luecke, pollZeit(i + 1) - pollZeit(i));
             // Where the program had to lay a held queue without a pass read as it happens: the
             // device answered for half a minute with an empty queue. The first pass read as it
