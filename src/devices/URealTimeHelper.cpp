@@ -219,6 +219,9 @@ void TRealTimeHelper::InitRennDaten()
     {
         std::lock_guard sperre(*RealTimeCriticalSection);
         InitAlleSlots();
+        // A session opened for this start takes the laps from the reset on, not before.
+        if (RoundDataHelper)
+            RoundDataHelper->SessionAnSlotReset();
     }
     for (int i = 1; i <= 8; ++i) {
         Anzeigereihenfolge[i] = qint16(i);

@@ -251,14 +251,28 @@ int TRoundDataHelper::AnzahlWartend() const
 
 bool TRoundDataHelper::NeueSession(quint8 rennStatus, const QString& rennbahn, bool analog)
 {
+    const bool ok = OeffneSession(rennStatus, rennbahn, analog);
+    SessionAnSlotReset(); // at once: no slot reset follows
+    return ok;
+}
+
+void TRoundDataHelper::SessionAnSlotReset()
+{
+    // Under the kernel's lock no lap is queued between the slots' reset and the switch.
+    if (std::exchange(m_SessionOffen, false))
+        SetzeSession(m_NaechsteSession);
+}
+
+bool TRoundDataHelper::OeffneSession(quint8 rennStatus, const QString& rennbahn, bool analog)
+{
     if (RundenNichtSchreiben())
         return true;
-    // Laps queued until the new row exists stay in the session before (they are its laps:
-    // the slots are reset after the row is opened); without a new row they go nowhere.
-    if (!DatenbankBereit()) {
-        SetzeSession(-1);
+    // Until the switch, laps stay in the session before (they are its laps: the slots are reset
+    // after the row is opened); without a new row they go nowhere.
+    m_SessionOffen = true;
+    m_NaechsteSession = -1;
+    if (!DatenbankBereit())
         return false;
-    }
     const QDateTime jetzt = QDateTime::currentDateTime();
     TSqlParameter p;
     p.insert(QStringLiteral("Datum"), TDataModul2::DatumZuDBText(jetzt.date()));
@@ -270,20 +284,17 @@ bool TRoundDataHelper::NeueSession(quint8 rennStatus, const QString& rennbahn, b
                                              "(Datum,Uhrzeit,RennMode,Course,AnalogBahn) "
                                              "VALUES(:Datum,:Uhrzeit,:RennMode,:Course,"
                                              ":AnalogBahn)"),
-                              p)) {
-        SetzeSession(-1);
+                              p))
         return false;
-    }
     // The id of this very row: on a shared server "Max(ID)" may already be another
     // computer's session.
     bool ok = false;
     const qint64 id = DataModul2->ZQueryStat1.lastInsertId().toLongLong(&ok);
     if (!ok || id < 0 || id > MaxInt) {
         LogSystem(QStringLiteral("EinzelRundenDef: ID der neuen Sitzung nicht ermittelbar"));
-        SetzeSession(-1);
         return false;
     }
-    SetzeSession(static_cast<qint32>(id));
+    m_NaechsteSession = static_cast<qint32>(id);
     return true;
 }
 

@@ -108,9 +108,19 @@ public:
 
     // Window thread: opens a new session row in "EinzelRundenDef" (today's date and time,
     // RennMode "t", "q" or "r", the track, "1" for an analogue track) and makes its ID the
-    // session of the laps queued from now on; laps queued before stay in the session before. Nothing when "bRoundDataNichtSchreiben" is on. False
-    // when the insert failed (the session is then -1).
+    // session of the laps queued from now on; laps queued before stay in the session before.
+    // Nothing when "bRoundDataNichtSchreiben" is on. False when the insert failed (the session
+    // is then -1).
     bool NeueSession(quint8 rennStatus, const QString& rennbahn, bool analog);
+    // The same for a session whose slots are reset after its row is opened (the race window):
+    // the row is opened now, and it becomes the session of the queued laps only at
+    // SessionAnSlotReset, so a lap counted on the slots of the session before, however late,
+    // stays in that one.
+    bool OeffneSession(quint8 rennStatus, const QString& rennbahn, bool analog);
+    // Window thread, RealTimeCriticalSection held, where the slots are reset: the session
+    // opened by OeffneSession (or -1 when that failed) becomes the current one. Nothing when
+    // none was opened since the last call.
+    void SessionAnSlotReset();
     qint32 SessionID() const { return m_SessionID; }
 
     // Window thread, program start: keeps the lap rows of the newest
@@ -137,6 +147,8 @@ private:
     std::vector<TRoundData> m_Uebernahme;           // window thread: swapped with m_Wartend
     LkArray<std::deque<TRoundData>, 1, 8> m_Runden; // window thread only
     qint32 m_SessionID = -1;
+    bool m_SessionOffen = false;  // OeffneSession opened m_NaechsteSession
+    qint32 m_NaechsteSession = -1; // window thread
     std::deque<TRoundData> m_NichtGeschrieben; // window thread only; refused rows
     bool m_FehlerGemeldet = false;               // the current run of failures was told
 };

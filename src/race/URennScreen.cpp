@@ -73,10 +73,11 @@ bool TRennScreenAblauf::Starte(bool tastenSimulation)
     m_Dienste.ScriptEvent(seStartRealTime, 0, 0, 0);
 
     m_Dienste.SetzeStartZustand();
-    m_Dienste.InitRennDaten();
+    // The session row first: the slots' reset makes it the session of the laps from then on.
     const quint8 modus = m_Dienste.RennStatus();
-    m_Fenster.LadeRennBildschirm(modus, false);
     m_Dienste.NeueRundenSession(modus);
+    m_Dienste.InitRennDaten();
+    m_Fenster.LadeRennBildschirm(modus, false);
 
     m_Fenster.ModusWaehlen();
 

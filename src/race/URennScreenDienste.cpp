@@ -239,7 +239,7 @@ void TRennScreenDienste::NeueRundenSession(quint8 rennStatus)
         std::lock_guard lock(*RealTimeCriticalSection);
         kurs = TimerData->CourseTyp;
     }
-    RoundDataHelper->NeueSession(rennStatus, GlobalData->Rennbahn.RennbahnName, kurs == 0);
+    RoundDataHelper->OeffneSession(rennStatus, GlobalData->Rennbahn.RennbahnName, kurs == 0);
 }
 
 void TRennScreenDienste::SchreibeRunden()

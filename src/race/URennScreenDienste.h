@@ -72,7 +72,8 @@ public:
 
     // --- status symbols, lap rows, statistics ---
     virtual void LoescheStatusSymbole();
-    // Opens a new "EinzelRundenDef" session row for the session kind on the active track.
+    // Opens a new "EinzelRundenDef" session row for the session kind on the active track; it
+    // takes the laps from the slots' next reset (InitRennDaten) on.
     virtual void NeueRundenSession(quint8 rennStatus);
     // Writes the lap snapshots the kernel queued.
     virtual void SchreibeRunden();

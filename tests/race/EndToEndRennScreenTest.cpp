@@ -4,15 +4,19 @@
 // lights off before the devices close.
 #include "RennScreenTest.h"
 
+#include "common/ZufallsSeed.h"
 #include "core/UXMLHelper.h"
 #include "race/URennScreenSteuerung.h"
 
 #include <QSqlQuery>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -223,4 +227,119 @@ TEST_F(EndToEndRennScreen, LapsWaitingAtARestartStayInTheirOwnSession)
 
     Fenster->close();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+}
+
+// The kernel queues laps at random moments while the race window starts (twice, one window after
+// the other) and while training is restarted: each lap goes under the session of the slots it
+// was counted on (the session opened for the last slot reset before it), in its order, and none
+// is lost. A stand-in for the kernel marks slot 1 after each lap, so it sees each reset.
+TEST_F(EndToEndRennScreen, LapsAroundStartsAndRestartsGoUnderTheSessionOfTheirSlots)
+{
+    Bahn();
+    Emu->NeueBox(dtSensorModul);
+    TestRennen(50);
+    const std::uint64_t seed = ZufallsSeed("LW_SESSION_SEED");
+    constexpr int AnzahlFenster = 2; // windows opened one after the other
+    constexpr int Neustarts = 3;     // training restarts per window
+
+    struct tLauf
+    {
+        int Reset; // slot resets before the lap
+        int Zeit;  // the lap time, unique: the lap's name in the rows
+    };
+    std::vector<tLauf> laeufe;
+    std::atomic<int> gesehen{0}; // slot resets the kernel's stand-in has seen
+    std::atomic<int> anzahl{0};
+    std::atomic<bool> stop{false};
+    std::thread kern;
+    struct tEnde
+    {
+        std::atomic<bool>& Stop;
+        std::thread& Kern;
+        void operator()()
+        {
+            Stop = true;
+            if (Kern.joinable())
+                Kern.join();
+        }
+        ~tEnde() { (*this)(); }
+    } ende{stop, kern};
+    kern = std::thread([&] {
+        std::mt19937 zufall{std::uint32_t(seed)};
+        std::array<int, 3> runde = {0, 0, 0};
+        int reset = 0;
+        while (!stop.load()) {
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                tSlotData& marke = TimerData->Slot[1];
+                if (!laeufe.empty() && marke.TeamZeitStart == 0) {
+                    ++reset;
+                    runde = {0, 0, 0};
+                }
+                const int slot = std::uniform_int_distribution<int>(1, 2)(zufall);
+                tSlotData& s = TimerData->Slot[slot];
+                s.SlotID = slot;
+                s.Runde = ++runde[std::size_t(slot)];
+                s.Rundenzeit = int(laeufe.size()) + 1;
+                RoundDataHelper->NeueRunde(slot);
+                laeufe.push_back({reset, s.Rundenzeit});
+                marke.TeamZeitStart = 1; // the slot reset clears it
+            }
+            gesehen = reset;
+            ++anzahl;
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(zufall)));
+        }
+    });
+    std::mt19937 zufall(std::uint32_t(seed) ^ 0x5eed);
+    // Waits for a random number of laps after the stand-in saw `reset` slot resets.
+    const auto warte = [&](int reset) {
+        const int ab = anzahl.load();
+        const int laps = std::uniform_int_distribution<int>(1, 8)(zufall);
+        return WarteBis([&] { return gesehen.load() >= reset && anzahl.load() >= ab + laps; });
+    };
+
+    std::vector<int> sessions = {RoundDataHelper->SessionID()}; // per slot reset, from 0
+    for (int f = 0; f < AnzahlFenster; ++f) {
+        ASSERT_TRUE(warte(int(sessions.size()) - 1));
+        Fenster = new TFormRennScreen(nullptr, &Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        sessions.push_back(RoundDataHelper->SessionID());
+        Fenster->show();
+        for (int k = 0; k < Neustarts; ++k) {
+            ASSERT_TRUE(warte(int(sessions.size()) - 1)) << gesehen.load();
+            Fenster->Steuerung().RennModusAktion(maTraining);
+            sessions.push_back(RoundDataHelper->SessionID());
+        }
+        ASSERT_TRUE(warte(int(sessions.size()) - 1)) << gesehen.load();
+        if (f + 1 == AnzahlFenster)
+            ende(); // the last laps wait for the close
+        Fenster->close();
+        ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    }
+    ASSERT_EQ(gesehen.load(), int(sessions.size()) - 1) << "each start reset the slots once";
+    for (std::size_t i = 1; i < sessions.size(); ++i)
+        ASSERT_GT(sessions[i], sessions[i - 1]) << "a new session row per start";
+
+    std::map<int, std::vector<int>> erwartet; // session -> lap times in order
+    std::size_t gesamt = 0;
+    for (const tLauf& l : laeufe)
+        if (sessions[std::size_t(l.Reset)] >= 0) {
+            erwartet[sessions[std::size_t(l.Reset)]].push_back(l.Zeit);
+            ++gesamt;
+        }
+    std::map<int, std::vector<int>> gelesen;
+    std::size_t zeilen = 0;
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select DEF_ID, Rundenzeit from EinzelRunden order by ID")));
+    while (q.next()) {
+        gelesen[q.value(0).toInt()].push_back(q.value(1).toInt());
+        ++zeilen;
+    }
+    std::cout << "[ figures  ] " << laeufe.size() << " laps, " << gesamt
+              << " of them after the first "
+              << "start, " << sessions.size() - 1 << " slot resets" << std::endl;
+    EXPECT_EQ(zeilen, gesamt) << "every lap of a session once, of " << laeufe.size();
+    for (std::size_t i = 1; i < sessions.size(); ++i)
+        EXPECT_EQ(gelesen[sessions[i]], erwartet[sessions[i]]) << "session after reset " << i;
 }

@@ -127,7 +127,7 @@ TEST(RennScreenAblauf, StartOpensTheDevicesAfterTheSettingsAndTheRestOnlyAfterTh
     ASSERT_TRUE(ablauf.InitRennScreen(false));
     EXPECT_EQ(T(a.Log),
               T(Mit(Vorbereitung, {"AddOnsStart", "MonitorEin", "ScriptEvent(12)", "Status4",
-                                   "InitRennDaten", "LadeScreen(0,0)", "Session(0)", "ModusWaehlen",
+                                   "Session(0)", "InitRennDaten", "LadeScreen(0,0)", "ModusWaehlen",
                                    "Timer", "OnlineStart", "AudioQueue"})));
     EXPECT_FALSE(ablauf.Startet());
     EXPECT_TRUE(ablauf.GeraeteLaufen());

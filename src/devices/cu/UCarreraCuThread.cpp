@@ -265,7 +265,7 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 
 void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
 {
-    int32_t vorher = m_RennUhr.Zeit();
+    const int32_t vorher = m_RennUhr.Zeit();
     m_RennUhr.Weiter(d);
     const int gehalten = m_RennUhr.AnzahlGehalten();
     if (abfrage.Art == tCuAbfrage::Zeitereignis && abfrage.Ereignis.Fahrzeug > 0)
@@ -278,6 +278,22 @@ void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
                                  "gehalten) ID:%2")
                       .arg(m_RennUhr.AnzahlGehalten())
                       .arg(abfrage.Ereignis.Fahrzeug));
+    VerteileGestempelte(vorher);
+}
+
+void TCarreraCuZyklus::Ende()
+{
+    if (m_RennUhr.AnzahlGehalten() == 0)
+        return;
+    const int32_t vorher = m_RennUhr.Zeit();
+    m_RennUhr.LegeGehaltene();
+    m_AnzahlCodes = 0;
+    VerteileGestempelte(vorher);
+    Kernel();
+}
+
+void TCarreraCuZyklus::VerteileGestempelte(int32_t vorher)
+{
     m_AnzahlEreignisse = m_RennUhr.AnzahlGestempelt();
     // A held queue laid at once may be longer than any before.
     if (m_EreignisCodes.size() < std::size_t(m_AnzahlEreignisse)) {
@@ -805,7 +821,8 @@ TCarreraCuThread::TCarreraCuThread(TCarreraCu& cu, TDevice& device,
               m_Zyklus.Schritt();
               m_Zyklen = m_Zyklus.Zyklen();
           },
-          [&cu] {
+          [this, &cu] {
+              m_Zyklus.Ende();
               cu.Link().Meldung().SchreibeOffene();
               LogCaRzCu(QStringLiteral("Thread CaCU terminated"));
           }),

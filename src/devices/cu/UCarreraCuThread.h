@@ -67,6 +67,10 @@ public:
     // records reset.
     void Start();
     void Schritt();
+    // After the last Schritt (the thread stops: race end, window closed, device switched):
+    // passes still held for their line are laid as early as their readings allow and run
+    // through the kernel, so none that was read is lost.
+    void Ende();
 
     // Thread-owned state, for tests and diagnosis.
     // The race clock, and the stamp of this cycle's last event (the clock when it had none).
@@ -83,6 +87,8 @@ private:
     void BedieneAnforderungen();
     bool Poll(tCuAbfrage& abfrage);
     void Zeitstempel(const tCuAbfrage& abfrage, int64_t d);
+    // The kernel codes of the clock's stamped events (the clock stood at `vorher` before).
+    void VerteileGestempelte(int32_t vorher);
     // The kernel code of a stamped event (0: none) and what it sets in the driver.
     uint8_t Verteile(const tCuZeitEreignis& e);
     void Status(const tCuStatus& status);

@@ -100,7 +100,26 @@ void TCarreraRzZyklus::Schritt()
         m_RennUhr.Ereignis(timer, detektor);
     else if (ok && detektor == 0)
         m_RennUhr.NichtsAnstehend();
+    const int senden = Kernel();
+    if (senden >= 0) {
+        m_ErsterRailZyklus = false;
+        m_RailBits = senden;
+        ++m_RailBefehle;
+        m_Link.SetzeRailAusgaenge(senden);
+    }
+}
 
+void TCarreraRzZyklus::Ende()
+{
+    if (m_RennUhr.AnzahlGehalten() == 0)
+        return;
+    m_RennUhr.LegeGehaltene();
+    // The link is closing: the rail's outputs are not sent any more.
+    Kernel();
+}
+
+int TCarreraRzZyklus::Kernel()
+{
     TKernelEreignis ereignis;
     ereignis.Geraet = &m_Device;
     ereignis.EreignisZeit = m_RennUhr.Zeit();
@@ -143,12 +162,7 @@ void TCarreraRzZyklus::Schritt()
         }
     }
     RTSchreibeLogZeilen();
-    if (senden >= 0) {
-        m_ErsterRailZyklus = false;
-        m_RailBits = senden;
-        ++m_RailBefehle;
-        m_Link.SetzeRailAusgaenge(senden);
-    }
+    return senden;
 }
 
 // ---- thread -----------------------------------------------------------------------------------
@@ -163,7 +177,8 @@ public:
                   m_Zyklus.Schritt();
                   m_Zyklen = m_Zyklus.Zyklen();
               },
-              [link = optionen.Link ? optionen.Link : &cu.Link()] {
+              [this, link = optionen.Link ? optionen.Link : &cu.Link()] {
+                  m_Zyklus.Ende();
                   link->Meldung().SchreibeOffene();
               }),
           m_Zyklus(cu, device, [&] {

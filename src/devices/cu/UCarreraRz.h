@@ -40,6 +40,10 @@ public:
     // Clears the device's inputs; a new zyklus starts its clock with its first Schritt.
     void Start();
     void Schritt();
+    // After the last Schritt (the thread stops): detections still held for their line are
+    // laid as early as their readings allow and run through the kernel, so none that was
+    // read is lost.
+    void Ende();
 
     // The race clock, and the stamp of this cycle's last detection (the clock when it had
     // none).
@@ -54,6 +58,9 @@ public:
 private:
     void Schlafe(int ms);
     int RailAusgaenge() const; // caller holds RealTimeCriticalSection
+    // One kernel cycle per stamped detection (one for timing without any); the rail's output
+    // bits to send, -1 when unchanged.
+    int Kernel();
 
     TControlUnit& m_Link;
     TDevice& m_Device;

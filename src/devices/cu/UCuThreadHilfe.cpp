@@ -114,6 +114,13 @@ void TCuRennUhr::NichtsAnstehend()
         m_LeerSeit = pc;
 }
 
+void TCuRennUhr::LegeGehaltene()
+{
+    m_Gestempelt.clear();
+    if (!m_Gehalten.empty())
+        Lege(true);
+}
+
 void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 {
     const int64_t pc = MsZaehler();

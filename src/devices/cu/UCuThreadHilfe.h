@@ -69,12 +69,12 @@ private:
 // bounds of its readings, each earlier one as late as every reading allows, and none before
 // the end of the line before it, so every lap across a restart stays positive and within
 // about a poll period of the PC's time, however long the queue was or the line was cut. Only
-// when the device answered for HalteLeerHoechstensMs with an empty queue and no event are
-// they laid without that event: each as early as its readings allow, so none of their stamps
-// lies ahead of its pass. The next pass read as it happens on that line then brings the line
-// to the clock: between the empty poll before it and its reading, never to or before a stamp
-// already given; that lap is long by what the early placement missed, short by at most a poll
-// period.
+// when the device answered for HalteLeerHoechstensMs with an empty queue and no event, or when
+// the thread stops, are they laid without that event: each as early as its readings allow, so
+// none of their stamps lies ahead of its pass. The next pass read as it happens on that line then
+// brings the line to the clock: between the empty poll before it and its reading, never to or
+// before a stamp already given; that lap is long by what the early placement missed, short by at
+// most a poll period.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr
@@ -114,6 +114,11 @@ public:
     void Ereignis(uint32_t timer, int nummer = 0, int gruppe = 1);
     // The cycle's poll found the device's queue empty (a status answer, no detection).
     void NichtsAnstehend();
+    // The thread stops after its last cycle: no pass read as it happens will place the held
+    // lines any more, so they are laid now as a blind laying lays them, each as early as its
+    // readings allow; the stamped events are theirs alone (the last cycle's are forgotten),
+    // so no pass that was read is lost.
+    void LegeGehaltene();
 
     // The events stamped in this cycle, in the order the device reported them: each is one
     // kernel cycle.

@@ -5,9 +5,10 @@
 // and on before, inside and after such a queue, stretches without any pass, and a queue on a
 // new timer that nothing read as it happens places for half a minute (laid blindly, then
 // brought to the clock by the next pass read as it happens: that lap is long by no more than
-// was open and short by no more than the poll period). Each race runs on a clock that goes
-// `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
-// device's timers the test hands the emulator.
+// was open and short by no more than the poll period), and races that end while a restarted
+// line's passes are held. Each race runs on a clock that goes `Zeitraffer` times faster than the
+// wall clock: the threads' PC counter and pauses, and the device's timers the test hands the
+// emulator.
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
@@ -93,6 +94,9 @@ struct tZufallPlan
     double Fotofinish = 0;
     double Umordnung = 0;
     int Sicherheit = 0;
+    // The race ends (its thread stops) once the queue was read, while passes of a restarted
+    // line wait for a pass read as it happens: nobody drives from before the cut's end on.
+    bool EndeGehalten = false;
 
     std::string Text() const
     {
@@ -106,6 +110,8 @@ struct tZufallPlan
         o << ", restarts from";
         for (int64_t t : Neustarts)
             o << " " << t;
+        if (EndeGehalten)
+            o << ", ends with passes held";
         return o.str();
     }
 };
@@ -113,7 +119,8 @@ struct tZufallPlan
 // The kinds of generated races besides the mixed ones: a line cut for longer than the program
 // holds a queue blindly, and a queue that has to be laid blindly (the device switched off and on
 // in a cut that ends while nobody drives, and nobody drives for longer than that).
-enum class tZufallArt { Gemischt, LangerSchnitt, BlindGelegt };
+// Besides, races that end while a restarted line's passes wait for their place.
+enum class tZufallArt { Gemischt, LangerSchnitt, BlindGelegt, EndeGehalten };
 
 tZufallArt ZufallArt(int fall)
 {
@@ -159,6 +166,18 @@ tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit,
         for (int i = 0; i < neustarts; ++i)
             p.Neustarts.push_back(zahl(0, 2) < 2 ? zahl(von, bis) : zahl(2500, p.Dauer));
         std::sort(p.Neustarts.begin(), p.Neustarts.end());
+        return p;
+    }
+    if (art == tZufallArt::EndeGehalten) {
+        // Switched off and on early in a cut; nobody drives from shortly before its end, and
+        // the race ends soon after the queue was read.
+        const int64_t von = zahl(2500, 4000);
+        const int64_t bis = von + zahl(3000, 6000);
+        p.Schnitte.push_back({von, bis});
+        p.Neustarts.push_back(von + zahl(200, 1500));
+        p.Pausen.push_back({bis - zahl(300, 1500), INT64_MAX / 8});
+        p.Dauer = bis + zahl(300, 2000);
+        p.EndeGehalten = true;
         return p;
     }
     if (art == tZufallArt::BlindGelegt) {
@@ -314,6 +333,7 @@ protected:
         };
         std::optional<tZurueck> zurueck;
         bool geleert = false;      // the queue was read after the last cut
+        int pollsLeer = 0;         // the device's polls when it was
         int nachLeer = 0;          // passes since, and since the last restart
         int seitNeustart = 1;      // passes since the last restart
         int64_t beobachtet = -Nie; // last look at the kernel
@@ -374,9 +394,10 @@ protected:
                 }
             }
             // A pause waits for the first pass after a restart: it would carry that pass's timer
-            // up to the old line's, where nothing read tells a restart from the old line.
+            // up to the old line's, where nothing read tells a restart from the old line. A pause
+            // without end also waits for a pass the device queues after the next car's.
             if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von && neustartUm < 0 &&
-                seitNeustart > 0) {
+                seitNeustart > 0 && (!plan.EndeGehalten || !zurueck)) {
                 for (int c = 1; c <= n; ++c)
                     naechste[std::size_t(c)] =
                         std::max(naechste[std::size_t(c)],
@@ -404,13 +425,15 @@ protected:
             if (leer && !geleert) {
                 geleert = true;
                 nachLeer = 0;
+                pollsLeer = unit.Polls();
             }
             // A planned restart that found no place (no pass left the new line's first timer far
             // enough below the old one's) is left out once the race has run well past its plan.
             if (t >= plan.Dauer + 20000 && neustartUm < 0)
                 neustart = plan.Neustarts.size();
             if (t >= plan.Dauer && geleert && leer && neustart == plan.Neustarts.size() &&
-                neustartUm < 0 && !zurueck && pause == plan.Pausen.size() && nachLeer >= n + 1)
+                neustartUm < 0 && !zurueck && pause == plan.Pausen.size() &&
+                (plan.EndeGehalten ? unit.Polls() >= pollsLeer + 3 : nachLeer >= n + 1))
                 break;
             // A race that cannot end (the queue never read empty, passes never read as they
             // happen) fails with its state instead of holding the test program.
@@ -493,11 +516,10 @@ protected:
     }
 
     // Races of generated plans on the device, one long queue first; stops at the first race
-    // that fails.
-    void PruefeAlleRennen(tCuGeraeteArt art)
+    // that fails. With `nur`, races 1.. of that kind alone, without the races of earlier
+    // searches.
+    void PruefeAlleRennen(tCuGeraeteArt art, std::optional<tZufallArt> nur = {}, int faelle = 10)
     {
-        const bool cu = art == tCuGeraeteArt::ControlUnit;
-        const int64_t periode = cu ? 50 : 20;
         // A fixed seed by default, so every run of the test suite checks the same races, and
         // the races of earlier searches that showed a fault of the program; LW_UHR_SEED=zufall
         // draws a new seed (printed) for a search.
@@ -508,10 +530,9 @@ protected:
             int Bis;
         };
         std::vector<tLauf> laeufe;
-        int faelle = 10;
         if (const char* f = std::getenv("LW_UHR_FAELLE"))
             faelle = std::atoi(f);
-        int ab = 0;
+        int ab = nur ? 1 : 0;
         if (const char* a = std::getenv("LW_UHR_AB"))
             ab = std::max(0, std::atoi(a));
         if (const char* s = std::getenv("LW_UHR_SEED")) {
@@ -521,7 +542,7 @@ protected:
         } else {
             laeufe.push_back({1, ab, faelle});
             for (const tZufallFund& f : ZufallFunde)
-                if (f.Art == art)
+                if (f.Art == art && !nur)
                     laeufe.push_back({f.Seed, f.Rennen, f.Rennen});
         }
         bool erstes = true;
@@ -529,20 +550,20 @@ protected:
             for (int fall = lauf.Von; fall <= lauf.Bis && !HasFailure(); ++fall) {
                 if (fall == lauf.Von)
                     std::cout << "[ seed     ] LW_UHR_SEED=" << lauf.Seed << std::endl;
-                PruefeRennen(art, lauf.Seed, fall, !erstes);
+                PruefeRennen(art, lauf.Seed, fall, !erstes, nur ? *nur : ZufallArt(fall));
                 erstes = false;
             }
     }
 
     // One generated race on the device; `neu`: after another one.
-    void PruefeRennen(tCuGeraeteArt art, uint64_t seed, int fall, bool neu)
+    void PruefeRennen(tCuGeraeteArt art, uint64_t seed, int fall, bool neu, tZufallArt zufallArt)
     {
         const bool cu = art == tCuGeraeteArt::ControlUnit;
         const int64_t periode = cu ? 50 : 20;
         {
             std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
             const tZufallPlan plan =
-                ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, ZufallArt(fall));
+                ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, zufallArt);
             SCOPED_TRACE(testing::Message()
                          << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
             if (neu)
@@ -560,9 +581,20 @@ protected:
                 std::lock_guard lock(*RealTimeCriticalSection);
                 return Umgebung.Runden.size();
             };
-            EXPECT_TRUE(WarteBis([&] { return unit.Wartend() == 0 && gezaehlt() >= erwartet; }))
-                << gezaehlt() << " of " << erwartet << " laps counted";
-            Beende();
+            std::size_t vorEnde = 0;
+            if (plan.EndeGehalten) {
+                // The race ends with the queue read and the restarted line's passes held:
+                // they count when the thread stops.
+                vorEnde = gezaehlt();
+                Beende();
+                EXPECT_EQ(gezaehlt(), erwartet) << "passes held when the thread stopped are lost; "
+                                                << vorEnde << " laps counted before";
+                GehaltenAmEnde += erwartet - std::min(vorEnde, erwartet);
+            } else {
+                EXPECT_TRUE(WarteBis([&] { return unit.Wartend() == 0 && gezaehlt() >= erwartet; }))
+                    << gezaehlt() << " of " << erwartet << " laps counted";
+                Beende();
+            }
 
             // The poll period as the thread polled: the longest wait from a poll that found
             // the queue empty to the next answer, outside the cuts.
@@ -709,13 +741,18 @@ protected:
                       << " ms (allowed " << toleranz << "), " << umgelegt.size()
                       << " lines laid blindly brought to the clock (" << verschoben
                       << " laps), lowest running lap " << e.MinLaufend << " ms, poll period "
-                      << luecke << " ms" << std::endl;
+                      << luecke << " ms";
+            if (plan.EndeGehalten)
+                std::cout << ", " << erwartet - std::min(vorEnde, erwartet)
+                          << " laps held when the thread stopped";
+            std::cout << std::endl;
             Abbau();
             LeereCuLog();
         }
     }
 
     std::unique_ptr<TCarreraRz> Rz;
+    std::size_t GehaltenAmEnde = 0; // laps counted only when the thread stopped
 };
 
 } // namespace
@@ -728,4 +765,19 @@ TEST_F(CuUhrZufallThreads, ControlUnitLapsAreTrueInEveryOrderOfEvents)
 TEST_F(CuUhrZufallThreads, LapCounterLapsAreTrueInEveryOrderOfEvents)
 {
     PruefeAlleRennen(tCuGeraeteArt::Rundenzaehler);
+}
+
+// The race ends (the window closes, the device is switched) while passes of a restarted line
+// wait for a pass read as it happens to place them: they are laid when the thread stops, as
+// early as their readings allow, and count.
+TEST_F(CuUhrZufallThreads, ControlUnitPassesHeldWhenTheThreadStopsCount)
+{
+    PruefeAlleRennen(tCuGeraeteArt::ControlUnit, tZufallArt::EndeGehalten, 3);
+    EXPECT_GT(GehaltenAmEnde, 0u) << "no race ended with passes held";
+}
+
+TEST_F(CuUhrZufallThreads, LapCounterPassesHeldWhenTheThreadStopsCount)
+{
+    PruefeAlleRennen(tCuGeraeteArt::Rundenzaehler, tZufallArt::EndeGehalten, 3);
+    EXPECT_GT(GehaltenAmEnde, 0u) << "no race ended with passes held";
 }
