@@ -3,9 +3,9 @@
 // the screen; a race window that grows to a design larger than the screen while it is shown
 // stays on the free area of its monitor. With two monitors (Xorg split in two), each window
 // opens on the monitor where it was closed, the main window and its dialogs on the primary
-// one, the first extra-monitor window at the second monitor's corner; the main window, through
-// races and random moves, state changes and restarts, reopens at its last normal place and in
-// its last state.
+// one, the first extra-monitor window at the second monitor's corner, also after one closed
+// while the window manager was still taking it in; the main window, through races and random
+// moves, state changes and restarts, reopens at its last normal place and in its last state.
 #include "RennScreenTest.h"
 #include "StartCenterAuswahl.h"
 #include "common/ModalAntwort.h"
@@ -19,6 +19,7 @@
 #include "core/ui/FBase.h"
 #include "core/ui/FMain.h"
 #include "core/ui/FoPdfAnsicht.h"
+#include "core/ui/UFensterOrt.h"
 #include "devices/ui/FoUSBKonfigError.h"
 #include "race/ui/FrRennen2.h"
 #include "race/ui/FrStartCenter2.h"
@@ -46,6 +47,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -503,6 +506,94 @@ TEST_F(FensterPlatzZweiMonitore, FirstOpeningsTakeTheirMonitors)
     BildschirmFoto(QStringLiteral("zwei-monitore-erste-anzeige.png"));
     SchliesseMonitorFenster();
     dialog.close();
+}
+
+namespace {
+
+// The X server as a window manager leaves it for a moment while it takes a new window in: the
+// window moved into a new frame that is not placed yet (1 x 1 at the desktop's corner, unmapped),
+// its border taken away and WM_STATE normal, before the frame is moved to the window's place and
+// mapped. On a loaded machine the program may run just then; here it is held in that state for
+// as long as the object lives, on a connection of its own as the window manager's.
+class THalbAufgenommen
+{
+public:
+    explicit THalbAufgenommen(QWidget* fenster)
+        : m_C(xcb_connect(qgetenv("DISPLAY").constData(), nullptr)),
+          m_Fenster(xcb_window_t(fenster->winId()))
+    {
+        if (xcb_connection_has_error(m_C))
+            return;
+        const xcb_screen_t* bildschirm = xcb_setup_roots_iterator(xcb_get_setup(m_C)).data;
+        m_Rahmen = xcb_generate_id(m_C);
+        // Its frame redirects the window's own map and configure requests to this connection,
+        // which leaves them unanswered, as the busy window manager does.
+        const uint32_t umleiten = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_create_window(m_C, XCB_COPY_FROM_PARENT, m_Rahmen, bildschirm->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &umleiten);
+        xcb_reparent_window(m_C, m_Fenster, m_Rahmen, 0, 0);
+        const uint32_t rand = 0;
+        xcb_configure_window(m_C, m_Fenster, XCB_CONFIG_WINDOW_BORDER_WIDTH, &rand);
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_C, xcb_intern_atom(m_C, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            const uint32_t zustand[] = {1, XCB_WINDOW_NONE}; // NormalState
+            xcb_change_property(m_C, XCB_PROP_MODE_REPLACE, m_Fenster, atom->atom, atom->atom, 32,
+                                2, zustand);
+            free(atom);
+        }
+        // Done by the server before anything the program asks after this.
+        free(xcb_get_input_focus_reply(m_C, xcb_get_input_focus(m_C), nullptr));
+    }
+    ~THalbAufgenommen() { xcb_disconnect(m_C); }
+    THalbAufgenommen(const THalbAufgenommen&) = delete;
+    THalbAufgenommen& operator=(const THalbAufgenommen&) = delete;
+
+    bool Bereit() const { return !xcb_connection_has_error(m_C) && m_Rahmen != 0; }
+
+private:
+    xcb_connection_t* m_C;
+    xcb_window_t m_Fenster;
+    xcb_window_t m_Rahmen = 0;
+};
+
+} // namespace
+
+// An extra-monitor window closed while the window manager is still taking it in (the race
+// window opens the extra monitors' windows, and they may be closed and opened again at once):
+// the corner kept is the one the window was given, and the next opening finds its monitor
+// again instead of the frame's corner of that moment.
+TEST_F(FensterPlatzZweiMonitore, ExtraMonitorWindowClosedWhileTakenInKeepsItsCorner)
+{
+    auto* monitor = new TFormMonitor;
+    ASSERT_TRUE(monitor->Starte(1, false)) << MeldungsTexte().toStdString();
+    {
+        THalbAufgenommen halb(monitor);
+        ASSERT_TRUE(halb.Bereit());
+        // Shown by the program; the window manager has not mapped it yet.
+        monitor->show();
+        QApplication::sync();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(FensterNormalGezeigt(monitor)) << "not shown by the window manager yet";
+        EXPECT_EQ(FensterPlatz(monitor).topLeft(), Rechts().topLeft());
+        monitor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::sync();
+    }
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMonitor1L")),
+              QString::number(Rechts().left()));
+    EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("FormMonitor1T")),
+              QString::number(Rechts().top()));
+
+    GlobalData->Session.AllgemeineEinstellungen.seAnzahlMonitore = 1;
+    OeffneMonitorFenster();
+    ASSERT_EQ(MonitorFenster->size(), 1);
+    QWidget* wieder = MonitorFenster->first().data();
+    ASSERT_NE(wieder, nullptr);
+    EXPECT_EQ(Gerahmt(wieder).first, Rechts().topLeft());
+    SchliesseMonitorFenster();
 }
 
 // Stored on the second monitor, each kind of window opens there again and again.

@@ -25,6 +25,10 @@ struct TXOrt
     QPoint Client;
     QPoint Rahmen;
     bool Eingerahmt = false;
+    // The frame has its place: the window manager shows the window in it or keeps it minimised
+    // there. While it is still taking a window in, the window sits in a new frame that is not
+    // yet placed (openbox creates it at 0, 0 and moves it only once it has chosen the place).
+    bool Platziert = true;
 };
 
 template <typename T> struct TXAntwort
@@ -45,6 +49,37 @@ xcb_connection_t* XVerbindung()
         return nullptr;
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
+}
+
+// WM_STATE values (ICCCM 4.1.3.1).
+constexpr uint32_t WmStateNormal = 1;
+constexpr uint32_t WmStateIkone = 3;
+
+xcb_atom_t XAtom(xcb_connection_t* c, const char* name)
+{
+    const TXAntwort antwort(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return antwort ? antwort->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window's WM_STATE (0 while no window manager has set one).
+uint32_t XWmState(xcb_connection_t* c, xcb_window_t fenster)
+{
+    const xcb_atom_t wmState = XAtom(c, "WM_STATE");
+    const TXAntwort zustand(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, fenster, wmState, wmState, 0, 2), nullptr));
+    if (!zustand || xcb_get_property_value_length(zustand.Wert) < 4)
+        return 0;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(zustand.Wert));
+}
+
+// True when the window and all its ancestors are mapped: a window manager maps a window it
+// takes in only once its frame is placed.
+bool XSichtbar(xcb_connection_t* c, xcb_window_t fenster)
+{
+    const TXAntwort attribute(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, fenster), nullptr));
+    return attribute && attribute->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 // Asked of the X server on Qt's own connection (round trips in order with Qt's requests).
@@ -79,6 +114,8 @@ std::optional<TXOrt> XOrt(const QWidget* fenster)
     ort.Client = QPoint(weg->dst_x, weg->dst_y);
     ort.Rahmen = QPoint(rahmen->x, rahmen->y);
     ort.Eingerahmt = oben != client;
+    if (ort.Eingerahmt)
+        ort.Platziert = XSichtbar(c, client) || XWmState(c, client) == WmStateIkone;
     return ort;
 }
 
@@ -92,17 +129,6 @@ struct TFensterZugang : QWidget
 bool MitFenstermanager()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-// WM_STATE values (ICCCM 4.1.3.1).
-constexpr uint32_t WmStateNormal = 1;
-constexpr uint32_t WmStateIkone = 3;
-
-xcb_atom_t XAtom(xcb_connection_t* c, const char* name)
-{
-    const TXAntwort antwort(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return antwort ? antwort->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The window's native window, on X11 with Qt's connection; nullopt elsewhere.
@@ -143,9 +169,10 @@ QRect FensterPlatz(const QWidget* fenster)
 {
     if (!fenster)
         return {};
-    if (const std::optional<TXOrt> x = XOrt(fenster))
+    if (const std::optional<TXOrt> x = XOrt(fenster); x && x->Platziert)
         return QRect(x->Rahmen, fenster->size());
-    // pos() of a window is its frame's corner as far as Qt knows the frame.
+    // pos() of a window is its frame's corner as far as Qt knows the frame; while the window
+    // manager is still taking the window in, the place it was given.
     return QRect(fenster->pos(), fenster->size());
 }
 
@@ -214,26 +241,15 @@ bool FensterNormalGezeigt(const QWidget* fenster)
     if (!x)
         return true;
     const auto [c, w] = *x;
-    const xcb_atom_t wmState = XAtom(c, "WM_STATE");
-    const xcb_get_window_attributes_cookie_t artFrage = xcb_get_window_attributes(c, w);
-    const xcb_get_property_cookie_t zustandFrage =
-        xcb_get_property(c, 0, w, wmState, wmState, 0, 2);
-    const xcb_get_property_cookie_t netFrage =
-        xcb_get_property(c, 0, w, XAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
-    const TXAntwort art(xcb_get_window_attributes_reply(c, artFrage, nullptr));
-    const TXAntwort zustand(xcb_get_property_reply(c, zustandFrage, nullptr));
-    const TXAntwort net(xcb_get_property_reply(c, netFrage, nullptr));
-    // Shown means viewable: the window and every window that holds it are mapped. A window
-    // manager takes a new window into a frame it has not placed yet (openbox makes it at the
-    // screen's corner), sets the window's state and maps the frame only once it stands where
-    // the window is to be seen; until then the frame's corner is no place of the window's.
-    if (!art || art->map_state != XCB_MAP_STATE_VIEWABLE)
-        return false;
+    const uint32_t zustand = XWmState(c, w);
     // Not (yet) managed by a window manager: Qt's view is all there is.
-    if (!zustand || xcb_get_property_value_length(zustand.Wert) < 4)
+    if (zustand == 0)
         return true;
-    if (*static_cast<const uint32_t*>(xcb_get_property_value(zustand.Wert)) != WmStateNormal)
+    // Normal but not yet mapped: the window manager is still placing it.
+    if (zustand != WmStateNormal || !XSichtbar(c, w))
         return false;
+    const TXAntwort net(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, XAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr));
     if (!net)
         return true;
     const xcb_atom_t anders[] = {

@@ -29,7 +29,8 @@
 
 class QWidget;
 
-// The window's place: frame corner and client size.
+// The window's place: frame corner and client size. While the window manager is still taking
+// a shown window in (its new frame not placed yet), the place the window was given.
 QRect FensterPlatz(const QWidget* fenster);
 
 // Puts the window's frame corner at platz.topLeft() and gives its client area platz.size()
@@ -47,9 +48,9 @@ bool SpeicherePosition(const QWidget* fenster, const QString& name);
 bool SpeichereFensterEcke(const QWidget* fenster, const QString& name);
 
 // True while the window is shown in its normal state as the window manager has it now: mapped
-// with its frame (viewable), not minimised, maximised, full screen or rolled up. Qt's state
-// alone may lag behind or run ahead of the window manager's; a place read while this is false
-// is not the window's normal place.
+// in its placed frame, not minimised, maximised, full screen or rolled up. Qt's state alone may
+// lag behind or run ahead of the window manager's; a place read while this is false is not the
+// window's normal place.
 bool FensterNormalGezeigt(const QWidget* fenster);
 
 // Minimises a shown window the way the minimise button of its title bar does, and brings it
