@@ -179,6 +179,7 @@ void TCarreraCuZyklus::Schritt()
     m_AnzahlEreignisse = 0;
 
     tCuAbfrage abfrage;
+    const int64_t gesendet = m_RennUhr.MsZaehler();
     const bool ok = Poll(abfrage);
     const bool cuTank = GlobalData && GlobalData->Cu30352.CCU_TankInhalt;
     if (cuTank)
@@ -192,7 +193,7 @@ void TCarreraCuZyklus::Schritt()
                 .arg(abfrage.Ereignis.Fahrzeug)
                 .arg(abfrage.Ereignis.Gruppe)
                 .arg(int(abfrage.Art)));
-    Zeitstempel(ok ? abfrage : tCuAbfrage{}, d);
+    Zeitstempel(ok ? abfrage : tCuAbfrage{}, d, gesendet);
     if (ok && abfrage.Art == tCuAbfrage::Status)
         Status(abfrage.StatusDaten);
     Kernel();
@@ -263,7 +264,7 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 
 // ---- clock and events ---------------------------------------------------------------------------
 
-void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
+void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t gesendet)
 {
     const int32_t vorher = m_RennUhr.Zeit();
     m_RennUhr.Weiter(d);
@@ -272,7 +273,7 @@ void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d)
         m_RennUhr.Ereignis(abfrage.Ereignis.Timer, abfrage.Ereignis.Fahrzeug,
                            abfrage.Ereignis.Gruppe);
     else if (abfrage.Art == tCuAbfrage::Status)
-        m_RennUhr.NichtsAnstehend();
+        m_RennUhr.NichtsAnstehend(gesendet);
     if (CuLog() && m_RennUhr.AnzahlGehalten() > gehalten)
         LogCaRzCu(QStringLiteral("Timer zurück: Ereignis wartet auf ein aktuelles (%1 "
                                  "gehalten) ID:%2")

@@ -86,7 +86,7 @@ private:
     void Schlafe(int ms);
     void BedieneAnforderungen();
     bool Poll(tCuAbfrage& abfrage);
-    void Zeitstempel(const tCuAbfrage& abfrage, int64_t d);
+    void Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t gesendet);
     // The kernel codes of the clock's stamped events (the clock stood at `vorher` before).
     void VerteileGestempelte(int32_t vorher);
     // The kernel code of a stamped event (0: none) and what it sets in the driver.

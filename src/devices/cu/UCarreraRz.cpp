@@ -81,6 +81,7 @@ void TCarreraRzZyklus::Schritt()
     Schlafe(int(m_Takt.BisFaellig(m_Optionen.Uhr(), m_Optionen.PauseMs)));
     uint32_t timer = 0;
     int detektor = 0;
+    const int64_t gesendet = m_RennUhr.MsZaehler();
     const bool ok = m_Link.LeseRzTimer(timer, detektor);
     if (!ok) {
         TCUComPort& port = m_Link.Seriell();
@@ -99,7 +100,7 @@ void TCarreraRzZyklus::Schritt()
     if (erkannt)
         m_RennUhr.Ereignis(timer, detektor);
     else if (ok && detektor == 0)
-        m_RennUhr.NichtsAnstehend();
+        m_RennUhr.NichtsAnstehend(gesendet);
     const int senden = Kernel();
     if (senden >= 0) {
         m_ErsterRailZyklus = false;

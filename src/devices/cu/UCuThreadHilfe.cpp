@@ -104,12 +104,12 @@ void TCuRennUhr::Weiter(int64_t d)
         Lege(true);
 }
 
-void TCuRennUhr::NichtsAnstehend()
+void TCuRennUhr::NichtsAnstehend(int64_t gesendet)
 {
     const int64_t pc = MsZaehler();
     m_LeerJetzt = true;
-    m_LeerJetztPc = pc;
-    m_LetzteLeerPc = pc;
+    m_LeerJetztPc = std::min(gesendet, pc);
+    m_LetzteLeerPc = m_LeerJetztPc;
     if (!m_Gehalten.empty() && m_LeerSeit < 0)
         m_LeerSeit = pc;
 }

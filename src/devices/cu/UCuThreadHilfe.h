@@ -112,8 +112,11 @@ public:
     // The cycle's poll brought an event of the device (after Weiter): stamped at once, or held
     // while its timer's line is not yet known, and held lines may be laid with it.
     void Ereignis(uint32_t timer, int nummer = 0, int gruppe = 1);
-    // The cycle's poll found the device's queue empty (a status answer, no detection).
-    void NichtsAnstehend();
+    // The cycle's poll found the device's queue empty (a status answer, no detection). `gesendet`
+    // is the PC's counter when the poll was sent: the queue was empty at some moment after it,
+    // while the moment the answer is handled may lie after passes the device queued meanwhile
+    // (a thread held up between the answer and this call).
+    void NichtsAnstehend(int64_t gesendet);
     // The thread stops after its last cycle: no pass read as it happens will place the held
     // lines any more, so they are laid now as a blind laying lays them, each as early as its
     // readings allow; the stamped events are theirs alone (the last cycle's are forgotten),
