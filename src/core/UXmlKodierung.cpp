@@ -545,6 +545,14 @@ bool PruefePraefix(const pugi::xml_node& element, const char* name, const QStrin
     if (doppelpunkt == std::string_view::npos)
         return true;
     const std::string praefix(n.substr(0, doppelpunkt));
+    // "xmlns" only declares prefixes: an element of that prefix (the element's own name, not
+    // one of its attributes) is refused by those readers.
+    if (praefix == "xmlns" && element.name() == name) {
+        fehler = NichtLesbar(
+            QStringLiteral("Der %1 \"%2\" trägt das Präfix \"xmlns\", das nur Namensräume angibt")
+                .arg(art, AusXmlUtf8(name)));
+        return false;
+    }
     bool bekannt = doppelpunkt > 0 && doppelpunkt + 1 < n.size() &&
                    n.find(':', doppelpunkt + 1) == std::string_view::npos;
     if (bekannt && praefix != "xml" && praefix != "xmlns") {

@@ -246,6 +246,9 @@ std::vector<TXmlFall> XmlFaelle()
              xml.SetAttribute(QStringLiteral("q:a"), QStringLiteral("1"));
          },
          QStringLiteral("Namensraum")},
+        {"Elementname mit dem Präfix xmlns",
+         [](TXMLHelper& xml) { xml.AddValue(QStringLiteral("xmlns:p"), QStringLiteral("1")); },
+         QStringLiteral("Präfix \"xmlns\"")},
         {"Kommentar mit - am Ende", Kommentar("a-"), QStringLiteral("\"--\"")},
         {"Elementname aus einer neueren Unicode-Fassung",
          [](TXMLHelper& xml) { xml.AddValue(QStringLiteral("a") + Zeichen(0x0220), {}); },
