@@ -553,9 +553,18 @@ bool PruefePraefix(const pugi::xml_node& element, const char* name, const QStrin
                 .arg(art, AusXmlUtf8(name)));
         return false;
     }
-    bool bekannt = doppelpunkt > 0 && doppelpunkt + 1 < n.size() &&
-                   n.find(':', doppelpunkt + 1) == std::string_view::npos;
-    if (bekannt && praefix != "xml" && praefix != "xmlns") {
+    // The part after the colon is a name of its own: it may not start with a digit, a dot or
+    // a hyphen ("xml:0a" is an XML name, but no name to those readers).
+    const std::string lokal(n.substr(doppelpunkt + 1));
+    if (doppelpunkt == 0 || lokal.empty() || lokal.find(':') != std::string::npos ||
+        !IstLesbarerName(lokal.c_str())) {
+        fehler = NichtLesbar(
+            QStringLiteral("Der %1 \"%2\" ist für Leser, die Namensräume kennen, kein Name")
+                .arg(art, AusXmlUtf8(name)));
+        return false;
+    }
+    bool bekannt = true;
+    if (praefix != "xml" && praefix != "xmlns") {
         const std::string deklaration = "xmlns:" + praefix;
         bekannt = false;
         for (pugi::xml_node e = element; e && !bekannt; e = e.parent())
