@@ -537,17 +537,16 @@ bool PruefeName(const char* name, const QString& art, QString& fehler)
 // A name with a colon is a prefix and a local name to the readers that know namespaces (most
 // do): the prefix must be declared ("xmlns:prefix") on the element or above it, or be "xml" or
 // "xmlns", and the colon may stand once, between two parts.
-bool PruefePraefix(const pugi::xml_node& element, const char* name, const QString& art,
-                   QString& fehler)
+bool PruefePraefix(const pugi::xml_node& element, const char* name, bool elementName,
+                   const QString& art, QString& fehler)
 {
     const std::string_view n(name);
     const size_t doppelpunkt = n.find(':');
     if (doppelpunkt == std::string_view::npos)
         return true;
     const std::string praefix(n.substr(0, doppelpunkt));
-    // "xmlns" only declares prefixes: an element of that prefix (the element's own name, not
-    // one of its attributes) is refused by those readers.
-    if (praefix == "xmlns" && element.name() == name) {
+    // "xmlns" only declares prefixes: an element of that prefix is refused by those readers.
+    if (praefix == "xmlns" && elementName) {
         fehler = NichtLesbar(
             QStringLiteral("Der %1 \"%2\" trägt das Präfix \"xmlns\", das nur Namensräume angibt")
                 .arg(art, AusXmlUtf8(name)));
@@ -632,11 +631,11 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
         switch (n.type()) {
         case pugi::node_element:
             if (!PruefeName(n.name(), QStringLiteral("Elementname"), fehler) ||
-                !PruefePraefix(n, n.name(), QStringLiteral("Elementname"), fehler))
+                !PruefePraefix(n, n.name(), true, QStringLiteral("Elementname"), fehler))
                 return false;
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 if (!PruefeName(a.name(), QStringLiteral("Attributname"), fehler) ||
-                    !PruefePraefix(n, a.name(), QStringLiteral("Attributname"), fehler) ||
+                    !PruefePraefix(n, a.name(), false, QStringLiteral("Attributname"), fehler) ||
                     !PruefeText(
                         a.value(),
                         [&] {
