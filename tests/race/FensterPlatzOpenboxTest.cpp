@@ -424,9 +424,10 @@ TEST_F(RennStartOpenbox, MaximisedMainWindowStaysMaximisedWhateverEndsTheStart)
         QTest::mouseClick(Seite().FrameStartRennen->btnStart, Qt::LeftButton);
         Fenster = m_Haupt->StartCenter()->RennScreen();
         EXPECT_EQ(!Fenster.isNull(), fall.RennfensterOffen) << MeldungsTexte().toStdString();
-        if (Fenster)
+        if (Fenster) {
             ASSERT_TRUE(
                 SchliesseWieDerBenutzer(Fenster.data(), [this] { return Fenster.isNull(); }));
+        }
         EXPECT_EQ(dialoge, fall.KonfigDialoge) << MeldungsTexte().toStdString();
         EXPECT_TRUE(m_Haupt->windowState() & Qt::WindowMaximized);
         EXPECT_TRUE(IstMaximiert()) << m_Haupt->width() << "x" << m_Haupt->height();

@@ -121,20 +121,24 @@ TEST_F(SerienRennenDoppelt, EveryStartGetsOnlyItsOwnSlotsResultAndAWaitingStartK
         TFormSRNachRennen* start = OeffneStartDialog();
         ASSERT_NE(start, nullptr);
         const TFrameAuswahlFahrer& rows = *start->FrameAuswahlFahrer;
-        for (const TDoppeltStart& s : starts)
-            if (s.Faehrt)
+        for (const TDoppeltStart& s : starts) {
+            if (s.Faehrt) {
                 EXPECT_EQ(rows.Zeilen[size_t(s.SteckPlatz)]->FahrerText().toStdString(),
                           s.Fahrer.toStdString())
                     << "the row of position " << s.SteckPlatz;
+            }
+        }
         start->btnNaechsterLauf->click();
         ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
         {
             std::lock_guard lock(*RealTimeCriticalSection);
-            for (const TDoppeltStart& s : starts)
-                if (s.Faehrt)
+            for (const TDoppeltStart& s : starts) {
+                if (s.Faehrt) {
                     EXPECT_EQ(FahrerData[s.SteckPlatz].FahrerName.toStdString(),
                               s.Fahrer.toStdString())
                         << "seated on slot " << s.SteckPlatz;
+                }
+            }
         }
 
         // Slot p drives p laps: place spuren - p + 1.

@@ -135,9 +135,10 @@ protected:
             d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
             d->btnNaechsterLauf->click();
         }
-        if (laeuft)
+        if (laeuft) {
             ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
                 << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        }
     }
 
     // From the box's time on, lane 1 passes at 1, 4 and 7.4 s and lane 2 at 1.2, 5 and 9 s:
