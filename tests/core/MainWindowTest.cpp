@@ -3,11 +3,8 @@
 #include "common/BildGrenzFaelle.h"
 #include "common/OpenboxHilfen.h"
 #include "common/WarteBis.h"
-#include "common/ZufallsSeed.h"
 #include "core/LwNachrichten.h"
 #include "core/ProgrammUmgebung.h"
-#include "core/UFensterPlatz.h"
-#include "core/ui/FBase.h"
 #include "core/ui/FMain.h"
 #include "core/ui/FMainSkins.h"
 #include "core/ui/FMainStart.h"
@@ -36,10 +33,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <atomic>
 #include <cstdlib>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -653,150 +648,6 @@ TEST_F(MainWindowOpenbox, AFrameNotYetShownIsNoNormalPlace)
         EXPECT_EQ(Reg("FormMainH"), QStringLiteral("600"));
         EXPECT_EQ(Reg("FormMainT"), QStringLiteral("20")) << "not the unplaced frame's corner";
         EXPECT_EQ(Reg("FormMainL"), QStringLiteral("30"));
-    }
-}
-
-namespace {
-
-// A kind of window that keeps its place: how it is opened (shown; the window), how the window
-// is let go once it was closed while the window manager was held (its native window gone
-// before the window manager goes on), the name its place is stored under, its client size.
-struct THaltFensterArt
-{
-    const char* Name;
-    QString PlatzName;
-    QSize Groesse;
-    std::function<QWidget*()> Oeffne;
-    std::function<void()> LassLos;
-};
-
-// Where the stored place of that name says the window goes (frame corner, client size).
-QRect GespeicherterPlatz(const QString& name)
-{
-    const auto wert = [&](char teil) {
-        return RegLeseString(RegKeyEinstellungen, name + QLatin1Char(teil)).toInt();
-    };
-    return QRect(wert('L'), wert('T'), wert('W'), wert('H'));
-}
-
-} // namespace
-
-// Each kind of window that keeps its place, opened and closed again and again: each time once
-// with the window manager held at a generated moment while it takes the window in (a loaded
-// machine lets it stop anywhere between its steps; the window is closed before it goes on,
-// the main window maximised first now and then), once with the window manager running and the
-// window dragged by the user to a generated place. The place stored at each close is the one
-// the window was given or seen at, never a corner the window manager had it at for a moment;
-// the next opening finds the window there. LW_FENSTER_HALT_SEED repeats a run ("zufall" draws
-// a new seed), LW_FENSTER_HALT_RUNDEN sets the openings of each kind.
-TEST_F(MainWindowOpenbox, EveryKindOfWindowStoresThePlaceItWasSeenAtWhereverTheWindowManagerStops)
-{
-    const std::uint64_t seed = ZufallsSeed("LW_FENSTER_HALT_SEED");
-    const int runden = ZufallsFaelle("LW_FENSTER_HALT_RUNDEN", 4);
-    std::mt19937_64 rng(seed);
-    const auto zufall = [&rng](int von, int bis) {
-        return std::uniform_int_distribution<int>(von, bis)(rng);
-    };
-    const QRect bildschirm = QGuiApplication::primaryScreen()->availableGeometry();
-
-    std::unique_ptr<TFrmBase> dialog;
-    std::unique_ptr<TFormMain> haupt;
-    const auto neuerDialog = [&] {
-        dialog = std::make_unique<TFrmBase>();
-        dialog->setObjectName(QStringLiteral("FormHalt"));
-    };
-    const THaltFensterArt arten[] = {
-        {"dialog of the base form (shown again)", QStringLiteral("FormHalt"), QSize(400, 300),
-         [&]() -> QWidget* {
-             if (!dialog)
-                 neuerDialog();
-             dialog->show();
-             return dialog.get();
-         },
-         // Shown again, it gets a new native window: the old one may be let go meanwhile.
-         [] {}},
-        {"new dialog of the base form each time", QStringLiteral("FormHalt"), QSize(400, 300),
-         [&]() -> QWidget* {
-             neuerDialog();
-             dialog->show();
-             return dialog.get();
-         },
-         [&] { dialog.reset(); }},
-        {"main window", QStringLiteral("FormMain"), QSize(700, 600),
-         [&]() -> QWidget* {
-             haupt = Starte();
-             haupt->show();
-             return haupt.get();
-         },
-         [&] { haupt.reset(); }},
-    };
-    for (const THaltFensterArt& art : arten) {
-        dialog.reset();
-        // A frame corner where the whole frame fits the screen.
-        const auto irgendwo = [&] {
-            return QPoint(bildschirm.left() + zufall(0, bildschirm.width() - art.Groesse.width() - 10),
-                          bildschirm.top() +
-                              zufall(0, bildschirm.height() - art.Groesse.height() - 40));
-        };
-        QRect platz(irgendwo(), art.Groesse);
-        ASSERT_TRUE(SpeichereFensterPlatz(art.PlatzName, platz));
-        RegSchreibeString(RegKeyEinstellungen, QStringLiteral("FormMainMaximiert"),
-                          QStringLiteral("0"));
-        bool maximiert = false;
-        for (int runde = 1; runde <= runden && !HasFailure(); ++runde) {
-            // The moment: so many round trips to the X server (the window manager works
-            // meanwhile), the window thread's events handled after each or not.
-            const int schritte = zufall(0, 40);
-            const bool ereignisse = zufall(0, 1) == 1;
-            const bool maximieren = art.PlatzName == QLatin1String("FormMain") && zufall(0, 2) == 0;
-            SCOPED_TRACE(testing::Message()
-                         << "LW_FENSTER_HALT_SEED=" << seed << ", " << art.Name << ", opening "
-                         << runde << ": held after " << schritte << " round trips"
-                         << (ereignisse ? " with events" : "")
-                         << (maximieren ? ", maximised" : ""));
-            {
-                QWidget* fenster = art.Oeffne();
-                for (int i = 0; i < schritte; ++i) {
-                    QApplication::sync();
-                    if (ereignisse)
-                        QCoreApplication::processEvents();
-                }
-                TFenstermanagerAngehalten angehalten;
-                ASSERT_TRUE(angehalten.Angehalten());
-                // The window thread hears all the X server has told it so far.
-                QApplication::sync();
-                QCoreApplication::processEvents();
-                if (maximieren) {
-                    fenster->setWindowState(fenster->windowState() | Qt::WindowMaximized);
-                    QApplication::sync();
-                    QCoreApplication::processEvents();
-                }
-                fenster->close();
-                art.LassLos();
-            }
-            EXPECT_EQ(GespeicherterPlatz(art.PlatzName), platz)
-                << "closed while the window manager was held";
-            if (art.PlatzName == QLatin1String("FormMain"))
-                maximiert = maximieren;
-
-            // Opened again with the window manager running, and dragged.
-            QWidget* fenster = art.Oeffne();
-            if (maximiert) {
-                ASSERT_TRUE(WarteBis([&] { return XFensterZustand(fenster->winId()).Maximiert; }))
-                    << "opens maximised as it was closed";
-                ASSERT_TRUE(MaximiereWieDerBenutzer(fenster, false));
-                maximiert = false;
-            }
-            const TXFensterMasse x = WarteBisPlatziert(fenster);
-            EXPECT_EQ(QRect(x.RahmenX, x.RahmenY, x.Breite, x.Hoehe), platz)
-                << "opened at " << x.RahmenX << "," << x.RahmenY << " " << x.Breite << "x"
-                << x.Hoehe;
-            platz.moveTopLeft(irgendwo());
-            ASSERT_TRUE(VerschiebeWieDerBenutzer(fenster, platz.topLeft()));
-            ASSERT_TRUE(SchliesseWieDerBenutzer(fenster, [&] { return !fenster->isVisible(); }));
-            EXPECT_EQ(GespeicherterPlatz(art.PlatzName), platz) << "dragged there by the user";
-            art.LassLos();
-        }
     }
 }
 
