@@ -3,6 +3,7 @@
 
 #include "common/WarteBis.h"
 #include "common/XvfbOpenbox.h"
+#include "core/ui/UFensterOrt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 // In a suite's SetUp: the tier's suites run only on its own X server with openbox.
 #define LW_NUR_UNTER_OPENBOX()                                                                     \
@@ -134,4 +139,87 @@ inline void BildschirmFoto(const QString& name)
         ->grabWindow(0, desktop.x() - primaer->geometry().x(),
                      desktop.y() - primaer->geometry().y(), desktop.width(), desktop.height())
         .save(QDir(ordner).filePath(name));
+}
+
+// A window manager's first steps with a new window, made on a connection of its own as it makes
+// them, and the window held in that state for as long as this lives (hold the real window
+// manager meanwhile, TFenstermanagerAngehalten): the window moved into a new frame that is not
+// placed yet (unmapped at the screen's corner), at the frame's offsets `versatz`, its border
+// taken away and mapped inside the frame; with `markiert` also its WM_STATE normal (a window
+// manager may mark the window before or after it has placed the frame). The frame redirects the
+// window's own requests to this connection, which leaves them unanswered, as the busy window
+// manager does. The widget must be gone (or its native window) before this goes: the frame goes
+// with this.
+class TRahmenNochNichtPlatziert
+{
+public:
+    TRahmenNochNichtPlatziert(const QWidget* fenster, const QPoint& versatz, bool markiert)
+        : m_C(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_C))
+            return;
+        const xcb_window_t client = xcb_window_t(fenster->winId());
+        const xcb_window_t wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_C)).data->root;
+        m_Rahmen = xcb_generate_id(m_C);
+        const uint32_t umleiten = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_create_window(m_C, XCB_COPY_FROM_PARENT, m_Rahmen, wurzel, 0, 0,
+                          uint16_t(fenster->width() + 2 * versatz.x()),
+                          uint16_t(fenster->height() + versatz.y() + versatz.x()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &umleiten);
+        xcb_reparent_window(m_C, client, m_Rahmen, 0, 0);
+        const uint32_t ort[] = {uint32_t(versatz.x()), uint32_t(versatz.y()), 0};
+        xcb_configure_window(m_C, client,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                 XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                             ort);
+        xcb_map_window(m_C, client);
+        if (markiert) {
+            const char name[] = "WM_STATE";
+            xcb_intern_atom_reply_t* atom =
+                xcb_intern_atom_reply(m_C, xcb_intern_atom(m_C, 0, sizeof name - 1, name), nullptr);
+            if (atom) {
+                const uint32_t normal[] = {1, XCB_WINDOW_NONE};
+                xcb_change_property(m_C, XCB_PROP_MODE_REPLACE, client, atom->atom, atom->atom,
+                                    32, 2, normal);
+                std::free(atom);
+            }
+        }
+        // Done by the server before anything the program asks after this.
+        std::free(xcb_get_input_focus_reply(m_C, xcb_get_input_focus(m_C), nullptr));
+    }
+    ~TRahmenNochNichtPlatziert()
+    {
+        if (m_Rahmen)
+            xcb_destroy_window(m_C, m_Rahmen);
+        xcb_disconnect(m_C);
+    }
+    TRahmenNochNichtPlatziert(const TRahmenNochNichtPlatziert&) = delete;
+    TRahmenNochNichtPlatziert& operator=(const TRahmenNochNichtPlatziert&) = delete;
+
+    bool Bereit() const { return !xcb_connection_has_error(m_C) && m_Rahmen != 0; }
+
+private:
+    xcb_connection_t* m_C;
+    xcb_window_t m_Rahmen = 0;
+};
+
+// Waits until the window manager shows the window normal in its placed frame (mapped, marked
+// normal) at the size Qt asked for, and Qt has heard where its client area is; what the X
+// server then knows of it. Qt's own idea of the frame (pos(), frameGeometry()) is not waited
+// for: Qt takes the frame's size from the moment its window last moved, which may be before the
+// window manager framed it.
+inline TXFensterMasse WarteBisPlatziert(const QWidget* fenster)
+{
+    TXFensterMasse x;
+    const bool da = WarteBis([&] {
+        x = XFensterMasse(fenster->winId());
+        return FensterNormalGezeigt(fenster) && x.Breite == fenster->width() &&
+               x.Hoehe == fenster->height() && x.RahmenBreite > x.Breite &&
+               fenster->geometry().topLeft() == QPoint(x.ClientX, x.ClientY);
+    });
+    EXPECT_TRUE(da) << "not shown in its placed frame: frame " << x.RahmenX << "," << x.RahmenY
+                    << ", client " << x.ClientX << "," << x.ClientY << " " << x.Breite << "x"
+                    << x.Hoehe;
+    return x;
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -47,17 +48,11 @@ protected:
         FBase::SetUp();
     }
 
-    // Shows the window and waits until openbox has framed it at the size Qt asked for.
+    // Shows the window and waits until openbox shows it in its placed frame.
     static TXFensterMasse ZeigeUndWarte(QWidget* fenster)
     {
         fenster->show();
-        const bool da = WarteAufXGroesse(fenster) && WarteBis([&] {
-                            return fenster->frameGeometry() != fenster->geometry() &&
-                                   XFensterMasse(fenster->winId()).RahmenX == fenster->pos().x() &&
-                                   XFensterMasse(fenster->winId()).RahmenY == fenster->pos().y();
-                        });
-        EXPECT_TRUE(da) << "not framed where Qt thinks";
-        return XFensterMasse(fenster->winId());
+        return WarteBisPlatziert(fenster);
     }
 };
 
@@ -173,13 +168,11 @@ TEST_F(FBaseOpenbox, StoredTopZeroKeepsTheTitleBarOnScreenAndTheDialogStaysWhere
     EXPECT_EQ(Wert(QStringLiteral("FormTestL")), QStringLiteral("0"));
 
     // Moved by the user, then shown a second and a third time, and as a new dialog.
-    form.show();
-    ASSERT_TRUE(WarteAufXGroesse(&form));
-    form.move(120, 90);
-    ASSERT_TRUE(WarteBis([&] {
-        return XFensterMasse(form.winId()).RahmenX == 120 && form.pos() == QPoint(120, 90);
-    }));
+    ZeigeUndWarte(&form);
+    ASSERT_TRUE(VerschiebeWieDerBenutzer(&form, QPoint(120, 90)));
+    const TXFensterMasse dort = WarteBisPlatziert(&form);
     const QRect verschoben = form.geometry();
+    EXPECT_EQ(verschoben, QRect(dort.ClientX, dort.ClientY, 400, 300));
     form.close();
     EXPECT_EQ(Wert(QStringLiteral("FormTestT")), QStringLiteral("90"));
     EXPECT_EQ(Wert(QStringLiteral("FormTestL")), QStringLiteral("120"));
@@ -201,6 +194,48 @@ TEST_F(FBaseOpenbox, StoredTopZeroKeepsTheTitleBarOnScreenAndTheDialogStaysWhere
     neu.close();
 }
 
+// A dialog closed while the window manager is still taking it in (on a loaded machine, or
+// closed at once by the user or the program): the window sits in a frame at the screen's
+// corner that is not placed yet, marked normal or not yet, and Qt has heard of its move there.
+// The place stored is the one the dialog was given, and a new dialog of the same name opens
+// there, not at the screen's corner.
+TEST_F(FBaseOpenbox, ClosedWhileTakenInItStoresThePlaceItWasGiven)
+{
+    for (const bool markiert : {true, false}) {
+        SCOPED_TRACE(markiert ? "marked normal" : "not marked yet");
+        for (const auto& [name, wert] : {std::pair{"FormHaltW", "400"},
+                                         {"FormHaltH", "300"},
+                                         {"FormHaltT", "90"},
+                                         {"FormHaltL", "120"}})
+            RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
+        {
+            TFenstermanagerAngehalten angehalten;
+            ASSERT_TRUE(angehalten.Angehalten());
+            auto form = std::make_unique<TFrmBase>();
+            form->setObjectName(QStringLiteral("FormHalt"));
+            form->show(); // the map request waits for the window manager
+            TRahmenNochNichtPlatziert rahmen(form.get(), QPoint(1, 22), markiert);
+            ASSERT_TRUE(rahmen.Bereit());
+            ASSERT_TRUE(WarteBis([&] { return form->geometry().topLeft() == QPoint(1, 22); }))
+                << form->geometry().x() << "," << form->geometry().y();
+            form->close();
+            // Gone before the window manager goes on: it finds nothing of the request left.
+            form.reset();
+        }
+        EXPECT_EQ(Wert(QStringLiteral("FormHaltT")), QStringLiteral("90"))
+            << "not the unplaced frame's corner";
+        EXPECT_EQ(Wert(QStringLiteral("FormHaltL")), QStringLiteral("120"));
+        EXPECT_EQ(Wert(QStringLiteral("FormHaltW")), QStringLiteral("400"));
+        EXPECT_EQ(Wert(QStringLiteral("FormHaltH")), QStringLiteral("300"));
+
+        TFrmBase neu;
+        neu.setObjectName(QStringLiteral("FormHalt"));
+        const TXFensterMasse x = ZeigeUndWarte(&neu);
+        EXPECT_EQ(QPoint(x.RahmenX, x.RahmenY), QPoint(120, 90));
+        neu.close();
+    }
+}
+
 // A script form shown again and again (closed in between, as a script does) opens each time
 // with its frame where the script placed it.
 TEST_F(FBaseOpenbox, ScriptFormShownAgainOpensAtTheSamePlace)
@@ -217,14 +252,9 @@ TEST_F(FBaseOpenbox, ScriptFormShownAgainOpensAtTheSamePlace)
         const int nummer = anzeige.ZeigeForm(form, false, {});
         QWidget* fenster = anzeige.Fenster(nummer);
         ASSERT_NE(fenster, nullptr);
-        ASSERT_TRUE(WarteAufXGroesse(fenster));
-        ASSERT_TRUE(WarteBis([&] {
-            const TXFensterMasse x = XFensterMasse(fenster->winId());
-            return VomFenstermanagerVerwaltet(fenster->winId()) &&
-                   QPoint(x.RahmenX, x.RahmenY) == fenster->pos() &&
-                   fenster->frameGeometry() != fenster->geometry();
-        }));
-        EXPECT_EQ(fenster->pos(), QPoint(150, 100)) << "the frame where the script put it";
+        const TXFensterMasse x = WarteBisPlatziert(fenster);
+        EXPECT_EQ(QPoint(x.RahmenX, x.RahmenY), QPoint(150, 100))
+            << "the frame where the script put it";
         anzeige.Schliesse(nummer);
     }
 }

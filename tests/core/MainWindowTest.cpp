@@ -604,8 +604,9 @@ TEST_F(MainWindowOpenbox, OpensMaximisedWhenItWasMaximisedAtQuit)
             return f->size() == QSize(700, 600) && XFensterMasse(f->winId()).Breite == 700;
         })) << f->width()
             << "x" << f->height();
-        EXPECT_NEAR(f->pos().y(), 20, 2);
-        EXPECT_NEAR(f->pos().x(), 30, 2);
+        const TXFensterMasse x = WarteBisPlatziert(f.get());
+        EXPECT_NEAR(x.RahmenY, 20, 2);
+        EXPECT_NEAR(x.RahmenX, 30, 2);
         EXPECT_TRUE(f->close());
     }
     {
@@ -619,52 +620,35 @@ TEST_F(MainWindowOpenbox, OpensMaximisedWhenItWasMaximisedAtQuit)
 }
 
 // A window manager takes a new window into a frame made at the screen's corner, moves the
-// window inside it and marks it normal, and maps the frame only once it stands where the window
-// is to be seen. On a loaded machine the main window hears of its move while the window manager
-// is still between those steps: the frame's corner then is no place the window was ever seen
-// at, and the place stored at the close is the one the window was opened at.
+// window inside it, marks it normal (before or after the next step) and maps the frame only
+// once it stands where the window is to be seen. On a loaded machine the main window hears of
+// its move while the window manager is still between those steps: the frame's corner then is
+// no place the window was ever seen at, and the place stored at the close is the one the window
+// was opened at.
 TEST_F(MainWindowOpenbox, AFrameNotYetShownIsNoNormalPlace)
 {
-    SpeichereHauptfensterPlatz();
-    auto f = Starte();
-    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_window_t rahmen = xcb_generate_id(c);
-    {
-        TFenstermanagerAngehalten angehalten;
-        ASSERT_TRUE(angehalten.Angehalten());
-        f->show(); // the map request waits for the window manager
-        const xcb_window_t fenster = xcb_window_t(f->winId());
-        const xcb_window_t wurzel = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        // The window manager's first steps, made here as it makes them: the frame unmapped at
-        // the corner, the window in it at the frame's offsets, mapped, its state normal.
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, rahmen, wurzel, 0, 0, 702, 623, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_reparent_window(c, fenster, rahmen, 0, 0);
-        const uint32_t versatz[] = {1, 22};
-        xcb_configure_window(c, fenster, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, versatz);
-        xcb_map_window(c, fenster);
-        const char name[] = "WM_STATE";
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr),
-            &std::free);
-        ASSERT_TRUE(atom);
-        const uint32_t normal[] = {1, XCB_WINDOW_NONE};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, fenster, atom->atom, atom->atom, 32, 2,
-                            normal);
-        xcb_flush(c);
-        // Qt has taken the move (the window's corner on the screen now lies at the offsets).
-        ASSERT_TRUE(WarteBis([&] { return f->geometry().topLeft() == QPoint(1, 22); }))
-            << f->geometry().x() << "," << f->geometry().y();
-        EXPECT_TRUE(f->close());
-        // Gone before the window manager goes on: it finds nothing of the request left.
-        f.reset();
-        xcb_destroy_window(c, rahmen);
-        xcb_flush(c);
+    for (const bool markiert : {true, false}) {
+        SCOPED_TRACE(markiert ? "marked normal" : "not marked yet");
+        SpeichereHauptfensterPlatz();
+        auto f = Starte();
+        {
+            TFenstermanagerAngehalten angehalten;
+            ASSERT_TRUE(angehalten.Angehalten());
+            f->show(); // the map request waits for the window manager
+            TRahmenNochNichtPlatziert rahmen(f.get(), QPoint(1, 22), markiert);
+            ASSERT_TRUE(rahmen.Bereit());
+            // Qt has taken the move (the window's corner on the screen now lies at the offsets).
+            ASSERT_TRUE(WarteBis([&] { return f->geometry().topLeft() == QPoint(1, 22); }))
+                << f->geometry().x() << "," << f->geometry().y();
+            EXPECT_TRUE(f->close());
+            // Gone before the window manager goes on: it finds nothing of the request left.
+            f.reset();
+        }
+        EXPECT_EQ(Reg("FormMainW"), QStringLiteral("700"));
+        EXPECT_EQ(Reg("FormMainH"), QStringLiteral("600"));
+        EXPECT_EQ(Reg("FormMainT"), QStringLiteral("20")) << "not the unplaced frame's corner";
+        EXPECT_EQ(Reg("FormMainL"), QStringLiteral("30"));
     }
-    EXPECT_EQ(Reg("FormMainW"), QStringLiteral("700"));
-    EXPECT_EQ(Reg("FormMainH"), QStringLiteral("600"));
-    EXPECT_EQ(Reg("FormMainT"), QStringLiteral("20")) << "not the unmapped frame's corner";
-    EXPECT_EQ(Reg("FormMainL"), QStringLiteral("30"));
 }
 
 } // namespace

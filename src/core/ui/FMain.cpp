@@ -250,14 +250,12 @@ void TFormMain::moveEvent(QMoveEvent* e)
 
 void TFormMain::MerkeNormalPlatz()
 {
-    // Only a place the user could see: while the window manager carries the window between
-    // states (minimised, maximised, to and from the task bar) it may lie anywhere for a moment,
-    // and Qt's idea of the state may be behind or ahead of the window manager's.
-    if (!FensterNormalGezeigt(this))
-        return;
-    const QRect platz = FensterPlatz(this);
-    if (AufEinemMonitor(platz, AktuelleMonitore()))
-        m_NormalPlatz = platz;
+    // Only a place the user could see: while the window manager takes the window in or carries
+    // it between states (minimised, maximised, to and from the task bar) it may lie anywhere
+    // for a moment, and Qt's idea of the state may be behind or ahead of the window manager's.
+    const std::optional<QRect> platz = NormalerFensterPlatz(this);
+    if (platz && AufEinemMonitor(*platz, AktuelleMonitore()))
+        m_NormalPlatz = *platz;
 }
 
 void TFormMain::setVisible(bool visible)
@@ -368,11 +366,9 @@ void TFormMain::SpeichereFensterPosition()
     // place on no monitor is never stored (the last one seen on a monitor is).
     const bool maximiert = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     QRect platz = m_NormalPlatz;
-    if (FensterNormalGezeigt(this)) {
-        const QRect jetzt = FensterPlatz(this);
-        if (AufEinemMonitor(jetzt, AktuelleMonitore()))
-            platz = jetzt;
-    }
+    if (const std::optional<QRect> jetzt = NormalerFensterPlatz(this);
+        jetzt && AufEinemMonitor(*jetzt, AktuelleMonitore()))
+        platz = *jetzt;
     if (platz.isValid())
         SpeichereFensterPlatz(FormName, platz);
     RegSchreibeString(RegKeyEinstellungen, MaximiertWert,

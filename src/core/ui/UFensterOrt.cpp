@@ -82,6 +82,42 @@ bool XSichtbar(xcb_connection_t* c, xcb_window_t fenster)
     return attribute && attribute->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// True while a window manager runs on the root: it has the root's map and configure requests
+// redirected to itself, so a window is shown only once it has taken the window in.
+bool XFenstermanagerLaeuft(xcb_connection_t* c, xcb_window_t wurzel)
+{
+    const TXAntwort attribute(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, wurzel), nullptr));
+    return attribute && (attribute->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+}
+
+// True for a window the window manager never takes in (override-redirect: menus, tool tips).
+bool XAmFenstermanagerVorbei(xcb_connection_t* c, xcb_window_t fenster)
+{
+    const TXAntwort attribute(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, fenster), nullptr));
+    return attribute && attribute->override_redirect;
+}
+
+// Holds every other client of the X server (the window manager among them) between its making
+// and its end, so that what is read meanwhile is one moment's state: a window manager that
+// changes a window's state and then moves its frame is never seen half-way.
+class TXMoment
+{
+public:
+    explicit TXMoment(xcb_connection_t* c) : m_C(c) { xcb_grab_server(m_C); }
+    ~TXMoment()
+    {
+        xcb_ungrab_server(m_C);
+        xcb_flush(m_C);
+    }
+    TXMoment(const TXMoment&) = delete;
+    TXMoment& operator=(const TXMoment&) = delete;
+
+private:
+    xcb_connection_t* m_C;
+};
+
 // Asked of the X server on Qt's own connection (round trips in order with Qt's requests).
 // Nothing without X11, for a window without a native window, and where device pixels are not
 // Qt's pixels.
@@ -114,8 +150,16 @@ std::optional<TXOrt> XOrt(const QWidget* fenster)
     ort.Client = QPoint(weg->dst_x, weg->dst_y);
     ort.Rahmen = QPoint(rahmen->x, rahmen->y);
     ort.Eingerahmt = oben != client;
-    if (ort.Eingerahmt)
+    if (ort.Eingerahmt) {
         ort.Platziert = XSichtbar(c, client) || XWmState(c, client) == WmStateIkone;
+    } else if (XFenstermanagerLaeuft(c, wurzel) && !XAmFenstermanagerVorbei(c, client)) {
+        // Not framed (yet) by the running window manager: placed only once it manages the
+        // window without a frame. Before, the window may stand anywhere for a moment (a
+        // reparenting window manager first moves it to where its client area will be).
+        const uint32_t zustand = XWmState(c, client);
+        ort.Platziert = (zustand == WmStateNormal && XSichtbar(c, client)) ||
+                        zustand == WmStateIkone;
+    }
     return ort;
 }
 
@@ -125,6 +169,10 @@ struct TFensterZugang : QWidget
 {
     static constexpr void (QWidget::*Verwirf)(bool, bool) = &TFensterZugang::destroy;
 };
+
+// The place PlatziereFenster gave the window last: where its frame goes once the window manager
+// has taken it in.
+constexpr char GegebenerPlatz[] = "lwGegebenerFensterPlatz";
 
 bool MitFenstermanager()
 {
@@ -169,10 +217,18 @@ QRect FensterPlatz(const QWidget* fenster)
 {
     if (!fenster)
         return {};
-    if (const std::optional<TXOrt> x = XOrt(fenster); x && x->Platziert)
+    const std::optional<TXOrt> x = XOrt(fenster);
+    if (x && x->Platziert)
         return QRect(x->Rahmen, fenster->size());
-    // pos() of a window is its frame's corner as far as Qt knows the frame; while the window
-    // manager is still taking the window in, the place it was given.
+    // Shown, but not yet placed by the window manager: the place it was given. Qt's pos() may
+    // then be the corner of a frame that is not placed yet, or the client's own corner (Qt
+    // takes the frame's size from the moment the window last moved, and a window manager moves
+    // the window to where its client area will be before it frames it).
+    if (x && fenster->isVisible()) {
+        const QVariant gegeben = fenster->property(GegebenerPlatz);
+        if (gegeben.typeId() == QMetaType::QRect)
+            return QRect(gegeben.toRect().topLeft(), fenster->size());
+    }
     return QRect(fenster->pos(), fenster->size());
 }
 
@@ -181,6 +237,7 @@ void PlatziereFenster(QWidget* fenster, const QRect& platz)
     if (!fenster)
         return;
     const QSize groesse = platz.isEmpty() ? fenster->size() : platz.size();
+    fenster->setProperty(GegebenerPlatz, QRect(platz.topLeft(), groesse));
     if (!fenster->isVisible()) {
         // A native window that was mapped before may still be being let go by the window
         // manager: a new one takes its place (nothing of the widget is lost), and move() on a
@@ -233,18 +290,17 @@ QPoint ZentriertePosition(const QSize& form, const QSize& monitor)
                   std::max(0, (monitor.height() - form.height()) / 2));
 }
 
-bool FensterNormalGezeigt(const QWidget* fenster)
+namespace {
+
+bool XNormalGezeigt(xcb_connection_t* c, xcb_window_t w)
 {
-    if (!fenster || !fenster->isVisible() || fenster->windowState() != Qt::WindowNoState)
-        return false;
-    const auto x = XFenster(fenster);
-    if (!x)
-        return true;
-    const auto [c, w] = *x;
     const uint32_t zustand = XWmState(c, w);
-    // Not (yet) managed by a window manager: Qt's view is all there is.
-    if (zustand == 0)
-        return true;
+    // No window manager: Qt's view is all there is. One that runs and has not marked the window
+    // yet is still taking it in (it may have framed it already, at the screen's corner).
+    if (zustand == 0) {
+        const TXAntwort baum(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        return baum && !XFenstermanagerLaeuft(c, baum->root);
+    }
     // Normal but not yet mapped: the window manager is still placing it.
     if (zustand != WmStateNormal || !XSichtbar(c, w))
         return false;
@@ -262,6 +318,29 @@ bool FensterNormalGezeigt(const QWidget* fenster)
         if (std::find(std::begin(anders), std::end(anders), atome[i]) != std::end(anders))
             return false;
     return true;
+}
+
+} // namespace
+
+bool FensterNormalGezeigt(const QWidget* fenster)
+{
+    if (!fenster || !fenster->isVisible() || fenster->windowState() != Qt::WindowNoState)
+        return false;
+    const auto x = XFenster(fenster);
+    return !x || XNormalGezeigt(x->first, x->second);
+}
+
+std::optional<QRect> NormalerFensterPlatz(const QWidget* fenster)
+{
+    if (!fenster || !fenster->isVisible() || fenster->windowState() != Qt::WindowNoState)
+        return std::nullopt;
+    const auto x = XFenster(fenster);
+    if (!x)
+        return FensterPlatz(fenster);
+    const TXMoment moment(x->first);
+    if (!XNormalGezeigt(x->first, x->second))
+        return std::nullopt;
+    return FensterPlatz(fenster);
 }
 
 void MinimiereFenster(QWidget* fenster)

@@ -27,14 +27,18 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The window's place: frame corner and client size. While the window manager is still taking
-// a shown window in (its new frame not placed yet), the place the window was given.
+// a shown window in (not framed yet, or its new frame not placed yet), the place
+// PlatziereFenster gave it (Qt's own idea of the place where it gave none).
 QRect FensterPlatz(const QWidget* fenster);
 
 // Puts the window's frame corner at platz.topLeft() and gives its client area platz.size()
-// (an empty size keeps the current size). A hidden window is placed for its next showing.
+// (an empty size keeps the current size). A hidden window is placed for its next showing. The
+// place is kept as the one given until the window manager has placed the window.
 void PlatziereFenster(QWidget* fenster, const QRect& platz);
 
 // The dialogs' rules with the four values "<name>W", "H", "T", "L" (core/UFensterPlatz.h): the
@@ -52,6 +56,12 @@ bool SpeichereFensterEcke(const QWidget* fenster, const QString& name);
 // lag behind or run ahead of the window manager's; a place read while this is false is not the
 // window's normal place.
 bool FensterNormalGezeigt(const QWidget* fenster);
+
+// The window's place (FensterPlatz) when it is shown normal (FensterNormalGezeigt), both read
+// in one moment of the X server's (a window manager that is maximising the window between two
+// reads could otherwise give the maximised frame's corner with the normal state); nothing while
+// it is not shown normal.
+std::optional<QRect> NormalerFensterPlatz(const QWidget* fenster);
 
 // Minimises a shown window the way the minimise button of its title bar does, and brings it
 // back the way a click in the task bar does: a maximised or full-screen window stays so
