@@ -66,8 +66,11 @@ constexpr qint64 JeZeichen = 256, JeZeichenpixel = 2;
 constexpr qint64 JeNeueSchrift = 500'000;
 
 // A bitmap costs each of its own pixels as it is decoded and converted for drawing, whatever
-// the part of the picture it covers.
-constexpr qint64 JeBitmapPixel = 2;
+// the part of the picture it covers. A compressed one (run-length, JPEG or PNG) costs more: its
+// pixels are unpacked first (measured: a PNG's pixel costs about as much as eight units of a
+// figure's), and its bytes carry far more pixels than their number, so a file of a few
+// kilobytes can hold a bitmap of 64 MB. Counted from the header, before anything is decoded.
+constexpr qint64 JeBitmapPixel = 2, JeGepacktesBitmapPixel = 8;
 
 // A compressed bitmap (run-length, JPEG or PNG) can claim far more pixels than its bytes carry;
 // beyond this many it is not decoded: the picture is at most 4000 x 4000, so a bitmap of more
@@ -313,8 +316,6 @@ TMetafileObjekt TMetafileDC::ErzeugeMusterPinsel(const QImage& muster)
         Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
         return o;
     }
-    if (!Zaehle(JeBitmapPixel * muster.width() * muster.height()))
-        return o;
     o.Typ = TMetafileObjekt::Pinsel;
     o.Brush = QBrush(muster);
     return o;
@@ -862,8 +863,7 @@ void TMetafileDC::Bitmap(const QImage& bild, const QRectF& ziel, const QRectF& q
         Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
         return;
     }
-    if (ziel.normalized().isEmpty() || !Zaehle(JeBitmapPixel * bild.width() * bild.height()) ||
-        !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
+    if (ziel.normalized().isEmpty() || !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
         return;
     QImage b = bild;
     const bool waagerecht = ziel.width() < 0, senkrecht = ziel.height() < 0;
@@ -930,6 +930,45 @@ void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
             m_Painter.strokePath(p, StiftFuer(p));
     }
     m_Pfad = QPainterPath();
+}
+
+qint64 TMetafileDC::DibPixel(const QByteArray& kopf, const QByteArray& bits, bool& gepackt)
+{
+    gepackt = false;
+    if (kopf.size() < 12)
+        return 0;
+    const quint32 kopfGroesse = qFromLittleEndian<quint32>(kopf.constData());
+    if (kopfGroesse == 12)
+        return qint64(qFromLittleEndian<quint16>(kopf.constData() + 4)) *
+               qFromLittleEndian<quint16>(kopf.constData() + 6);
+    if (kopfGroesse < 40 || kopf.size() < 20)
+        return 0;
+    const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
+    gepackt = kompression == 1 || kompression == 2 || kompression == 4 || kompression == 5;
+    if (kompression == 4 || kompression == 5) {
+        QByteArray datei = bits;
+        QBuffer puffer(&datei);
+        puffer.open(QIODevice::ReadOnly);
+        const QSize groesse = QImageReader(&puffer).size();
+        return groesse.isValid() ? qint64(groesse.width()) * groesse.height() : 0;
+    }
+    return std::abs(qint64(qFromLittleEndian<qint32>(kopf.constData() + 4)) *
+                    qFromLittleEndian<qint32>(kopf.constData() + 8));
+}
+
+QImage TMetafileDC::Dib(const QByteArray& kopf, const QByteArray& bits)
+{
+    // A compressed bitmap is counted before it is unpacked (one claiming more than
+    // GroessteBitmapPixel is damage, which LeseDib tells); an uncompressed one carries its
+    // pixels in the file and is counted as it is.
+    bool gepackt = false;
+    const qint64 pixel = DibPixel(kopf, bits, gepackt);
+    if (gepackt && pixel <= GroessteBitmapPixel && !Zaehle(JeGepacktesBitmapPixel * pixel))
+        return {};
+    const QImage bild = LeseDib(kopf, bits);
+    if (!gepackt && !bild.isNull() && !Zaehle(JeBitmapPixel * bild.width() * bild.height()))
+        return {};
+    return bild;
 }
 
 QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
