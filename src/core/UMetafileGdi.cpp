@@ -52,6 +52,11 @@ constexpr qint64 JeSchnittRechteck = 256, JeSchnittZeile = 10, JeSchnittElement 
 // pattern a line is drawn solid.
 constexpr double MeisteStrichmuster = 1000;
 
+// Each dash of a pen that is not cosmetic is stroked and filled on its own: measured, a dash
+// costs about as much as this many units of a figure's pixels, whatever its length (the
+// pixels are counted with the figure). A cosmetic pen's dashes cost little more than its line.
+constexpr qint64 JeStrich = 2500;
+
 // A figure's outline costs the rasteriser each pixel it runs along, also outside the picture:
 // per point, per pixel of the figure's box beyond the picture.
 constexpr qint64 JeAussenpixel = 128;
@@ -564,9 +569,9 @@ bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte, 
     // costs the rasteriser the pen's whole reach.
     const QPen& stift = m_Painter.pen();
     const double stiftBreite =
-        stift.isCosmetic() ? 1.0
-                           : stift.widthF() *
-                                 std::sqrt(std::abs(m_Painter.worldTransform().determinant()));
+        stift.isCosmetic()
+            ? 1.0
+            : stift.widthF() * std::sqrt(std::abs(m_Painter.worldTransform().determinant()));
     const bool umrandet = nurRand || (mitStift && stift.style() != Qt::NoPen);
     const double breite = umrandet ? Klemme(stiftBreite, 1, 1e9) + 2 : 0;
     const QRectF r = bereich.normalized().adjusted(-breite, -breite, breite, breite);
@@ -591,8 +596,11 @@ void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
         return;
     QPainterPath p = pfad;
     p.setFillRule(m_Zustand.Fuellregel);
+    QPen mitStrichen;
+    if (!StiftFuer(p, mitStrichen))
+        return;
     const QPen stift = m_Painter.pen();
-    m_Painter.setPen(StiftFuer(p));
+    m_Painter.setPen(mitStrichen);
     if (geschlossen)
         m_Painter.drawPath(p);
     else
@@ -600,11 +608,11 @@ void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
     m_Painter.setPen(stift);
 }
 
-QPen TMetafileDC::StiftFuer(const QPainterPath& pfad) const
+bool TMetafileDC::StiftFuer(const QPainterPath& pfad, QPen& stift)
 {
-    QPen stift = m_Painter.pen();
+    stift = m_Painter.pen();
     if (stift.style() == Qt::SolidLine || stift.style() == Qt::NoPen)
-        return stift;
+        return true;
     const QTransform& t = m_Painter.worldTransform();
     const double breite =
         stift.isCosmetic() ? 1.0
@@ -612,9 +620,15 @@ QPen TMetafileDC::StiftFuer(const QPainterPath& pfad) const
     double muster = 0;
     for (qreal strich : stift.dashPattern())
         muster += strich;
-    if (!(t.map(pfad).length() / (std::max(muster, 1.0) * breite) <= MeisteStrichmuster))
+    const double wiederholungen = t.map(pfad).length() / (std::max(muster, 1.0) * breite);
+    if (!(wiederholungen <= MeisteStrichmuster)) {
         stift.setStyle(Qt::SolidLine);
-    return stift;
+        return true;
+    }
+    if (stift.isCosmetic())
+        return true;
+    const qint64 jeMuster = std::max<qint64>(1, stift.dashPattern().size() / 2);
+    return Zaehle(JeStrich * jeMuster * qint64(std::ceil(wiederholungen)));
 }
 
 void TMetafileDC::Bewege(const QPointF& p)
@@ -651,8 +665,11 @@ void TMetafileDC::Linien(const QPolygonF& punkte, bool vonPosition)
         return;
     QPainterPath pfad;
     pfad.addPolygon(linie);
+    QPen mitStrichen;
+    if (!StiftFuer(pfad, mitStrichen))
+        return;
     const QPen stift = m_Painter.pen();
-    m_Painter.setPen(StiftFuer(pfad));
+    m_Painter.setPen(mitStrichen);
     m_Painter.drawPolyline(linie);
     m_Painter.setPen(stift);
 }
@@ -695,7 +712,8 @@ void TMetafileDC::Bezier(const QPolygonF& punkte, bool vonPosition)
         QPainterPath p(k.first());
         for (qsizetype i = 1; i + 2 < k.size(); i += 3)
             p.cubicTo(k[i], k[i + 1], k[i + 2]);
-        m_Painter.strokePath(p, StiftFuer(p));
+        if (QPen stift; StiftFuer(p, stift))
+            m_Painter.strokePath(p, stift);
     }
     if (vonPosition)
         m_Zustand.Position = k[((k.size() - 1) / 3) * 3];
@@ -926,8 +944,8 @@ void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
             fuellen = umranden = false;
         if (fuellen)
             m_Painter.fillPath(p, m_Painter.brush());
-        if (umranden)
-            m_Painter.strokePath(p, StiftFuer(p));
+        if (QPen stift; umranden && StiftFuer(p, stift))
+            m_Painter.strokePath(p, stift);
     }
     m_Pfad = QPainterPath();
 }

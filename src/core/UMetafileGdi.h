@@ -171,9 +171,10 @@ private:
     // painter's cost grows with the clip's rectangles times its rows. Counted; false once the
     // budget is spent.
     bool WendeSchnittAn();
-    // The pen to draw pfad (logical units) with: the selected one, drawn solid when its dashes
-    // would repeat too often.
-    QPen StiftFuer(const QPainterPath& pfad) const;
+    // The pen to draw pfad (logical units) with, in stift: the selected one, drawn solid when
+    // its dashes would repeat too often. The dashes of a pen that is not cosmetic are counted;
+    // false (and nothing is to be drawn) once the budget is spent.
+    bool StiftFuer(const QPainterPath& pfad, QPen& stift);
     // A rectangle in image coordinates as whole pixels within (about) the image.
     QRect BildPixel(const QRectF& r) const;
     // The clip as a path (image coordinates), whatever form it is kept in.

@@ -475,7 +475,8 @@ TEmf MgSchwereFiguren()
 // (looking through every system font for it took seconds); a new font for every text counts
 // its lookup; a compressed bitmap claiming 20000 x 20000 pixels is damage, not decoded. A
 // compressed bitmap or pattern of 4096 x 4096 pixels (a PNG of 64 KB unpacks to 64 MB) is
-// counted from its header before it is unpacked: more than a picture of this size may cost.
+// counted from its header before it is unpacked: more than a picture of this size may cost; so
+// are tens of thousands of dashes of a wide pen.
 TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
 {
     const QByteArray leer4096 = MgLeeresPng(4096, 4096);
@@ -490,6 +491,13 @@ TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
                      QSize(4096, 4096), QRect(0, 0, 1024, 768));
     rle4Gross.Bitmap(81, MgGepackt(4096, 4096, 2, QByteArray("\x00\x01", 2)), QSize(4096, 4096),
                      QRect(0, 0, 1024, 768));
+    // Every dash of a pen that is not cosmetic is stroked on its own: 200 ellipses over the
+    // picture in dashes of one logical unit are 90,000 dashes (about a second before they
+    // counted).
+    TEmf striche;
+    striche.Satz(38, {2, 1, 1, 0, Farbe(Qt::blue)}).Waehle(2).Satz(37, {0x80000005u});
+    for (int i = 0; i < 200; ++i)
+        striche.Ellipse(QRect(5 + i, 5 + i, 1000, 750));
     TEmf texte, schriften, rle, png;
     texte.Schrift(1, -60, 0).Waehle(1);
     for (int i = 0; i < 20; ++i)
@@ -520,6 +528,7 @@ TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
         {"PNG pattern brush of 4096 x 4096", pngMuster.Datei(1024, 768), "zu aufwendig"},
         {"JPEG bitmap of 4096 x 4096", jpegGross.Datei(1024, 768), "zu aufwendig"},
         {"4-bit run-length bitmap of 4096 x 4096", rle4Gross.Datei(1024, 768), "zu aufwendig"},
+        {"200 ellipses in dashes of a geometric pen", striche.Datei(1024, 768), "zu aufwendig"},
     };
     ZeichneMetafile(ganz, QSize(1024, 768)); // fonts and readers loaded once
     const double ganzMs = RechenzeitMs([&] { ZeichneMetafile(ganz, QSize(1024, 768)); });
