@@ -92,17 +92,17 @@ QTransform EmfTransform(TMetafileLeser& l)
     return QTransform(m11, m12, m21, m22, dx, dy);
 }
 
-// A DIB given by offsets into the record; a null image when they point outside it.
-QImage EmfDib(const QByteArray& daten, qsizetype satz, qsizetype satzLaenge, quint32 offKopf,
-              quint32 kopfLaenge, quint32 offBits, quint32 bitsLaenge)
+// A DIB given by offsets into the record, read for dc (counted before it is decoded); a null
+// image when they point outside it.
+QImage EmfDib(TMetafileDC& dc, const QByteArray& daten, qsizetype satz, qsizetype satzLaenge,
+              quint32 offKopf, quint32 kopfLaenge, quint32 offBits, quint32 bitsLaenge)
 {
     const auto innen = [&](quint32 off, quint32 laenge) {
         return off <= satzLaenge && laenge <= satzLaenge - off;
     };
     if (kopfLaenge == 0 || !innen(offKopf, kopfLaenge) || !innen(offBits, bitsLaenge))
         return {};
-    return TMetafileDC::LeseDib(daten.mid(satz + offKopf, kopfLaenge),
-                                daten.mid(satz + offBits, bitsLaenge));
+    return dc.Dib(daten.mid(satz + offKopf, kopfLaenge), daten.mid(satz + offBits, bitsLaenge));
 }
 
 class TEmfSpieler
@@ -303,8 +303,8 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
                       bitsLaenge = l.U32();
         if (!l.Ok())
             return false;
-        Lege(nummer, m_Dc.ErzeugeMusterPinsel(
-                         EmfDib(m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge)));
+        Lege(nummer, m_Dc.ErzeugeMusterPinsel(EmfDib(m_Dc, m_Daten, satz, laenge, offKopf,
+                                                     kopfLaenge, offBits, bitsLaenge)));
         break;
     }
     case 82: { // EXTCREATEFONTINDIRECTW
@@ -424,8 +424,9 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
         if (kopfLaenge == 0)
             m_Dc.Muster(QRectF(zx, zy, zb, zh), rop);
         else
-            m_Dc.Bitmap(EmfDib(m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge),
-                        QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
+            m_Dc.Bitmap(
+                EmfDib(m_Dc, m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge),
+                QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
         break;
     }
     case 80:
@@ -446,7 +447,8 @@ bool TEmfSpieler::Spiele(quint32 typ, TMetafileLeser& l, qsizetype satz, qsizety
             return false;
         if (kopfLaenge == 0)
             break; // no bitmap given: nothing to draw
-        const QImage bild = EmfDib(m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge);
+        const QImage bild =
+            EmfDib(m_Dc, m_Daten, satz, laenge, offKopf, kopfLaenge, offBits, bitsLaenge);
         // Source rows count from the bottom of a bottom-up DIB.
         // In double: the file's source values may be anywhere in their range.
         const double oben = bild.isNull() ? qy : double(bild.height()) - qy - qh;

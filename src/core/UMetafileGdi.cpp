@@ -52,6 +52,11 @@ constexpr qint64 JeSchnittRechteck = 256, JeSchnittZeile = 10, JeSchnittElement 
 // pattern a line is drawn solid.
 constexpr double MeisteStrichmuster = 1000;
 
+// Each dash of a pen that is not cosmetic is stroked and filled on its own: measured, a dash
+// costs about as much as this many units of a figure's pixels, whatever its length (the
+// pixels are counted with the figure). A cosmetic pen's dashes cost little more than its line.
+constexpr qint64 JeStrich = 2500;
+
 // A figure's outline costs the rasteriser each pixel it runs along, also outside the picture:
 // per point, per pixel of the figure's box beyond the picture.
 constexpr qint64 JeAussenpixel = 128;
@@ -66,8 +71,11 @@ constexpr qint64 JeZeichen = 256, JeZeichenpixel = 2;
 constexpr qint64 JeNeueSchrift = 500'000;
 
 // A bitmap costs each of its own pixels as it is decoded and converted for drawing, whatever
-// the part of the picture it covers.
-constexpr qint64 JeBitmapPixel = 2;
+// the part of the picture it covers. A compressed one (run-length, JPEG or PNG) costs more: its
+// pixels are unpacked first (measured: a PNG's pixel costs about as much as eight units of a
+// figure's), and its bytes carry far more pixels than their number, so a file of a few
+// kilobytes can hold a bitmap of 64 MB. Counted from the header, before anything is decoded.
+constexpr qint64 JeBitmapPixel = 2, JeGepacktesBitmapPixel = 8;
 
 // A compressed bitmap (run-length, JPEG or PNG) can claim far more pixels than its bytes carry;
 // beyond this many it is not decoded: the picture is at most 4000 x 4000, so a bitmap of more
@@ -313,8 +321,6 @@ TMetafileObjekt TMetafileDC::ErzeugeMusterPinsel(const QImage& muster)
         Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
         return o;
     }
-    if (!Zaehle(JeBitmapPixel * muster.width() * muster.height()))
-        return o;
     o.Typ = TMetafileObjekt::Pinsel;
     o.Brush = QBrush(muster);
     return o;
@@ -563,9 +569,9 @@ bool TMetafileDC::Rechne(const QRectF& bereich, bool nurRand, qsizetype punkte, 
     // costs the rasteriser the pen's whole reach.
     const QPen& stift = m_Painter.pen();
     const double stiftBreite =
-        stift.isCosmetic() ? 1.0
-                           : stift.widthF() *
-                                 std::sqrt(std::abs(m_Painter.worldTransform().determinant()));
+        stift.isCosmetic()
+            ? 1.0
+            : stift.widthF() * std::sqrt(std::abs(m_Painter.worldTransform().determinant()));
     const bool umrandet = nurRand || (mitStift && stift.style() != Qt::NoPen);
     const double breite = umrandet ? Klemme(stiftBreite, 1, 1e9) + 2 : 0;
     const QRectF r = bereich.normalized().adjusted(-breite, -breite, breite, breite);
@@ -590,8 +596,11 @@ void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
         return;
     QPainterPath p = pfad;
     p.setFillRule(m_Zustand.Fuellregel);
+    QPen mitStrichen;
+    if (!StiftFuer(p, mitStrichen))
+        return;
     const QPen stift = m_Painter.pen();
-    m_Painter.setPen(StiftFuer(p));
+    m_Painter.setPen(mitStrichen);
     if (geschlossen)
         m_Painter.drawPath(p);
     else
@@ -599,11 +608,11 @@ void TMetafileDC::Figur(const QPainterPath& pfad, bool geschlossen)
     m_Painter.setPen(stift);
 }
 
-QPen TMetafileDC::StiftFuer(const QPainterPath& pfad) const
+bool TMetafileDC::StiftFuer(const QPainterPath& pfad, QPen& stift)
 {
-    QPen stift = m_Painter.pen();
+    stift = m_Painter.pen();
     if (stift.style() == Qt::SolidLine || stift.style() == Qt::NoPen)
-        return stift;
+        return true;
     const QTransform& t = m_Painter.worldTransform();
     const double breite =
         stift.isCosmetic() ? 1.0
@@ -611,9 +620,15 @@ QPen TMetafileDC::StiftFuer(const QPainterPath& pfad) const
     double muster = 0;
     for (qreal strich : stift.dashPattern())
         muster += strich;
-    if (!(t.map(pfad).length() / (std::max(muster, 1.0) * breite) <= MeisteStrichmuster))
+    const double wiederholungen = t.map(pfad).length() / (std::max(muster, 1.0) * breite);
+    if (!(wiederholungen <= MeisteStrichmuster)) {
         stift.setStyle(Qt::SolidLine);
-    return stift;
+        return true;
+    }
+    if (stift.isCosmetic())
+        return true;
+    const qint64 jeMuster = std::max<qint64>(1, stift.dashPattern().size() / 2);
+    return Zaehle(JeStrich * jeMuster * qint64(std::ceil(wiederholungen)));
 }
 
 void TMetafileDC::Bewege(const QPointF& p)
@@ -650,8 +665,11 @@ void TMetafileDC::Linien(const QPolygonF& punkte, bool vonPosition)
         return;
     QPainterPath pfad;
     pfad.addPolygon(linie);
+    QPen mitStrichen;
+    if (!StiftFuer(pfad, mitStrichen))
+        return;
     const QPen stift = m_Painter.pen();
-    m_Painter.setPen(StiftFuer(pfad));
+    m_Painter.setPen(mitStrichen);
     m_Painter.drawPolyline(linie);
     m_Painter.setPen(stift);
 }
@@ -694,7 +712,8 @@ void TMetafileDC::Bezier(const QPolygonF& punkte, bool vonPosition)
         QPainterPath p(k.first());
         for (qsizetype i = 1; i + 2 < k.size(); i += 3)
             p.cubicTo(k[i], k[i + 1], k[i + 2]);
-        m_Painter.strokePath(p, StiftFuer(p));
+        if (QPen stift; StiftFuer(p, stift))
+            m_Painter.strokePath(p, stift);
     }
     if (vonPosition)
         m_Zustand.Position = k[((k.size() - 1) / 3) * 3];
@@ -862,8 +881,7 @@ void TMetafileDC::Bitmap(const QImage& bild, const QRectF& ziel, const QRectF& q
         Beschaedigt(QStringLiteral("eine Bitmap der Metadatei ist beschädigt"));
         return;
     }
-    if (ziel.normalized().isEmpty() || !Zaehle(JeBitmapPixel * bild.width() * bild.height()) ||
-        !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
+    if (ziel.normalized().isEmpty() || !Rechne(m_Painter.worldTransform().mapRect(ziel), false, 4))
         return;
     QImage b = bild;
     const bool waagerecht = ziel.width() < 0, senkrecht = ziel.height() < 0;
@@ -926,10 +944,49 @@ void TMetafileDC::FuellePfad(bool fuellen, bool umranden)
             fuellen = umranden = false;
         if (fuellen)
             m_Painter.fillPath(p, m_Painter.brush());
-        if (umranden)
-            m_Painter.strokePath(p, StiftFuer(p));
+        if (QPen stift; umranden && StiftFuer(p, stift))
+            m_Painter.strokePath(p, stift);
     }
     m_Pfad = QPainterPath();
+}
+
+qint64 TMetafileDC::DibPixel(const QByteArray& kopf, const QByteArray& bits, bool& gepackt)
+{
+    gepackt = false;
+    if (kopf.size() < 12)
+        return 0;
+    const quint32 kopfGroesse = qFromLittleEndian<quint32>(kopf.constData());
+    if (kopfGroesse == 12)
+        return qint64(qFromLittleEndian<quint16>(kopf.constData() + 4)) *
+               qFromLittleEndian<quint16>(kopf.constData() + 6);
+    if (kopfGroesse < 40 || kopf.size() < 20)
+        return 0;
+    const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
+    gepackt = kompression == 1 || kompression == 2 || kompression == 4 || kompression == 5;
+    if (kompression == 4 || kompression == 5) {
+        QByteArray datei = bits;
+        QBuffer puffer(&datei);
+        puffer.open(QIODevice::ReadOnly);
+        const QSize groesse = QImageReader(&puffer).size();
+        return groesse.isValid() ? qint64(groesse.width()) * groesse.height() : 0;
+    }
+    return std::abs(qint64(qFromLittleEndian<qint32>(kopf.constData() + 4)) *
+                    qFromLittleEndian<qint32>(kopf.constData() + 8));
+}
+
+QImage TMetafileDC::Dib(const QByteArray& kopf, const QByteArray& bits)
+{
+    // A compressed bitmap is counted before it is unpacked (one claiming more than
+    // GroessteBitmapPixel is damage, which LeseDib tells); an uncompressed one carries its
+    // pixels in the file and is counted as it is.
+    bool gepackt = false;
+    const qint64 pixel = DibPixel(kopf, bits, gepackt);
+    if (gepackt && pixel <= GroessteBitmapPixel && !Zaehle(JeGepacktesBitmapPixel * pixel))
+        return {};
+    const QImage bild = LeseDib(kopf, bits);
+    if (!gepackt && !bild.isNull() && !Zaehle(JeBitmapPixel * bild.width() * bild.height()))
+        return {};
+    return bild;
 }
 
 QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)

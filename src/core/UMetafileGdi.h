@@ -126,9 +126,17 @@ public:
     // than 4096 x 4096 pixels, or when its colour table is shorter than the header says or
     // than the largest colour index its pixels use.
     static QImage LeseDib(const QByteArray& kopf, const QByteArray& bits);
+    // The pixels a DIB's header claims (a JPEG's or PNG's from its own header), and whether
+    // they are compressed; 0 when the header cannot tell.
+    static qint64 DibPixel(const QByteArray& kopf, const QByteArray& bits, bool& gepackt);
+    // LeseDib for a record of this drawing, its decoding counted (see Arbeit): a compressed
+    // bitmap from its header before it is unpacked. A null image once the budget is spent
+    // (Abbruch says so).
+    QImage Dib(const QByteArray& kopf, const QByteArray& bits);
 
     // The work of the drawing so far, counted in pixels touched: each figure by the part of
-    // the picture it covers, text by each glyph's box, each bitmap by its own pixels, plus a
+    // the picture it covers, text by each glyph's box, each bitmap by its own pixels (several
+    // times over for a compressed one, from its header before it is decoded), plus a
     // little per figure, point, glyph and clipping rectangle and more for each font first
     // used. Once it passes Budget() the drawing stops and the picture counts
     // as damaged: a file of a few kilobytes can ask for thousands of figures over the whole
@@ -163,9 +171,10 @@ private:
     // painter's cost grows with the clip's rectangles times its rows. Counted; false once the
     // budget is spent.
     bool WendeSchnittAn();
-    // The pen to draw pfad (logical units) with: the selected one, drawn solid when its dashes
-    // would repeat too often.
-    QPen StiftFuer(const QPainterPath& pfad) const;
+    // The pen to draw pfad (logical units) with, in stift: the selected one, drawn solid when
+    // its dashes would repeat too often. The dashes of a pen that is not cosmetic are counted;
+    // false (and nothing is to be drawn) once the budget is spent.
+    bool StiftFuer(const QPainterPath& pfad, QPen& stift);
     // A rectangle in image coordinates as whole pixels within (about) the image.
     QRect BildPixel(const QRectF& r) const;
     // The clip as a path (image coordinates), whatever form it is kept in.

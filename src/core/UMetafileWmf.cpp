@@ -75,8 +75,9 @@ void SucheFenster(const QByteArray& daten, qsizetype pos, QPoint& ursprung, QSiz
     }
 }
 
-// A DIB stored whole: its header and colour table, then its bits.
-QImage WmfDib(TMetafileLeser& l)
+// A DIB stored whole: its header and colour table, then its bits; read for dc (counted before
+// it is decoded).
+QImage WmfDib(TMetafileDC& dc, TMetafileLeser& l)
 {
     const qsizetype anfang = l.Pos();
     const quint32 kopfGroesse = l.U32();
@@ -105,7 +106,7 @@ QImage WmfDib(TMetafileLeser& l)
     if (kopfLaenge > l.Rest())
         return {};
     const QByteArray kopf = l.Bytes(kopfLaenge);
-    return TMetafileDC::LeseDib(kopf, l.Bytes(l.Rest()));
+    return dc.Dib(kopf, l.Bytes(l.Rest()));
 }
 
 QString AnsiText(const QByteArray& b)
@@ -244,7 +245,7 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
     case 0x0142: { // DIBCREATEPATTERNBRUSH
         l.U16();
         l.U16();
-        Lege(m_Dc.ErzeugeMusterPinsel(WmfDib(l)));
+        Lege(m_Dc.ErzeugeMusterPinsel(WmfDib(m_Dc, l)));
         break;
     }
     case 0x00F7:
@@ -381,7 +382,7 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
         if (ohneBild)
             m_Dc.Muster(QRectF(zx, zy, zb, zh), rop);
         else
-            m_Dc.Bitmap(WmfDib(l), QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
+            m_Dc.Bitmap(WmfDib(m_Dc, l), QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
         break;
     }
     case 0x0F43: { // STRETCHDIB
@@ -391,7 +392,7 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
         const qint16 zh = l.I16(), zb = l.I16(), zy = l.I16(), zx = l.I16();
         if (!l.Ok())
             return false;
-        m_Dc.Bitmap(WmfDib(l), QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
+        m_Dc.Bitmap(WmfDib(m_Dc, l), QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
         break;
     }
     default:

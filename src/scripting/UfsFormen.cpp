@@ -400,6 +400,7 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
             {
                 std::lock_guard<std::mutex> sperre(FormenSperre());
                 ControlAus(c).BildDatei = datei;
+                ++ControlAus(c).BildStand;
             }
             MeldeAenderung(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
             return Value();

@@ -66,6 +66,7 @@ public:
     int ModalResult = 0;
     bool Stretch = false;
     QString BildDatei; // TImage: the picture file loaded
+    int BildStand = 0; // TImage: counts the loads; the window reads the file again when it moved
     // Lines of a memo, items of a combo box: the script's thread only.
     lwscript::ScriptStringList Liste;
     // The list as the window shows it: the script's list as it was handed over last (merged

@@ -18,6 +18,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -401,8 +403,8 @@ TEST(MetafileGrenzen, ExtremeSourceRectanglesDrawSafely)
 
 namespace {
 
-// A DIB whose header claims breite x hoehe pixels compressed as `kompression` (1 run-length,
-// 5 PNG), with the given bytes as its bits.
+// A DIB whose header claims breite x hoehe pixels compressed as `kompression` (1 run-length of
+// 8 bits, 2 of 4 bits, 4 JPEG, 5 PNG), with the given bytes as its bits.
 tDib MgGepackt(qint32 breite, qint32 hoehe, quint32 kompression, const QByteArray& bits)
 {
     tDib d;
@@ -410,16 +412,48 @@ tDib MgGepackt(qint32 breite, qint32 hoehe, quint32 kompression, const QByteArra
     U32(d.Kopf, quint32(breite));
     U32(d.Kopf, quint32(hoehe));
     U16(d.Kopf, 1);
-    U16(d.Kopf, kompression == 1 ? 8 : 0);
+    const quint16 tiefe = kompression == 1 ? 8 : kompression == 2 ? 4 : 0;
+    U16(d.Kopf, tiefe);
     U32(d.Kopf, kompression);
     U32(d.Kopf, quint32(bits.size()));
     for (int i = 0; i < 4; ++i)
         U32(d.Kopf, 0);
-    if (kompression == 1)
-        for (int i = 0; i < 256; ++i)
-            U32(d.Kopf, quint32(i) * 0x010101u);
+    for (int i = 0; tiefe && i < (1 << tiefe); ++i)
+        U32(d.Kopf, quint32(i) * 0x010101u);
     d.Bits = bits;
     return d;
+}
+
+// A whole RGBA PNG of breite x hoehe transparent pixels: a few bytes per thousand pixels,
+// packed row by row.
+QByteArray MgLeeresPng(quint32 breite, quint32 hoehe)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray kopf;
+    AnspruchsBilder::Be32(kopf, breite);
+    AnspruchsBilder::Be32(kopf, hoehe);
+    kopf += QByteArray("\x08\x06\x00\x00\x00", 5);
+    AnspruchsBilder::PngStueck(png, "IHDR", kopf);
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<Bytef> zeile(size_t(breite) * 4 + 1, 0), aus(size_t(breite) * 4 + 1024);
+    QByteArray daten;
+    for (quint32 y = 0; y < hoehe; ++y) {
+        z.next_in = zeile.data();
+        z.avail_in = uInt(zeile.size());
+        const int ende = y + 1 == hoehe ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = aus.data();
+            z.avail_out = uInt(aus.size());
+            deflate(&z, ende);
+            daten.append(reinterpret_cast<const char*>(aus.data()),
+                         qsizetype(aus.size() - z.avail_out));
+        } while (z.avail_out == 0 || (ende == Z_FINISH && z.avail_in > 0));
+    }
+    deflateEnd(&z);
+    AnspruchsBilder::PngStueck(png, "IDAT", daten);
+    AnspruchsBilder::PngStueck(png, "IEND", {});
+    return png;
 }
 
 // Heavy figures over the picture: filled ellipses under a wide pen and long lines.
@@ -439,9 +473,31 @@ TEmf MgSchwereFiguren()
 // A file whose records stop short of the end record is refused before anything is drawn (a
 // fraction of the drawing's time); a character no font has is drawn from the selected font
 // (looking through every system font for it took seconds); a new font for every text counts
-// its lookup; a compressed bitmap claiming 20000 x 20000 pixels is damage, not decoded.
+// its lookup; a compressed bitmap claiming 20000 x 20000 pixels is damage, not decoded. A
+// compressed bitmap or pattern of 4096 x 4096 pixels (a PNG of 64 KB unpacks to 64 MB) is
+// counted from its header before it is unpacked: more than a picture of this size may cost; so
+// are tens of thousands of dashes of a wide pen.
 TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
 {
+    const QByteArray leer4096 = MgLeeresPng(4096, 4096);
+    ASSERT_LT(leer4096.size(), 65536);
+    TEmf pngGross, pngMuster, jpegGross, rle4Gross;
+    pngGross.Bitmap(81, MgGepackt(4096, 4096, 5, leer4096), QSize(4096, 4096),
+                    QRect(0, 0, 100, 100));
+    pngMuster.MusterPinsel(94, 1, MgGepackt(4096, 4096, 5, leer4096))
+        .Waehle(1)
+        .Rechteck(QRect(0, 0, 1000, 700));
+    jpegGross.Bitmap(81, MgGepackt(4096, 4096, 4, AnspruchsBilder::Jpeg(4096, 4096)),
+                     QSize(4096, 4096), QRect(0, 0, 1024, 768));
+    rle4Gross.Bitmap(81, MgGepackt(4096, 4096, 2, QByteArray("\x00\x01", 2)), QSize(4096, 4096),
+                     QRect(0, 0, 1024, 768));
+    // Every dash of a pen that is not cosmetic is stroked on its own: 200 ellipses over the
+    // picture in dashes of one logical unit are 90,000 dashes (about a second before they
+    // counted).
+    TEmf striche;
+    striche.Satz(38, {2, 1, 1, 0, Farbe(Qt::blue)}).Waehle(2).Satz(37, {0x80000005u});
+    for (int i = 0; i < 200; ++i)
+        striche.Ellipse(QRect(5 + i, 5 + i, 1000, 750));
     TEmf texte, schriften, rle, png;
     texte.Schrift(1, -60, 0).Waehle(1);
     for (int i = 0; i < 20; ++i)
@@ -468,6 +524,11 @@ TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
         {"a new font for every text", schriften.Datei(1024, 768), nullptr},
         {"run-length bitmap of 20000 x 20000", rle.Datei(1024, 768), "beschädigt"},
         {"PNG bitmap of 20000 x 20000", png.Datei(1024, 768), "beschädigt"},
+        {"PNG bitmap of 4096 x 4096", pngGross.Datei(1024, 768), "zu aufwendig"},
+        {"PNG pattern brush of 4096 x 4096", pngMuster.Datei(1024, 768), "zu aufwendig"},
+        {"JPEG bitmap of 4096 x 4096", jpegGross.Datei(1024, 768), "zu aufwendig"},
+        {"4-bit run-length bitmap of 4096 x 4096", rle4Gross.Datei(1024, 768), "zu aufwendig"},
+        {"200 ellipses in dashes of a geometric pen", striche.Datei(1024, 768), "zu aufwendig"},
     };
     ZeichneMetafile(ganz, QSize(1024, 768)); // fonts and readers loaded once
     const double ganzMs = RechenzeitMs([&] { ZeichneMetafile(ganz, QSize(1024, 768)); });
@@ -496,6 +557,14 @@ TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
     const double kurzMs = RechenzeitMs([&] { ZeichneMetafile(faelle[0].Datei, QSize(1024, 768)); });
     std::printf("[ Messung ] whole %.1f ms, end record missing %.2f ms\n", ganzMs, kurzMs);
     EXPECT_LT(kurzMs * 10, ganzMs);
+
+    // A compressed bitmap the picture affords is still drawn: a PNG of 1024 x 768 over it.
+    TEmf pngPasst;
+    pngPasst.Bitmap(81, MgGepackt(1024, 768, 5, MgLeeresPng(1024, 768)), QSize(1024, 768),
+                    QRect(0, 0, 1024, 768));
+    QString fehler;
+    EXPECT_FALSE(ZeichneMetafile(pngPasst.Datei(1024, 768), QSize(1024, 768), &fehler).isNull())
+        << qPrintable(fehler);
 }
 
 namespace {

@@ -488,3 +488,29 @@ TEST_F(LwScreenRuntime, BackgroundPictureIsReadWithinBoundedMemory)
         return schwarz ? QSize() : screen.Bild().size();
     });
 }
+
+// The close mark of a screen without frame ("Bilder/RotesX.png" in the data folder) with each
+// costly small picture: a refused one gives way to the plain red square that stands in for a
+// mark that cannot be read; a metafile with a huge frame and the picture just inside the bound
+// are drawn into the mark's 20 x 20 pixels.
+TEST_F(LwScreenRuntime, CloseMarkIsReadWithinBoundedMemory)
+{
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath(QStringLiteral("Bilder")));
+    QTemporaryDir quelle;
+    BildGrenzFaelle::JeBildGrenzFall(quelle.path(), [&](const auto& fall, const QString&) {
+        BildGrenzFaelle::SchreibeFall(m_Dir.filePath(QStringLiteral("Bilder")),
+                                      QStringLiteral("RotesX.png"), fall.Daten);
+        TLwScreen screen;
+        screen.SetzeDaten(&m_Daten);
+        screen.LadeScreen(Datei(QStringLiteral("x.xml"), Screen(200, 100, QString())),
+                          RbBahnAnalog);
+        screen.SetzeSchliessenBildZeigen(true);
+        screen.Zeichne();
+        const QImage marke = screen.Bild().copy(QRect(180, 0, 20, 20));
+        bool nurRot = true;
+        for (int y = 0; y < marke.height(); ++y)
+            for (int x = 0; x < marke.width(); ++x)
+                nurRot = nurRot && QColor(marke.pixel(x, y)) == QColor(Qt::red);
+        return nurRot ? QSize() : marke.size();
+    });
+}

@@ -13,13 +13,22 @@
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -146,4 +155,78 @@ TEST_F(ScriptFormBild, PictureIsReadWithinBoundedMemory)
             return groesse;
         });
     }
+}
+
+// A form's picture is read without the forms' lock, which every script thread and every other
+// form needs: the picture is a pipe whose writer gets it open only once the window has begun to
+// read it, and then, while the read waits for the bytes, takes the lock before it writes them.
+// The picture shows, and the lock was free during the read.
+TEST_F(ScriptFormenThreads, PictureIsReadWithoutHoldingTheFormsLock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray rohr = QFile::encodeName(dir.filePath(QStringLiteral("bild.png")));
+    ASSERT_EQ(mkfifo(rohr.constData(), 0600), 0);
+    QImage gruen(40, 30, QImage::Format_RGB32);
+    gruen.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer puffer(&png);
+        puffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(gruen.save(&puffer, "PNG"));
+    }
+
+    std::atomic<int> sperreFrei{-1}; // 1: free during the read, 0: held, -1: never read
+    std::thread schreiber([&] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr); // a reader gone early fails the write only
+        const int fd = ::open(rohr.constData(), O_WRONLY); // returns once a reader has it open
+        if (fd < 0)
+            return;
+        {
+            std::unique_lock<std::mutex> sperre(FormenSperre(), std::try_to_lock);
+            sperreFrei = sperre.owns_lock() ? 1 : 0;
+        }
+        qsizetype geschrieben = 0;
+        while (geschrieben < png.size()) {
+            const ssize_t n =
+                ::write(fd, png.constData() + geschrieben, size_t(png.size() - geschrieben));
+            if (n <= 0)
+                break;
+            geschrieben += n;
+        }
+        ::close(fd);
+    });
+
+    TfsScriptHelper h;
+    ASSERT_TRUE(h.KompiliereText(QStringLiteral("var f: TForm; b: TImage;\n"
+                                                "begin\n"
+                                                "  f := TForm.Create(nil); f.Caption := 'Rohr';\n"
+                                                "  f.Width := 300; f.Height := 200;\n"
+                                                "  b := TImage.Create(f); b.Width := 120;\n"
+                                                "  b.Height := 80;\n"
+                                                "  b.Picture.LoadFromFile('%1');\n"
+                                                "  lwShow(f);\n"
+                                                "end.")
+                                     .arg(QFile::decodeName(rohr))))
+        << h.errorMsg().toStdString();
+    std::thread lauf([&] { h.execute(); });
+    QLabel* bild = nullptr;
+    EXPECT_TRUE(WarteBis([&] {
+        for (int n = 1; n < 50 && !bild; ++n)
+            if (QWidget* w = Anzeige.Fenster(n); w && w->windowTitle() == QStringLiteral("Rohr"))
+                bild = w->findChild<QLabel*>();
+        return bild && !bild->pixmap().isNull();
+    }));
+    lauf.join();
+    // A writer whose picture was never read still waits for a reader: this one lets it go.
+    const int los = ::open(rohr.constData(), O_RDONLY | O_NONBLOCK);
+    schreiber.join();
+    if (los >= 0)
+        ::close(los);
+    EXPECT_EQ(sperreFrei.load(), 1) << "0: the window held the forms' lock while it read";
+    ASSERT_NE(bild, nullptr);
+    EXPECT_EQ(bild->pixmap().size(), QSize(40, 30));
 }

@@ -5,6 +5,7 @@
 #include "common/PdfLeser.h"
 #include "core/SessionUmgebung.h"
 
+#include "statistics/UDruckDieBesten.h"
 #include "statistics/UDruckItems.h"
 
 #include <QBuffer>
@@ -12,6 +13,19 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// Where a printed page shows the test pictures' dark green or red.
+QRect DiBildFlaeche(const QImage& seite)
+{
+    QRect farbig;
+    for (int y = 0; y < seite.height(); ++y)
+        for (int x = 0; x < seite.width(); ++x) {
+            const QColor c = seite.pixelColor(x, y);
+            if ((c.green() > 90 && c.red() < 60) || (c.red() > 150 && c.green() < 60))
+                farbig |= QRect(x, y, 1, 1);
+        }
+    return farbig;
+}
 
 class DruckItems : public SessionUmgebung
 {
@@ -193,15 +207,39 @@ TEST_F(DruckItems, ItemPictureIsReadWithinBoundedMemory)
                         DruckItemsUeberschrift(diFahrzeuge, QString()),
                         QDateTime::currentDateTime(), [](int, int) { return QImage(); });
         }
-        // Where the page shows the picture's dark green or red.
-        const QImage seite = LiesPdf(puffer.data()).ErsteSeite;
-        QRect farbig;
-        for (int y = 0; y < seite.height(); ++y)
-            for (int x = 0; x < seite.width(); ++x) {
-                const QColor c = seite.pixelColor(x, y);
-                if ((c.green() > 90 && c.red() < 60) || (c.red() > 150 && c.green() < 60))
-                    farbig |= QRect(x, y, 1, 1);
-            }
-        return farbig.size();
+        return DiBildFlaeche(LiesPdf(puffer.data()).ErsteSeite).size();
     });
+}
+
+// The "best" list's printed pictures (driver and car) with each costly small file: a refused one
+// leaves its box empty like a picture that cannot be read; the metafiles and the picture just
+// inside the bound are drawn within their box (87 x 84 and 118 x 84 at 96 dpi).
+TEST_F(DruckItems, BestListPicturesAreReadWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool fahrer : {true, false}) {
+        SCOPED_TRACE(fahrer ? "driver picture" : "car picture");
+        BildGrenzFaelle::JeBildGrenzFall(dir.path(), [&](const auto&, const QString& datei) {
+            TDieBestenItem item;
+            item.Platz = 1;
+            item.FahrerName = QStringLiteral("Anna");
+            item.FahrerAktiv = QStringLiteral("1"); // no mark: its red cross would count
+            (fahrer ? item.FahrerBild : item.FahrzeugBild) = datei;
+            QBuffer puffer;
+            puffer.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter pdf(&puffer);
+                pdf.setResolution(300);
+                DruckeDieBesten(pdf, TDieBestenArt::Fahrer, {item},
+                                DieBestenTitel(TDieBestenArt::Fahrer, QString()),
+                                [](int, int) { return QImage(); });
+            }
+            // The page is rendered at 72 dpi: the box is three quarters of its 96-dpi size.
+            const QSize gezeigt = DiBildFlaeche(LiesPdf(puffer.data()).ErsteSeite).size();
+            EXPECT_LE(gezeigt.width(), (fahrer ? 87 : 118) * 3 / 4 + 1);
+            EXPECT_LE(gezeigt.height(), 84 * 3 / 4 + 1);
+            return gezeigt;
+        });
+    }
 }

@@ -27,6 +27,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
@@ -126,17 +128,10 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
     }
     case TfsControlArt::Panel:
         break;
-    case TfsControlArt::Image: {
-        auto* bild = static_cast<QLabel*>(w);
-        bild->setScaledContents(c.Stretch);
-        // A stretched picture is read at the control's size; one shown as it is at its own.
-        const QSize grenze =
-            c.Stretch && c.Width > 0 && c.Height > 0 ? QSize(c.Width, c.Height) : QSize();
-        bild->setPixmap(c.BildDatei.isEmpty()
-                            ? QPixmap()
-                            : QPixmap::fromImage(LeseBildDatei(c.BildDatei, grenze)));
+    case TfsControlArt::Image:
+        // The picture itself is read by ZeigeBild, outside the lock.
+        static_cast<QLabel*>(w)->setScaledContents(c.Stretch);
         break;
-    }
     case TfsControlArt::Timer: {
         // A timer has no face: an invisible holder of a QTimer.
         if (auto* uhr = w->findChild<QTimer*>()) {
@@ -155,6 +150,43 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
     w->setVisible(c.Visible);
     w->setEnabled(c.Enabled);
     SetzeControlRahmen(w, c);
+}
+
+// The image widget's property: the load and size of the picture it shows (BildAuftrag).
+constexpr const char* kBildStand = "lwBildStand";
+
+// A picture an image widget is to show: the file, the size it is read within and the load of
+// the script's it comes from.
+struct TBildAuftrag
+{
+    QString Datei;
+    QSize Grenze;
+    QString Stand;
+};
+
+// Caller holds FormenSperre(). The picture the image control's widget is to show; none while it
+// shows that one already (a change of another value reads no file).
+std::optional<TBildAuftrag> BildAuftrag(const QWidget* w, const TfsControl& c)
+{
+    // A stretched picture is read at the control's size; one shown as it is at its own.
+    const QSize grenze =
+        c.Stretch && c.Width > 0 && c.Height > 0 ? QSize(c.Width, c.Height) : QSize();
+    const QString stand =
+        QStringLiteral("%1 %2x%3").arg(c.BildStand).arg(grenze.width()).arg(grenze.height());
+    if (w->property(kBildStand).toString() == stand)
+        return std::nullopt;
+    return TBildAuftrag{c.BildDatei, grenze, stand};
+}
+
+// Window thread, not under FormenSperre(): a picture file may take long to read (a slow
+// drive, a large file), and the script threads and the other forms go on meanwhile. A load the
+// script makes in the meantime asks for another refresh, which reads that one.
+void ZeigeBild(QLabel* bild, const TBildAuftrag& auftrag)
+{
+    bild->setPixmap(auftrag.Datei.isEmpty()
+                        ? QPixmap()
+                        : QPixmap::fromImage(LeseBildDatei(auftrag.Datei, auftrag.Grenze)));
+    bild->setProperty(kBildStand, auftrag.Stand);
 }
 
 QWidget* NeuesControlWidget(TfsControlArt art, QWidget* eltern)
@@ -322,11 +354,16 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
         }
     }
     std::vector<std::shared_ptr<TfsControl>> kinder;
+    std::optional<TBildAuftrag> bild;
     {
         std::lock_guard<std::mutex> sperre(FormenSperre());
         SetzeControlWerte(w, *c);
         kinder = c->Kinder;
+        if (c->Art == TfsControlArt::Image)
+            bild = BildAuftrag(w, *c);
     }
+    if (bild)
+        ZeigeBild(static_cast<QLabel*>(w.data()), *bild);
     for (const auto& k : kinder)
         Baue(f, k, w);
 }
