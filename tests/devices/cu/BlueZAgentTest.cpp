@@ -358,7 +358,7 @@ TEST_F(BlueZAgentThreads, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.Name);
         Cu.reset();
-        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu = NeueControlUnit();
         Cu->Btle().KopplungsBus = f.Bus;
         const qsizetype vorher =
             SystemLog().count(QStringLiteral("konnte nicht bei BlueZ angemeldet werden"));
@@ -522,8 +522,9 @@ TEST_F(BlueZAgentThreads, ASilentBusHoldsNeitherTheLinkNorTheProgram)
     EXPECT_TRUE(EndetVonSelbst([&agent] { agent.reset(); }, loslassen))
         << "the agent's end waited for the silent bus";
 
-    // The link: it opens without the agent once the bus has not answered in time.
+    // The link: it opens without the agent once the bus has not answered in the program's time.
     Cu->Btle().KopplungsBus = stumm.Adresse;
+    Cu->Btle().Fristen.KopplungMs = tCuBtleFristen{}.KopplungMs;
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
     EXPECT_FALSE(Cu->Btle().Framework()->Kopplung().Angemeldet());
     EXPECT_TRUE(WarteBis([this] {
@@ -559,8 +560,9 @@ TEST_F(BlueZAgentThreads, ABusFallingSilentAfterTheCheckHoldsNeitherTheLinkNorTh
         TVerstummenderBus still(Bus.SocketPfad(),
                                 [&f](int n) { return n == 0 ? -1 : f.Grenze; });
         ASSERT_TRUE(still.Laeuft);
-        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu = NeueControlUnit();
         Cu->Btle().KopplungsBus = still.Adresse;
+        Cu->Btle().Fristen.KopplungMs = tCuBtleFristen{}.KopplungMs; // the bus may not answer
         ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
         ASSERT_TRUE(WarteBis([&still] { return still.Verstummt() >= 1; }))
             << "the bus never fell silent" << Lage(nullptr);
