@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using AddOnWarteschlangeThreads = AddOnLaufzeitTest;
 
@@ -60,6 +61,21 @@ void WsSchicke(int& gesendet, int anzahl, int ohneWarten)
             return EventThreadManager->WartendeEreignisse() == wartend;
         })) << EventThreadManager->WartendeEreignisse()
             << " of " << wartend;
+    }
+}
+
+// Waits until `bedingung` holds while the handler runs go on: false only once `erledigt` (the
+// runs done so far) has stood still for `stillMs`. The queue's runs, one after another, take
+// as long as a loaded machine needs for them; a stop of the work is what fails.
+bool WsWarteBisOhneStillstand(const std::function<bool()>& bedingung,
+                              const std::function<qint64()>& erledigt, int stillMs = 30000)
+{
+    for (qint64 stand = erledigt();; stand = erledigt()) {
+        // A turn ends when the condition holds or more work is done; a turn without either fails.
+        if (!WarteBis([&] { return bedingung() || erledigt() != stand; }, stillMs))
+            return false;
+        if (bedingung())
+            return true;
     }
 }
 
@@ -242,10 +258,13 @@ TEST_F(AddOnWarteschlangeThreads, EachPileUpIsOneSystemLineAndItsTotalWhenTheQue
 
         SetzeGlobaleZahl(9, 1);
         const int gelaufen = gesendet - verworfen;
-        ASSERT_TRUE(WarteBis([gelaufen] {
-            return GlobaleZahl(1) == gelaufen && EventThreadManager->AnzahlHandlerThreads() == 0;
-        })) << GlobaleZahl(1)
-            << " of " << gelaufen;
+        ASSERT_TRUE(WsWarteBisOhneStillstand(
+            [gelaufen] {
+                return GlobaleZahl(1) == gelaufen &&
+                       EventThreadManager->AnzahlHandlerThreads() == 0;
+            },
+            [] { return qint64(GlobaleZahl(1)); }))
+            << GlobaleZahl(1) << " of " << gelaufen;
         const QByteArray summe = QStringLiteral("AddOn G/Stau, Event StartZiel: Stau vorbei, "
                                                 "insgesamt %1 Ereignisse verworfen")
                                      .arg(zuViel)
