@@ -450,7 +450,8 @@ TEST_F(BlueZAgentThreads, BlueZRestartedWhileTheLinkIsOpenGetsTheAgentAgain)
     Cu->Btle().KopplungsBus = AgentBus();
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
     const TBlueZAgent& agent = Cu->Btle().Framework()->Kopplung();
-    ASSERT_TRUE(agent.Angemeldet());
+    // A registration whose call ran out of time on a starved machine is made again.
+    ASSERT_TRUE(WarteBis([&agent] { return agent.Angemeldet(); })) << Lage(&agent);
     for (int neustart = 1; neustart <= 2; ++neustart) {
         SCOPED_TRACE(neustart);
         BlueZ.reset();
@@ -619,7 +620,7 @@ TEST_F(BlueZAgentThreads, ABusComingBackWhileTheLinkIsOpenGetsTheAgentAgain)
     Cu->Btle().KopplungsBus = QStringLiteral("unix:path=") + Bus.SocketPfad();
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
     const TBlueZAgent& agent = Cu->Btle().Framework()->Kopplung();
-    ASSERT_TRUE(agent.Angemeldet());
+    ASSERT_TRUE(WarteBis([&agent] { return agent.Angemeldet(); })) << Lage(&agent);
     for (int neustart = 1; neustart <= 2; ++neustart) {
         SCOPED_TRACE(neustart);
         Bus.Beende();
