@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using AddOnWarteschlangeThreads = AddOnLaufzeitTest;
 
@@ -61,21 +60,6 @@ void WsSchicke(int& gesendet, int anzahl, int ohneWarten)
             return EventThreadManager->WartendeEreignisse() == wartend;
         })) << EventThreadManager->WartendeEreignisse()
             << " of " << wartend;
-    }
-}
-
-// Waits until `bedingung` holds while the handler runs go on: false only once `erledigt` (the
-// runs done so far) has stood still for `stillMs`. The queue's runs, one after another, take
-// as long as a loaded machine needs for them; a stop of the work is what fails.
-bool WsWarteBisOhneStillstand(const std::function<bool()>& bedingung,
-                              const std::function<qint64()>& erledigt, int stillMs = 30000)
-{
-    for (qint64 stand = erledigt();; stand = erledigt()) {
-        // A turn ends when the condition holds or more work is done; a turn without either fails.
-        if (!WarteBis([&] { return bedingung() || erledigt() != stand; }, stillMs))
-            return false;
-        if (bedingung())
-            return true;
     }
 }
 
@@ -258,7 +242,7 @@ TEST_F(AddOnWarteschlangeThreads, EachPileUpIsOneSystemLineAndItsTotalWhenTheQue
 
         SetzeGlobaleZahl(9, 1);
         const int gelaufen = gesendet - verworfen;
-        ASSERT_TRUE(WsWarteBisOhneStillstand(
+        ASSERT_TRUE(WarteBisOhneStillstand(
             [gelaufen] {
                 return GlobaleZahl(1) == gelaufen &&
                        EventThreadManager->AnzahlHandlerThreads() == 0;
