@@ -49,8 +49,9 @@ protected:
         FreigebeLkData();
     }
 
-    // Serves the loopback server until `bedingung` holds or `ms` ran out.
-    template <class F> static bool Bis(F bedingung, int ms = 5000)
+    // Serves the loopback server until `bedingung` holds or `ms` ran out. Generous: a loaded
+    // machine running the sanitizer trees may take seconds for a few requests.
+    template <class F> static bool Bis(F bedingung, int ms = 30000)
     {
         QDeadlineTimer frist(ms);
         while (!bedingung()) {

@@ -249,7 +249,10 @@ TEST_F(AddOnLaufzeitThreads, HandlerRecursesDeepAndOverflowIsAnError)
 
     LoescheAufgezeichneteMeldungen();
     AddScriptEvent(seStartZiel, 1, 1, 10000000);
-    const QStringList texte = WarteAufTexte(1);
+    // As deep as the stack allows: as long as the depth still grows, the end is still to come.
+    EXPECT_TRUE(WarteBisOhneStillstand([] { return !AufgezeichneteMeldungen().empty(); },
+                                       [] { return qint64(GlobaleZahl(1)); }));
+    const QStringList texte = Texte();
     ASSERT_EQ(texte.size(), 1);
     EXPECT_TRUE(texte[0].startsWith(QStringLiteral("G/Tief\nEvent: StartZiel\n")))
         << texte[0].toStdString();

@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <map>
 
 // The add-ons' global script variables by number, as the test scripts set and read them.
@@ -34,6 +35,22 @@ inline void SetzeGlobaleZahl(int nummer, qint32 wert)
 {
     fsVariablenManager->SetIntegerVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
                                       wert);
+}
+
+// Waits until `bedingung` holds while the add-ons' work goes on: false only once `erledigt` (a
+// count the scripts raise as they work) has stood still for `stillMs`. For a fixed amount of
+// script work, which takes as long as a loaded machine needs for it; a stop of the work is what
+// fails.
+inline bool WarteBisOhneStillstand(const std::function<bool()>& bedingung,
+                                   const std::function<qint64()>& erledigt, int stillMs = 30000)
+{
+    for (qint64 stand = erledigt();; stand = erledigt()) {
+        // A turn ends when the condition holds or more work is done; a turn without either fails.
+        if (!WarteBis([&] { return bedingung() || erledigt() != stand; }, stillMs))
+            return false;
+        if (bedingung())
+            return true;
+    }
 }
 
 class AddOnLaufzeitTest : public ::testing::Test

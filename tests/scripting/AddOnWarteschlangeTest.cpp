@@ -242,10 +242,13 @@ TEST_F(AddOnWarteschlangeThreads, EachPileUpIsOneSystemLineAndItsTotalWhenTheQue
 
         SetzeGlobaleZahl(9, 1);
         const int gelaufen = gesendet - verworfen;
-        ASSERT_TRUE(WarteBis([gelaufen] {
-            return GlobaleZahl(1) == gelaufen && EventThreadManager->AnzahlHandlerThreads() == 0;
-        })) << GlobaleZahl(1)
-            << " of " << gelaufen;
+        ASSERT_TRUE(WarteBisOhneStillstand(
+            [gelaufen] {
+                return GlobaleZahl(1) == gelaufen &&
+                       EventThreadManager->AnzahlHandlerThreads() == 0;
+            },
+            [] { return qint64(GlobaleZahl(1)); }))
+            << GlobaleZahl(1) << " of " << gelaufen;
         const QByteArray summe = QStringLiteral("AddOn G/Stau, Event StartZiel: Stau vorbei, "
                                                 "insgesamt %1 Ereignisse verworfen")
                                      .arg(zuViel)

@@ -12,10 +12,12 @@
 #include "sound/ui/FrSprachHinweis.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +261,22 @@ QRect GlobalesRechteck(const QWidget* w)
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
+// Where every thread of this process stands (gdb's stacks), for the message of a start that
+// never ended: an engine thread caught in the speech library shows the call it waits in.
+// Empty when gdb is missing or cannot attach.
+std::string SprachThreadStapel()
+{
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"),
+              {QStringLiteral("-nx"), QStringLiteral("-batch"), QStringLiteral("-p"),
+               QString::number(QCoreApplication::applicationPid()), QStringLiteral("-ex"),
+               QStringLiteral("thread apply all bt")});
+    if (!gdb.waitForFinished(300000))
+        gdb.kill();
+    return gdb.readAll().toStdString();
+}
+
 } // namespace
 
 TEST_F(SprachStart, SilentDaemonLeavesTheWindowThreadFreeAndAnsweringLateStartsSpeech)
@@ -291,7 +309,9 @@ TEST_F(SprachStart, SilentDaemonLeavesTheWindowThreadFreeAndAnsweringLateStartsS
 
     // The daemon answers at last: speech follows without a second message.
     Dienst.Antworte();
-    ASSERT_TRUE(WarteBis([&engine] { return engine.IstAktiv(); }, 10000));
+    ASSERT_TRUE(WarteBis([&engine] { return engine.IstAktiv(); }, 10000))
+        << "start still running: " << engine.StartLaeuft() << "\n"
+        << SprachThreadStapel();
     EXPECT_FALSE(engine.StartLaeuft());
     EXPECT_EQ(engine.EngineName(), QStringLiteral("speechd"));
     EXPECT_EQ(engine.Volume(), 40);
@@ -440,7 +460,7 @@ TEST_F(SprachStart, AHungServiceIsReportedOnceOverStartsAndAgainAfterSpeechWorke
         ASSERT_TRUE(WarteBis([&zweiter] { return zweiter.IstAktiv(); }, 20000))
             << "start still running: " << zweiter.StartLaeuft()
             << ", connections: " << Dienst.Verbindungen() << "\n"
-            << SystemLog().toStdString();
+            << SystemLog().toStdString() << SprachThreadStapel();
         EXPECT_TRUE(WarteBis([this] { return GemerktesProblem().isEmpty(); }, 5000));
     }
     // A later start beside a daemon silent again is reported again.

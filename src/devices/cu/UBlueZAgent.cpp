@@ -355,11 +355,12 @@ void TBlueZAgent::BlueZGewechselt(const QString& neuerBesitzer)
     // the registration went with it.
     if (m_Objekt) {
         VergissAnmeldung();
+        // The state first: whoever reads the line finds the agent as it says.
+        SetzeZustand(tZustand::Abgemeldet);
         LogSystem(neuerBesitzer.isEmpty()
                       ? QStringLiteral("Bluetooth-Kopplung: BlueZ hat den D-Bus verlassen, der "
                                        "Agent ist nicht mehr angemeldet")
                       : QStringLiteral("Bluetooth-Kopplung: BlueZ wurde neu gestartet"));
-        SetzeZustand(tZustand::Abgemeldet);
     }
     // BlueZ (back) on the bus: registered again while the agent is used.
     if (!neuerBesitzer.isEmpty())
@@ -369,9 +370,9 @@ void TBlueZAgent::BlueZGewechselt(const QString& neuerBesitzer)
 void TBlueZAgent::BusVerloren()
 {
     TrenneBus();
+    SetzeZustand(tZustand::Abgemeldet);
     LogSystem(QStringLiteral("Bluetooth-Kopplung: Die Verbindung zum D-Bus ist abgerissen, der "
                              "Agent ist nicht angemeldet"));
-    SetzeZustand(tZustand::Abgemeldet);
     m_Nachholen = true;
 }
 

@@ -87,9 +87,9 @@ int TCUBtle::Oeffne()
     // The unit may ask for pairing as soon as it is connected: the agent should be there
     // first. Without BlueZ it is not, and the connect goes ahead all the same.
     LinkKopplung(true);
-    f.Kopplung().WarteAufAnmeldung(KopplungWarteMs);
+    f.Kopplung().WarteAufAnmeldung(Fristen.KopplungMs);
 
-    const tBleAntwort verbunden = f.Connect(VerbindenWarteMs);
+    const tBleAntwort verbunden = f.Connect(Fristen.VerbindenMs);
     if (!verbunden.Gestartet)
         return 5;
     if (!verbunden.Fertig)
@@ -98,7 +98,7 @@ int TCUBtle::Oeffne()
     if (verbunden.Code != 0)
         return 16;
 
-    if (!f.ReadServices(GattWarteMs))
+    if (!f.ReadServices(Fristen.GattMs))
         return 7;
     // Copies: a disconnect empties the framework's tables meanwhile.
     const std::vector<tBleDienst> dienste = f.Services();
@@ -107,7 +107,7 @@ int TCUBtle::Oeffne()
             return 8;
         f.SelectService(2);
     }
-    if (!f.ReadCharacteristics(GattWarteMs))
+    if (!f.ReadCharacteristics(Fristen.GattMs))
         return 9;
     const std::vector<tBleMerkmal> merkmale = f.Characteristics();
     if (merkmale.size() != 2)
@@ -115,12 +115,13 @@ int TCUBtle::Oeffne()
 
     const int benachrichtigend = merkmale[0].Benachrichtigend ? 0 : 1;
     f.SelectCharacteristic(benachrichtigend);
-    if (!f.Subscribe(GattWarteMs))
+    if (!f.Subscribe(Fristen.GattMs))
         return 11;
     f.SelectCharacteristic(1 - benachrichtigend);
 
     QByteArray antwort;
-    if (const int r = SendString(QByteArray(1, CU_BEFEHL_VERSION), antwort, VersionWarteMs); r != 0)
+    if (const int r = SendString(QByteArray(1, CU_BEFEHL_VERSION), antwort, Fristen.VersionMs);
+        r != 0)
         return r;
     return 0;
 }
@@ -144,6 +145,11 @@ void TCUBtle::Disconnect()
     LinkKopplung(false);
 }
 
+int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort)
+{
+    return SendString(befehl, antwort, Fristen.AntwortMs);
+}
+
 int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs)
 {
     antwort.clear();
@@ -152,7 +158,7 @@ int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warte
         return 12;
     }
     m_Framework->WaitForNotification();
-    if (!m_Framework->SendString(CU_BleBefehl(befehl), GattWarteMs))
+    if (!m_Framework->SendString(CU_BleBefehl(befehl), Fristen.GattMs))
         return 12;
     if (!m_Framework->Wait(warteMs, antwort)) {
         m_Meldung.Fehler(QStringLiteral("TCUBtle.SendString: Timeout"));

@@ -9,7 +9,7 @@
 // characteristics; 11 subscription failed; 12 a write failed; 13 no notification in time.
 //
 // Pairing: from the open sequence until Disconnect (or a failed open) the link uses the
-// framework's BlueZ agent (UBlueZAgent.h), waiting up to KopplungWarteMs for its
+// framework's BlueZ agent (UBlueZAgent.h), waiting up to Fristen.KopplungMs for its
 // registration before it connects; a registration that fails leaves the link as it was.
 //
 // The framework and its link thread are made on first use. Threading: see UCuTransport.h;
@@ -23,6 +23,17 @@
 class TCuAbbruch;
 class TCuMeldung;
 
+// How long the open sequence and the exchanges wait for the unit's reports; a report that has
+// not come by then counts as missing (the result codes above). The defaults are the program's.
+struct tCuBtleFristen
+{
+    int VerbindenMs = 3000; // the "Connected" event
+    int GattMs = 3000;      // services, characteristics, the subscription, a write
+    int VersionMs = 3000;   // the answer to the open sequence's version question
+    int AntwortMs = 1000;   // the answer to any other command
+    int KopplungMs = 3000;  // the pairing agent's registration before the connect
+};
+
 class TCUBtle final : public TCuTransport
 {
 public:
@@ -33,10 +44,11 @@ public:
     // The open sequence; 0 or a result code.
     int Open();
     void Disconnect();
-    // Writes the command (a leading quotation mark removed) and waits up to AntwortMs for
-    // the next notification: 0 with the answer, 12 when the write failed, 13 on time-out
-    // (last message "TCUBtle.SendString: Timeout").
-    int SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs = AntwortMs);
+    // Writes the command (a leading quotation mark removed) and waits up to Fristen.AntwortMs
+    // (or warteMs) for the next notification: 0 with the answer, 12 when the write failed, 13
+    // on time-out (last message "TCUBtle.SendString: Timeout").
+    int SendString(const QByteArray& befehl, QByteArray& antwort);
+    int SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs);
 
     bool GetVersion(QString& version) override;
     bool Poll(tCuPollAntwort& antwort) override;
@@ -58,11 +70,8 @@ public:
 
     // How long the search for the unit may take; a cancel ends it at once.
     int EntdeckenWarteMs = 20000;
-    static constexpr int VerbindenWarteMs = 3000;
-    static constexpr int GattWarteMs = 3000;
-    static constexpr int VersionWarteMs = 3000;
-    static constexpr int AntwortMs = 1000;
-    static constexpr int KopplungWarteMs = 3000;
+    // The waits of the steps after it.
+    tCuBtleFristen Fristen;
 
 private:
     TBTFramework& Fw();

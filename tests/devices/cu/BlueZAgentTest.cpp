@@ -358,7 +358,7 @@ TEST_F(BlueZAgentThreads, WithoutBlueZTheLogSaysSoOnceAndTheLinkStillOpens)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.Name);
         Cu.reset();
-        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu = NeueControlUnit();
         Cu->Btle().KopplungsBus = f.Bus;
         const qsizetype vorher =
             SystemLog().count(QStringLiteral("konnte nicht bei BlueZ angemeldet werden"));
@@ -450,7 +450,8 @@ TEST_F(BlueZAgentThreads, BlueZRestartedWhileTheLinkIsOpenGetsTheAgentAgain)
     Cu->Btle().KopplungsBus = AgentBus();
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
     const TBlueZAgent& agent = Cu->Btle().Framework()->Kopplung();
-    ASSERT_TRUE(agent.Angemeldet());
+    // A registration whose call ran out of time on a starved machine is made again.
+    ASSERT_TRUE(WarteBis([&agent] { return agent.Angemeldet(); })) << Lage(&agent);
     for (int neustart = 1; neustart <= 2; ++neustart) {
         SCOPED_TRACE(neustart);
         BlueZ.reset();
@@ -522,8 +523,9 @@ TEST_F(BlueZAgentThreads, ASilentBusHoldsNeitherTheLinkNorTheProgram)
     EXPECT_TRUE(EndetVonSelbst([&agent] { agent.reset(); }, loslassen))
         << "the agent's end waited for the silent bus";
 
-    // The link: it opens without the agent once the bus has not answered in time.
+    // The link: it opens without the agent once the bus has not answered in the program's time.
     Cu->Btle().KopplungsBus = stumm.Adresse;
+    Cu->Btle().Fristen.KopplungMs = tCuBtleFristen{}.KopplungMs;
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
     EXPECT_FALSE(Cu->Btle().Framework()->Kopplung().Angemeldet());
     EXPECT_TRUE(WarteBis([this] {
@@ -559,8 +561,9 @@ TEST_F(BlueZAgentThreads, ABusFallingSilentAfterTheCheckHoldsNeitherTheLinkNorTh
         TVerstummenderBus still(Bus.SocketPfad(),
                                 [&f](int n) { return n == 0 ? -1 : f.Grenze; });
         ASSERT_TRUE(still.Laeuft);
-        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu = NeueControlUnit();
         Cu->Btle().KopplungsBus = still.Adresse;
+        Cu->Btle().Fristen.KopplungMs = tCuBtleFristen{}.KopplungMs; // the bus may not answer
         ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
         ASSERT_TRUE(WarteBis([&still] { return still.Verstummt() >= 1; }))
             << "the bus never fell silent" << Lage(nullptr);
@@ -617,7 +620,7 @@ TEST_F(BlueZAgentThreads, ABusComingBackWhileTheLinkIsOpenGetsTheAgentAgain)
     Cu->Btle().KopplungsBus = QStringLiteral("unix:path=") + Bus.SocketPfad();
     ASSERT_EQ(Cu->OpenBTLE(), 0) << Meldung().toStdString();
     const TBlueZAgent& agent = Cu->Btle().Framework()->Kopplung();
-    ASSERT_TRUE(agent.Angemeldet());
+    ASSERT_TRUE(WarteBis([&agent] { return agent.Angemeldet(); })) << Lage(&agent);
     for (int neustart = 1; neustart <= 2; ++neustart) {
         SCOPED_TRACE(neustart);
         Bus.Beende();

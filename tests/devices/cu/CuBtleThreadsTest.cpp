@@ -92,6 +92,8 @@ TEST_F(CuBtleThreads, WrongAcknowledgementsGiveTheirTexts)
 TEST_F(CuBtleThreads, SendStringTimesOutAfterOneSecond)
 {
     ASSERT_EQ(Oeffne(), 0);
+    // The program's own wait for an answer.
+    Cu->Btle().Fristen.AntwortMs = tCuBtleFristen{}.AntwortMs;
     BleEinheit.SetzeFehler(cfStumm, true);
     QByteArray antwort;
     int r = -1;
@@ -102,6 +104,7 @@ TEST_F(CuBtleThreads, SendStringTimesOutAfterOneSecond)
     EXPECT_EQ(Ble->Geschrieben().back(), QByteArray("?"));
 
     // Switched back, the next exchange gets its own answer.
+    Cu->Btle().Fristen.AntwortMs = AttrappenFristMs;
     BleEinheit.SetzeFehler(cfStumm, false);
     tCuAbfrage a;
     ASSERT_TRUE(Cu->LeseTimerzeit(a));
@@ -115,6 +118,8 @@ struct tOeffnenFall
     std::function<void(tFakeBleEinstellungen&, TCuEinheit&)> Stoerung;
     int Ergebnis;
     const char* Text; // start of the last message; nullptr: not checked
+    // The wait that runs out (the program's own limit, waited for in full); nullptr: none.
+    int tCuBtleFristen::*Frist = nullptr;
 };
 
 void PrintTo(const tOeffnenFall& f, std::ostream* os)
@@ -133,7 +138,14 @@ TEST_P(CuBtleOeffnenThreads, EndsWithItsResultCode)
     tFakeBleEinstellungen e = Ble->Einstellungen();
     f.Stoerung(e, BleEinheit);
     Ble->Setze(e);
-    EXPECT_EQ(Oeffne(), f.Ergebnis);
+    if (f.Frist)
+        Cu->Btle().Fristen.*f.Frist = tCuBtleFristen{}.*f.Frist;
+    int r = -1;
+    const long long ms = DauerMs([&] { r = Oeffne(); });
+    EXPECT_EQ(r, f.Ergebnis);
+    if (f.Frist) {
+        EXPECT_GE(ms, tCuBtleFristen{}.*f.Frist) << "given up before the program's limit";
+    }
     EXPECT_EQ(Cu->Modus(), tCuModus::Keiner);
     EXPECT_NE(CuComPort(), QStringLiteral("BTLEAPP"));
     if (f.Text) {
@@ -155,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         tOeffnenFall{"ConnectRefused", [](auto& e, auto&) { e.VerbindenStartFehler = 5; }, 5,
                      "TBTFramework.btnConnect Error: 0x00000005"},
         tOeffnenFall{"NoConnectedEvent", [](auto& e, auto&) { e.KeinVerbundenEreignis = true; }, 6,
-                     nullptr},
+                     nullptr, &tCuBtleFristen::VerbindenMs},
         tOeffnenFall{"ConnectReportsError", [](auto& e, auto&) { e.VerbindenFehler = 0x16; }, 16,
                      nullptr},
         tOeffnenFall{"ThirdServiceShort", [](auto& e, auto&) { e.DritterDienstLang = false; }, 8,
@@ -168,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         tOeffnenFall{"WriteFails", [](auto& e, auto&) { e.SchreibFehler = 3; }, 12,
                      "TBTFramework.SendString: WriteCharacteristicValue ErrorCode: 0x00000003"},
         tOeffnenFall{"NoNotification", [](auto&, TCuEinheit& u) { u.SetzeFehler(cfStumm, true); },
-                     13, "TCUBtle.SendString: Timeout"}),
+                     13, "TCUBtle.SendString: Timeout", &tCuBtleFristen::VersionMs}),
     [](const ::testing::TestParamInfo<tOeffnenFall>& info) {
         return std::string(info.param.Name);
     });
@@ -217,26 +229,26 @@ TEST_F(CuBtleThreads, OpenCUTriesTheTransportsInTheirOrder)
 
     // Later races: only Bluetooth LE.
     CUErsterRennstart = false;
-    TControlUnit spaeter(Ble->Fabrik());
-    spaeter.Seriell().SetzePortListe([this] {
+    const std::unique_ptr<TControlUnit> spaeter = NeueControlUnit();
+    spaeter->Seriell().SetzePortListe([this] {
         ++Scans;
         return PortListe;
     });
     SetzeCuComPort(CuBtleWert);
-    EXPECT_FALSE(spaeter.OpenCU());
+    EXPECT_FALSE(spaeter->OpenCU());
     EXPECT_EQ(Scans, 1);
 
     // Empty: the scan finds nothing, then Bluetooth LE.
     PortListe.clear();
     SetzeCuComPort(QString());
     Einstellen([](tFakeBleEinstellungen& e) { e.RadioDa = true; });
-    EXPECT_TRUE(spaeter.OpenCU());
-    EXPECT_EQ(spaeter.Modus(), tCuModus::Btle);
+    EXPECT_TRUE(spaeter->OpenCU());
+    EXPECT_EQ(spaeter->Modus(), tCuModus::Btle);
     EXPECT_EQ(Scans, 2);
     EXPECT_EQ(CuComPort(), QStringLiteral("BTLEAPP"));
 
     // The pre-start link: "BTLEAPP" opens Bluetooth LE.
-    EXPECT_TRUE(spaeter.OpenCUPort(QStringLiteral("btleapp")));
+    EXPECT_TRUE(spaeter->OpenCUPort(QStringLiteral("btleapp")));
 }
 
 // The link thread itself: deadlines, late reports, shutdown with an operation open.

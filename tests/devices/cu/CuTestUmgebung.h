@@ -28,7 +28,7 @@ protected:
         LogFileHelper->SetzeSchalter(schalter);
         ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
         Ble = std::make_shared<TFakeBle>(BleEinheit);
-        Cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        Cu = NeueControlUnit();
         // No test scans the machine's own serial ports.
         Cu->Seriell().SetzePortListe([this] {
             ++Scans;
@@ -42,6 +42,20 @@ protected:
         FreigebeRegHelper();
         FreigebeLogFileHelper();
     }
+
+    // A Control Unit whose Bluetooth LE side is the fake kit. The fake unit reports every step
+    // of the link and the tests' stand-in BlueZ answers the pairing agent, so the link waits
+    // for them far beyond the program's limits: a starved machine under the sanitizers is not
+    // taken for a silent unit or bus. A test that lets one of these limits run out (a silent
+    // unit, a silent bus) sets the program's own value for it (tCuBtleFristen{}).
+    std::unique_ptr<TControlUnit> NeueControlUnit() const
+    {
+        auto cu = std::make_unique<TControlUnit>(Ble->Fabrik());
+        tCuBtleFristen& f = cu->Btle().Fristen;
+        f.VerbindenMs = f.GattMs = f.VersionMs = f.AntwortMs = f.KopplungMs = AttrappenFristMs;
+        return cu;
+    }
+    static constexpr int AttrappenFristMs = 60000;
 
     static void SetzeCuComPort(const QString& wert) { CU_SchreibeCuComPort(wert); }
     static QString CuComPort() { return CU_LeseCuComPort(); }

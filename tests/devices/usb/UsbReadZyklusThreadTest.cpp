@@ -132,14 +132,15 @@ TEST_F(UsbReadZyklusThreads, PassWithoutEventsWaits)
     Emu->Ereignis(0, 500, 0x01, 0, 0x11);
     Emu->SetzeZeit(0, 1000);
     ASSERT_TRUE(Senke.WarteAufSensorereignisse(1, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Polled on after the event, however slowly a loaded machine runs the thread.
+    EXPECT_TRUE(WarteBis([this] { return Emu->Anfragen(0, '>') > 10; }))
+        << "the box is still polled";
     USB_BeendeReadZyklusThread();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
     // At most one request per millisecond, and the one pass that brought the event.
     EXPECT_LE(Emu->Anfragen(0, '>'), ms + 2);
-    EXPECT_GT(Emu->Anfragen(0, '>'), 10) << "the box is still polled";
 }
 
 // A sync request waits for the thread without blocking the others: the window thread can ask
