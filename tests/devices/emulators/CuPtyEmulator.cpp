@@ -1,5 +1,7 @@
 #include "CuPtyEmulator.h"
 
+#include "devices/cu/UCuCodec.h"
+
 #include <QFile>
 #include <cerrno>
 #include <chrono>
@@ -67,8 +69,16 @@ void TCuPtyEmulator::Stop()
 
 void TCuPtyEmulator::Lauf()
 {
+    // A unit answers within its wire time whatever the PC does. Served at normal priority, the
+    // emulator waited seconds on a loaded machine while the program's cycle thread (real-time
+    // priority) gave up on its poll and cleared the line: the pass the emulator had taken off
+    // its queue for that answer was lost, a fault of the stand-in, not of the program. So the
+    // emulator asks for the lowest real-time priority, as the cycle threads do (ignored without
+    // the right to it).
+    sched_param prio{};
+    prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &prio);
     char puffer[256];
-    bool echtzeit = false;
     while (!m_Stop.load()) {
         pollfd p{m_Master, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
@@ -77,16 +87,15 @@ void TCuPtyEmulator::Lauf()
         if (n <= 0)
             continue;
         const int baud = m_Baud.load();
-        if (baud > 0 && !echtzeit) {
-            // A paced line stands in for hardware, which answers without a scheduler's delay:
-            // ask for the lowest real-time priority (ignored without the right to it).
-            sched_param prio{};
-            prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
-            pthread_setschedparam(pthread_self(), SCHED_FIFO, &prio);
-            echtzeit = true;
-        }
         const auto byteZeit = std::chrono::microseconds(baud > 0 ? 10'000'000 / baud : 0);
         const auto empfangen = std::chrono::steady_clock::now();
+        // More than one poll in one read: the program polled again after giving up on an
+        // answer that the emulator had not sent yet.
+        int polls = 0;
+        for (ssize_t i = 0; i + 1 < n; ++i)
+            polls += puffer[i] == CU_ANFUEHRUNG && puffer[i + 1] == CU_BEFEHL_POLL ? 1 : 0;
+        if (polls > 1)
+            m_SpaeteAntworten += polls - 1;
         const QByteArray antwort =
             m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
         // Paced: the answer is there when the host's bytes and the answer's bytes would have
