@@ -34,6 +34,15 @@ TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink) : m_Ei
             m_Symlink = symlink;
     }
     m_Thread = std::thread([this] { Lauf(); });
+    // A unit answers within its wire time whatever the PC does. Served at normal priority, the
+    // emulator waited seconds on a loaded machine (before its first answer, too) while the
+    // program's probe or its cycle thread (real-time priority) gave up on the answer and cleared
+    // the line: the pass the emulator had taken off its queue for that answer was lost, a fault
+    // of the stand-in, not of the program. So its thread gets the lowest real-time priority, as
+    // the cycle threads do, before it first runs (ignored without the right to it).
+    sched_param prio{};
+    prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(m_Thread.native_handle(), SCHED_FIFO, &prio);
 }
 
 TCuPtyEmulator::~TCuPtyEmulator()
@@ -69,15 +78,6 @@ void TCuPtyEmulator::Stop()
 
 void TCuPtyEmulator::Lauf()
 {
-    // A unit answers within its wire time whatever the PC does. Served at normal priority, the
-    // emulator waited seconds on a loaded machine while the program's cycle thread (real-time
-    // priority) gave up on its poll and cleared the line: the pass the emulator had taken off
-    // its queue for that answer was lost, a fault of the stand-in, not of the program. So the
-    // emulator asks for the lowest real-time priority, as the cycle threads do (ignored without
-    // the right to it).
-    sched_param prio{};
-    prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &prio);
     char puffer[256];
     while (!m_Stop.load()) {
         pollfd p{m_Master, POLLIN, 0};
