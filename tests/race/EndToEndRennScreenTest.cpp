@@ -26,6 +26,18 @@ using tZeile = std::tuple<QString, int, int>; // Fahrer, Rundenzeit, Runden
 
 class EndToEndRennScreen : public RennScreenTest
 {
+protected:
+    // The race window over a track timed by one box, with the race screen "Test", shown. Call
+    // through ASSERT_NO_FATAL_FAILURE.
+    void ZeigeFenster()
+    {
+        Bahn();
+        Emu->NeueBox(dtSensorModul);
+        TestRennen(50);
+        Fenster = new TFormRennScreen(nullptr, &Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
+    }
 };
 
 } // namespace
@@ -150,12 +162,7 @@ TEST_F(EndToEndRennScreen, DevicesThatCannotBeOpenedLeaveNothingRunning)
 // seeded restarts with random numbers of waiting laps, some written by a refresh in between.
 TEST_F(EndToEndRennScreen, LapsWaitingAtARestartStayInTheirOwnSession)
 {
-    Bahn();
-    Emu->NeueBox(dtSensorModul);
-    TestRennen(50);
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
+    ASSERT_NO_FATAL_FAILURE(ZeigeFenster());
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -352,12 +359,7 @@ TEST_F(EndToEndRennScreen, LapsAroundStartsAndRestartsGoUnderTheSessionOfTheirSl
 // the restart returned) and restarts until some did.
 TEST_F(EndToEndRennScreen, TheListsOfARestartedRunHoldOnlyTheLapsCountedAfterItsReset)
 {
-    Bahn();
-    Emu->NeueBox(dtSensorModul);
-    TestRennen(50);
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
+    ASSERT_NO_FATAL_FAILURE(ZeigeFenster());
 
     // Under the kernel's lock while the stand-in runs: per lap (its lap time less one) the slot
     // resets the stand-in had seen when it queued it.
