@@ -219,9 +219,13 @@ void TRealTimeHelper::InitRennDaten()
     {
         std::lock_guard sperre(*RealTimeCriticalSection);
         InitAlleSlots();
-        // A session opened for this start takes the laps from the reset on, not before.
-        if (RoundDataHelper)
+        // A session opened for this start takes the laps from the reset on, not before, and so
+        // do the lists: a lap counted between their emptying above and the reset is the run
+        // before's.
+        if (RoundDataHelper) {
             RoundDataHelper->SessionAnSlotReset();
+            RoundDataHelper->ListenAnSlotReset();
+        }
     }
     for (int i = 1; i <= 8; ++i) {
         Anzeigereihenfolge[i] = qint16(i);

@@ -107,9 +107,11 @@ void TRoundDataHelper::NeueRunde(int slot)
 void TRoundDataHelper::SchreibeRunden()
 {
     m_Uebernahme.clear();
+    std::size_t ohneListe = 0;
     {
         std::lock_guard sperre(m_WarteSperre);
         std::swap(m_Wartend, m_Uebernahme);
+        ohneListe = std::exchange(m_OhneListe, 0);
     }
     // A foreign lock on the database must not hold up the window: a refused row waits in
     // the kept rows for the next tick.
@@ -118,11 +120,18 @@ void TRoundDataHelper::SchreibeRunden()
         kurz.emplace(DataModul2->ZConnectionStat(), RennfensterSperrWartezeitMs);
     std::vector<const TRoundData*> neu;
     neu.reserve(m_Uebernahme.size());
-    for (TRoundData& r : m_Uebernahme) {
-        std::deque<TRoundData>& liste = m_Runden[r.Slot];
-        liste.push_back(std::move(r)); // a deque: the rows taken before stay where they are
-        if (liste.back().SessionID >= 0 && DatenbankBereit())
-            neu.push_back(&liste.back());
+    for (std::size_t i = 0; i < m_Uebernahme.size(); ++i) {
+        TRoundData& r = m_Uebernahme[i];
+        // A lap of the run before the slots' reset: its row only (m_Uebernahme keeps it until
+        // the rows are written).
+        const TRoundData* zeile = &r;
+        if (i >= ohneListe) {
+            std::deque<TRoundData>& liste = m_Runden[r.Slot];
+            liste.push_back(std::move(r)); // a deque: the rows taken before stay where they are
+            zeile = &liste.back();
+        }
+        if (zeile->SessionID >= 0 && DatenbankBereit())
+            neu.push_back(zeile);
     }
     if (!SchreibeTick(neu)) {
         for (const TRoundData* r : neu)
@@ -241,6 +250,16 @@ void TRoundDataHelper::Leeren()
     SchreibeRunden();
     for (std::deque<TRoundData>& liste : m_Runden)
         liste.clear();
+}
+
+void TRoundDataHelper::ListenAnSlotReset()
+{
+    // Leeren ran just before, outside the kernel's lock, and nothing listed a lap since: the
+    // lists are empty and clearing them frees nothing here.
+    for (std::deque<TRoundData>& liste : m_Runden)
+        liste.clear();
+    std::lock_guard sperre(m_WarteSperre);
+    m_OhneListe = m_Wartend.size();
 }
 
 int TRoundDataHelper::AnzahlWartend() const

@@ -84,10 +84,10 @@ public:
     // Window thread: moves the queued snapshots into their slots' lists and writes one
     // "EinzelRunden" row per snapshot under its own session (the one current when the kernel
     // queued it), all rows of one call in one transaction. Without a session row (none opened,
-    // or its insert failed) the rows are not written: they could never be shown or pruned. When the database refuses a row (a full
-    // disk, a foreign lock) the call's rows are kept, with their session, and written first at
-    // the next call, so no lap is lost and the order stays; the first refusal of a run of
-    // failures is told once in the status line and the system log.
+    // or its insert failed) the rows are not written: they could never be shown or pruned. When the
+    // database refuses a row (a full disk, a foreign lock) the call's rows are kept, with their
+    // session, and written first at the next call, so no lap is lost and the order stays; the first
+    // refusal of a run of failures is told once in the status line and the system log.
     void SchreibeRunden();
     // Rows refused by the database and waiting for the next SchreibeRunden.
     int AnzahlNichtGeschrieben() const { return int(m_NichtGeschrieben.size()); }
@@ -105,6 +105,11 @@ public:
     // under their own sessions first (as by SchreibeRunden), so no lap of the session that
     // ends is lost.
     void Leeren();
+    // Window thread, RealTimeCriticalSection held, where the slots are reset for a new run: the
+    // lists are emptied and the snapshots still queued are kept out of them (the kernel counted
+    // them before the reset, even after Leeren); SchreibeRunden writes them under their
+    // sessions as any other. So the lists hold the new run's laps only. Nothing is allocated.
+    void ListenAnSlotReset();
 
     // Window thread: opens a new session row in "EinzelRundenDef" (today's date and time,
     // RennMode "t", "q" or "r", the track, "1" for an analogue track) and makes its ID the
@@ -141,16 +146,19 @@ private:
     // The current session, for SchreibeRunde and for the laps the kernel queues from now on.
     void SetzeSession(qint32 id);
 
-    mutable std::mutex m_WarteSperre;               // guards m_Wartend and m_KernSession
-    std::vector<TRoundData> m_Wartend;              // kernel -> window thread, capacity reserved
+    mutable std::mutex m_WarteSperre;  // guards m_Wartend, m_OhneListe and m_KernSession
+    std::vector<TRoundData> m_Wartend; // kernel -> window thread, capacity reserved
+    // The first snapshots of m_Wartend that were queued before the last ListenAnSlotReset:
+    // written, not listed.
+    std::size_t m_OhneListe = 0;
     qint32 m_KernSession = -1;                      // the session NeueRunde stamps
     std::vector<TRoundData> m_Uebernahme;           // window thread: swapped with m_Wartend
     LkArray<std::deque<TRoundData>, 1, 8> m_Runden; // window thread only
     qint32 m_SessionID = -1;
-    bool m_SessionOffen = false;  // OeffneSession opened m_NaechsteSession
-    qint32 m_NaechsteSession = -1; // window thread
+    bool m_SessionOffen = false;               // OeffneSession opened m_NaechsteSession
+    qint32 m_NaechsteSession = -1;             // window thread
     std::deque<TRoundData> m_NichtGeschrieben; // window thread only; refused rows
-    bool m_FehlerGemeldet = false;               // the current run of failures was told
+    bool m_FehlerGemeldet = false;             // the current run of failures was told
 };
 
 // The program-wide helper; nullptr before ErzeugeRoundDataHelper and after

@@ -26,6 +26,18 @@ using tZeile = std::tuple<QString, int, int>; // Fahrer, Rundenzeit, Runden
 
 class EndToEndRennScreen : public RennScreenTest
 {
+protected:
+    // The race window over a track timed by one box, with the race screen "Test", shown. Call
+    // through ASSERT_NO_FATAL_FAILURE.
+    void ZeigeFenster()
+    {
+        Bahn();
+        Emu->NeueBox(dtSensorModul);
+        TestRennen(50);
+        Fenster = new TFormRennScreen(nullptr, &Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
+    }
 };
 
 } // namespace
@@ -150,12 +162,7 @@ TEST_F(EndToEndRennScreen, DevicesThatCannotBeOpenedLeaveNothingRunning)
 // seeded restarts with random numbers of waiting laps, some written by a refresh in between.
 TEST_F(EndToEndRennScreen, LapsWaitingAtARestartStayInTheirOwnSession)
 {
-    Bahn();
-    Emu->NeueBox(dtSensorModul);
-    TestRennen(50);
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
+    ASSERT_NO_FATAL_FAILURE(ZeigeFenster());
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -342,4 +349,97 @@ TEST_F(EndToEndRennScreen, LapsAroundStartsAndRestartsGoUnderTheSessionOfTheirSl
     EXPECT_EQ(zeilen, gesamt) << "every lap of a session once, of " << laeufe.size();
     for (std::size_t i = 1; i < sessions.size(); ++i)
         EXPECT_EQ(gelesen[sessions[i]], erwartet[sessions[i]]) << "session after reset " << i;
+}
+
+// A lap the kernel counts while training restarts, after the lists were emptied and before the
+// slots are reset, belongs to the run before: its row goes under that run's session, and the
+// new run's lists (what the screens and the race control show) hold only the laps counted from
+// the reset on. A stand-in for the kernel queues laps without a break while the restarts run,
+// so laps fall into that moment; the test counts them (the rows of the run before written after
+// the restart returned) and restarts until some did.
+TEST_F(EndToEndRennScreen, TheListsOfARestartedRunHoldOnlyTheLapsCountedAfterItsReset)
+{
+    ASSERT_NO_FATAL_FAILURE(ZeigeFenster());
+
+    // Under the kernel's lock while the stand-in runs: per lap (its lap time less one) the slot
+    // resets the stand-in had seen when it queued it.
+    std::vector<int> resetBei;
+    int reset = 0;
+    const auto hoechsteZeile = [] {
+        QSqlQuery q(DataModul2->ZConnectionStat());
+        return q.exec(QStringLiteral("Select coalesce(max(ID), 0) from EinzelRunden")) && q.next()
+                   ? q.value(0).toLongLong()
+                   : -1;
+    };
+    int dazwischen = 0; // laps of the run before that its lists' emptying missed
+    int neustarts = 0;
+    for (; neustarts < 40 && dazwischen < 20; ++neustarts) {
+        const int alteSession = RoundDataHelper->SessionID();
+        std::atomic<bool> stop{false};
+        std::atomic<int> gezaehlt{0};
+        std::thread kern([&] {
+            while (!stop.load()) {
+                {
+                    std::lock_guard lock(*RealTimeCriticalSection);
+                    tSlotData& marke = TimerData->Slot[1];
+                    if (!resetBei.empty() && marke.TeamZeitStart == 0)
+                        ++reset; // the slot reset clears it
+                    const int slot = 1 + int(resetBei.size() % 2);
+                    tSlotData& s = TimerData->Slot[slot];
+                    s.SlotID = slot;
+                    s.Runde = int(resetBei.size()) + 1;
+                    s.Rundenzeit = int(resetBei.size()) + 1;
+                    RoundDataHelper->NeueRunde(slot);
+                    resetBei.push_back(reset);
+                    marke.TeamZeitStart = 1;
+                }
+                ++gezaehlt;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        // The stand-in runs before the restart begins, so it sees each reset once.
+        const bool laeuft = WarteBis([&] { return gezaehlt.load() > 0; });
+        if (laeuft)
+            Fenster->Steuerung().RennModusAktion(maTraining);
+        stop = true;
+        kern.join();
+        ASSERT_TRUE(laeuft);
+        ASSERT_NE(RoundDataHelper->SessionID(), alteSession) << "a new session per restart";
+        // The rows the restart wrote: the laps of the run before that the lists' emptying took.
+        const qint64 vorher = hoechsteZeile();
+        ASSERT_GE(vorher, 0);
+        int neu = reset; // the slot resets before the new run's laps
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            neu += TimerData->Slot[1].TeamZeitStart == 0 ? 1 : 0;
+        }
+        RoundDataHelper->SchreibeRunden(); // the window's refresh
+
+        int alteGezeigt = 0; // listed laps of the run before
+        int erste = 0;
+        for (int slot = 1; slot <= 2; ++slot)
+            for (int i = 0; i < RoundDataHelper->AnzahlRunden(slot); ++i) {
+                const int zeit = RoundDataHelper->GetRunde(slot, i)->Rundenzeit;
+                if (resetBei[std::size_t(zeit - 1)] != neu && alteGezeigt++ == 0)
+                    erste = zeit;
+            }
+        EXPECT_EQ(alteGezeigt, 0) << "restart " << neustarts + 1
+                                  << ": the lists show laps counted before the reset, the first "
+                                  << erste;
+        QSqlQuery q(DataModul2->ZConnectionStat());
+        q.prepare(QStringLiteral("Select count(*) from EinzelRunden where ID > :ID and "
+                                 "DEF_ID = :DEF"));
+        q.bindValue(QStringLiteral(":ID"), vorher);
+        q.bindValue(QStringLiteral(":DEF"), alteSession);
+        ASSERT_TRUE(q.exec() && q.next());
+        dazwischen += q.value(0).toInt();
+        if (HasFailure())
+            break;
+    }
+    std::cout << "[ figures  ] " << resetBei.size() << " laps over " << neustarts << " restarts, "
+              << dazwischen << " of them between the lists' emptying and the "
+              << "reset" << std::endl;
+    EXPECT_GT(dazwischen, 0) << "no lap fell between the lists' emptying and the slots' reset";
+    Fenster->close();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
 }

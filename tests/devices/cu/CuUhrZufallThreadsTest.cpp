@@ -592,7 +592,8 @@ protected:
                 GehaltenAmEnde += erwartet - std::min(vorEnde, erwartet);
             } else {
                 EXPECT_TRUE(WarteBis([&] { return unit.Wartend() == 0 && gezaehlt() >= erwartet; }))
-                    << gezaehlt() << " of " << erwartet << " laps counted";
+                    << gezaehlt() << " of " << erwartet << " laps counted; "
+                    << Emu->SpaeteAntworten() << " polls the emulator answered too late";
                 Beende();
             }
 

@@ -1,5 +1,7 @@
 #include "CuPtyEmulator.h"
 
+#include "devices/cu/UCuCodec.h"
+
 #include <QFile>
 #include <cerrno>
 #include <chrono>
@@ -32,6 +34,15 @@ TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink) : m_Ei
             m_Symlink = symlink;
     }
     m_Thread = std::thread([this] { Lauf(); });
+    // A unit answers within its wire time whatever the PC does. Served at normal priority, the
+    // emulator waited seconds on a loaded machine (before its first answer, too) while the
+    // program's probe or its cycle thread (real-time priority) gave up on the answer and cleared
+    // the line: the pass the emulator had taken off its queue for that answer was lost, a fault
+    // of the stand-in, not of the program. So its thread gets the lowest real-time priority, as
+    // the cycle threads do, before it first runs (ignored without the right to it).
+    sched_param prio{};
+    prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(m_Thread.native_handle(), SCHED_FIFO, &prio);
 }
 
 TCuPtyEmulator::~TCuPtyEmulator()
@@ -68,7 +79,6 @@ void TCuPtyEmulator::Stop()
 void TCuPtyEmulator::Lauf()
 {
     char puffer[256];
-    bool echtzeit = false;
     while (!m_Stop.load()) {
         pollfd p{m_Master, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
@@ -77,16 +87,15 @@ void TCuPtyEmulator::Lauf()
         if (n <= 0)
             continue;
         const int baud = m_Baud.load();
-        if (baud > 0 && !echtzeit) {
-            // A paced line stands in for hardware, which answers without a scheduler's delay:
-            // ask for the lowest real-time priority (ignored without the right to it).
-            sched_param prio{};
-            prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
-            pthread_setschedparam(pthread_self(), SCHED_FIFO, &prio);
-            echtzeit = true;
-        }
         const auto byteZeit = std::chrono::microseconds(baud > 0 ? 10'000'000 / baud : 0);
         const auto empfangen = std::chrono::steady_clock::now();
+        // More than one poll in one read: the program polled again after giving up on an
+        // answer that the emulator had not sent yet.
+        int polls = 0;
+        for (ssize_t i = 0; i + 1 < n; ++i)
+            polls += puffer[i] == CU_ANFUEHRUNG && puffer[i + 1] == CU_BEFEHL_POLL ? 1 : 0;
+        if (polls > 1)
+            m_SpaeteAntworten += polls - 1;
         const QByteArray antwort =
             m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
         // Paced: the answer is there when the host's bytes and the answer's bytes would have

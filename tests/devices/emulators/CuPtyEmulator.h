@@ -4,8 +4,9 @@
 // The emulator keeps the terminal side open itself, so the port survives the program closing
 // and reopening it. An optional symlink points at the terminal while the emulator lives.
 //
-// Threading: one reader thread of its own serves the pseudo-terminal; the unit (Einheit())
-// may be changed from any thread meanwhile. Stop() or the destructor ends the thread.
+// Threading: one reader thread of its own, at real-time priority like the program's cycle
+// threads, serves the pseudo-terminal; the unit (Einheit()) may be changed from any thread
+// meanwhile. Stop() or the destructor ends the thread.
 #pragma once
 
 #include "CuEinheit.h"
@@ -34,6 +35,10 @@ public:
     // answers when the host's bytes would have arrived, and its answer takes its wire time.
     // 0 (the default) answers at once.
     void SetzeBaudrate(int baud) { m_Baud = baud; }
+    // Polls the program sent again before the emulator had answered the one before (it gave
+    // up on that answer: a pass in it is lost to the program). Only a stalled emulator causes
+    // them; a test that loses a pass names them.
+    int SpaeteAntworten() const { return m_SpaeteAntworten.load(); }
     void Stop();
     // The line is killed as when the unit's cable is pulled or the emulator process dies: the
     // unit's side of the pseudo-terminal is closed (the program's side hangs up), the
@@ -52,5 +57,6 @@ private:
     QString m_Fehler;
     std::atomic<bool> m_Stop{false};
     std::atomic<int> m_Baud{0};
+    std::atomic<int> m_SpaeteAntworten{0};
     std::thread m_Thread;
 };

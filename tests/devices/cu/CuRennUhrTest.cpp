@@ -1,0 +1,158 @@
+// The race clock of the Control Unit and lap-counter cycles on its own, without threads or a
+// device: the test plays the cycle (the PC's counter, polls sent, answered and handled) and the
+// device's queue over generated races.
+#include "common/ZufallsSeed.h"
+#include "devices/cu/UCuThreadHilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A pass as the device timed and queued it.
+struct tUhrDurchfahrt
+{
+    int Fahrzeug;
+    int64_t Pc;        // when it happened, on the PC's counter
+    int64_t Anstehend; // when the device queued it (later than Pc where it queued it late)
+    uint32_t Timer;
+};
+
+struct tUhrRennen
+{
+    std::vector<tUhrDurchfahrt> Warteschlange; // in the device's order
+    int Fahrzeuge = 0;
+    int Aufgehalten = 0; // polls whose handling was held up by a second or more
+};
+
+// A race on one device timer, switched on shortly before or after the race clock started (so
+// its timer is young while the first passes are read): 2 to 6 cars, some crossing in the same
+// millisecond, some passes queued after the next car's (the device reorders them by up to
+// 300 ms). `an`: the device's switch-on on the PC's counter.
+tUhrRennen ErzeugeUhrRennen(std::mt19937& rng, int64_t an)
+{
+    const auto zahl = [&](int64_t von, int64_t bis) {
+        return std::uniform_int_distribution<int64_t>(von, bis)(rng);
+    };
+    tUhrRennen r;
+    r.Fahrzeuge = int(zahl(2, 6));
+    const int64_t ende = an + zahl(8000, 30000);
+    std::vector<tUhrDurchfahrt> alle;
+    for (int c = 1; c <= r.Fahrzeuge; ++c) {
+        const int64_t runde = zahl(1400, 2600);
+        for (int64_t t = an + zahl(100, runde); t < ende; t += runde * zahl(95, 105) / 100)
+            alle.push_back({c, t, t, 0});
+    }
+    std::sort(alle.begin(), alle.end(),
+              [](const tUhrDurchfahrt& a, const tUhrDurchfahrt& b) { return a.Pc < b.Pc; });
+    for (std::size_t i = 1; i < alle.size(); ++i) {
+        tUhrDurchfahrt& a = alle[i - 1];
+        tUhrDurchfahrt& b = alle[i];
+        if (b.Pc - a.Pc < 400 && zahl(0, 9) == 0) {
+            b.Pc = b.Anstehend = a.Pc; // a photo finish
+        } else if (b.Pc - a.Pc < 300 && zahl(0, 5) == 0) {
+            // The device queues the earlier pass after the later one.
+            std::swap(a, b);
+            a.Anstehend = b.Anstehend = std::max(a.Pc, b.Pc);
+            ++i;
+        }
+    }
+    for (tUhrDurchfahrt& d : alle)
+        d.Timer = uint32_t(d.Pc - an);
+    r.Warteschlange = std::move(alle);
+    return r;
+}
+
+} // namespace
+
+// A cycle reads the PC's counter, pauses, sends its poll, gets the answer and handles it; a
+// thread held up between the answer and its handling (by a second or more here) finds passes
+// that the device queued meanwhile. A poll that found the queue empty says so as of its sending:
+// the passes read after it happened after that moment, not after its handling. While the
+// device's timer is young (it was switched on a few seconds before), a pass that seems to lie
+// well before the last empty poll would be taken for a new line (the device switched off and
+// on); counted from the handling, the passes queued during the hold-up would be. So on one
+// device timer every lap is the device's own time, whatever the order of polls, passes and
+// delays.
+TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
+{
+    const uint64_t seed = ZufallsSeed("LW_UHR_LEER_SEED");
+    const int faelle = ZufallsFaelle("LW_UHR_LEER_FAELLE", 400);
+    int aufgehalten = 0;
+    std::size_t durchfahrten = 0;
+    for (int fall = 0; fall < faelle && !HasFailure(); ++fall) {
+        std::mt19937 rng(uint32_t(seed * 7919 + uint64_t(fall)));
+        const auto zahl = [&](int64_t von, int64_t bis) {
+            return std::uniform_int_distribution<int64_t>(von, bis)(rng);
+        };
+        int64_t pc = zahl(1000, 100000);
+        TCuRennUhr uhr([&] { return pc; });
+        uhr.Neustart();
+        const int64_t periode = zahl(0, 1) == 0 ? 20 : 50;
+        const int64_t start = pc + zahl(-2000, 3000);
+        tUhrRennen rennen = ErzeugeUhrRennen(rng, start);
+        const int halteProzent = int(zahl(2, 30));
+        SCOPED_TRACE(testing::Message()
+                     << "LW_UHR_LEER_SEED=" << seed << " race " << fall << ": " << rennen.Fahrzeuge
+                     << " cars, " << rennen.Warteschlange.size() << " passes, the device on "
+                     << start - pc << " ms after the clock started, poll every " << periode
+                     << " ms, " << halteProzent << " % of the answers handled late");
+
+        std::vector<std::vector<const tUhrDurchfahrt*>> gelesen(std::size_t(rennen.Fahrzeuge) + 1);
+        std::vector<std::vector<int32_t>> stempel(std::size_t(rennen.Fahrzeuge) + 1);
+        std::size_t naechste = 0; // the oldest pass the device still holds
+        int leerDanach = 0;
+        int32_t zeit = uhr.Zeit();
+        while (naechste < rennen.Warteschlange.size() || leerDanach < 3) {
+            const int64_t d = uhr.MsZaehler();
+            pc += zahl(periode / 2, periode);
+            const int64_t gesendet = uhr.MsZaehler();
+            const int64_t antwort = pc + zahl(0, 8);
+            const tUhrDurchfahrt* e = nullptr;
+            if (naechste < rennen.Warteschlange.size() &&
+                rennen.Warteschlange[naechste].Anstehend <= antwort)
+                e = &rennen.Warteschlange[naechste++];
+            // Handled at once, or by a thread held up after the answer.
+            const bool spaet = zahl(0, 99) < halteProzent;
+            pc = antwort + (spaet ? zahl(1000, 4000) : zahl(0, 5));
+            rennen.Aufgehalten += spaet ? 1 : 0;
+            uhr.Weiter(d);
+            if (e) {
+                uhr.Ereignis(e->Timer, e->Fahrzeug);
+                gelesen[std::size_t(e->Fahrzeug)].push_back(e);
+            } else {
+                uhr.NichtsAnstehend(gesendet);
+                leerDanach += naechste == rennen.Warteschlange.size() ? 1 : 0;
+            }
+            for (int i = 0; i < uhr.AnzahlGestempelt(); ++i) {
+                const TCuRennUhr::tEreignis& g = uhr.Gestempelt(i);
+                stempel[std::size_t(g.Nummer)].push_back(g.Stempel);
+            }
+            ASSERT_GE(uhr.Zeit(), zeit) << "the race clock went back";
+            ASSERT_LE(uhr.Zeit(), uhr.MsZaehler()) << "the race clock ran ahead of the PC";
+            zeit = uhr.Zeit();
+        }
+        aufgehalten += rennen.Aufgehalten;
+        durchfahrten += rennen.Warteschlange.size();
+        EXPECT_EQ(uhr.AnzahlGehalten(), 0) << "passes wait for a line";
+        for (int c = 1; c <= rennen.Fahrzeuge; ++c) {
+            const auto& p = gelesen[std::size_t(c)];
+            const auto& s = stempel[std::size_t(c)];
+            ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
+            for (std::size_t k = 1; k < p.size(); ++k)
+                ASSERT_EQ(int64_t(s[k]) - s[k - 1], int64_t(p[k]->Timer) - p[k - 1]->Timer)
+                    << "car " << c << " lap " << k << " against the device's time (its pass "
+                    << p[k]->Pc - start << " ms after the device was switched on)";
+        }
+    }
+    std::cout << "[ figures  ] " << faelle << " races, " << durchfahrten << " passes, "
+              << aufgehalten << " polls handled a second or more late" << std::endl;
+    EXPECT_GT(aufgehalten, faelle) << "too few polls handled late to show anything";
+}
