@@ -48,9 +48,11 @@ SAN_FLAGS = -G Ninja -DCMAKE_C_COMPILER=$(SAN_CC) -DCMAKE_CXX_COMPILER=$(SAN_CXX
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Known false reports
 # of Qt's own code are suppressed in .ci/ubsan.supp and .ci/lsan.supp (a reason for each line).
+# The test code itself is compiled at -O0 here (Clang optimising instrumented test bodies was
+# most of this tree's build; LwTargets.cmake).
 ASAN_BUILD ?= build-asan
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF
+	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) $(TREE_FLAGS) $(CMAKE_FLAGS) -DLW_SANITIZE=address,undefined -DLW_THREAD_TESTS_ONLY=OFF -DLW_TEST_OPT_LEVEL=-O0
 	cmake --build $(ASAN_BUILD) --target lw_tests -j $(JOBS)
 
 test-asan: build-asan

@@ -185,12 +185,15 @@ function(lw_add_test_common name with_widgets)
   lw_test_compile_options(${name})
 endfunction()
 
-# Test code is compiled for compile time, not speed: -O1 (the code under test keeps the build
-# type's level) and, with LW_UNITY_TESTS, batches of files in one compiler run, since most of a
-# test file's cost is the headers it shares with its neighbours. File-local names in test files
-# must therefore differ within a test program; shared helpers live in tests/common/.
+# Test code is compiled for compile time, not speed: -O1 (LW_TEST_OPT_LEVEL; the code under test
+# keeps the build type's level) and, with LW_UNITY_TESTS, batches of files in one compiler run,
+# since most of a test file's cost is the headers it shares with its neighbours. File-local
+# names in test files must therefore differ within a test program; shared helpers live in
+# tests/common/. The AddressSanitizer tree compiles the test code at -O0: there Clang spends
+# nine tenths of a test batch optimising and generating the instrumented code of the long test
+# bodies, and at -O0 a batch takes about a quarter of that time, every access still checked.
 function(lw_test_compile_options target)
-  target_compile_options(${target} PRIVATE -O1)
+  target_compile_options(${target} PRIVATE ${LW_TEST_OPT_LEVEL})
   # UBSan checks the program's code; in the test code it cost a third of the sanitizer tree's
   # compile time.
   if(LW_SANITIZE MATCHES "undefined")

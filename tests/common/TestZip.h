@@ -19,7 +19,14 @@ struct TZipTestEintrag
     bool Link = false; // a Unix symbolic link whose target is Inhalt
 };
 
-inline bool SchreibeTestZip(const QString& datei, const QList<TZipTestEintrag>& eintraege)
+// How SchreibeTestZip keeps the files' data: deflated, as packers do, or stored as it is. Stored
+// is for packages of thousands of entries whose packing no test looks at: libzip sets up a
+// deflate state of a few hundred KB per entry, which under AddressSanitizer takes most of such a
+// test's time.
+enum class tTestZipDaten { Gepackt, Gespeichert };
+
+inline bool SchreibeTestZip(const QString& datei, const QList<TZipTestEintrag>& eintraege,
+                            tTestZipDaten daten = tTestZipDaten::Gepackt)
 {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(datei).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -35,6 +42,9 @@ inline bool SchreibeTestZip(const QString& datei, const QList<TZipTestEintrag>& 
             index = zip_file_add(z, e.Name.constData(), quelle, ZIP_FL_ENC_UTF_8);
             if (index < 0)
                 zip_source_free(quelle);
+            else if (daten == tTestZipDaten::Gespeichert &&
+                     zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+                index = -1;
         }
         if (index < 0) {
             zip_discard(z);

@@ -487,6 +487,27 @@ TEST(MainWindowUnits, SendFromAnotherThreadWaitsUntilHandled)
     EXPECT_EQ(ziel.LetzterW, 7);
 }
 
+// The lists of a second start come from the drawings rendered at the first: every symbol at
+// every size is still its own drawing at that size, pixel for pixel.
+TEST(MainWindowUnits, IconListsOfEveryStartHoldEachSymbolsOwnDrawing)
+{
+    for (int start = 1; start <= 2; ++start) {
+        LadeSymbole();
+        for (TBildListe* liste : {ImageList16, ImageList24, ImageList32}) {
+            ASSERT_NE(liste, nullptr);
+            ASSERT_EQ(liste->Anzahl(), AnzahlSymbole);
+            const int groesse = liste->Groesse().width();
+            for (int n = 0; n < AnzahlSymbole; ++n) {
+                const QImage direkt =
+                    QIcon(SymbolResourceName(n, groesse)).pixmap(QSize(groesse, groesse)).toImage();
+                ASSERT_EQ(liste->Bild(n).toImage(), direkt)
+                    << "start " << start << ", symbol " << n << " at " << groesse;
+            }
+        }
+    }
+    FreigebeSymbole();
+}
+
 TEST(MainWindowUnits, IconListsAndFlags)
 {
     LadeSymbole();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <array>
@@ -69,7 +70,8 @@ protected:
     }
 
     // `pakete` add-on packages, each its "Version.xml" and one small file.
-    QString PaketeZip(int pakete, const QString& name = QStringLiteral("pakete.zip"))
+    QString PaketeZip(int pakete, const QString& name = QStringLiteral("pakete.zip"),
+                      tTestZipDaten daten = tTestZipDaten::Gepackt)
     {
         QList<TZipTestEintrag> eintraege;
         for (int p = 0; p < pakete; ++p) {
@@ -78,7 +80,7 @@ protected:
             eintraege.append({ordner + "/Skript.pas", "begin end." + QByteArray::number(p)});
         }
         const QString datei = m_Zips.filePath(name);
-        EXPECT_TRUE(SchreibeTestZip(datei, eintraege));
+        EXPECT_TRUE(SchreibeTestZip(datei, eintraege, daten));
         return datei;
     }
 
@@ -142,8 +144,11 @@ TEST_F(ZipImportFortschritt, FiveThousandPackagesReportEveryPhaseWhileTheWindowT
 {
     constexpr int kPakete = 5000;
     constexpr int kUpdates = 1000;
-    // First 5,000 new packages, then the first 1,000 of them again: those are updates.
-    const QString zips[] = {PaketeZip(kPakete), PaketeZip(kUpdates, QStringLiteral("update.zip"))};
+    // First 5,000 new packages, then the first 1,000 of them again: those are updates. Stored:
+    // the phases are told by entries, whatever their packing.
+    const QString zips[] = {
+        PaketeZip(kPakete, QStringLiteral("pakete.zip"), tTestZipDaten::Gespeichert),
+        PaketeZip(kUpdates, QStringLiteral("update.zip"), tTestZipDaten::Gespeichert)};
     for (const char* durchgang : {"neu", "Update"}) {
         const bool update = QByteArray(durchgang) == "Update";
         const QString zip = zips[update ? 1 : 0];

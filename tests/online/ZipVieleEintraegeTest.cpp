@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <cstdio>
 
@@ -36,7 +37,8 @@ protected:
     }
 
     // `pakete` add-on packages of `dateienJePaket` tiny files and their "Version.xml" each:
-    // pakete * (dateienJePaket + 1) entries.
+    // pakete * (dateienJePaket + 1) entries, stored (what is counted here is entries, not
+    // bytes).
     QString VieleKleinePakete(int pakete, int dateienJePaket)
     {
         QList<TZipTestEintrag> eintraege;
@@ -48,7 +50,7 @@ protected:
                     {ordner + "/Daten/d" + QByteArray::number(d) + ".txt", QByteArray::number(d)});
         }
         const QString datei = m_Zips.filePath(QStringLiteral("viele%1.zip").arg(++m_Nr));
-        EXPECT_TRUE(SchreibeTestZip(datei, eintraege));
+        EXPECT_TRUE(SchreibeTestZip(datei, eintraege, tTestZipDaten::Gespeichert));
         return datei;
     }
 

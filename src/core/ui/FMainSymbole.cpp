@@ -3,7 +3,10 @@
 #include "core/UBilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 
 // The resources live in the static UI library; naming the initialiser links them in.
@@ -50,11 +53,34 @@ QString SymbolResourceName(int n, int groesse)
 
 namespace {
 
-QPixmap LadeSymbolBild(int n, int groesse)
+QPixmap RendereSymbol(const QString& name, int groesse)
 {
     // The resources are drawings; QIcon renders them at the list's size with transparency.
-    const QIcon icon(SymbolResourceName(n, groesse));
+    const QIcon icon(name);
     return icon.pixmap(QSize(groesse, groesse));
+}
+
+// Many symbols share one drawing (146 symbols from a few dozen drawings), and every start of the
+// main window loads all of them at three sizes: each drawing is rendered once per size and screen
+// scale and kept for the process (as a QImage, which may outlive the application object; a few
+// hundred KB at most). The key is the drawing's text, so two names of one drawing share it.
+QPixmap LadeSymbolBild(int n, int groesse)
+{
+    const QString name = SymbolResourceName(n, groesse);
+    QFile datei(name);
+    const QByteArray zeichnung = datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
+    if (zeichnung.isEmpty())
+        return RendereSymbol(name, groesse);
+    static QHash<QByteArray, QImage> gerendert; // main thread only, as the pixmaps
+    const QByteArray schluessel = QByteArray::number(groesse) + '@' +
+                                  QByteArray::number(qGuiApp->devicePixelRatio()) + '\n' +
+                                  zeichnung;
+    const auto gefunden = gerendert.constFind(schluessel);
+    if (gefunden != gerendert.constEnd())
+        return QPixmap::fromImage(*gefunden);
+    const QPixmap bild = RendereSymbol(name, groesse);
+    gerendert.insert(schluessel, bild.toImage());
+    return bild;
 }
 
 TBildListe* ListeFuer(int groesse)
