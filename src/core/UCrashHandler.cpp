@@ -49,6 +49,8 @@ QString AusnahmeText(std::exception_ptr p)
 void BeiTerminate()
 {
     MeldeAusnahme(QStringLiteral("std::terminate"), AusnahmeText(std::current_exception()));
+    // The log is written by its own thread; the report must be in the file before the end.
+    SchreibeAusstehendeLogs();
     std::abort();
 }
 

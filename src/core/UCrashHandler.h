@@ -8,7 +8,8 @@
 // The stack trace is the glibc backtrace of the place where the exception was caught (the
 // handler and its callers), one frame per line, names demangled where the binary exports them.
 //
-// Threading: any thread. Logging goes through LogFileHelper, which serialises the writes.
+// Threading: any thread. Logging goes through LogFileHelper, which serialises the writes; the
+// terminate handler waits until the report is written before it ends the program.
 #pragma once
 
 #include <QString>

@@ -74,9 +74,14 @@ TEST_F(BeschaedigteSpeicher, UnwritableFilesAreToldOncePerFile)
     const QString logOrdner = Unschreibbar(QStringLiteral("Daten"));
     {
         TLogUmleitung log(logOrdner);
-        EXPECT_FALSE(LogSystem(QStringLiteral("erste Zeile")));
-        EXPECT_FALSE(LogSystem(QStringLiteral("zweite Zeile")));
+        // Queued; the log's writer thread finds the disk full and tells the window thread.
+        LogSystem(QStringLiteral("erste Zeile"));
+        LogSystem(QStringLiteral("zweite Zeile"));
     }
+    ASSERT_TRUE(WarteBis([&] {
+        return !Warnungen().filter(QStringLiteral("konnte nicht geschrieben werden")).isEmpty();
+    }));
+    QCoreApplication::processEvents(); // a second warning would be posted by now
     warnungen = Warnungen().filter(QStringLiteral("konnte nicht geschrieben werden"));
     ASSERT_EQ(warnungen.size(), 1) << Warnungen().join(u'|').toStdString();
     EXPECT_TRUE(warnungen.first().contains(QStringLiteral("LogSystem.txt")));

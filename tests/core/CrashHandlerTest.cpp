@@ -1,5 +1,6 @@
 // Crash reports: a guarded handler that throws leaves one "LogSystem.txt" entry with the
 // exception and a stack trace, and the program runs on.
+#include "common/LogUmleitung.h"
 #include "core/UCrashHandler.h"
 #include "core/ULogFileHelper.h"
 
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -18,8 +21,7 @@ namespace {
 
 QString LogText(const QTemporaryDir& ordner)
 {
-    QFile datei(ordner.filePath(QStringLiteral("LogSystem.txt")));
-    return datei.open(QIODevice::ReadOnly) ? QString::fromUtf8(datei.readAll()) : QString();
+    return QString::fromUtf8(LiesLogDatei(ordner.filePath(QStringLiteral("LogSystem.txt"))));
 }
 
 } // namespace
@@ -52,4 +54,43 @@ TEST(CrashHandler, AGuardedHandlerThatThrowsIsLoggedOnceWithItsStackAndTheProgra
         LogText(ordner).contains(QStringLiteral("Exception in Testhandler: unbekannte Ausnahme")));
 
     FreigebeLogFileHelper();
+}
+
+// An exception nobody catches ends the program through the terminate handler: its report and
+// every line logged before are in "LogSystem.txt" although the log is written by its own
+// thread.
+TEST(CrashHandlerDeathTest, TerminateWritesTheQueuedLogBeforeTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from its start; the folder reaches it through the
+    // environment.
+    std::optional<QTemporaryDir> eigener;
+    QString pfad = qEnvironmentVariable("LW_TEST_ABSTURZ_ORDNER");
+    if (pfad.isEmpty()) {
+        eigener.emplace();
+        ASSERT_TRUE(eigener->isValid());
+        pfad = eigener->path();
+        qputenv("LW_TEST_ABSTURZ_ORDNER", QFile::encodeName(pfad));
+    }
+    constexpr int zeilen = 2000;
+    EXPECT_DEATH(
+        {
+            ErzeugeLogFileHelper();
+            LogFileHelper->SetzeDatenPfad(pfad);
+            InstalliereCrashHandler();
+            for (int i = 0; i < zeilen; ++i)
+                LogSystem(QStringLiteral("vorher %1").arg(i));
+            std::terminate();
+        },
+        "");
+    qunsetenv("LW_TEST_ABSTURZ_ORDNER");
+    ASSERT_TRUE(eigener.has_value());
+
+    const QString log =
+        QString::fromUtf8(LiesLogDatei(eigener->filePath(QStringLiteral("LogSystem.txt"))));
+    EXPECT_EQ(log.count(QStringLiteral("] vorher ")), zeilen);
+    const qsizetype bericht = log.indexOf(QStringLiteral("Exception in std::terminate"));
+    ASSERT_NE(bericht, -1) << log.right(2000).toStdString();
+    EXPECT_GT(bericht, log.indexOf(QStringLiteral("] vorher %1").arg(zeilen - 1)))
+        << log.right(2000).toStdString();
 }

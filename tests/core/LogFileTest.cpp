@@ -1,11 +1,21 @@
 #include "core/ULogFileHelper.h"
 
+#include "common/LogBremse.h"
+#include "common/WarteBis.h"
+#include "common/ZufallsSeed.h"
+#include "core/USchreibFehler.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -69,6 +79,7 @@ TEST(LogZeitstempel, FormDesStempels)
 TEST_F(LogFile, ErsteZeileUndAnhaengen)
 {
     EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("Start äöü")));
+    m_Log.SchreibeAusstehende();
     QStringList z = Zeilen(Datei("LogSystem.txt"));
     ASSERT_EQ(z.size(), 1);
     EXPECT_EQ(TextDerZeile(z[0]), QStringLiteral("Start äöü"));
@@ -77,6 +88,7 @@ TEST_F(LogFile, ErsteZeileUndAnhaengen)
     TLogFileHelper zweiter;
     zweiter.SetzeDatenPfad(m_Tmp.path() + QStringLiteral("/"));
     EXPECT_TRUE(zweiter.LogSystem(QStringLiteral("weiter")));
+    zweiter.SchreibeAusstehende();
     z = Zeilen(Datei("LogSystem.txt"));
     ASSERT_EQ(z.size(), 2);
     EXPECT_EQ(TextDerZeile(z[1]), QStringLiteral("weiter"));
@@ -101,12 +113,14 @@ TEST_F(LogFile, SchalterEntscheidenJedeZeile)
     for (const Fall& f : faelle) {
         m_Log.SetzeSchalter(TLogSchalter{});
         EXPECT_FALSE((m_Log.*f.log)(QStringLiteral("aus"))) << f.datei;
+        m_Log.SchreibeAusstehende();
         EXPECT_FALSE(QFile::exists(Datei(f.datei))) << f.datei << ": switched off, no file";
 
         TLogSchalter an;
         an.*f.schalter = true;
         m_Log.SetzeSchalter(an);
         EXPECT_TRUE((m_Log.*f.log)(QStringLiteral("an"))) << f.datei;
+        m_Log.SchreibeAusstehende();
         const QStringList z = Zeilen(Datei(f.datei));
         ASSERT_EQ(z.size(), 1) << f.datei;
         EXPECT_EQ(TextDerZeile(z[0]), QStringLiteral("an")) << f.datei;
@@ -114,6 +128,7 @@ TEST_F(LogFile, SchalterEntscheidenJedeZeile)
 
     m_Log.SetzeSchalter(TLogSchalter{});
     EXPECT_FALSE(m_Log.LogOnline(QStringLiteral("aus")));
+    m_Log.SchreibeAusstehende();
     EXPECT_FALSE(QFile::exists(Datei("LogOnline.txt")));
     EXPECT_TRUE(m_Log.LogOnline(QStringLiteral("immer"), true));
     TLogSchalter online;
@@ -121,6 +136,7 @@ TEST_F(LogFile, SchalterEntscheidenJedeZeile)
     m_Log.SetzeSchalter(online);
     EXPECT_TRUE(m_Log.OnlineAn());
     EXPECT_TRUE(m_Log.LogOnline(QStringLiteral("an")));
+    m_Log.SchreibeAusstehende();
     EXPECT_EQ(Zeilen(Datei("LogOnline.txt")).size(), 2);
 }
 
@@ -129,14 +145,24 @@ TEST_F(LogFile, FehlerWerfenNichtUndDerHelferBleibtBrauchbar)
     TLogFileHelper ohnePfad;
     EXPECT_FALSE(ohnePfad.LogSystem(QStringLiteral("kein Datenordner")));
 
+    // Queued, then lost when the writer cannot open the file; the helper writes on.
+    VergesseSchreibFehler();
     m_Log.SetzeDatenPfad(m_Tmp.path() + QStringLiteral("/fehlt/noch"));
-    EXPECT_FALSE(m_Log.LogSystem(QStringLiteral("verloren")));
+    EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("verloren")));
     // A folder where the file should be cannot be opened for appending.
     QDir(m_Tmp.path()).mkdir(QStringLiteral("LogSystem.txt"));
     m_Log.SetzeDatenPfad(m_Tmp.path());
-    EXPECT_FALSE(m_Log.LogSystem(QStringLiteral("verloren")));
+    EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("verloren")));
     EXPECT_TRUE(m_Log.SchreibeZeile(QStringLiteral("Anders.txt"), QStringLiteral("geht")));
+    m_Log.SchreibeAusstehende();
+    EXPECT_FALSE(QFile::exists(m_Tmp.filePath(QStringLiteral("fehlt/noch/LogSystem.txt"))));
     EXPECT_EQ(Zeilen(Datei("Anders.txt")).size(), 1);
+    EXPECT_EQ(m_Log.VerworfeneZeilen(), 0u) << "a failed write is no dropped line";
+    // Told once per file (and not again now).
+    EXPECT_FALSE(MeldeSchreibFehlerEinmal(Datei("LogSystem.txt"), QString()));
+    EXPECT_FALSE(MeldeSchreibFehlerEinmal(
+        m_Tmp.filePath(QStringLiteral("fehlt/noch/LogSystem.txt")), QString()));
+    VergesseSchreibFehler();
 
     ASSERT_EQ(LogFileHelper, nullptr);
     EXPECT_FALSE(LogSystem(QStringLiteral("ohne Helfer")));
@@ -147,9 +173,10 @@ TEST_F(LogFile, FehlerWerfenNichtUndDerHelferBleibtBrauchbar)
     LogFileHelper->SetzeSchalter(usb);
     EXPECT_TRUE(LogUSB(QStringLiteral("global")));
     EXPECT_FALSE(LogTNT(QStringLiteral("aus")));
-    FreigebeLogFileHelper();
+    FreigebeLogFileHelper(); // writes what is still queued
     EXPECT_EQ(LogFileHelper, nullptr);
     EXPECT_EQ(Zeilen(Datei("LogUSB.txt")).size(), 1);
+    SchreibeAusstehendeLogs(); // without a helper: nothing to do
 }
 
 // Several threads log at once while another flips the switches: every line arrives whole,
@@ -190,6 +217,7 @@ TEST(LogFileThreads, GleichzeitigeZeilenBleibenGanz)
         s.join();
     fertig = true;
     schalter.join();
+    log.SchreibeAusstehende();
 
     const QStringList z = Zeilen(tmp.filePath(QStringLiteral("LogSystem.txt")));
     ASSERT_EQ(z.size(), threads * zeilen);
@@ -203,4 +231,247 @@ TEST(LogFileThreads, GleichzeitigeZeilenBleibenGanz)
         EXPECT_EQ(m.captured(3).size(), fuell.size());
     }
     EXPECT_EQ(Zeilen(tmp.filePath(QStringLiteral("LogUSB.txt"))).size(), threads * zeilen);
+}
+
+namespace {
+
+// The stamp of a line as a time, invalid when it has not the stamp's form.
+QDateTime StempelDerZeile(const QString& zeile)
+{
+    static const QRegularExpression stempel(QStringLiteral(
+        "^\\[(\\d\\d)\\.(\\d\\d)\\.(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d) (\\d{1,3})\\] "));
+    const auto m = stempel.match(zeile);
+    if (!m.hasMatch())
+        return {};
+    const auto n = [&](int i) { return m.captured(i).toInt(); };
+    return QDateTime(QDate(n(3), n(2), n(1)), QTime(n(4), n(5), n(6), n(7)));
+}
+
+} // namespace
+
+// A Control Unit or box reader thread logs while the disk is stuck (here: the writer cannot
+// open the file until the test lets it): its calls return at once, and the lines arrive later,
+// all of them and in order.
+TEST(LogFileThreads, EinLeserThreadWartetNichtAufDieDatei)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    TLogBremse bremse(tmp.filePath(QStringLiteral("LogCaRzCu.txt")));
+    TLogFileHelper log;
+    TBremsLoeser loeser{bremse};
+    log.SetzeDatenPfad(tmp.path());
+    TLogSchalter cu;
+    cu.CaRzCU = true;
+    log.SetzeSchalter(cu);
+
+    constexpr int zeilen = 200;
+    std::atomic<bool> fertig{false};
+    std::atomic<int> angenommen{0};
+    std::thread leser([&] {
+        for (int i = 0; i < zeilen; ++i) {
+            angenommen += log.LogCaRzCu(QStringLiteral("Poll %1").arg(i)) ? 1 : 0;
+            angenommen += log.LogSystem(QStringLiteral("System %1").arg(i)) ? 1 : 0;
+        }
+        fertig = true;
+    });
+    // Nothing can have been written to the FIFO yet: it has no reading end.
+    const bool zurueck = WarteBis([&] { return fertig.load(); });
+    bremse.Loese();
+    leser.join();
+    ASSERT_TRUE(zurueck) << "the reader thread waited for the log file";
+    EXPECT_EQ(angenommen.load(), 2 * zeilen);
+
+    log.SchreibeAusstehende();
+    const QStringList cuZeilen =
+        QString::fromUtf8(bremse.Lies()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(cuZeilen.size(), zeilen);
+    const QStringList systemZeilen = Zeilen(tmp.filePath(QStringLiteral("LogSystem.txt")));
+    ASSERT_EQ(systemZeilen.size(), zeilen);
+    for (int i = 0; i < zeilen; ++i) {
+        EXPECT_EQ(TextDerZeile(cuZeilen[i]), QStringLiteral("Poll %1").arg(i));
+        EXPECT_EQ(TextDerZeile(systemZeilen[i]), QStringLiteral("System %1").arg(i));
+    }
+}
+
+// Generated runs: several threads log into several files while another thread flips the
+// switches; the writer is held until every thread is done, and then the helper is ended (or
+// told to write out) with all of it still queued. Every line whose call said "queued" is in its
+// file exactly once, each thread's lines in the order of its calls, the stamps of a file never
+// go back; a line whose call said otherwise is nowhere.
+TEST(LogFileThreads, ZeilenVielerThreadsKommenAlleGeordnetAnAuchAmEnde)
+{
+    const std::uint64_t seed = ZufallsSeed("LW_LOG_SEED");
+    const int laeufe = ZufallsFaelle("LW_LOG_LAEUFE", 6);
+
+    using Log = bool (*)(TLogFileHelper&, const QString&);
+    struct Ziel
+    {
+        const char* datei;
+        Log log;
+    };
+    const Ziel ziele[] = {
+        {"LogSystem.txt", [](TLogFileHelper& l, const QString& t) { return l.LogSystem(t); }},
+        {"LogUSB.txt", [](TLogFileHelper& l, const QString& t) { return l.LogUSB(t); }},
+        {"LogCaRzCu.txt", [](TLogFileHelper& l, const QString& t) { return l.LogCaRzCu(t); }},
+        {"LogEvents.txt", [](TLogFileHelper& l, const QString& t) { return l.LogEvents(t); }},
+        {"LogOnline.txt", [](TLogFileHelper& l, const QString& t) { return l.LogOnline(t); }},
+        {"LogOnline.txt", [](TLogFileHelper& l, const QString& t) { return l.LogOnline(t, true); }},
+    };
+    constexpr int anzahlZiele = int(std::size(ziele));
+
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
+        SCOPED_TRACE("LW_LOG_SEED=" + std::to_string(seed) + " run " + std::to_string(lauf));
+        std::mt19937_64 zufall(seed * 1000 + lauf);
+        const int threads = 2 + int(zufall() % 5);
+        const int zeilen = 50 + int(zufall() % 300);
+        const bool durchDenDestruktor = zufall() % 2 == 0;
+
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        TLogBremse bremse(tmp.filePath(QStringLiteral("Bremse.txt")));
+        auto log = std::make_unique<TLogFileHelper>();
+        TBremsLoeser loeser{bremse};
+        log->SetzeDatenPfad(tmp.path());
+        // Every later line queues behind this one while the writer waits on the FIFO.
+        ASSERT_TRUE(log->SchreibeZeile(QStringLiteral("Bremse.txt"), QStringLiteral("halt")));
+
+        // Per thread: (target, line number) of every queued line, in call order.
+        std::vector<std::vector<std::pair<int, int>>> angenommen(threads);
+        std::atomic<int> laufend{threads};
+        std::thread schalter([&, s = zufall()] {
+            std::mt19937_64 z(s);
+            while (laufend.load() > 0) {
+                TLogSchalter w;
+                w.USB = z() % 2;
+                w.CaRzCU = z() % 2;
+                w.Events = z() % 2;
+                w.Online = z() % 2;
+                log->SetzeSchalter(w);
+                std::this_thread::yield();
+            }
+        });
+        std::vector<std::thread> schreiber;
+        for (int t = 0; t < threads; ++t) {
+            schreiber.emplace_back([&, t, s = zufall()] {
+                std::mt19937_64 z(s);
+                for (int i = 0; i < zeilen; ++i) {
+                    const int ziel = int(z() % anzahlZiele);
+                    if (ziele[ziel].log(*log, QStringLiteral("T%1 N%2").arg(t).arg(i)))
+                        angenommen[t].emplace_back(ziel, i);
+                }
+                --laufend;
+            });
+        }
+        for (auto& s : schreiber)
+            s.join();
+        schalter.join();
+
+        // End with everything still queued behind the brake.
+        std::thread ende([&] {
+            if (durchDenDestruktor)
+                log.reset();
+            else
+                log->SchreibeAusstehende();
+        });
+        bremse.Loese();
+        ende.join();
+        EXPECT_EQ(bremse.Lies().count("halt"), 1);
+
+        QMap<QString, std::vector<std::vector<int>>> soll; // file -> thread -> line numbers
+        for (int t = 0; t < threads; ++t)
+            for (const auto& [ziel, i] : angenommen[t]) {
+                auto& proThread = soll[QString::fromUtf8(ziele[ziel].datei)];
+                proThread.resize(threads);
+                proThread[t].push_back(i);
+            }
+        static const QRegularExpression form(QStringLiteral("^T(\\d+) N(\\d+)$"));
+        for (const Ziel& z : ziele) {
+            const QString datei = QString::fromUtf8(z.datei);
+            std::vector<std::vector<int>> ist(threads);
+            QDateTime vorige;
+            for (const QString& zeile : Zeilen(tmp.filePath(datei))) {
+                const auto m = form.match(TextDerZeile(zeile));
+                ASSERT_TRUE(m.hasMatch()) << z.datei << ": " << zeile.toStdString();
+                ist[m.captured(1).toInt()].push_back(m.captured(2).toInt());
+                const QDateTime stempel = StempelDerZeile(zeile);
+                ASSERT_TRUE(stempel.isValid()) << zeile.toStdString();
+                EXPECT_LE(vorige, stempel) << z.datei << ": " << zeile.toStdString();
+                vorige = stempel;
+            }
+            auto erwartet = soll.value(datei);
+            erwartet.resize(threads);
+            for (int t = 0; t < threads; ++t)
+                EXPECT_EQ(ist[t], erwartet[t]) << z.datei << ", thread " << t;
+        }
+    }
+}
+
+// A writer that has fallen far behind makes the helper drop lines instead of growing; each
+// file that lost lines gets one line with their number once there is room again, where the
+// lost lines would have been.
+TEST(LogFileThreads, VolleWarteschlangeVerwirftUndZaehlt)
+{
+    struct Fall
+    {
+        const char* name;
+        TLogFileHelper::TGrenzen grenzen;
+        int textLaenge;
+    };
+    const Fall faelle[] = {
+        {"Zeilen", {10, std::size_t(64) << 20}, 8},
+        {"Bytes", {100000, 20 * 1024}, 500},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        TLogBremse bremse(tmp.filePath(QStringLiteral("Bremse.txt")));
+        TLogFileHelper log(f.grenzen);
+        TBremsLoeser loeser{bremse};
+        log.SetzeDatenPfad(tmp.path());
+        ASSERT_TRUE(log.SchreibeZeile(QStringLiteral("Bremse.txt"), QStringLiteral("halt")));
+
+        // What each file must hold, built from the calls' answers: a queued line follows the
+        // count of the lines its file lost before it; a count still open comes at the end.
+        const QStringList dateien = {QStringLiteral("LogSystem.txt"), QStringLiteral("Anders.txt")};
+        QMap<QString, QStringList> soll;
+        QMap<QString, int> offen;
+        const auto zaehlung = [](int n) {
+            return QStringLiteral("%1 Zeilen dieses Logs verworfen: das Schreiben der Logdatei "
+                                  "kam nicht nach")
+                .arg(n);
+        };
+        const QString fuell(f.textLaenge, QLatin1Char('x'));
+        int verworfen = 0;
+        for (int i = 0; i < 80; ++i) {
+            const QString& datei = dateien[i % 2];
+            const QString text = QStringLiteral("Z%1 ").arg(i) + fuell;
+            if (log.SchreibeZeile(datei, text)) {
+                if (offen.value(datei) > 0)
+                    soll[datei] << zaehlung(offen.take(datei));
+                soll[datei] << text;
+            } else {
+                ++offen[datei];
+                ++verworfen;
+            }
+        }
+        EXPECT_GT(verworfen, 0);
+        EXPECT_EQ(log.VerworfeneZeilen(), std::uint64_t(verworfen));
+
+        bremse.Loese();
+        log.SchreibeAusstehende();
+        for (const QString& datei : dateien) {
+            if (offen.value(datei) > 0)
+                soll[datei] << zaehlung(offen.take(datei));
+            EXPECT_TRUE(log.SchreibeZeile(datei, QStringLiteral("danach"))) << "room again";
+            soll[datei] << QStringLiteral("danach");
+        }
+        log.SchreibeAusstehende();
+        for (const QString& datei : dateien) {
+            QStringList ist;
+            for (const QString& zeile : Zeilen(tmp.filePath(datei)))
+                ist << TextDerZeile(zeile);
+            EXPECT_EQ(ist, soll[datei]) << datei.toStdString();
+        }
+    }
 }

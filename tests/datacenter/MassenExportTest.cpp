@@ -1,5 +1,6 @@
 // Mass export and import: categories by name, the name rules, picture numbering, the old
 // refuelling curve, a full round trip between two data folders, and damaged files.
+#include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UDBCache.h"
@@ -368,7 +369,7 @@ TEST_F(MassenImportOrdner, DamagedFilesEndTheImportNamingThePlace)
     EXPECT_TRUE(autos[0].startsWith(QStringLiteral("Käfer||<?xml"))) << autos[0].toStdString();
     EXPECT_TRUE(autos[0].contains(QStringLiteral("<max>20</max>")));
     EXPECT_TRUE(autos[0].endsWith(QStringLiteral("|0")));
-    EXPECT_TRUE(DateiInhalt(u.Daten.DatenPfad() + QStringLiteral("LogSystem.txt"))
+    EXPECT_TRUE(LiesLogDatei(u.Daten.DatenPfad() + QStringLiteral("LogSystem.txt"))
                     .contains("Massen-Import"))
         << "the failure reaches the crash log";
 }

@@ -2,6 +2,7 @@
 // events of two reader threads reaching the kernel at the same time.
 #include "KernelTest.h"
 
+#include "common/LogUmleitung.h"
 #include "core/ULogFileHelper.h"
 
 #include <QFile>
@@ -72,8 +73,7 @@ TEST_F(KernelScriptEvents, LogLinesWaitForTheDrain)
     QFile datei(ordner.filePath(QStringLiteral("LogEvents.txt")));
     EXPECT_FALSE(datei.exists()) << "nothing is written while the kernel holds its lock";
     EXPECT_EQ(RTSchreibeLogZeilen(), 2);
-    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(datei.readAll());
+    const QString text = QString::fromUtf8(LiesLogDatei(datei.fileName()));
     EXPECT_TRUE(text.contains(QStringLiteral("Event: Bahnrekord Slot=2 Station=0 Parameter=0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Event: unknown Slot=1 Station=5 Parameter=-3")));
     FreigebeLogFileHelper();

@@ -24,8 +24,7 @@ protected:
 
     QByteArray OnlineLog() const
     {
-        QFile f(Ordner.filePath(QStringLiteral("LogOnline.txt")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return LiesLogDatei(Ordner.filePath(QStringLiteral("LogOnline.txt")));
     }
 };
 

@@ -72,8 +72,7 @@ protected:
 
     QByteArray OnlineLog() const
     {
-        QFile f(Ordner.filePath(QStringLiteral("LogOnline.txt")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return LiesLogDatei(Ordner.filePath(QStringLiteral("LogOnline.txt")));
     }
 
     QTemporaryDir Ordner;

@@ -1,6 +1,7 @@
 #include "screens/LwScreenTest.h"
 
 #include "common/BildGrenzFaelle.h"
+#include "common/LogUmleitung.h"
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
 #include "screens/UGrafDatagrid.h"
@@ -410,6 +411,7 @@ TEST_F(LwScreenRuntime, SubScreensThatLoadThemselvesAreLeftOutWithAMessage)
         for (const auto& [name, inhalt] : f.Dateien)
             Datei(name, inhalt);
         LoescheAufgezeichneteMeldungen();
+        SchreibeAusstehendeLogs(); // the last case's lines before its log goes
         QFile::remove(m_Dir.filePath(QStringLiteral("LogSystem.txt")));
 
         TLwScreen screen;
@@ -436,9 +438,8 @@ TEST_F(LwScreenRuntime, SubScreensThatLoadThemselvesAreLeftOutWithAMessage)
             text.contains(QStringLiteral("Unterbildschirm \"%1\"").arg(m_Dir.filePath(f.Datei))))
             << f.Name << ": " << qPrintable(text);
         EXPECT_TRUE(text.contains(QLatin1String("weggelassen"))) << f.Name;
-        QFile log(m_Dir.filePath(QStringLiteral("LogSystem.txt")));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << f.Name;
-        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QLatin1String("weggelassen")))
+        EXPECT_TRUE(QString::fromUtf8(LiesLogDatei(m_Dir.filePath(QStringLiteral("LogSystem.txt"))))
+                        .contains(QLatin1String("weggelassen")))
             << f.Name;
     }
     FreigebeLogFileHelper();

@@ -1,3 +1,4 @@
+#include "common/LogUmleitung.h"
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
@@ -53,8 +54,7 @@ protected:
     }
     QString Log() const
     {
-        QFile f(m_Daten + QStringLiteral("LogSystem.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(LiesLogDatei(m_Daten + QStringLiteral("LogSystem.txt")));
     }
 
     QTemporaryDir m_Dir;

@@ -4,6 +4,7 @@
 // the cycles that the tests run one by one.
 #pragma once
 
+#include "common/LogUmleitung.h"
 #include "common/WarteBis.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
@@ -129,14 +130,18 @@ protected:
     }
     QString CuLog() const
     {
-        QFile f(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt"))));
     }
-    void LeereCuLog() { QFile::remove(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt"))); }
+    void LeereCuLog()
+    {
+        SchreibeAusstehendeLogs();
+        QFile::remove(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
+    }
+    // A file in the test's data folder (where the logs go).
+    QString DatenDatei(const QString& name) const { return m_Ordner.filePath(name); }
     QString SystemLog() const
     {
-        QFile f(m_Ordner.filePath(QStringLiteral("LogSystem.txt")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogSystem.txt"))));
     }
 
     // Everything of the last Aufbau, driver before link before emulator.

@@ -6,6 +6,8 @@
 // device's queued events.
 #include "CarreraCuTest.h"
 
+#include "common/LogBremse.h"
+
 #include "devices/UAudioEreignisNummern.h"
 #include "devices/cu/UCuThreadHilfe.h"
 
@@ -431,6 +433,29 @@ TEST_F(CuLogUndUhrThreads, GarbledAndCutAnswersFoldIntoOneLinePerKindAndSecond)
         Abbau();
         LeereCuLog();
     }
+}
+
+// The Control Unit thread logs garbled answers while its log file cannot be written (the log's
+// writer is held in opening it): the thread polls on as before, and the lines arrive once the
+// file opens.
+TEST_F(CuLogUndUhrThreads, ThePollThreadPollsOnWhileItsLogFileIsStuck)
+{
+    TLogBremse bremse(DatenDatei(QStringLiteral("LogCaRzCu.txt")));
+    TBremsLoeser loeser{bremse};
+    Rennen();
+    ASSERT_FALSE(HasFatalFailure());
+    TCuEinheit& unit = Emu->Einheit();
+    unit.SetzeFehler(cfMuellStatus, true);
+    const int polls = unit.Polls();
+    const bool weiter = WarteBis([&] { return unit.Polls() >= polls + 100; });
+    unit.SetzeFehler(cfMuellStatus, false);
+    bremse.Loese();
+    EXPECT_TRUE(weiter) << "the poll thread waited for its log file";
+    Beende();
+    SchreibeAusstehendeLogs();
+    EXPECT_TRUE(QString::fromUtf8(bremse.Lies())
+                    .contains(QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen")))
+        << bremse.Lies().toStdString();
 }
 
 TEST_F(CuLogUndUhrThreads, TheRaceClockNeverGoesBackNorRunsAheadAcrossASilentLineAndAReconnect)

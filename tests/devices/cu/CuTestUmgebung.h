@@ -3,6 +3,7 @@
 // an emulated unit.
 #pragma once
 
+#include "common/LogUmleitung.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "devices/cu/UControlUnit.h"
@@ -62,13 +63,11 @@ protected:
     QString Meldung() const { return Cu->LetzteMeldung(); }
     QString CuLog() const
     {
-        QFile f(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt"))));
     }
     QString SystemLog() const
     {
-        QFile f(m_Ordner.filePath(QStringLiteral("LogSystem.txt")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogSystem.txt"))));
     }
 
     TCuEinheit BleEinheit;

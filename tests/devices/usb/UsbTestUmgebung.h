@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoxEmulator.h"
+#include "common/LogUmleitung.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "devices/UDevList.h"
@@ -46,10 +47,8 @@ protected:
 
     QStringList LogZeilen(const QString& datei = QStringLiteral("LogSystem.txt")) const
     {
-        QFile f(m_Ordner.filePath(datei));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(datei)))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
     TBoxEmulator* Emu = nullptr;
