@@ -3,8 +3,10 @@
 #include "common/LogBremse.h"
 #include "common/WarteBis.h"
 #include "common/ZufallsSeed.h"
+#include "core/Meldungen.h"
 #include "core/USchreibFehler.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -145,24 +147,38 @@ TEST_F(LogFile, FehlerWerfenNichtUndDerHelferBleibtBrauchbar)
     TLogFileHelper ohnePfad;
     EXPECT_FALSE(ohnePfad.LogSystem(QStringLiteral("kein Datenordner")));
 
-    // Queued, then lost when the writer cannot open the file; the helper writes on.
+    // Queued, then lost when the writer cannot open the file; the helper writes on, and the
+    // window thread tells each lost file once.
     VergesseSchreibFehler();
+    LoescheAufgezeichneteMeldungen();
+    const QString fehlt = m_Tmp.filePath(QStringLiteral("fehlt/noch/LogSystem.txt"));
     m_Log.SetzeDatenPfad(m_Tmp.path() + QStringLiteral("/fehlt/noch"));
     EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("verloren")));
     // A folder where the file should be cannot be opened for appending.
     QDir(m_Tmp.path()).mkdir(QStringLiteral("LogSystem.txt"));
     m_Log.SetzeDatenPfad(m_Tmp.path());
     EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("verloren")));
+    EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("auch verloren")));
     EXPECT_TRUE(m_Log.SchreibeZeile(QStringLiteral("Anders.txt"), QStringLiteral("geht")));
     m_Log.SchreibeAusstehende();
-    EXPECT_FALSE(QFile::exists(m_Tmp.filePath(QStringLiteral("fehlt/noch/LogSystem.txt"))));
+    EXPECT_FALSE(QFile::exists(fehlt));
     EXPECT_EQ(Zeilen(Datei("Anders.txt")).size(), 1);
     EXPECT_EQ(m_Log.VerworfeneZeilen(), 0u) << "a failed write is no dropped line";
-    // Told once per file (and not again now).
-    EXPECT_FALSE(MeldeSchreibFehlerEinmal(Datei("LogSystem.txt"), QString()));
-    EXPECT_FALSE(MeldeSchreibFehlerEinmal(
-        m_Tmp.filePath(QStringLiteral("fehlt/noch/LogSystem.txt")), QString()));
+    const auto gesagt = [](const QString& datei) {
+        int n = 0;
+        for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
+            n += m.Meldung.Text.contains(QStringLiteral("\"%1\" konnte nicht geschrieben")
+                                             .arg(QDir::toNativeSeparators(datei)));
+        return n;
+    };
+    EXPECT_TRUE(WarteBis([&] { return gesagt(fehlt) > 0 && gesagt(Datei("LogSystem.txt")) > 0; }));
+    m_Log.LogSystem(QStringLiteral("noch einmal verloren"));
+    m_Log.SchreibeAusstehende();
+    QCoreApplication::processEvents(); // a second warning would have been posted by now
+    EXPECT_EQ(gesagt(fehlt), 1);
+    EXPECT_EQ(gesagt(Datei("LogSystem.txt")), 1);
     VergesseSchreibFehler();
+    LoescheAufgezeichneteMeldungen();
 
     ASSERT_EQ(LogFileHelper, nullptr);
     EXPECT_FALSE(LogSystem(QStringLiteral("ohne Helfer")));
