@@ -8,11 +8,11 @@
 // threads, window thread). A log call does no file work: it takes the time stamp and the file
 // name and puts the line into a queue under a short lock (no waiting on disks or on other
 // writers), and the helper's own writer thread appends the queued lines, each file opened,
-// appended to and closed once per batch. The stamp is taken
-// under the queue's lock, so the lines of a file are in the order of the calls and their
-// stamps never go back. The switches are atomics and may be read without any lock. Nothing
-// here throws: a line that cannot be written is lost, warned about once per file, and the
-// helper stays usable.
+// appended to and closed once per batch. The stamp is taken under the queue's lock, so the
+// lines of a file are in the order of the calls and their stamps never go back. The switches
+// are atomics and may be read without any lock. Nothing here throws: a line that cannot be
+// written is lost, warned about once per file (by the window thread), and the helper stays
+// usable.
 //
 // The queue is bounded (Grenzen): a writer that falls far behind (a stalled disk) makes later
 // lines be dropped and counted instead of memory growing; once there is room again, each file
