@@ -156,9 +156,11 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              ASSERT_TRUE(WarteBis([&] { return Emu->Einheit().Polls() >= polls + 10; }));
              Emu->Einheit().SetzeFehler(cfMuellStatus, false);
              Runden(Emu->Einheit(), 1);
-             // The count comes with the first good answer once the kind's second is over.
-             ASSERT_TRUE(
-                 WarteBis([this] { return Vorkommen(QStringLiteral("Vorige Meldung")) > 0; }));
+             // The repeats still counted go to the log with the first good answer once the
+             // kind's second is over. A fault that outlasted a second may have left none: its
+             // repeats went with its later lines ("dazu n-mal"), and no count line follows.
+             ASSERT_TRUE(WarteBis([this] { return Link->Meldung().Wiederholungen() == 0; }))
+                 << Link->Meldung().Wiederholungen() << " repeats never written";
              const QString text =
                  QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen: ");
              const QString log = CuLog();
