@@ -59,7 +59,9 @@ protected:
         while (LeitungRunde(1) < bis) {
             const int vorher = LeitungRunde(1);
             unit.Ereignis(1, 1, m_Timer += 4000);
-            ASSERT_TRUE(WarteBis([vorher] { return LeitungRunde(1) > vorher; }));
+            ASSERT_TRUE(WarteBis([vorher] { return LeitungRunde(1) > vorher; }))
+                << "no lap after " << vorher << "; the unit's log:\n"
+                << CuLog().toStdString();
         }
     }
     QString StatusText()
