@@ -18,6 +18,7 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 
@@ -57,12 +58,15 @@ struct TSpeakEngineLauf
     quint64 Nummer = 0;
     int Art = 0;    // the Init value, for the failure text
     QString Engine; // plug-in name
-    std::thread Thread;
+    std::thread Thread; // detached by the handle's BeendeLauf
+    // The thread of the engine before this one: waited for (up to VorgaengerWartezeitMs) on
+    // this thread before the engine is created. Set before the thread starts, dropped by it.
+    std::shared_ptr<TSpeakEngineLauf> Vorgaenger;
     QTextToSpeech* Tts = nullptr;                       // engine thread only
     std::unique_ptr<TSpeakWarteschlange> Warteschlange; // engine thread only; ends before Tts
 
     std::mutex Sperre; // guards the fields below
-    std::condition_variable FertigSignal;
+    std::condition_variable FertigSignal; // Fertig became true
     QObject* Kontext = nullptr; // lives on the engine thread: the target of the queued calls
     QEventLoop* Schleife = nullptr;
     bool Ende = false;   // the handle gave the thread up
@@ -282,6 +286,20 @@ void LaufeSpeakEngine(std::shared_ptr<TSpeakEngineLauf> lauf)
     sigemptyset(&rohrBruch);
     sigaddset(&rohrBruch, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &rohrBruch, nullptr);
+    // The engine before this one ends first where it can: its QTextToSpeech is gone before
+    // this one is created. One still caught in the speech library is not waited for longer.
+    if (const std::shared_ptr<TSpeakEngineLauf> vorher = std::exchange(lauf->Vorgaenger, {})) {
+        std::unique_lock lock(vorher->Sperre);
+        if (!vorher->FertigSignal.wait_for(
+                lock, std::chrono::milliseconds(TSpeakEngine::VorgaengerWartezeitMs),
+                [&vorher] { return vorher->Fertig; })) {
+            AufFensterThread([engine = vorher->Engine] {
+                LogSystem(QStringLiteral("Sprachausgabe: %1 antwortet nicht, ihr Thread bleibt "
+                                         "zurück")
+                              .arg(engine));
+            });
+        }
+    }
     {
         QObject kontext;
         QEventLoop schleife;
@@ -342,25 +360,20 @@ void TSpeakEngine::BeendeLauf()
     d.Zustand = 0;
     if (!m_Lauf)
         return;
+    // The thread ends on its own (it holds its own share of `lauf`): the window thread never
+    // waits for a speech library that may not answer. The next engine thread waits for it.
     const std::shared_ptr<TSpeakEngineLauf> lauf = std::move(m_Lauf);
-    std::unique_lock lock(lauf->Sperre);
-    lauf->Ende = true;
-    if (lauf->Kontext) {
-        TSpeakEngineLauf* l = lauf.get();
-        QMetaObject::invokeMethod(
-            lauf->Kontext, [l] { l->Schleife->quit(); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(lauf->Sperre);
+        lauf->Ende = true;
+        if (lauf->Kontext) {
+            TSpeakEngineLauf* l = lauf.get();
+            QMetaObject::invokeMethod(
+                lauf->Kontext, [l] { l->Schleife->quit(); }, Qt::QueuedConnection);
+        }
     }
-    const bool fertig = lauf->FertigSignal.wait_for(
-        lock, std::chrono::milliseconds(StopWartezeitMs), [&lauf] { return lauf->Fertig; });
-    lock.unlock();
-    if (fertig) {
-        lauf->Thread.join();
-    } else {
-        // Caught in the speech library: it ends on its own once the daemon answers or goes.
-        lauf->Thread.detach();
-        LogSystem(QStringLiteral("Sprachausgabe: %1 antwortet nicht, ihr Thread bleibt zurück")
-                      .arg(lauf->Engine));
-    }
+    lauf->Thread.detach();
+    m_Vorgaenger = lauf;
 }
 
 bool TSpeakEngine::Init(int engine)
@@ -408,6 +421,7 @@ void TSpeakEngine::StarteLauf(int engine)
     lauf->Nummer = nummer;
     lauf->Art = engine;
     lauf->Engine = name;
+    lauf->Vorgaenger = std::exchange(m_Vorgaenger, {});
     lauf->Thread = std::thread(LaufeSpeakEngine, lauf);
     m_Lauf = lauf;
 

@@ -8,7 +8,8 @@
 //
 // The QTextToSpeech object lives on a thread of its own ("Sprachausgabe") from its creation to
 // its end: libspeechd blocks without limit on a speech-dispatcher that accepts connections and
-// never answers, and neither the program's start nor a race may wait for that. Init returns at
+// never answers, and neither the program's start, a race, switching speech off nor the
+// program's end may wait for that: the window thread hands the thread its end and goes on. Init returns at
 // once and the engine starts after a short delay (StandardStartVerzoegerungMs), when the
 // program's start is over: the speech library reads the daemon's whole voice list byte by byte
 // and the daemon works on it for seconds. The engine becomes active when it has started. A
@@ -57,9 +58,11 @@ public:
     // a dead one (a dead start is reported by Init's own guard).
     static constexpr qint64 AnforderungGueltigMs = 15000;
     static constexpr qint64 StillFristZuschlagMs = 1000;
-    // How long the destructor (or a new Init) waits for the engine's thread to end; a thread
-    // still caught in the speech library is left to end on its own.
-    static constexpr int StopWartezeitMs = 2000;
+    // The destructor and a new Init never wait for the engine's thread: they hand it its end
+    // and it finishes on its own. A new engine thread waits this long for the one before it to
+    // have ended (so two engines never start and end at once), then starts beside a thread
+    // still caught in the speech library.
+    static constexpr int VorgaengerWartezeitMs = 2000;
 
     // Starts the engine (0: speechd, 1: flite, else none) on its thread after the start
     // delay; the thread fills the voice list and chooses the first voice. A failure reports
@@ -114,6 +117,8 @@ private:
 
     std::shared_ptr<TSpeakEngineDaten> m_Daten; // shared with the engine's thread
     std::shared_ptr<TSpeakEngineLauf> m_Lauf;   // the started thread; set by Init, destructor
+    // The thread ended last, handed to the next one started (window thread).
+    std::shared_ptr<TSpeakEngineLauf> m_Vorgaenger;
     std::unique_ptr<QTimer> m_StartAufschub;    // window thread
     std::unique_ptr<QTimer> m_StartWache;       // window thread
     int m_StartWartezeitMs = 10000;

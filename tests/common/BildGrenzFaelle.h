@@ -110,7 +110,9 @@ inline void JeBildGrenzFall(const QString& ordner,
             gezeigt.isEmpty()
                 ? "abgelehnt"
                 : qPrintable(QStringLiteral("%1 x %2").arg(gezeigt.width()).arg(gezeigt.height())));
-        EXPECT_LT(mb, 50);
+        if (SpeicherAnstiegOhneWerkzeug) {
+            EXPECT_LT(mb, 50);
+        }
         EXPECT_EQ(!gezeigt.isEmpty(), fall.Zeigt);
     }
 }

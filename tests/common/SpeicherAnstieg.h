@@ -18,6 +18,21 @@ inline qint64 ProzessSpeicherKb(const char* feld)
     return -1;
 }
 
+// False under ThreadSanitizer: it keeps shadow memory beside every byte the program touches,
+// and the kernel counts that in the process's peak, so a rise there is mostly the tool's own
+// (a picture of 30 MB shows as 90 MB). A bound on the rise holds only without it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool SpeicherAnstiegOhneWerkzeug = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool SpeicherAnstiegOhneWerkzeug = false;
+#else
+inline constexpr bool SpeicherAnstiegOhneWerkzeug = true;
+#endif
+#else
+inline constexpr bool SpeicherAnstiegOhneWerkzeug = true;
+#endif
+
 // How far the peak memory rose while `schritt` ran, in MB. The kernel's peak is reset first
 // where it allows; otherwise the earlier peak is the base (the rise then shows no larger).
 template <class F> qint64 SpeicherAnstiegMb(F schritt)

@@ -188,9 +188,13 @@ TEST_F(OnlineSendThreads, SixFailuresThenSuccessGoOnSevenEndTheLink)
         SCOPED_TRACE(sieben ? "seven failures" : "six failures");
         Bereite();
         const int vorher = Anzahl("3");
-        Server.StelleAn({}); // the start notice
-        for (int i = 0; i < (sieben ? 7 : 6); ++i)
-            Server.StelleAn({500, "text/html", "Fehler " + QByteArray::number(i)});
+        // The failures go to the value requests themselves: the start notice has a short limit
+        // of its own and, on a loaded machine, may be given up before the server reads it.
+        Server.Beantworter = [fehler = 0, sieben](const TTestAnfrage& a) mutable {
+            if (a.Part("id") != "3" || fehler >= (sieben ? 7 : 6))
+                return TTestAntwort{};
+            return TTestAntwort{500, "text/html", "Fehler " + QByteArray::number(fehler++)};
+        };
         OnlineManager->StarteOnline();
         ASSERT_TRUE(Bis([&] { return Anzahl("3") - vorher >= 7; }));
         if (sieben) {
@@ -213,6 +217,7 @@ TEST_F(OnlineSendThreads, SixFailuresThenSuccessGoOnSevenEndTheLink)
             EXPECT_EQ(Anzahl("7"), stopp + 1);
             EXPECT_EQ(Server.Anfragen().last().Part("option"), QByteArray("2"));
         }
+        Server.Beantworter = nullptr;
         LoescheAufgezeichneteMeldungen();
         OnlineManager->LoescheVariablen();
     }

@@ -36,7 +36,8 @@ class ScriptFormenThreads : public ScriptAnzeigeTest
 {
 };
 
-// Not under ThreadSanitizer: it measures the peak memory.
+// Not in the ThreadSanitizer pass: it measures the peak memory (in a ThreadSanitizer tree the
+// bound is not checked, the tool's shadow memory counts in the peak).
 class ScriptFormBild : public ScriptAnzeigeTest
 {
 };

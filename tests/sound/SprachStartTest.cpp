@@ -355,6 +355,61 @@ TEST_F(SprachStart, EngineFreedWhileTheDaemonKeepsSilentLeavesItsThreadBehind)
     EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
 }
 
+// Speech switched off and on again while the engine is caught in a silent daemon: the window
+// thread hands the caught thread its end and goes on; the next engine's own thread waits for
+// it a while, then starts beside it, and speech follows once the daemon answers.
+TEST_F(SprachStart, SwitchingOffBesideACaughtEngineLeavesItToEndOnItsOwn)
+{
+    WieImProgramm();
+    QElapsedTimer uhr;
+    uhr.start();
+    qint64 letzter = 0;
+    qint64 laengsteLuecke = 0;
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        const qint64 jetzt = uhr.elapsed();
+        laengsteLuecke = std::max(laengsteLuecke, jetzt - letzter);
+        letzter = jetzt;
+    });
+    takt.start(5);
+
+    TSpeakEngine engine;
+    engine.SetzeStartVerzoegerung(0);
+    engine.SetzeStartWartezeit(60000);
+    ASSERT_TRUE(engine.Init(0));
+    ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 0; }, 10000));
+    EXPECT_FALSE(engine.Init(2)) << "speech off";
+    EXPECT_FALSE(engine.StartLaeuft());
+    EXPECT_FALSE(engine.IstAktiv());
+    EXPECT_EQ(Dienst.Verbindungen(), 1);
+
+    // On again: the new thread waits for the caught one on its own, then reaches the daemon.
+    ASSERT_TRUE(engine.Init(0));
+    ASSERT_TRUE(WarteBis([this] { return Dienst.Verbindungen() > 1; }, 20000))
+        << "the new engine never reached the daemon";
+    EXPECT_TRUE(WarteBis(
+        [this] { return SystemLog().contains(QStringLiteral("ihr Thread bleibt zurück")); },
+        5000));
+    EXPECT_TRUE(engine.StartLaeuft());
+
+    Dienst.Antworte();
+    ASSERT_TRUE(WarteBis([&engine] { return engine.IstAktiv(); }, 20000))
+        << "start still running: " << engine.StartLaeuft() << "\n"
+        << SystemLog().toStdString() << SprachThreadStapel();
+    EXPECT_EQ(engine.Stimmen(), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bernd")}));
+    // A running engine switched off and on: the new one follows the old one's end.
+    ASSERT_TRUE(engine.Init(0));
+    ASSERT_TRUE(WarteBis([&engine] { return engine.IstAktiv(); }, 20000))
+        << SystemLog().toStdString() << SprachThreadStapel();
+    EXPECT_EQ(AnzahlSpeechApiFehler(), 0);
+    EXPECT_EQ(TFrameSprachHinweis::Offen(), nullptr) << "a start given up was reported";
+    takt.stop();
+    std::printf("[ Messung ] Sprache aus und an neben einem hängenden Sprachdienst: längste Pause "
+                "der Ereignisschleife %lld ms\n",
+                static_cast<long long>(laengsteLuecke));
+    RecordProperty("LaengstePauseMs", int(laengsteLuecke));
+}
+
 TEST_F(SprachStart, StartBesideASilentDaemonKeepsTheWindowWorkingAndItsNoticeCoversNoControl)
 {
     WieImProgramm();

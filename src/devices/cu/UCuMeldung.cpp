@@ -14,12 +14,6 @@ int64_t SteadyMs()
         .count();
 }
 
-void Schreibe(const QStringList& zeilen)
-{
-    for (const QString& z : zeilen)
-        LogCaRzCu(z);
-}
-
 } // namespace
 
 TCuMeldung::TCuMeldung() : m_Uhr(SteadyMs) {}
@@ -30,7 +24,7 @@ void TCuMeldung::SetzeUhr(std::function<int64_t()> uhr)
     m_Uhr = uhr ? std::move(uhr) : std::function<int64_t()>(SteadyMs);
 }
 
-QStringList TCuMeldung::Zaehlungen(bool alle)
+QStringList TCuMeldung::Zaehlungen(bool alle, int& anzahl)
 {
     QStringList zeilen;
     if (m_Offen == 0)
@@ -42,6 +36,8 @@ QStringList TCuMeldung::Zaehlungen(bool alle)
             continue;
         zeilen << QStringLiteral("Vorige Meldung %1-mal wiederholt: ").arg(a.Anzahl) +
                       a.LetzterText;
+        anzahl += a.Anzahl;
+        m_Unterwegs += a.Anzahl;
         a.Anzahl = 0;
         a.LetzteZeile = jetzt;
         --m_Offen;
@@ -49,9 +45,20 @@ QStringList TCuMeldung::Zaehlungen(bool alle)
     return zeilen;
 }
 
+void TCuMeldung::SchreibeGezaehlt(const QStringList& zeilen, int anzahl)
+{
+    for (const QString& z : zeilen)
+        LogCaRzCu(z);
+    if (anzahl == 0)
+        return;
+    std::lock_guard lock(m_Sperre);
+    m_Unterwegs -= anzahl;
+}
+
 void TCuMeldung::Fehler(const QString& text, const QString& art)
 {
     QString zeile;
+    int gezaehlt = 0;
     {
         std::lock_guard lock(m_Sperre);
         m_Text = text;
@@ -65,6 +72,8 @@ void TCuMeldung::Fehler(const QString& text, const QString& art)
             zeile = text;
             if (it->Anzahl > 0) {
                 zeile += QStringLiteral(" (dazu %1-mal seit der vorigen Zeile)").arg(it->Anzahl);
+                gezaehlt = it->Anzahl;
+                m_Unterwegs += gezaehlt;
                 --m_Offen;
             }
             it->Anzahl = 0;
@@ -76,33 +85,35 @@ void TCuMeldung::Fehler(const QString& text, const QString& art)
         }
     }
     if (!zeile.isEmpty())
-        LogCaRzCu(zeile);
+        SchreibeGezaehlt({zeile}, gezaehlt);
 }
 
 void TCuMeldung::FehlerEnde()
 {
     QStringList zeilen;
+    int anzahl = 0;
     {
         std::lock_guard lock(m_Sperre);
-        zeilen = Zaehlungen(false);
+        zeilen = Zaehlungen(false, anzahl);
     }
-    Schreibe(zeilen);
+    SchreibeGezaehlt(zeilen, anzahl);
 }
 
 void TCuMeldung::SchreibeOffene()
 {
     QStringList zeilen;
+    int anzahl = 0;
     {
         std::lock_guard lock(m_Sperre);
-        zeilen = Zaehlungen(true);
+        zeilen = Zaehlungen(true, anzahl);
     }
-    Schreibe(zeilen);
+    SchreibeGezaehlt(zeilen, anzahl);
 }
 
 int TCuMeldung::Wiederholungen() const
 {
     std::lock_guard lock(m_Sperre);
-    int n = 0;
+    int n = m_Unterwegs;
     for (const tArt& a : m_Arten)
         n += a.Anzahl;
     return n;

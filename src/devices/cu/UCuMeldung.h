@@ -40,7 +40,8 @@ public:
     void FehlerEnde();
     // Writes every count that is still open (the thread that polls ends).
     void SchreibeOffene();
-    // Repeats counted and not yet written, over all kinds.
+    // Repeats counted and not yet in the log, over all kinds: a count taken for a line counts
+    // until that line is written.
     int Wiederholungen() const;
 
     static constexpr int64_t FaltFensterMs = 1000;
@@ -55,11 +56,15 @@ private:
         QString LetzterText;     // the last of them
     };
     // Caller holds m_Sperre; the count lines of the kinds (all, or those whose window is over).
-    QStringList Zaehlungen(bool alle);
+    // Their repeats are added to m_Unterwegs and to `anzahl`.
+    QStringList Zaehlungen(bool alle, int& anzahl);
+    // Writes the lines (without the mutex), then takes their `anzahl` repeats off m_Unterwegs.
+    void SchreibeGezaehlt(const QStringList& zeilen, int anzahl);
 
     mutable std::mutex m_Sperre;
     QString m_Text;
     QHash<QString, tArt> m_Arten;
     int m_Offen = 0; // kinds with Anzahl > 0, so that a good answer costs nothing
+    int m_Unterwegs = 0; // repeats taken for lines that are being written
     std::function<int64_t()> m_Uhr;
 };

@@ -59,7 +59,9 @@ protected:
         while (LeitungRunde(1) < bis) {
             const int vorher = LeitungRunde(1);
             unit.Ereignis(1, 1, m_Timer += 4000);
-            ASSERT_TRUE(WarteBis([vorher] { return LeitungRunde(1) > vorher; }));
+            ASSERT_TRUE(WarteBis([vorher] { return LeitungRunde(1) > vorher; }))
+                << "no lap after " << vorher << "; the unit's log:\n"
+                << CuLog().toStdString();
         }
     }
     QString StatusText()
@@ -156,9 +158,11 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              ASSERT_TRUE(WarteBis([&] { return Emu->Einheit().Polls() >= polls + 10; }));
              Emu->Einheit().SetzeFehler(cfMuellStatus, false);
              Runden(Emu->Einheit(), 1);
-             // The count comes with the first good answer once the kind's second is over.
-             ASSERT_TRUE(
-                 WarteBis([this] { return Vorkommen(QStringLiteral("Vorige Meldung")) > 0; }));
+             // The repeats still counted go to the log with the first good answer once the
+             // kind's second is over. A fault that outlasted a second may have left none: its
+             // repeats went with its later lines ("dazu n-mal"), and no count line follows.
+             ASSERT_TRUE(WarteBis([this] { return Link->Meldung().Wiederholungen() == 0; }))
+                 << Link->Meldung().Wiederholungen() << " repeats never written";
              const QString text =
                  QStringLiteral("Statusantwort mit ungültigem Zeichen verworfen: ");
              const QString log = CuLog();

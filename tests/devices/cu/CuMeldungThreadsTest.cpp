@@ -1,0 +1,115 @@
+// The Control Unit's folded failure log, read while the polling thread writes it: every failure
+// reported so far is in the log (a line of its own or a count) or still counted as a repeat,
+// also while a count line is being written; at the end every one is in the log.
+#include "core/ULogFileHelper.h"
+#include "devices/cu/UCuMeldung.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace {
+
+class CuMeldungThreads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Ordner.isValid());
+        ErzeugeLogFileHelper();
+        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
+        TLogSchalter schalter;
+        schalter.CaRzCU = true;
+        LogFileHelper->SetzeSchalter(schalter);
+    }
+    void TearDown() override { FreigebeLogFileHelper(); }
+
+    // The failures the log holds: a line of its own counts one, "dazu n-mal" n more, a
+    // "Vorige Meldung n-mal" line n.
+    int ImLog() const
+    {
+        QFile f(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        static const QRegularExpression vorige(QStringLiteral("Vorige Meldung (\\d+)-mal"));
+        static const QRegularExpression dazu(QStringLiteral("dazu (\\d+)-mal"));
+        int n = 0;
+        for (const QString& zeile : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (!zeile.contains(QStringLiteral("Antwort")))
+                continue;
+            if (const auto v = vorige.match(zeile); v.hasMatch()) {
+                n += v.captured(1).toInt();
+                continue;
+            }
+            n += 1;
+            if (const auto d = dazu.match(zeile); d.hasMatch())
+                n += d.captured(1).toInt();
+        }
+        return n;
+    }
+
+    QTemporaryDir m_Ordner;
+};
+
+} // namespace
+
+TEST_F(CuMeldungThreads, EveryFailureIsInTheLogOrStillCountedWhileTheLogIsWritten)
+{
+    const unsigned seed = std::random_device{}();
+    std::printf("[ seed     ] %u\n", seed);
+    SCOPED_TRACE(seed);
+    TCuMeldung meldung;
+    std::atomic<int64_t> uhr{0};
+    meldung.SetzeUhr([&uhr] { return uhr.load(); });
+
+    // The polling thread: failures of two kinds and good answers, the clock moving on by up
+    // to half a fold window each time.
+    std::atomic<int> gemeldet{0};
+    std::atomic<bool> fertig{false};
+    std::thread poller([&] {
+        std::mt19937 zufall(seed);
+        for (int i = 0; i < 3000; ++i) {
+            uhr += int64_t(zufall() % (TCuMeldung::FaltFensterMs / 2));
+            switch (zufall() % 3) {
+            case 0:
+                meldung.Fehler(QStringLiteral("Antwort A verworfen: %1").arg(i),
+                               QStringLiteral("Antwort A verworfen"));
+                ++gemeldet;
+                break;
+            case 1:
+                meldung.Fehler(QStringLiteral("Antwort B verworfen: %1").arg(i),
+                               QStringLiteral("Antwort B verworfen"));
+                ++gemeldet;
+                break;
+            default:
+                meldung.FehlerEnde();
+            }
+        }
+        fertig = true;
+    });
+
+    // The reader: the failures done so far first, then the open repeats, then the log. A count
+    // that moves into the log meanwhile is seen twice, never not at all.
+    int pruefungen = 0;
+    while (!fertig) {
+        const int bisher = gemeldet.load();
+        const int offen = meldung.Wiederholungen();
+        const int imLog = ImLog();
+        ASSERT_GE(imLog + offen, bisher)
+            << "failures lost between the count and the log: " << imLog << " in the log, "
+            << offen << " counted";
+        ++pruefungen;
+    }
+    poller.join();
+    meldung.SchreibeOffene();
+    EXPECT_EQ(meldung.Wiederholungen(), 0);
+    EXPECT_EQ(ImLog(), gemeldet.load());
+    std::printf("[ Messung ] %d Prüfungen neben dem schreibenden Thread\n", pruefungen);
+}
