@@ -340,6 +340,13 @@ TSpeakEngine::TSpeakEngine() : m_Daten(std::make_shared<TSpeakEngineDaten>()) {}
 TSpeakEngine::~TSpeakEngine()
 {
     BeendeLauf();
+    // The handle goes at the program's end: the engine must be gone before Qt is, so wait for
+    // the thread as long as a new engine would. One caught in the speech library stays behind.
+    if (const std::shared_ptr<TSpeakEngineLauf> vorher = std::exchange(m_Vorgaenger, {})) {
+        std::unique_lock lock(vorher->Sperre);
+        vorher->FertigSignal.wait_for(lock, std::chrono::milliseconds(VorgaengerWartezeitMs),
+                                      [&vorher] { return vorher->Fertig; });
+    }
 }
 
 void TSpeakEngine::BeendeLauf()

@@ -2,6 +2,7 @@
 // reported so far is in the log (a line of its own or a count) or still counted as a repeat,
 // also while a count line is being written; at the end every one is in the log.
 #include "core/ULogFileHelper.h"
+#include "common/LogUmleitung.h"
 #include "devices/cu/UCuMeldung.h"
 
 #include <QFile>
@@ -35,13 +36,11 @@ protected:
     // "Vorige Meldung n-mal" line n.
     int ImLog() const
     {
-        QFile f(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
+        const QByteArray log = LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
         static const QRegularExpression vorige(QStringLiteral("Vorige Meldung (\\d+)-mal"));
         static const QRegularExpression dazu(QStringLiteral("dazu (\\d+)-mal"));
         int n = 0;
-        for (const QString& zeile : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString& zeile : QString::fromUtf8(log).split(QLatin1Char('\n'))) {
             if (!zeile.contains(QStringLiteral("Antwort")))
                 continue;
             if (const auto v = vorige.match(zeile); v.hasMatch()) {
