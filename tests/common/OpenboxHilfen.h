@@ -12,8 +12,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
+
+#include <poll.h>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -223,3 +227,149 @@ inline TXFensterMasse WarteBisPlatziert(const QWidget* fenster)
                     << x.Hoehe;
     return x;
 }
+
+// The steps of the window manager taking a window in (openbox's, in its order), as another
+// client of the X server sees them: the map request made (nothing seen yet), the window moved
+// into a new frame (unmapped, at the screen's corner), marked normal (WM_STATE), the frame
+// moved to its place, the frame mapped.
+enum class TAufnahmeSchritt { Gefragt, Umgehaengt, Markiert, Verschoben, Gezeigt };
+
+inline const char* AufnahmeSchrittName(TAufnahmeSchritt schritt)
+{
+    switch (schritt) {
+    case TAufnahmeSchritt::Gefragt:
+        return "map requested";
+    case TAufnahmeSchritt::Umgehaengt:
+        return "reparented";
+    case TAufnahmeSchritt::Markiert:
+        return "WM_STATE set";
+    case TAufnahmeSchritt::Verschoben:
+        return "frame moved";
+    case TAufnahmeSchritt::Gezeigt:
+        return "frame mapped";
+    }
+    return "?";
+}
+
+// Watches, on a connection of its own, the window manager take the top-level window with that
+// X id in: which steps it has made. Made while the window manager is held after the window was
+// shown, it sees every step.
+class TAufnahmeBeobachter
+{
+public:
+    explicit TAufnahmeBeobachter(unsigned long fenster)
+        : m_C(xcb_connect(nullptr, nullptr)), m_Fenster(xcb_window_t(fenster))
+    {
+        if (xcb_connection_has_error(m_C))
+            return;
+        const char name[] = "WM_STATE";
+        if (xcb_intern_atom_reply_t* atom =
+                xcb_intern_atom_reply(m_C, xcb_intern_atom(m_C, 0, sizeof name - 1, name), nullptr)) {
+            m_WmState = atom->atom;
+            std::free(atom);
+        }
+        const uint32_t amFenster =
+            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_C, m_Fenster, XCB_CW_EVENT_MASK, &amFenster);
+        // Configure and map of the frame: a child of the root.
+        const uint32_t anDerWurzel = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_C, xcb_setup_roots_iterator(xcb_get_setup(m_C)).data->root,
+                                     XCB_CW_EVENT_MASK, &anDerWurzel);
+        Rundreise();
+    }
+    ~TAufnahmeBeobachter() { xcb_disconnect(m_C); }
+    TAufnahmeBeobachter(const TAufnahmeBeobachter&) = delete;
+    TAufnahmeBeobachter& operator=(const TAufnahmeBeobachter&) = delete;
+
+    bool Bereit() const { return !xcb_connection_has_error(m_C) && m_WmState != XCB_ATOM_NONE; }
+
+    // One round trip to the X server (the window manager works meanwhile); then reads what has
+    // happened.
+    void Rundreise()
+    {
+        std::free(xcb_get_input_focus_reply(m_C, xcb_get_input_focus(m_C), nullptr));
+        Lies();
+    }
+
+    // Waits until the window manager has made the step (or has shown the window, after which
+    // no step of the taking in follows); false when it does not within ms.
+    bool WarteAuf(TAufnahmeSchritt schritt, int ms = 30000)
+    {
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            Lies();
+            if (Gesehen(schritt) || Gesehen(TAufnahmeSchritt::Gezeigt))
+                return true;
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  ende - std::chrono::steady_clock::now())
+                                  .count();
+            if (rest <= 0 || xcb_connection_has_error(m_C))
+                return false;
+            pollfd pfd{xcb_get_file_descriptor(m_C), POLLIN, 0};
+            poll(&pfd, 1, int(std::min<long long>(rest, 100)));
+        }
+    }
+
+    bool Gesehen(TAufnahmeSchritt schritt) const { return m_Gesehen & (1u << int(schritt)); }
+
+    // The steps seen so far, for a test's message.
+    std::string Stand() const
+    {
+        std::string text;
+        for (int i = int(TAufnahmeSchritt::Umgehaengt); i <= int(TAufnahmeSchritt::Gezeigt); ++i)
+            if (Gesehen(TAufnahmeSchritt(i)))
+                text += std::string(text.empty() ? "" : ", ") +
+                        AufnahmeSchrittName(TAufnahmeSchritt(i));
+        return text.empty() ? std::string("nothing") : text;
+    }
+
+private:
+    void Lies()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_C)) {
+            switch (e->response_type & 0x7f) {
+            case XCB_REPARENT_NOTIFY: {
+                const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+                if (r->window == m_Fenster && r->event == m_Fenster) {
+                    const bool inRahmen =
+                        r->parent != xcb_setup_roots_iterator(xcb_get_setup(m_C)).data->root;
+                    if (inRahmen) {
+                        m_Rahmen = r->parent;
+                        Merke(TAufnahmeSchritt::Umgehaengt);
+                    }
+                }
+                break;
+            }
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                if (p->window == m_Fenster && p->atom == m_WmState &&
+                    p->state == XCB_PROPERTY_NEW_VALUE)
+                    Merke(TAufnahmeSchritt::Markiert);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* k = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+                if (m_Rahmen && k->window == m_Rahmen && k->event != m_Rahmen)
+                    Merke(TAufnahmeSchritt::Verschoben);
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+                if (m_Rahmen && m->window == m_Rahmen && m->event != m_Rahmen)
+                    Merke(TAufnahmeSchritt::Gezeigt);
+                break;
+            }
+            default:
+                break;
+            }
+            std::free(e);
+        }
+    }
+    void Merke(TAufnahmeSchritt schritt) { m_Gesehen |= 1u << int(schritt); }
+
+    xcb_connection_t* m_C;
+    xcb_window_t m_Fenster;
+    xcb_window_t m_Rahmen = 0;
+    xcb_atom_t m_WmState = XCB_ATOM_NONE;
+    unsigned m_Gesehen = 0;
+};

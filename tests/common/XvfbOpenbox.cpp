@@ -1,6 +1,7 @@
 #include "common/XvfbOpenbox.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cerrno>
 #include <chrono>
@@ -318,14 +319,69 @@ bool ZweiMonitoreLaufen()
     return OpenboxLaeuftWert && ZweiMonitoreWert;
 }
 
+namespace {
+
+// Stops the process and returns once it has stopped (the signal may meet it in the middle of a
+// step).
+bool HalteAn(pid_t pid)
+{
+    if (kill(pid, SIGSTOP) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
+// True when the X server answers a round trip of the connection within `ms`. It does not while
+// another client holds a server grab; the request's reply then stays pending (AntwortAbwarten).
+bool ServerAntwortet(xcb_connection_t* c, xcb_get_input_focus_cookie_t frage, int ms)
+{
+    xcb_flush(c);
+    const auto ende = Uhr::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        void* antwort = nullptr;
+        if (xcb_poll_for_reply(c, frage.sequence, &antwort, nullptr)) {
+            std::free(antwort);
+            return true;
+        }
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ende - Uhr::now()).count();
+        if (rest <= 0 || xcb_connection_has_error(c))
+            return false;
+        pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&pfd, 1, int(rest));
+    }
+}
+
+} // namespace
+
 TFenstermanagerAngehalten::TFenstermanagerAngehalten()
 {
-    if (!OpenboxLaeuftWert || FenstermanagerPid <= 0 || kill(FenstermanagerPid, SIGSTOP) != 0)
+    const pid_t pid = FenstermanagerPid;
+    if (!OpenboxLaeuftWert || pid <= 0)
         return;
-    // Held only once it has stopped: the signal may meet it in the middle of a step.
-    int status = 0;
-    if (waitpid(FenstermanagerPid, &status, WUNTRACED) == FenstermanagerPid && WIFSTOPPED(status))
-        m_Pid = FenstermanagerPid;
+    // Held only outside its own server grabs: held inside one, it would hold every client of
+    // the X server with it, the test program among them. A separate connection asks the server
+    // for a round trip; while the grab lasts, no answer comes, and the window manager is let
+    // run until it comes (the grab has ended), then held again.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool mitProbe = !xcb_connection_has_error(c);
+    for (int versuch = 0; versuch < 1000; ++versuch) {
+        if (!HalteAn(pid))
+            break;
+        if (!mitProbe) {
+            m_Pid = pid;
+            break;
+        }
+        const xcb_get_input_focus_cookie_t frage = xcb_get_input_focus(c);
+        if (ServerAntwortet(c, frage, 150)) {
+            m_Pid = pid;
+            break;
+        }
+        kill(pid, SIGCONT);
+        std::free(xcb_get_input_focus_reply(c, frage, nullptr));
+        ++m_Griffe;
+    }
+    xcb_disconnect(c);
 }
 
 TFenstermanagerAngehalten::~TFenstermanagerAngehalten()

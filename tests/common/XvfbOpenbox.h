@@ -69,8 +69,10 @@ bool ZweiMonitoreLaufen();
 
 // Holds the tier's window manager still (SIGSTOP) while it lives, as a loaded machine does
 // between two of its steps; it goes on (SIGCONT) when this goes. Requests to it wait in the X
-// server meanwhile: a window mapped now stays unmapped until then. Holds nothing (Angehalten()
-// is false) where no window manager of the tier runs.
+// server meanwhile: a window mapped now stays unmapped until then. Never held inside a server
+// grab of its own (that would hold every client of the X server): met inside one, it runs on
+// until the grab has ended and is held then. Holds nothing (Angehalten() is false) where no
+// window manager of the tier runs.
 class TFenstermanagerAngehalten
 {
 public:
@@ -79,9 +81,12 @@ public:
     TFenstermanagerAngehalten(const TFenstermanagerAngehalten&) = delete;
     TFenstermanagerAngehalten& operator=(const TFenstermanagerAngehalten&) = delete;
     bool Angehalten() const { return m_Pid > 0; }
+    // How often it was met inside a server grab of its own and let run on.
+    int ImGriffGetroffen() const { return m_Griffe; }
 
 private:
     pid_t m_Pid = 0;
+    int m_Griffe = 0;
 };
 
 // Asks the window manager to close the top-level window with that X id (_NET_CLOSE_WINDOW), as

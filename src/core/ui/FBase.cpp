@@ -119,10 +119,19 @@ void TFrmBase::setVisible(bool visible)
 {
     // Placed while still hidden: the window manager takes the place from the window's first
     // mapping, and QDialog centres a window that was not moved before it is shown. A dialog
-    // only hidden since it was shown (not closed, so nothing stored since) stays where it was.
+    // only hidden since it was shown (not closed, so nothing stored since) stays where it was:
+    // hidden, it is placed where it is for its next showing, as the window manager takes it in
+    // anew (it would find the client's corner, a title bar lower, and until it has placed the
+    // window its place would be the one given before the user dragged it).
     if (visible && !isVisible() && !m_Gezeigt) {
         m_Gezeigt = true;
         LadePosition(objectName());
+    }
+    if (!visible && isVisible() && m_Gezeigt) {
+        const QRect platz = FensterPlatz(this);
+        QDialog::setVisible(false);
+        PlatziereFenster(this, platz);
+        return;
     }
     QDialog::setVisible(visible);
 }

@@ -424,6 +424,14 @@ void TFormPdfAnsicht::setVisible(bool visible)
         }
         ::LadePosition(this, PdfFensterName);
     }
+    if (!visible && isVisible() && m_Platziert) {
+        // Only hidden (not closed): shown again where it is now, not where the window manager
+        // would take it in anew (core/ui/FBase.cpp).
+        const QRect platz = FensterPlatz(this);
+        QWidget::setVisible(false);
+        PlatziereFenster(this, platz);
+        return;
+    }
     QWidget::setVisible(visible);
 }
 

@@ -4,6 +4,7 @@
 #include "core/URegHelper.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -98,25 +99,6 @@ bool XAmFenstermanagerVorbei(xcb_connection_t* c, xcb_window_t fenster)
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, fenster), nullptr));
     return attribute && attribute->override_redirect;
 }
-
-// Holds every other client of the X server (the window manager among them) between its making
-// and its end, so that what is read meanwhile is one moment's state: a window manager that
-// changes a window's state and then moves its frame is never seen half-way.
-class TXMoment
-{
-public:
-    explicit TXMoment(xcb_connection_t* c) : m_C(c) { xcb_grab_server(m_C); }
-    ~TXMoment()
-    {
-        xcb_ungrab_server(m_C);
-        xcb_flush(m_C);
-    }
-    TXMoment(const TXMoment&) = delete;
-    TXMoment& operator=(const TXMoment&) = delete;
-
-private:
-    xcb_connection_t* m_C;
-};
 
 // Asked of the X server on Qt's own connection (round trips in order with Qt's requests).
 // Nothing without X11, for a window without a native window, and where device pixels are not
@@ -225,9 +207,8 @@ QRect FensterPlatz(const QWidget* fenster)
     // takes the frame's size from the moment the window last moved, and a window manager moves
     // the window to where its client area will be before it frames it).
     if (x && fenster->isVisible()) {
-        const QVariant gegeben = fenster->property(GegebenerPlatz);
-        if (gegeben.typeId() == QMetaType::QRect)
-            return QRect(gegeben.toRect().topLeft(), fenster->size());
+        if (const std::optional<QRect> gegeben = GegebenerFensterPlatz(fenster))
+            return QRect(gegeben->topLeft(), fenster->size());
     }
     return QRect(fenster->pos(), fenster->size());
 }
@@ -244,17 +225,38 @@ void PlatziereFenster(QWidget* fenster, const QRect& platz)
         // widget without a native window places the frame at the first mapping.
         if (MitFenstermanager() && fenster->testAttribute(Qt::WA_WState_Created))
             (fenster->*TFensterZugang::Verwirf)(true, true);
+        // The layout's least size is set now, not at the showing: a window its layout enlarges
+        // only then is resized on its new native window, and Qt then asks for the client area
+        // (not the frame) at the corner, one title bar too high.
+        if (QLayout* layout = fenster->layout())
+            layout->activate();
         fenster->resize(groesse);
         fenster->move(platz.topLeft());
+        fenster->setProperty(GegebenerPlatz, QRect(platz.topLeft(), fenster->size()));
         return;
     }
-    if (const std::optional<TXOrt> x = XOrt(fenster); x && x->Eingerahmt) {
+    const std::optional<TXOrt> x = XOrt(fenster);
+    if (x && x->Eingerahmt) {
         // The client goes where the frame corner lies now plus the frame's offsets.
         fenster->setGeometry(QRect(platz.topLeft() + (x->Client - x->Rahmen), groesse));
         return;
     }
     fenster->resize(groesse);
-    fenster->move(platz.topLeft());
+    // Not framed yet (the window manager has not taken it in): the frame's corner, north-west
+    // gravity, as for a hidden window. QWidget::move() would ask for the client's corner there
+    // (static gravity), and the frame would open a title bar higher.
+    if (QWindow* nativ = fenster->windowHandle(); nativ && x && MitFenstermanager())
+        nativ->setFramePosition(platz.topLeft());
+    else
+        fenster->move(platz.topLeft());
+}
+
+std::optional<QRect> GegebenerFensterPlatz(const QWidget* fenster)
+{
+    const QVariant gegeben = fenster ? fenster->property(GegebenerPlatz) : QVariant();
+    if (gegeben.typeId() != QMetaType::QRect)
+        return std::nullopt;
+    return gegeben.toRect();
 }
 
 bool LadePosition(QWidget* fenster, const QString& name)
@@ -337,10 +339,15 @@ std::optional<QRect> NormalerFensterPlatz(const QWidget* fenster)
     const auto x = XFenster(fenster);
     if (!x)
         return FensterPlatz(fenster);
-    const TXMoment moment(x->first);
     if (!XNormalGezeigt(x->first, x->second))
         return std::nullopt;
-    return FensterPlatz(fenster);
+    const QRect platz = FensterPlatz(fenster);
+    // Asked again after the place was read: a window manager that maximised or minimised the
+    // window meanwhile has marked it so by then, and a frame read in between is not its normal
+    // place. (No server grab: it would hold every other client of the X server meanwhile.)
+    if (!XNormalGezeigt(x->first, x->second))
+        return std::nullopt;
+    return platz;
 }
 
 void MinimiereFenster(QWidget* fenster)

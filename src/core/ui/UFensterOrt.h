@@ -40,6 +40,8 @@ QRect FensterPlatz(const QWidget* fenster);
 // (an empty size keeps the current size). A hidden window is placed for its next showing. The
 // place is kept as the one given until the window manager has placed the window.
 void PlatziereFenster(QWidget* fenster, const QRect& platz);
+// The place PlatziereFenster gave the window last; nothing when it never placed it.
+std::optional<QRect> GegebenerFensterPlatz(const QWidget* fenster);
 
 // The dialogs' rules with the four values "<name>W", "H", "T", "L" (core/UFensterPlatz.h): the
 // stored place pulled back onto the desktop, or the window's current size centred on the
@@ -57,10 +59,10 @@ bool SpeichereFensterEcke(const QWidget* fenster, const QString& name);
 // window's normal place.
 bool FensterNormalGezeigt(const QWidget* fenster);
 
-// The window's place (FensterPlatz) when it is shown normal (FensterNormalGezeigt), both read
-// in one moment of the X server's (a window manager that is maximising the window between two
-// reads could otherwise give the maximised frame's corner with the normal state); nothing while
-// it is not shown normal.
+// The window's place (FensterPlatz) when it is shown normal (FensterNormalGezeigt) before and
+// after the place is read (a window manager that is maximising the window between two reads
+// could otherwise give the maximised frame's corner with the normal state); nothing while it is
+// not shown normal.
 std::optional<QRect> NormalerFensterPlatz(const QWidget* fenster);
 
 // Minimises a shown window the way the minimise button of its title bar does, and brings it
