@@ -224,7 +224,10 @@ TEST_F(MainWindow, PlacementRules)
             RegSchreibeString(RegKeyEinstellungen, QLatin1String(name), QLatin1String(wert));
         f->resize(700, 620);
         f->LadeFensterPosition();
-        EXPECT_EQ(QRect(f->pos(), f->size()), fall.Erwartet) << fall.Name;
+        // A stored size below what the window's layout needs opens at the layout's least size.
+        const QRect erwartet(fall.Erwartet.topLeft(),
+                             fall.Erwartet.size().expandedTo(f->minimumSize()));
+        EXPECT_EQ(QRect(f->pos(), f->size()), erwartet) << fall.Name;
     }
 }
 
