@@ -211,8 +211,9 @@ TEST(HilfeDokumente, EveryLinkOfTheShippedHelpShowsItsFirstPageInTheProgram)
             20000))
             << "share of pixels unlike page 1: " << AnteilVerschieden(gezeigt, erwartet);
         // The comparison tells pages apart: the page shown before is not taken for this one.
-        if (!vorher.isNull() && vorher.size() == erwartet.size())
+        if (!vorher.isNull() && vorher.size() == erwartet.size()) {
             EXPECT_GT(AnteilVerschieden(vorher, erwartet), 0.05);
+        }
         vorher = gezeigt;
         const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
         if (!ordner.isEmpty() && text == QStringLiteral("StartCenter.pdf"))

@@ -77,8 +77,9 @@ TEST(SkinIndikatoren, CheckBoxesAndRadioButtonsShowUncheckedAndChecked)
             SCOPED_TRACE(item->text(0).toStdString());
             const Lesbarkeit::tIndikatorKontrast k = Lesbarkeit::IndikatorKontrast(baum, item);
             EXPECT_GE(k.Rahmen, 3.0) << "tree item's indicator against its row";
-            if (item->checkState(0) == Qt::Checked)
+            if (item->checkState(0) == Qt::Checked) {
                 EXPECT_GE(k.Marke, 3.0) << "the mark against the indicator's inside";
+            }
         }
         const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
         if (!ordner.isEmpty())

@@ -185,8 +185,9 @@ void PruefeKacheln(QListView* ansicht, const QString& wo)
         const auto [zeilen, breite] = UmbrochenerTitel(name, ansicht->font(), zellBreite - 6);
         EXPECT_EQ(k.TitelZeilen, zeilen) << "caption lines";
         EXPECT_GE(k.TitelBreite, breite * 8 / 10) << "caption width";
-        if (name.startsWith(QLatin1String("Bea")))
+        if (name.startsWith(QLatin1String("Bea"))) {
             EXPECT_GE(k.PortraitZeilen, bildHoehe - 2) << "the portrait's height";
+        }
     }
 }
 

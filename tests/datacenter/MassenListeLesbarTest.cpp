@@ -90,8 +90,9 @@ TEST(MassenListeLesbar, RecordsReadableUnderEveryShippedSkin)
         for (QTreeWidgetItem* zeile : {liste->topLevelItem(0), zweite}) {
             const Lesbarkeit::tIndikatorKontrast k = Lesbarkeit::IndikatorKontrast(liste, zeile);
             EXPECT_GE(k.Rahmen, 3.0) << qPrintable(skin) << ": " << qPrintable(zeile->text(0));
-            if (zeile->checkState(0) == Qt::Checked)
+            if (zeile->checkState(0) == Qt::Checked) {
                 EXPECT_GE(k.Marke, 3.0) << qPrintable(skin) << ": the mark";
+            }
         }
     }
     qApp->setStyleSheet(QString());

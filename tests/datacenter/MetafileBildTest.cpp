@@ -233,9 +233,10 @@ TEST(FahrerBildMetafile, CostlySmallFilesAreReadWithinBoundedTimeAndMemory)
                  if (!UebernimmBildDatei(datei, temp.path(), ziel, tempPfad, &fehler)) {
                      EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht gelesen werden")))
                          << qPrintable(fehler);
-                     if (raster)
+                     if (raster) {
                          EXPECT_TRUE(fehler.contains(QStringLiteral("Bildpunkten zu groß")))
                              << qPrintable(fehler);
+                     }
                      return QSize();
                  }
                  EXPECT_FALSE(raster) << "taken";

@@ -347,15 +347,18 @@ TEST(Installer, OnlySetupsFoundHereAreOffered)
             SCOPED_TRACE(e.Box->text().toStdString());
             EXPECT_EQ(e.Box->isEnabled(), e.Angeboten);
             EXPECT_EQ(e.Grund->isVisible(), !e.Angeboten);
-            if (!e.Angeboten)
+            if (!e.Angeboten) {
                 EXPECT_FALSE(e.Box->isChecked());
-            if (!e.Angeboten && !e.Setup.isEmpty())
+            }
+            if (!e.Angeboten && !e.Setup.isEmpty()) {
                 EXPECT_EQ(e.Grund->text(),
                           QStringLiteral("Nicht angeboten, die Setup-Datei fehlt: ") + e.Setup);
+            }
         }
         EXPECT_EQ(dialog.cbSprachEngine->isChecked(), fall.Sprache) << "ticked at start";
-        if (!fall.Sprache)
+        if (!fall.Sprache) {
             EXPECT_EQ(dialog.lblSprachEngineFehlt->text(), fall.SpracheGrund);
+        }
         EXPECT_EQ(dialog.btnInstallation->isEnabled(), fall.Pl2303 || fall.Ftdi || fall.Sprache);
 
         // A click on an entry that is not offered ticks nothing.

@@ -304,8 +304,9 @@ TEST_F(KernelStrafen, SeveralPassesInRedArePenalisedOnceAndTheTextSaysWhy)
             CUPass(300 + i * 400, 1);
         // Without abort the passes in red are race passes that serve the penalty; served, it
         // is not imposed again in the same start phase.
-        if (!f.KeinAbbruch)
+        if (!f.KeinAbbruch) {
             EXPECT_EQ(TimerData->RundenStrafe[1].Runden, 3) << "one penalty, not one per pass";
+        }
         EXPECT_EQ(Anzahl(HoleScriptEvents(), seBestrafung), 1) << "imposed once";
 
         TAusgabeHelper ausgabe;
