@@ -4,10 +4,8 @@
 // the cycles that the tests run one by one.
 #pragma once
 
-#include "common/LogUmleitung.h"
+#include "CuLogOrdner.h"
 #include "common/WarteBis.h"
-#include "core/ULogFileHelper.h"
-#include "core/URegHelper.h"
 #include "devices/KernelTest.h"
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraCuThread.h"
@@ -29,19 +27,12 @@ protected:
     void SetUp() override
     {
         KernelTest::SetUp();
-        ASSERT_TRUE(m_Ordner.isValid());
-        ErzeugeLogFileHelper();
-        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
-        TLogSchalter schalter;
-        schalter.CaRzCU = true;
-        LogFileHelper->SetzeSchalter(schalter);
-        ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
+        ASSERT_NO_FATAL_FAILURE(m_Ordner.Richte(true));
     }
     void TearDown() override
     {
         Abbau();
-        FreigebeRegHelper();
-        FreigebeLogFileHelper();
+        m_Ordner.Raeume();
         KernelTest::TearDown();
     }
 
@@ -128,21 +119,11 @@ protected:
             n += w.Befehl == befehl && (adresse < 0 || w.Adresse == adresse) ? 1 : 0;
         return n;
     }
-    QString CuLog() const
-    {
-        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt"))));
-    }
-    void LeereCuLog()
-    {
-        SchreibeAusstehendeLogs();
-        QFile::remove(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
-    }
+    QString CuLog() const { return m_Ordner.CuLog(); }
+    void LeereCuLog() { m_Ordner.LeereCuLog(); }
     // A file in the test's data folder (where the logs go).
-    QString DatenDatei(const QString& name) const { return m_Ordner.filePath(name); }
-    QString SystemLog() const
-    {
-        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogSystem.txt"))));
-    }
+    QString DatenDatei(const QString& name) const { return m_Ordner.Datei(name); }
+    QString SystemLog() const { return m_Ordner.SystemLog(); }
 
     // Everything of the last Aufbau, driver before link before emulator.
     void Abbau()
@@ -163,7 +144,7 @@ protected:
     TDevice* Dev = nullptr;
 
 private:
-    QTemporaryDir m_Ordner;
+    TCuLogOrdner m_Ordner;
     std::unique_ptr<TCarreraCuZyklus> m_Zyklus;
     std::unique_ptr<TCarreraRzZyklus> m_RzZyklus;
 };

@@ -53,12 +53,21 @@ protected:
         ASSERT_TRUE(WarteBis([this] { return Emu->Einheit().Rennstarts() == 2; }));
     }
     QString Symlink() const { return m_Pfade.filePath(QStringLiteral("cu")); }
-    // Laps of car 1 on the unit's timer, counted by the kernel.
+    // The line back under the same path: the same unit, its clock running on, behind a new
+    // emulator.
+    void LinieZurueck()
+    {
+        Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
+        Zurueck->Einheit().SetzeUhr(Emu->Einheit().Uhr());
+    }
+    // Laps of car 1 counted by the kernel, each pass timed by the unit's own clock when it is
+    // queued, as a unit times it: however long the test waited between two passes, the lap is
+    // the time that passed, and the thread finds each pass on the unit's one timer line.
     void Runden(TCuEinheit& unit, int bis)
     {
         while (LeitungRunde(1) < bis) {
             const int vorher = LeitungRunde(1);
-            unit.Ereignis(1, 1, m_Timer += 4000);
+            unit.Ereignis(1, 1);
             ASSERT_TRUE(WarteBis([vorher] { return LeitungRunde(1) > vorher; }))
                 << "no lap after " << vorher << "; the unit's log:\n"
                 << CuLog().toStdString();
@@ -76,7 +85,6 @@ protected:
 
 private:
     QTemporaryDir m_Pfade;
-    uint32_t m_Timer = 100000;
 };
 
 struct tLeitungsFall
@@ -115,7 +123,7 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              Runden(Emu->Einheit(), 1);
              Emu->Trenne();
              ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
-             Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
+             LinieZurueck();
              ASSERT_TRUE(Zurueck->Laeuft());
              ASSERT_TRUE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }))
                  << "reconnected without F10";
@@ -127,7 +135,7 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              Runden(Emu->Einheit(), 1);
              Emu->Trenne();
              ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
-             Zurueck = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Symlink());
+             LinieZurueck();
              ASSERT_TRUE(Zurueck->Laeuft());
              EXPECT_FALSE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }, 1500))
                  << "nothing reconnects by itself";
@@ -153,6 +161,10 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
          }},
         {"garbled status answers: one log line, the repeats counted, bytes as hex",
          [this] {
+             // The first pass before the fault: a first pass read after garbled answers that
+             // followed a good one waits for the next pass (the case below), and where the
+             // garbling began depends on when this thread got to it.
+             Runden(Emu->Einheit(), 0);
              Emu->Einheit().SetzeFehler(cfMuellStatus, true);
              const int polls = Emu->Einheit().Polls();
              ASSERT_TRUE(WarteBis([&] { return Emu->Einheit().Polls() >= polls + 10; }));
@@ -181,6 +193,28 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              EXPECT_TRUE(log.contains(QRegularExpression(
                  QStringLiteral("verworfen: ([0-9A-F]{2} ){14}[0-9A-F]{2}\\r?\\n"))))
                  << "the whole frame of 15 characters as hexadecimal bytes";
+         }},
+        {"the first pass read after garbled answers that followed a good one counts with the "
+         "next pass read as it happens",
+         [this] {
+             TCuEinheit& unit = Emu->Einheit();
+             ASSERT_TRUE(WarteBis([this] {
+                 return CuLog().contains(QStringLiteral("Startampel="));
+             })) << "no good status answer";
+             unit.SetzeFehler(cfMuellStatus, true);
+             const int polls = unit.Polls();
+             ASSERT_TRUE(WarteBis([&] { return unit.Polls() >= polls + 3; }));
+             // Queued while the status answers are garbled: the poll after a garbled one reads
+             // it, and nothing tells how long it waited in the unit.
+             unit.Ereignis(1, 1);
+             ASSERT_TRUE(WarteBis([&] { return unit.Wartend() == 0; }));
+             unit.SetzeFehler(cfMuellStatus, false);
+             const int gut = unit.Polls();
+             ASSERT_TRUE(WarteBis([&] { return unit.Polls() >= gut + 2; }));
+             unit.Ereignis(1, 1);
+             ASSERT_TRUE(WarteBis([] { return LeitungRunde(1) == 1; }))
+                 << "lap " << LeitungRunde(1) << " after two passes; the unit's log:\n"
+                 << CuLog().toStdString();
          }},
         {"a send the unit does not take is not recorded as sent",
          [this] {

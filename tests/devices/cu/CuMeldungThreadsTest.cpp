@@ -1,13 +1,10 @@
 // The Control Unit's folded failure log, read while the polling thread writes it: every failure
 // reported so far is in the log (a line of its own or a count) or still counted as a repeat,
 // also while a count line is being written; at the end every one is in the log.
-#include "core/ULogFileHelper.h"
-#include "common/LogUmleitung.h"
+#include "CuLogOrdner.h"
 #include "devices/cu/UCuMeldung.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,26 +18,18 @@ namespace {
 class CuMeldungThreads : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Ordner.isValid());
-        ErzeugeLogFileHelper();
-        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
-        TLogSchalter schalter;
-        schalter.CaRzCU = true;
-        LogFileHelper->SetzeSchalter(schalter);
-    }
-    void TearDown() override { FreigebeLogFileHelper(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_Ordner.Richte(false)); }
+    void TearDown() override { m_Ordner.Raeume(); }
 
     // The failures the log holds: a line of its own counts one, "dazu n-mal" n more, a
     // "Vorige Meldung n-mal" line n.
     int ImLog() const
     {
-        const QByteArray log = LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt")));
+        const QString log = m_Ordner.CuLog();
         static const QRegularExpression vorige(QStringLiteral("Vorige Meldung (\\d+)-mal"));
         static const QRegularExpression dazu(QStringLiteral("dazu (\\d+)-mal"));
         int n = 0;
-        for (const QString& zeile : QString::fromUtf8(log).split(QLatin1Char('\n'))) {
+        for (const QString& zeile : log.split(QLatin1Char('\n'))) {
             if (!zeile.contains(QStringLiteral("Antwort")))
                 continue;
             if (const auto v = vorige.match(zeile); v.hasMatch()) {
@@ -54,7 +43,7 @@ protected:
         return n;
     }
 
-    QTemporaryDir m_Ordner;
+    TCuLogOrdner m_Ordner;
 };
 
 } // namespace
@@ -101,9 +90,8 @@ TEST_F(CuMeldungThreads, EveryFailureIsInTheLogOrStillCountedWhileTheLogIsWritte
         const int bisher = gemeldet.load();
         const int offen = meldung.Wiederholungen();
         const int imLog = ImLog();
-        ASSERT_GE(imLog + offen, bisher)
-            << "failures lost between the count and the log: " << imLog << " in the log, "
-            << offen << " counted";
+        ASSERT_GE(imLog + offen, bisher) << "failures lost between the count and the log: " << imLog
+                                         << " in the log, " << offen << " counted";
         ++pruefungen;
     }
     poller.join();

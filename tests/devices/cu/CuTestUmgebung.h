@@ -3,9 +3,7 @@
 // an emulated unit.
 #pragma once
 
-#include "common/LogUmleitung.h"
-#include "core/ULogFileHelper.h"
-#include "core/URegHelper.h"
+#include "CuLogOrdner.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/emulators/CuPtyEmulator.h"
 #include "devices/emulators/FakeBleKit.h"
@@ -21,13 +19,7 @@ class CuTestUmgebung : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Ordner.isValid());
-        ErzeugeLogFileHelper();
-        LogFileHelper->SetzeDatenPfad(m_Ordner.path());
-        TLogSchalter schalter;
-        schalter.CaRzCU = true;
-        LogFileHelper->SetzeSchalter(schalter);
-        ErzeugeRegHelper(m_Ordner.filePath(QStringLiteral("registry.ini")));
+        ASSERT_NO_FATAL_FAILURE(m_Ordner.Richte(true));
         Ble = std::make_shared<TFakeBle>(BleEinheit);
         Cu = NeueControlUnit();
         // No test scans the machine's own serial ports.
@@ -40,8 +32,7 @@ protected:
     void TearDown() override
     {
         Cu.reset();
-        FreigebeRegHelper();
-        FreigebeLogFileHelper();
+        m_Ordner.Raeume();
     }
 
     // A Control Unit whose Bluetooth LE side is the fake kit. The fake unit reports every step
@@ -61,14 +52,8 @@ protected:
     static void SetzeCuComPort(const QString& wert) { CU_SchreibeCuComPort(wert); }
     static QString CuComPort() { return CU_LeseCuComPort(); }
     QString Meldung() const { return Cu->LetzteMeldung(); }
-    QString CuLog() const
-    {
-        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogCaRzCu.txt"))));
-    }
-    QString SystemLog() const
-    {
-        return QString::fromUtf8(LiesLogDatei(m_Ordner.filePath(QStringLiteral("LogSystem.txt"))));
-    }
+    QString CuLog() const { return m_Ordner.CuLog(); }
+    QString SystemLog() const { return m_Ordner.SystemLog(); }
 
     TCuEinheit BleEinheit;
     std::shared_ptr<TFakeBle> Ble;
@@ -77,7 +62,7 @@ protected:
     int Scans = 0;
 
 private:
-    QTemporaryDir m_Ordner;
+    TCuLogOrdner m_Ordner;
 };
 
 // Milliseconds a call took.
