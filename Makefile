@@ -33,8 +33,14 @@ run: install-data
 hilfe: build
 	$(BUILD)/lapwerk-hilfe-pdf docs/hilfe data/Programmordner/Doku
 
+# One test more in flight than there are cores: the longest suites spend most of their time
+# waiting on real time (races on the wall clock, the window manager's answers, a silent line's
+# read time-out) with the processor idle, and the extra test fills those waits. On two busy
+# cores the plain pass's tests took 534 s so instead of 738 s.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # The sanitizer trees build only the test programs, at -O1 with line tables (enough for the
 # reports' stacks, far cheaper to compile than full debug information). Clang compiles them:
@@ -58,7 +64,7 @@ build-asan: deps
 test-asan: build-asan
 	UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(CURDIR)/.ci/ubsan.supp" \
 	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp" \
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # Test suites whose name ends in "Threads" run again under ThreadSanitizer, a process per suite;
 # this tree builds only the test files that hold them. Reports that come from Qt's uninstrumented
@@ -69,7 +75,7 @@ build-tsan: deps
 	cmake --build $(TSAN_BUILD) --target lw_tests -j $(JOBS)
 
 test-tsan: build-tsan
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R 'Threads$$'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/.ci/tsan.supp" ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(TEST_JOBS) -R 'Threads$$'
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b --benchmark_min_time=0.2; done

@@ -41,7 +41,10 @@ function(lw_add_engine)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/UMetafilePlugin.cpp PROPERTIES
     COMPILE_DEFINITIONS QT_STATICPLUGIN SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   target_include_directories(lw_engine PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(lw_engine PUBLIC LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The checkout's folder reaches only the file that needs it: on every file, it would make each
+  # checkout's compiles differ, and ccache could not reuse one checkout's results in another.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/UDatabase2Schema.cpp PROPERTIES
+    COMPILE_DEFINITIONS LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The program's version reaches only the file that needs it, so a new version rebuilds one file.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/USystemVersion.cpp PROPERTIES
     COMPILE_DEFINITIONS LW_PROGRAMM_VERSION="${PROJECT_VERSION}")
@@ -173,7 +176,8 @@ function(lw_add_test_common name with_widgets)
   add_library(${name} STATIC ${common})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${name} PUBLIC LW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-                                            LW_SHIPPED_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+                                            LW_SHIPPED_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+                                            LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC GTest::gtest GTest::gmock rapidcheck rapidcheck_gtest PRIVATE PkgConfig::XCB)
   if(with_widgets)
     target_link_libraries(${name} PUBLIC lw_ui Qt6::Pdf Qt6::Test)

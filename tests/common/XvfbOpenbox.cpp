@@ -455,6 +455,14 @@ bool VerschiebeUeberFenstermanager(unsigned long fenster, int x, int y)
     return AnFenstermanager(fenster, "_NET_MOVERESIZE_WINDOW", daten);
 }
 
+bool GroesseUeberFenstermanager(unsigned long fenster, int breite, int hoehe)
+{
+    // Gravity north-west (1), width and height given (bits 10, 11), from the user.
+    const uint32_t daten[5] = {1u | (1u << 10) | (1u << 11) | (2u << 12), 0, 0, uint32_t(breite),
+                               uint32_t(hoehe)};
+    return AnFenstermanager(fenster, "_NET_MOVERESIZE_WINDOW", daten);
+}
+
 bool SchliesseUeberFenstermanager(unsigned long fenster)
 {
     const uint32_t daten[5] = {0, 2, 0, 0, 0}; // source: a pager, i.e. the user's direct action

@@ -97,6 +97,10 @@ bool SchliesseUeberFenstermanager(unsigned long fenster);
 // Asks the window manager to move the top-level window's frame to x, y (_NET_MOVERESIZE_WINDOW,
 // north-west gravity), as the user's drag of its title bar does. False without a display.
 bool VerschiebeUeberFenstermanager(unsigned long fenster, int x, int y);
+// Asks the window manager to make the top-level window breite x hoehe (_NET_MOVERESIZE_WINDOW,
+// north-west gravity), as the user's drag of its frame's corner does; the window manager keeps
+// it within the least size the window asks for. False without a display.
+bool GroesseUeberFenstermanager(unsigned long fenster, int breite, int hoehe);
 
 // Asks the window manager to maximise the top-level window (or to end its maximised state), as
 // the maximise button of its title bar does (_NET_WM_STATE from the user). False without a

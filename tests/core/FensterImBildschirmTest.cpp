@@ -28,12 +28,19 @@
 #include "statistics/ui/FoGrafStatistik.h"
 #include "statistics/ui/FoGrafStatistik2.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -152,27 +159,16 @@ QRect XRahmen(const QWidget* fenster)
     return QRect(m.RahmenX, m.RahmenY, m.RahmenBreite, m.RahmenHoehe);
 }
 
-} // namespace
-
-// Every window the user opens, each at the size and place it opens with when nothing is
-// stored, has its whole frame (title bar and borders) on a 1024 x 768 screen.
-TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
+struct TProgrammFenster
 {
-    const QRect feld = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_EQ(feld.size(), QSize(1024, 768));
-    Haupt->show();
-    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
-    Haupt->btnStartCenter->click();
-    BildschirmFoto(QStringLiteral("hauptfenster-1024x768.png"));
-    EXPECT_TRUE(feld.contains(XRahmen(Haupt.get())))
-        << "main window: frame " << XRahmen(Haupt.get()).x() << "," << XRahmen(Haupt.get()).y()
-        << " " << XRahmen(Haupt.get()).width() << "x" << XRahmen(Haupt.get()).height();
+    const char* Name;
+    std::function<QWidget*(QWidget*)> Erzeuge; // beside the main window given
+};
 
-    const struct
-    {
-        const char* Name;
-        std::function<QWidget*(QWidget*)> Erzeuge;
-    } fenster[] = {
+// The windows the user opens, made as the program makes them.
+std::vector<TProgrammFenster> ProgrammFenster()
+{
+    return {
         {"designer", [](QWidget*) { return new TFormDesigner; }},
         {"PDF window", [](QWidget*) { return new TFormPdfAnsicht; }},
         {"help", [](QWidget* h) { return new TFormHilfe(TFormHilfe::ModusDokumente, h); }},
@@ -195,7 +191,25 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
         {"after the race", [](QWidget* h) { return new TFormSRNachRennen(h); }},
         {"key simulation", [](QWidget* h) { return new TFormTastenSimulation3(h); }},
     };
-    for (const auto& f : fenster) {
+}
+
+} // namespace
+
+// Every window the user opens, each at the size and place it opens with when nothing is
+// stored, has its whole frame (title bar and borders) on a 1024 x 768 screen.
+TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
+{
+    const QRect feld = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(feld.size(), QSize(1024, 768));
+    Haupt->show();
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    Haupt->btnStartCenter->click();
+    BildschirmFoto(QStringLiteral("hauptfenster-1024x768.png"));
+    EXPECT_TRUE(feld.contains(XRahmen(Haupt.get())))
+        << "main window: frame " << XRahmen(Haupt.get()).x() << "," << XRahmen(Haupt.get()).y()
+        << " " << XRahmen(Haupt.get()).width() << "x" << XRahmen(Haupt.get()).height();
+
+    for (const auto& f : ProgrammFenster()) {
         SCOPED_TRACE(f.Name);
         std::unique_ptr<QWidget> w(f.Erzeuge(Haupt.get()));
         w->show();
@@ -215,6 +229,72 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
                         << k->text().toStdString();
         if (QString::fromLatin1(f.Name) == QLatin1String("designer"))
             BildschirmFoto(QStringLiteral("designer-1024x768.png"));
+        w->close();
+    }
+}
+
+namespace {
+
+// The buttons of a window the user should be able to reach: the visible ones, but for those
+// inside a scrolled view (the user scrolls to them) and the tab bars' own scroll arrows.
+QList<QAbstractButton*> ErreichbareKnoepfe(QWidget* fenster)
+{
+    QList<QAbstractButton*> knoepfe;
+    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>()) {
+        if (!k->isVisibleTo(fenster) || qobject_cast<QTabBar*>(k->parentWidget()))
+            continue;
+        bool gescrollt = false;
+        for (QWidget* w = k->parentWidget(); w && w != fenster; w = w->parentWidget())
+            if (auto* bereich = qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
+                gescrollt = gescrollt || bereich->viewport() == w;
+        if (!gescrollt)
+            knoepfe.append(k);
+    }
+    return knoepfe;
+}
+
+} // namespace
+
+// Every window the user opens, dragged as small as the window manager lets it be: every button
+// lies in sight inside it (a frame's edge may cover a pixel of it). Left out for now: the windows
+// that can still be dragged smaller than their buttons need (they have no least size yet).
+TEST_F(FensterImBildschirmOpenbox, EveryWindowKeepsItsButtonsInSightAtItsLeastSize)
+{
+    const std::set<std::string> nochOhneKleinsteGroesse{"designer", "help", "race screen chooser",
+                                                        "online design chooser"};
+    Haupt->show();
+    ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
+    for (const auto& f : ProgrammFenster()) {
+        if (nochOhneKleinsteGroesse.count(f.Name))
+            continue;
+        SCOPED_TRACE(f.Name);
+        std::unique_ptr<QWidget> w(f.Erzeuge(Haupt.get()));
+        w->show();
+        ASSERT_TRUE(WarteAufXGroesse(w.get()));
+        const QSize anfang = w->size();
+        const QSize kleinste =
+            QSize(100, 100).expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+        // Done once the window manager has made it smaller (or it was as small as it can be).
+        TXFensterMasse x;
+        EXPECT_TRUE(WieDerBenutzer([&] { GroesseUeberFenstermanager(w->winId(), 100, 100); },
+                                   [&] {
+                                       x = XFensterMasse(w->winId());
+                                       const QSize jetzt(x.Breite, x.Hoehe);
+                                       return jetzt == w->size() &&
+                                              (jetzt == kleinste || jetzt != anfang);
+                                   }))
+            << "X " << x.Breite << "x" << x.Hoehe << ", least " << kleinste.width() << "x"
+            << kleinste.height() << ", Qt " << w->width() << "x" << w->height();
+        QApplication::processEvents();
+        for (QAbstractButton* k : ErreichbareKnoepfe(w.get())) {
+            const QRect sicht = k->visibleRegion().boundingRect();
+            EXPECT_TRUE(sicht.width() >= k->width() - 1 && sicht.height() >= k->height() - 1)
+                << qPrintable(k->text().isEmpty() ? k->objectName() : k->text()) << " ("
+                << k->metaObject()->className() << " in "
+                << qPrintable(k->parentWidget()->objectName()) << ") shows " << sicht.width() << "x"
+                << sicht.height() << " of " << k->width() << "x" << k->height() << " at "
+                << w->width() << "x" << w->height();
+        }
         w->close();
     }
 }

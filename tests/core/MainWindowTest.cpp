@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QShortcut>
 #include <QSqlQuery>
@@ -673,6 +674,66 @@ TEST_F(MainWindowOpenbox, AFrameNotYetShownIsNoNormalPlace)
         EXPECT_EQ(Reg("FormMainT"), QStringLiteral("20")) << "not the unplaced frame's corner";
         EXPECT_EQ(Reg("FormMainL"), QStringLiteral("30"));
     }
+}
+
+// The least size the user can drag the main window to, with the tool bar at the top and on the
+// right and each centre shown: every main button lies whole in sight inside the window (none
+// cut off by the window's edge or the bar's), and the least size with its frame fits a 1024 x
+// 768 screen.
+TEST_F(MainWindowOpenbox, EveryMainButtonStaysWholeInSightAtTheLeastSize)
+{
+    auto f = Starte();
+    f->show();
+    ASSERT_TRUE(WarteAufXGroesse(f.get()));
+    const struct
+    {
+        const char* Name;
+        QToolButton* Knopf; // shows the centre; none: the logo of the start
+    } ansichten[] = {{"logo", nullptr},
+                     {"Start Center", f->btnStartCenter},
+                     {"Data Center", f->btnControlCenter},
+                     {"Config Center", f->btnConfigCenter},
+                     {"Statistik Center", f->btnStatistikCenter}};
+    for (const auto& ansicht : ansichten) {
+        if (ansicht.Knopf)
+            ansicht.Knopf->click();
+        for (const bool rechts : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (rechts ? "bar on the right, " : "bar at the top, ") << ansicht.Name);
+            f->LegeHauptknoepfeAus(rechts);
+            QApplication::processEvents();
+            // Dragged smaller than anything: the window manager keeps the window's least size.
+            TXFensterMasse x;
+            ASSERT_TRUE(WieDerBenutzer([&] { GroesseUeberFenstermanager(f->winId(), 100, 100); },
+                                       [&] {
+                                           x = XFensterMasse(f->winId());
+                                           return x.Breite == f->minimumWidth() &&
+                                                  x.Hoehe == f->minimumHeight() &&
+                                                  f->size() == QSize(x.Breite, x.Hoehe);
+                                       }))
+                << "X " << x.Breite << "x" << x.Hoehe << ", least " << f->minimumWidth() << "x"
+                << f->minimumHeight() << ", Qt " << f->width() << "x" << f->height();
+            QApplication::processEvents();
+            EXPECT_LE(x.RahmenBreite, 1024);
+            EXPECT_LE(x.RahmenHoehe, 768);
+            for (QToolButton* k : {f->btnStartCenter, f->btnControlCenter, f->btnConfigCenter,
+                                   f->btnStatistikCenter, f->btnInfo, f->btnExit}) {
+                const QString text = k->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+                EXPECT_TRUE(k->isVisible()) << qPrintable(text);
+                EXPECT_TRUE(f->sCoolBar1->rect().contains(k->geometry()))
+                    << qPrintable(text) << " outside the bar " << f->sCoolBar1->width() << "x"
+                    << f->sCoolBar1->height();
+                EXPECT_EQ(k->visibleRegion(), QRegion(k->rect()))
+                    << qPrintable(text) << " not whole in sight";
+                EXPECT_TRUE(f->rect().contains(QRect(k->mapTo(f.get(), QPoint()), k->size())))
+                    << qPrintable(text) << " outside the window";
+            }
+            if (ansicht.Knopf == nullptr)
+                BildschirmFoto(rechts ? QStringLiteral("hauptfenster-kleinste-rechts.png")
+                                      : QStringLiteral("hauptfenster-kleinste-oben.png"));
+        }
+    }
+    f->close();
 }
 
 } // namespace

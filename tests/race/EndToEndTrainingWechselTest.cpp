@@ -207,6 +207,7 @@ void EndToEndTrainingWechsel::PruefeTraining(const TTrainingFall& f)
     }
     seite.StartCallback = [this] {
         Fenster = new TFormRennScreen(nullptr, &m_Dienste);
+        SchnellerAblauf(*Fenster);
         if (!Fenster->InitRennScreen(false))
             return false;
         Fenster->show();

@@ -243,8 +243,9 @@ TEST_F(HauptfensterRennen, MainWindowReturnsAfterTheRaceInTheStateItHad)
 // stored normal place is the one it returns to when it is restored.
 TEST_F(HauptfensterRennen, MaximisedMainWindowIsLaidOutToItsFullSizeAfterTheRace)
 {
-    // Narrower than the test screen (800 x 600); the main window is at least 600 high.
-    const QRect normal(10, 0, 640, 600);
+    // Narrower than the test screen (800 x 600); the main window is at least 695 wide (its tool
+    // bar's buttons) and 600 high.
+    const QRect normal(10, 0, 720, 600);
     ASSERT_TRUE(SpeichereFensterPlatz(QStringLiteral("FormMain"), normal));
     StarteRennen();
     Fenster->close();

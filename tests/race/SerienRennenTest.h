@@ -88,8 +88,17 @@ protected:
         GlobalData->Session.RennRunden = 10;
         GlobalData->Session.RennZeit = 0;
         Fenster = new TFormRennScreen(nullptr, &m_Dienste);
+        SchnellerAblauf(*Fenster);
         ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
         Fenster->show();
+    }
+
+    // The window's sequence steps are driven by what happened (a run ended, a dialog chose),
+    // not by their count: a faster step clock than the window's 500 ms takes each race and run
+    // through sooner.
+    static void SchnellerAblauf(TFormRennScreen& fenster)
+    {
+        fenster.RennScreenAblaufTimer.setInterval(100);
     }
 
     void Taste(int taste, const QString& text = QString())

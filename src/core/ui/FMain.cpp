@@ -87,6 +87,22 @@ QToolButton* NeuerKnopf(QWidget* eltern, const char* name, const QString& text)
     return knopf;
 }
 
+// Separator and button extents along the bar: (start, extent) pairs in order.
+constexpr int RechtsMass[12][2] = {{0, 10},   {10, 50},  {60, 10},  {70, 50},
+                                   {120, 10}, {130, 50}, {180, 10}, {190, 50},
+                                   {250, 10}, {260, 50}, {310, 30}, {340, 50}};
+constexpr int ObenMass[12][2] = {{0, 15},   {15, 100},  {115, 15}, {130, 100},
+                                 {230, 15}, {245, 100}, {345, 15}, {360, 100},
+                                 {460, 15}, {475, 100}, {575, 15}, {590, 100}};
+// The margin the buttons keep to the bar's far end (and, on the right, to its sides).
+constexpr int KnopfRand = 5;
+// How long the bar must be for its last button to lie whole inside it: no size of the window
+// may cut a button off.
+constexpr int BarLaenge(const int (&mass)[12][2])
+{
+    return mass[11][0] + mass[11][1] + KnopfRand;
+}
+
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
@@ -185,14 +201,16 @@ void TFormMain::LegeHauptknoepfeAus(bool rechts)
     spalte->setSpacing(0);
     spalte->addWidget(m_HinweisBereich);
     spalte->addWidget(m_ClientBereich, 1);
+    // The buttons lie at fixed places along the bar: the bar (and with it the window) is never
+    // shorter than they need.
     if (rechts) {
-        sCoolBar1->setMinimumHeight(0);
+        sCoolBar1->setMinimumHeight(BarLaenge(RechtsMass));
         sCoolBar1->setMaximumHeight(QWIDGETSIZE_MAX);
         sCoolBar1->setFixedWidth(110);
         layout->addLayout(spalte, 1);
         layout->addWidget(sCoolBar1);
     } else {
-        sCoolBar1->setMinimumWidth(0);
+        sCoolBar1->setMinimumWidth(BarLaenge(ObenMass));
         sCoolBar1->setMaximumWidth(QWIDGETSIZE_MAX);
         sCoolBar1->setFixedHeight(70);
         layout->addWidget(sCoolBar1);
@@ -209,27 +227,20 @@ void TFormMain::LegeHauptknoepfeAus(bool rechts)
 
 void TFormMain::PositioniereHauptknoepfe()
 {
-    // Separator and button extents along the bar: (start, extent) pairs in order.
-    static const int rechtsMass[12][2] = {{0, 10},   {10, 50},  {60, 10},  {70, 50},
-                                          {120, 10}, {130, 50}, {180, 10}, {190, 50},
-                                          {250, 10}, {260, 50}, {310, 30}, {340, 50}};
-    static const int obenMass[12][2] = {{0, 15},   {15, 100},  {115, 15}, {130, 100},
-                                        {230, 15}, {245, 100}, {345, 15}, {360, 100},
-                                        {460, 15}, {475, 100}, {575, 15}, {590, 100}};
     QToolButton* knoepfe[6] = {btnStartCenter,     btnControlCenter, btnConfigCenter,
                                btnStatistikCenter, btnInfo,          btnExit};
     const int breite = 100;
     for (int i = 0; i < 6; ++i) {
-        const int* sep = m_HauptmenueRechts ? rechtsMass[2 * i] : obenMass[2 * i];
-        const int* knopf = m_HauptmenueRechts ? rechtsMass[2 * i + 1] : obenMass[2 * i + 1];
+        const int* sep = m_HauptmenueRechts ? RechtsMass[2 * i] : ObenMass[2 * i];
+        const int* knopf = m_HauptmenueRechts ? RechtsMass[2 * i + 1] : ObenMass[2 * i + 1];
         if (m_HauptmenueRechts) {
-            sSep[i]->setGeometry(5, sep[0], breite, sep[1]);
-            knoepfe[i]->setGeometry(5, knopf[0], breite, knopf[1]);
+            sSep[i]->setGeometry(KnopfRand, sep[0], breite, sep[1]);
+            knoepfe[i]->setGeometry(KnopfRand, knopf[0], breite, knopf[1]);
         } else {
             sSep[i]->setGeometry(sep[0], 6, sep[1], 58);
             int links = knopf[0];
             if (knoepfe[i] == btnExit) // kept at the right edge
-                links = std::max(knopf[0], width() - knopf[1] - 5);
+                links = std::max(knopf[0], width() - knopf[1] - KnopfRand);
             knoepfe[i]->setGeometry(links, 6, knopf[1], 58);
         }
     }

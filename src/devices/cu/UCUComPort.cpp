@@ -53,8 +53,10 @@ QByteArray TCUComPort::Lese(int n)
 {
     QByteArray puffer(n, '\0');
     int gelesen = 0;
+    const int frist = m_AntwortFristMs;
     m_Port.ReadBytes(puffer.data(), n, gelesen,
-                     TComPort::LeseProByteMs * n + TComPort::LeseKonstanteMs, ZeichenAbstandMs);
+                     frist > 0 ? frist : TComPort::LeseProByteMs * n + TComPort::LeseKonstanteMs,
+                     ZeichenAbstandMs);
     puffer.truncate(gelesen);
     return puffer;
 }

@@ -53,6 +53,10 @@ public:
     // open again. Only with SetzeAutoNeuVerbinden(true).
     bool NeuVerbinden();
     void SetzeAutoNeuVerbinden(bool an) { m_AutoNeuVerbinden = an; }
+    // How long an answer is awaited: 0 (the default) the port's read time-out for the answer's
+    // length; a caller whose device answers at once (an emulated one) may choose a shorter
+    // wait, so that a silent line costs less time.
+    void SetzeAntwortFrist(int ms) { m_AntwortFristMs = ms; }
     bool AutoNeuVerbinden() const { return m_AutoNeuVerbinden; }
     // The line of the port in use is gone (hung up, or the port was closed after that).
     bool LinieWeg() const
@@ -115,6 +119,7 @@ private:
     bool m_SpeichereCuComPort = true;
     std::atomic<bool> m_AutoNeuVerbinden{false}; // set by the window thread
     QString m_ZuletztName;                       // the port last opened, for NeuVerbinden
+    std::atomic<int> m_AntwortFristMs{0};
     int64_t m_NeuVerbundenMs = 0;
 };
 

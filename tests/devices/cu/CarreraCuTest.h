@@ -89,15 +89,22 @@ protected:
         o.Schlafe = [this](int ms) { Ms += ms; };
         return o;
     }
+    // The cycles stepped on the test's clock. The emulated device answers at once, so a silent
+    // line's poll need not wait the port's full read time-out (a second a poll) for nothing.
+    void KurzeAntwortFrist() { Link->Seriell().SetzeAntwortFrist(SchrittAntwortFristMs); }
+    static constexpr int SchrittAntwortFristMs = 400;
     TCarreraCuZyklus& Zyklus()
     {
-        if (!m_Zyklus)
+        if (!m_Zyklus) {
+            KurzeAntwortFrist();
             m_Zyklus = std::make_unique<TCarreraCuZyklus>(*Treiber, *Dev, Uhr());
+        }
         return *m_Zyklus;
     }
     TCarreraRzZyklus& RzZyklus()
     {
         if (!m_RzZyklus) {
+            KurzeAntwortFrist();
             tCarreraRzZyklusOptionen o;
             o.Uhr = [this] { return Ms; };
             o.Schlafe = [this](int ms) { Ms += ms; };

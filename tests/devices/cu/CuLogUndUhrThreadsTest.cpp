@@ -405,7 +405,7 @@ TEST_F(CuLogUndUhrThreads, GarbledAndCutAnswersFoldIntoOneLinePerKindAndSecond)
             Rennen();
         ASSERT_FALSE(HasFatalFailure());
         double sekunden = 0;
-        const QList<tZeile> zeilen = Lauf(fall.Fehler, 4000, sekunden);
+        const QList<tZeile> zeilen = Lauf(fall.Fehler, 2500, sekunden);
         int fehlerZeilen = 0;
         for (const QString& art : fall.Arten) {
             const int n = ZeilenMit(zeilen, art);
