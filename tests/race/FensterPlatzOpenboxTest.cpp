@@ -426,8 +426,10 @@ TEST_F(FensterPlatzOpenbox, EveryWindowReopensWhereItWasLeftWhereverTheWindowMan
     int imGriff = 0;
     // Every framed window fitted to the screen as the program does.
     InstalliereFensterImBildschirm();
-    const std::unique_ptr<void, void (*)(void*)> entferne(nullptr,
-                                                          [](void*) { EntferneFensterImBildschirm(); });
+    struct TEntferneAmEnde
+    {
+        ~TEntferneAmEnde() { EntferneFensterImBildschirm(); }
+    } entferne;
 
     for (const TFensterArt& art : Arten()) {
         // The race window of a design larger than the screen fills the screen's width: no

@@ -116,9 +116,11 @@ public:
             // Restored from the task bar: the place the user left it at.
             if (ereignis->spontaneous() || !IstGerahmtesFenster(w))
                 return false;
-            // Once the showing is done: the window's own show handlers may size it, and Qt
-            // asks the window manager for the place it has for the window as it maps it (a
-            // place given before would be taken back).
+            // Before the window is mapped, in the terms Qt maps it with: a request that reaches
+            // the window manager before the map request is applied as it is, one after it and
+            // before the window is taken in may be lost.
+            PasseVorDemZeigen(w);
+            // Once more when the showing is done: the window's own show handlers may size it.
             QMetaObject::invokeMethod(
                 this,
                 [this, fenster = QPointer<QWidget>(w)] {
@@ -180,8 +182,26 @@ private:
         }
     }
 
-    // Once the window's own frame is known: fitted again with it from the place and size it
-    // was to open at, unless it was moved or sized since (by the user, or by the program).
+    // The fit while Qt is showing the window and has not mapped it yet: the client's rectangle
+    // given through Qt's own geometry (the frame guessed), which Qt then maps the window with.
+    void PasseVorDemZeigen(QWidget* w)
+    {
+        const QRect platz = FensterPlatz(w);
+        bool bekannt = false;
+        const QMargins rahmen = RahmenVon(w, &bekannt);
+        const QRect nachher = PassePlatz(w, platz, rahmen);
+        if (nachher != platz) {
+            w->setGeometry(nachher.translated(rahmen.left(), rahmen.top()));
+            MerkeGegebenenFensterPlatz(w, nachher);
+        }
+        if (!bekannt && Offen(w) < 0)
+            m_Offen.append({w, platz, nachher, rahmen});
+    }
+
+    // Once the window manager has placed the window in its frame: fitted again with that frame
+    // from the place and size it was to open at, unless it was moved or sized since (by the
+    // user, or by the program). Also when the fit asked for reached the window manager before
+    // it took the window in: openbox then keeps the place the window had when it was mapped.
     void Nachpassen(QWidget* w)
     {
         const qsizetype i = Offen(w);
@@ -193,13 +213,14 @@ private:
         }
         bool bekannt = false;
         const QMargins rahmen = RahmenVon(w, &bekannt);
-        if (!bekannt)
+        if (!bekannt || !FensterNormalGezeigt(w))
             return;
         const TOffen offen = m_Offen.takeAt(i);
-        if (rahmen == offen.Rahmen || FensterPlatz(w) != offen.Gegeben)
+        const QRect jetzt = FensterPlatz(w);
+        if (jetzt != offen.Gegeben && jetzt != offen.Wunsch)
             return;
         const QRect nachher = PassePlatz(w, offen.Wunsch, rahmen);
-        if (nachher != offen.Gegeben)
+        if (nachher != jetzt)
             PlatziereFenster(w, nachher);
     }
 

@@ -316,6 +316,12 @@ std::optional<QMargins> XFensterRand(const QWidget* fenster)
                     x->RahmenGroesse.height() - oben.y() - x->ClientGroesse.height());
 }
 
+void MerkeGegebenenFensterPlatz(QWidget* fenster, const QRect& platz)
+{
+    if (fenster)
+        fenster->setProperty(GegebenerPlatz, platz);
+}
+
 std::optional<QRect> GegebenerFensterPlatz(const QWidget* fenster)
 {
     const QVariant gegeben = fenster ? fenster->property(GegebenerPlatz) : QVariant();

@@ -43,6 +43,8 @@ QRect FensterPlatz(const QWidget* fenster);
 void PlatziereFenster(QWidget* fenster, const QRect& platz);
 // The place PlatziereFenster gave the window last; nothing when it never placed it.
 std::optional<QRect> GegebenerFensterPlatz(const QWidget* fenster);
+// Records platz as the place given to a window placed through Qt's own geometry.
+void MerkeGegebenenFensterPlatz(QWidget* fenster, const QRect& platz);
 
 // The margins of the frame the window manager puts around the shown window, as it has them:
 // its _NET_FRAME_EXTENTS once it has set them (when it has chosen the frame, before it places
