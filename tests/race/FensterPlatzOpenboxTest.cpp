@@ -19,6 +19,7 @@
 #include "core/UXMLWriter.h"
 #include "core/ui/FBase.h"
 #include "core/ui/FMain.h"
+#include "core/ui/FoHilfe.h"
 #include "core/ui/FoPdfAnsicht.h"
 #include "core/ui/UFensterImBildschirm.h"
 #include "core/ui/UFensterOrt.h"
@@ -103,6 +104,7 @@ protected:
         m_Dialog.reset();
         m_Designer.reset();
         m_Hilfe.reset();
+        m_Dokumente.reset();
         if (MonitorFenster) {
             SchliesseMonitorFenster();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -178,6 +180,14 @@ protected:
              {},
              {},
              true},
+            {"documents window (F1)", QStringLiteral("FormHilfe"),
+             [this]() -> QWidget* {
+                 // A new one for every showing, as F1 makes it.
+                 m_Dokumente = std::make_unique<TFormHilfe>(TFormHilfe::ModusDokumente);
+                 m_Dokumente->show();
+                 return m_Dokumente.get();
+             },
+             [this] { return !m_Dokumente->isVisible(); }},
             {"script form (shown again)", QString(),
              [this]() -> QWidget* {
                  if (!m_Formen) {
@@ -335,6 +345,7 @@ protected:
     std::unique_ptr<TFrmBase> m_Dialog;
     std::unique_ptr<TFormDesigner> m_Designer;
     std::unique_ptr<TFormPdfAnsicht> m_Hilfe;
+    std::unique_ptr<TFormHilfe> m_Dokumente;
     std::unique_ptr<TScriptAnzeigeFenster> m_Formen;
     std::shared_ptr<TfsControl> m_Form;
     int m_FormNummer = 0;
@@ -410,16 +421,15 @@ TEST_F(FensterPlatzOpenbox, EveryWindowReopensWhereItWasLeftWhereverTheWindowMan
     const auto zufall = [&rng](int von, int bis) {
         return std::uniform_int_distribution<int>(von, bis)(rng);
     };
-    const bool alle = qEnvironmentVariableIntValue("LW_FENSTER_HALT_ALLE") == 1;
     const QRect feld = QGuiApplication::primaryScreen()->availableGeometry();
     std::map<std::string, int> gehalten; // the steps the window manager was held after
     int imGriff = 0;
-    // With the cases left for now (below), every framed window fitted to the screen as the
-    // program does. (It keeps the last frame it saw for the rest of the process.)
-    if (alle)
-        InstalliereFensterImBildschirm();
-    const std::unique_ptr<void, void (*)(void*)> entferne(nullptr,
-                                                          [](void*) { EntferneFensterImBildschirm(); });
+    // Every framed window fitted to the screen as the program does.
+    InstalliereFensterImBildschirm();
+    struct TEntferneAmEnde
+    {
+        ~TEntferneAmEnde() { EntferneFensterImBildschirm(); }
+    } entferne;
 
     for (const TFensterArt& art : Arten()) {
         // The race window of a design larger than the screen fills the screen's width: no
@@ -474,18 +484,18 @@ TEST_F(FensterPlatzOpenbox, EveryWindowReopensWhereItWasLeftWhereverTheWindowMan
                           RegLeseString(RegKeyEinstellungen, art.PlatzName + 'T').toInt());
         };
         // Shown by the window manager, and where: at erwartet as far as the frame fits the
-        // screen, the title bar on the screen.
-        // A window restored from maximised goes to its normal place as the window manager has
-        // it, not fitted again.
+        // screen, the title bar on the screen. A window opened maximised and then restored goes
+        // to the normal place it was given at its opening: fitted onto the screen when the fit
+        // came before the maximised state, else as it was stored.
         const auto pruefeGezeigt = [&](const char* wann, bool wiederhergestellt = false) {
             SCOPED_TRACE(wann);
             x = WarteBisPlatziert(fenster);
             rand = RahmenRand(x);
             groesse = QSize(x.Breite, x.Hoehe);
             rahmen = QSize(x.RahmenBreite, x.RahmenHoehe);
-            EXPECT_EQ(text(QPoint(x.RahmenX, x.RahmenY)),
-                      text(wiederhergestellt ? erwartet : gesehen(erwartet)))
-                << "the client at " << x.ClientX << "," << x.ClientY << " " << x.Breite << "x"
+            const QPoint ecke(x.RahmenX, x.RahmenY);
+            EXPECT_TRUE(ecke == gesehen(erwartet) || (wiederhergestellt && ecke == erwartet))
+                << text(ecke) << " for " << text(gesehen(erwartet)) << ", the client at " << x.ClientX << "," << x.ClientY << " " << x.Breite << "x"
                 << x.Hoehe << ", given " << text(erwartet);
             erwartet = QPoint(x.RahmenX, x.RahmenY);
             EXPECT_GE(x.RahmenY, feld.top()) << "the title bar on the screen";
@@ -503,24 +513,28 @@ TEST_F(FensterPlatzOpenbox, EveryWindowReopensWhereItWasLeftWhereverTheWindowMan
             erwartet = irgendwo();
             ASSERT_TRUE(VerschiebeWieDerBenutzer(fenster, erwartet));
             const bool verbergen = art.Verbergbar && zufall(0, 2) == 0;
-            const bool nebenGezogen = !art.PlatzName.isEmpty() && !verbergen && zufall(0, 3) == 0;
+            bool neben = !art.PlatzName.isEmpty() && !verbergen && zufall(0, 3) == 0;
             const auto schritt = TAufnahmeSchritt(zufall(0, int(TAufnahmeSchritt::Gezeigt)));
-            // Known to fail and left for now: a window fitted onto the screen while the window
-            // manager is taking it in may open a title bar higher, a pixel off, or not fitted.
-            // Those cases run with LW_FENSTER_HALT_ALLE=1 only.
-            const bool neben = nebenGezogen && alle;
             const int nachlauf = zufall(0, 1) ? 0 : zufall(1, 6);
             std::vector<THaltAktion> aktionen{THaltAktion::Nichts, THaltAktion::Schliessen,
                                               THaltAktion::Verschieben};
             if (hauptfenster)
                 aktionen.push_back(THaltAktion::Maximieren);
             THaltAktion aktion = aktionen[std::size_t(zufall(0, int(aktionen.size()) - 1))];
-            // Known to fail and left for now as well: a window the program places while the
-            // window manager has not yet handled its map request keeps its old place, and one
-            // placed while it sits in its new frame before the frame is placed opens a title
-            // bar higher. With LW_FENSTER_HALT_ALLE=1 those run; else nothing is done instead.
-            if (aktion == THaltAktion::Verschieben && !alle)
+            // Left out: a window the program places (or fits onto the screen) while the window
+            // manager has not yet handled its map request, or has just moved it into its new
+            // frame. The program's requests reach openbox in order (the map request; then the
+            // new WM_NORMAL_HINTS and the configure request for the new corner), but openbox
+            // takes the window in at the place it had when it was mapped and does not act on
+            // a configure request that reached it before that: the window manager's own
+            // order, not the program's.
+            const bool ungehoert =
+                schritt == TAufnahmeSchritt::Gefragt || schritt == TAufnahmeSchritt::Umgehaengt;
+            if (aktion == THaltAktion::Verschieben && ungehoert)
                 aktion = THaltAktion::Nichts;
+            if (ungehoert && aktion != THaltAktion::Schliessen &&
+                aktion != THaltAktion::Maximieren)
+                neben = false;
             SCOPED_TRACE(testing::Message()
                          << "LW_FENSTER_HALT_SEED=" << seed << ", opening " << runde << ": "
                          << (verbergen ? "hidden and shown again" : "closed and opened again")

@@ -1,8 +1,11 @@
 #include "core/ui/UFensterImBildschirm.h"
 
+#include "core/ui/UFensterOrt.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -29,7 +32,9 @@ bool IstGerahmtesFenster(const QWidget* w)
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
-QMargins Rahmen(const QWidget* w)
+// Qt's idea of the frame: only as fresh as the last time the window moved, so a guess while
+// the window manager is taking the window in. For the platforms without X11.
+QMargins QtRahmen(const QWidget* w)
 {
     const QRect aussen = w->frameGeometry();
     const QRect innen = w->geometry();
@@ -37,18 +42,59 @@ QMargins Rahmen(const QWidget* w)
                     aussen.right() - innen.right(), aussen.bottom() - innen.bottom());
 }
 
-// The screen a window opens on: the one under its middle, else its own.
-QScreen* BildschirmVon(const QWidget* w)
+bool MitX11()
 {
-    if (QScreen* s = QGuiApplication::screenAt(w->geometry().center()))
-        return s;
-    return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 // A window manager's frame before any window was seen framed: a title bar and borders, on the
-// large side (a window fitted with it is a little smaller than it might be). Then the frame of
-// the last window seen framed: a window manager frames its windows alike.
-QMargins g_LetzterRahmen{6, 34, 6, 8};
+// large side (a window fitted with it is a little smaller than it might be).
+constexpr QMargins GeschaetzterRahmen{6, 34, 6, 8};
+
+// A window's own last frame (kept on the widget: a window shown again gets the frame it had)
+// and the last frame the window manager gave a window of each kind (window type: it frames the
+// windows of a kind alike).
+constexpr char EigenerRahmen[] = "lwLetzterFensterRahmen";
+QHash<int, QMargins> g_RahmenDerArt;
+
+// The frame around the window: its own as the window manager has it (bekannt), else its last,
+// else the last of its kind, else a guess.
+QMargins RahmenVon(const QWidget* w, bool* bekannt)
+{
+    *bekannt = false;
+    if (!MitX11())
+        return QtRahmen(w); // none on the offscreen platform
+    if (const std::optional<QMargins> eigen = XFensterRand(w)) {
+        *bekannt = true;
+        const_cast<QWidget*>(w)->setProperty(EigenerRahmen, QVariant::fromValue(*eigen));
+        g_RahmenDerArt.insert(int(w->windowType()), *eigen);
+        return *eigen;
+    }
+    if (const QVariant letzter = w->property(EigenerRahmen); letzter.isValid())
+        return letzter.value<QMargins>();
+    return g_RahmenDerArt.value(int(w->windowType()), GeschaetzterRahmen);
+}
+
+// The place (frame corner, client size) with that frame fitted onto the available area of the
+// screen.
+QRect PassePlatzAuf(const QWidget* w, const QRect& platz, const QMargins& rahmen,
+                    const QScreen* bildschirm)
+{
+    if (!bildschirm)
+        return platz;
+    const QPoint versatz(rahmen.left(), rahmen.top());
+    return PasseInsFeld(platz.translated(versatz), rahmen, w->minimumSize(),
+                        bildschirm->availableGeometry())
+        .translated(-versatz);
+}
+
+// The same on the screen the frame is on.
+QRect PassePlatz(const QWidget* w, const QRect& platz, const QMargins& rahmen)
+{
+    return PassePlatzAuf(w, platz, rahmen,
+                         BildschirmUnter(platz.marginsAdded(QMargins(
+                             0, 0, rahmen.left() + rahmen.right(), rahmen.top() + rahmen.bottom()))));
+}
 
 class TFensterImBildschirm : public QObject
 {
@@ -63,21 +109,18 @@ public:
         if (!w || !w->isWindow())
             return false;
         if (typ == QEvent::Hide) {
-            VergissUngerahmt(w);
+            Vergiss(w);
             return false;
         }
-        const bool gerahmt = !Rahmen(w).isNull();
-        if (gerahmt && IstGerahmtesFenster(w))
-            g_LetzterRahmen = Rahmen(w);
         if (typ == QEvent::Show) {
             // Restored from the task bar: the place the user left it at.
             if (ereignis->spontaneous() || !IstGerahmtesFenster(w))
                 return false;
-            const TUngerahmt wunsch{w, w->pos(), w->size(), {}};
-            Passe(w);
-            if (!gerahmt)
-                m_Ungerahmt.append({w, wunsch.Ecke, wunsch.Groesse, w->geometry()});
-            // Once more when the window's own show handlers have run: they may size it.
+            // Before the window is mapped, in the terms Qt maps it with: a request that reaches
+            // the window manager before the map request is applied as it is, one after it and
+            // before the window is taken in may be lost.
+            PasseVorDemZeigen(w);
+            // Once more when the showing is done: the window's own show handlers may size it.
             QMetaObject::invokeMethod(
                 this,
                 [this, fenster = QPointer<QWidget>(w)] {
@@ -85,71 +128,116 @@ public:
                         Passe(fenster);
                 },
                 Qt::QueuedConnection);
-        } else if (gerahmt) {
-            // Its own frame is known now: fitted again with it instead of the guess, from the
-            // place and size it opened with unless something else has changed them since.
-            for (qsizetype i = 0; i < m_Ungerahmt.size(); ++i) {
-                const TUngerahmt u = m_Ungerahmt.at(i);
-                if (u.Fenster != w)
-                    continue;
-                m_Ungerahmt.removeAt(i);
-                // Not from inside the event (it may be the window's paint).
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, u] {
-                        QWidget* f = u.Fenster;
-                        if (!f || !f->isVisible() || !IstGerahmtesFenster(f))
-                            return;
-                        if (f->geometry() == u.Gesetzt) {
-                            const QMargins r = Rahmen(f);
-                            f->setGeometry(QRect(u.Ecke + QPoint(r.left(), r.top()), u.Groesse));
-                        }
-                        Passe(f);
-                    },
-                    Qt::QueuedConnection);
-                break;
-            }
+        } else if (Offen(w) >= 0) {
+            // Its own frame may be known now. Not from inside the event (it may be the
+            // window's paint).
+            QMetaObject::invokeMethod(
+                this,
+                [this, fenster = QPointer<QWidget>(w)] {
+                    if (fenster)
+                        Nachpassen(fenster);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
 
-    void Passe(QWidget* w) const
-    {
-        const QScreen* bildschirm = BildschirmVon(w);
-        if (!bildschirm)
-            return;
-        // Not framed yet, pos() is where the frame's corner is asked for, and the frame is
-        // guessed from the last window framed.
-        const bool gerahmt = !Rahmen(w).isNull();
-        const QMargins rahmen = FensterRahmen(w);
-        const QRect vorher = gerahmt
-                                 ? w->geometry()
-                                 : QRect(w->pos() + QPoint(rahmen.left(), rahmen.top()), w->size());
-        const QRect nachher =
-            PasseInsFeld(vorher, rahmen, w->minimumSize(), bildschirm->availableGeometry());
-        // The window exists by now (shown): setGeometry() places its client area, also while
-        // the window manager has not framed it yet.
-        if (nachher != vorher)
-            w->setGeometry(nachher);
-    }
-
 private:
-    // A window shown before its frame was known: the frame's corner and the size it opened
-    // with, and the client rectangle the fit with the guessed frame gave it.
-    struct TUngerahmt
+    // A window shown before its own frame was known: the place it was to open at, the place
+    // the fit with the guessed frame gave it, and that frame.
+    struct TOffen
     {
         QPointer<QWidget> Fenster;
-        QPoint Ecke;
-        QSize Groesse;
-        QRect Gesetzt;
+        QRect Wunsch;
+        QRect Gegeben;
+        QMargins Rahmen;
     };
-    void VergissUngerahmt(const QWidget* w)
+
+    // The window's place fitted with the frame it has or will have. The place is read as the
+    // window was given it or has it (FensterPlatz; not Qt's geometry, which may be the
+    // client's corner, the unplaced frame's or a frame's from before while the window manager
+    // takes the window in), and given through PlatziereFenster, which asks for the frame's
+    // corner while the window is not placed yet: so it lands there whatever the frame.
+    void Passe(QWidget* w)
     {
-        m_Ungerahmt.removeIf([w](const TUngerahmt& u) { return u.Fenster == w || !u.Fenster; });
+        const QRect platz = FensterPlatz(w);
+        bool bekannt = false;
+        const QMargins rahmen = RahmenVon(w, &bekannt);
+        const QRect nachher = PassePlatz(w, platz, rahmen);
+        if (nachher != platz)
+            PlatziereFenster(w, nachher);
+        const qsizetype i = Offen(w);
+        if (bekannt) {
+            if (i >= 0)
+                m_Offen.removeAt(i);
+        } else if (i >= 0) {
+            // Sized by its own show handlers: that size is the one to fit again.
+            TOffen& offen = m_Offen[i];
+            if (platz.size() != offen.Gegeben.size())
+                offen.Wunsch.setSize(platz.size());
+            offen.Gegeben = nachher;
+            offen.Rahmen = rahmen;
+        } else {
+            m_Offen.append({w, platz, nachher, rahmen});
+        }
+    }
+
+    // The fit while Qt is showing the window and has not mapped it yet: the client's rectangle
+    // given through Qt's own geometry (the frame guessed), which Qt then maps the window with.
+    void PasseVorDemZeigen(QWidget* w)
+    {
+        const QRect platz = FensterPlatz(w);
+        bool bekannt = false;
+        const QMargins rahmen = RahmenVon(w, &bekannt);
+        const QRect nachher = PassePlatz(w, platz, rahmen);
+        if (nachher != platz) {
+            w->setGeometry(nachher.translated(rahmen.left(), rahmen.top()));
+            MerkeGegebenenFensterPlatz(w, nachher);
+        }
+        if (!bekannt && Offen(w) < 0)
+            m_Offen.append({w, platz, nachher, rahmen});
+    }
+
+    // Once the window manager has placed the window in its frame: fitted again with that frame
+    // from the place and size it was to open at, unless it was moved or sized since (by the
+    // user, or by the program). Also when the fit asked for reached the window manager before
+    // it took the window in: openbox then keeps the place the window had when it was mapped.
+    void Nachpassen(QWidget* w)
+    {
+        const qsizetype i = Offen(w);
+        if (i < 0)
+            return;
+        if (!w->isVisible() || !IstGerahmtesFenster(w)) {
+            m_Offen.removeAt(i);
+            return;
+        }
+        bool bekannt = false;
+        const QMargins rahmen = RahmenVon(w, &bekannt);
+        if (!bekannt || !FensterNormalGezeigt(w))
+            return;
+        const TOffen offen = m_Offen.takeAt(i);
+        const QRect jetzt = FensterPlatz(w);
+        if (jetzt != offen.Gegeben && jetzt != offen.Wunsch)
+            return;
+        const QRect nachher = PassePlatz(w, offen.Wunsch, rahmen);
+        if (nachher != jetzt)
+            PlatziereFenster(w, nachher);
+    }
+
+    qsizetype Offen(const QWidget* w) const
+    {
+        for (qsizetype i = 0; i < m_Offen.size(); ++i)
+            if (m_Offen.at(i).Fenster == w)
+                return i;
+        return -1;
+    }
+    void Vergiss(const QWidget* w)
+    {
+        m_Offen.removeIf([w](const TOffen& o) { return o.Fenster == w || !o.Fenster; });
     }
 
     // Shown, their own frame not yet known.
-    QList<TUngerahmt> m_Ungerahmt;
+    QList<TOffen> m_Offen;
 };
 
 std::unique_ptr<TFensterImBildschirm> g_FensterImBildschirm;
@@ -181,11 +269,8 @@ QRect PasseInsFeld(const QRect& client, const QMargins& rahmen, const QSize& min
 
 QMargins FensterRahmen(const QWidget* fenster)
 {
-    const QMargins eigener = Rahmen(fenster);
-    if (!eigener.isNull())
-        return eigener;
-    // Only a window manager frames windows (not the offscreen platform, for one).
-    return QGuiApplication::platformName() == QLatin1String("xcb") ? g_LetzterRahmen : QMargins();
+    bool bekannt = false;
+    return fenster ? RahmenVon(fenster, &bekannt) : QMargins();
 }
 
 QScreen* BildschirmUnter(const QRect& rechteck)
@@ -199,13 +284,7 @@ QScreen* BildschirmUnter(const QRect& rechteck)
 
 QRect PassePlatzInsFeld(const QWidget* fenster, const QRect& platz, const QScreen* bildschirm)
 {
-    if (!fenster || !bildschirm)
-        return platz;
-    const QMargins rahmen = FensterRahmen(fenster);
-    const QPoint versatz(rahmen.left(), rahmen.top());
-    const QRect client = PasseInsFeld(platz.translated(versatz), rahmen, fenster->minimumSize(),
-                                      bildschirm->availableGeometry());
-    return client.translated(-versatz);
+    return fenster ? PassePlatzAuf(fenster, platz, FensterRahmen(fenster), bildschirm) : platz;
 }
 
 void InstalliereFensterImBildschirm()

@@ -5,12 +5,17 @@
 // reach beyond an edge is moved in. Nothing else changes: a window that fits keeps its place
 // and size, and so does one the user moves or sizes after it opened.
 //
-// The frame's size is known only once the window manager has framed the window: a window that
-// has not been shown yet is fitted with the frame of the last window framed (the window manager
-// frames its windows alike; before the first one a generous guess), and once its own frame is
-// known it is fitted again with it, from the place and size it opened with. Maximised, full-screen
-// and minimised windows, and frameless ones (race screens, tool tips, the splash window) are the
-// window manager's or their own business and left alone.
+// The frame's size is known only once the window manager has chosen the window's frame
+// (_NET_FRAME_EXTENTS, or the frame around the placed window): until then a window is fitted
+// with the frame it had when it was last shown, else with that of the last window of its kind
+// (window type) framed (the window manager frames the windows of a kind alike; before the first
+// one a generous guess), and once its own frame is known it is fitted again with it, from the
+// place and size it opened with. The place is read and given as core/ui/UFensterOrt.h does
+// (FensterPlatz, PlatziereFenster): while the window manager is taking a window in, Qt's
+// geometry may be the client's corner, the unplaced frame's or that of an earlier frame, and
+// the frame's corner is asked for, so the window lands there whatever frame it gets.
+// Maximised, full-screen and minimised windows, and frameless ones (race screens, tool tips, the
+// splash window) are the window manager's or their own business and left alone.
 //
 // InstalliereFensterImBildschirm (program start) fits every window from then on, through an
 // application-wide event filter; EntferneFensterImBildschirm ends that.
@@ -33,9 +38,10 @@ class QWidget;
 QRect PasseInsFeld(const QRect& client, const QMargins& rahmen, const QSize& minimum,
                    const QRect& feld);
 
-// The frame a window manager puts around `fenster`: its own once it has been framed, else that
-// of the last framed window seen (a generous guess before any); none where no window manager
-// frames windows (the offscreen platform).
+// The frame a window manager puts around `fenster`: its own once the window manager has chosen
+// it, else the one it had when last shown, else that of the last framed window of its kind (a
+// generous guess before any); none where no window manager frames windows (the offscreen
+// platform).
 QMargins FensterRahmen(const QWidget* fenster);
 
 // The screen a window with the client or frame rectangle `rechteck` is on: the one under its

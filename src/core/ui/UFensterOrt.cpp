@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -25,6 +26,8 @@ struct TXOrt
 {
     QPoint Client;
     QPoint Rahmen;
+    QSize ClientGroesse;
+    QSize RahmenGroesse;
     bool Eingerahmt = false;
     // The frame has its place: the window manager shows the window in it or keeps it minimised
     // there. While it is still taking a window in, the window sits in a new frame that is not
@@ -126,11 +129,15 @@ std::optional<TXOrt> XOrt(const QWidget* fenster)
     const TXAntwort weg(xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, client, wurzel, 0, 0), nullptr));
     const TXAntwort rahmen(xcb_get_geometry_reply(c, xcb_get_geometry(c, oben), nullptr));
-    if (!weg || !rahmen)
+    const TXAntwort eigen(xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr));
+    if (!weg || !rahmen || !eigen)
         return std::nullopt;
     TXOrt ort;
     ort.Client = QPoint(weg->dst_x, weg->dst_y);
     ort.Rahmen = QPoint(rahmen->x, rahmen->y);
+    ort.ClientGroesse = QSize(eigen->width, eigen->height);
+    ort.RahmenGroesse = QSize(rahmen->width + 2 * rahmen->border_width,
+                              rahmen->height + 2 * rahmen->border_width);
     ort.Eingerahmt = oben != client;
     if (ort.Eingerahmt) {
         ort.Platziert = XSichtbar(c, client) || XWmState(c, client) == WmStateIkone;
@@ -143,6 +150,26 @@ std::optional<TXOrt> XOrt(const QWidget* fenster)
                         zustand == WmStateIkone;
     }
     return ort;
+}
+
+// True when the window's WM_NORMAL_HINTS ask for static gravity (a request names the client's
+// corner, not the frame's).
+bool XStatischeSchwere(const QWidget* fenster)
+{
+    xcb_connection_t* c = XVerbindung();
+    if (!c || !fenster->internalWinId())
+        return false;
+    const TXAntwort hinweise(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, xcb_window_t(fenster->internalWinId()), XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr));
+    constexpr uint32_t PWinGravity = 1u << 9;
+    constexpr uint32_t StaticGravity = 10;
+    if (!hinweise || hinweise->format != 32 || xcb_get_property_value_length(hinweise.Wert) < 72)
+        return false;
+    const auto* werte = static_cast<const uint32_t*>(xcb_get_property_value(hinweise.Wert));
+    return (werte[0] & PWinGravity) && werte[17] == StaticGravity;
 }
 
 // QWidget::destroy() is protected; named through a class derived from QWidget, the member
@@ -242,13 +269,57 @@ void PlatziereFenster(QWidget* fenster, const QRect& platz)
         return;
     }
     fenster->resize(groesse);
-    // Not framed yet (the window manager has not taken it in): the frame's corner, north-west
-    // gravity, as for a hidden window. QWidget::move() would ask for the client's corner there
-    // (static gravity), and the frame would open a title bar higher.
-    if (QWindow* nativ = fenster->windowHandle(); nativ && x && MitFenstermanager())
-        nativ->setFramePosition(platz.topLeft());
-    else
+    QWindow* nativ = fenster->windowHandle();
+    if (!nativ || !x || !MitFenstermanager()) {
         fenster->move(platz.topLeft());
+        return;
+    }
+    // Not framed yet (the window manager has not taken it in): asked in the terms of the
+    // window's last request, for the window manager reads the gravity of WM_NORMAL_HINTS when
+    // it takes the window in and applies it to every request still waiting. Qt asks for the
+    // client's corner (static gravity) as it shows a window whose frame it knew before: then
+    // the client's corner, that frame's offsets in. Else the frame's corner (north-west
+    // gravity); QWidget::move() would ask for the client's corner there, and the frame would
+    // open a title bar higher.
+    const QRect qtRahmen = fenster->frameGeometry();
+    const QPoint qtVersatz = fenster->geometry().topLeft() - qtRahmen.topLeft();
+    if (XStatischeSchwere(fenster) && !qtVersatz.isNull())
+        fenster->setGeometry(QRect(platz.topLeft() + qtVersatz, groesse));
+    else
+        nativ->setFramePosition(platz.topLeft());
+}
+
+std::optional<QMargins> XFensterRand(const QWidget* fenster)
+{
+    const auto xf = fenster ? XFenster(fenster) : std::nullopt;
+    if (!xf)
+        return std::nullopt;
+    auto [c, w] = *xf;
+    // The window manager's word (EWMH): set once it has chosen the frame, before it places it.
+    const TXAntwort ausmass(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, XAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (ausmass && ausmass->format == 32 && xcb_get_property_value_length(ausmass.Wert) == 16) {
+        // left, right, top, bottom
+        const auto* r = static_cast<const uint32_t*>(xcb_get_property_value(ausmass.Wert));
+        constexpr uint32_t Grenze = 1000;
+        if (r[0] < Grenze && r[1] < Grenze && r[2] < Grenze && r[3] < Grenze)
+            return QMargins(int(r[0]), int(r[2]), int(r[1]), int(r[3]));
+    }
+    // Else the frame around the placed window as the X server has it.
+    const std::optional<TXOrt> x = XOrt(fenster);
+    if (!x || !x->Eingerahmt || !x->Platziert)
+        return std::nullopt;
+    const QPoint oben = x->Client - x->Rahmen;
+    return QMargins(oben.x(), oben.y(),
+                    x->RahmenGroesse.width() - oben.x() - x->ClientGroesse.width(),
+                    x->RahmenGroesse.height() - oben.y() - x->ClientGroesse.height());
+}
+
+void MerkeGegebenenFensterPlatz(QWidget* fenster, const QRect& platz)
+{
+    if (fenster)
+        fenster->setProperty(GegebenerPlatz, platz);
 }
 
 std::optional<QRect> GegebenerFensterPlatz(const QWidget* fenster)

@@ -22,6 +22,7 @@
 // Threading: window thread only.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -42,6 +43,14 @@ QRect FensterPlatz(const QWidget* fenster);
 void PlatziereFenster(QWidget* fenster, const QRect& platz);
 // The place PlatziereFenster gave the window last; nothing when it never placed it.
 std::optional<QRect> GegebenerFensterPlatz(const QWidget* fenster);
+// Records platz as the place given to a window placed through Qt's own geometry.
+void MerkeGegebenenFensterPlatz(QWidget* fenster, const QRect& platz);
+
+// The margins of the frame the window manager puts around the shown window, as it has them:
+// its _NET_FRAME_EXTENTS once it has set them (when it has chosen the frame, before it places
+// it), else the frame around the placed window as the X server has it. Nothing before either
+// (the window manager is still taking the window in) and without X11.
+std::optional<QMargins> XFensterRand(const QWidget* fenster);
 
 // The dialogs' rules with the four values "<name>W", "H", "T", "L" (core/UFensterPlatz.h): the
 // stored place pulled back onto the desktop, or the window's current size centred on the
