@@ -36,7 +36,7 @@ hilfe: build
 # One test more in flight than there are cores: the longest suites spend most of their time
 # waiting on real time (races on the wall clock, the window manager's answers, a silent line's
 # read time-out) with the processor idle, and the extra test fills those waits. On two busy
-# cores the plain pass's tests took 534 s so instead of 738 s.
+# cores the plain pass's tests took 534 s instead of 738 s.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 
 test: build
