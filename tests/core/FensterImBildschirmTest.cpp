@@ -39,7 +39,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -172,6 +171,7 @@ std::vector<TProgrammFenster> ProgrammFenster()
         {"designer", [](QWidget*) { return new TFormDesigner; }},
         {"PDF window", [](QWidget*) { return new TFormPdfAnsicht; }},
         {"help", [](QWidget* h) { return new TFormHilfe(TFormHilfe::ModusDokumente, h); }},
+        {"variable chooser", [](QWidget* h) { return new TFormHilfe(TFormHilfe::ModusVariablen, h); }},
         {"race control", [](QWidget*) { return new TFrmRennControlCenter; }},
         {"driver editor", [](QWidget* h) { return new TFormFahrerDaten(h); }},
         {"car editor", [](QWidget* h) { return new TFormFahrzeugDaten(h, 0); }},
@@ -221,12 +221,18 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
             << "frame " << rahmen.x() << "," << rahmen.y() << " " << rahmen.width() << "x"
             << rahmen.height() << ", minimum " << w->minimumSize().width() << "x"
             << w->minimumSize().height();
-        // The dialogs' "Speichern" and "Abbrechen" whole on the screen.
-        if (const auto* dialog = qobject_cast<const TFrmBase*>(w.get()))
-            for (const QPushButton* k : {dialog->btnSave, dialog->btnCancel})
-                if (k->isVisible())
+        // The dialogs' "Speichern" and "Abbrechen" whole on the screen; the bar's check box
+        // shown only with a caption of the dialog's own.
+        if (const auto* dialog = qobject_cast<const TFrmBase*>(w.get())) {
+            for (const QPushButton* k : {dialog->btnSave, dialog->btnCancel}) {
+                if (k->isVisible()) {
                     EXPECT_TRUE(feld.contains(QRect(k->mapToGlobal(QPoint(0, 0)), k->size())))
                         << k->text().toStdString();
+                }
+            }
+            EXPECT_FALSE(dialog->cbaktiviert->isVisible() &&
+                         dialog->cbaktiviert->text() == QLatin1String("cbaktiviert"));
+        }
         if (QString::fromLatin1(f.Name) == QLatin1String("designer"))
             BildschirmFoto(QStringLiteral("designer-1024x768.png"));
         w->close();
@@ -256,17 +262,12 @@ QList<QAbstractButton*> ErreichbareKnoepfe(QWidget* fenster)
 } // namespace
 
 // Every window the user opens, dragged as small as the window manager lets it be: every button
-// lies in sight inside it (a frame's edge may cover a pixel of it). Left out for now: the windows
-// that can still be dragged smaller than their buttons need (they have no least size yet).
+// lies in sight inside it (a frame's edge may cover a pixel of it).
 TEST_F(FensterImBildschirmOpenbox, EveryWindowKeepsItsButtonsInSightAtItsLeastSize)
 {
-    const std::set<std::string> nochOhneKleinsteGroesse{"designer", "help", "race screen chooser",
-                                                        "online design chooser"};
     Haupt->show();
     ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
     for (const auto& f : ProgrammFenster()) {
-        if (nochOhneKleinsteGroesse.count(f.Name))
-            continue;
         SCOPED_TRACE(f.Name);
         std::unique_ptr<QWidget> w(f.Erzeuge(Haupt.get()));
         w->show();
@@ -286,6 +287,8 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowKeepsItsButtonsInSightAtItsLeastSi
             << "X " << x.Breite << "x" << x.Hoehe << ", least " << kleinste.width() << "x"
             << kleinste.height() << ", Qt " << w->width() << "x" << w->height();
         QApplication::processEvents();
+        BildschirmFoto(QStringLiteral("kleinst-%1.png")
+                           .arg(QString::fromLatin1(f.Name).replace(QLatin1Char(' '), QLatin1Char('-'))));
         for (QAbstractButton* k : ErreichbareKnoepfe(w.get())) {
             const QRect sicht = k->visibleRegion().boundingRect();
             EXPECT_TRUE(sicht.width() >= k->width() - 1 && sicht.height() >= k->height() - 1)

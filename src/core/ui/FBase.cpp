@@ -113,6 +113,11 @@ void TFrmBase::PasseKnopfLeisteAn()
     if (cbaktiviert->x() < rechts + 15)
         cbaktiviert->move(rechts + 15, cbaktiviert->y());
     cbaktiviert->adjustSize();
+    if (!cbaktiviert->isHidden())
+        rechts = cbaktiviert->geometry().right() + 1;
+    // The bar's controls lie at fixed places: it is never narrower than its last one and the
+    // left margin again, so a window dragged small keeps them whole in sight.
+    Panel1->setMinimumWidth(rechts + btnSave->x());
 }
 
 void TFrmBase::setVisible(bool visible)

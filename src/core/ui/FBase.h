@@ -57,8 +57,9 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // Widens "Speichern" and "Abbrechen" to their captions and moves what follows them; run
-    // at every showing.
+    // Widens "Speichern" and "Abbrechen" to their captions, moves what follows them and keeps
+    // the bar at least as wide as what it shows; run at every showing (and again by a
+    // descendant that changes the bar while it is shown).
     void PasseKnopfLeisteAn();
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -116,6 +116,7 @@ void TFormHilfe::showEvent(QShowEvent* e)
         btnCancel->show();
         btnSave->setText(QStringLiteral("Übernahme"));
         btnSave->setIcon(Symbol(50, 24));
+        PasseKnopfLeisteAn();
     }
     LadeBaum();
 }

@@ -30,6 +30,7 @@ TFormHoleNeuesOnlineDesign::TFormHoleNeuesOnlineDesign(QWidget* parent)
 {
     setObjectName(QStringLiteral("FormHoleNeuesOnlineDesign"));
     setWindowTitle(QStringLiteral("Auswahl Online Design"));
+    cbaktiviert->hide();
     if (RegLeseInteger(RegKeyEinstellungen, objectName() + QLatin1Char('W'), -1) < 0)
         resize(674, 540);
     tv->setObjectName(QStringLiteral("tv"));

@@ -58,8 +58,9 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
             EXPECT_GE(jetzt, zuletzt) << wo << ": the race clock went back";
             EXPECT_GE(uhr, uhrZuletzt) << wo << ": the shown race time went back";
             EXPECT_LE(jetzt, pcUhr()) << wo << ": the clock ran ahead of the PC";
-            if (!cu)
+            if (!cu) {
                 EXPECT_EQ(jetzt, RzZyklus().Zeit()) << wo;
+            }
             zuletzt = jetzt;
             uhrZuletzt = uhr;
         };
@@ -87,15 +88,17 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         schritt("queued lap 2");
         EXPECT_EQ(Slot(1).Rundenzeit, 3700) << "the device's lap time";
         EXPECT_GE(Jetzt(), vorher) << "no step back for the late event";
-        if (!cu)
+        if (!cu) {
             EXPECT_LT(RzZyklus().EreignisZeit(), RzZyklus().Zeit())
                 << "the late detection keeps its stamp while the clock holds";
+        }
         schritt("queued car 2");
         schritt("queued lap 3");
         EXPECT_EQ(Slot(1).Rundenzeit, 3300);
         EXPECT_EQ(Slot(1).Runde, 3);
-        if (cu)
+        if (cu) {
             EXPECT_TRUE(CuLog().contains(QStringLiteral(" Rennuhr: "))) << "the hold is logged";
+        }
 
         // Back after the device was switched off and on as the line went silent, with a
         // queue on its new timer: the queue waits until an event is read as it happens, then
@@ -117,8 +120,9 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         Ms += 200;
         unit->Ereignis(2, 1, uint32_t(Ms - an));
         schritt("an event as it happens");
-        if (cu)
+        if (cu) {
             EXPECT_TRUE(CuLog().contains(QStringLiteral("KurzSchluss uns Sync: ")));
+        }
         EXPECT_EQ(Slot(1).Runde, 5);
         EXPECT_EQ(Slot(1).Rundenzeit, 2800) << "the device's lap time within the queue";
         EXPECT_GT(Slot(1).SchnellsteRunde, 0);
@@ -221,9 +225,10 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
                  Ms += 1700;
                  unit->Ereignis(f.Fahrzeug, 1, f.Timer);
                  Zyklus().Schritt();
-                 if (f.Rundenzeit > 0)
+                 if (f.Rundenzeit > 0) {
                      EXPECT_EQ(Slot(f.Fahrzeug).Rundenzeit, f.Rundenzeit)
                          << "car " << f.Fahrzeug << " at " << f.Timer;
+                 }
              }
              EXPECT_EQ(Slot(1).Runde, 4);
              EXPECT_EQ(Slot(2).Runde, 4);

@@ -308,9 +308,10 @@ protected:
                     kuerzeste = std::min(kuerzeste, r.Rundenzeit);
                     const auto& p = proFahrzeug[std::size_t(r.Slot)];
                     const std::size_t k = std::size_t(r.Runde);
-                    if (k >= 1 && k < p.size() && p[k - 1].Linie == p[k].Linie)
+                    if (k >= 1 && k < p.size() && p[k - 1].Linie == p[k].Linie) {
                         EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
                             << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
+                    }
                 }
                 for (int s = 1; s <= 2; ++s) {
                     EXPECT_EQ(TimerData->Slot[s].Runde, int(proFahrzeug[std::size_t(s)].size()) - 1)
