@@ -153,6 +153,24 @@ private:
         QMargins Rahmen;
     };
 
+    // Where the window is (as it was given it or has it), the frame it has or will have (known
+    // or guessed) and where it fits with that frame.
+    struct TPassung
+    {
+        QRect Platz;
+        QMargins Rahmen;
+        bool RahmenBekannt = false;
+        QRect Nachher;
+    };
+    static TPassung Passung(const QWidget* w)
+    {
+        TPassung p;
+        p.Platz = FensterPlatz(w);
+        p.Rahmen = RahmenVon(w, &p.RahmenBekannt);
+        p.Nachher = PassePlatz(w, p.Platz, p.Rahmen);
+        return p;
+    }
+
     // The window's place fitted with the frame it has or will have. The place is read as the
     // window was given it or has it (FensterPlatz; not Qt's geometry, which may be the
     // client's corner, the unplaced frame's or a frame's from before while the window manager
@@ -160,10 +178,7 @@ private:
     // corner while the window is not placed yet: so it lands there whatever the frame.
     void Passe(QWidget* w)
     {
-        const QRect platz = FensterPlatz(w);
-        bool bekannt = false;
-        const QMargins rahmen = RahmenVon(w, &bekannt);
-        const QRect nachher = PassePlatz(w, platz, rahmen);
+        const auto [platz, rahmen, bekannt, nachher] = Passung(w);
         if (nachher != platz)
             PlatziereFenster(w, nachher);
         const qsizetype i = Offen(w);
@@ -186,10 +201,7 @@ private:
     // given through Qt's own geometry (the frame guessed), which Qt then maps the window with.
     void PasseVorDemZeigen(QWidget* w)
     {
-        const QRect platz = FensterPlatz(w);
-        bool bekannt = false;
-        const QMargins rahmen = RahmenVon(w, &bekannt);
-        const QRect nachher = PassePlatz(w, platz, rahmen);
+        const auto [platz, rahmen, bekannt, nachher] = Passung(w);
         if (nachher != platz) {
             w->setGeometry(nachher.translated(rahmen.left(), rahmen.top()));
             MerkeGegebenenFensterPlatz(w, nachher);
