@@ -232,6 +232,17 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
             }
             EXPECT_FALSE(dialog->cbaktiviert->isVisible() &&
                          dialog->cbaktiviert->text() == QLatin1String("cbaktiviert"));
+            // The bar's controls side by side, none over another.
+            const std::vector<const QWidget*> leiste{dialog->btnSave, dialog->btnCancel,
+                                                     dialog->cbaktiviert};
+            for (std::size_t i = 0; i < leiste.size(); ++i) {
+                for (std::size_t j = i + 1; j < leiste.size(); ++j) {
+                    EXPECT_FALSE(leiste[i]->isVisible() && leiste[j]->isVisible() &&
+                                 leiste[i]->geometry().intersects(leiste[j]->geometry()))
+                        << leiste[i]->objectName().toStdString() << " over "
+                        << leiste[j]->objectName().toStdString();
+                }
+            }
         }
         if (QString::fromLatin1(f.Name) == QLatin1String("designer"))
             BildschirmFoto(QStringLiteral("designer-1024x768.png"));
@@ -261,20 +272,28 @@ QList<QAbstractButton*> ErreichbareKnoepfe(QWidget* fenster)
 
 } // namespace
 
-// Every window the user opens, dragged as small as the window manager lets it be: every button
-// lies in sight inside it (a frame's edge may cover a pixel of it).
+// Every window the user opens, shown as large as the screen and then dragged as small as the
+// window manager lets it be: every button lies in sight inside it (a frame's edge may cover a
+// pixel of it). Its least size does not hang on the size it was shown at.
 TEST_F(FensterImBildschirmOpenbox, EveryWindowKeepsItsButtonsInSightAtItsLeastSize)
 {
+    const QSize gross = QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(40, 60);
     Haupt->show();
     ASSERT_TRUE(WarteAufXGroesse(Haupt.get()));
     for (const auto& f : ProgrammFenster()) {
         SCOPED_TRACE(f.Name);
         std::unique_ptr<QWidget> w(f.Erzeuge(Haupt.get()));
+        w->resize(gross.boundedTo(w->maximumSize()));
         w->show();
         ASSERT_TRUE(WarteAufXGroesse(w.get()));
         const QSize anfang = w->size();
         const QSize kleinste =
             QSize(100, 100).expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+        if (w->minimumSize() != w->maximumSize()) {
+            EXPECT_TRUE(kleinste.width() < gross.width() && kleinste.height() < gross.height())
+                << "least " << kleinste.width() << "x" << kleinste.height() << " once shown at "
+                << gross.width() << "x" << gross.height();
+        }
         // Done once the window manager has made it smaller (or it was as small as it can be).
         TXFensterMasse x;
         EXPECT_TRUE(WieDerBenutzer([&] { GroesseUeberFenstermanager(w->winId(), 100, 100); },

@@ -554,6 +554,8 @@ TEST(MainWindowUnits, DisclaimerShowsAcceptAfterTenSeconds)
 {
     TFrmHaftung haftung;
     EXPECT_EQ(haftung.windowTitle(), QStringLiteral("Haftungsausschluß"));
+    haftung.show();
+    haftung.Timer1->stop();
     EXPECT_TRUE(haftung.btnSave->isHidden());
     EXPECT_EQ(haftung.lblCountdown->text(), QStringLiteral("10"));
     for (int i = 0; i < 9; ++i)
@@ -565,6 +567,10 @@ TEST(MainWindowUnits, DisclaimerShowsAcceptAfterTenSeconds)
     EXPECT_TRUE(haftung.lblCountdown->isHidden());
     EXPECT_EQ(haftung.btnSave->text(), QStringLiteral("Ich akzeptiere"));
     EXPECT_EQ(haftung.btnCancel->text(), QStringLiteral("Ich akzeptiere nicht"));
+    // Shown late, the accept button lies beside the other, not over it.
+    EXPECT_FALSE(haftung.btnSave->geometry().intersects(haftung.btnCancel->geometry()));
+    EXPECT_GE(haftung.btnSave->width(), haftung.btnSave->sizeHint().width());
+    haftung.close();
 }
 
 class MainWindowOpenbox : public MainWindow

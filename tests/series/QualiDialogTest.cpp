@@ -145,6 +145,7 @@ TEST_F(QualiDialog, SplitterPositionsAndWindowPlaceAreKeptInTheSettings)
         EXPECT_TRUE(dialog.gbLetzterLauf->isHidden()) << "no run driven yet";
         dialog.setGeometry(4, 30, 792, 560); // fits the 800 x 600 offscreen screen
         platz = dialog.geometry();
+        EXPECT_EQ(platz.size(), QSize(792, 560)) << "the bar's buttons keep it no wider";
         dialog.Splitter1->setSizes({260, 300});
         dialog.Splitter2->setSizes({480, 420});
         oben = dialog.Splitter1->sizes().value(0);

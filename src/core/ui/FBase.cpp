@@ -101,13 +101,18 @@ void TFrmBase::PasseKnopfLeisteAn()
 {
     // A caption the descendant set ("Konvertierung Starten", "Übernehmen") or a skin's larger
     // font must not be cut: the buttons grow to their text and what follows them moves along.
+    // A bar the descendant gave a layout of its own is laid out and kept wide enough by it.
+    if (Panel1->layout())
+        return;
     constexpr int Abstand = 23;
     int rechts = btnSave->x();
     for (QPushButton* knopf : {btnSave, btnCancel}) {
         if (knopf != btnSave && knopf->x() < rechts + Abstand)
             knopf->move(rechts + Abstand, knopf->y());
         knopf->resize(std::max(knopf->width(), knopf->sizeHint().width()), knopf->height());
-        if (!knopf->isHidden())
+        // A hidden "Speichern" keeps its room: a dialog may show it later (the disclaimer does
+        // after its countdown), and then it must not lie over "Abbrechen".
+        if (knopf == btnSave || !knopf->isHidden())
             rechts = knopf->geometry().right() + 1;
     }
     if (cbaktiviert->x() < rechts + 15)
