@@ -316,6 +316,11 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowKeepsItsButtonsInSightAtItsLeastSi
                 << qPrintable(k->parentWidget()->objectName()) << ") shows " << sicht.width() << "x"
                 << sicht.height() << " of " << k->width() << "x" << k->height() << " at "
                 << w->width() << "x" << w->height();
+            // A push button's caption whole: not squeezed below what its text needs.
+            if (qobject_cast<QPushButton*>(k) && !k->text().isEmpty()) {
+                EXPECT_GE(k->width(), k->sizeHint().width())
+                    << qPrintable(k->text()) << " at " << w->width() << "x" << w->height();
+            }
         }
         w->close();
     }

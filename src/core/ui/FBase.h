@@ -58,8 +58,9 @@ public:
 
 protected:
     // Widens "Speichern" and "Abbrechen" to their captions, moves what follows them and keeps
-    // the bar at least as wide as what it shows; run at every showing (and again by a
-    // descendant that changes the bar while it is shown).
+    // the bar at least as wide as what it shows (a bar with a layout of its own is left to
+    // it); run at every showing (and again by a descendant that changes the bar while it is
+    // shown).
     void PasseKnopfLeisteAn();
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
