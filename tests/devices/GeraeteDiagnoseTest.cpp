@@ -1,7 +1,9 @@
 // The diagnosis windows against the emulators: live inputs, an output switched by hand, a box
 // that stops answering reported on every tick while the window stays free, the system
-// commands and the refuelling page; the Control Unit page finding the unit on its port and
-// writing what it polls.
+// commands and the refuelling page, the box list's window readable at its opening size; the
+// Control Unit page finding the unit on its port and writing what it polls.
+#include "common/Lesbarkeit.h"
+#include "common/OpenboxHilfen.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
@@ -20,6 +22,7 @@
 #include "usb/BoxEmulator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +33,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
@@ -427,6 +433,91 @@ TEST(Diagnose, WindowHostsTheFrameOfItsKind)
     FreigebeCarreraCu();
     FreigebeControlUnit();
     FreigebeRegHelper();
+}
+
+} // namespace
+
+namespace {
+
+// The box list's window as it opens, under openbox on its 1024 x 768 screen.
+class BoxDiagnoseOpenbox : public BoxDiagnoseFenster
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        BoxDiagnoseFenster::SetUp();
+        ASSERT_TRUE(m_Registry.isValid());
+        ErzeugeRegHelper(m_Registry.filePath(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override
+    {
+        if (RegHelper)
+            FreigebeRegHelper();
+        BoxDiagnoseFenster::TearDown();
+    }
+
+    static void Speichere(const QString& datei, QWidget* w)
+    {
+        const QByteArray ordner = qgetenv("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty())
+            w->grab().save(QDir(QString::fromLocal8Bit(ordner)).filePath(datei));
+    }
+
+private:
+    QTemporaryDir m_Registry;
+};
+
+// The output of the system commands is wide enough at the window's opening size for each
+// message on one line, and the states of the inputs read dark on yellow and white on red
+// under every skin the program ships.
+TEST_F(BoxDiagnoseOpenbox, MessagesOnOneLineAndStatesReadableAtTheOpeningSize)
+{
+    Emu.NeueBox(dtSensorModul, 3);
+    TFormDiagnose2 fenster(nullptr, 0);
+    ASSERT_NE(fenster.FrameDiagnose, nullptr);
+    ASSERT_TRUE(WarteAuf(fenster.FrameDiagnose->Arbeiter()));
+    fenster.FrameDiagnose->lvGefunden->setCurrentRow(0);
+    ASSERT_TRUE(WarteAuf(fenster.FrameDiagnose->Arbeiter()));
+    fenster.show();
+    ASSERT_TRUE(WarteAufXGroesse(&fenster));
+    TFrameDeviceDiagnose& d = *fenster.FrameDiagnose->FrameDeviceDiagnose;
+    fenster.FrameDiagnose->FrameDeviceDiagnose->RefreshTimer.stop();
+    d.Eingang[0]->SetzeZustand(true);
+    QCoreApplication::processEvents();
+    Speichere(QStringLiteral("BoxDiagnose_Eingaenge.png"), &fenster);
+
+    const Lesbarkeit::StyleSheetZurueck zurueck;
+    for (const auto& [skin, sheet] : Lesbarkeit::MitgelieferteSkins()) {
+        qApp->setStyleSheet(sheet);
+        QCoreApplication::processEvents();
+        for (std::size_t i : {std::size_t(0), std::size_t(1)}) {
+            QLabel* zustand = d.Eingang[i]->lblZustand;
+            const QImage bild =
+                zustand->grab(zustand->contentsRect().adjusted(1, 1, -1, -1)).toImage();
+            EXPECT_GE(Lesbarkeit::TextKontrast(bild), 4.5)
+                << zustand->text().toStdString() << " under " << skin.toStdString();
+        }
+    }
+    qApp->setStyleSheet(QString());
+
+    d.Seiten->setCurrentWidget(d.tsSystem);
+    const QStringList meldungen{
+        QStringLiteral("Synchronisationsproblem aufgetreten ! Boxnummer: 2"),
+        QStringLiteral("USB-ERROR: Boxnummer erst ab Firmware Version x.6 abrufbar: "),
+        QStringLiteral("USB-Error beim StartSync-Kommando der Box(en) "),
+        QStringLiteral("TNT USB-ERROR: AusgabeChannel aufgetreten"),
+    };
+    for (const QString& m : meldungen)
+        d.memAusgabe->appendPlainText(m);
+    QCoreApplication::processEvents();
+    Speichere(QStringLiteral("BoxDiagnose_System.png"), &fenster);
+    const QTextDocument* doc = d.memAusgabe->document();
+    ASSERT_EQ(doc->blockCount(), meldungen.size());
+    for (int i = 0; i < doc->blockCount(); ++i)
+        EXPECT_EQ(doc->findBlockByNumber(i).layout()->lineCount(), 1)
+            << meldungen[i].toStdString() << ": output " << d.memAusgabe->viewport()->width()
+            << " px wide";
 }
 
 } // namespace

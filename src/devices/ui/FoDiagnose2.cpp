@@ -32,6 +32,8 @@ TFormDiagnose2::TFormDiagnose2(QWidget* parent, int art) : TFrmBase(parent), m_A
         FrameDiagnose->setObjectName(art == 10 ? QStringLiteral("FrameDiagnoseProtokollCUForm")
                                                : QStringLiteral("FrameDiagnoseForm"));
         frame = FrameDiagnose;
+        // Room for the box list beside the device's pages and their output.
+        resize(840, 560);
         break;
     }
     l->addWidget(frame);

@@ -8,6 +8,7 @@
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBSync.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -88,14 +89,20 @@ TFrameDeviceDiagnose::TFrameDeviceDiagnose(QWidget* parent, TDiagnoseArbeiter& a
     btnIR = new QPushButton(QStringLiteral("IR-Sensor Diag EIN"), tsSystem);
     btnBoxnummer = new QPushButton(QStringLiteral("Boxnummer abfragen"), tsSystem);
     lblMeldung = new QLabel(tsSystem);
+    lblMeldung->setWordWrap(true);
     memAusgabe = new QPlainTextEdit(tsSystem);
     memAusgabe->setReadOnly(true);
-    auto* knoepfe = new QVBoxLayout;
+    // A message breaks between words only.
+    memAusgabe->setWordWrapMode(QTextOption::WordWrap);
+    // The buttons in rows above the output, which gets the page's whole width.
+    auto* knoepfe = new QGridLayout;
+    int k = 0;
     for (QPushButton* b :
-         {btnFirmware, btnZeigeDich, btnSync, btnDaten, btnLeeren, btnIR, btnBoxnummer})
-        knoepfe->addWidget(b);
-    knoepfe->addStretch();
-    auto* ls = new QHBoxLayout(tsSystem);
+         {btnFirmware, btnZeigeDich, btnSync, btnDaten, btnBoxnummer, btnLeeren, btnIR}) {
+        knoepfe->addWidget(b, k / 4, k % 4);
+        ++k;
+    }
+    auto* ls = new QVBoxLayout(tsSystem);
     ls->addLayout(knoepfe);
     ls->addWidget(memAusgabe, 1);
     Seiten->addTab(tsSystem, QStringLiteral("System Diagnose"));

@@ -40,8 +40,9 @@ void TFrameDeviceEinAusDiagnose::SetzeZustand(bool an)
 {
     m_An = an;
     lblZustand->setText(an ? QStringLiteral("EIN") : QStringLiteral("AUS"));
-    lblZustand->setStyleSheet(an ? QStringLiteral("background-color: red; color: white;")
-                                 : QStringLiteral("background-color: yellow;"));
+    // Both colours set: a skin's light text on the yellow field could not be read.
+    lblZustand->setStyleSheet(an ? QStringLiteral("background-color: #c00000; color: white;")
+                                 : QStringLiteral("background-color: yellow; color: black;"));
 }
 
 void TFrameDeviceEinAusDiagnose::SetzeAnalogwert(int wert)
