@@ -18,7 +18,9 @@
 #include "devices/ui/FoInstaller.h"
 #include "devices/ui/FoTastenSimulation3.h"
 #include "online/ui/FoHoleNeuesOnlineDesign.h"
+#include "race/UTrainingWechsel.h"
 #include "race/ui/FoRennControlCenter.h"
+#include "race/ui/FoTrainingSlotwechsel.h"
 #include "screens/ui/FoDesigner.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
 #include "screens/ui/FoPropertyEditor.h"
@@ -158,10 +160,33 @@ QRect XRahmen(const QWidget* fenster)
     return QRect(m.RahmenX, m.RahmenY, m.RahmenBreite, m.RahmenHoehe);
 }
 
+// The lane-change training's dialog as the race window opens it: four drivers on an analogue
+// track of four lanes, the plan made and the first run's drivers in the rows.
+QWidget* SpurwechselTraining(QWidget* haupt)
+{
+    const char* namen[] = {"Anna Schönberger", "Bernd Müller", "Christiane Oberhauser",
+                           "Dietrich von Falkenstein"};
+    TimerData->CourseTyp = 0;
+    TimerData->CountOfSlots = 4;
+    for (int s = 1; s <= 8; ++s) {
+        TimerData->Spuren[s] = s <= 4 ? s : 0;
+        FahrerData[s].FahrerName = s <= 4 ? QString::fromUtf8(namen[s - 1]) : QString();
+        FahrerData[s].FahrerID = s <= 4 ? s : 0;
+    }
+    GlobalData->Session.TrSlotwechsel = true;
+    GlobalData->Session.TrPausenzeit = 300; // seconds: no run starts during the test
+    EXPECT_TRUE(ErzeugeTrainingsPlan());
+    auto* dialog = new TFrmTrainingSlotwechsel(haupt);
+    EXPECT_TRUE(dialog->ZeigePlan());
+    return dialog;
+}
+
 struct TProgrammFenster
 {
     const char* Name;
     std::function<QWidget*(QWidget*)> Erzeuge; // beside the main window given
+    // For a window that sizes itself once shown: true when it has come to that size.
+    std::function<bool(const QWidget*)> Fertig = {};
 };
 
 // The windows the user opens, made as the program makes them.
@@ -171,7 +196,8 @@ std::vector<TProgrammFenster> ProgrammFenster()
         {"designer", [](QWidget*) { return new TFormDesigner; }},
         {"PDF window", [](QWidget*) { return new TFormPdfAnsicht; }},
         {"help", [](QWidget* h) { return new TFormHilfe(TFormHilfe::ModusDokumente, h); }},
-        {"variable chooser", [](QWidget* h) { return new TFormHilfe(TFormHilfe::ModusVariablen, h); }},
+        {"variable chooser",
+         [](QWidget* h) { return new TFormHilfe(TFormHilfe::ModusVariablen, h); }},
         {"race control", [](QWidget*) { return new TFrmRennControlCenter; }},
         {"driver editor", [](QWidget* h) { return new TFormFahrerDaten(h); }},
         {"car editor", [](QWidget* h) { return new TFormFahrzeugDaten(h, 0); }},
@@ -190,6 +216,12 @@ std::vector<TProgrammFenster> ProgrammFenster()
         {"series editor", [](QWidget* h) { return new TFrmSerienRennenEdit(h, 0); }},
         {"after the race", [](QWidget* h) { return new TFormSRNachRennen(h); }},
         {"key simulation", [](QWidget* h) { return new TFormTastenSimulation3(h); }},
+        {"lane-change training", [](QWidget* h) { return SpurwechselTraining(h); },
+         [](const QWidget* w) {
+             // The pause's countdown, in large letters, widens the dialog.
+             return static_cast<const TFrmTrainingSlotwechsel*>(w)->lbPause->text().contains(
+                 QStringLiteral("Pausenzeit noch"));
+         }},
     };
 }
 
@@ -214,6 +246,9 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
         std::unique_ptr<QWidget> w(f.Erzeuge(Haupt.get()));
         w->show();
         ASSERT_TRUE(WarteAufXGroesse(w.get()));
+        if (f.Fertig) {
+            ASSERT_TRUE(WarteBis([&] { return f.Fertig(w.get()); }));
+        }
         // Fitted again once the window manager's frame is known: wait for the last word.
         WarteBis([&] { return feld.contains(XRahmen(w.get())); });
         const QRect rahmen = XRahmen(w.get());
@@ -246,6 +281,10 @@ TEST_F(FensterImBildschirmOpenbox, EveryWindowOpensWithItsFrameInsideTheScreen)
         }
         if (QString::fromLatin1(f.Name) == QLatin1String("designer"))
             BildschirmFoto(QStringLiteral("designer-1024x768.png"));
+        if (f.Fertig)
+            BildschirmFoto(
+                QStringLiteral("%1-1024x768.png")
+                    .arg(QString::fromLatin1(f.Name).replace(QLatin1Char(' '), QLatin1Char('-'))));
         w->close();
     }
 }

@@ -22,6 +22,7 @@
 #include "race/ui/FrStartCenter2.h"
 #include "race/ui/FrStartRennen.h"
 #include "screens/ui/FrScreenAuswahl.h"
+#include "series/ui/FrQualifikation.h"
 #include "series/ui/FrRennSettings.h"
 #include "sound/ui/FrSprachHinweis.h"
 #include "statistics/UStatistikModul.h"
@@ -511,6 +512,12 @@ TEST_F(HauptfensterRennenOpenbox, StartCentreShowsEverythingAtTheDefaultSize)
     }
     EXPECT_GE(Center().sSplitter1->sizes().value(0), Center().sPanel1->minimumWidth());
     BildschirmFoto(QStringLiteral("startcenter-1024x720.png"));
+    // The qualifying page's modes whole.
+    Seite().pcRennen->setCurrentWidget(Seite().tsQualifikation);
+    QApplication::processEvents();
+    for (const QRadioButton* r : Seite().FrameQualifikation->rbQualiModus)
+        EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
+    BildschirmFoto(QStringLiteral("startcenter-qualifikation-1024x720.png"));
     Haupt->close();
 }
 
@@ -558,37 +565,73 @@ TEST_F(HauptfensterRennenOpenbox, SpeechNoticeTakesItsOwnRoomAboveTheStartCentre
     Haupt->close();
 }
 
-// A four-driver grid of realistic long German names on the digital track, at the main window's
-// default size (1024 x 720): every driver's name whole in its row, the race data beside them.
+// Four-driver grids of realistic long German names on the digital track, at the main window's
+// default size (1024 x 720), without cars and with long car names chosen: every driver's and
+// every car's name whole in its row, the race data beside them.
 TEST_F(HauptfensterRennenOpenbox, StartCentreShowsWholeNamesOfAFourDriverGrid)
 {
-    const QString namen[] = {QStringLiteral("Anna Schönberger-Hinterhuber"),
-                             QStringLiteral("Bernd Müller-Lüdenscheidt"),
-                             QStringLiteral("Christiane Oberhauser"),
-                             QStringLiteral("Dietrich von Falkenstein")};
-    for (const QString& name : namen)
-        ASSERT_TRUE(DataModul2->ExecStamm(
-            QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) values "
-                           "(:Name, 'Z', 1, '')"),
-            {{QStringLiteral("Name"), name}}));
+    struct TStartFeld
+    {
+        const char* Name;
+        QString Fahrer[4];
+        QString Fahrzeug[4]; // empty: none chosen (the grids come in that order)
+    };
+    const TStartFeld felder[] = {
+        {"drivers only",
+         {QStringLiteral("Anna Schönberger-Hinterhuber"),
+          QStringLiteral("Bernd Müller-Lüdenscheidt"), QStringLiteral("Christiane Oberhauser"),
+          QStringLiteral("Dietrich von Falkenstein")},
+         {}},
+        {"drivers and their cars",
+         {QStringLiteral("Maximilian Alexander von Hohenberg"),
+          QStringLiteral("Bernd Müller-Lüdenscheidt"), QStringLiteral("Christiane Oberhauser"),
+          QStringLiteral("Dietrich von Falkenstein")},
+         {QStringLiteral("Porsche 917K Gulf Le Mans"), QStringLiteral("Ferrari 312 PB Daytona"),
+          QStringLiteral("Mercedes-Benz CLK-GTR"), QStringLiteral("BMW M1 Procar")}},
+    };
+    for (const TStartFeld& feld : felder) {
+        for (const QString& name : feld.Fahrer)
+            ASSERT_TRUE(DataModul2->ExecStamm(
+                QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) "
+                               "select :Name, 'Z', 1, '' where not exists (select 1 from "
+                               "DriverItems where Driver = :Name)"),
+                {{QStringLiteral("Name"), name}}));
+        for (const QString& name : feld.Fahrzeug)
+            if (!name.isEmpty())
+                ASSERT_TRUE(DataModul2->ExecStamm(
+                    QStringLiteral("Insert into CarItems (Car, Activ, CarType, CarID, XMLData, "
+                                   "sDirID) values (:Name, 1, 3, 0, '', '|-2|')"),
+                    {{QStringLiteral("Name"), name}}));
+    }
     NeuesHauptfensterAufStartCenter();
     Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
     ASSERT_EQ(GlobalData->Rennbahn.RennbahnName, TestRennbahnDaten::Digitalbahn);
-    for (int n = 1; n <= 4; ++n) {
-        TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
-        z->SetzeFahrer(namen[n - 1]);
-        ASSERT_EQ(z->FahrerText(), namen[n - 1]);
-    }
-    QApplication::processEvents();
-    BildschirmFoto(QStringLiteral("startcenter-vier-fahrer-1024x720.png"));
-    const QRect daten = ImFenster(Seite().FrameRennSettings, Haupt.get());
-    for (int n = 1; n <= 4; ++n) {
-        const TLwPictureComboBox* fahrer = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)]->cbFahrer;
-        EXPECT_GE(fahrer->width(), fahrer->NoetigeBreite(fahrer->currentIndex()))
-            << namen[n - 1].toStdString() << " is cut";
-        EXPECT_FALSE(ImFenster(fahrer, Haupt.get()).intersects(daten));
+    for (const TStartFeld& feld : felder) {
+        SCOPED_TRACE(feld.Name);
+        for (int n = 1; n <= 4; ++n) {
+            TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
+            z->SetzeFahrer(feld.Fahrer[n - 1]);
+            ASSERT_EQ(z->FahrerText(), feld.Fahrer[n - 1]);
+            if (!feld.Fahrzeug[n - 1].isEmpty()) {
+                z->SetzeFahrzeug(feld.Fahrzeug[n - 1]);
+                ASSERT_EQ(z->FahrzeugText(), feld.Fahrzeug[n - 1]);
+            }
+        }
+        QApplication::processEvents();
+        BildschirmFoto(QStringLiteral("startcenter-vier-fahrer-%1-1024x720.png")
+                           .arg(QString::fromLatin1(feld.Name).replace(' ', '-')));
+        const QRect daten = ImFenster(Seite().FrameRennSettings, Haupt.get());
+        for (int n = 1; n <= 4; ++n) {
+            const TFrameAuswahlOneFahrer* z = Seite().FrameAuswahlFahrer->Zeilen[std::size_t(n)];
+            for (const TLwPictureComboBox* name : {z->cbFahrer, z->cbFahrzeug}) {
+                EXPECT_GE(name->width(), name->NoetigeBreite(name->currentIndex()))
+                    << name->currentText().toStdString() << " is cut";
+                EXPECT_FALSE(ImFenster(name, Haupt.get()).intersects(daten));
+            }
+        }
     }
     // The options beside them: their long captions wrapped inside the race data, whole.
+    const QRect daten = ImFenster(Seite().FrameRennSettings, Haupt.get());
     auto* seiten = Seite().FrameRennSettings->findChild<QTabWidget*>();
     ASSERT_NE(seiten, nullptr);
     seiten->setCurrentIndex(1);

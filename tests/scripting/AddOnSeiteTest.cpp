@@ -4,8 +4,11 @@
 #include "../core/ProgrammUmgebung.h"
 #include "AddOnDienste.h"
 #include "ScriptApiUmgebung.h"
+#include "common/KontextMenue.h"
 #include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
+#include "common/ModalAntwort.h"
+#include "common/OpenboxHilfen.h"
 #include "common/WarteBis.h"
 #include "core/ui/FoXMLEditor.h"
 #include "scripting/UAddOnRBSManager.h"
@@ -24,6 +27,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -231,6 +238,80 @@ TEST_F(AddOnSeite, QuickStartRunsTheAddOnAloneAndASecondStopsTheFirst)
     EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 1) << "the first run has ended";
     EventThreadManager->Beende();
     EXPECT_EQ(EventThreadManager->AnzahlHandlerThreads(), 0);
+}
+
+// The package's help, "Info.txt" in the read-only viewer captioned with the add-on's name: from
+// the frame's pop-up menu, also over the captions of its inputs, and from a right click on the
+// check box (that one without the menu after it).
+TEST_F(AddOnSeite, HelpFromThePopupMenuAndFromARightClickOnTheCheckBox)
+{
+    GlobalData->Session.OptionenRennen.AktiveAddOns = {QStringLiteral("Rennen.Zeit")};
+    TFrameAddon seite;
+    seite.LadeAddOns();
+    seite.resize(640, 480);
+    seite.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&seite));
+    TFrameAddOnVarEingabe* zeit = seite.Frame(QStringLiteral("Rennen.Zeit"));
+    ASSERT_TRUE(zeit && zeit->EingabeBox);
+    for (int i = 0; i < seite.pcAddOns->count(); ++i)
+        if (seite.pcAddOns->tabText(i) == QStringLiteral("Rennen"))
+            seite.pcAddOns->setCurrentIndex(i);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&seite) && zeit->isVisible());
+    seite.Aktualisiere(); // as the race options do when they show the page
+    auto* beschriftung = zeit->EingabeBox->findChild<QLabel*>(
+        QStringLiteral("sLabelAddOnVarEingabe") + zeit->objectName() + QStringLiteral("2"));
+    ASSERT_TRUE(beschriftung);
+    const QString menueText = QStringLiteral("Zeige Hilfe zu diesem AddOn");
+    const auto ueberMenue = [&](QWidget* w, const QPoint& p) {
+        QMenu* menue = OeffneKontextMenue(w, p);
+        ASSERT_TRUE(menue) << "no pop-up menu";
+        EXPECT_EQ(AktiveEintraege(menue), QStringList{menueText});
+        BildschirmFoto(QStringLiteral("addon-hilfe-menue.png"));
+        EXPECT_TRUE(KlickeMenueEintrag(menue, menueText));
+    };
+    const struct
+    {
+        const char* Weg;
+        std::function<void()> Klick;
+    } wege[] = {
+        {"pop-up menu of the frame",
+         [&] {
+             ueberMenue(zeit, QPoint(zeit->width() - 10, TFrameAddOnVarEingabe::KopfHoehe / 2));
+         }},
+        {"pop-up menu over an input's caption",
+         [&] { ueberMenue(beschriftung, beschriftung->rect().center()); }},
+        {"right click on the check box",
+         [&] {
+             const QPoint p = zeit->sCheckBox->rect().center();
+             QTest::mouseClick(zeit->sCheckBox, Qt::RightButton, Qt::NoModifier, p);
+             QContextMenuEvent ereignis(QContextMenuEvent::Mouse, p,
+                                        zeit->sCheckBox->mapToGlobal(p));
+             QApplication::sendEvent(zeit->sCheckBox, &ereignis);
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu after the help";
+         }},
+    };
+    for (const auto& weg : wege) {
+        SCOPED_TRACE(weg.Weg);
+        QString titel, text;
+        bool nurLesen = false;
+        TModalAntwort antwort([&](QWidget* fenster) {
+            auto* viewer = qobject_cast<TFormXMLEditor*>(fenster);
+            if (!viewer || !viewer->windowHandle() || !viewer->windowHandle()->isExposed())
+                return false;
+            titel = viewer->windowTitle();
+            text = viewer->Text();
+            nurLesen = viewer->Editor->isReadOnly() && !viewer->btnCancel->isVisible();
+            BildschirmFoto(QStringLiteral("addon-hilfe.png"));
+            viewer->btnSave->click();
+            return true;
+        });
+        weg.Klick();
+        ASSERT_TRUE(WarteBis([&] { return antwort.Beantwortet(); })) << "no help shown";
+        EXPECT_EQ(titel, QStringLiteral("Rennen.Zeit"));
+        EXPECT_EQ(text, QStringLiteral("Hilfe\r\nzwei\r\n"));
+        EXPECT_TRUE(nurLesen);
+        EXPECT_TRUE(zeit->sCheckBox->isChecked()) << "the add-on stays active";
+    }
 }
 
 TEST_F(AddOnSeite, PackageFilesReadAndWrittenAsTheyCame)

@@ -116,6 +116,8 @@ TEST_F(QualiDialog, SettingsFrameOffersTheTrackLanesAndOneLaneOptionAtATime)
     s.QualiZeitSek = true;
     TFrameQualifikation frame(nullptr);
     frame.LadeWerte();
+    EXPECT_EQ(frame.rbQualiModus[0]->text().toStdString(),
+              "Erste Runde einfahren, zweite Runde zählt");
     EXPECT_EQ(frame.cbQualiSpur->count(), 4);
     EXPECT_EQ(frame.GewaehlteSpur(), 3);
     EXPECT_TRUE(frame.cbQualiSpur->isEnabled());

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -138,6 +139,19 @@ public:
                         Nachpassen(fenster);
                 },
                 Qt::QueuedConnection);
+        } else if (typ == QEvent::Resize && !ereignis->spontaneous() && w->isVisible()) {
+            // Grown by the program while shown (its layout, for a text that became longer):
+            // kept on the screen. The user's own sizing comes from the window system.
+            const auto* groesse = static_cast<const QResizeEvent*>(ereignis);
+            if (groesse->size().width() > groesse->oldSize().width() ||
+                groesse->size().height() > groesse->oldSize().height())
+                QMetaObject::invokeMethod(
+                    this,
+                    [fenster = QPointer<QWidget>(w)] {
+                        if (fenster)
+                            PasseGewachsen(fenster);
+                    },
+                    Qt::QueuedConnection);
         }
         return false;
     }
@@ -233,6 +247,22 @@ private:
             return;
         const QRect nachher = PassePlatz(w, offen.Wunsch, rahmen);
         if (nachher != jetzt)
+            PlatziereFenster(w, nachher);
+    }
+
+    // A shown window the program made larger: fitted with its own frame from where its frame
+    // is, at the size Qt has given it (the X server may not have it yet).
+    static void PasseGewachsen(QWidget* w)
+    {
+        if (!w->isVisible() || !IstGerahmtesFenster(w) || !FensterNormalGezeigt(w))
+            return;
+        bool bekannt = false;
+        const QMargins rahmen = RahmenVon(w, &bekannt);
+        if (!bekannt)
+            return;
+        const QRect platz(FensterPlatz(w).topLeft(), w->size());
+        const QRect nachher = PassePlatz(w, platz, rahmen);
+        if (nachher != platz)
             PlatziereFenster(w, nachher);
     }
 

@@ -2,7 +2,8 @@
 // designer, message boxes) opens with its frame inside the available area of its screen (the
 // screen less panels and docks, QScreen::availableGeometry). A window designed larger than a
 // small screen (1024 x 768) is made smaller, down to its minimum size; one whose frame would
-// reach beyond an edge is moved in. Nothing else changes: a window that fits keeps its place
+// reach beyond an edge is moved in, also when the program makes a shown window larger (its
+// layout grows it for a longer text). Nothing else changes: a window that fits keeps its place
 // and size, and so does one the user moves or sizes after it opened.
 //
 // The frame's size is known only once the window manager has chosen the window's frame

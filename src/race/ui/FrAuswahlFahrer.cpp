@@ -128,6 +128,26 @@ int TFrameAuswahlFahrer::SichtbareZeilen() const
     return n;
 }
 
+int TFrameAuswahlFahrer::NamenBedarf(TLwPictureComboBox* TFrameAuswahlOneFahrer::*spalte) const
+{
+    int bedarf = 0;
+    for (int n = 1; n <= 8; ++n)
+        if (const TFrameAuswahlOneFahrer* z = Zeile(n); !z->isHidden()) {
+            const TLwPictureComboBox* combo = z->*spalte;
+            bedarf = std::max(bedarf, combo->NoetigeBreite(combo->currentIndex()));
+        }
+    return bedarf;
+}
+
+int TFrameAuswahlFahrer::GanzeNamenBreite() const
+{
+    const int fahrerMin = std::min(m_FahrerBreite, MindestNamenBreite);
+    const int fahrzeugMin = std::min(m_FahrzeugBreite, MindestNamenBreite);
+    return 2 * ZeilenLinks + FesteZeilenBreite() +
+           std::max(fahrerMin, NamenBedarf(&TFrameAuswahlOneFahrer::cbFahrer)) +
+           std::max(fahrzeugMin, NamenBedarf(&TFrameAuswahlOneFahrer::cbFahrzeug));
+}
+
 QSize TFrameAuswahlFahrer::sizeHint() const
 {
     // The set column widths and the binding buttons in one line; independent of the present
@@ -337,17 +357,8 @@ void TFrameAuswahlFahrer::AnordneZeilen()
         fahrzeug = std::max(fahrzeugMin, frei - fahrer);
     }
     // A column whose chosen names are cut takes what the other does not need for its own.
-    const auto bedarf = [this](TLwPictureComboBox* TFrameAuswahlOneFahrer::*spalte) {
-        int b = 0;
-        for (int n = 1; n <= 8; ++n)
-            if (const TFrameAuswahlOneFahrer* z = Zeile(n); !z->isHidden()) {
-                const TLwPictureComboBox* combo = z->*spalte;
-                b = std::max(b, combo->NoetigeBreite(combo->currentIndex()));
-            }
-        return b;
-    };
-    const int fahrerBedarf = bedarf(&TFrameAuswahlOneFahrer::cbFahrer);
-    const int fahrzeugBedarf = bedarf(&TFrameAuswahlOneFahrer::cbFahrzeug);
+    const int fahrerBedarf = NamenBedarf(&TFrameAuswahlOneFahrer::cbFahrer);
+    const int fahrzeugBedarf = NamenBedarf(&TFrameAuswahlOneFahrer::cbFahrzeug);
     const auto gib = [](int& nehmer, int nehmerBedarf, int& geber, int geberBedarf, int geberMin) {
         const int abgabe = std::min(nehmerBedarf - nehmer, geber - std::max(geberBedarf, geberMin));
         if (abgabe > 0) {

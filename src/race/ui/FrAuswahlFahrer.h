@@ -25,6 +25,7 @@ class TRennList;
 struct TRennSet;
 template <class T> class TSerienListe;
 class TFrameAuswahlOneFahrer;
+class TLwPictureComboBox;
 
 class TFrameAuswahlFahrer : public QWidget
 {
@@ -115,6 +116,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The least width at which every row shown has its chosen driver and car whole.
+    int GanzeNamenBreite() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -133,6 +136,8 @@ private:
     int BindungsBreite(int rechterRand, int* zeilen = nullptr,
                        std::vector<QRect>* plaetze = nullptr) const;
     int FesteZeilenBreite() const;
+    // The widest a name column of the rows shown needs for its chosen name to show whole.
+    int NamenBedarf(TLwPictureComboBox* TFrameAuswahlOneFahrer::*spalte) const;
     // The rows down to the last one shown.
     int SichtbareZeilen() const;
     int Kurs() const;

@@ -22,7 +22,49 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
+
+// The race page: the driver rows on the left, the race data, the track and the start on the
+// right. The right column gives way down to its least width where the rows need the room for
+// their chosen names to show whole; what is left over goes to the rows.
+class TRennSeitenRaster : public QGridLayout
+{
+public:
+    TRennSeitenRaster(QWidget* seite, const TFrameAuswahlFahrer* fahrer,
+                      std::vector<QWidget*> rechts)
+        : QGridLayout(seite), m_Fahrer(fahrer), m_Rechts(std::move(rechts))
+    {
+    }
+
+    void setGeometry(const QRect& rechteck) override
+    {
+        const QMargins rand = contentsMargins();
+        const int frei =
+            rechteck.width() - rand.left() - rand.right() - std::max(0, horizontalSpacing());
+        int wunsch = 0;
+        int mindest = 0;
+        for (const QWidget* w : m_Rechts) {
+            if (w->isHidden())
+                continue;
+            wunsch = std::max(wunsch, w->sizeHint().width());
+            mindest = std::max({mindest, w->minimumSizeHint().width(), w->minimumWidth()});
+        }
+        const int fahrer =
+            std::max(m_Fahrer->GanzeNamenBreite(), m_Fahrer->minimumSizeHint().width());
+        const int breite = std::clamp(frei - fahrer, mindest, std::max(mindest, wunsch));
+        for (QWidget* w : m_Rechts)
+            w->setMaximumWidth(breite); // unchanged: no new layout request
+        QGridLayout::setGeometry(rechteck);
+    }
+
+private:
+    const TFrameAuswahlFahrer* m_Fahrer;
+    std::vector<QWidget*> m_Rechts;
+};
 
 bool SerieAktiv()
 {
@@ -46,7 +88,8 @@ TFrameRennen2::TFrameRennen2(QWidget* owner) : QFrame(owner)
     FrameStartRennen->setObjectName(QStringLiteral("FrameStartRennenStartCenter"));
     FrameInfoDigital = new TFrameInfoDigital(tsEInfachesRennen);
     FrameInfoDigital->setObjectName(QStringLiteral("FrameInfoDigitalStartCenter"));
-    auto* raster = new QGridLayout(tsEInfachesRennen);
+    auto* raster = new TRennSeitenRaster(tsEInfachesRennen, FrameAuswahlFahrer,
+                                         {FrameRennSettings, FrameStartRennen, FrameInfoDigital});
     raster->addWidget(FrameAuswahlFahrer, 0, 0, 3, 1);
     raster->addWidget(FrameRennSettings, 0, 1);
     raster->addWidget(FrameStartRennen, 1, 1);

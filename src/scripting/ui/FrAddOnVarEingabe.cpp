@@ -15,9 +15,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -59,6 +61,9 @@ TFrameAddOnVarEingabe::TFrameAddOnVarEingabe(QWidget* owner, const QString& grup
     sCheckBox->installEventFilter(this);
     SetzeHoehe(KopfHoehe);
     connect(sCheckBox, &QCheckBox::toggled, this, &TFrameAddOnVarEingabe::Umschalten);
+    PopupMenu = new QMenu(this);
+    ZeigeHilfe1 = PopupMenu->addAction(QStringLiteral("Zeige Hilfe zu diesem AddOn"), this,
+                                       &TFrameAddOnVarEingabe::ZeigeHilfe);
     LadeInfo();
 }
 
@@ -258,7 +263,15 @@ bool TFrameAddOnVarEingabe::eventFilter(QObject* objekt, QEvent* event)
         ZeigeHilfe();
         return true;
     }
+    // The right click on the check box has shown the help: no pop-up menu after it.
+    if (objekt == sCheckBox && event->type() == QEvent::ContextMenu)
+        return true;
     return QWidget::eventFilter(objekt, event);
+}
+
+void TFrameAddOnVarEingabe::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu->popup(event->globalPos());
 }
 
 void TFrameAddOnVarEingabe::ZeigeHilfe()

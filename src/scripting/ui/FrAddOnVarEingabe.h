@@ -1,7 +1,7 @@
 // One add-on on the add-on page: a check box captioned with the add-on name that activates
 // the add-on; while checked, the inputs its "ConfigPackage.xml" defines (caption lines, drop-down
 // lists, edits) in rows without gaps, and the quick start when "Version.xml" offers it. A right
-// click on the check box shows the package's "Info.txt".
+// click on the check box, or the frame's pop-up menu, shows the package's "Info.txt".
 //
 // Window thread only.
 #pragma once
@@ -9,8 +9,10 @@
 #include <QList>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 
@@ -34,6 +36,8 @@ public:
     QScrollArea* EingabeBox = nullptr; // only while inputs are shown
     QList<QWidget*> Eingaben;          // edits and lists (tag = input number)
     QPushButton* sSchnellstart = nullptr;
+    QMenu* PopupMenu = nullptr; // on the frame and its captions
+    QAction* ZeigeHilfe1 = nullptr;
 
     // Hint of the check box and InfoText.
     void LadeInfo();
@@ -55,6 +59,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
 
 private:

@@ -19,12 +19,13 @@ TFrameQualifikation::TFrameQualifikation(QWidget* owner) : QFrame(owner)
 {
     setObjectName(QStringLiteral("FrameQualifikation"));
     auto* gruppe = new QGroupBox(QStringLiteral("Einstellungen Qualifikation"), this);
-    const char* modi[] = {"Erste Runde einfahren, zweite Runde zählt", "Qualifikation nach Zeit",
-                          "Qualifikation nach Anzahl Runden"};
+    const QString modi[] = {QStringLiteral("Erste Runde einfahren, zweite Runde zählt"),
+                            QStringLiteral("Qualifikation nach Zeit"),
+                            QStringLiteral("Qualifikation nach Anzahl Runden")};
     auto* raster = new QGridLayout(gruppe);
     auto* modusGruppe = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        rbQualiModus[i] = new QRadioButton(QLatin1String(modi[i]), gruppe);
+        rbQualiModus[i] = new QRadioButton(modi[i], gruppe);
         rbQualiModus[i]->setObjectName(QStringLiteral("rbQualiModus%1").arg(i));
         modusGruppe->addButton(rbQualiModus[i], i);
         raster->addWidget(rbQualiModus[i], i, 0, 1, 3);
