@@ -359,7 +359,8 @@ void TFormRennScreen::LadeRennBildschirm(int modus, bool nurWennGeaendert)
     pnButtonLeiste->setVisible(wahl.FunktionsleisteAktiv);
     PasseGroesseAn();
 
-    // The key-simulation window and the series easy-mode window are not part of this version.
+    // The key-simulation window is not part of this version; the single mode window of a
+    // series comes with the window's showing.
     m_Startampel->ZeigeRahmen(false);
     ZeichneAlleNeu();
     StartampelEvent(QStringLiteral("init"));
@@ -489,6 +490,7 @@ void TFormRennScreen::showEvent(QShowEvent* event)
         return;
     raise();
     activateWindow();
+    m_Steuerung->FensterGezeigt();
 }
 
 void TFormRennScreen::LadePosition()
@@ -661,7 +663,7 @@ void TFormRennScreen::SchliessenAbschluss()
     unsetCursor();
     SpeicherePosition();
     m_TastenSimulationFenster.reset();
-    // The series easy-mode window is not part of this version.
+    // The single mode window is the window's child and goes with it.
 }
 
 void TFormRennScreen::MeldeGeschlossen()

@@ -1,0 +1,438 @@
+// A series heat of two races driven from the first race to the standings through the real race
+// window, its dialogs and the real device threads: on the analogue USB box (the car code is
+// the lane) and on a Control Unit track (the emulated unit on a pseudo-terminal; the car code
+// is the code of the lane position, here cars 2 and 4), in normal mode (start dialog and
+// after-race dialog) and in single mode (the single mode window), straight through, with the
+// race window closed and opened again between the races, and with the series read anew from
+// the database as after a program restart. Each case checks that the drivers seated are the
+// ones the dialog shows with the car of their position, that every lap goes to the right
+// driver of the right race under a lap session of its own, and that places, points and
+// standings are what the test works out from the laps.
+//
+// Lean on purpose: the single race, the lane-change training and the qualifying have their
+// own end-to-end tests on the box (EndToEndRennen, EndToEndTrainingWechsel, QualiRennen); the
+// seating and result path of a series race is one for the lap counter and the Control Unit
+// (both digital tracks whose cars are found by their code).
+#include "SerienRennenTest.h"
+
+#include "devices/cu/UCarreraCu.h"
+#include "devices/cu/UCarreraRz.h"
+#include "devices/cu/UControlUnit.h"
+#include "devices/emulators/CuPtyEmulator.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "series/UPunkteList.h"
+#include "series/USerieLock.h"
+#include "series/ui/FoSREasyMode.h"
+
+#include <QSqlQuery>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+enum class tSRGeraet { Box, ControlUnit };
+enum class tSRModus { Normal, Single };
+enum class tSRPause { Keine, Wiederoeffnen, Neustart };
+
+struct tSRFall
+{
+    const char* Name;
+    tSRGeraet Geraet;
+    tSRModus Modus;
+    tSRPause Pause;
+};
+
+[[maybe_unused]] void PrintTo(const tSRFall& fall, std::ostream* os)
+{
+    *os << fall.Name;
+}
+
+// One race of the heat: who starts on lane positions 1 and 2, and when each position passes
+// the finish line (the first pass starts the car, every further one is a lap).
+struct tSRRennen
+{
+    QString Fahrer[3];
+    std::vector<uint32_t> Passe[3];
+};
+
+const tSRRennen SRRennen[3] = {
+    {},
+    {{QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")},
+     {{}, {1000, 4000, 7000, 10000}, {1200, 5000, 9000}}},
+    {{QString(), QStringLiteral("Clara"), QStringLiteral("Anna")},
+     {{}, {1000, 4500, 8500}, {1300, 4300, 7300, 10300}}},
+};
+
+class EndToEndSerienRennen : public SerienRennenTest, public ::testing::WithParamInterface<tSRFall>
+{
+protected:
+    void SetUp() override
+    {
+        SerienRennenTest::SetUp();
+        if (Digital()) {
+            ErzeugeControlUnit();
+            ControlUnit->Seriell().SetzePortListe([] { return QStringList(); });
+            ErzeugeCarreraCu();
+            ErzeugeCarreraRz();
+            m_Cu = std::make_unique<TCuPtyEmulator>();
+            ASSERT_TRUE(m_Cu->Laeuft()) << m_Cu->Fehler().toStdString();
+            CU_SchreibeCuComPort(m_Cu->Pfad());
+        }
+    }
+    void TearDown() override
+    {
+        SerienRennenTest::TearDown();
+        if (Digital()) {
+            FreigebeCarreraRz();
+            FreigebeCarreraCu();
+            FreigebeControlUnit();
+            m_Cu.reset();
+        }
+    }
+
+    static bool Digital() { return GetParam().Geraet == tSRGeraet::ControlUnit; }
+    static bool Single() { return GetParam().Modus == tSRModus::Single; }
+
+    // The track of the case and the heat "Abend" of two races on lane positions 1 and 2;
+    // stored, as the series explorer leaves it.
+    void Durchgang()
+    {
+        if (Digital()) {
+            tTimerData& td = *TimerData;
+            td.CourseTyp = 1;
+            td.CountOfSlots = 2;
+            td.Len = 1000;
+            td.Relation = 32;
+            td.SecurityTime = 1000;
+            AnnaUndBernd();
+            GlobalData->RunTime.CUBahn = true;
+            GlobalData->RunTime.ZeitQuelle = dtCCU30352;
+            TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);
+            cu->SetzeCUTankOptionen();
+            // The race window's own start lights release the race at once.
+            GlobalData->Cu30352.CCU_Startampel = 0;
+        } else {
+            Bahn();
+        }
+        TRennList* d = NeuerAbendDurchgang();
+        if (Digital()) {
+            GlobalData->SerieDaten.AktuelleSerie->CourseTyp = 1;
+            d->AktiveSlots[1] = 2;
+            d->AktiveSlots[2] = 4;
+        }
+        GlobalData->SerieDaten.EasyModusAktiv = Single() ? 1 : 0;
+        d->AnzahlRennen = 2;
+        d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
+        d->RennDaten.NachJedemEinzelrennenPunkte = true;
+        for (int r = 1; r <= 2; ++r)
+            for (int p = 1; p <= 2; ++p)
+                ASSERT_TRUE(
+                    d->AddStart(r, 0, p, QString(), SRRennen[r].Fahrer[p], d->SpurAufSteckplatz(p))
+                        .Ok());
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+    }
+
+    static TRennList& Heat() { return *GlobalData->SerieDaten.AktuelleRennList; }
+
+    // The car code of a lane position: the lane on the box, cars 2 and 4 on the unit.
+    static int Kode(int position) { return Digital() ? position * 2 : position; }
+
+    // The race window as the start centre opens it: the next open race seated first.
+    void OeffneRennFenster()
+    {
+        SetzeSerienFahrerVorStart(Heat());
+        RennFenster();
+    }
+
+    TFormSREasyMode* EasyFenster() const
+    {
+        return Fenster ? Fenster->findChild<TFormSREasyMode*>() : nullptr;
+    }
+
+    // The rows of a dialog show race `r`: its drivers on their positions with their codes.
+    static void PruefeZeilen(const TFrameAuswahlFahrer& rows, int r)
+    {
+        for (int p = 1; p <= 2; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(rows.Zeilen[size_t(p)]->FahrerText(), SRRennen[r].Fahrer[p]);
+            EXPECT_EQ(rows.Zeilen[size_t(p)]->Kode(), Kode(p)) << "the car of the position";
+        }
+    }
+
+    // The slots seat race `r` with the codes of its positions.
+    static void PruefeSitze(int r)
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int p = 1; p <= 2; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(FahrerData[p].FahrerName, SRRennen[r].Fahrer[p]);
+            EXPECT_EQ(FahrerData[p].FahrerID, Kode(p));
+            EXPECT_EQ(TimerData->Slot[p].SlotID, Kode(p));
+        }
+    }
+
+    // The passes of race `r` on the device; waits until its laps are written.
+    void Fahre(int r)
+    {
+        const tSRRennen& rennen = SRRennen[r];
+        if (Digital()) {
+            TCuEinheit& unit = m_Cu->Einheit();
+            const uint32_t t0 = unit.Uhr();
+            std::vector<std::pair<uint32_t, int>> passe;
+            for (int p = 1; p <= 2; ++p)
+                for (uint32_t ms : rennen.Passe[p])
+                    passe.emplace_back(ms, Kode(p));
+            std::sort(passe.begin(), passe.end());
+            for (const auto& [ms, kode] : passe)
+                unit.Ereignis(kode, 1, t0 + ms);
+        } else {
+            const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
+            for (int p = 1; p <= 2; ++p)
+                for (uint32_t ms : rennen.Passe[p]) {
+                    Emu->Ereignis(0, basis + Ticks(ms), uint8_t(1u << (p - 1)));
+                    Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
+                }
+            Emu->SetzeZeit(0, basis + Ticks(11000));
+            Emu->SetzeTakt(0, Ticks(2));
+        }
+        ASSERT_TRUE(WarteBis([&] {
+            return RoundDataHelper->AnzahlRunden(1) == int(rennen.Passe[1].size()) - 1 &&
+                   RoundDataHelper->AnzahlRunden(2) == int(rennen.Passe[2].size()) - 1;
+        })) << RoundDataHelper->AnzahlRunden(1)
+            << " " << RoundDataHelper->AnzahlRunden(2);
+    }
+
+    // Escape, the laps kept: the race ends and its result goes into the heat.
+    void BeendeRennen(int r)
+    {
+        LegeAntwortFest(mrYes);
+        Taste(Qt::Key_Escape, QString(QChar(27)));
+        ASSERT_TRUE(WarteBis([r] {
+            TSerieSperre sperre(SerieLock());
+            return Heat().IstRennenGefahren(r);
+        })) << MeldungsTexte().toStdString();
+        if (Single())
+            ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
+                << "the single mode window comes back: " << MeldungsTexte().toStdString();
+        else
+            ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+                << MeldungsTexte().toStdString();
+    }
+
+    // Race `r` from the choice of its drivers to its end. `dialog`: the start dialog (normal
+    // mode) or the single mode window seats it; else it is seated already.
+    void FahreRennen(int r, bool dialog)
+    {
+        SCOPED_TRACE(r);
+        if (Single() && dialog) {
+            TFormSREasyMode* easy = EasyFenster();
+            ASSERT_NE(easy, nullptr);
+            ASSERT_TRUE(easy->isVisible());
+            EXPECT_EQ(easy->btnNaechsterLauf->text(),
+                      QStringLiteral("Fahrer Übernehmen && Weiter"));
+            PruefeZeilen(*easy->FrameAuswahlFahrer, r);
+            easy->btnNaechsterLauf->click();
+            EXPECT_FALSE(easy->isVisible()) << "hidden after the take-over";
+            PruefeSitze(r);
+        }
+        Taste(Qt::Key_A, QStringLiteral("a"));
+        if (!Single()) {
+            ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+                << MeldungsTexte().toStdString();
+            TFormSRNachRennen* start = NachRennenDialog();
+            start->sPageControlLauf->setCurrentWidget(start->tsNaechsterLauf);
+            PruefeZeilen(*start->FrameAuswahlFahrer, r);
+            start->btnNaechsterLauf->click();
+        }
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        PruefeSitze(r);
+        Fahre(r);
+        ASSERT_FALSE(HasFatalFailure());
+        BeendeRennen(r);
+    }
+
+    // The after-race dialog's "Speichern && Nächster Lauf": race 2 seated and started.
+    void NaechsterLaufImDialog()
+    {
+        TFormSRNachRennen* nach = NachRennenDialog();
+        ASSERT_NE(nach, nullptr);
+        nach->sPageControlLauf->setCurrentWidget(nach->tsNaechsterLauf);
+        PruefeZeilen(*nach->FrameAuswahlFahrer, 2);
+        nach->btnNaechsterLauf->click();
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        PruefeSitze(2);
+        Fahre(2);
+        ASSERT_FALSE(HasFatalFailure());
+        BeendeRennen(2);
+    }
+
+    void SchliesseRennFenster()
+    {
+        if (TFormSRNachRennen* nach = NachRennenDialog())
+            nach->btnSpeichernBeenden->click();
+        Fenster->close();
+        ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
+    }
+
+    // As after a program restart: the series objects anew, the heat read from the database.
+    void LadeSerieNeu()
+    {
+        tSerieDaten& sd = GlobalData->SerieDaten;
+        FreigebeSerienObjekte();
+        sd.AktuelleRennList = nullptr;
+        sd.LetztesRennen = sd.NaechstesRennen = sd.LaufendeRennNummer = 0;
+        ErzeugeSerienObjekte();
+        ASSERT_TRUE(LadeSerieTSerie(QStringLiteral("Clubabend")).Ok());
+        sd.SerieAktiv = 1;
+        sd.AktuelleRennList = sd.AktuelleSerie->GetDurchgang(QStringLiteral("Abend"), 1);
+        ASSERT_NE(sd.AktuelleRennList, nullptr);
+    }
+
+    // The end of the heat: "Speichern && Durchgang abschließen" or "Beenden"; the race window
+    // closes.
+    void SchliesseDurchgang()
+    {
+        if (Single()) {
+            TFormSREasyMode* easy = EasyFenster();
+            ASSERT_NE(easy, nullptr);
+            EXPECT_EQ(easy->btnNaechsterLauf->text(), QStringLiteral("Beenden"));
+            easy->btnNaechsterLauf->click();
+        } else {
+            TFormSRNachRennen* nach = NachRennenDialog();
+            ASSERT_NE(nach, nullptr);
+            EXPECT_EQ(nach->btnNaechsterLauf->text(),
+                      QStringLiteral("&Speichern && Durchgang abschließen"));
+            nach->btnNaechsterLauf->click();
+        }
+        ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); })) << MeldungsTexte().toStdString();
+    }
+
+    // What the stored heat must hold, worked out from the passes: laps, place by laps and
+    // then time, points by place, every race driven, and the standings.
+    void PruefeErgebnis()
+    {
+        const std::unique_ptr<TSerie> gespeichert = GespeicherteSerie();
+        ASSERT_NE(gespeichert, nullptr);
+        const TRennList* heat = gespeichert->GetDurchgang(QStringLiteral("Abend"), 1);
+        ASSERT_NE(heat, nullptr);
+        std::map<QString, double> stand;
+        for (int r = 1; r <= 2; ++r) {
+            const tSRRennen& rennen = SRRennen[r];
+            const int runden[3] = {0, int(rennen.Passe[1].size()) - 1,
+                                   int(rennen.Passe[2].size()) - 1};
+            const uint32_t zeit[3] = {0, rennen.Passe[1].back() - rennen.Passe[1].front(),
+                                      rennen.Passe[2].back() - rennen.Passe[2].front()};
+            for (int p = 1; p <= 2; ++p) {
+                const int q = 3 - p;
+                const bool vorn =
+                    runden[p] > runden[q] || (runden[p] == runden[q] && zeit[p] < zeit[q]);
+                const int platz = vorn ? 1 : 2;
+                const TRennSet* s = heat->GetStartAufSteckplatz(r, p);
+                ASSERT_NE(s, nullptr);
+                SCOPED_TRACE(QStringLiteral("race %1 %2").arg(r).arg(s->FahrerName).toStdString());
+                EXPECT_EQ(s->FahrerName, rennen.Fahrer[p]);
+                EXPECT_TRUE(s->Gefahren);
+                EXPECT_EQ(s->RennNummerAktuell, r) << "driven as the heat's race " << r;
+                EXPECT_EQ(s->Runden, runden[p]);
+                EXPECT_EQ(s->Platz, platz);
+                const double punkte = double(AktuellePunkteList().PlatzPunkte(platz, 2));
+                EXPECT_EQ(double(s->Punkte), punkte);
+                stand[s->FahrerName] += punkte;
+            }
+        }
+        for (const auto& [fahrer, punkte] : stand)
+            EXPECT_EQ(double(heat->GesamtPunkteFahrer(fahrer)), punkte) << fahrer.toStdString();
+
+        // One lap session per race, each holding that race's drivers' laps 1..n.
+        QSqlQuery q(DataModul2->ZConnectionStat());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "Select DEF_ID, Fahrer, Runden from EinzelRunden order by DEF_ID, Fahrer, ID")));
+        std::map<int, QStringList> sitzungen;
+        while (q.next())
+            sitzungen[q.value(0).toInt()]
+                << q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+        std::vector<QStringList> erwartet;
+        for (int r = 1; r <= 2; ++r) {
+            QStringList runden;
+            std::vector<std::pair<QString, int>> fahrer = {
+                {SRRennen[r].Fahrer[1], int(SRRennen[r].Passe[1].size()) - 1},
+                {SRRennen[r].Fahrer[2], int(SRRennen[r].Passe[2].size()) - 1}};
+            std::sort(fahrer.begin(), fahrer.end());
+            for (const auto& [name, n] : fahrer)
+                for (int i = 1; i <= n; ++i)
+                    runden << name + QLatin1Char(' ') + QString::number(i);
+            erwartet.push_back(runden);
+        }
+        std::vector<QStringList> gelesen;
+        for (const auto& [id, runden] : sitzungen)
+            gelesen.push_back(runden);
+        EXPECT_EQ(gelesen, erwartet);
+    }
+
+    std::unique_ptr<TCuPtyEmulator> m_Cu;
+};
+
+} // namespace
+
+TEST_P(EndToEndSerienRennen, EveryLapGoesToItsDriverInItsRaceAndTheStandingsFollowTheRules)
+{
+    const tSRFall& fall = GetParam();
+    Durchgang();
+    ASSERT_FALSE(HasFatalFailure());
+    OeffneRennFenster();
+    ASSERT_FALSE(HasFatalFailure());
+    if (Single()) {
+        // The single mode window comes with the race window, its change button with it.
+        ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
+            << MeldungsTexte().toStdString();
+        EXPECT_FALSE(Fenster->btnWechsel->isHidden());
+        EXPECT_TRUE(Fenster->btnWechsel->isEnabled());
+    }
+    FahreRennen(1, true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    if (fall.Pause == tSRPause::Keine) {
+        if (Single())
+            FahreRennen(2, true);
+        else
+            NaechsterLaufImDialog();
+    } else {
+        SchliesseRennFenster();
+        ASSERT_FALSE(HasFatalFailure());
+        if (fall.Pause == tSRPause::Neustart)
+            LadeSerieNeu();
+        ASSERT_FALSE(HasFatalFailure());
+        OeffneRennFenster();
+        ASSERT_FALSE(HasFatalFailure());
+        if (Single()) {
+            ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }));
+            // After the reopening the race seated by the start centre starts at once; after
+            // the restart the single mode window seats it.
+            FahreRennen(2, fall.Pause == tSRPause::Neustart);
+        } else {
+            FahreRennen(2, true);
+        }
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    SchliesseDurchgang();
+    ASSERT_FALSE(HasFatalFailure());
+    PruefeErgebnis();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, EndToEndSerienRennen,
+    ::testing::Values(
+        tSRFall{"BoxNormal", tSRGeraet::Box, tSRModus::Normal, tSRPause::Keine},
+        tSRFall{"ControlUnitNormal", tSRGeraet::ControlUnit, tSRModus::Normal, tSRPause::Keine},
+        tSRFall{"ControlUnitNormalNeustart", tSRGeraet::ControlUnit, tSRModus::Normal,
+                tSRPause::Neustart},
+        tSRFall{"ControlUnitSingle", tSRGeraet::ControlUnit, tSRModus::Single, tSRPause::Keine},
+        tSRFall{"ControlUnitSingleWiederoeffnen", tSRGeraet::ControlUnit, tSRModus::Single,
+                tSRPause::Wiederoeffnen},
+        tSRFall{"ControlUnitSingleNeustart", tSRGeraet::ControlUnit, tSRModus::Single,
+                tSRPause::Neustart}),
+    [](const ::testing::TestParamInfo<tSRFall>& info) { return std::string(info.param.Name); });
