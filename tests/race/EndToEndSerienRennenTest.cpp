@@ -128,9 +128,7 @@ protected:
         d->RennDaten.NachJedemEinzelrennenPunkte = true;
         for (int r = 1; r <= 2; ++r)
             for (int p = 1; p <= 2; ++p)
-                ASSERT_TRUE(
-                    d->AddStart(r, 0, p, QString(), SRRennen[r].Fahrer[p], d->SpurAufSteckplatz(p))
-                        .Ok());
+                ASSERT_TRUE(d->AddStart(r, 0, p, QString(), SRRennen[r].Fahrer[p], Kode(p)).Ok());
         ASSERT_TRUE(SpeichereSerieTSerie().Ok());
     }
 
