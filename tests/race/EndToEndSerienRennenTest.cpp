@@ -1,18 +1,17 @@
 // A series heat of two races driven from the first race to the standings through the real race
 // window, its dialogs and the real device threads: on the analogue USB box (the car code is
-// the lane) and on a Control Unit track (the emulated unit on a pseudo-terminal; the car code
-// is the code of the lane position, here cars 2 and 4), in normal mode (start dialog and
-// after-race dialog) and in single mode (the single mode window), straight through, with the
-// race window closed and opened again between the races, and with the series read anew from
-// the database as after a program restart. Each case checks that the drivers seated are the
-// ones the dialog shows with the car of their position, that every lap goes to the right
-// driver of the right race under a lap session of its own, and that places, points and
+// the lane), on a Control Unit track and on a lap counter (each emulated on a pseudo-terminal;
+// the car code is the code of the lane position, here cars 2 and 4), in normal mode (start
+// dialog and after-race dialog), in single mode (the single mode window) and as a team heat,
+// straight through, with the race window closed and opened again between the races, and with
+// the series read anew from the database as after a program restart. Each case checks that the
+// drivers seated are the ones the dialog shows with the car of their position, that every lap goes
+// to the right driver of the right race under a lap session of its own, and that places, points and
 // standings are what the test works out from the laps.
 //
-// Lean on purpose: the single race, the lane-change training and the qualifying have their
-// own end-to-end tests on the box (EndToEndRennen, EndToEndTrainingWechsel, QualiRennen); the
-// seating and result path of a series race is one for the lap counter and the Control Unit
-// (both digital tracks whose cars are found by their code).
+// Lean on purpose: the seating and result path of a series race is one for the lap counter
+// and the Control Unit (digital tracks whose cars are found by their code), so the lap counter
+// drives the normal mode only; single mode is a digital track's.
 #include "SerienRennenTest.h"
 
 #include "devices/cu/UCarreraCu.h"
@@ -32,8 +31,8 @@
 
 namespace {
 
-enum class tSRGeraet { Box, ControlUnit };
-enum class tSRModus { Normal, Single };
+enum class tSRGeraet { Box, ControlUnit, Rundenzaehler };
+enum class tSRModus { Normal, Single, Team };
 enum class tSRPause { Keine, Wiederoeffnen, Neustart };
 
 struct tSRFall
@@ -76,8 +75,12 @@ protected:
             ControlUnit->Seriell().SetzePortListe([] { return QStringList(); });
             ErzeugeCarreraCu();
             ErzeugeCarreraRz();
-            m_Cu = std::make_unique<TCuPtyEmulator>();
+            const bool rz = GetParam().Geraet == tSRGeraet::Rundenzaehler;
+            m_Cu = std::make_unique<TCuPtyEmulator>(rz ? tCuGeraeteArt::Rundenzaehler
+                                                       : tCuGeraeteArt::ControlUnit);
             ASSERT_TRUE(m_Cu->Laeuft()) << m_Cu->Fehler().toStdString();
+            if (rz)
+                m_Cu->Einheit().SetzeVersion("3101");
             CU_SchreibeCuComPort(m_Cu->Pfad());
         }
     }
@@ -92,8 +95,15 @@ protected:
         }
     }
 
-    static bool Digital() { return GetParam().Geraet == tSRGeraet::ControlUnit; }
+    static bool Digital() { return GetParam().Geraet != tSRGeraet::Box; }
     static bool Single() { return GetParam().Modus == tSRModus::Single; }
+    static bool Team() { return GetParam().Modus == tSRModus::Team; }
+
+    // Who a start names: the driver, or in a team heat his team (of him alone).
+    static QString StartName(int r, int p)
+    {
+        return Team() ? QStringLiteral("Team ") + SRRennen[r].Fahrer[p] : SRRennen[r].Fahrer[p];
+    }
 
     // The track of the case and the heat "Abend" of two races on lane positions 1 and 2;
     // stored, as the series explorer leaves it.
@@ -107,12 +117,17 @@ protected:
             td.Relation = 32;
             td.SecurityTime = 1000;
             AnnaUndBernd();
-            GlobalData->RunTime.CUBahn = true;
-            GlobalData->RunTime.ZeitQuelle = dtCCU30352;
-            TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);
-            cu->SetzeCUTankOptionen();
-            // The race window's own start lights release the race at once.
-            GlobalData->Cu30352.CCU_Startampel = 0;
+            if (GetParam().Geraet == tSRGeraet::Rundenzaehler) {
+                GlobalData->RunTime.ZeitQuelle = dtCRz30342;
+                Bahnliste->AddDevice(dtCRz30342, -1)->ComPort = m_Cu->Pfad();
+            } else {
+                GlobalData->RunTime.CUBahn = true;
+                GlobalData->RunTime.ZeitQuelle = dtCCU30352;
+                TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);
+                cu->SetzeCUTankOptionen();
+                // The race window's own start lights release the race at once.
+                GlobalData->Cu30352.CCU_Startampel = 0;
+            }
         } else {
             Bahn();
         }
@@ -123,12 +138,18 @@ protected:
             d->AktiveSlots[2] = 4;
         }
         GlobalData->SerieDaten.EasyModusAktiv = Single() ? 1 : 0;
+        if (Team()) {
+            GlobalData->SerieDaten.TeamRennen = 1;
+            for (const char* fahrer : {"Anna", "Bernd", "Clara"})
+                GlobalData->SerieDaten.TeamMembers->AddFahrer(
+                    QLatin1String(fahrer), QStringLiteral("Team ") + QLatin1String(fahrer));
+        }
         d->AnzahlRennen = 2;
         d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
         d->RennDaten.NachJedemEinzelrennenPunkte = true;
         for (int r = 1; r <= 2; ++r)
             for (int p = 1; p <= 2; ++p)
-                ASSERT_TRUE(d->AddStart(r, 0, p, QString(), SRRennen[r].Fahrer[p], Kode(p)).Ok());
+                ASSERT_TRUE(d->AddStart(r, 0, p, QString(), StartName(r, p), Kode(p)).Ok());
         ASSERT_TRUE(SpeichereSerieTSerie().Ok());
     }
 
@@ -150,8 +171,14 @@ protected:
     }
 
     // The rows of a dialog show race `r`: its drivers on their positions with their codes.
-    static void PruefeZeilen(const TFrameAuswahlFahrer& rows, int r)
+    // In a team heat the director names each team's driver first.
+    static void PruefeZeilen(TFrameAuswahlFahrer& rows, int r)
     {
+        for (int p = 1; p <= 2 && Team(); ++p) {
+            EXPECT_EQ(rows.Zeilen[size_t(p)]->TeamName, StartName(r, p));
+            EXPECT_EQ(rows.Zeilen[size_t(p)]->Kode(), 0) << "nobody named yet";
+            rows.Zeilen[size_t(p)]->SetzeFahrer(SRRennen[r].Fahrer[p]);
+        }
         for (int p = 1; p <= 2; ++p) {
             SCOPED_TRACE(p);
             EXPECT_EQ(rows.Zeilen[size_t(p)]->FahrerText(), SRRennen[r].Fahrer[p]);
@@ -166,6 +193,7 @@ protected:
         for (int p = 1; p <= 2; ++p) {
             SCOPED_TRACE(p);
             EXPECT_EQ(FahrerData[p].FahrerName, SRRennen[r].Fahrer[p]);
+            EXPECT_EQ(FahrerData[p].Team, Team() ? StartName(r, p) : QString());
             EXPECT_EQ(FahrerData[p].FahrerID, Kode(p));
             EXPECT_EQ(TimerData->Slot[p].SlotID, Kode(p));
         }
@@ -332,7 +360,7 @@ protected:
                 const TRennSet* s = heat->GetStartAufSteckplatz(r, p);
                 ASSERT_NE(s, nullptr);
                 SCOPED_TRACE(QStringLiteral("race %1 %2").arg(r).arg(s->FahrerName).toStdString());
-                EXPECT_EQ(s->FahrerName, rennen.Fahrer[p]);
+                EXPECT_EQ(s->FahrerName, StartName(r, p));
                 EXPECT_TRUE(s->Gefahren);
                 EXPECT_EQ(s->RennNummerAktuell, r) << "driven as the heat's race " << r;
                 EXPECT_EQ(s->Runden, runden[p]);
@@ -381,8 +409,18 @@ TEST_P(EndToEndSerienRennen, EveryLapGoesToItsDriverInItsRaceAndTheStandingsFoll
     const tSRFall& fall = GetParam();
     Durchgang();
     ASSERT_FALSE(HasFatalFailure());
+    // A club's two-lap training is no target of the series' races.
+    GlobalData->Session.TrModus = 2;
+    GlobalData->Session.TrZeitRunden = 2;
     OeffneRennFenster();
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(SingleAusgabe->ZielRundenAnzeige, 0) << "no mode chosen, no target";
+    // 'S' starts no race in a series and says so.
+    Taste(Qt::Key_S, QStringLiteral("s"));
+    EXPECT_TRUE(m_Dienste.StatusTexte.join(u'|').contains(
+        QStringLiteral("Kein Schnellstart im Serienrennen")))
+        << m_Dienste.StatusTexte.join(u'|').toStdString();
+    EXPECT_NE(RaceState(), rsStartphase);
     if (Single()) {
         // The single mode window comes with the race window, its change button with it.
         ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
@@ -426,6 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         tSRFall{"BoxNormal", tSRGeraet::Box, tSRModus::Normal, tSRPause::Keine},
         tSRFall{"ControlUnitNormal", tSRGeraet::ControlUnit, tSRModus::Normal, tSRPause::Keine},
+        tSRFall{"ControlUnitTeam", tSRGeraet::ControlUnit, tSRModus::Team, tSRPause::Keine},
+        tSRFall{"RundenzaehlerNormal", tSRGeraet::Rundenzaehler, tSRModus::Normal, tSRPause::Keine},
         tSRFall{"ControlUnitNormalNeustart", tSRGeraet::ControlUnit, tSRModus::Normal,
                 tSRPause::Neustart},
         tSRFall{"ControlUnitSingle", tSRGeraet::ControlUnit, tSRModus::Single, tSRPause::Keine},
@@ -434,3 +474,89 @@ INSTANTIATE_TEST_SUITE_P(
         tSRFall{"ControlUnitSingleNeustart", tSRGeraet::ControlUnit, tSRModus::Single,
                 tSRPause::Neustart}),
     [](const ::testing::TestParamInfo<tSRFall>& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// The refusals on a Control Unit track: a take-over that would seat a driver without a car
+// or nobody, and a start in single mode whose slots still seat the race just driven.
+class SerienRennenVerweigert : public EndToEndSerienRennen
+{
+};
+
+} // namespace
+
+TEST_P(SerienRennenVerweigert, ASeatingOfNobodyOrWithoutACarIsRefusedAndNothingIsStoredAsDriven)
+{
+    Durchgang();
+    ASSERT_FALSE(HasFatalFailure());
+    OeffneRennFenster();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto nichtGefahren = [this](int r) {
+        TSerieSperre sperre(SerieLock());
+        return !Heat().IstRennenGefahren(r);
+    };
+    if (Single()) {
+        ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }));
+        FahreRennen(1, true);
+        ASSERT_FALSE(HasFatalFailure());
+        // 'a' without taking the next drivers over: the slots seat race 1, which is driven.
+        LoescheAufgezeichneteMeldungen();
+        Taste(Qt::Key_A, QStringLiteral("a"));
+        ASSERT_TRUE(ZweiSchritteSpaeter());
+        EXPECT_NE(RaceState(), rsLaeuft);
+        EXPECT_TRUE(MeldungsTexte().contains(
+            QStringLiteral("Das Rennen kann nicht gestartet werden.\nDie Fahrer auf den Spuren "
+                           "(1: Anna, 2: Bernd) gehören zu keinem offenen Rennen")))
+            << MeldungsTexte().toStdString();
+        EXPECT_TRUE(EasyFenster()->isVisible()) << "the window to take them over";
+        EXPECT_TRUE(nichtGefahren(2));
+        const TRennSet* anna = Heat().GetStartAufSteckplatz(1, 1);
+        ASSERT_NE(anna, nullptr);
+        EXPECT_EQ(anna->Runden, 3) << "race 1 keeps its result";
+        return;
+    }
+    Taste(Qt::Key_A, QStringLiteral("a"));
+    ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }));
+    TFormSRNachRennen* start = NachRennenDialog();
+    start->sPageControlLauf->setCurrentWidget(start->tsNaechsterLauf);
+    TFrameAuswahlFahrer& rows = *start->FrameAuswahlFahrer;
+
+    // Bernd's row without a car code.
+    rows.Zeilen[2]->cbSlot->setCurrentIndex(0);
+    LoescheAufgezeichneteMeldungen();
+    start->btnNaechsterLauf->click();
+    EXPECT_TRUE(MeldungsTexte().contains(
+        QStringLiteral("Fahrer Bernd (Zeile 2) hat kein Fahrzeug (keine Kodierung).")))
+        << MeldungsTexte().toStdString();
+    EXPECT_EQ(NachRennenDialog(), start) << "the dialog stays open";
+
+    // Nobody named.
+    rows.Zeilen[1]->SetzeFahrer(QString());
+    rows.Zeilen[2]->SetzeFahrer(QString());
+    LoescheAufgezeichneteMeldungen();
+    start->btnNaechsterLauf->click();
+    EXPECT_TRUE(MeldungsTexte().contains(QStringLiteral("Keine Fahrer ausgewählt.")))
+        << MeldungsTexte().toStdString();
+    EXPECT_EQ(NachRennenDialog(), start);
+    ASSERT_TRUE(ZweiSchritteSpaeter());
+    EXPECT_NE(RaceState(), rsLaeuft);
+    EXPECT_TRUE(nichtGefahren(1));
+    EXPECT_TRUE(nichtGefahren(2));
+
+    // Named again, each takes the car of his position and the race starts.
+    rows.Zeilen[1]->SetzeFahrer(QStringLiteral("Anna"));
+    rows.Zeilen[2]->SetzeFahrer(QStringLiteral("Bernd"));
+    PruefeZeilen(rows, 1);
+    start->btnNaechsterLauf->click();
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
+    PruefeSitze(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, SerienRennenVerweigert,
+                         ::testing::Values(tSRFall{"ControlUnitNormal", tSRGeraet::ControlUnit,
+                                                   tSRModus::Normal, tSRPause::Keine},
+                                           tSRFall{"ControlUnitSingle", tSRGeraet::ControlUnit,
+                                                   tSRModus::Single, tSRPause::Keine}),
+                         [](const ::testing::TestParamInfo<tSRFall>& info) {
+                             return std::string(info.param.Name);
+                         });
