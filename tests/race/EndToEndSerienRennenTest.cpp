@@ -13,6 +13,7 @@
 // and the Control Unit (digital tracks whose cars are found by their code), so the lap counter
 // drives the normal mode only; single mode is a digital track's.
 #include "SerienRennenTest.h"
+#include "common/OpenboxHilfen.h"
 
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraRz.h"
@@ -24,6 +25,9 @@
 #include "series/USerieLock.h"
 #include "series/ui/FoSREasyMode.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QSqlQuery>
 
 #include <map>
@@ -560,3 +564,67 @@ INSTANTIATE_TEST_SUITE_P(Faelle, SerienRennenVerweigert,
                          [](const ::testing::TestParamInfo<tSRFall>& info) {
                              return std::string(info.param.Name);
                          });
+
+namespace {
+
+// The single mode window under a real window manager: its place in the stacking order is the
+// window manager's.
+class SerienEinzelFensterOpenbox : public SerienRennenTest
+{
+protected:
+    void SetUp() override
+    {
+        LW_NUR_UNTER_OPENBOX();
+        SerienRennenTest::SetUp();
+        m_Eingerichtet = true;
+    }
+    void TearDown() override
+    {
+        if (m_Eingerichtet)
+            SerienRennenTest::TearDown();
+    }
+
+    // What the screen shows at the race window's centre: its black race screen, or a window
+    // over it.
+    bool RennFensterZuSehen() const
+    {
+        const QPoint mitte = Fenster->frameGeometry().center();
+        const QImage punkt =
+            QGuiApplication::primaryScreen()->grabWindow(0, mitte.x(), mitte.y(), 1, 1).toImage();
+        return !punkt.isNull() && punkt.pixelColor(0, 0) == QColor(Qt::black);
+    }
+
+private:
+    bool m_Eingerichtet = false;
+};
+
+} // namespace
+
+TEST_F(SerienEinzelFensterOpenbox, TheSingleModeWindowOpensOverTheRaceWindowAndComesBackOnW)
+{
+    Bahn();
+    TRennList* d = NeuerAbendDurchgang();
+    GlobalData->SerieDaten.EasyModusAktiv = 1;
+    d->AnzahlRennen = 1;
+    ASSERT_TRUE(d->AddStart(1, 0, 1, QString(), QStringLiteral("Anna"), 1).Ok());
+    ASSERT_TRUE(d->AddStart(1, 0, 2, QString(), QStringLiteral("Bernd"), 2).Ok());
+    ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+    SetzeSerienFahrerVorStart(*d);
+    RennFenster();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto einzel = [this] { return Fenster->findChild<TFormSREasyMode*>(); };
+    ASSERT_TRUE(WarteBis([&] { return einzel() && einzel()->isVisible(); }));
+    ASSERT_TRUE(WarteAufXGroesse(einzel()));
+    EXPECT_TRUE(WarteBis([this] { return !RennFensterZuSehen(); }))
+        << "the single mode window opens over the race window";
+    BildschirmFoto(QStringLiteral("einzelmodus-geoeffnet.png"));
+    EXPECT_TRUE(Fenster->isActiveWindow()) << "the race window keeps the keys";
+
+    einzel()->btnNaechsterLauf->click();
+    EXPECT_TRUE(WarteBis([this] { return RennFensterZuSehen(); })) << "hidden after the take-over";
+
+    Taste(Qt::Key_W, QStringLiteral("w"));
+    EXPECT_TRUE(WarteBis([&] { return einzel()->isVisible() && !RennFensterZuSehen(); }))
+        << "'w' brings it back on top";
+    BildschirmFoto(QStringLiteral("einzelmodus-wechsel.png"));
+}

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <mutex>
@@ -490,7 +491,12 @@ void TFormRennScreen::showEvent(QShowEvent* event)
         return;
     raise();
     activateWindow();
-    m_Steuerung->FensterGezeigt();
+    // Once this window is mapped (the show event comes before): the windows that come with it
+    // open over it, not under it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            m_Steuerung->FensterGezeigt();
+    });
 }
 
 void TFormRennScreen::LadePosition()
