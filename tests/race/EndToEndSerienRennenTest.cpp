@@ -114,13 +114,7 @@ protected:
     void Durchgang()
     {
         if (Digital()) {
-            tTimerData& td = *TimerData;
-            td.CourseTyp = 1;
-            td.CountOfSlots = 2;
-            td.Len = 1000;
-            td.Relation = 32;
-            td.SecurityTime = 1000;
-            AnnaUndBernd();
+            DigitaleBahn();
             if (GetParam().Geraet == tSRGeraet::Rundenzaehler) {
                 GlobalData->RunTime.ZeitQuelle = dtCRz30342;
                 Bahnliste->AddDevice(dtCRz30342, -1)->ComPort = m_Cu->Pfad();
