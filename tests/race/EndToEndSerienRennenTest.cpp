@@ -30,7 +30,10 @@
 #include <QScreen>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
