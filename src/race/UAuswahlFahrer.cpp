@@ -250,9 +250,8 @@ void SetzeSerienFahrerVorStart(const TRennList& d)
             if (rennen == 0 || s.RennNummer != rennen || s.SteckPlatz < 1 || s.SteckPlatz > 8 ||
                 d.IstWartenderStart(s))
                 continue;
-            const qint32 spur = d.AktiveSlots[s.SteckPlatz];
             sitze.push_back(
-                {s.SteckPlatz, s.FahrerName, s.FahrzeugName, spur > 0 ? spur : s.SteckPlatz});
+                {s.SteckPlatz, s.FahrerName, s.FahrzeugName, d.SpurAufSteckplatz(s.SteckPlatz)});
         }
     }
     for (const tSitz& s : sitze) {

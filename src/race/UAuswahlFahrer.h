@@ -51,6 +51,11 @@ bool PruefeKodierung();
 inline const QString AuswahlTextKeinFahrer =
     QStringLiteral("Keine Fahrer ausgewählt.\n\rEin Start ist nicht möglich");
 bool PruefeFahrer();
+// A driver named in a row without a code on a digital track (%1 the driver, %2 the row): his
+// laps would count for nobody.
+inline const QString AuswahlTextOhneKodierung =
+    QStringLiteral("Fahrer %1 (Zeile %2) hat kein Fahrzeug (keine Kodierung).\n\rEin Start ist "
+                   "nicht möglich");
 
 // The slots' codes after a selection was taken over (lanes 1..CountOfSlots): a lane with an
 // entry above 0 keeps its driver's code; a lane without one gets the smallest number 1..8 that

@@ -46,10 +46,9 @@ void SpeichereSerieMitMeldung()
 }
 
 // The race just driven into the heat, evaluated and stored.
-void UebernehmeSerienRennen(TRennList& liste)
+void UebernehmeSerienRennen(TRennList& liste, qint32 rennen, qint32 laufendeNummer)
 {
-    const tSerieDaten& sd = GlobalData->SerieDaten;
-    const TSerieResultat r = UebernehmeRennErgebnis(liste, sd.LetztesRennen, sd.LaufendeRennNummer);
+    const TSerieResultat r = UebernehmeRennErgebnis(liste, rennen, laufendeNummer);
     if (!r.Ok()) {
         LogSystem(QStringLiteral("Rennbildschirm: Rennergebnis nicht übernommen - ") + r.Fehler);
         ZeigeFehler(r.Fehler);
@@ -76,11 +75,18 @@ bool AlleRennenGefahren()
     return d->NaechstesRennen() == 0;
 }
 
+int SRAnzahlGefahren(const TRennList& d)
+{
+    TSerieSperre sperre(SerieLock());
+    return d.AnzahlRennenGefahren();
+}
+
 // A race of the lane-change heat ended: its result goes into the heat (never stored), the
 // after-race dialog decides; once every race is driven the standings overlay ends the race.
 void SlotwechselRennenEnde(TRennList& liste, std::function<void(int)> weiter)
 {
-    UebernehmeSerienRennen(liste);
+    const tSerieDaten& sd = GlobalData->SerieDaten;
+    UebernehmeSerienRennen(liste, sd.LetztesRennen, sd.LaufendeRennNummer);
     ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) {
         if (AlleRennenGefahren()) {
             AddOverlayScreen(nullptr, oaSpurwechsel, WaehleRennBildschirm(rnRennen, 0, 0).Name);
@@ -283,6 +289,13 @@ void TRennScreenSerie::UebernehmeTrainingErgebnis()
     SpeichereSerieMitMeldung();
 }
 
+void TRennScreenSerie::FensterGezeigt()
+{
+    // Once for each opening of the race window: the single mode window beside it.
+    if (EasyModus() && !TeamModus() && !std::exchange(m_EasyFensterGezeigt, true))
+        ZeigeEasyModus();
+}
+
 bool TRennScreenSerie::Wechsel()
 {
     if (EasyModus() && !TeamModus() && ZeigeEasyModus())
@@ -322,11 +335,55 @@ int TRennScreenSerie::QualiLaufEnde()
     return QualiDialog();
 }
 
+bool TRennScreenSerie::MerkeGesetztesRennen()
+{
+    m_GesetztesRennen = 0;
+    TRennList* d = LaufenderDurchgang();
+    if (!d)
+        return false;
+    tSerieDaten& sd = GlobalData->SerieDaten;
+    QString grund;
+    const qint32 rennen = GesetztesRennen(*d, sd.LetztesRennen, &grund);
+    if (rennen == 0) {
+        LogSystem(QStringLiteral("Rennbildschirm: Serienrennen nicht gestartet - ") + grund);
+        ZeigeFehler(QStringLiteral("Das Rennen kann nicht gestartet werden.\n") + grund +
+                    (EasyModus() ? QStringLiteral("\nBitte im Single Modus die Fahrer des "
+                                                  "nächsten Rennens übernehmen.")
+                                 : QString()));
+        return false;
+    }
+    m_GesetztesRennen = rennen;
+    m_LaufendeNummer = SRAnzahlGefahren(*d) + 1;
+    // The after-race dialog and the single mode window show the race just driven.
+    sd.LetztesRennen = rennen;
+    sd.LaufendeRennNummer = m_LaufendeNummer;
+    return true;
+}
+
+bool TRennScreenSerie::UebernehmeGesetztesRennen(TRennList& liste)
+{
+    const qint32 rennen = std::exchange(m_GesetztesRennen, 0);
+    if (rennen == 0) {
+        const QString text = QStringLiteral("Das Rennen war keinem Rennen des Durchgangs "
+                                            "zugeordnet. Sein Ergebnis wird nicht übernommen.");
+        LogSystem(QStringLiteral("Rennbildschirm: ") + text);
+        ZeigeFehler(text);
+        return false;
+    }
+    UebernehmeSerienRennen(liste, rennen, m_LaufendeNummer);
+    return true;
+}
+
 int TRennScreenSerie::RennEnde()
 {
     // Without a dialog: the results are kept and the race mode ends.
     if (TRennList* liste = RennenMitListe() ? LaufenderDurchgang() : nullptr) {
-        UebernehmeSerienRennen(*liste);
+        if (SerienRennen()) {
+            UebernehmeGesetztesRennen(*liste);
+        } else {
+            const tSerieDaten& sd = GlobalData->SerieDaten;
+            UebernehmeSerienRennen(*liste, sd.LetztesRennen, sd.LaufendeRennNummer);
+        }
         return sdAbbruch;
     }
     NichtVorhanden("Rennende");
@@ -353,8 +410,16 @@ void TRennScreenSerie::BereiteRennenVorDann(std::function<void(bool)> weiter)
         });
         return;
     }
-    if (!SerienRennen() || EasyModus()) {
+    if (!SerienRennen()) {
         weiter(BereiteRennenVor());
+        return;
+    }
+    if (EasyModus()) {
+        // The single mode window seated the race (or the start centre its next one).
+        const bool start = MerkeGesetztesRennen();
+        if (!start)
+            ZeigeEasyModus();
+        weiter(start);
         return;
     }
     TRennList* liste = LaufenderDurchgang();
@@ -374,7 +439,9 @@ void TRennScreenSerie::BereiteRennenVorDann(std::function<void(bool)> weiter)
     }
     // The start dialog: the after-race dialog before the heat's first race of this run.
     GlobalData->SerieDaten.LetztesRennen = 0;
-    ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) { weiter(ergebnis <= 1); });
+    ZeigeNachRennen([this, weiter = std::move(weiter)](quint8 ergebnis) {
+        weiter(ergebnis <= 1 && MerkeGesetztesRennen());
+    });
 }
 
 void TRennScreenSerie::RennEndeDann(std::function<void(int)> weiter)
@@ -388,24 +455,22 @@ void TRennScreenSerie::RennEndeDann(std::function<void(int)> weiter)
         SlotwechselRennenEnde(*liste, std::move(weiter));
         return;
     }
+    if (!UebernehmeGesetztesRennen(*liste)) {
+        weiter(sdAbbruch);
+        return;
+    }
     if (EasyModus()) {
         // The single mode window takes the next drivers; the race mode ends meanwhile.
-        UebernehmeSerienRennen(*liste);
         ZeigeEasyModus();
         weiter(sdAbbruch);
         return;
     }
-    UebernehmeSerienRennen(*liste);
-    ZeigeNachRennen([weiter = std::move(weiter)](quint8 ergebnis) {
-        TRennList* d = LaufenderDurchgang();
-        bool alleGefahren = false;
-        if (d) {
-            TSerieSperre sperre(SerieLock());
-            alleGefahren = d->NaechstesRennen() == 0;
-        }
-        if (alleGefahren)
+    ZeigeNachRennen([this, weiter = std::move(weiter)](quint8 ergebnis) {
+        if (AlleRennenGefahren())
             weiter(sdSchliessen);
+        else if (ergebnis <= 1 && MerkeGesetztesRennen())
+            weiter(sdStart);
         else
-            weiter(ergebnis <= 1 ? sdStart : sdAbbruch);
+            weiter(sdAbbruch);
     });
 }

@@ -25,6 +25,8 @@
 
 #include <functional>
 
+class TRennList;
+
 // Answers of the race helper dialogs.
 enum : int {
     sdNichts = 0,    // nothing to do in this step
@@ -32,6 +34,10 @@ enum : int {
     sdAbbruch = 2,   // end: abort state
     sdSchliessen = 3 // every race of the heat is driven: close the race window
 };
+
+// Every race of the heat is driven: the race window closes.
+inline const QString TextDurchgangGefahren =
+    QStringLiteral("Alle Rennen von diesem Durchgang gefahren. Rennbildschirm wird geschlossen.");
 
 class IRennScreenSerie
 {
@@ -70,6 +76,9 @@ public:
     // The change button in team mode (team driver change) or easy mode (easy-mode window);
     // false when neither applies and the window's own change dialog is meant.
     virtual bool Wechsel() = 0;
+    // The race window was shown (each time): in easy mode the easy-mode window comes up with
+    // it, once for each opening.
+    virtual void FensterGezeigt() {}
 
     // --- sequence steps, once per session end ---
     // Training end in series and lane-change training: sdStart or sdAbbruch.
@@ -111,6 +120,7 @@ public:
     void QualiAbgebrochen(bool zeitenBehalten) override;
     void UebernehmeTrainingErgebnis() override;
     bool Wechsel() override;
+    void FensterGezeigt() override;
     int TrainingEnde() override;
     int QualiLaufEnde() override;
     bool QualiBeendetMelden() override;
@@ -122,6 +132,16 @@ public:
 private:
     // The qualifying dialog between runs: sdStart or sdAbbruch (the qualifying ended).
     int QualiDialog();
+    // Before a series race starts: the race of the heat the slots seat, remembered with its
+    // running number for the race's end; false (with the German reason shown) when they seat
+    // none, then the race does not start.
+    bool MerkeGesetztesRennen();
+    // At the race's end: its result into the race remembered at its start; false, with a
+    // message, when none was.
+    bool UebernehmeGesetztesRennen(TRennList& liste);
 
     bool m_QualiBeendetMelden = false;
+    qint32 m_GesetztesRennen = 0;
+    qint32 m_LaufendeNummer = 0;
+    bool m_EasyFensterGezeigt = false;
 };

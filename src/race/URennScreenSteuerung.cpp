@@ -154,8 +154,15 @@ void TRennScreenSteuerung::Initialisiere(bool tastenSimulation)
     m_Knoepfe[size_t(TKnopf::Pause)].Sichtbar = !cuTasten;
     m_Knoepfe[size_t(TKnopf::Weiter)].Sichtbar = !cuTasten;
     m_CUTextSichtbar = cuTasten;
-    m_Knoepfe[size_t(TKnopf::Wechsel)].Sichtbar = !m_Serie.SerienRennen() || m_Serie.TeamModus();
+    // In a series only the team driver change and the single mode window have a change.
+    m_Knoepfe[size_t(TKnopf::Wechsel)].Sichtbar =
+        !m_Serie.SerienRennen() || m_Serie.TeamModus() || m_Serie.EasyModus();
     SetzeKnoepfe(TSatz::ModusWaehlen);
+}
+
+void TRennScreenSteuerung::FensterGezeigt()
+{
+    m_Serie.FensterGezeigt();
 }
 
 void TRennScreenSteuerung::SetzeKnoepfe(TSatz satz)
@@ -260,8 +267,12 @@ void TRennScreenSteuerung::ZeichenGetippt(QChar zeichen)
     switch (c) {
     case u'}':
         RennModusAktion(maAbbruch);
-        if (SingleAusgabe)
+        if (SingleAusgabe) {
+            // No mode, no target: the training's targets are no series race's.
             SingleAusgabe->RennModusText = QStringLiteral("Bitte Modus wählen");
+            SingleAusgabe->ZielRundenAnzeige = 0;
+            SingleAusgabe->ZeitLimitSek = 0;
+        }
         Status(QString(), 0);
         return;
     case u' ':
@@ -277,6 +288,11 @@ void TRennScreenSteuerung::ZeichenGetippt(QChar zeichen)
         {u'w', TKnopf::Wechsel}};
     for (const auto& [taste, knopf] : Knopftasten) {
         if (c == taste) {
+            if (knopf == TKnopf::Schnellstart && m_Serie.SerienRennen() &&
+                Aktiv(TKnopf::Startampel))
+                Status(QStringLiteral("Kein Schnellstart im Serienrennen - Start mit der "
+                                      "Startampel (Taste A)"),
+                       5);
             Klick(knopf);
             return;
         }
@@ -749,6 +765,8 @@ void TRennScreenSteuerung::AblaufSchritt()
             return;
         switch (m_Serie.QualiLaufEnde()) {
         case sdStart:
+            // Every run is a start of its own: its laps under a session of their own.
+            m_Dienste.NeueRundenSession(rnQualifying);
             m_Dienste.InitRennDaten();
             NeuerLauf();
             m_Fenster.StartampelEvent(QStringLiteral("start"));
@@ -808,12 +826,13 @@ void TRennScreenSteuerung::RennEndeWeiter(int antwort)
 {
     switch (antwort) {
     case sdSchliessen:
-        ZeigeInfo(QStringLiteral(
-            "Alle Rennen von diesem Durchgang gefahren. Rennbildschirm wird geschlossen."));
+        ZeigeInfo(TextDurchgangGefahren);
         m_Fenster.Schliesse();
         break;
     case sdStart:
         SetzeKnoepfe(TSatz::Laufend);
+        // The next race of the heat: its laps under a session of their own.
+        m_Dienste.NeueRundenSession(rnRennen);
         m_Dienste.InitRennDaten();
         SetzeStatus(rsStartphase);
         NeuerLauf();

@@ -102,6 +102,8 @@ public:
     // Chaos and pause flags cleared, the chaos state (off) sent; buttons by track and race kind
     // (`tastenSimulation`: the key simulation runs, the Control Unit's pause keys stay).
     void Initialisiere(bool tastenSimulation);
+    // The window was shown: the series' windows that come with it (the single mode window).
+    void FensterGezeigt();
 
     // --- input ---
     // A typed character (FormKeyPress).

@@ -93,6 +93,13 @@ public:
     // The highest lane position a start may take: AnzahlSlots once set, else 8. The writer
     // keeps every start up to it, so no start taken is lost by saving.
     int HoechsterSteckPlatz() const { return AnzahlSlots > 0 ? qMin(AnzahlSlots, 8) : 8; }
+    // The lane of a lane position: its active lane, else the position itself. On a digital
+    // track it is the code of the car that drives there.
+    qint32 SpurAufSteckplatz(qint32 steckPlatz) const
+    {
+        const qint32 spur = steckPlatz >= 1 && steckPlatz <= 8 ? AktiveSlots[steckPlatz] : 0;
+        return spur > 0 ? spur : steckPlatz;
+    }
     TRennSet* GetRennSet(int index) const { return Starts.At(index); }
     int AnzahlRennSets() const { return Starts.Count(); }
     void LoescheStarts() { Starts.Clear(); }

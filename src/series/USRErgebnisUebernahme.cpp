@@ -4,6 +4,8 @@
 #include "series/URennList.h"
 #include "series/USerieLock.h"
 
+#include <QStringList>
+
 #include <array>
 #include <mutex>
 
@@ -19,6 +21,7 @@ struct tSlotErgebnis
     qint32 Tank = 0;
     qint32 Platz = 0;
     qint32 SlotId = 0;
+    QString Team;
 };
 
 // Slots 1..8 as the race ended, taken under the kernel's lock in one go.
@@ -32,6 +35,7 @@ std::array<tSlotErgebnis, 9> KopiereSlots()
         const tSlotData& sl = TimerData->Slot[s];
         tSlotErgebnis& r = e[size_t(s)];
         r.Fahrer = FahrerData[s].FahrerName;
+        r.Team = FahrerData[s].Team;
         r.Fahrzeug = FahrzeugData[s].FahrzeugName;
         r.Runden = qMax(0, sl.Runde);
         r.GesamtZeit = qMax(0, sl.GesamtZeit);
@@ -47,7 +51,61 @@ std::array<tSlotErgebnis, 9> KopiereSlots()
     return e;
 }
 
+bool KeinFahrer(const QString& name)
+{
+    const QString t = name.trimmed();
+    return t.isEmpty() || t == QLatin1String("---");
+}
+
+// Whether the slots seat race `rennen`: every seated start's driver (or team) on the slot of
+// its position, nobody else in a slot, and at least one driver. Caller holds SerieLock.
+bool SitztRennen(const TRennList& d, qint32 rennen, const std::array<tSlotErgebnis, 9>& slotWerte)
+{
+    std::array<bool, 9> belegt{};
+    bool einer = false;
+    for (const auto& e : d.Starts) {
+        const TRennSet& s = *e.Objekt;
+        if (s.RennNummer != rennen || KeinFahrer(s.FahrerName) || d.IstWartenderStart(s))
+            continue;
+        if (s.SteckPlatz < 1 || s.SteckPlatz > 8)
+            return false;
+        const tSlotErgebnis& x = slotWerte[size_t(s.SteckPlatz)];
+        if (x.Fahrer != s.FahrerName && x.Team != s.FahrerName)
+            return false;
+        belegt[size_t(s.SteckPlatz)] = true;
+        einer = true;
+    }
+    for (int p = 1; p <= 8; ++p)
+        if (!belegt[size_t(p)] && !KeinFahrer(slotWerte[size_t(p)].Fahrer))
+            return false;
+    return einer;
+}
+
 } // namespace
+
+qint32 GesetztesRennen(const TRennList& d, qint32 bevorzugt, QString* grund)
+{
+    const auto slotWerte = KopiereSlots();
+    TSerieSperre sperre(SerieLock());
+    if (bevorzugt >= 1 && bevorzugt <= d.AnzahlRennen && !d.IstRennenGefahren(bevorzugt) &&
+        SitztRennen(d, bevorzugt, slotWerte))
+        return bevorzugt;
+    for (qint32 r = 1; r <= d.AnzahlRennen; ++r)
+        if (!d.IstRennenGefahren(r) && SitztRennen(d, r, slotWerte))
+            return r;
+    if (grund) {
+        QStringList sitzen;
+        for (int p = 1; p <= 8; ++p)
+            if (!KeinFahrer(slotWerte[size_t(p)].Fahrer))
+                sitzen << QStringLiteral("%1: %2").arg(p).arg(slotWerte[size_t(p)].Fahrer);
+        *grund = sitzen.isEmpty()
+                     ? QStringLiteral("Es sitzt kein Fahrer auf den Spuren.")
+                     : QStringLiteral("Die Fahrer auf den Spuren (%1) gehören zu keinem offenen "
+                                      "Rennen des Durchgangs.")
+                           .arg(sitzen.join(QStringLiteral(", ")));
+    }
+    return 0;
+}
 
 TSerieResultat UebernehmeRennErgebnis(TRennList& d, qint32 rennen, qint32 laufendeNummer)
 {
@@ -81,7 +139,7 @@ TSerieResultat UebernehmeRennErgebnis(TRennList& d, qint32 rennen, qint32 laufen
         s.TankStand = x.Tank;
         if (!x.Fahrzeug.isEmpty())
             s.FahrzeugName = x.Fahrzeug;
-        s.Slot = d.AktiveSlots[s.SteckPlatz] > 0 ? d.AktiveSlots[s.SteckPlatz] : s.SteckPlatz;
+        s.Slot = d.SpurAufSteckplatz(s.SteckPlatz);
         s.Platz = x.Platz;
         if (team) {
             qint32 schnellste = -1;

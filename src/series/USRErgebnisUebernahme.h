@@ -8,6 +8,8 @@
 
 #include "series/USerieResultat.h"
 
+#include <QString>
+
 class TRennList;
 
 // The race `rennen` of `durchgang` counts as driven, numbered `laufendeNummer`; every start
@@ -16,6 +18,13 @@ class TRennList;
 // race (points after every race) or the heat is evaluated. Storage is the caller's
 // (SpeichereSerieTSerie).
 TSerieResultat UebernehmeRennErgebnis(TRennList& durchgang, qint32 rennen, qint32 laufendeNummer);
+
+// Which race of the heat the drivers in the slots are seated for: an open race each of whose
+// seated starts (not "---", not waiting) has its driver (or, in a team heat, its team) on the
+// slot of its lane position, with no other driver in slots 1..8. `bevorzugt` when it fits (two
+// races may seat the same drivers alike), else the first that fits in race order; 0 when none
+// does, and then `grund` (when given) says in German why.
+qint32 GesetztesRennen(const TRennList& durchgang, qint32 bevorzugt, QString* grund = nullptr);
 
 // Adds the laps of every slot with a driver and laps to its training record in the heat and
 // keeps the faster of the fastest laps.

@@ -52,13 +52,7 @@ protected:
     // runs the start lights and reports the pit lane.
     void CUBahn()
     {
-        tTimerData& td = *TimerData;
-        td.CourseTyp = 1;
-        td.CountOfSlots = 2;
-        td.Len = 1000;
-        td.Relation = 32;
-        td.SecurityTime = 1000;
-        AnnaUndBernd();
+        DigitaleBahn();
         GlobalData->RunTime.CUBahn = true;
         GlobalData->RunTime.ZeitQuelle = dtCCU30352;
         TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);

@@ -476,9 +476,13 @@ TEST_F(RennScreenSteuerung, SeriesAndQualifyingStepsFollowTheAnswersOfTheSeries)
     Steuerung.AblaufSchritt();
     SetzeZustand(rsBeendet);
     Fenster.Log.clear();
+    Dienste.Log.clear();
     Steuerung.AblaufSchritt();
     EXPECT_EQ(SingleAusgabe->RennModusText, QStringLiteral("Quali beendet"));
     EXPECT_EQ(Fenster.Log, QStringList({"ampel:ende", "ampel:start"}));
+    EXPECT_EQ(Dienste.Log.filter(QStringLiteral("session:")),
+              QStringList({QStringLiteral("session:%1").arg(rnQualifying)}))
+        << "the next run's laps under a session of their own";
     EXPECT_TRUE(Aktiv(TKnopf::Pause));
     // Its abort restores the drivers saved before it.
     Steuerung.ZeichenGetippt(QLatin1Char('}'));
@@ -505,8 +509,12 @@ TEST_F(RennScreenSteuerung, SeriesAndQualifyingStepsFollowTheAnswersOfTheSeries)
         SetzeZustand(rsBeendet);
         Fenster.Log.clear();
         Serie.Log.clear();
+        Dienste.Log.clear();
         Steuerung.AblaufSchritt();
         EXPECT_EQ(Serie.Log, QStringList({"rennen ende"})) << f.Name;
+        EXPECT_EQ(Dienste.Log.contains(QStringLiteral("session:%1").arg(rnRennen)),
+                  f.Antwort == sdStart)
+            << f.Name << ": the next race's laps under a session of their own";
         EXPECT_EQ(Fenster.Log.last(), QLatin1String(f.Fenster)) << f.Name;
         EXPECT_EQ(Zustand(), f.Zustand) << f.Name;
         EXPECT_FALSE(Fenster.Log.contains(QStringLiteral("sieger"))) << f.Name;

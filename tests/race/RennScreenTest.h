@@ -179,6 +179,19 @@ protected:
             box->Schaltregel[f + 1][0][f].Aktiv = true;
     }
 
+    // A digital track of two lanes, its cars found by their codes, with Anna and Bernd; its
+    // timing device is the caller's.
+    static void DigitaleBahn()
+    {
+        tTimerData& td = *TimerData;
+        td.CourseTyp = 1;
+        td.CountOfSlots = 2;
+        td.Len = 1000;
+        td.Relation = 32;
+        td.SecurityTime = 1000;
+        AnnaUndBernd();
+    }
+
     // Anna drives on slot 1 and Bernd on slot 2, with the codes (lanes or cars) 1 and 2.
     static void AnnaUndBernd()
     {

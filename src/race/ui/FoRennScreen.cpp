@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <mutex>
@@ -359,7 +360,8 @@ void TFormRennScreen::LadeRennBildschirm(int modus, bool nurWennGeaendert)
     pnButtonLeiste->setVisible(wahl.FunktionsleisteAktiv);
     PasseGroesseAn();
 
-    // The key-simulation window and the series easy-mode window are not part of this version.
+    // The key-simulation window is not part of this version; the single mode window of a
+    // series comes with the window's showing.
     m_Startampel->ZeigeRahmen(false);
     ZeichneAlleNeu();
     StartampelEvent(QStringLiteral("init"));
@@ -489,6 +491,12 @@ void TFormRennScreen::showEvent(QShowEvent* event)
         return;
     raise();
     activateWindow();
+    // Once this window is mapped (the show event comes before): the windows that come with it
+    // open over it, not under it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            m_Steuerung->FensterGezeigt();
+    });
 }
 
 void TFormRennScreen::LadePosition()
@@ -661,7 +669,7 @@ void TFormRennScreen::SchliessenAbschluss()
     unsetCursor();
     SpeicherePosition();
     m_TastenSimulationFenster.reset();
-    // The series easy-mode window is not part of this version.
+    // The single mode window is the window's child and goes with it.
 }
 
 void TFormRennScreen::MeldeGeschlossen()

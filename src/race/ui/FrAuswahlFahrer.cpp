@@ -1,5 +1,6 @@
 #include "race/ui/FrAuswahlFahrer.h"
 
+#include "core/Meldungen.h"
 #include "core/UDBCache.h"
 #include "core/UDBCacheFavoriten.h"
 #include "core/ULkData.h"
@@ -419,6 +420,26 @@ bool TFrameAuswahlFahrer::PruefeDoppelteKodes()
     return PruefeDoppelteAuswahl(spuren);
 }
 
+bool TFrameAuswahlFahrer::PruefeSitze()
+{
+    const bool digital = Kurs() != 0;
+    bool einer = false;
+    for (int n = 1; n <= 8; ++n) {
+        const TFrameAuswahlOneFahrer* z = Zeile(n);
+        const QString fahrer = z->FahrerText().trimmed();
+        if (z->isHidden() || fahrer.isEmpty() || fahrer == QLatin1String("---"))
+            continue;
+        if (digital && z->Kode() == 0) {
+            ZeigeFehler(AuswahlTextOhneKodierung.arg(fahrer).arg(n));
+            return false;
+        }
+        einer = true;
+    }
+    if (!einer)
+        ZeigeFehler(AuswahlTextKeinFahrer);
+    return einer;
+}
+
 void TFrameAuswahlFahrer::LadeWerte()
 {
     if (!GlobalData)
@@ -610,7 +631,7 @@ void TFrameAuswahlFahrer::LeereAuswahl()
             Zeile(n)->SetzeFahrer(QString());
 }
 
-void TFrameAuswahlFahrer::BeginneSerienAnzeige(const TRennList& liste, bool neuInit)
+void TFrameAuswahlFahrer::BeginneSerienAnzeige(const TRennList& liste, bool neuInit, bool rennen)
 {
     if (neuInit) {
         for (int n = 1; n <= 8; ++n)
@@ -619,6 +640,11 @@ void TFrameAuswahlFahrer::BeginneSerienAnzeige(const TRennList& liste, bool neuI
         AnordneZeilen();
         LadeFahrzeugListe(false);
     }
+    // A race on a digital track seats on each lane position the car of its code, as the start
+    // centre seats it and as its result is taken.
+    const bool codes = rennen && Kurs() != 0;
+    for (int n = 1; n <= 8; ++n)
+        Zeile(n)->SetzeSerienKode(codes ? liste.SpurAufSteckplatz(n) : 0);
     LeereFahrerListen();
 }
 
@@ -640,6 +666,9 @@ void TFrameAuswahlFahrer::WaehleStarts(const TSerienListe<TRennSet>& starts, int
                        : ZeileFuerStart(e.Objekt->Slot, e.Objekt->SteckPlatz)) {
             z->AddFahrer(e.Objekt->FahrerName);
             z->SetzeFahrer(e.Objekt->FahrerName);
+            // A race's start drives the car stored with it, as the start centre seats it.
+            if (rennen && !e.Objekt->FahrzeugName.trimmed().isEmpty())
+                z->SetzeFahrzeug(e.Objekt->FahrzeugName);
         }
     }
 }
@@ -683,7 +712,7 @@ void TFrameAuswahlFahrer::ZeigeQualiFahrerOhneSpur(const TRennList& liste, int l
 void TFrameAuswahlFahrer::ZeigeQualiLauf(TRennList& liste, int lauf, bool neuInit)
 {
     const TSerieSperre sperre(SerieLock());
-    BeginneSerienAnzeige(liste, neuInit);
+    BeginneSerienAnzeige(liste, neuInit, false);
     if (lauf == 0 && liste.IstQualiKomplett())
         LeereFahrzeugeDerSpuren();
     else if (Kurs() != 0 || !liste.QualiEinstellungen.QualiAufAllenSpuren)
@@ -695,7 +724,7 @@ void TFrameAuswahlFahrer::ZeigeQualiLauf(TRennList& liste, int lauf, bool neuIni
 void TFrameAuswahlFahrer::ZeigeQualiLaufTeam(TRennList& liste, int lauf, bool neuInit)
 {
     const TSerieSperre sperre(SerieLock());
-    BeginneSerienAnzeige(liste, neuInit);
+    BeginneSerienAnzeige(liste, neuInit, false);
     if (lauf == 0)
         LeereFahrzeugeDerSpuren();
     else
@@ -705,7 +734,7 @@ void TFrameAuswahlFahrer::ZeigeQualiLaufTeam(TRennList& liste, int lauf, bool ne
 void TFrameAuswahlFahrer::ZeigeRennen(TRennList& liste, int rennen, bool neuInit)
 {
     const TSerieSperre sperre(SerieLock());
-    BeginneSerienAnzeige(liste, neuInit);
+    BeginneSerienAnzeige(liste, neuInit, true);
     if (rennen == 0)
         LeereFahrzeugeDerSpuren();
     else
@@ -720,7 +749,7 @@ void TFrameAuswahlFahrer::ZeigeRennenTeam(TRennList& liste, int rennen, bool neu
         return;
     }
     const TSerieSperre sperre(SerieLock());
-    BeginneSerienAnzeige(liste, neuInit);
+    BeginneSerienAnzeige(liste, neuInit, true);
     if (rennen == 0) {
         LeereFahrzeugListen();
         return;

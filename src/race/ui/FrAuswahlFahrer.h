@@ -53,6 +53,10 @@ public:
     void SpeichereWerte();
     // Marks rows with the same code red on digital tracks; true when there are none.
     bool PruefeDoppelteKodes();
+    // Before a series race's selection is taken over: every visible row that names a driver
+    // has a code on a digital track, and some row names one. Otherwise the German reason is
+    // shown and false returned (the take-over would seat nobody or a driver without a car).
+    bool PruefeSitze();
     // The selection into the race records of lanes 1..CountOfSlots (drivers, cars, ghost
     // counts, the slots' codes). The drivers and cars are loaded by the master-data cache,
     // which writes each record under the kernel's lock; the marks and codes that tie them
@@ -143,8 +147,9 @@ private:
     int Kurs() const;
     TFrameAuswahlOneFahrer* Zeile(int steckplatz) const;
     // With `neuInit` the heat's lanes as the rows (InitZeilen, AnordneZeilen, the cars without
-    // keeping); then every driver list emptied.
-    void BeginneSerienAnzeige(const TRennList& liste, bool neuInit);
+    // keeping); the rows' series codes (a race's, `rennen`, on a digital track: the code of
+    // each lane position; none otherwise); then every driver list emptied.
+    void BeginneSerienAnzeige(const TRennList& liste, bool neuInit, bool rennen);
     // Every row with a lane: the blank car.
     void LeereFahrzeugeDerSpuren();
     // Each start numbered `nummer` adds its driver to the row of its lane and chooses him;

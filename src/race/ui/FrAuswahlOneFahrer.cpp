@@ -326,6 +326,10 @@ void TFrameAuswahlOneFahrer::FahrerChange()
         m_MaxGeschwStufe = FahrerData[0].maxGeschwStufe;
     }
     ZeigeTanken(nullptr);
+    if (digital && m_SerienKode > 0) {
+        WaehleSerienKode();
+        return;
+    }
     TFahrzeugFavoFahrer* favo = Favoriten();
     if (!favo)
         return;
@@ -364,6 +368,17 @@ void TFrameAuswahlOneFahrer::FahrerChange()
     } else if (letzte) {
         SetzeFahrzeug(letztesAuto);
     }
+}
+
+void TFrameAuswahlOneFahrer::WaehleSerienKode()
+{
+    TFahrzeugFavoFahrer* favo = Favoriten();
+    const quint8 vorher = favo ? favo->Gesperrt : 0;
+    if (favo)
+        favo->Gesperrt = 1;
+    SetzeSpur(m_SerienKode);
+    if (favo)
+        favo->Gesperrt = vorher;
 }
 
 void TFrameAuswahlOneFahrer::FahrzeugChange()

@@ -27,6 +27,10 @@ public:
 
     // Prepares the row for the track kind and its lane entry; `serie` hides the ghost count.
     void InitZeile(int kurs, int spur, bool serie);
+    // A series race on a digital track: a driver named in the row always takes code `kode`
+    // (the car that drives on the row's lane position), never a favourite's or a last one; 0
+    // ends that.
+    void SetzeSerienKode(int kode) { m_SerienKode = kode; }
     // Digital tracks: selects code n and runs the code change.
     void SetzeSpur(int n);
     // Selects the name; a blank or missing name selects the blank entry.
@@ -89,11 +93,15 @@ private:
     void TankenClick();
     // The refuelling button for the loaded car (nullptr: none) and the row's driver.
     void ZeigeTanken(const tFahrzeugData* fahrzeug);
+    // The series code chosen without storing it as a favourite or last setting: the series'
+    // seating is no choice of the user's.
+    void WaehleSerienKode();
 
     int m_Steckplatz;
     int m_Kurs = 0;
     int m_Kode = 0;
     bool m_Serie = false;
+    int m_SerienKode = 0;     // a series row's code on a digital track (0: none)
     int m_MaxGeschwStufe = 0; // the chosen driver's speed cap
     int m_TankenBild = 0;
 };

@@ -1,6 +1,8 @@
 #include "race/ui/RennHelperDialoge.h"
 
 #include "core/LwNachrichten.h"
+#include "core/Meldungen.h"
+#include "race/URennScreenSerie.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
 #include "screens/ui/ULwScreenAnzeige.h"
 #include "series/UQualifikation.h"
@@ -86,6 +88,14 @@ bool TRennHelperDialoge::EasyModus()
         // race itself is started from the race window.
         m_EasyModus = new TFormSREasyMode(
             fenster, [] { SendeNachricht(RennScreenHandle.load(), RefreshAllRennScreens, 0, 0); });
+        // As after the heat's last race in the after-race dialog: the race window closes.
+        m_EasyModus->Beenden = [] {
+            QWidget* rennFenster = RennFenster();
+            if (!rennFenster)
+                return;
+            ZeigeInfo(TextDurchgangGefahren);
+            rennFenster->close();
+        };
     }
     m_EasyModus->Zeige();
     return true;

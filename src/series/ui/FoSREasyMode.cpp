@@ -94,7 +94,12 @@ TRennList* TFormSREasyMode::Durchgang() const
 
 void TFormSREasyMode::Zeige()
 {
-    show();
+    // Still open (a race started without a take-over): shown anew all the same, the race just
+    // driven and the next one with it.
+    if (isVisible())
+        FormShow();
+    else
+        show();
     NachVorne();
 }
 
@@ -167,6 +172,16 @@ void TFormSREasyMode::sPageControlLaufChange()
 
 void TFormSREasyMode::btnNaechsterLaufClick()
 {
+    if (AngezeigtesRennen == 0 && Durchgang()) {
+        // Nothing left to take over: the heat is done.
+        const TSerieResultat r = SpeichereSerieTSerie();
+        if (!r.Ok())
+            ZeigeFehler(r.Fehler);
+        close();
+        if (Beenden)
+            Beenden();
+        return;
+    }
     if (!SRNaechsterLaufBereit(*sPageControlLauf, tsNaechsterLauf, *FrameAuswahlFahrer))
         return;
     TRennList* d = Durchgang();

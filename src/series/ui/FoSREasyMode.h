@@ -3,7 +3,8 @@
 // beside the race screen and shows it again from its change button. It shows the best
 // qualifying times, the heat's standings, the races to pick the next one from, the drivers of
 // the next race and the heat's rules; "Fahrer Übernehmen && Weiter" prepares the next race,
-// calls the owner's continuation and hides the window.
+// calls the owner's continuation and hides the window; once every race is driven the button
+// reads "Beenden", stores the heat, hides the window and calls the owner's end.
 //
 // Window thread only. Works on SerieDaten.AktuelleRennList of the series in use.
 #pragma once
@@ -40,6 +41,8 @@ public:
     void ChaosGeaendert(qintptr wParam) override;
 
     std::function<void()> Weiter;
+    // "Beenden" (every race of the heat driven): the race window's end of the heat.
+    std::function<void()> Beenden;
     qint32 AngezeigtesRennen = 0;
 
     QTabWidget* sPageControlLauf = nullptr;

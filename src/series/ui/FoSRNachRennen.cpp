@@ -281,9 +281,8 @@ void TFormSRNachRennen::showEvent(QShowEvent* event)
     tSerieDaten& sd = SerieDatenNR();
     const QString basis = Titelbasis();
     FrameRennList->ZeigeRennListen(d->Renntag, d->Durchgang, true, true);
-    FrameAuswahlFahrer->ZeigeRennen(*d, sd.NaechstesRennen, true);
-    if (GlobalData->SerieDaten.TeamRennen)
-        FrameAuswahlFahrer->LeereAuswahl();
+    // In a team heat each row offers its team's members, none chosen yet.
+    FrameAuswahlFahrer->ZeigeRennenTeam(*d, sd.NaechstesRennen, true);
     AngezeigtesRennen = sd.NaechstesRennen;
     sPageControlLaufChange();
     m_StartDialog = sd.LetztesRennen < 1;
@@ -337,11 +336,8 @@ void TFormSRNachRennen::sPageControlLaufChange()
             sPageControlLauf->setCurrentWidget(tsAuswahl);
             return;
         }
-        if (sd.NaechstesRennen != AngezeigtesRennen) {
-            FrameAuswahlFahrer->ZeigeRennen(*d, sd.NaechstesRennen, false);
-            if (sd.TeamRennen)
-                FrameAuswahlFahrer->LeereAuswahl();
-        }
+        if (sd.NaechstesRennen != AngezeigtesRennen)
+            FrameAuswahlFahrer->ZeigeRennenTeam(*d, sd.NaechstesRennen, false);
         AngezeigtesRennen = sd.NaechstesRennen;
         if (AngezeigtesRennen != 0) {
             pnInfo->setText(SRNaechstesRennenInfo(*d, AngezeigtesRennen));

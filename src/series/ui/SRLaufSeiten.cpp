@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ULkData.h"
+#include "race/UAuswahlFahrer.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "series/URennList.h"
 #include "series/USerieLock.h"
@@ -22,7 +23,11 @@ bool SRNaechsterLaufBereit(const QTabWidget& seiten, const QWidget* naechsterLau
         ZeigeWarnung(SRTextNaechsterLaufAktivieren);
         return false;
     }
-    return auswahl.PruefeDoppelteKodes();
+    if (!auswahl.PruefeDoppelteKodes()) {
+        ZeigeFehler(AuswahlTextGleicheKodierung);
+        return false;
+    }
+    return auswahl.PruefeSitze();
 }
 
 TSRLaufSeiten ErzeugeSRLaufSeiten(QWidget* owner, const TRennList* durchgang)

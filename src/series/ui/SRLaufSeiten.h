@@ -49,6 +49,7 @@ void SRUebernehmeNaechstesRennen(TRennList& durchgang, TFrameAuswahlFahrer& ausw
 extern const QString SRTextNaechsterLaufAktivieren;
 
 // Whether the chosen race may be taken over: "Nächster Lauf" is the page shown (else the
-// warning above) and the selection gives no car code twice.
+// warning above), the selection gives no car code twice (else the code message) and seats
+// somebody, every driver with a car code (TFrameAuswahlFahrer::PruefeSitze).
 bool SRNaechsterLaufBereit(const QTabWidget& seiten, const QWidget* naechsterLauf,
                            TFrameAuswahlFahrer& auswahl);
