@@ -26,6 +26,9 @@ QImage TransparentesBild(QSize groesse)
 
 } // namespace
 
+const QString MetafileZuAufwendig =
+    QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig");
+
 TMetafileArt MetafileArt(const QByteArray& kopf)
 {
     const auto u16 = [&](int i) { return qFromLittleEndian<quint16>(kopf.constData() + i); };
@@ -67,8 +70,10 @@ bool MetafileGroesse(const QByteArray& daten, QSize& groesse, QString* fehler)
     return ok;
 }
 
-QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler)
+QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler, bool* zuAufwendig)
 {
+    if (zuAufwendig)
+        *zuAufwendig = false;
     QSize eigene;
     if (!MetafileGroesse(daten, eigene, fehler))
         return {};
@@ -92,6 +97,8 @@ QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler)
     }
     const bool ok = emf ? ZeichneEmf(daten, bild, grund) : ZeichneWmf(daten, bild, grund);
     if (!ok) {
+        if (zuAufwendig)
+            *zuAufwendig = grund == MetafileZuAufwendig;
         if (fehler)
             *fehler = grund;
         return {};

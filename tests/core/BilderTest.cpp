@@ -330,10 +330,7 @@ TEST_F(Bilder, GrosseBilderWerdenBegrenztGelesenBehauptungenAbgelehnt)
         QImage bild;
         QString fehler;
         const qint64 mb = SpeicherAnstiegMb([&] {
-            QImageReader leser(fall.Datei);
-            leser.setDecideFormatFromContent(true);
-            if (BegrenzeBild(leser, fall.Grenze, &fehler))
-                bild = leser.read();
+            bild = LeseBildDatei(fall.Datei, fall.Grenze, &fehler);
         });
         std::printf("[ Messung ] %s: +%lld MB, %s\n", fall.Name, static_cast<long long>(mb),
                     bild.isNull() ? qPrintable(fehler) : "gelesen");
