@@ -49,6 +49,20 @@ QImage LeseBild(const QString& datei, QString* fehler,
     return e.Bild;
 }
 
+// For a PNG copied unchanged: refused (with the message) when the gate would refuse it as
+// damaged or too large; a file of no picture format passes, as any reader refuses it.
+bool PngKopierbar(const QString& datei, QString* fehler)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > GroessteBildDateiBytes)
+        return PruefeBildDatei(datei, fehler);
+    const TGelesenesBild e = PruefeBildDaten(f.readAll());
+    if (e.Fehler == TBildFehler::Keiner || e.Fehler == TBildFehler::Unlesbar)
+        return true;
+    SetzeFehler(fehler, BildFehlerText(datei, e));
+    return false;
+}
+
 // Writes the picture as JPEG of quality 100; the old file is replaced only by a complete one.
 bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler)
 {
@@ -196,7 +210,7 @@ bool TGrafikHelper::KopiereBildSkaliert(const QString& quelle, const QString& zi
     if (!IstPNGName(quelle))
         return SkaliereJPEG(quelle, ziel, maxBreite, maxHoehe, fehler);
     // Copied unchanged: a picture the gate refuses is refused here, not by every reader.
-    if (!PruefeBildDatei(quelle, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
+    if (!PngKopierbar(quelle, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
         return false;
     PNGGroessenWarnung(ziel, maxBreite);
     return true;
@@ -207,7 +221,7 @@ bool TGrafikHelper::ErzeugeThumbnail(const QString& quelle, const QString& ziel,
 {
     if (!IstPNGName(quelle))
         return ErzeugeJPEGThumbnail(quelle, ziel, groesse, fehler);
-    if (!PruefeBildDatei(quelle, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
+    if (!PngKopierbar(quelle, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
         return false;
     PNGGroessenWarnung(ziel, 500);
     return true;

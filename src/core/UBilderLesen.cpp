@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -107,6 +108,11 @@ bool PlaneBild(const QByteArray& daten, qint64 dateiBytes, QSize grenze,
         }
         if (leser.imageFormat() != QImage::Format_Invalid)
             format = leser.imageFormat();
+        // Qt answers a GIF's first frame, but decodes into the whole logical screen.
+        if (kopf.Format == "gif" && daten.size() >= 10)
+            kopf.Groesse = kopf.Groesse.expandedTo(
+                QSize(qFromLittleEndian<quint16>(daten.constData() + 6),
+                      qFromLittleEndian<quint16>(daten.constData() + 8)));
     }
     e.Eigene = kopf.Groesse;
     const bool metafile = IstMetafile(kopf.Format);

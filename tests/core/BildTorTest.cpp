@@ -4,10 +4,13 @@
 #include "common/BildTorSamen.h"
 #include "common/SpeicherAnstieg.h"
 #include "common/TestMetafile.h"
+#include "core/UBilder.h"
 #include "core/UBilderLesen.h"
 #include "core/UMetafile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -194,4 +197,46 @@ TEST(BildTor, FotoWirdInDerGezeigtenGroesseGelesen)
     EXPECT_EQ(e.Eigene, QSize(4000, 3000));
     if (SpeicherAnstiegOhneWerkzeug)
         EXPECT_LT(mb, 25); // 48 MB at its own size
+}
+
+// The helpers that read pictures for tiles, copies, thumbnails and sizes go through the gate:
+// the progressive JPEG claiming a huge size and the PNG carrying 200 MB of text cost nothing
+// whichever way they are read, and the refused copy says why.
+TEST(BildTor, KachelnKopienUndGroessenGehenDurchDasTor)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const auto schreibe = [&](const QString& name, const QByteArray& daten) {
+        QFile f(tmp.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size());
+        return f.fileName();
+    };
+    const QString bombe = schreibe(QStringLiteral("bombe.jpg"), ProgressivesJpeg(30000, 30000));
+    const QString text = schreibe(QStringLiteral("text.png"),
+                                  BildTorSamen::PngMitText(BildTorSamen::Muster(16, 16), 50,
+                                                           4 * 1024 * 1024));
+    TGrafikHelper grafik;
+    grafik.SymbolQuelle = [](int, int) { return QImage(); };
+    const qint64 mb = SpeicherAnstiegMb([&] {
+        QList<QImage> liste;
+        grafik.LadeBildInImageList(liste, 100, 100, bombe, QString(), 0, false);
+        grafik.LadeBildInImageList(liste, 100, 100, text, QString(), 0, false);
+        ASSERT_EQ(liste.size(), 2);
+        EXPECT_FALSE(liste[0].hasAlphaChannel()); // the white tile of a picture not read
+        EXPECT_TRUE(liste[1].hasAlphaChannel());  // the picture's tile
+        QString fehler;
+        EXPECT_FALSE(grafik.ErzeugeThumbnail(bombe, tmp.filePath(QStringLiteral("tn_b.jpg")), 300,
+                                             &fehler));
+        EXPECT_TRUE(fehler.contains(QStringLiteral("zu groß"))) << qPrintable(fehler);
+        EXPECT_TRUE(grafik.ErzeugeThumbnail(text, tmp.filePath(QStringLiteral("tn_t.png")), 300,
+                                            &fehler))
+            << qPrintable(fehler);
+        int b = 0, h = 0;
+        EXPECT_FALSE(LeseBildGroesse(bombe, b, h));
+        EXPECT_TRUE(LeseBildGroesse(text, b, h));
+        EXPECT_EQ(QSize(b, h), QSize(16, 16));
+    });
+    std::printf("[ Messung ] Kacheln, Thumbnails, Größen: +%lld MB\n", static_cast<long long>(mb));
+    if (SpeicherAnstiegOhneWerkzeug)
+        EXPECT_LT(mb, 20);
 }

@@ -123,9 +123,10 @@ TEST(FahrerBildMetafile, WmfAndEmfShownDamagedOneRefused)
     LoescheAufgezeichneteMeldungen();
     WaehleMitDialog(*form.FrameBild, kaputt);
     ASSERT_EQ(Meldungstexte().size(), 1);
-    EXPECT_EQ(Meldungstexte().first(),
-              QStringLiteral("Das Bild %1 kann nicht gelesen werden: Bilddaten sind beschädigt")
-                  .arg(QDir::toNativeSeparators(kaputt)));
+    EXPECT_TRUE(Meldungstexte().first().startsWith(
+        QStringLiteral("Das Bild %1 kann nicht gelesen werden: Bilddaten sind beschädigt")
+            .arg(QDir::toNativeSeparators(kaputt))))
+        << qPrintable(Meldungstexte().first());
     EXPECT_EQ(form.FrameBild->AktuellerPfad(), gezeigterPfad) << "the picture before stays";
 
     // Stored with the record: a JPEG under the digest of the metafile's bytes.

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -41,6 +43,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 }
 #endif
 
+// Says what the gate gave before a finding stops the run.
+[[noreturn]] void Befund(const char* was, const TGelesenesBild& e)
+{
+    std::fprintf(stderr, "%s: %s %dx%d -> %dx%d, %s\n", was, e.Format.constData(),
+                 e.Eigene.width(), e.Eigene.height(), e.Bild.width(), e.Bild.height(),
+                 qPrintable(e.Grund));
+    std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 1024 * 1024)
@@ -58,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             groesseFuer = [](const QSize& eigene) { return eigene.scaled(64, 64, Qt::KeepAspectRatio); };
         e = LeseBildBegrenzt(datei, grenze, groesseFuer);
         QSize hoechstens = weg == 1 ? QSize(300, 300) : weg == 2 ? QSize(100, 100) : QSize(64, 64);
-        if (weg == 0)
+        if (weg == 0) // at its own size: a raster picture bounded by its bytes below
             hoechstens = e.Format == "wmf" || e.Format == "emf" ? MetafileAnzeigeGrenze
-                                                                : QSize(1 << 20, 1 << 20);
+                                                                : QSize(INT_MAX, INT_MAX);
         if (!e.Bild.isNull() &&
             (e.Bild.width() > hoechstens.width() || e.Bild.height() > hoechstens.height()))
-            std::abort(); // read beyond its box
+            Befund("read beyond its box", e);
         if (!e.Bild.isNull() && weg == 0 && e.Bild.sizeInBytes() > 2 * GroessteBildBytes)
-            std::abort(); // beyond the bound of a decoded picture
+            Befund("beyond the bound of a decoded picture", e);
     }
     if ((e.Fehler == TBildFehler::Keiner) != e.Grund.isEmpty())
-        std::abort(); // refused without a reason, or a reason without a refusal
+        Befund("refused without a reason, or a reason without a refusal", e);
     if (!(data[0] & 4) && (e.Fehler == TBildFehler::Keiner) == e.Bild.isNull())
-        std::abort(); // no picture without a refusal
+        Befund("no picture without a refusal", e);
     return 0;
 }
