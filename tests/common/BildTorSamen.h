@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QString>
+#include <QtEndian>
 
 #include <utility>
 #include <vector>
@@ -52,6 +53,19 @@ inline QByteArray PngMitText(const QImage& bild, int anzahl, int bytes)
         AnspruchsBilder::PngStueck(mitText, "zTXt",
                                    QByteArray("Kommentar") + char(0) + char(0) + text);
     return mitText + png.mid(33);
+}
+
+// A real progressive JPEG whose frame header is made to claim breite x hoehe: a few kilobytes
+// that libjpeg would decode through a coefficient buffer of the claimed size.
+inline QByteArray ProgressivesJpeg(quint16 breite, quint16 hoehe)
+{
+    QByteArray jpeg = Schreibe(Muster(64, 48, QImage::Format_RGB32), "JPEG", 50, true);
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    if (sof >= 0) {
+        qToBigEndian(hoehe, jpeg.data() + sof + 5);
+        qToBigEndian(breite, jpeg.data() + sof + 7);
+    }
+    return jpeg;
 }
 
 inline std::vector<std::pair<QString, QByteArray>> Samen()

@@ -18,19 +18,6 @@
 
 namespace {
 
-// A real progressive JPEG whose frame header is made to claim breite x hoehe.
-QByteArray ProgressivesJpeg(quint16 breite, quint16 hoehe)
-{
-    QByteArray jpeg =
-        BildTorSamen::Schreibe(BildTorSamen::Muster(64, 48, QImage::Format_RGB32), "JPEG", 50, true);
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
-    if (sof >= 0) {
-        qToBigEndian(hoehe, jpeg.data() + sof + 5);
-        qToBigEndian(breite, jpeg.data() + sof + 7);
-    }
-    return jpeg;
-}
-
 // A WMF as exporters write a radial gradient: `stufen` filled circles shrinking to the centre,
 // each with a brush of its own colour.
 QByteArray VerlaufWmf(int stufen, int seite)
@@ -65,9 +52,9 @@ TEST(BildTor, JedeArtIstBegrenztUndSagtWarum)
         TBildFehler Fehler;
         const char* Grund; // part of the reason
     } faelle[] = {
-        {"progressive JPEG claiming 30000 x 30000", ProgressivesJpeg(30000, 30000),
+        {"progressive JPEG claiming 30000 x 30000", BildTorSamen::ProgressivesJpeg(30000, 30000),
          TBildFehler::ZuGross, "progressives JPEG"},
-        {"progressive JPEG claiming 8000 x 6000", ProgressivesJpeg(8000, 6000),
+        {"progressive JPEG claiming 8000 x 6000", BildTorSamen::ProgressivesJpeg(8000, 6000),
          TBildFehler::ZuGross, "zu groß"},
         {"JPEG cut off in its scan", foto.left(foto.size() * 2 / 3), TBildFehler::Beschaedigt,
          "endet vorzeitig"},
@@ -211,7 +198,7 @@ TEST(BildTor, KachelnKopienUndGroessenGehenDurchDasTor)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size());
         return f.fileName();
     };
-    const QString bombe = schreibe(QStringLiteral("bombe.jpg"), ProgressivesJpeg(30000, 30000));
+    const QString bombe = schreibe(QStringLiteral("bombe.jpg"), BildTorSamen::ProgressivesJpeg(30000, 30000));
     const QString text = schreibe(QStringLiteral("text.png"),
                                   BildTorSamen::PngMitText(BildTorSamen::Muster(16, 16), 50,
                                                            4 * 1024 * 1024));

@@ -536,6 +536,10 @@ TEST_F(LwScreenRuntime, PhonePhotoIsShownScaledToTheScreen)
                       RbBahnAnalog);
     screen.Zeichne();
     const QImage bild = screen.Bild();
+    // For a look: the build folder's "screenshots".
+    const QString fotos = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(fotos);
+    EXPECT_TRUE(bild.save(fotos + QStringLiteral("/rennbildschirm-handyfoto.png")));
     const auto nahe = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) < 40 && std::abs(a.blue() - b.blue()) < 40;
     };
