@@ -286,15 +286,7 @@ QImage LeseBildDaten(const QByteArray& daten, const QByteArray& /*format*/, QSiz
 
 bool PruefeBildDatei(const QString& datei, QString* fehler)
 {
-    QByteArray daten;
-    TGelesenesBild e;
-    if (LeseDateiBytes(datei, daten, e))
-        e = PruefeBildDaten(daten);
-    if (e.Fehler == TBildFehler::Keiner)
-        return true;
-    if (fehler)
-        *fehler = BildFehlerText(datei, e);
-    return false;
+    return LeseBildDateiGroesse(datei, fehler).isValid();
 }
 
 QSize LeseBildDateiGroesse(const QString& datei, QString* fehler)
