@@ -89,8 +89,7 @@ void LeseJpegKopf(const QByteArray& d, TBildKopf& kopf)
             const int hoehe = Be16(d, inhalt + 1), breite = Be16(d, inhalt + 3);
             const int anzahl = quint8(d[inhalt + 5]);
             // libjpeg takes no height from a later DNL marker and at most 10 components.
-            if (hoehe == 0 || breite == 0 || anzahl == 0 || anzahl > 10 ||
-                laenge != 8 + 3 * anzahl)
+            if (hoehe == 0 || breite == 0 || anzahl == 0 || anzahl > 10 || laenge != 8 + 3 * anzahl)
                 return beschaedigt(QStringLiteral("der JPEG-Bildkopf ist beschädigt"));
             for (int i = 0; i < anzahl; ++i) {
                 const quint8 hv = quint8(d[inhalt + 6 + 3 * i + 1]);
@@ -166,8 +165,8 @@ void LeseJpegKopf(const QByteArray& d, TBildKopf& kopf)
 // The chunks the decoder uses for the pixels and their colours; every other one is left out.
 bool PngStueckBleibt(quint32 art)
 {
-    static constexpr std::array<const char*, 10> bleiben = {
-        "IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "pHYs"};
+    static constexpr std::array<const char*, 10> bleiben = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS",
+                                                            "gAMA", "cHRM", "sRGB", "sBIT", "pHYs"};
     return std::any_of(bleiben.begin(), bleiben.end(),
                        [&](const char* name) { return qFromBigEndian<quint32>(name) == art; });
 }
@@ -252,7 +251,7 @@ QImage::Format PngZielFormat(const TBildKopf& kopf, bool& skaliertBeimLesen)
     skaliertBeimLesen = false;
     const int tiefe = kopf.PngTiefe, art = kopf.PngFarbart;
     if (art == 0)
-        return tiefe == 1 ? QImage::Format_Mono
+        return tiefe == 1    ? QImage::Format_Mono
                : tiefe == 16 ? QImage::Format_RGBA64 // grey with transparency: the larger
                              : QImage::Format_Indexed8;
     if (art == 3 && kopf.PngPalette)

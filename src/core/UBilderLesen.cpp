@@ -63,14 +63,14 @@ QSize ZielGroesse(QSize eigene, bool metafile, QSize grenze, const TBildGroesseF
     if (groesseFuer) {
         // A side rounded to nothing is one pixel.
         const QSize gewuenscht = groesseFuer(eigene).expandedTo(QSize(1, 1));
-        if ( gewuenscht.width() <= eigene.width() &&
-            gewuenscht.height() <= eigene.height())
+        if (gewuenscht.width() <= eigene.width() && gewuenscht.height() <= eigene.height())
             return gewuenscht;
         grenze = QSize();
     }
     if (metafile)
         grenze = grenze.isEmpty() ? MetafileAnzeigeGrenze : grenze.boundedTo(MetafileAnzeigeGrenze);
-    if (grenze.isEmpty() || (eigene.width() <= grenze.width() && eigene.height() <= grenze.height()))
+    if (grenze.isEmpty() ||
+        (eigene.width() <= grenze.width() && eigene.height() <= grenze.height()))
         return eigene;
     return eigene.scaled(grenze, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
@@ -83,7 +83,8 @@ bool PlaneBild(const QByteArray& daten, qint64 dateiBytes, QSize grenze,
     TBildKopf kopf = LeseBildKopf(daten);
     e.Format = kopf.Format;
     if (kopf.Format.isEmpty()) {
-        e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Bildformat wird nicht unterstützt"));
+        e = Abgelehnt(e, TBildFehler::Unlesbar,
+                      QStringLiteral("Bildformat wird nicht unterstützt"));
         return false;
     }
     if (!kopf.Beschaedigt.isEmpty()) {
@@ -110,9 +111,9 @@ bool PlaneBild(const QByteArray& daten, qint64 dateiBytes, QSize grenze,
             format = leser.imageFormat();
         // Qt answers a GIF's first frame, but decodes into the whole logical screen.
         if (kopf.Format == "gif" && daten.size() >= 10)
-            kopf.Groesse = kopf.Groesse.expandedTo(
-                QSize(qFromLittleEndian<quint16>(daten.constData() + 6),
-                      qFromLittleEndian<quint16>(daten.constData() + 8)));
+            kopf.Groesse =
+                kopf.Groesse.expandedTo(QSize(qFromLittleEndian<quint16>(daten.constData() + 6),
+                                              qFromLittleEndian<quint16>(daten.constData() + 8)));
     }
     e.Eigene = kopf.Groesse;
     const bool metafile = IstMetafile(kopf.Format);
@@ -129,7 +130,8 @@ bool PlaneBild(const QByteArray& daten, qint64 dateiBytes, QSize grenze,
     } else if (kopf.Format == "jpeg") {
         // Decoded at a half, quarter or eighth of its size where that is still no smaller than
         // the size asked for, then scaled.
-        const int verhaeltnis = std::min(eigene.width() / ziel.width(), eigene.height() / ziel.height());
+        const int verhaeltnis =
+            std::min(eigene.width() / ziel.width(), eigene.height() / ziel.height());
         const int teiler = verhaeltnis >= 8 ? 8 : verhaeltnis >= 4 ? 4 : verhaeltnis >= 2 ? 2 : 1;
         const QSize decodiert((eigene.width() + teiler - 1) / teiler,
                               (eigene.height() + teiler - 1) / teiler);
@@ -138,14 +140,16 @@ bool PlaneBild(const QByteArray& daten, qint64 dateiBytes, QSize grenze,
         koeffizienten = kopf.KoeffizientenBytes;
         const qint64 arbeit =
             std::max(GroessteBlockArbeitBytes, JeDateiByteBlockArbeit * dateiBytes);
-        if (koeffizienten > std::max(GroessteBildBytes, JeDateiByteKoeffizientenBytes * dateiBytes) ||
+        if (koeffizienten >
+                std::max(GroessteBildBytes, JeDateiByteKoeffizientenBytes * dateiBytes) ||
             kopf.BlockArbeitBytes > arbeit) {
             const qint64 mb = MegaByte(std::max(koeffizienten, kopf.BlockArbeitBytes)).toLongLong();
-            e = Abgelehnt(e, TBildFehler::ZuGross,
-                          ZuGrossText(eigene) +
-                              (kopf.MehrereDurchgaenge
-                                   ? QStringLiteral(" (progressives JPEG: %1 MB zum Entpacken)").arg(mb)
-                                   : QString()));
+            e = Abgelehnt(
+                e, TBildFehler::ZuGross,
+                ZuGrossText(eigene) +
+                    (kopf.MehrereDurchgaenge
+                         ? QStringLiteral(" (progressives JPEG: %1 MB zum Entpacken)").arg(mb)
+                         : QString()));
             return false;
         }
     } else if (kopf.Format == "png") {

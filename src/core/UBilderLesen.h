@@ -41,8 +41,7 @@ inline constexpr qint64 JeDateiByteBlockArbeit = 256;
 inline constexpr qint64 GroessteBildDateiBytes = qint64(256) * 1024 * 1024;
 
 // Why a picture was not read.
-enum class TBildFehler
-{
+enum class TBildFehler {
     Keiner,
     Unlesbar,    // missing, cannot be opened, or of no picture format the program reads
     Beschaedigt, // its data is damaged or cut off
@@ -64,8 +63,9 @@ using TBildGroesseFuer = std::function<QSize(const QSize& eigene)>;
 
 // The gate. `grenze`: the box the picture is shown in; a larger picture is read at its size
 // brought within it, aspect ratio kept (empty: at its own size); a metafile is drawn within
-// MetafileAnzeigeGrenze as well. `groesseFuer`, when given, chooses the size instead (a thumbnail's,
-// the converter's). A JPEG or PNG is checked whole before decoding: one cut off is damaged.
+// MetafileAnzeigeGrenze as well. `groesseFuer`, when given, chooses the size instead (a
+// thumbnail's, the converter's). A JPEG or PNG is checked whole before decoding: one cut off is
+// damaged.
 TGelesenesBild LeseBildBegrenzt(const QByteArray& daten, QSize grenze,
                                 const TBildGroesseFuer& groesseFuer = {});
 // The same for a file, which is refused unread when larger than GroessteBildDateiBytes.

@@ -20,14 +20,14 @@ QImage TransparentesBild(QSize groesse)
     void* speicher = std::calloc(size_t(zeile) * size_t(groesse.height()), 1);
     if (!speicher)
         return {};
-    return QImage(static_cast<uchar*>(speicher), groesse.width(), groesse.height(), zeile,
-                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, speicher);
+    return QImage(
+        static_cast<uchar*>(speicher), groesse.width(), groesse.height(), zeile,
+        QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, speicher);
 }
 
 } // namespace
 
-const QString MetafileZuAufwendig =
-    QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig");
+const QString MetafileZuAufwendig = QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig");
 
 TMetafileArt MetafileArt(const QByteArray& kopf)
 {

@@ -386,8 +386,8 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
         break;
     }
     case 0x0D33: { // SETDIBTODEV: rows of a DIB set at their own size
-        l.U16(); // colour usage
-        l.U16(); // scan count and start scan: the DIB given holds the rows to set
+        l.U16();   // colour usage
+        l.U16();   // scan count and start scan: the DIB given holds the rows to set
         l.U16();
         const qint16 qy = l.I16(), qx = l.I16(), h = l.I16(), b = l.I16();
         const qint16 zy = l.I16(), zx = l.I16();

@@ -5,10 +5,11 @@
 // there is one, else the element's colour or its lane's colour. Graphics are drawn on full
 // drawings; a graphic whose colour can change redraws only when its colour changed. A
 // "bitmap" is read once and drawn in its own size (LeseBildDatei: a picture larger than the
-// screen's buffer scaled to fit it, a metafile within MetafileAnzeigeGrenze); a GIF is animated by drawing its current frame on every refresh that
-// finds a new one (its background is kept for that; its frames are kept only while they fit
-// the bound of one picture). A file that cannot be read or claims a picture too large to
-// decode shows a black square with a yellow frame, and the reason goes to the system log.
+// screen's buffer scaled to fit it, a metafile within MetafileAnzeigeGrenze); a GIF is animated by
+// drawing its current frame on every refresh that finds a new one (its background is kept for that;
+// its frames are kept only while they fit the bound of one picture). A file that cannot be read or
+// claims a picture too large to decode shows a black square with a yellow frame, and the reason
+// goes to the system log.
 #pragma once
 
 #include "screens/UGrafBaseClass.h"

@@ -34,8 +34,7 @@ TDesignerBilder& DesignerBilderSchreibbar()
 // shown. Read within `flaeche`, the most of it the screen can show (a phone photo is read
 // scaled to fit, not refused for its own size). A picture that cannot be read is logged, and
 // in the designer, where it was chosen, shown as a message.
-QImage LadeHintergrundbild(const QString& ordner, const QString& name, QSize flaeche,
-                           bool designer)
+QImage LadeHintergrundbild(const QString& ordner, const QString& name, QSize flaeche, bool designer)
 {
     const QString endung = name.right(3).toUpper();
     if (endung != QLatin1String("BMP") && endung != QLatin1String("JPG"))

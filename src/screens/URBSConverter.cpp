@@ -294,10 +294,10 @@ void TRBSConverter::StreckeBilder(const QString& ordner, const char* maske, cons
         // Read at the size it is converted to where that is smaller.
         const TGelesenesBild gelesen =
             LeseBildDateiBegrenzt(pfad, QSize(), [&](const QSize& eigene) {
-                return QSize(int(std::clamp<qint64>(qint64(eigene.width()) * ZielBreite /
-                                                        DateiQuellBreite, 1, 32767)),
-                             int(std::clamp<qint64>(qint64(eigene.height()) * ZielHoehe /
-                                                        DateiQuellHoehe, 1, 32767)));
+                return QSize(int(std::clamp<qint64>(
+                                 qint64(eigene.width()) * ZielBreite / DateiQuellBreite, 1, 32767)),
+                             int(std::clamp<qint64>(
+                                 qint64(eigene.height()) * ZielHoehe / DateiQuellHoehe, 1, 32767)));
             });
         const QImage& bild = gelesen.Bild;
         if (bild.isNull()) {

@@ -71,12 +71,13 @@ TEST(BildTor, JedeArtIstBegrenztUndSagtWarum)
     };
     for (const auto& fall : faelle) {
         TGelesenesBild e;
-        const qint64 mb = SpeicherAnstiegMb([&] { e = LeseBildBegrenzt(fall.Daten, QSize(200, 200)); });
+        const qint64 mb =
+            SpeicherAnstiegMb([&] { e = LeseBildBegrenzt(fall.Daten, QSize(200, 200)); });
         std::printf("[ Messung ] %s: +%lld MB, %s\n", fall.Name, static_cast<long long>(mb),
                     qPrintable(e.Grund));
         EXPECT_EQ(int(e.Fehler), int(fall.Fehler)) << fall.Name << ": " << qPrintable(e.Grund);
-        EXPECT_TRUE(e.Grund.contains(QString::fromUtf8(fall.Grund))) << fall.Name << ": "
-                                                                   << qPrintable(e.Grund);
+        EXPECT_TRUE(e.Grund.contains(QString::fromUtf8(fall.Grund)))
+            << fall.Name << ": " << qPrintable(e.Grund);
         if (fall.Fehler == TBildFehler::Keiner) {
             EXPECT_EQ(e.Bild.size(), QSize(200, 150)) << fall.Name;
         } else {
@@ -116,8 +117,7 @@ TEST(BildTor, PngTextStueckeWerdenNichtEntpackt)
 TEST(BildTor, SechzehnBitPngWirdGezaehltUndAchtBitWeitergegeben)
 {
     const QImage muster = BildTorSamen::Muster(120, 80, QImage::Format_RGBA64);
-    const TGelesenesBild e =
-        LeseBildBegrenzt(BildTorSamen::Schreibe(muster, "PNG"), QSize(60, 60));
+    const TGelesenesBild e = LeseBildBegrenzt(BildTorSamen::Schreibe(muster, "PNG"), QSize(60, 60));
     ASSERT_EQ(e.Fehler, TBildFehler::Keiner) << qPrintable(e.Grund);
     EXPECT_EQ(e.Bild.size(), QSize(60, 40));
     EXPECT_EQ(e.Bild.depth(), 32);
@@ -125,7 +125,8 @@ TEST(BildTor, SechzehnBitPngWirdGezaehltUndAchtBitWeitergegeben)
 
     // 3000 x 3000 of 8 bytes: 72 MB, beyond the bound for a small file; 2000 x 2000 of 8 bits
     // (16 MB) is taken.
-    const TGelesenesBild tief = LeseBildBegrenzt(AnspruchsBilder::Png(3000, 3000, 16, 6), QSize(100, 100));
+    const TGelesenesBild tief =
+        LeseBildBegrenzt(AnspruchsBilder::Png(3000, 3000, 16, 6), QSize(100, 100));
     EXPECT_EQ(tief.Fehler, TBildFehler::ZuGross) << qPrintable(tief.Grund);
     EXPECT_TRUE(tief.Grund.contains(QStringLiteral("3000 x 3000 Bildpunkten zu groß")));
     const TGelesenesBild flach = PruefeBildDaten(AnspruchsBilder::Png(2000, 2000, 8, 6));
@@ -141,7 +142,8 @@ TEST(BildTor, MetafileVerlaufGezeichnetZuAufwendigHeisstZuGross)
     QElapsedTimer uhr;
     uhr.start();
     const TGelesenesBild e = LeseBildBegrenzt(verlauf, QSize());
-    std::printf("[ Messung ] Verlauf gezeichnet in %lld ms\n", static_cast<long long>(uhr.elapsed()));
+    std::printf("[ Messung ] Verlauf gezeichnet in %lld ms\n",
+                static_cast<long long>(uhr.elapsed()));
     ASSERT_EQ(e.Fehler, TBildFehler::Keiner) << qPrintable(e.Grund);
     EXPECT_EQ(e.Bild.size(), QSize(800, 800));
     // The centre is the last circle's colour, the corner outside every circle untouched.
@@ -150,7 +152,8 @@ TEST(BildTor, MetafileVerlaufGezeichnetZuAufwendigHeisstZuGross)
 
     const TGelesenesBild teuer = LeseBildBegrenzt(VerlaufWmf(4000, 800), QSize());
     EXPECT_EQ(teuer.Fehler, TBildFehler::ZuGross) << qPrintable(teuer.Grund);
-    EXPECT_TRUE(teuer.Grund.startsWith(QStringLiteral("das Bild ist zu groß"))) << qPrintable(teuer.Grund);
+    EXPECT_TRUE(teuer.Grund.startsWith(QStringLiteral("das Bild ist zu groß")))
+        << qPrintable(teuer.Grund);
 }
 
 // SETDIBTODEV sets a DIB's rows at their own size.
@@ -198,10 +201,11 @@ TEST(BildTor, KachelnKopienUndGroessenGehenDurchDasTor)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size());
         return f.fileName();
     };
-    const QString bombe = schreibe(QStringLiteral("bombe.jpg"), BildTorSamen::ProgressivesJpeg(30000, 30000));
-    const QString text = schreibe(QStringLiteral("text.png"),
-                                  BildTorSamen::PngMitText(BildTorSamen::Muster(16, 16), 50,
-                                                           4 * 1024 * 1024));
+    const QString bombe =
+        schreibe(QStringLiteral("bombe.jpg"), BildTorSamen::ProgressivesJpeg(30000, 30000));
+    const QString text =
+        schreibe(QStringLiteral("text.png"),
+                 BildTorSamen::PngMitText(BildTorSamen::Muster(16, 16), 50, 4 * 1024 * 1024));
     TGrafikHelper grafik;
     grafik.SymbolQuelle = [](int, int) { return QImage(); };
     const qint64 mb = SpeicherAnstiegMb([&] {
@@ -212,11 +216,11 @@ TEST(BildTor, KachelnKopienUndGroessenGehenDurchDasTor)
         EXPECT_FALSE(liste[0].hasAlphaChannel()); // the white tile of a picture not read
         EXPECT_TRUE(liste[1].hasAlphaChannel());  // the picture's tile
         QString fehler;
-        EXPECT_FALSE(grafik.ErzeugeThumbnail(bombe, tmp.filePath(QStringLiteral("tn_b.jpg")), 300,
-                                             &fehler));
+        EXPECT_FALSE(
+            grafik.ErzeugeThumbnail(bombe, tmp.filePath(QStringLiteral("tn_b.jpg")), 300, &fehler));
         EXPECT_TRUE(fehler.contains(QStringLiteral("zu groß"))) << qPrintable(fehler);
-        EXPECT_TRUE(grafik.ErzeugeThumbnail(text, tmp.filePath(QStringLiteral("tn_t.png")), 300,
-                                            &fehler))
+        EXPECT_TRUE(
+            grafik.ErzeugeThumbnail(text, tmp.filePath(QStringLiteral("tn_t.png")), 300, &fehler))
             << qPrintable(fehler);
         int b = 0, h = 0;
         EXPECT_FALSE(LeseBildGroesse(bombe, b, h));

@@ -544,8 +544,10 @@ TEST_F(LwScreenRuntime, PhonePhotoIsShownScaledToTheScreen)
         return std::abs(a.red() - b.red()) < 40 && std::abs(a.blue() - b.blue()) < 40;
     };
     // Left half red, right half blue: the whole photo within the 400 x 300 design.
-    EXPECT_TRUE(nahe(bild.pixel(100, 150), Qt::red)) << qPrintable(QColor(bild.pixel(100, 150)).name());
-    EXPECT_TRUE(nahe(bild.pixel(300, 150), Qt::blue)) << qPrintable(QColor(bild.pixel(300, 150)).name());
+    EXPECT_TRUE(nahe(bild.pixel(100, 150), Qt::red))
+        << qPrintable(QColor(bild.pixel(100, 150)).name());
+    EXPECT_TRUE(nahe(bild.pixel(300, 150), Qt::blue))
+        << qPrintable(QColor(bild.pixel(300, 150)).name());
     EXPECT_TRUE(nahe(bild.pixel(395, 295), Qt::blue));
 
     TRbElement e;

@@ -77,8 +77,8 @@ TEST(CoreFuzz, PictureGateReadsOrRefusesMutatedFiles)
     // Markers and chunk names of the formats, and lengths that run past the end.
     TFuzzMutator mutator(20261217u,
                          {QByteArray::fromHex("ffc2"), QByteArray::fromHex("ffda"),
-                          QByteArray::fromHex("ffd9"), QByteArray::fromHex("ffc0001108"),
-                          "IDAT", "zTXt", "IEND", "tEXt", QByteArray::fromHex("ffffff7f"),
+                          QByteArray::fromHex("ffd9"), QByteArray::fromHex("ffc0001108"), "IDAT",
+                          "zTXt", "IEND", "tEXt", QByteArray::fromHex("ffffff7f"),
                           QByteArray::fromHex("0000"), "BM", "GIF89a"},
                          64 * 1024);
     const int gelaufen =

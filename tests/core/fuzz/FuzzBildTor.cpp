@@ -46,9 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // Says what the gate gave before a finding stops the run.
 [[noreturn]] void Befund(const char* was, const TGelesenesBild& e)
 {
-    std::fprintf(stderr, "%s: %s %dx%d -> %dx%d, %s\n", was, e.Format.constData(),
-                 e.Eigene.width(), e.Eigene.height(), e.Bild.width(), e.Bild.height(),
-                 qPrintable(e.Grund));
+    std::fprintf(stderr, "%s: %s %dx%d -> %dx%d, %s\n", was, e.Format.constData(), e.Eigene.width(),
+                 e.Eigene.height(), e.Bild.width(), e.Bild.height(), qPrintable(e.Grund));
     std::abort();
 }
 
@@ -66,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QSize grenze = weg == 1 ? QSize(300, 300) : weg == 2 ? QSize(100, 100) : QSize();
         TBildGroesseFuer groesseFuer;
         if (weg == 3)
-            groesseFuer = [](const QSize& eigene) { return eigene.scaled(64, 64, Qt::KeepAspectRatio); };
+            groesseFuer = [](const QSize& eigene) {
+                return eigene.scaled(64, 64, Qt::KeepAspectRatio);
+            };
         e = LeseBildBegrenzt(datei, grenze, groesseFuer);
         QSize hoechstens = weg == 1 ? QSize(300, 300) : weg == 2 ? QSize(100, 100) : QSize(64, 64);
         if (weg == 0) // at its own size: a raster picture bounded by its bytes below
