@@ -4,11 +4,9 @@
 #include "core/UKonvertierung.h"
 #include "core/UMetafile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
@@ -39,59 +37,30 @@ void SetzeFehler(QString* fehler, const QString& text)
         *fehler = text;
 }
 
-QString NichtLesbar(const QString& datei, const QString& grund)
+// Reads a picture through the gate at the size groesseFuer gives for its own size where that
+// is smaller: a metafile is then drawn only at the size it is needed and a JPEG decoded
+// smaller, instead of first at its full size.
+QImage LeseBild(const QString& datei, QString* fehler,
+                const std::function<QSize(const QSize&)>& groesseFuer)
 {
-    return QStringLiteral("Bild %1 kann nicht gelesen werden: %2").arg(datei, grund);
+    const TGelesenesBild e = LeseBildDateiBegrenzt(datei, QSize(), groesseFuer);
+    if (e.Bild.isNull())
+        SetzeFehler(fehler, BildFehlerText(datei, e));
+    return e.Bild;
 }
 
-// Reads the reader's picture after BegrenzeBild within grenze; the message names datei.
-QImage LeseBegrenzt(QImageReader& leser, const QString& datei, QSize grenze, QString* fehler)
+// For a PNG copied unchanged: refused (with the message) when the gate would refuse it as
+// damaged or too large; a file of no picture format passes, as any reader refuses it.
+bool PngKopierbar(const QString& datei, QString* fehler)
 {
-    QString grund;
-    if (!BegrenzeBild(leser, grenze, &grund)) {
-        SetzeFehler(fehler, NichtLesbar(datei, grund));
-        return {};
-    }
-    QImage bild = leser.read();
-    if (bild.isNull())
-        SetzeFehler(fehler, NichtLesbar(datei, BildLeseFehler(leser)));
-    return bild;
-}
-
-// BegrenzeBild at the picture's own size from the header alone; a file that cannot be read at
-// all passes unless `unlesbarAblehnen`.
-bool PruefeAnspruch(const QString& datei, bool unlesbarAblehnen, QString* fehler)
-{
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    QString grund;
-    if (!leser.canRead()) {
-        if (!unlesbarAblehnen)
-            return true;
-        grund = BildLeseFehler(leser);
-    } else if (BegrenzeBild(leser, QSize(), &grund)) {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > GroessteBildDateiBytes)
+        return PruefeBildDatei(datei, fehler);
+    const TGelesenesBild e = PruefeBildDaten(f.readAll());
+    if (e.Fehler == TBildFehler::Keiner || e.Fehler == TBildFehler::Unlesbar)
         return true;
-    }
-    SetzeFehler(fehler, NichtLesbar(datei, grund));
+    SetzeFehler(fehler, BildFehlerText(datei, e));
     return false;
-}
-
-// Reads a picture by its content (the name's extension may lie). With `groesseFuer`, a picture
-// is read at the size it gives for the picture's own size where that is smaller: a metafile is
-// then drawn only at the size it is needed and a JPEG decoded smaller, instead of first at its
-// full size. A picture claiming more than BegrenzeBild allows is refused before decoding.
-QImage LeseBild(const QString& datei, QString* fehler = nullptr,
-                const std::function<QSize(const QSize&)>& groesseFuer = {})
-{
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    if (groesseFuer) {
-        const QSize eigene = leser.size();
-        const QSize ziel = eigene.isValid() ? groesseFuer(eigene) : QSize();
-        if (!ziel.isEmpty() && (ziel.width() < eigene.width() || ziel.height() < eigene.height()))
-            leser.setScaledSize(ziel);
-    }
-    return LeseBegrenzt(leser, datei, QSize(), fehler);
 }
 
 // Writes the picture as JPEG of quality 100; the old file is replaced only by a complete one.
@@ -195,89 +164,6 @@ QString ThumbnailName(const QString& datei)
     return pfad.left(trenner + 1) + QStringLiteral("tn_") + pfad.mid(trenner + 1);
 }
 
-QString BildLeseFehler(const QImageReader& leser)
-{
-    switch (leser.error()) {
-    case QImageReader::FileNotFoundError:
-        return QStringLiteral("Datei nicht gefunden");
-    case QImageReader::DeviceError:
-        return QStringLiteral("Datei kann nicht gelesen werden");
-    case QImageReader::UnsupportedFormatError:
-        return QStringLiteral("Bildformat wird nicht unterstützt");
-    case QImageReader::InvalidDataError:
-        return QStringLiteral("Bilddaten sind beschädigt");
-    case QImageReader::UnknownError:
-        break;
-    }
-    return QStringLiteral("unbekannter Fehler");
-}
-
-bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler)
-{
-    const QByteArray format = leser.format().toLower();
-    const bool gesetzt = leser.scaledSize().isValid();
-    if (format == "wmf" || format == "emf") {
-        if (!gesetzt)
-            BegrenzeMetafile(leser, grenze.isEmpty() ? MetafileAnzeigeGrenze : grenze);
-        return true;
-    }
-    const QSize eigene = leser.size();
-    if (!eigene.isValid() || eigene.isEmpty())
-        return true;
-    QSize ziel = eigene;
-    if (gesetzt) {
-        ziel = leser.scaledSize().expandedTo(QSize(1, 1));
-    } else if (!grenze.isEmpty() &&
-               (eigene.width() > grenze.width() || eigene.height() > grenze.height())) {
-        ziel = eigene.scaled(grenze, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        leser.setScaledSize(ziel);
-    }
-    // What the decoder allocates: a JPEG is decoded at a half, quarter or eighth of its size
-    // where that is still no smaller than the size asked for; any other format whole, then
-    // scaled.
-    qint64 breite = eigene.width(), hoehe = eigene.height();
-    if (format == "jpeg" || format == "jpg") {
-        const int verhaeltnis =
-            std::min(eigene.width() / ziel.width(), eigene.height() / ziel.height());
-        const int teiler = verhaeltnis >= 8 ? 8 : verhaeltnis >= 4 ? 4 : verhaeltnis >= 2 ? 2 : 1;
-        breite = (breite + teiler - 1) / teiler;
-        hoehe = (hoehe + teiler - 1) / teiler;
-    }
-    // A large file may take as much as its bytes can carry (an uncompressed bitmap, a photo
-    // read at its own size); a small one no more than GroessteBildBytes.
-    const qint64 datei = leser.device() ? leser.device()->size() : 0;
-    const qint64 bits =
-        std::max(32, int(QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel()));
-    if (breite * hoehe * bits / 8 <= std::max(GroessteBildBytes, JeDateiByteBildBytes * datei))
-        return true;
-    SetzeFehler(fehler, QStringLiteral("das Bild ist mit %1 x %2 Bildpunkten zu groß")
-                            .arg(eigene.width())
-                            .arg(eigene.height()));
-    return false;
-}
-
-QImage LeseBildDatei(const QString& datei, QSize grenze, QString* fehler)
-{
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    return LeseBegrenzt(leser, datei, grenze, fehler);
-}
-
-QImage LeseBildDaten(const QByteArray& daten, const QByteArray& format, QSize grenze,
-                     const QString& name, QString* fehler)
-{
-    QBuffer puffer;
-    puffer.setData(daten);
-    puffer.open(QIODevice::ReadOnly);
-    QImageReader leser(&puffer, format);
-    return LeseBegrenzt(leser, name, grenze, fehler);
-}
-
-bool PruefeBildDatei(const QString& datei, QString* fehler)
-{
-    return PruefeAnspruch(datei, true, fehler);
-}
-
 QSize SkalierteGroesse(const QSize& bild, int maxBreite, int maxHoehe)
 {
     double w = bild.width(), h = bild.height();
@@ -323,8 +209,8 @@ bool TGrafikHelper::KopiereBildSkaliert(const QString& quelle, const QString& zi
 {
     if (!IstPNGName(quelle))
         return SkaliereJPEG(quelle, ziel, maxBreite, maxHoehe, fehler);
-    // Copied unchanged: a picture too large to decode is refused here, not by every reader.
-    if (!PruefeAnspruch(quelle, false, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
+    // Copied unchanged: a picture the gate refuses is refused here, not by every reader.
+    if (!PngKopierbar(quelle, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
         return false;
     PNGGroessenWarnung(ziel, maxBreite);
     return true;
@@ -335,7 +221,7 @@ bool TGrafikHelper::ErzeugeThumbnail(const QString& quelle, const QString& ziel,
 {
     if (!IstPNGName(quelle))
         return ErzeugeJPEGThumbnail(quelle, ziel, groesse, fehler);
-    if (!PruefeAnspruch(quelle, false, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
+    if (!PngKopierbar(quelle, fehler) || !KopiereUnveraendert(quelle, ziel, fehler))
         return false;
     PNGGroessenWarnung(ziel, 500);
     return true;
@@ -470,11 +356,7 @@ void TGrafikHelper::HoleBildGroesse(const QString& datei, int& breite, int& hoeh
     hoehe = 0;
     if (BildArt(datei).isEmpty() || !QFileInfo(datei).isFile())
         return;
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    QSize groesse = leser.size();
-    if (!groesse.isValid())
-        groesse = LeseBegrenzt(leser, datei, QSize(), nullptr).size();
+    const QSize groesse = LeseBildDateiGroesse(datei);
     if (groesse.isValid() && !groesse.isEmpty()) {
         breite = groesse.width();
         hoehe = groesse.height();
@@ -483,11 +365,7 @@ void TGrafikHelper::HoleBildGroesse(const QString& datei, int& breite, int& hoeh
 
 void TGrafikHelper::PNGGroessenWarnung(const QString& datei, int grenze) const
 {
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    QSize groesse = leser.size();
-    if (!groesse.isValid())
-        groesse = LeseBegrenzt(leser, datei, QSize(), nullptr).size();
+    const QSize groesse = LeseBildDateiGroesse(datei);
     if (!groesse.isValid())
         return;
     if (groesse.width() > grenze || groesse.height() > grenze)

@@ -4,14 +4,16 @@
 // A picture's kind is taken from the last three letters of its file name ("BMP", "JPG",
 // "PNG", "WMF", "EMF", any case; "JPEG" is not one of them). The copy and thumbnail routines
 // only ask whether the name ends in ".png" and treat every other picture as one to re-encode as
-// JPEG; they read it by its content, so any picture Qt can decode works, Windows metafiles
-// included (core/UMetafilePlugin.h).
+// JPEG; they read it by its content through the picture gate (core/UBilderLesen.h), Windows
+// metafiles included.
 //
 // The thumbnail of "<folder>/<name>" is "<folder>/tn_<name>".
 //
 // Threading: the routines keep no state and may run on any thread; the size warning goes
 // through Meldungen.h (never call them under the kernel's lock).
 #pragma once
+
+#include "core/UBilderLesen.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,8 +22,6 @@
 #include <QSize>
 #include <QString>
 #include <functional>
-
-class QImageReader;
 
 // Shown (ZeigeWarnung) when a PNG copied unchanged is larger than its limit.
 extern const QString BildGroessenWarnung;
@@ -34,39 +34,6 @@ inline const QColor KachelHintergrund = QColor(254, 255, 255);
 QString BildArt(const QString& datei);
 // "<folder>/tn_<name>" for "<folder>/<name>".
 QString ThumbnailName(const QString& datei);
-// Why `leser` could not read its picture, in German (Qt's own reason is English).
-QString BildLeseFehler(const QImageReader& leser);
-
-// The most a raster picture may take decoded. A file of a few kilobytes can claim 20000 x 20000
-// pixels, which a decoder allocates (and fills) before it finds the data missing. A larger file
-// may take JeDateiByteBildBytes times its own size (an uncompressed bitmap, a photo read whole).
-inline constexpr qint64 GroessteBildBytes = qint64(32) * 1024 * 1024;
-inline constexpr qint64 JeDateiByteBildBytes = 16;
-
-// For a reader about to read a picture that is shown or taken within grenze (empty: at its own
-// size; a metafile then within MetafileAnzeigeGrenze): a larger picture is read at its size
-// brought within grenze (aspect ratio kept), a JPEG then decoded smaller; a size to read at
-// that the caller set before (setScaledSize) is kept. Only the header is read. False with the
-// reason in German, before anything is decoded, when the picture claims a size that would take
-// more to decode than the bounds above allow; true when it tells no size before reading.
-bool BegrenzeBild(QImageReader& leser, QSize grenze, QString* fehler = nullptr);
-
-// Reads the picture file `datei` (by its content) for a place that shows it within `grenze`:
-// BegrenzeBild first, so a larger picture is read at its size brought within grenze (empty: at
-// its own size, a metafile within MetafileAnzeigeGrenze) and one claiming more than that allows
-// is refused before it is decoded. Every picture a user, a script or a package supplies is read
-// through here (or through BegrenzeBild). A null image and "Bild <datei> kann nicht gelesen
-// werden: <reason>" in fehler when the file is missing, unreadable, damaged or refused.
-QImage LeseBildDatei(const QString& datei, QSize grenze = {}, QString* fehler = nullptr);
-// The same for a picture handed over in memory (`format` as QImageReader takes it, empty: by
-// its content); the message names `name`.
-QImage LeseBildDaten(const QByteArray& daten, const QByteArray& format, QSize grenze,
-                     const QString& name, QString* fehler = nullptr);
-// The same check from the header alone, for a picture read by a reader the program does not
-// drive itself (an animation): false with LeseBildDatei's message when the file is missing or
-// of no known format, or claims a picture too large to decode at its own size.
-bool PruefeBildDatei(const QString& datei, QString* fehler = nullptr);
-
 // Size of a picture scaled down to fit maxBreite x maxHoehe: first the width, then the height
 // is brought within its limit, each keeping the aspect ratio (halves rounded to even). A
 // picture within both limits keeps its size: nothing is enlarged.
@@ -81,8 +48,8 @@ class TGrafikHelper
 {
 public:
     // Copy of quelle as ziel, scaled down to fit maxBreite x maxHoehe. A PNG is copied
-    // unchanged (refused, before anything is copied, when it claims a picture larger than
-    // BegrenzeBild allows) and the size warning is shown when its width or height exceeds
+    // unchanged (refused, before anything is copied, when the picture gate would refuse it:
+    // PruefeBildDatei) and the size warning is shown when its width or height exceeds
     // maxBreite; anything else goes through SkaliereJPEG. False with the reason in fehler when
     // reading or writing failed (ziel is then left as it was).
     bool KopiereBildSkaliert(const QString& quelle, const QString& ziel, int maxBreite,

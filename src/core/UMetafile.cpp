@@ -20,11 +20,14 @@ QImage TransparentesBild(QSize groesse)
     void* speicher = std::calloc(size_t(zeile) * size_t(groesse.height()), 1);
     if (!speicher)
         return {};
-    return QImage(static_cast<uchar*>(speicher), groesse.width(), groesse.height(), zeile,
-                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, speicher);
+    return QImage(
+        static_cast<uchar*>(speicher), groesse.width(), groesse.height(), zeile,
+        QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, speicher);
 }
 
 } // namespace
+
+const QString MetafileZuAufwendig = QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig");
 
 TMetafileArt MetafileArt(const QByteArray& kopf)
 {
@@ -67,8 +70,10 @@ bool MetafileGroesse(const QByteArray& daten, QSize& groesse, QString* fehler)
     return ok;
 }
 
-QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler)
+QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler, bool* zuAufwendig)
 {
+    if (zuAufwendig)
+        *zuAufwendig = false;
     QSize eigene;
     if (!MetafileGroesse(daten, eigene, fehler))
         return {};
@@ -92,6 +97,8 @@ QImage ZeichneMetafile(const QByteArray& daten, QSize groesse, QString* fehler)
     }
     const bool ok = emf ? ZeichneEmf(daten, bild, grund) : ZeichneWmf(daten, bild, grund);
     if (!ok) {
+        if (zuAufwendig)
+            *zuAufwendig = grund == MetafileZuAufwendig;
         if (fehler)
             *fehler = grund;
         return {};

@@ -28,8 +28,12 @@ TMetafileArt MetafileArt(const QByteArray& kopf);
 bool MetafileGroesse(const QByteArray& daten, QSize& groesse, QString* fehler = nullptr);
 
 // The picture drawn at groesse (its own size when groesse is empty) on transparent ground;
-// a null image with the reason when the file is damaged.
-QImage ZeichneMetafile(const QByteArray& daten, QSize groesse = {}, QString* fehler = nullptr);
+// a null image with the reason when the file is damaged or its drawing costs more than the
+// player's budget (TMetafileDC::Budget), which zuAufwendig then tells.
+QImage ZeichneMetafile(const QByteArray& daten, QSize groesse = {}, QString* fehler = nullptr,
+                       bool* zuAufwendig = nullptr);
+// The reason a drawing stopped for its cost.
+extern const QString MetafileZuAufwendig;
 
 // The size a picture the user picks is shown and taken at, when it is a metafile: a metafile
 // has no pixels of its own, and drawn at its own size (up to 4000 x 4000) a file of a few

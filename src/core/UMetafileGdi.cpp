@@ -1,4 +1,7 @@
 #include "core/UMetafileGdi.h"
+#include "core/UBilderKopf.h"
+#include "core/UBilderLesen.h"
+#include "core/UMetafile.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -557,7 +560,7 @@ bool TMetafileDC::Zaehle(qint64 einheiten)
     m_Arbeit += std::max<qint64>(0, einheiten);
     if (m_Arbeit <= m_Budget)
         return true;
-    Beschaedigt(QStringLiteral("die Zeichnung der Metadatei ist zu aufwendig"));
+    Beschaedigt(MetafileZuAufwendig);
     return false;
 }
 
@@ -964,10 +967,7 @@ qint64 TMetafileDC::DibPixel(const QByteArray& kopf, const QByteArray& bits, boo
     const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
     gepackt = kompression == 1 || kompression == 2 || kompression == 4 || kompression == 5;
     if (kompression == 4 || kompression == 5) {
-        QByteArray datei = bits;
-        QBuffer puffer(&datei);
-        puffer.open(QIODevice::ReadOnly);
-        const QSize groesse = QImageReader(&puffer).size();
+        const QSize groesse = LeseBildKopf(bits).Groesse;
         return groesse.isValid() ? qint64(groesse.width()) * groesse.height() : 0;
     }
     return std::abs(qint64(qFromLittleEndian<qint32>(kopf.constData() + 4)) *
@@ -981,6 +981,14 @@ QImage TMetafileDC::Dib(const QByteArray& kopf, const QByteArray& bits)
     // pixels in the file and is counted as it is.
     bool gepackt = false;
     const qint64 pixel = DibPixel(kopf, bits, gepackt);
+    // A JPEG or PNG the picture gate refuses for its cost makes the drawing too costly, not
+    // damaged.
+    if (gepackt && pixel <= GroessteBitmapPixel && kopf.size() >= 20 &&
+        qFromLittleEndian<quint32>(kopf.constData() + 16) >= 4 &&
+        PruefeBildDaten(bits).Fehler == TBildFehler::ZuGross) {
+        Beschaedigt(MetafileZuAufwendig);
+        return {};
+    }
     if (gepackt && pixel <= GroessteBitmapPixel && !Zaehle(JeGepacktesBitmapPixel * pixel))
         return {};
     const QImage bild = LeseDib(kopf, bits);
@@ -997,16 +1005,14 @@ QImage TMetafileDC::LeseDib(const QByteArray& kopf, const QByteArray& bits)
     if (kopfGroesse >= 40 && kopf.size() >= 20) {
         // Compressed as JPEG or PNG: the bits are that file.
         const quint32 kompression = qFromLittleEndian<quint32>(kopf.constData() + 16);
+        // Read through the program's picture gate, which bounds what the decoder costs (a
+        // progressive JPEG's coefficients, a PNG's text chunks) and refuses any other format.
         if (kompression == 4 || kompression == 5) {
-            QByteArray datei = bits;
-            QBuffer puffer(&datei);
-            puffer.open(QIODevice::ReadOnly);
-            QImageReader leser(&puffer);
-            const QSize groesse = leser.size();
-            if (!groesse.isValid() ||
-                qint64(groesse.width()) * groesse.height() > GroessteBitmapPixel)
+            const TBildKopf art = LeseBildKopf(bits);
+            if (art.Format != (kompression == 4 ? "jpeg" : "png") || !art.Groesse.isValid() ||
+                qint64(art.Groesse.width()) * art.Groesse.height() > GroessteBitmapPixel)
                 return {};
-            const QImage bild = leser.read();
+            const QImage bild = LeseBildBegrenzt(bits, QSize()).Bild;
             return FarbtabelleReicht(bild) ? bild : QImage();
         }
     }

@@ -143,10 +143,11 @@ public:
     // picture, which would keep the thread that shows the picture busy for minutes.
     //
     // The budget grows with the picture: BudgetLagen times its pixels (a picture may cover
-    // itself that often), at least BudgetMindestens and at most BudgetHoechstens, so a picture
-    // that draws within it at one size does so at any other, and a small picture costs well
-    // under a second.
-    static constexpr qint64 BudgetLagen = 50;
+    // itself that often: exporters write a gradient as a few hundred filled shapes shrinking
+    // to its centre, about 85 layers for 256 steps), at least BudgetMindestens and at most
+    // BudgetHoechstens, so a picture that draws within it at one size does so at any other, and a
+    // small picture costs well under a second.
+    static constexpr qint64 BudgetLagen = 128;
     static constexpr qint64 BudgetMindestens = 20'000'000;
     static constexpr qint64 BudgetHoechstens = 1'000'000'000;
     qint64 Budget() const { return m_Budget; }

@@ -385,6 +385,20 @@ bool TWmfSpieler::Spiele(quint16 funktion, TMetafileLeser& l, quint32 worte)
             m_Dc.Bitmap(WmfDib(m_Dc, l), QRectF(zx, zy, zb, zh), QRectF(qx, qy, qb, qh));
         break;
     }
+    case 0x0D33: { // SETDIBTODEV: rows of a DIB set at their own size
+        l.U16();   // colour usage
+        l.U16();   // scan count and start scan: the DIB given holds the rows to set
+        l.U16();
+        const qint16 qy = l.I16(), qx = l.I16(), h = l.I16(), b = l.I16();
+        const qint16 zy = l.I16(), zx = l.I16();
+        if (!l.Ok())
+            return false;
+        const QImage bild = WmfDib(m_Dc, l);
+        // Source rows count from the bottom of a bottom-up DIB.
+        const double oben = bild.isNull() ? qy : double(bild.height()) - qy - h;
+        m_Dc.Bitmap(bild, QRectF(zx, zy, b, h), QRectF(qx, oben, b, h));
+        break;
+    }
     case 0x0F43: { // STRETCHDIB
         l.U32();
         l.U16();

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -73,21 +72,16 @@ QString BildZielName(const QString& datei, QString* fehler)
 bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString& zielName,
                         QString& tempPfad, QString* fehler)
 {
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    const QByteArray format = leser.format().toLower(); // asked before reading consumes the file
-    const bool metafile = format == "wmf" || format == "emf";
-    // Read to check it is a picture: a file copied unchanged is read at most at the display
-    // bound; a bitmap, stored converted, at its own size.
-    QString grund;
-    if (!BegrenzeBild(leser, metafile || !IstEndung(datei, ".bmp") ? MetafileAnzeigeGrenze : QSize(),
-                      &grund))
-        return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
-                                      .arg(QDir::toNativeSeparators(datei), grund));
-    QImage bild = leser.read();
+    // Read through the gate to check it is a picture: a file copied unchanged is read at most
+    // at the display bound; a bitmap, stored converted, at its own size.
+    const bool bitmap = IstEndung(datei, ".bmp");
+    const TGelesenesBild gelesen =
+        LeseBildDateiBegrenzt(datei, bitmap ? QSize() : MetafileAnzeigeGrenze);
+    const bool metafile = gelesen.Format == "wmf" || gelesen.Format == "emf";
+    QImage bild = gelesen.Bild;
     if (bild.isNull())
         return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
-                                      .arg(QDir::toNativeSeparators(datei), BildLeseFehler(leser)));
+                                      .arg(QDir::toNativeSeparators(datei), gelesen.Grund));
     QString name = BildZielName(datei, fehler);
     if (name.isEmpty())
         return false;
@@ -97,7 +91,7 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
     // A bitmap, and a metafile (drawn on white at its own size, within MetafileAnzeigeGrenze),
     // are stored as JPEG: a stored
     // ".jpg" is always one that every reader takes by its name.
-    if (IstEndung(datei, ".bmp") || metafile) {
+    if (bitmap || metafile) {
         if (bild.hasAlphaChannel()) {
             QImage weiss(bild.size(), QImage::Format_RGB32);
             weiss.fill(Qt::white);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -126,13 +125,8 @@ bool BenenneCarDataUm(const QString& alt, const QString& neu, QString& fehler)
 QString LadeEigenschaftsBild(const QString& datei, const QString& tempOrdner, QString& fehler)
 {
     const QFileInfo info(datei);
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    if (!leser.canRead()) {
-        fehler =
-            QStringLiteral("Das Bild ") + datei + QStringLiteral(" kann nicht gelesen werden.");
+    if (!PruefeBildDatei(datei, &fehler))
         return {};
-    }
     const QString kopie = QDir(tempOrdner).filePath(info.fileName());
     TGrafikHelper eigener;
     TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;

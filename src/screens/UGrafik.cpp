@@ -1,6 +1,7 @@
 #include "screens/UGrafik.h"
 
 #include "core/UBilder.h"
+#include "core/ULogFileHelper.h"
 #include "screens/ULwWerte.h"
 
 #include <QFileInfo>
@@ -59,18 +60,22 @@ void TGrafik::SetzeDatei(const QString& datei)
     VergissHintergrund();
 }
 
-void TGrafik::LadeBild()
+void TGrafik::LadeBild(QSize flaeche)
 {
     if (m_Geladen)
         return;
     m_Geladen = true;
     m_Fehlt = true;
+    m_BildFehler.clear();
     if (Datei.isEmpty() || !QFileInfo::exists(Datei))
         return;
+    const auto melde = [this] {
+        LogSystem(QStringLiteral("Grafik des Rennbildschirms: ") + m_BildFehler);
+    };
     const QString art = Datei.right(3).toUpper();
     if (art == QLatin1String("GIF")) {
-        if (!PruefeBildDatei(Datei))
-            return;
+        if (!PruefeBildDatei(Datei, &m_BildFehler))
+            return melde();
         auto film = std::make_unique<QMovie>(Datei);
         if (!film->isValid() || !film->jumpToFrame(0))
             return;
@@ -89,9 +94,10 @@ void TGrafik::LadeBild()
     }
     if (BildArt(Datei).isEmpty())
         return;
-    QImage bild = LeseBildDatei(Datei);
+    // Drawn at its own size: a larger picture than the screen is read scaled to fit it.
+    QImage bild = LeseBildDatei(Datei, flaeche, &m_BildFehler);
     if (bild.isNull())
-        return;
+        return melde();
     if (art == QLatin1String("BMP") && Element.TransparentFarbe != RbKeineFarbe)
         bild = MacheFarbeTransparent(bild, TColorZuQColor(Element.TransparentFarbe));
     m_Bild = bild;
@@ -127,7 +133,7 @@ void TGrafik::ZeichneForm(TGrafKontext& kontext, TColor farbe)
     m_LetzteFarbe = farbe;
     m_Gezeichnet = true;
     if (Element.Form == rfBitmap) {
-        LadeBild();
+        LadeBild(kontext.Puffer->size());
         if (m_Animation) {
             // The frame is drawn over what lies under it, so that part is kept for the next one.
             const QImage bild = m_Animation->currentImage();

@@ -4,11 +4,12 @@
 // A graphic draws in its colour: a script integer variable named by "addonvariablename" when
 // there is one, else the element's colour or its lane's colour. Graphics are drawn on full
 // drawings; a graphic whose colour can change redraws only when its colour changed. A
-// "bitmap" is read once and drawn in its own size (LeseBildDatei: a metafile within
-// MetafileAnzeigeGrenze); a GIF is animated by drawing its current frame on every refresh that
-// finds a new one (its background is kept for that; its frames are kept only while they fit
-// the bound of one picture). A file that cannot be read or claims a picture too large to
-// decode shows a black square with a yellow frame.
+// "bitmap" is read once and drawn in its own size (LeseBildDatei: a picture larger than the
+// screen's buffer scaled to fit it, a metafile within MetafileAnzeigeGrenze); a GIF is animated by
+// drawing its current frame on every refresh that finds a new one (its background is kept for that;
+// its frames are kept only while they fit the bound of one picture). A file that cannot be read or
+// claims a picture too large to decode shows a black square with a yellow frame, and the reason
+// goes to the system log.
 #pragma once
 
 #include "screens/UGrafBaseClass.h"
@@ -41,13 +42,16 @@ public:
 
     bool HatSkriptFarbe() const { return !Element.AddonVariablenName.isEmpty(); }
     bool IstAnimation() const { return m_Animation != nullptr; }
+    // Why the picture could not be read (empty when it was or none is set).
+    const QString& BildFehler() const { return m_BildFehler; }
 
     void Zeichne(TGrafKontext& kontext) override;
     // Script colours and GIF frames; other graphics never change on a refresh.
     bool Aktualisiere(TGrafKontext& kontext) override;
 
 private:
-    void LadeBild();
+    // Reads the picture once, within flaeche (the screen's buffer).
+    void LadeBild(QSize flaeche);
     void ZeichneBild(QPainter& maler);
 
     bool m_Geladen = false;
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<QMovie> m_Animation; // GIF
     int m_Bildnummer = -1;               // GIF frame drawn last
     bool m_Fehlt = false;                // no picture could be read
+    QString m_BildFehler;                // why, in German (also in the system log)
     TColor m_LetzteFarbe = 0;
     bool m_Gezeichnet = false;
 };

@@ -31,8 +31,10 @@ TDesignerBilder& DesignerBilderSchreibbar()
 }
 
 // "bimage": a BMP or JPEG picture by the last three letters of the name; other kinds are not
-// shown.
-QImage LadeHintergrundbild(const QString& ordner, const QString& name)
+// shown. Read within `flaeche`, the most of it the screen can show (a phone photo is read
+// scaled to fit, not refused for its own size). A picture that cannot be read is logged, and
+// in the designer, where it was chosen, shown as a message.
+QImage LadeHintergrundbild(const QString& ordner, const QString& name, QSize flaeche, bool designer)
 {
     const QString endung = name.right(3).toUpper();
     if (endung != QLatin1String("BMP") && endung != QLatin1String("JPG"))
@@ -40,7 +42,15 @@ QImage LadeHintergrundbild(const QString& ordner, const QString& name)
     const QString datei = RbFindeDatei(ordner, name);
     if (datei.isEmpty())
         return {};
-    return LeseBildDatei(datei);
+    QString fehler;
+    const QImage bild = LeseBildDatei(datei, flaeche, &fehler);
+    if (bild.isNull()) {
+        const QString text = QStringLiteral("Hintergrundbild des Rennbildschirms: ") + fehler;
+        LogSystem(text);
+        if (designer)
+            ZeigeFehler(text);
+    }
+    return bild;
 }
 
 // One name per file however it is written (links, "..", relative paths).
@@ -167,7 +177,8 @@ bool TLwScreen::LoadScreenXML(const QString& datei)
     m_SlotsFix = m_Basis.FahrerPosFix == 0 || m_Basis.FahrerPosFix == 1 ? m_Basis.FahrerPosFix == 1
                                                                         : m_SlotsFixWahl;
     const QString ordner = QFileInfo(datei).absolutePath();
-    m_Hintergrundbild = LadeHintergrundbild(ordner, m_Basis.Hintergrundbild);
+    m_Hintergrundbild =
+        LadeHintergrundbild(ordner, m_Basis.Hintergrundbild, HintergrundFlaeche(), m_DesignerModus);
 
     ErzeugeObjekte(xml, ordner);
     if (!m_DesignerModus) {
@@ -226,6 +237,16 @@ void TLwScreen::ErzeugeObjekte(const TRennBildschirmXml& xml, const QString& ord
         if (objekt)
             m_Objekte.push_back(std::move(objekt));
     }
+}
+
+QSize TLwScreen::HintergrundFlaeche() const
+{
+    QSize flaeche = DesignGroesse();
+    if (m_MonitorGroesse && !m_DesignerModus) {
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            flaeche = flaeche.expandedTo(s->size());
+    }
+    return flaeche.expandedTo(QSize(1, 1));
 }
 
 void TLwScreen::LayoutNachLaden()

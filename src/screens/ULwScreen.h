@@ -307,6 +307,9 @@ signals:
 private:
     void LeereInhalt();
     void LayoutNachLaden();
+    // The area the background picture can be seen in: the design, or the screen when the
+    // buffer takes the monitor's size; a larger picture is read scaled to fit it.
+    QSize HintergrundFlaeche() const;
     void ErzeugeObjekte(const TRennBildschirmXml& xml, const QString& ordner);
     void FuelleKontext(TGrafKontext& kontext, TLwWertKontext& werte);
     void BindeObjekt(TGrafBaseClass& objekt);

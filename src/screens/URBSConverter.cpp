@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -290,14 +291,23 @@ void TRBSConverter::StreckeBilder(const QString& ordner, const char* maske, cons
                                           gross.startsWith(QLatin1String("VORSCHAU"))))
             continue;
         const QString pfad = ordner + QLatin1Char('/') + name;
-        const QImage bild = LeseBildDatei(pfad);
+        // Read at the size it is converted to where that is smaller.
+        const TGelesenesBild gelesen =
+            LeseBildDateiBegrenzt(pfad, QSize(), [&](const QSize& eigene) {
+                return QSize(int(std::clamp<qint64>(
+                                 qint64(eigene.width()) * ZielBreite / DateiQuellBreite, 1, 32767)),
+                             int(std::clamp<qint64>(
+                                 qint64(eigene.height()) * ZielHoehe / DateiQuellHoehe, 1, 32767)));
+            });
+        const QImage& bild = gelesen.Bild;
         if (bild.isNull()) {
-            LogSystem(QStringLiteral("RBS-Converter: Bild %1 nicht lesbar, bleibt unverändert")
-                          .arg(pfad));
+            LogSystem(QStringLiteral("RBS-Converter: %1, bleibt unverändert")
+                          .arg(BildFehlerText(pfad, gelesen)));
             continue;
         }
-        const qint64 b = qint64(bild.width()) * ZielBreite / DateiQuellBreite;
-        const qint64 h = qint64(bild.height()) * ZielHoehe / DateiQuellHoehe;
+        const QSize eigene = gelesen.Eigene.isValid() ? gelesen.Eigene : bild.size();
+        const qint64 b = qint64(eigene.width()) * ZielBreite / DateiQuellBreite;
+        const qint64 h = qint64(eigene.height()) * ZielHoehe / DateiQuellHoehe;
         if (b <= 0 || h <= 0 || b > 32767 || h > 32767)
             continue;
         const QImage neu =

@@ -329,12 +329,8 @@ TEST_F(Bilder, GrosseBilderWerdenBegrenztGelesenBehauptungenAbgelehnt)
     for (const auto& fall : faelle) {
         QImage bild;
         QString fehler;
-        const qint64 mb = SpeicherAnstiegMb([&] {
-            QImageReader leser(fall.Datei);
-            leser.setDecideFormatFromContent(true);
-            if (BegrenzeBild(leser, fall.Grenze, &fehler))
-                bild = leser.read();
-        });
+        const qint64 mb =
+            SpeicherAnstiegMb([&] { bild = LeseBildDatei(fall.Datei, fall.Grenze, &fehler); });
         std::printf("[ Messung ] %s: +%lld MB, %s\n", fall.Name, static_cast<long long>(mb),
                     bild.isNull() ? qPrintable(fehler) : "gelesen");
         EXPECT_EQ(bild.isNull() ? QSize() : bild.size(), fall.Gelesen)

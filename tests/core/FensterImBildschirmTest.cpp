@@ -30,6 +30,7 @@
 #include "statistics/ui/FoGrafStatistik.h"
 #include "statistics/ui/FoGrafStatistik2.h"
 
+#include <QCheckBox>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>

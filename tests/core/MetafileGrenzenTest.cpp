@@ -475,8 +475,8 @@ TEmf MgSchwereFiguren()
 // (looking through every system font for it took seconds); a new font for every text counts
 // its lookup; a compressed bitmap claiming 20000 x 20000 pixels is damage, not decoded. A
 // compressed bitmap or pattern of 4096 x 4096 pixels (a PNG of 64 KB unpacks to 64 MB) is
-// counted from its header before it is unpacked: more than a picture of this size may cost; so
-// are tens of thousands of dashes of a wide pen.
+// counted from its header before it is unpacked, and a PNG that large refused for its cost (a
+// JPEG is decoded at an eighth); tens of thousands of dashes of a wide pen are too costly.
 TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
 {
     const QByteArray leer4096 = MgLeeresPng(4096, 4096);
@@ -526,8 +526,8 @@ TEST(MetafileGrenzen, CostlyFilesFoundByFuzzingStayWithinTimeAndMemory)
         {"PNG bitmap of 20000 x 20000", png.Datei(1024, 768), "beschädigt"},
         {"PNG bitmap of 4096 x 4096", pngGross.Datei(1024, 768), "zu aufwendig"},
         {"PNG pattern brush of 4096 x 4096", pngMuster.Datei(1024, 768), "zu aufwendig"},
-        {"JPEG bitmap of 4096 x 4096", jpegGross.Datei(1024, 768), "zu aufwendig"},
-        {"4-bit run-length bitmap of 4096 x 4096", rle4Gross.Datei(1024, 768), "zu aufwendig"},
+        {"JPEG bitmap of 4096 x 4096", jpegGross.Datei(1024, 768), nullptr},
+        {"4-bit run-length bitmap of 4096 x 4096", rle4Gross.Datei(1024, 768), nullptr},
         {"200 ellipses in dashes of a geometric pen", striche.Datei(1024, 768), "zu aufwendig"},
     };
     ZeichneMetafile(ganz, QSize(1024, 768)); // fonts and readers loaded once

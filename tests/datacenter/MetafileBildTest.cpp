@@ -3,6 +3,7 @@
 // typed and Enter. The WMF and the EMF show their shapes; a damaged one is refused with the
 // message of any unreadable picture and the picture shown before stays.
 #include "common/AnspruchsBilder.h"
+#include "common/BildTorSamen.h"
 #include "common/Meldungstexte.h"
 #include "common/ModalAntwort.h"
 #include "common/SpeicherAnstieg.h"
@@ -123,9 +124,22 @@ TEST(FahrerBildMetafile, WmfAndEmfShownDamagedOneRefused)
     LoescheAufgezeichneteMeldungen();
     WaehleMitDialog(*form.FrameBild, kaputt);
     ASSERT_EQ(Meldungstexte().size(), 1);
-    EXPECT_EQ(Meldungstexte().first(),
-              QStringLiteral("Das Bild %1 kann nicht gelesen werden: Bilddaten sind beschädigt")
-                  .arg(QDir::toNativeSeparators(kaputt)));
+    EXPECT_TRUE(Meldungstexte().first().startsWith(
+        QStringLiteral("Das Bild %1 kann nicht gelesen werden: Bilddaten sind beschädigt")
+            .arg(QDir::toNativeSeparators(kaputt))))
+        << qPrintable(Meldungstexte().first());
+    EXPECT_EQ(form.FrameBild->AktuellerPfad(), gezeigterPfad) << "the picture before stays";
+
+    // A progressive JPEG of a few kilobytes claiming 30000 x 30000 pixels is too large, and
+    // the message says so.
+    const QString bombe = MbSchreibe(quelle, QStringLiteral("bombe.jpg"),
+                                     BildTorSamen::ProgressivesJpeg(30000, 30000));
+    LoescheAufgezeichneteMeldungen();
+    WaehleMitDialog(*form.FrameBild, bombe);
+    ASSERT_EQ(Meldungstexte().size(), 1);
+    EXPECT_TRUE(Meldungstexte().first().contains(
+        QStringLiteral("das Bild ist mit 30000 x 30000 Bildpunkten zu groß")))
+        << qPrintable(Meldungstexte().first());
     EXPECT_EQ(form.FrameBild->AktuellerPfad(), gezeigterPfad) << "the picture before stays";
 
     // Stored with the record: a JPEG under the digest of the metafile's bytes.

@@ -132,6 +132,21 @@ TEST(StartampelAmpel, CostlyPicturesAreRefusedOrReadWithinBoundedMemory)
         const QColor ecke = frame.grab().toImage().pixelColor(5, 5);
         return ecke == QColor(Qt::blue) ? QSize() : rahmen.size();
     });
+
+    // A phone photo (12 MP) as the frame's background is read within the frame and shown.
+    QImage foto(4000, 3000, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    const QString fotoDatei = dir.filePath(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(foto.save(fotoDatei, "JPEG", 80));
+    tRahmenHintergrund blau;
+    blau.Farbe = Qt::blue;
+    frame.PlatziereRahmen(rahmen, blau);
+    tRahmenHintergrund bild;
+    bild.BildDatei = fotoDatei;
+    frame.PlatziereRahmen(rahmen, bild);
+    const QColor ecke = frame.grab().toImage().pixelColor(5, 5);
+    EXPECT_GT(ecke.red(), 200) << qPrintable(ecke.name());
+    EXPECT_LT(ecke.blue(), 60) << qPrintable(ecke.name());
 }
 
 TEST(StartampelAmpel, StartButtonTrackPictureWithinBoundedMemory)

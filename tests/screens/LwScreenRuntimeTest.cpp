@@ -5,10 +5,12 @@
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
 #include "screens/UGrafDatagrid.h"
+#include "screens/UGrafObjekte.h"
 #include "screens/ui/ULwBalkenMenue.h"
 #include "screens/ui/ULwScreenAnzeige.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -514,4 +516,49 @@ TEST_F(LwScreenRuntime, CloseMarkIsReadWithinBoundedMemory)
                 nurRot = nurRot && QColor(marke.pixel(x, y)) == QColor(Qt::red);
         return nurRot ? QSize() : marke.size();
     });
+}
+
+// A phone photo (12 MP JPEG) as the background and as a "bitmap" graphic of a 400 x 300
+// screen: read scaled to fit the screen (the gate decodes it smaller), not refused for its own
+// size; its colours where they belong.
+TEST_F(LwScreenRuntime, PhonePhotoIsShownScaledToTheScreen)
+{
+    QImage foto(4000, 3000, QImage::Format_RGB32);
+    foto.fill(Qt::blue);
+    QPainter(&foto).fillRect(QRect(0, 0, 2000, 3000), Qt::red); // left half red
+    ASSERT_TRUE(foto.save(m_Dir.filePath(QStringLiteral("foto.jpg")), "JPEG", 80));
+    TLwScreen screen;
+    screen.SetzeDaten(&m_Daten);
+    screen.LadeScreen(Datei(QStringLiteral("foto.xml"),
+                            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><base>"
+                                           "<dim xmax=\"400\" ymax=\"300\" bcolor=\"000000\" "
+                                           "bimage=\"foto.jpg\"/></base></r>")),
+                      RbBahnAnalog);
+    screen.Zeichne();
+    const QImage bild = screen.Bild();
+    // For a look: the build folder's "screenshots".
+    const QString fotos = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(fotos);
+    EXPECT_TRUE(bild.save(fotos + QStringLiteral("/rennbildschirm-handyfoto.png")));
+    const auto nahe = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    };
+    // Left half red, right half blue: the whole photo within the 400 x 300 design.
+    EXPECT_TRUE(nahe(bild.pixel(100, 150), Qt::red))
+        << qPrintable(QColor(bild.pixel(100, 150)).name());
+    EXPECT_TRUE(nahe(bild.pixel(300, 150), Qt::blue))
+        << qPrintable(QColor(bild.pixel(300, 150)).name());
+    EXPECT_TRUE(nahe(bild.pixel(395, 295), Qt::blue));
+
+    TRbElement e;
+    e.Art = TRbArt::Grafik;
+    e.Form = rfBitmap;
+    e.Datei = QStringLiteral("foto.jpg");
+    e.TransparentFarbe = RbKeineFarbe;
+    auto objekt = ErzeugeGrafObjekt(e, m_Dir.path(), QString());
+    QImage puffer(400, 300, QImage::Format_RGB32);
+    TGrafKontext kontext;
+    kontext.Puffer = &puffer;
+    objekt->Zeichne(kontext);
+    EXPECT_EQ(objekt->Box().size(), QSize(400, 300));
 }

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -35,23 +34,16 @@ void TFormShowImage::SetzeBild(const QString& datei, const QString& titel)
 
 bool TFormShowImage::LadeBild()
 {
-    QImageReader leser(m_Datei);
-    leser.setDecideFormatFromContent(true);
     // A metafile is drawn within MetafileAnzeigeGrenze, a larger raster picture within the
     // screen.
     const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize platz = bildschirm ? bildschirm->availableGeometry().size() : QSize();
-    const QByteArray format = leser.format().toLower();
-    QString grund;
-    const QImage bild =
-        BegrenzeBild(leser, format == "wmf" || format == "emf" ? MetafileAnzeigeGrenze : platz,
-                     &grund)
-            ? leser.read()
-            : QImage();
+    const TGelesenesBild gelesen = LeseBildDateiBegrenzt(m_Datei, platz);
+    const QImage& bild = gelesen.Bild;
     if (bild.isNull()) {
         MeldungsDialog(QCoreApplication::applicationName(), maOhneSymbol, mkOK,
                        QStringLiteral("Das Bild %1 kann nicht angezeigt werden: %2")
-                           .arg(m_Datei, grund.isEmpty() ? BildLeseFehler(leser) : grund));
+                           .arg(m_Datei, gelesen.Grund));
         return false;
     }
     Image1->setPixmap(QPixmap::fromImage(bild));

@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -126,15 +125,12 @@ void TFrameBildLaden::ZeigeBild(const QString& name, const QString& titel)
 
 bool TFrameBildLaden::ZeigeDatei(const QString& datei)
 {
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    QString grund;
-    const QImage bild = BegrenzeBild(leser, Platz(), &grund) ? leser.read() : QImage();
+    const TGelesenesBild gelesen = LeseBildDateiBegrenzt(datei, Platz());
+    const QImage& bild = gelesen.Bild;
     if (bild.isNull()) {
         Image1->clear();
         ZeigeText(QStringLiteral("Das Bild %1 kann nicht angezeigt werden: %2")
-                      .arg(QDir::toNativeSeparators(datei),
-                           grund.isEmpty() ? BildLeseFehler(leser) : grund));
+                      .arg(QDir::toNativeSeparators(datei), gelesen.Grund));
         return false;
     }
     return ZeigeBildDaten(bild);

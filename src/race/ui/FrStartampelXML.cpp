@@ -2,6 +2,7 @@
 
 #include "core/UBilder.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "race/ui/StartAmpel.h"
 
 #include <QLabel>
@@ -73,9 +74,13 @@ void TFrameStartAmpelXML::PlatziereRahmen(const QRect& rahmen,
         m_Hintergrund = QImage(rahmen.size(), QImage::Format_RGB32);
         m_Hintergrund.fill(hintergrund.Farbe);
     } else if (!hintergrund.BildDatei.isEmpty()) {
-        QImage bild = LeseBildDatei(hintergrund.BildDatei);
-        if (!bild.isNull()) // an unreadable picture keeps the previous background
+        // Drawn at its own size in the frame: read within the frame's size at most.
+        QString fehler;
+        QImage bild = LeseBildDatei(hintergrund.BildDatei, rahmen.size(), &fehler);
+        if (!bild.isNull())
             m_Hintergrund = std::move(bild);
+        else // an unreadable picture keeps the previous background
+            LogSystem(QStringLiteral("Startampel: ") + fehler);
     } else if (parentWidget()) {
         const bool warSichtbar = isVisible();
         hide(); // the copy shows the host, not this frame

@@ -1,4 +1,5 @@
 // A short fuzzing run of the application core's targets inside the tests (see FuzzMutator.h).
+#include "common/BildTorSamen.h"
 #include "common/FuzzMutator.h"
 #include "common/TestMetafile.h"
 
@@ -10,6 +11,7 @@
 
 extern "C" int lwFuzzXmlSchreiber(const uint8_t* data, size_t size);
 extern "C" int lwFuzzMetafile(const uint8_t* data, size_t size);
+extern "C" int lwFuzzBildTor(const uint8_t* data, size_t size);
 
 TEST(CoreFuzz, XmlWriterHandsOutOnlyWhatReadsBack)
 {
@@ -60,6 +62,27 @@ TEST(CoreFuzz, MetafilePlayerDrawsOrRefusesMutatedFiles)
                          64 * 1024);
     const int gelaufen =
         FuttereFuzzZiel(lwFuzzMetafile, corpus, mutator, 3000, std::chrono::milliseconds(4000));
+    EXPECT_GE(gelaufen, int(corpus.size()));
+    std::printf("CoreFuzz: %d Eingaben\n", gelaufen);
+}
+
+TEST(CoreFuzz, PictureGateReadsOrRefusesMutatedFiles)
+{
+    // First byte: the way the gate is called (bits 0-1 the box, bit 2 the header check alone);
+    // then a picture of every kind the gate reads.
+    std::vector<QByteArray> corpus;
+    int weg = 0;
+    for (const auto& [name, datei] : BildTorSamen::Samen())
+        corpus.push_back(QByteArray(1, char(weg++ % 5)) + datei);
+    // Markers and chunk names of the formats, and lengths that run past the end.
+    TFuzzMutator mutator(20261217u,
+                         {QByteArray::fromHex("ffc2"), QByteArray::fromHex("ffda"),
+                          QByteArray::fromHex("ffd9"), QByteArray::fromHex("ffc0001108"), "IDAT",
+                          "zTXt", "IEND", "tEXt", QByteArray::fromHex("ffffff7f"),
+                          QByteArray::fromHex("0000"), "BM", "GIF89a"},
+                         64 * 1024);
+    const int gelaufen =
+        FuttereFuzzZiel(lwFuzzBildTor, corpus, mutator, 3000, std::chrono::milliseconds(4000));
     EXPECT_GE(gelaufen, int(corpus.size()));
     std::printf("CoreFuzz: %d Eingaben\n", gelaufen);
 }
