@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
