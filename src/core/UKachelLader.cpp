@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <vector>
+
 TKachelLader::TKachelLader(QObject* parent) : QObject(parent) {}
 
 TKachelLader::~TKachelLader()
@@ -32,6 +34,7 @@ QImage TKachelLader::LeseKachel(const tKachelAuftrag& auftrag)
 
 void TKachelLader::Anfordern(quint64 schluessel, const tKachelAuftrag& auftrag)
 {
+    std::vector<quint64> verworfen;
     {
         std::lock_guard<std::mutex> sperre(m_Sperre);
         auto da = m_Wartend.find(schluessel);
@@ -42,6 +45,7 @@ void TKachelLader::Anfordern(quint64 schluessel, const tKachelAuftrag& auftrag)
         m_Reihe.push_front(schluessel);
         m_Wartend.emplace(schluessel, tWartend{m_Reihe.begin(), auftrag});
         while (int(m_Reihe.size()) > MaxWartend) {
+            verworfen.push_back(m_Reihe.back());
             m_Wartend.erase(m_Reihe.back());
             m_Reihe.pop_back();
         }
@@ -49,6 +53,8 @@ void TKachelLader::Anfordern(quint64 schluessel, const tKachelAuftrag& auftrag)
             m_Arbeiter = std::thread([this] { Arbeite(); });
     }
     m_Signal.notify_one();
+    for (const quint64 s : verworfen)
+        emit Verworfen(s);
 }
 
 void TKachelLader::Verwerfen()

@@ -4,8 +4,8 @@
 // signal Geladen; that thread makes it a pixmap and shows it.
 //
 // Requests wait newest first: the rows the user looks at now come before those scrolled past.
-// At most MaxWartend wait; beyond that the oldest is dropped (a view that shows its row again
-// asks again). Asking again for a waiting key moves it to the front.
+// At most MaxWartend wait; beyond that the oldest is dropped and reported by Verworfen (a view
+// that shows its row again asks again). Asking again for a waiting key moves it to the front.
 //
 // Threading: Anfordern, Verwerfen and the destructor on the loader's own thread; the worker
 // starts with the first request and is stopped and joined by the destructor (the tile it is
@@ -58,6 +58,8 @@ public:
 
 signals:
     void Geladen(quint64 schluessel, const QImage& kachel);
+    // A request dropped because too many waited (not those of Verwerfen).
+    void Verworfen(quint64 schluessel);
 
 private:
     void Arbeite();

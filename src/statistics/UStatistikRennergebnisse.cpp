@@ -190,21 +190,29 @@ bool LeseEinzelergebnisse(int seitenArt, const QString& rennbahn, const QList<qi
                              SaveBedingung(saves) + QStringLiteral("order by Datum,Uhrzeit,ID"),
                          rennbahn, {}, fehler))
         return false;
+    // The rows of a save follow each other and share its date and time: their texts are made
+    // once per save.
+    QString datum, uhrzeit, datumText, datumSortierung;
     while (q.next()) {
         TStatistikZeile z;
-        const QString datum = q.value(0).toString(), uhrzeit = q.value(1).toString();
+        const QString zeileDatum = q.value(0).toString(), zeileUhrzeit = q.value(1).toString();
+        if (datumText.isNull() || zeileDatum != datum || zeileUhrzeit != uhrzeit) {
+            datum = zeileDatum;
+            uhrzeit = zeileUhrzeit;
+            datumText = DatumZeitText(datum, uhrzeit, false);
+            datumSortierung = datum + uhrzeit;
+        }
         const qint64 runden = q.value(4).toLongLong();
         const qint32 gesamt = ErgebnisMs(q.value(5).toLongLong());
         const qint32 beste = ErgebnisMs(q.value(6).toLongLong());
         const qint64 platz = q.value(7).toLongLong();
+        const QString fahrer = q.value(2).toString(), fahrzeug = q.value(3).toString();
         z.ID = q.value(8).toLongLong();
         z.Zellen.reserve(7);
         z.Sortierung.reserve(7);
-        z.Zellen << DatumZeitText(datum, uhrzeit, false) << q.value(2).toString()
-                 << q.value(3).toString() << QString::number(runden) << MsZuMinSekText(gesamt, 3)
-                 << MsZuSekText(beste) << QString::number(platz);
-        z.Sortierung << datum + uhrzeit << q.value(2).toString() << q.value(3).toString() << runden
-                     << gesamt << beste << platz;
+        z.Zellen << datumText << fahrer << fahrzeug << QString::number(runden)
+                 << MsZuMinSekText(gesamt, 3) << MsZuSekText(beste) << QString::number(platz);
+        z.Sortierung << datumSortierung << fahrer << fahrzeug << runden << gesamt << beste << platz;
         liste.Zeilen.push_back(std::move(z));
     }
     return true;

@@ -16,6 +16,10 @@ TListenBildModell::TListenBildModell(QObject* parent)
     // neighbours' stand.
     m_Leer.fill(Qt::transparent);
     connect(&m_Lader, &TKachelLader::Geladen, this, &TListenBildModell::KachelGeladen);
+    connect(&m_Lader, &TKachelLader::Verworfen, this, [this](quint64 schluessel) {
+        if (quint32(schluessel >> 32) == m_Generation)
+            m_Unterwegs.remove(int(quint32(schluessel)));
+    });
 }
 
 void TListenBildModell::SetzeAnsicht(bool miniatur, int symbolGroesse)
