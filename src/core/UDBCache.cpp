@@ -134,22 +134,24 @@ void LadeListenBilder(QList<QImage>& bilder, QStringList& dateien,
         dateien << z.Bild;
 }
 
-// Reads picture `index` of the list, scaled into the tile, or the default picture.
-void LadeListenBild(QList<QImage>& bilder, const QStringList& dateien, int index, int breite,
-                    int hoehe, const QString& standardName)
+// A picture of the list's row: its file, or the default picture (a file in the picture folder)
+// for a row without one or whose picture cannot be read.
+tKachelAuftrag ListenBildAuftrag(const QStringList& dateien, int index, int breite, int hoehe,
+                                 const QString& standardName)
 {
-    if (index < 0 || index >= bilder.size() || index >= dateien.size() ||
-        !bilder.at(index).isNull())
-        return;
-    const TGrafikHelper eigener;
-    const TGrafikHelper& grafik = GrafikHelper ? *GrafikHelper : eigener;
-    QList<QImage> eines;
+    tKachelAuftrag a;
     const QString& datei = dateien.at(index);
-    grafik.LadeBildInImageList(eines, breite, hoehe,
-                               datei.isEmpty() ? QString() : BilderPfad() + datei,
-                               BilderPfad() + standardName, 0, false);
-    if (!eines.isEmpty())
-        bilder[index] = eines.first();
+    a.Datei = datei.isEmpty() ? QString() : BilderPfad() + datei;
+    a.StandardBild = BilderPfad() + standardName;
+    a.Breite = breite;
+    a.Hoehe = hoehe;
+    return a;
+}
+
+// The key of a picture being read: the list's filling, the list (0 drivers, 1 cars), the index.
+quint64 BildSchluessel(quint32 fuellung, int liste, int index)
+{
+    return (quint64(fuellung) << 32) | (quint64(liste) << 31) | quint32(index);
 }
 
 quint8 AktuellerCourseTyp()
@@ -174,6 +176,7 @@ bool TDBCache::LadeFahrerListe(bool alle)
     FahrerIndizes = {QStringLiteral("-1")};
     FahrerBilder.clear();
     m_FahrerBildDateien.clear();
+    ++m_Fuellung[0];
     if (!DataModul2)
         return false;
 
@@ -212,6 +215,7 @@ bool TDBCache::LadeFahrzeugListe()
     FahrzeugCodes = {QStringLiteral("0")};
     FahrzeugBilder.clear();
     m_FahrzeugBildDateien.clear();
+    ++m_Fuellung[1];
     if (!DataModul2)
         return false;
 
@@ -249,22 +253,80 @@ bool TDBCache::LadeFahrzeugListe()
     return true;
 }
 
+QList<QImage>* TDBCache::BildListe(int liste)
+{
+    return liste == 0 ? &FahrerBilder : &FahrzeugBilder;
+}
+
+TKachelLader* TDBCache::BildLader()
+{
+    if (!m_Lader) {
+        m_Lader = std::make_unique<TKachelLader>();
+        // Connected first: the picture is in its list before anyone else hears of it.
+        QObject::connect(m_Lader.get(), &TKachelLader::Geladen, m_Lader.get(),
+                         [this](quint64 s, const QImage& bild) { BildGeladen(s, bild); });
+        QObject::connect(m_Lader.get(), &TKachelLader::Verworfen, m_Lader.get(),
+                         [this](quint64 s) { BildVerworfen(s); });
+    }
+    return m_Lader.get();
+}
+
 void TDBCache::BildNachladen(const QList<QImage>* liste, int index)
 {
-    if (liste == &FahrerBilder)
-        LadeListenBild(FahrerBilder, m_FahrerBildDateien, index, BildBreite, BildHoehe,
-                       QStringLiteral("Designer.Person.png"));
-    else if (liste == &FahrzeugBilder)
-        LadeListenBild(FahrzeugBilder, m_FahrzeugBildDateien, index, BildBreite, BildHoehe,
-                       QStringLiteral("Designer.Car.png"));
+    const int welche = liste == &FahrerBilder ? 0 : liste == &FahrzeugBilder ? 1 : -1;
+    if (welche < 0 || index < 0 || index >= liste->size() || !liste->at(index).isNull())
+        return;
+    const QStringList& dateien = welche == 0 ? m_FahrerBildDateien : m_FahrzeugBildDateien;
+    if (index >= dateien.size())
+        return;
+    // The row keeps the picture's room while it is read.
+    if (m_Leer.size() != QSize(BildBreite, BildHoehe)) {
+        m_Leer = QImage(std::max(1, BildBreite), std::max(1, BildHoehe),
+                        QImage::Format_ARGB32_Premultiplied);
+        m_Leer.fill(Qt::transparent);
+    }
+    (*BildListe(welche))[index] = m_Leer;
+    const quint64 schluessel = BildSchluessel(m_Fuellung[welche], welche, index);
+    m_Unterwegs.insert(schluessel);
+    BildLader()->Anfordern(schluessel,
+                           ListenBildAuftrag(dateien, index, BildBreite, BildHoehe,
+                                             welche == 0 ? QStringLiteral("Designer.Person.png")
+                                                         : QStringLiteral("Designer.Car.png")));
+}
+
+void TDBCache::BildGeladen(quint64 schluessel, const QImage& bild)
+{
+    if (!m_Unterwegs.remove(schluessel))
+        return;
+    const int welche = int((schluessel >> 31) & 1);
+    const int index = int(schluessel & 0x7fffffff);
+    QList<QImage>& liste = *BildListe(welche);
+    if (quint32(schluessel >> 32) == m_Fuellung[welche] && index < liste.size())
+        liste[index] = bild;
+}
+
+void TDBCache::BildVerworfen(quint64 schluessel)
+{
+    // Not read after all: asked for again when its row is drawn again.
+    BildGeladen(schluessel, QImage());
 }
 
 void TDBCache::LadeAlleBilder()
 {
-    for (int i = 0; i < FahrerBilder.size(); ++i)
-        BildNachladen(&FahrerBilder, i);
-    for (int i = 0; i < FahrzeugBilder.size(); ++i)
-        BildNachladen(&FahrzeugBilder, i);
+    for (int welche = 0; welche < 2; ++welche) {
+        QList<QImage>& liste = *BildListe(welche);
+        const QStringList& dateien = welche == 0 ? m_FahrerBildDateien : m_FahrzeugBildDateien;
+        for (int i = 0; i < liste.size() && i < dateien.size(); ++i) {
+            const quint64 schluessel = BildSchluessel(m_Fuellung[welche], welche, i);
+            if (!liste.at(i).isNull() && !m_Unterwegs.contains(schluessel))
+                continue;
+            m_Unterwegs.remove(schluessel);
+            liste[i] = TKachelLader::LeseKachel(ListenBildAuftrag(
+                dateien, i, BildBreite, BildHoehe,
+                welche == 0 ? QStringLiteral("Designer.Person.png")
+                            : QStringLiteral("Designer.Car.png")));
+        }
+    }
 }
 
 void TDBCache::HoleRennbahnListe(QStringList& liste)

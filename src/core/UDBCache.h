@@ -20,11 +20,15 @@
 #pragma once
 
 #include "core/UDBCacheFavoriten.h"
+#include "core/UKachelLader.h"
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class TDevList;
 
@@ -71,10 +75,14 @@ public:
     QStringList FahrzeugCodes;
     QList<QImage> FahrzeugBilder;
     // The lists load their names only; a picture is read when it is first asked for
-    // (BildNachladen), as the rows showing it become visible. Until then its place holds a
-    // null picture.
+    // (BildNachladen), as the rows showing it become visible, by the tile loader off the window
+    // thread. Until it is asked for its place holds a null picture, while it is read an empty
+    // (transparent) one of the pictures' size; BildLader() reports each that came (Geladen),
+    // once it is in its list, so that the rows showing it are drawn again.
     void BildNachladen(const QList<QImage>* liste, int index);
-    // Reads every picture of both lists that is still missing (the picture lists of the wizard).
+    TKachelLader* BildLader();
+    // Reads every picture of both lists that is still missing, at once (the picture lists of
+    // the wizard).
     void LadeAlleBilder();
 
     // Reloads the driver lists: with a driver category in the race options and `alle` false
@@ -112,9 +120,19 @@ public:
     static bool LeseRennbahnKopf(const QString& xmlData, tRennbahnKopf& kopf, QString& fehler);
 
 private:
+    QList<QImage>* BildListe(int liste);
+    void BildGeladen(quint64 schluessel, const QImage& bild);
+    void BildVerworfen(quint64 schluessel);
+
     // Per picture of FahrerBilder / FahrzeugBilder its file below "Bilder" (empty: none).
     QStringList m_FahrerBildDateien;
     QStringList m_FahrzeugBildDateien;
+    // Pictures being read, by key (the list's filling, the list, the index); a filling anew
+    // drops what was asked for the list before.
+    std::unique_ptr<TKachelLader> m_Lader;
+    quint32 m_Fuellung[2] = {0, 0};
+    QSet<quint64> m_Unterwegs;
+    QImage m_Leer;
 };
 
 // The picture size of the cache last created (the general settings "AuswahlBildWidth" and

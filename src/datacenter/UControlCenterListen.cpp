@@ -7,7 +7,11 @@
 #include "datacenter/UKategorieZahlen.h"
 #include "statistics/UDruckItems.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -27,11 +31,74 @@ QString JaNein(qint32 activ)
     return activ > 0 ? QStringLiteral("Ja") : QStringLiteral("Nein");
 }
 
+// The files of the picture folder by name, read once for a list rather than one look-up per
+// row (a club holds thousands of pictures); read again when the folder changed since.
+class TBilderOrdner
+{
+public:
+    explicit TBilderOrdner(const QString& ordner) : m_Ordner(ordner)
+    {
+        static QString gelesenerOrdner;
+        static QDateTime gelesenAm;
+        static QHash<QString, QString> namen; // case-folded name -> name
+        const QDateTime geaendert = QFileInfo(ordner).lastModified();
+        if (ordner != gelesenerOrdner || !geaendert.isValid() || geaendert != gelesenAm) {
+            namen.clear();
+            for (QDirIterator it(ordner, QDir::Files | QDir::Hidden); it.hasNext();) {
+                it.next();
+                const QString name = it.fileName();
+                namen.insert(name.toCaseFolded(), name);
+            }
+            gelesenerOrdner = ordner;
+            gelesenAm = geaendert;
+        }
+        m_Namen = &namen;
+    }
+
+    // The file's path, its name matched without regard to case; empty when it is missing. A
+    // name not listed as it is written (a path, another case, a file added meanwhile) is looked
+    // up on the disk.
+    QString Finde(const QString& name) const
+    {
+        const auto it = m_Namen->constFind(name.toCaseFolded());
+        if (it != m_Namen->cend() && *it == name)
+            return m_Ordner + QLatin1Char('/') + name;
+        return FindeDateiOhneGrossKlein(m_Ordner, name);
+    }
+
+private:
+    QString m_Ordner;
+    const QHash<QString, QString>* m_Namen = nullptr;
+};
+
+// The places of a statement's columns, found by name once for all its rows.
+class TListenSpalten
+{
+public:
+    explicit TListenSpalten(const QSqlRecord& r) : m_Record(r) {}
+    // By the name's address: the rows are read with the same literals each time.
+    int Index(const char* name)
+    {
+        auto it = m_Index.constFind(name);
+        if (it == m_Index.cend())
+            it = m_Index.insert(name, m_Record.indexOf(QLatin1String(name)));
+        return *it;
+    }
+
+private:
+    QSqlRecord m_Record;
+    QHash<const char*, int> m_Index;
+};
+
 // A row of DriverItems, CarItems or CourseItems, read by column name, so the list statement and
 // "Select *" give the same row.
-TListenZeile ZeileAus(qint32 typ, const QSqlRecord& r)
+TListenZeile ZeileAus(qint32 typ, const QSqlQuery& q, TListenSpalten& spalten,
+                      const TBilderOrdner* bilder = nullptr)
 {
-    auto wert = [&r](const char* spalte) { return r.value(QLatin1String(spalte)); };
+    auto wert = [&q, &spalten](const char* spalte) {
+        const int i = spalten.Index(spalte);
+        return i >= 0 ? q.value(i) : QVariant();
+    };
     TListenZeile z;
     z.Info.Typ = typ;
     z.Info.ID = wert("ID").toInt();
@@ -62,8 +129,9 @@ TListenZeile ZeileAus(qint32 typ, const QSqlRecord& r)
     }
     const QString bild = wert("Picture").toString();
     if (!bild.isEmpty() && GlobalData) {
-        z.BildDatei =
-            FindeDateiOhneGrossKlein(GlobalData->DatenPfad + QStringLiteral("Bilder"), bild);
+        z.BildDatei = bilder ? bilder->Finde(bild)
+                             : FindeDateiOhneGrossKlein(
+                                   GlobalData->DatenPfad + QStringLiteral("Bilder"), bild);
         z.BildFehlt = z.BildDatei.isEmpty();
     }
     return z;
@@ -74,6 +142,8 @@ bool Oeffne(QSqlQuery& q, const QString& sql, qint32 id, QString* fehler)
     if (!DataModul2 || !DataModul2->IstVerbunden())
         return ListenFehler(fehler, QStringLiteral("Keine Verbindung zur Datenbank"));
     q = QSqlQuery(DataModul2->ZConnection());
+    // Read once from first to last: no copy of every row's values is kept.
+    q.setForwardOnly(true);
     if (!q.prepare(sql))
         return ListenFehler(fehler, q.lastError().text());
     if (id != 0)
@@ -170,8 +240,11 @@ bool LeseDatensaetze(qint32 typ, const QString& filter, QList<TListenZeile>& zei
     QSqlQuery q;
     if (!Oeffne(q, ListenSQL(typ, filter), 0, fehler))
         return false;
+    const TBilderOrdner bilder(GlobalData ? GlobalData->DatenPfad + QStringLiteral("Bilder")
+                                          : QString());
+    TListenSpalten spalten(q.record());
     while (q.next())
-        zeilen << ZeileAus(typ, q.record());
+        zeilen << ZeileAus(typ, q, spalten, &bilder);
     return true;
 }
 
@@ -186,7 +259,8 @@ bool LeseDatensatz(qint32 typ, qint32 id, TListenZeile& zeile, bool& gefunden, Q
         return false;
     if (q.next()) {
         gefunden = true;
-        zeile = ZeileAus(typ, q.record());
+        TListenSpalten spalten(q.record());
+        zeile = ZeileAus(typ, q, spalten);
     }
     return true;
 }

@@ -51,14 +51,32 @@ const QStringList& KopfDatumBisFahrzeug()
     return k;
 }
 
+// The shown text of a date, made once for a run of rows of the same date (records are mostly
+// written on few days).
+class TDatumsText
+{
+public:
+    const QString& operator()(const QString& datum)
+    {
+        if (m_Text.isNull() || datum != m_Datum) {
+            m_Datum = datum;
+            m_Text = StatistikDatumText(datum);
+        }
+        return m_Text;
+    }
+
+private:
+    QString m_Datum, m_Text;
+};
+
 // The first four cells of every record row and their sort values.
-void Anfang(TStatistikZeile& z, const QString& datum, const QString& rennbahn,
-            const QString& fahrer, const QString& fahrzeug)
+void Anfang(TStatistikZeile& z, TDatumsText& datumsText, const QString& datum,
+            const QString& rennbahn, const QString& fahrer, const QString& fahrzeug)
 {
     // Room for every cell of the longest row at once: lists of tens of thousands of rows.
     z.Zellen.reserve(8);
     z.Sortierung.reserve(8);
-    z.Zellen << StatistikDatumText(datum) << rennbahn << fahrer << fahrzeug;
+    z.Zellen << datumsText(datum) << rennbahn << fahrer << fahrzeug;
     z.Sortierung << datum << rennbahn << fahrer << fahrzeug;
 }
 
@@ -129,10 +147,11 @@ bool LeseRekordListe(int art, const QString& rennbahn, TStatistikListe& liste, Q
         if (!LeseBestzeiten(gruppen[art - 1], rennbahn, zeilen, fehler))
             return false;
         liste.Zeilen.reserve(zeilen.size());
+        TDatumsText datumsText;
         for (const TRundenrekordZeile& r : zeilen) {
             TStatistikZeile z;
             z.ID = r.ID;
-            Anfang(z, r.Datum, r.Rennbahn, r.Fahrer, r.Fahrzeug);
+            Anfang(z, datumsText, r.Datum, r.Rennbahn, r.Fahrer, r.Fahrzeug);
             z.Zellen << RundenzeitZuText(r.Rundenzeit) << SpurText(r.Slot);
             z.Sortierung << r.Rundenzeit << r.Slot;
             liste.Zeilen.push_back(std::move(z));
@@ -162,10 +181,11 @@ bool LeseRekordListe(int art, const QString& rennbahn, TStatistikListe& liste, Q
     QSqlQuery q;
     if (!Oeffne(q, sql, rennbahn, fehler))
         return false;
+    TDatumsText datumsText;
     while (q.next()) {
         TStatistikZeile z;
         z.ID = q.value(0).toLongLong();
-        Anfang(z, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+        Anfang(z, datumsText, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                q.value(4).toString());
         const qint32 zeit = q.value(5).toInt();
         if (topSpeed) {

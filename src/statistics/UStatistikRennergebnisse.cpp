@@ -26,18 +26,24 @@ QString ErgebnisBedingung(int seitenArt, const QString& rennbahn)
     return AlleRennbahnen(rennbahn) ? art : QStringLiteral("RennStrecke=:Strecke AND ") + art;
 }
 
-// " MasterID IN (:M0,:M1,...) ", one bound value per save.
+// " MasterID IN (12,21,...) ". The saves are the integer IDs of the table's own rows, written
+// here as numbers: a month holds hundreds of saves, and as many named parameters cost the
+// database a search per name each time the statement is prepared.
 QString SaveBedingung(const QList<qint64>& saves)
 {
-    QStringList namen;
-    for (int i = 0; i < saves.size(); ++i)
-        namen << QStringLiteral(":M%1").arg(i);
-    return QStringLiteral(" MasterID IN (") + namen.join(QLatin1Char(',')) + QStringLiteral(") ");
+    QString liste;
+    liste.reserve(saves.size() * 8);
+    for (int i = 0; i < saves.size(); ++i) {
+        if (i > 0)
+            liste += QLatin1Char(',');
+        liste += QString::number(saves.at(i));
+    }
+    return QStringLiteral(" MasterID IN (") + liste + QStringLiteral(") ");
 }
 
-// Prepares and runs the statement with the track, the saves and any further values bound.
+// Prepares and runs the statement with the track and any further values bound.
 bool ErgebnisAbfrage(QSqlQuery& q, const QString& sql, const QString& rennbahn,
-                     const QList<qint64>& saves, const TSqlParameter& weitere, QString* fehler)
+                     const TSqlParameter& weitere, QString* fehler)
 {
     if (!DataModul2 || !DataModul2->IstVerbunden())
         return ErgebnisFehler(fehler, QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
@@ -47,8 +53,6 @@ bool ErgebnisAbfrage(QSqlQuery& q, const QString& sql, const QString& rennbahn,
     if (ok) {
         if (!AlleRennbahnen(rennbahn) && sql.contains(QLatin1String(":Strecke")))
             q.bindValue(QStringLiteral(":Strecke"), rennbahn);
-        for (int i = 0; i < saves.size(); ++i)
-            q.bindValue(QStringLiteral(":M%1").arg(i), saves.at(i));
         for (auto it = weitere.cbegin(); it != weitere.cend(); ++it)
             q.bindValue(QLatin1Char(':') + it.key(), it.value());
         ok = q.exec();
@@ -115,7 +119,7 @@ bool LeseErgebnisBaum(int seitenArt, const QString& rennbahn, const QDate& heute
                              bedingung +
                              QStringLiteral(" AND Datum=:Heute group by Uhrzeit,MasterID,Rennart "
                                             "order by Uhrzeit,MasterID"),
-                         rennbahn, {},
+                         rennbahn,
                          {{QStringLiteral("Heute"), TDataModul2::DatumZuDBText(heute)}}, fehler))
         return false;
     while (q.next())
@@ -130,7 +134,7 @@ bool LeseErgebnisBaum(int seitenArt, const QString& rennbahn, const QDate& heute
             QStringLiteral("Select Uhrzeit,Datum,MasterID from StRennResults where ") + bedingung +
                 QStringLiteral(" AND Datum<=:Bis AND Datum>=:Von group by Uhrzeit,"
                                "Datum,MasterID order by Datum,Uhrzeit,MasterID desc"),
-            rennbahn, {}, {{QStringLiteral("Bis"), gestern}, {QStringLiteral("Von"), von}}, fehler))
+            rennbahn, {{QStringLiteral("Bis"), gestern}, {QStringLiteral("Von"), von}}, fehler))
         return false;
     while (q.next())
         gruppe.Speicherungen.push_back(
@@ -150,7 +154,7 @@ bool LeseErgebnisBaum(int seitenArt, const QString& rennbahn, const QDate& heute
                 QStringLiteral(" AND MasterID>0 AND Datum<=:Bis group by MasterID) s on "
                                "r.ID=s.ErsteID order by r.Jahr desc,r.Monat desc,r.Datum,"
                                "r.Uhrzeit,r.MasterID desc"),
-            rennbahn, {}, {{QStringLiteral("Bis"), aelter}}, fehler))
+            rennbahn, {{QStringLiteral("Bis"), aelter}}, fehler))
         return false;
     while (q.next()) {
         const QString monat =
@@ -184,23 +188,31 @@ bool LeseEinzelergebnisse(int seitenArt, const QString& rennbahn, const QList<qi
                                         "BesteRunde,Platz,ID from StRennResults where ") +
                              ErgebnisBedingung(seitenArt, rennbahn) + QStringLiteral(" AND") +
                              SaveBedingung(saves) + QStringLiteral("order by Datum,Uhrzeit,ID"),
-                         rennbahn, saves, {}, fehler))
+                         rennbahn, {}, fehler))
         return false;
+    // The rows of a save follow each other and share its date and time: their texts are made
+    // once per save.
+    QString datum, uhrzeit, datumText, datumSortierung;
     while (q.next()) {
         TStatistikZeile z;
-        const QString datum = q.value(0).toString(), uhrzeit = q.value(1).toString();
+        const QString zeileDatum = q.value(0).toString(), zeileUhrzeit = q.value(1).toString();
+        if (datumText.isNull() || zeileDatum != datum || zeileUhrzeit != uhrzeit) {
+            datum = zeileDatum;
+            uhrzeit = zeileUhrzeit;
+            datumText = DatumZeitText(datum, uhrzeit, false);
+            datumSortierung = datum + uhrzeit;
+        }
         const qint64 runden = q.value(4).toLongLong();
         const qint32 gesamt = ErgebnisMs(q.value(5).toLongLong());
         const qint32 beste = ErgebnisMs(q.value(6).toLongLong());
         const qint64 platz = q.value(7).toLongLong();
+        const QString fahrer = q.value(2).toString(), fahrzeug = q.value(3).toString();
         z.ID = q.value(8).toLongLong();
         z.Zellen.reserve(7);
         z.Sortierung.reserve(7);
-        z.Zellen << DatumZeitText(datum, uhrzeit, false) << q.value(2).toString()
-                 << q.value(3).toString() << QString::number(runden) << MsZuMinSekText(gesamt, 3)
-                 << MsZuSekText(beste) << QString::number(platz);
-        z.Sortierung << datum + uhrzeit << q.value(2).toString() << q.value(3).toString() << runden
-                     << gesamt << beste << platz;
+        z.Zellen << datumText << fahrer << fahrzeug << QString::number(runden)
+                 << MsZuMinSekText(gesamt, 3) << MsZuSekText(beste) << QString::number(platz);
+        z.Sortierung << datumSortierung << fahrer << fahrzeug << runden << gesamt << beste << platz;
         liste.Zeilen.push_back(std::move(z));
     }
     return true;
@@ -254,7 +266,7 @@ bool LeseSummierteErgebnisse(int seitenArt, const QString& rennbahn, const QList
         sql += QStringLiteral(" order by %1 desc,%2 asc").arg(runden).arg(runden + 1);
     }
     QSqlQuery q;
-    if (!ErgebnisAbfrage(q, sql, rennbahn, saves, {}, fehler))
+    if (!ErgebnisAbfrage(q, sql, rennbahn, {}, fehler))
         return false;
     int rang = 0;
     while (q.next()) {
@@ -304,8 +316,6 @@ bool LoescheErgebnisse(const QList<qint64>& saves, QString* fehler)
         return scheitert(t.Fehler());
     QSqlQuery q(db);
     bool ok = q.prepare(QStringLiteral("Delete from StRennResults where") + SaveBedingung(saves));
-    for (int i = 0; ok && i < saves.size(); ++i)
-        q.bindValue(QStringLiteral(":M%1").arg(i), saves.at(i));
     if (!ok || !q.exec())
         return scheitert(q.lastError().text());
     if (!t.Commit())

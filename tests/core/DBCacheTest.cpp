@@ -1,3 +1,4 @@
+#include "common/WarteBis.h"
 #include "core/SessionUmgebung.h"
 
 #include "core/UDBCache.h"
@@ -7,6 +8,9 @@
 #include "core/UXMLWriter.h"
 #include "devices/UDevList.h"
 
+#include <QColor>
+#include <QDir>
+#include <QImage>
 #include <QSqlQuery>
 #include <future>
 #include <vector>
@@ -441,4 +445,43 @@ TEST_F(DBCache, FavouritesKeepLastSettingsPerSocket)
     EXPECT_EQ(gelesen.FindeFavorit(QStringLiteral("Anna")), nullptr);
     ASSERT_NE(gelesen.FindeLetzteEinstellung(1), nullptr);
     EXPECT_EQ(gelesen.FindeLetzteEinstellung(1)->FahrzeugName, QStringLiteral("GT3"));
+}
+
+// The start centre's pictures are read off the window thread: asking for one gives at once an
+// empty picture of the tile's size in its place; the tile comes, and is in the list, when the
+// loader reports it. A list filled anew meanwhile does not take the old request's tile.
+TEST_F(DBCache, PicturesAreReadOffTheWindowThreadAsTheirRowsAreShown)
+{
+    const QString bilder = GlobalData->DatenPfad + QStringLiteral("Bilder/");
+    QDir().mkpath(bilder);
+    for (const auto& [name, farbe] : {std::pair{"Anna", Qt::red}, std::pair{"Bernd", Qt::blue}}) {
+        QImage bild(60, 50, QImage::Format_RGB32);
+        bild.fill(farbe);
+        ASSERT_TRUE(bild.save(bilder + QLatin1String(name) + QStringLiteral(".png")));
+        Stamm(QStringLiteral("Insert into DriverItems (Driver,Activ,sDirID,Picture) values "
+                             "(:D,1,'|-1|',:P)"),
+              {{QStringLiteral("D"), QString::fromLatin1(name)},
+               {QStringLiteral("P"), QString::fromLatin1(name) + QStringLiteral(".png")}});
+    }
+    ASSERT_TRUE(::DBCache->LadeFahrerListe(true));
+    ASSERT_EQ(::DBCache->FahrerBilder.size(), 2);
+    int gekommen = 0;
+    QObject::connect(::DBCache->BildLader(), &TKachelLader::Geladen, [&] { ++gekommen; });
+
+    ::DBCache->BildNachladen(&::DBCache->FahrerBilder, 0);
+    const QImage platz = ::DBCache->FahrerBilder.at(0);
+    EXPECT_EQ(platz.size(), QSize(30, 25)) << "the row keeps the picture's room";
+    ASSERT_TRUE(WarteBis([&] { return gekommen == 1; }));
+    const QImage anna = ::DBCache->FahrerBilder.at(0);
+    EXPECT_EQ(QColor(anna.pixel(15, 12)).name(), QColor(Qt::red).name());
+    EXPECT_TRUE(::DBCache->FahrerBilder.at(1).isNull()) << "a row not shown is not read";
+
+    // Asked for, then the list is filled anew before the tile came.
+    ::DBCache->BildNachladen(&::DBCache->FahrerBilder, 1);
+    ASSERT_TRUE(::DBCache->LadeFahrerListe(true));
+    ASSERT_TRUE(WarteBis([&] { return gekommen == 2; }));
+    EXPECT_TRUE(::DBCache->FahrerBilder.at(1).isNull()) << "the old request's tile is not taken";
+    ::DBCache->LadeAlleBilder();
+    EXPECT_EQ(QColor(::DBCache->FahrerBilder.at(1).pixel(15, 12)).name(),
+              QColor(Qt::blue).name());
 }

@@ -2,11 +2,13 @@
 // pictures and type texts; the configuration centre's designs, add-ons, print templates and
 // fixed entries; the three views (screenshots under the build folder), sorting, column widths
 // and the refreshes after changes elsewhere.
+#include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UDatenPfade.h"
 #include "core/ui/FMainSymbole.h"
 #include "datacenter/DataCenterTestDaten.h"
 #include "datacenter/ui/FrControlCenter.h"
+#include "datacenter/ui/ListenBildModell.h"
 #include "scripting/UAddOnRBSManager.h"
 #include "statistics/UStatistikModul.h"
 
@@ -216,18 +218,27 @@ TEST_F(DataCenterListen, ThreeViewsOfOneList)
             EXPECT_EQ(c.lvBilder->iconSize(), QSize(100, 100)) << a.Name;
         }
         EXPECT_TRUE(bild.isValid()) << a.Name;
+        if (a.Miniatur)
+            EXPECT_TRUE(WarteBis([&] { return TListenBildModell::SichtbareKachelnDa(*c.lvBilder); }))
+                << a.Name;
         Bildschirmfoto(c, QLatin1String(a.Name));
     }
     EXPECT_EQ(c.Ansichten->currentWidget(), c.lv);
     EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("ControlCenterViewStyle0")),
               QStringLiteral("3"));
 
-    // The miniature tile of a driver with a picture is the picture, not an icon.
+    // The miniature tile of a driver with a picture is the picture, not an icon: read once the
+    // tile is shown, off the window thread.
     Waehle(c, c.FindeNodeID(-1));
     c.mnMiniAnsicht->trigger();
-    const QVariant kachel =
-        c.lvBilder->model()->data(c.lvBilder->model()->index(0, 0), Qt::DecorationRole);
-    EXPECT_EQ(kachel.value<QPixmap>().size(), QSize(100, 100));
+    const QModelIndex anna = c.lvBilder->model()->index(0, 0);
+    ASSERT_TRUE(WarteBis([&] {
+        return static_cast<const TListenBildModell*>(c.lvBilder->model())->KachelDa(anna);
+    }));
+    const QImage kachel =
+        c.lvBilder->model()->data(anna, Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(kachel.size(), QSize(100, 100));
+    EXPECT_EQ(QColor(kachel.pixel(50, 50)).name(), QColor(Qt::red).name());
     // A missing driver picture shows no tile: an empty box of the tiles' size, so that its
     // caption lines up with its neighbours'.
     const QImage leer = c.lvBilder->model()

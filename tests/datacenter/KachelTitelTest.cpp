@@ -7,6 +7,7 @@
 #include "core/ProgrammUmgebung.h"
 #include "datacenter/ui/FoMassenAktionen.h"
 #include "datacenter/ui/FrControlCenter.h"
+#include "datacenter/ui/ListenBildModell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +170,8 @@ void PruefeKacheln(QListView* ansicht, const QString& wo)
     const int zellBreite = ansicht->gridSize().width();
     ASSERT_GE(zellBreite, bildHoehe);
     QApplication::processEvents(); // the view lays out from the event loop
+    // The pictures are read off the window thread once their tiles are shown.
+    ASSERT_TRUE(WarteBis([&] { return TListenBildModell::SichtbareKachelnDa(*ansicht); }));
     const QImage foto = ansicht->viewport()->grab().toImage();
     const qreal dpr = foto.devicePixelRatio();
     ASSERT_EQ(dpr, 1.0);

@@ -165,6 +165,9 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     lv->setHeaderLabels({QString()});
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
     lv->header()->setSectionsClickable(true);
+    // The columns' room is measured on the rows in sight and a few hundred more, not on every
+    // row of a club's thousands.
+    lv->header()->setResizeContentsPrecision(200);
     lv->header()->setSortIndicatorShown(true);
     connect(lv->header(), &QHeaderView::sectionClicked, this,
             &TFrameControlCenter::SortiereNachSpalte);
@@ -177,6 +180,8 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     lvBilder = new QListView;
     lvBilder->setObjectName(QStringLiteral("lvBilder"));
     lvBilder->setModel(m_BildModell);
+    m_KachelDelegate = new TKachelDelegate(m_BildModell, lvBilder);
+    lvBilder->setItemDelegate(m_KachelDelegate);
     lvBilder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvBilder->setResizeMode(QListView::Adjust);
     lvBilder->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -653,9 +658,9 @@ void TFrameControlCenter::ZeigeViewStyle()
         Ansichten->setCurrentWidget(lv);
     } else {
         Ansichten->setCurrentWidget(lvBilder);
-        // Never same-sized cells: they take the first row's size for every row, so a row with
-        // a taller picture or a longer name than the first would lose its caption.
-        lvBilder->setUniformItemSizes(false);
+        // Same-sized cells, each the largest a row needs (SetzeBilder): the view lays out a
+        // list of thousands without measuring each row.
+        lvBilder->setUniformItemSizes(true);
         // Flow and wrapping are set for both modes: once set, the view keeps them across a
         // mode change, and the tiles would stay in the list's single column.
         if (m_ViewStyle == 1) {
@@ -689,6 +694,8 @@ void TFrameControlCenter::SetzeBilder()
     m_BildModell->SetzeAnsicht(m_ViewStyle == 1, m_KleineSymbole ? 16 : 24);
     if (m_ViewStyle == 1)
         PasseKachelRasterAn();
+    else if (m_ViewStyle == 2)
+        m_KachelDelegate->SetzeGroessteZelle(*lvBilder);
 }
 
 void TFrameControlCenter::PasseKachelRasterAn()
@@ -696,12 +703,9 @@ void TFrameControlCenter::PasseKachelRasterAn()
     // One row of the grid is as tall as its tallest tile: the picture box and the caption
     // wrapped to the cell's width (the hints are measured at the grid's width).
     lvBilder->setGridSize(QSize(KachelBreite, 130));
-    int hoehe = 130;
-    const int zeilen = m_BildModell->rowCount();
-    for (int r = 0; r < zeilen; ++r)
-        hoehe = std::max(hoehe, lvBilder->sizeHintForIndex(m_BildModell->index(r, 0)).height() +
-                                    lvBilder->spacing() + 4);
-    lvBilder->setGridSize(QSize(KachelBreite, hoehe));
+    const QSize zelle = m_KachelDelegate->SetzeGroessteZelle(*lvBilder);
+    lvBilder->setGridSize(
+        QSize(KachelBreite, std::max(130, zelle.height() + lvBilder->spacing() + 4)));
 }
 
 void TFrameControlCenter::SplitterBewegt()

@@ -18,6 +18,7 @@
 // Main thread only; the tree and lists read the master database through DataModul2.
 #pragma once
 
+#include "core/UKachelLader.h"
 #include "datacenter/UControlInfo.h"
 
 #include <QFrame>
@@ -37,6 +38,7 @@ class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TKachelDelegate;
 class TListenBildModell;
 struct TListenZeile;
 
@@ -116,8 +118,10 @@ public:
     const QList<TControlInfo>& Kategorien() const { return m_Kategorien; }
     const QStringList& AddOnGruppen() const { return m_AddOnGruppen; }
     QTreeWidgetItem* AktivNode() const { return m_AktivNode; }
-    // Number of picture tiles the list holds beside the icons.
+    // Number of rows' pictures the list knows beside the icons (each read when its tile is
+    // first shown), and the tiles read and held now.
     int AnzahlKacheln() const { return int(m_Kacheln.size()); }
+    int GehalteneKacheln() const;
 
     QFrame* sCoolBar1 = nullptr;
     QLabel* sLabel1 = nullptr;
@@ -223,7 +227,7 @@ private:
     void SpeichereSpaltenBreiten() const;
     void LadeSpaltenBreiten();
     void FuelleZeilen(const TControlInfo& info);
-    void FuegeZeileEin(const TListenZeile& zeile);
+    QTreeWidgetItem* NeueZeile(const TListenZeile& zeile);
     int KachelFuer(const TListenZeile& zeile);
     void SortiereNachSpalte(int spalte);
     void ListenMenueOeffnet();
@@ -255,9 +259,12 @@ private:
     TDruckItem m_DruckItem;
     QTreeWidgetItem* m_AktivNode = nullptr;
     QMenu* m_BaumMenue = nullptr;
-    QList<QImage> m_Kacheln; // the picture tiles of the rows shown
+    QList<tKachelAuftrag> m_Kacheln; // the picture tiles of the rows listed
     TListenBildModell* m_BildModell = nullptr;
+    TKachelDelegate* m_KachelDelegate = nullptr;
     bool m_SpaltenGeladen = false; // the stored widths were applied once
+    // The width stored per column (-1: none known); changed ones are written.
+    mutable QList<int> m_GespeicherteBreiten;
     int m_SortSpalte = -1;
     Qt::SortOrder m_SortFolge = Qt::AscendingOrder;
 };

@@ -104,9 +104,15 @@ void TFrameControlCenter::tvClick()
     m_AktuelleKategorie = info.ID;
 }
 
+int TFrameControlCenter::GehalteneKacheln() const
+{
+    return m_BildModell->GehalteneKacheln();
+}
+
 void TFrameControlCenter::ZeigeListe(const TControlInfo& info)
 {
     m_Kacheln.clear();
+    m_BildModell->NeueKacheln();
     lv->setUpdatesEnabled(false);
     lvBilder->setUpdatesEnabled(false);
     RichteListeEin(info.Typ);
@@ -162,17 +168,30 @@ void TFrameControlCenter::SpeichereSpaltenBreiten() const
     // Before the first set-up the list has only its design's column: nothing of the user's.
     if (!m_SpaltenGeladen)
         return;
-    for (int i = 0; i < lv->columnCount(); ++i)
+    // Only the widths that changed: each value written is a write of the settings file.
+    for (int i = 0; i < lv->columnCount(); ++i) {
+        const int breite = lv->header()->sectionSize(i);
+        if (i < m_GespeicherteBreiten.size() && m_GespeicherteBreiten.at(i) == breite)
+            continue;
         RegSchreibeString(m_ListenSchluessel, QStringLiteral("Spalte%1").arg(i),
-                          QString::number(lv->header()->sectionSize(i)));
+                          QString::number(breite));
+        if (i >= m_GespeicherteBreiten.size())
+            m_GespeicherteBreiten.resize(i + 1, -1);
+        m_GespeicherteBreiten[i] = breite;
+    }
 }
 
 void TFrameControlCenter::LadeSpaltenBreiten()
 {
+    m_GespeicherteBreiten.resize(std::max<qsizetype>(m_GespeicherteBreiten.size(),
+                                                     lv->columnCount()),
+                                 -1);
     for (int i = 0; i < lv->columnCount(); ++i) {
         const int breite = RegLeseInteger(m_ListenSchluessel, QStringLiteral("Spalte%1").arg(i), 0);
-        if (breite > 0)
+        if (breite > 0) {
             lv->header()->resizeSection(i, breite);
+            m_GespeicherteBreiten[i] = breite;
+        }
     }
     m_SpaltenGeladen = true;
 }
@@ -215,23 +234,36 @@ void TFrameControlCenter::FuelleZeilen(const TControlInfo& info)
     default:
         break;
     }
-    for (const TListenZeile& z : std::as_const(zeilen))
-        FuegeZeileEin(z);
     if (sortieren && !zeilen.isEmpty()) {
+        // Sorted before they become rows, by the rows' own comparison: a sort of the filled
+        // list compares through the items' texts, and each row put into a shown list is a
+        // change every view hears of.
+        std::stable_sort(zeilen.begin(), zeilen.end(),
+                         [](const TListenZeile& a, const TListenZeile& b) {
+                             return QString::compare(a.Titel, b.Titel, Qt::CaseInsensitive) < 0;
+                         });
         m_SortSpalte = 0;
         m_SortFolge = Qt::AscendingOrder;
-        lv->sortItems(0, Qt::AscendingOrder);
+        lv->header()->setSortIndicator(0, Qt::AscendingOrder);
     }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(zeilen.size());
+    for (const TListenZeile& z : std::as_const(zeilen))
+        items << NeueZeile(z);
+    lv->addTopLevelItems(items);
 }
 
 int TFrameControlCenter::KachelFuer(const TListenZeile& zeile)
 {
     if (!zeile.BildDatei.isEmpty()) {
-        TGrafikHelper eigener;
-        const TGrafikHelper& helfer = GrafikHelper ? *GrafikHelper : eigener;
-        return AnzahlSymbole + helfer.LadeBildInImageList(
-                                   m_Kacheln, 100, 100, zeile.BildDatei, QString(),
-                                   zeile.Info.Typ == ciFahrzeug ? zeile.Ampel : 0, zeile.Inaktiv);
+        // Only named here: the picture is read when its tile is first shown.
+        tKachelAuftrag auftrag;
+        auftrag.Datei = zeile.BildDatei;
+        auftrag.Breite = auftrag.Hoehe = TListenBildModell::KachelGroesse;
+        auftrag.Ampel = zeile.Info.Typ == ciFahrzeug ? zeile.Ampel : 0;
+        auftrag.Markiert = zeile.Inaktiv;
+        m_Kacheln << auftrag;
+        return AnzahlSymbole + int(m_Kacheln.size()) - 1;
     }
     // A named picture whose file is missing: no tile, the car's icon for cars.
     if (zeile.BildFehlt && zeile.Info.Typ != ciFahrzeug)
@@ -239,9 +271,9 @@ int TFrameControlCenter::KachelFuer(const TListenZeile& zeile)
     return zeile.Info.Symbol;
 }
 
-void TFrameControlCenter::FuegeZeileEin(const TListenZeile& zeile)
+QTreeWidgetItem* TFrameControlCenter::NeueZeile(const TListenZeile& zeile)
 {
-    auto* item = new TListenEintrag(lv);
+    auto* item = new TListenEintrag;
     item->setText(0, zeile.Titel);
     for (int i = 0; i < zeile.Spalten.size() && i + 1 < lv->columnCount(); ++i)
         item->setText(i + 1, zeile.Spalten.at(i));
@@ -251,6 +283,7 @@ void TFrameControlCenter::FuegeZeileEin(const TListenZeile& zeile)
     item->setData(0, RolleSymbol, zeile.Info.Symbol);
     item->setData(0, RolleBild, KachelFuer(zeile));
     item->setIcon(0, Symbol(zeile.Info.Symbol, m_KleineSymbole ? 16 : 24));
+    return item;
 }
 
 void TFrameControlCenter::AktualisiereEintrag(QTreeWidgetItem* zeile)

@@ -8,6 +8,7 @@
 #include "core/ui/LwPictureComboBox.h"
 #include "race/UAuswahlFahrer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -207,6 +208,15 @@ void FuelleListe(TLwPictureComboBox* combo, const QStringList& namen,
             if (DBCache)
                 DBCache->BildNachladen(bilder, bild);
         };
+        // The pictures are read off the window thread: the box is drawn again as each comes.
+        if (DBCache) {
+            QObject::disconnect(DBCache->BildLader(), nullptr, combo, nullptr);
+            QObject::connect(DBCache->BildLader(), &TKachelLader::Geladen, combo, [combo] {
+                combo->update();
+                if (combo->view())
+                    combo->view()->viewport()->update();
+            });
+        }
         combo->SetzeImageList(bilder);
         combo->ItemsBildIndex = bildIndizes;
         combo->addItems(namen);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -35,7 +36,14 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
     m_Sortiert->setSourceModel(m_Modell);
     m_Sortiert->setSortRole(SortierRolle);
     lv = NeueListenAnsicht(this, m_Sortiert);
-    lv->setSortingEnabled(true);
+    // The list sorts its own rows (TStatistikListenModell::Sortiere) rather than through the
+    // proxy, and not at all when they are in that order already: the rows of a page mostly come
+    // in the order it shows them first. A click on a column's title sorts by it.
+    lv->setSortingEnabled(false);
+    lv->header()->setSectionsClickable(true);
+    lv->header()->setSortIndicatorShown(true);
+    connect(lv->header(), &QHeaderView::sortIndicatorChanged, m_Modell,
+            &TStatistikListenModell::Sortiere);
     lv->header()->setSectionsMovable(false);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
     // Only the user's own width changes are kept: a resize while a button is down on the
@@ -129,18 +137,30 @@ void TFrameBaseStatistik::ZeigeListe(TStatistikListe liste)
         if (breite < 0)
             breite = mass.horizontalAdvance(spalten.at(c)) + 24;
         const QString name = spalten.at(c);
-        if (m_GeaenderteBreiten.contains(name))
+        if (m_GeaenderteBreiten.contains(name)) {
             breite = m_GeaenderteBreiten.value(name);
-        else if (!name.isEmpty())
-            breite = RegLeseInteger(m_SpaltenSchluessel, name, breite);
+        } else if (!name.isEmpty()) {
+            // Read once per page: a click that refills the list reads no settings.
+            auto gespeichert = m_GespeicherteBreiten.constFind(name);
+            if (gespeichert == m_GespeicherteBreiten.cend())
+                gespeichert = m_GespeicherteBreiten.insert(
+                    name, RegLeseInteger(m_SpaltenSchluessel, name, -1));
+            if (*gespeichert >= 0)
+                breite = *gespeichert;
+        }
         lv->setColumnWidth(c, breite);
     }
 }
 
 void TFrameBaseStatistik::Sortiere(int spalte, Qt::SortOrder richtung, bool pfeile)
 {
-    lv->header()->setSortIndicatorShown(pfeile);
-    lv->sortByColumn(spalte, richtung);
+    QHeaderView* kopf = lv->header();
+    kopf->setSortIndicatorShown(pfeile);
+    {
+        const QSignalBlocker still(kopf);
+        kopf->setSortIndicator(spalte, richtung);
+    }
+    m_Modell->Sortiere(spalte, richtung);
 }
 
 void TFrameBaseStatistik::SpeichereSpalten()

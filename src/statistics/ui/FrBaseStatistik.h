@@ -92,6 +92,7 @@ private:
     void SpeichereSpalten();
 
     QHash<QString, int> m_GeaenderteBreiten; // by column title
+    QHash<QString, int> m_GespeicherteBreiten; // read from the page's key, by column title
     bool m_KopfBedient = false;              // a mouse button is down on the header
     QString m_Rennbahn;
     int m_Art = 0;

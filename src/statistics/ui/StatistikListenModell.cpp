@@ -1,5 +1,8 @@
 #include "statistics/ui/StatistikListenModell.h"
 
+#include <algorithm>
+#include <numeric>
+
 TStatistikListenModell::TStatistikListenModell(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TStatistikListenModell::SetzeListe(TStatistikListe liste)
@@ -27,6 +30,38 @@ void TStatistikListenModell::EntferneZeilen(const QSet<qint64>& ids)
         endRemoveRows();
         r = erste - 1;
     }
+}
+
+void TStatistikListenModell::Sortiere(int c, Qt::SortOrder richtung)
+{
+    const int n = int(m_Zeilen.size());
+    if (c < 0 || c >= m_Spalten.size() || n < 2)
+        return;
+    const auto vor = [this, c, richtung](int a, int b) {
+        return richtung == Qt::AscendingOrder ? Kleiner(a, b, c) : Kleiner(b, a, c);
+    };
+    std::vector<int> folge(std::size_t(n), 0);
+    std::iota(folge.begin(), folge.end(), 0);
+    if (std::is_sorted(folge.begin(), folge.end(), vor))
+        return;
+    std::stable_sort(folge.begin(), folge.end(), vor);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> neuePlaetze(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        neuePlaetze[std::size_t(folge[std::size_t(i)])] = i;
+    const QModelIndexList alt = persistentIndexList();
+    QModelIndexList neu;
+    neu.reserve(alt.size());
+    for (const QModelIndex& i : alt)
+        neu << index(neuePlaetze[std::size_t(i.row())], i.column());
+    changePersistentIndexList(alt, neu);
+    std::vector<TStatistikZeile> sortiert;
+    sortiert.reserve(std::size_t(n));
+    for (const int z : folge)
+        sortiert.push_back(std::move(m_Zeilen[std::size_t(z)]));
+    m_Zeilen = std::move(sortiert);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int TStatistikListenModell::rowCount(const QModelIndex& parent) const

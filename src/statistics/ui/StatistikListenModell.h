@@ -29,6 +29,10 @@ public:
     void SetzeListe(TStatistikListe liste);
     // Removes the rows with these IDs; the others keep their order.
     void EntferneZeilen(const QSet<qint64>& ids);
+    // Puts the rows in the order of column c (stable: rows of equal values keep their order),
+    // as QSortFilterProxyModel would show them through Kleiner; nothing changes when they are
+    // in that order already. A column below 0 leaves the order as it is.
+    void Sortiere(int c, Qt::SortOrder richtung);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
