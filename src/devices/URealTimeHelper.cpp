@@ -706,19 +706,20 @@ qint32 TRealTimeHelper::StarteUSBSync()
     return USB_SyncAnfordern();
 }
 
-bool TRealTimeHelper::PruefeUSBFehler()
+bool TRealTimeHelper::USBAusgefallen() const
 {
     if (!MitGeraeten || !TimerData || !RealTimeCriticalSection)
         return false;
-    qint32 status;
-    {
-        std::lock_guard sperre(*RealTimeCriticalSection);
-        status = TimerData->USBFehlerStatus;
-    }
-    if (status != USB_ERROR_ALLGEMEIN)
+    std::lock_guard sperre(*RealTimeCriticalSection);
+    return TimerData->USBFehlerStatus == USB_ERROR_ALLGEMEIN;
+}
+
+bool TRealTimeHelper::PruefeUSBFehler()
+{
+    if (!USBAusgefallen())
         return false;
     ZeigeFehler(QStringLiteral("Mehrere USB-Fehler in der Sensor-Modul/LeistungsModul sind "
-                               "aufgetreten !\nBitte Logfiles prüfen (Logystem.txt) !\n"
+                               "aufgetreten !\nBitte Logfiles prüfen (LogSystem.txt) !\n"
                                "Rennbildschirm wird nun beendet."));
     return true;
 }

@@ -96,6 +96,8 @@ public:
     // Every 500 ms while the race runs with devices: true (after an error box) when the box
     // read-cycle thread is in its error state and the race window must close.
     bool PruefeUSBFehler();
+    // The box read-cycle thread gave up (its error state), without a message.
+    bool USBAusgefallen() const;
 
     // The race's device list while a race runs (GlobalData->Rennbahn.DevList), else nullptr.
     TDevList* RennGeraete() const { return m_RennListe.get(); }

@@ -234,8 +234,9 @@ TEST_F(UsbBefehle, FaultyAnswers)
         << log[1].toStdString();
 }
 
-// The answers of ">" and "3" carry whole records after their first byte, which is not checked;
-// bytes after the last whole record are ignored. Three events and the idle record.
+// The answers of ">" and "3" carry whole records after their first byte; bytes after the last
+// whole record are ignored, and ">" tells when they are a record broken off. A ">" answer must
+// begin with its echo ("3" is not checked). Three events and the idle record.
 TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
 {
     Boxen({dtSensorModul});
@@ -245,11 +246,14 @@ TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
         TBoxEmulator::tFehler Fehler;
         int Records; // of ">"
         int Idle;    // of them idle records
+        int32_t Ergebnis = USB_OK;
+        bool Abgeschnitten = false;
     };
     const Fall faelle[] = {
         {"padded to 64 bytes", TBoxEmulator::efAuffuellen, 7, 4},
-        {"wrong first byte", TBoxEmulator::efFalschesEcho, 4, 1},
-        {"last record one byte short", TBoxEmulator::efKurzeAntwort, 3, 0},
+        // Not a read-cycle answer: its records would be noise.
+        {"wrong first byte", TBoxEmulator::efFalschesEcho, 0, 0, USB_ERROR_ANSWER},
+        {"last record one byte short", TBoxEmulator::efKurzeAntwort, 3, 0, USB_OK, true},
     };
     const uint8_t bild[1] = {0};
     uint32_t zeit = 0;
@@ -261,8 +265,10 @@ TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
             Emu->Ereignis(0, zeit += 10, 0x01, 0, 0x10);
         uint8_t antwort[USB_MAX_ANTWORT];
         int records = -1;
-        ASSERT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_OK);
+        bool abgeschnitten = !f.Abgeschnitten;
+        ASSERT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records, &abgeschnitten), f.Ergebnis);
         ASSERT_EQ(records, f.Records);
+        EXPECT_EQ(abgeschnitten, f.Abgeschnitten);
         int idle = 0;
         for (int r = 0; r < records; ++r) {
             const tUSBRecord record = USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE);
