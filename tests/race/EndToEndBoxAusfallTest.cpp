@@ -11,12 +11,6 @@
 
 namespace {
 
-int32_t BoxFehlerInFolge()
-{
-    std::lock_guard lock(*RealTimeCriticalSection);
-    return TimerData->USBFehlerInFolge;
-}
-
 qint32 Runden(int slot)
 {
     std::lock_guard lock(*RealTimeCriticalSection);
@@ -85,7 +79,7 @@ TEST_F(EndToEndBoxAusfall, UnpluggedForASecondTheRaceGoesOnWithEveryLap)
     Emu->Abstecken(0);
     EXPECT_TRUE(StatusZeigte(QStringLiteral("USB-Box SensorModul0 ist nicht mehr erreichbar")));
     Passe({{7504, 0x01}});
-    ASSERT_TRUE(WarteBis([] { return BoxFehlerInFolge() >= 10; }));
+    ASSERT_TRUE(WarteBis([] { return UsbFehlerInFolge() >= 10; }));
     Emu->Anstecken(0, true);
     EXPECT_TRUE(StatusZeigte(QStringLiteral("USB-Box SensorModul0 antwortet wieder")));
     EXPECT_EQ(RaceState(), rsLaeuft);

@@ -4,6 +4,13 @@
 // to the kernel inside RealTimeCriticalSection, sends the refuelling channel values and the start
 // signal, and runs the time sync on request.
 //
+// A misbehaving box: an answer that cannot be true (no echo, a box time that cannot follow the
+// box's last one) is dropped whole; a garbled or cut answer and a break in the token sequence
+// tell the race director which lanes may miss a lap; a box that fails is named at its first
+// failed exchange, left out of the merge's wait (the other boxes' events go on to the kernel)
+// and, when it went away, opened again on its own or another path while the read cycle still
+// tries. What the race director must know goes to the system log and to the sink's Hinweis.
+//
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
 //   the window thread (race start, race end, race window). The thread is the only one that

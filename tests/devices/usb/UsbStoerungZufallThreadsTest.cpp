@@ -16,7 +16,7 @@
 //
 // The seed is printed. RC_PARAMS="seed=..." repeats a run (and sets RapidCheck's other
 // parameters: max_success, noshrink); LW_USB_FAELLE sets the number of races otherwise.
-#include "BoxEmulator.h"
+#include "UsbTestUmgebung.h"
 #include "common/LogUmleitung.h"
 #include "core/ULogFileHelper.h"
 #include "devices/KernelTest.h"
@@ -256,18 +256,6 @@ private:
     QStringList m_Hinweise;
 };
 
-int32_t FehlerInFolge()
-{
-    std::lock_guard lock(*RealTimeCriticalSection);
-    return TimerData->USBFehlerInFolge;
-}
-
-int32_t FehlerStatus()
-{
-    std::lock_guard lock(*RealTimeCriticalSection);
-    return TimerData->USBFehlerStatus;
-}
-
 bool WarteAuf(const std::function<bool()>& bedingung)
 {
     const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(WarteSekunden);
@@ -502,10 +490,10 @@ private:
             box + (st.Art == tArt::Stumm ? QStringLiteral(" antwortet nicht")
                                          : QStringLiteral(" ist nicht mehr erreichbar")),
             vorher));
-        RC_ASSERT(FehlerStatus() == 0);
+        RC_ASSERT(UsbFehlerStatus() == 0);
         if (st.Wert >= USB_MAX_FEHLER_IN_FOLGE) {
             // Stays away: the read cycle gives up and the race ends by the error state.
-            RC_ASSERT(WarteAuf([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+            RC_ASSERT(WarteAuf([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
             m_Beendet = true;
             return f;
         }
@@ -513,15 +501,15 @@ private:
         for (int i = 0; i < st.Waehrend && f < m_Plan.Flanken.size(); ++i)
             Fuettere(f++);
         WarteAufGefuetterte(st.Box);
-        RC_ASSERT(WarteAuf([&] { return FehlerInFolge() >= st.Wert; }));
-        RC_ASSERT(FehlerStatus() == 0);
+        RC_ASSERT(WarteAuf([&] { return UsbFehlerInFolge() >= st.Wert; }));
+        RC_ASSERT(UsbFehlerStatus() == 0);
         if (st.Art == tArt::Stumm)
             m_Emu->SetzeFehler(st.Box, TBoxEmulator::efStumm, false);
         else
             m_Emu->Anstecken(st.Box, st.NeuerPfad);
         RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" antwortet wieder"), vorher));
         WarteAufGefuetterte();
-        RC_ASSERT(FehlerStatus() == 0);
+        RC_ASSERT(UsbFehlerStatus() == 0);
         return f;
     }
 
