@@ -324,7 +324,11 @@ bool TUSBReadZyklus::AntwortGlaubwuerdig(TDevice& d, const uint8_t* records, int
 {
     if (anzahl == 0)
         return true;
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
     if (d.LetzteBoxTicks < 0) {
+        // The rings were reset (a sync zeroes the timers): what was dropped before is past.
+        z.KandidatTicks = -1;
+        z.KandidatRecords = 0;
         if (USB_AntwortGlaubwuerdig(records, anzahl))
             return true;
         LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: erste Antwort ohne Boxzeit "
@@ -333,7 +337,6 @@ bool TUSBReadZyklus::AntwortGlaubwuerdig(TDevice& d, const uint8_t* records, int
         return false;
     }
     const auto timer = [&](int i) { return USB_LeseRecord(records + i * USB_RECORD_LAENGE).Timer; };
-    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
     int64_t letzte = d.LetzteBoxTicks;
     bool glaubwuerdig = true;
     for (int i = 0; i < anzahl && glaubwuerdig; ++i) {

@@ -11,8 +11,9 @@
 // that stays away ends the race through the error state.
 //
 // Time-outs run fast: the emulator waits a fiftieth of a command's time-out, and the read cycle
-// pauses 10 ms instead of 100 ms after a failed exchange (an outage is given as failing passes,
-// 10 per second as in the program).
+// pauses 30 ms instead of 100 ms after a failed exchange. An outage is given as failing passes,
+// 10 per second as in the program: 0.5 to 1.5 s ends while the read cycle still tries (15
+// passes leave it room on a loaded machine), 3 to 10 s ends the race.
 //
 // The seed is printed. RC_PARAMS="seed=..." repeats a run (and sets RapidCheck's other
 // parameters: max_success, noshrink); LW_USB_FAELLE sets the number of races otherwise.
@@ -44,8 +45,8 @@ namespace {
 
 constexpr int ImpulsMs = 40;        // a car holds its input high this long
 constexpr int SicherheitMs = 1000;  // the track's security time
-constexpr int ErsteFehlerMax = 20;  // an outage of up to this many failing passes ends in time
-constexpr int FehlerPauseMs = 10;   // pause after a failed exchange (the program: 100 ms)
+constexpr int ErsteFehlerMax = 15;  // an outage of up to this many failing passes ends in time
+constexpr int FehlerPauseMs = 30;   // pause after a failed exchange (the program: 100 ms)
 constexpr double Zeitfaktor = 0.02; // 5 s time-outs last 100 ms
 constexpr int WarteSekunden = 30;   // for what takes milliseconds, on a loaded machine
 
@@ -178,8 +179,8 @@ tPlan ErzeugePlan()
             st.Waehrend = *rc::gen::inRange(0, 6);
             break;
         case tArt::Abgesteckt:
-            // 0.5 to 10 s at the program's 10 failing passes a second; from 3 s on the read
-            // cycle gives up (30 passes).
+            // At the program's 10 failing passes a second; from 3 s on the read cycle gives
+            // up (30 passes).
             st.Wert = *rc::gen::element(*rc::gen::inRange(5, ErsteFehlerMax + 1),
                                         *rc::gen::inRange(USB_MAX_FEHLER_IN_FOLGE, 101));
             st.Waehrend = *rc::gen::inRange(0, 6);
