@@ -714,8 +714,23 @@ bool TRealTimeHelper::USBAusgefallen() const
     return TimerData->USBFehlerStatus == USB_ERROR_ALLGEMEIN;
 }
 
+void TRealTimeHelper::MeldeStummeBox()
+{
+    const int stumm = USBAktiv && m_RennListe ? USB_BoxOhneAntwortSeit(StummeBoxMeldenMs) : -1;
+    if (stumm == m_StummeBox)
+        return;
+    m_StummeBox = stumm;
+    const TDevice* d = stumm >= 0 ? m_RennListe->GetDevice(stumm) : nullptr;
+    if (!d)
+        return;
+    const QString text = QStringLiteral("USB-Box %1%2 antwortet nicht").arg(d->Name).arg(stumm);
+    LogSystem(text);
+    ZeigeStatusText(text, 20);
+}
+
 bool TRealTimeHelper::PruefeUSBFehler()
 {
+    MeldeStummeBox();
     if (!USBAusgefallen())
         return false;
     ZeigeFehler(QStringLiteral("Mehrere USB-Fehler in der Sensor-Modul/LeistungsModul sind "

@@ -47,6 +47,18 @@ QString GeraetText(const TDevice& d)
     return d.Name + QString::number(d.ListIndex);
 }
 
+// The read-cycle exchange under way: the box's list position and when it began (steady clock,
+// ms; -1 = none). Written by whoever runs the pass, read by the race window.
+std::atomic<int> g_AustauschGeraet{-1};
+std::atomic<int64_t> g_AustauschSeitMs{-1};
+
+int64_t UsbJetztMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // TimerData's box thread fields are shared with the race window: always under the lock.
 void SetzeFehlerStatus(int32_t status)
 {
@@ -199,9 +211,12 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         const std::array<uint8_t, 2> bild = RTLeseAusgaenge(d);
         int records = 0;
         bool abgeschnitten = false;
-        if (const int32_t rc = USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes,
-                                              antwort, records, &abgeschnitten);
-            rc != USB_OK) {
+        g_AustauschGeraet.store(d.ListIndex, std::memory_order_relaxed);
+        g_AustauschSeitMs.store(UsbJetztMs(), std::memory_order_release);
+        const int32_t rc = USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort,
+                                          records, &abgeschnitten);
+        g_AustauschSeitMs.store(-1, std::memory_order_release);
+        if (rc != USB_OK) {
             LogSystem(rc == USB_ERROR_ANSWER
                           ? QStringLiteral("Error ReadZyklus:  USB-Device %1: Antwort ohne Echo "
                                            "verworfen")
@@ -742,6 +757,14 @@ int32_t USB_SyncAnfordern(int warteMs)
     // with the request still open.
     const bool gesetzt = thread->Lapwerk2.Warte(warteMs);
     return gesetzt && thread->USBSyncAnforderung.load() == 0 ? USB_OK : USB_ERROR_ALLGEMEIN;
+}
+
+int USB_BoxOhneAntwortSeit(int ms)
+{
+    const int64_t seit = g_AustauschSeitMs.load(std::memory_order_acquire);
+    if (seit < 0 || UsbJetztMs() - seit < ms)
+        return -1;
+    return g_AustauschGeraet.load(std::memory_order_relaxed);
 }
 
 bool USB_ReadZyklusThreadLaeuft()

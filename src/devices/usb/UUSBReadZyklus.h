@@ -167,3 +167,7 @@ void USB_BeendeReadZyklusThread();
 constexpr int USB_SyncWarteMs = 5000;
 int32_t USB_SyncAnfordern(int warteMs = USB_SyncWarteMs);
 bool USB_ReadZyklusThreadLaeuft();
+// The list position of the box whose read-cycle request has waited at least `ms` for its answer
+// (a box that stays connected but is silent only fails at the 5 s time-out); -1 when none. Any
+// thread.
+int USB_BoxOhneAntwortSeit(int ms);

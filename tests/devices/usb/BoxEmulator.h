@@ -278,7 +278,8 @@ public:
                 std::chrono::microseconds(static_cast<int64_t>(1000.0 * leseZeit * m_Zeitfaktor));
             const auto antwortZeit =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(box.VerzoegerungMs);
-            const bool antwortet = m_Warten.wait_until(lock, std::min(grenze, antwortZeit), [&] {
+            const auto ende = box.Fehler[efStumm] ? grenze : std::min(grenze, antwortZeit);
+            const bool antwortet = m_Warten.wait_until(lock, ende, [&] {
                 return !Erreichbar(index) ||
                        (!box.Fehler[efStumm] && std::chrono::steady_clock::now() >= antwortZeit);
             });

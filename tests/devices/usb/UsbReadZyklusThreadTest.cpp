@@ -149,3 +149,17 @@ TEST_F(UsbReadZyklusThreads, SyncRequestWaitsWithoutBlockingTheStop)
     EXPECT_EQ(ergebnis.load(), USB_ERROR_ALLGEMEIN) << "a parked thread serves no sync";
     EXPECT_EQ(Emu->Anfragen(0, '7'), 0);
 }
+
+// A box that stays connected but does not answer fails only at its request's 5 s time-out; the
+// request that waits is seen long before, so that the race window can name the box.
+TEST_F(UsbReadZyklusThreads, SilentBoxIsSeenWhileItsRequestWaits)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, true);
+    ASSERT_TRUE(WarteBis([] { return USB_BoxOhneAntwortSeit(200) == 1; }));
+    EXPECT_EQ(UsbFehlerInFolge(), 0) << "named while its request still waits";
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, false);
+    EXPECT_TRUE(WarteBis([] { return USB_BoxOhneAntwortSeit(200) == -1; }));
+    StoppeOhneMeldung();
+}
