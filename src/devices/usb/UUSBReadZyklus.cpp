@@ -59,6 +59,19 @@ int64_t UsbJetztMs()
         .count();
 }
 
+// Marks the exchange under way for its lifetime (an exception included).
+struct tAustauschUhr
+{
+    explicit tAustauschUhr(int geraet)
+    {
+        g_AustauschGeraet.store(geraet, std::memory_order_relaxed);
+        g_AustauschSeitMs.store(UsbJetztMs(), std::memory_order_release);
+    }
+    ~tAustauschUhr() { g_AustauschSeitMs.store(-1, std::memory_order_release); }
+    tAustauschUhr(const tAustauschUhr&) = delete;
+    tAustauschUhr& operator=(const tAustauschUhr&) = delete;
+};
+
 // TimerData's box thread fields are shared with the race window: always under the lock.
 void SetzeFehlerStatus(int32_t status)
 {
@@ -211,11 +224,11 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         const std::array<uint8_t, 2> bild = RTLeseAusgaenge(d);
         int records = 0;
         bool abgeschnitten = false;
-        g_AustauschGeraet.store(d.ListIndex, std::memory_order_relaxed);
-        g_AustauschSeitMs.store(UsbJetztMs(), std::memory_order_release);
-        const int32_t rc = USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort,
-                                          records, &abgeschnitten);
-        g_AustauschSeitMs.store(-1, std::memory_order_release);
+        const int32_t rc = [&] {
+            tAustauschUhr uhr(d.ListIndex);
+            return USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort,
+                                  records, &abgeschnitten);
+        }();
         if (rc != USB_OK) {
             LogSystem(rc == USB_ERROR_ANSWER
                           ? QStringLiteral("Error ReadZyklus:  USB-Device %1: Antwort ohne Echo "
