@@ -706,19 +706,35 @@ qint32 TRealTimeHelper::StarteUSBSync()
     return USB_SyncAnfordern();
 }
 
-bool TRealTimeHelper::PruefeUSBFehler()
+bool TRealTimeHelper::USBAusgefallen() const
 {
     if (!MitGeraeten || !TimerData || !RealTimeCriticalSection)
         return false;
-    qint32 status;
-    {
-        std::lock_guard sperre(*RealTimeCriticalSection);
-        status = TimerData->USBFehlerStatus;
-    }
-    if (status != USB_ERROR_ALLGEMEIN)
+    std::lock_guard sperre(*RealTimeCriticalSection);
+    return TimerData->USBFehlerStatus == USB_ERROR_ALLGEMEIN;
+}
+
+void TRealTimeHelper::MeldeStummeBox()
+{
+    const int stumm = USBAktiv && m_RennListe ? USB_BoxOhneAntwortSeit(StummeBoxMeldenMs) : -1;
+    if (stumm == m_StummeBox)
+        return;
+    m_StummeBox = stumm;
+    const TDevice* d = stumm >= 0 ? m_RennListe->GetDevice(stumm) : nullptr;
+    if (!d)
+        return;
+    const QString text = QStringLiteral("USB-Box %1%2 antwortet nicht").arg(d->Name).arg(stumm);
+    LogSystem(text);
+    ZeigeStatusText(text, 20);
+}
+
+bool TRealTimeHelper::PruefeUSBFehler()
+{
+    MeldeStummeBox();
+    if (!USBAusgefallen())
         return false;
     ZeigeFehler(QStringLiteral("Mehrere USB-Fehler in der Sensor-Modul/LeistungsModul sind "
-                               "aufgetreten !\nBitte Logfiles prüfen (Logystem.txt) !\n"
+                               "aufgetreten !\nBitte Logfiles prüfen (LogSystem.txt) !\n"
                                "Rennbildschirm wird nun beendet."));
     return true;
 }

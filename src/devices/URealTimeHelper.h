@@ -94,8 +94,12 @@ public:
     // A new time sync of the boxes while the race runs.
     qint32 StarteUSBSync();
     // Every 500 ms while the race runs with devices: true (after an error box) when the box
-    // read-cycle thread is in its error state and the race window must close.
+    // read-cycle thread is in its error state and the race window must close. A box whose
+    // answer is StummeBoxMeldenMs late is named in the status line meanwhile.
     bool PruefeUSBFehler();
+    static constexpr int StummeBoxMeldenMs = 2000;
+    // The box read-cycle thread gave up (its error state), without a message.
+    bool USBAusgefallen() const;
 
     // The race's device list while a race runs (GlobalData->Rennbahn.DevList), else nullptr.
     TDevList* RennGeraete() const { return m_RennListe.get(); }
@@ -112,6 +116,7 @@ private:
     void SchliesseBoxen(TDevList& liste);
     void InstalliereRennListe();
     void StoppeTNT();
+    void MeldeStummeBox();
 
     LkArray<qint16, 1, 8> m_GemerkteReihenfolge = {{1, 2, 3, 4, 5, 6, 7, 8}};
     LkArray<qint32, 1, 8> m_GemerkteRunde = LkArray<qint32, 1, 8>::Gefuellt(-1);
@@ -124,6 +129,7 @@ private:
     TDevice* m_CuGeraet = nullptr; // the opened Control Unit of the race's list
     TDevice* m_RzGeraet = nullptr; // the opened lap counter or rail
     QString m_CuVersion;           // read by the opening, stored on the window thread
+    int m_StummeBox = -1;          // list position of the silent box last named
 };
 
 // The kernel's environment of the running program as far as the device subsystem provides

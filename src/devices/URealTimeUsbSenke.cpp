@@ -1,5 +1,6 @@
 #include "devices/URealTimeUsbSenke.h"
 
+#include "devices/UAusgabeHelper.h"
 #include "devices/URealTimeKernel.h"
 #include "devices/URealTimeUmgebung.h"
 
@@ -11,6 +12,13 @@ void TKernelUsbSenke::Zyklus(TDevice&, const tRingEintrag&)
 void TKernelUsbSenke::NachZyklus()
 {
     RTSchreibeLogZeilen();
+}
+
+void TKernelUsbSenke::Hinweis(const QString& text)
+{
+    // Long enough to be read during a race; the system log keeps every one.
+    if (AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(text, 20);
 }
 
 TKernelUsbSenke& KernelUsbSenke()

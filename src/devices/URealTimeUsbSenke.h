@@ -11,6 +11,8 @@ class TKernelUsbSenke : public TUsbZyklusSenke
 public:
     void Zyklus(TDevice& device, const tRingEintrag& ereignis) override;
     void NachZyklus() override;
+    // The race director reads it in the race window's status line.
+    void Hinweis(const QString& text) override;
 };
 
 // The program-wide instance to hand to USB_StarteReadZyklusThread (tUSBReadZyklusOptionen).

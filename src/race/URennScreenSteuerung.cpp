@@ -788,6 +788,26 @@ void TRennScreenSteuerung::AblaufSchritt()
     m_InAblauf = false;
 }
 
+void TRennScreenSteuerung::BoxenAusgefallen()
+{
+    const quint8 status = RealTimeStatus();
+    if (status != rsFreigabe && !Laeuft(status) && !Pausiert(status))
+        return;
+    const quint8 rennStatus = RennStatus();
+    SetzeStatus(rsBeendet);
+    // The sequence timer must not end the session a second time.
+    m_EndeGemeldet = true;
+    m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
+    m_Dienste.MerkeResultate();
+    if (rennStatus != rnRennen)
+        return;
+    m_Fenster.SetzeSlotReihenfolge();
+    if (m_Serie.RennenMitListe())
+        m_Dienste.SpeichereResultate();
+    else
+        m_Dienste.SpeichereRennende();
+}
+
 void TRennScreenSteuerung::SessionEnde()
 {
     if (RealTimeStatus() != rsBeendet) {

@@ -368,7 +368,7 @@ TEST_F(RealTimeHelperTest, BoxErrorStateClosesTheRaceWindow)
     EXPECT_TRUE(RealTimeHelper->PruefeUSBFehler());
     EXPECT_EQ(Meldungen(), QStringList{QStringLiteral(
                                "Mehrere USB-Fehler in der Sensor-Modul/LeistungsModul sind "
-                               "aufgetreten !\nBitte Logfiles prüfen (Logystem.txt) !\n"
+                               "aufgetreten !\nBitte Logfiles prüfen (LogSystem.txt) !\n"
                                "Rennbildschirm wird nun beendet.")});
     RealTimeHelper->MitGeraeten = 0;
     EXPECT_FALSE(RealTimeHelper->PruefeUSBFehler()) << "key simulation has no boxes";

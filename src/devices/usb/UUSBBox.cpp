@@ -198,16 +198,27 @@ int32_t USB_SyncErgebnis(int index, uint8_t& ergebnis)
 }
 
 int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t* antwort,
-                       int& anzahlRecords)
+                       int& anzahlRecords, bool* abgeschnitten)
 {
     anzahlRecords = 0;
+    if (abgeschnitten)
+        *abgeschnitten = false;
     int gelesen = 0;
-    // Neither the echo nor the length is checked: boxes that pad their answers (to the 64 bytes
-    // of a USB packet) send bytes after the last whole record, and those are not looked at.
+    // The length is not checked: boxes that pad their answers (to the 64 bytes of a USB packet)
+    // send bytes after the last whole record, and those are not looked at. An answer that does
+    // not begin with the echo is not a read-cycle answer: its records would be noise.
     const int32_t ergebnis = SendeMitBild(index, '>', ausgaenge, anzahl, {}, antwort, gelesen);
-    if (ergebnis == USB_OK)
-        anzahlRecords = USB_RecordAnzahl(gelesen);
-    return ergebnis;
+    if (ergebnis != USB_OK)
+        return ergebnis;
+    if (gelesen >= 1 && antwort[0] != '>')
+        return USB_ERROR_ANSWER;
+    anzahlRecords = USB_RecordAnzahl(gelesen);
+    // A box sends whole records, or pads its answer to a full packet: anything else lost the
+    // end of its last record on the way.
+    if (abgeschnitten)
+        *abgeschnitten =
+            gelesen > 1 && gelesen < USB_MAX_ANTWORT && (gelesen - 1) % USB_RECORD_LAENGE != 0;
+    return USB_OK;
 }
 
 QString USB_TokenZeile(const uint8_t* record)

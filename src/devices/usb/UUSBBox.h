@@ -7,7 +7,7 @@
 // to the system log when their transfer fails; a wrong echo after a good transfer is returned
 // but not logged. An answer is never used before its echo and length have been checked, except
 // the event records of ">" and "3": their answers are taken as whole records after the first
-// byte, whatever that byte is and whatever follows the last whole record.
+// byte, whatever follows the last whole record (and, for "3", whatever that first byte is).
 //
 // Threading: not locked; see UsbTransport.h.
 #pragma once
@@ -54,9 +54,12 @@ int32_t USB_Sync(int index);      // "9", 1000 ms time-outs, answer not checked
 int32_t USB_SyncErgebnis(int index, uint8_t& ergebnis);
 // ">" + the output image: one read-cycle request. On success `antwort` (USB_MAX_ANTWORT
 // bytes) holds the echo and `anzahlRecords` whole event records after it, (length - 1) div 8;
-// 0 records (an answer of fewer than 9 bytes) ends the box's turn.
+// 0 records (an answer of fewer than 9 bytes) ends the box's turn. An answer that does not
+// begin with ">" gives USB_ERROR_ANSWER.
+// `abgeschnitten` (when given) tells whether the answer ended inside a record: the box sent a
+// record that did not arrive whole.
 int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t* antwort,
-                       int& anzahlRecords);
+                       int& anzahlRecords, bool* abgeschnitten = nullptr);
 // "3": the box's event records as text lines (diagnosis).
 int32_t USB_TokenListe(int index, QStringList& zeilen);
 // "A": one sensor time per input 1..anzahlEingaenge as text lines (diagnosis).

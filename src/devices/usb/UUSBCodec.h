@@ -73,6 +73,53 @@ constexpr uint64_t USB_ErweitereTimer(int64_t& letzte, uint32_t timer)
     return static_cast<uint64_t>(neu);
 }
 
+// How far one record's timer may lie from the box's last time and still be true. Within a box
+// every record is at least as late as the one before; the largest step forward is the time the
+// read cycle cannot reach a box before the race ends (30 failing passes of a 5 s time-out each).
+// A garbled record carries any of the 2^32 timers: one beyond these bounds is dropped, so no
+// single record moves the box's time by a wrap or by hours.
+constexpr int64_t USB_MAX_SCHRITT_VOR = int64_t{USB_TICKS_PRO_SEKUNDE} * 300; // 5 minutes
+constexpr int64_t USB_MAX_SCHRITT_ZURUECK = USB_TICKS_PRO_SEKUNDE;            // 1 second
+
+// True when `timer` can follow the box's last extended time `letzte` (-1 = none since the ring
+// was reset: anything can). Read as USB_ErweitereTimer reads it, across the wrap.
+constexpr bool USB_TimerPlausibel(int64_t letzte, uint32_t timer)
+{
+    if (letzte < 0)
+        return true;
+    const int64_t schritt = static_cast<int32_t>(timer - static_cast<uint32_t>(letzte));
+    return schritt <= USB_MAX_SCHRITT_VOR && schritt >= -USB_MAX_SCHRITT_ZURUECK;
+}
+
+// Whether the records of a read-cycle answer can be taken while the box has no time yet (the
+// first answer after a ring reset, which sets it): then no record can be checked against the
+// box's last time, so the answer must vouch for itself. Two or more records must follow each
+// other in time; a lone record must be the idle record, which every whole answer ends with (a
+// garbled answer has a random token). `records` points at the first record.
+inline bool USB_AntwortGlaubwuerdig(const uint8_t* records, int anzahl)
+{
+    if (anzahl == 1)
+        return USB_LeseRecord(records).IstLeerlauf();
+    int64_t letzte = -1;
+    for (int i = 0; i < anzahl; ++i) {
+        const uint32_t timer = USB_LeseRecord(records + i * USB_RECORD_LAENGE).Timer;
+        if (!USB_TimerPlausibel(letzte, timer))
+            return false;
+        USB_ErweitereTimer(letzte, timer);
+    }
+    return true;
+}
+
+// The number of tokens missing between the box's last token and `token` under the token rule
+// (0 when it follows or when there is no last token; the idle record has none).
+constexpr int USB_FehlendeToken(int32_t letzteTokenID, uint8_t token)
+{
+    if (token == 0 || letzteTokenID < 1)
+        return 0;
+    // Tokens run 1..255: 255 values in a circle.
+    return (static_cast<int>(token) - letzteTokenID - 1 + 2 * 255) % 255;
+}
+
 // The token rule, applied to every record of a box in arrival order. `letzteTokenID` is the
 // box's last token (-1 = none since the ring was reset). An idle record (token 0) passes and
 // leaves it unchanged; the first token after a reset passes; any other token must follow the

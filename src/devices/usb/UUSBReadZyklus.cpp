@@ -6,8 +6,12 @@
 #include "devices/URealTimeAusgaenge.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UUSBWiederOeffnen.h"
+#include "devices/usb/UUSBZugriff.h"
 #include "devices/usb/UsbPause.h"
 #include "devices/usb/UsbSignal.h"
+
+#include <libusb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -42,6 +47,31 @@ QString GeraetText(const TDevice& d)
     return d.Name + QString::number(d.ListIndex);
 }
 
+// The read-cycle exchange under way: the box's list position and when it began (steady clock,
+// ms; -1 = none). Written by whoever runs the pass, read by the race window.
+std::atomic<int> g_AustauschGeraet{-1};
+std::atomic<int64_t> g_AustauschSeitMs{-1};
+
+int64_t UsbJetztMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Marks the exchange under way for its lifetime (an exception included).
+struct tAustauschUhr
+{
+    explicit tAustauschUhr(int geraet)
+    {
+        g_AustauschGeraet.store(geraet, std::memory_order_relaxed);
+        g_AustauschSeitMs.store(UsbJetztMs(), std::memory_order_release);
+    }
+    ~tAustauschUhr() { g_AustauschSeitMs.store(-1, std::memory_order_release); }
+    tAustauschUhr(const tAustauschUhr&) = delete;
+    tAustauschUhr& operator=(const tAustauschUhr&) = delete;
+};
+
 // TimerData's box thread fields are shared with the race window: always under the lock.
 void SetzeFehlerStatus(int32_t status)
 {
@@ -61,11 +91,32 @@ int32_t FehlerStatus()
 
 TUSBReadZyklus::TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
     : m_Liste(liste), m_Optionen(optionen), m_Kandidat(static_cast<std::size_t>(liste.Count()), 0),
-      m_Angehalten(static_cast<std::size_t>(liste.Count()), 0)
+      m_Angehalten(static_cast<std::size_t>(liste.Count()), 0),
+      m_Zustand(static_cast<std::size_t>(liste.Count()))
 {
+    // On an analogue track each start/finish input is one lane; elsewhere every car passes the
+    // same input.
+    bool analog = true;
+    if (TimerData && RealTimeCriticalSection) {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        analog = TimerData->CourseTyp == 0;
+    }
     for (int i = 0; i < liste.Count(); ++i) {
         const TDevice* d = liste.GetDevice(i);
         m_Kandidat[static_cast<std::size_t>(i)] = d && IstKandidat(i, *d) ? 1 : 0;
+        if (!d || !d->UeberUSB)
+            continue;
+        tBoxZustand& z = m_Zustand[static_cast<std::size_t>(i)];
+        z.Pfad = USB_Pfad(d->USBInstanz);
+        QStringList spuren;
+        for (int e = 1; analog && e <= std::min(d->AnzahlEingaenge, MaxEingaenge); ++e) {
+            const tEingang& eingang = d->Eingang[e];
+            const QString spur = QString::number(eingang.Slot);
+            if (eingang.StartZiel != 0 && eingang.Slot > 0 && !spuren.contains(spur))
+                spuren << spur;
+        }
+        std::sort(spuren.begin(), spuren.end());
+        z.Spuren = spuren.join(QStringLiteral(", "));
     }
 }
 
@@ -172,31 +223,202 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
 
         const std::array<uint8_t, 2> bild = RTLeseAusgaenge(d);
         int records = 0;
-        if (USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort, records) !=
-            USB_OK) {
-            LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device ") + GeraetText(d));
+        bool abgeschnitten = false;
+        const int32_t rc = [&] {
+            tAustauschUhr uhr(d.ListIndex);
+            return USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort,
+                                  records, &abgeschnitten);
+        }();
+        if (rc != USB_OK) {
+            LogSystem(rc == USB_ERROR_ANSWER
+                          ? QStringLiteral("Error ReadZyklus:  USB-Device %1: Antwort ohne Echo "
+                                           "verworfen")
+                                .arg(GeraetText(d))
+                          : QStringLiteral("Error ReadZyklus:  USB-Device ") + GeraetText(d));
+            BoxFehler(d, rc);
             UsbPause(m_Optionen.FehlerPauseMs);
             return USB_ERROR_ALLGEMEIN;
         }
+        BoxAntwortet(d);
+        if (!AntwortGlaubwuerdig(d, antwort + 1, records)) {
+            // Garbled: its records would move the box's time (and the race clock) by anything
+            // up to a day. None of them is taken; the events it may have carried are told.
+            AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+            UsbPause(m_Optionen.FehlerPauseMs);
+            return USB_ERROR_ALLGEMEIN;
+        }
+        if (abgeschnitten)
+            AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
         bool leerlauf = records == 0;
         for (int r = 0; r < records; ++r) {
             const tUSBRecord record = USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE);
+            leerlauf = record.IstLeerlauf();
+            const int fehlend = USB_FehlendeToken(d.LetzteTokenID, record.TokenID);
             if (USB_PruefeToken(d.LetzteTokenID, record.TokenID) != USB_OK) {
-                std::lock_guard lock(*RealTimeCriticalSection);
-                TimerData->USBTokenFehler = 1;
+                {
+                    std::lock_guard lock(*RealTimeCriticalSection);
+                    TimerData->USBTokenFehler = 1;
+                }
+                TokenLuecke(d, fehlend);
             }
             // Extended in arrival order, every record of the box included, so that a wrap
             // between two polls is seen whatever the records carry.
             const uint64_t ticks = USB_ErweitereTimer(d.LetzteBoxTicks, record.Timer);
             if (kandidat)
                 Speichere(d, record, ticks);
-            leerlauf = record.IstLeerlauf();
             m_NeueEreignisse = m_NeueEreignisse || !leerlauf;
         }
         // A box without inputs only takes its outputs: one request per turn.
         if (leerlauf || d.AnzahlEingaenge == 0)
             return USB_OK;
     }
+}
+
+void TUSBReadZyklus::Hinweis(const QString& text)
+{
+    LogSystem(text);
+    m_Optionen.Senke->Hinweis(text);
+}
+
+QString TUSBReadZyklus::SpurenText(int index) const
+{
+    const QString& spuren = m_Zustand[static_cast<std::size_t>(index)].Spuren;
+    if (spuren.isEmpty())
+        return QStringLiteral("alle Spuren dieser Box");
+    return (spuren.contains(QLatin1Char(',')) ? QStringLiteral("Spuren ")
+                                              : QStringLiteral("Spur ")) +
+           spuren;
+}
+
+void TUSBReadZyklus::BoxFehler(TDevice& d, int32_t ergebnis)
+{
+    // A garbled answer is one lost exchange of a box that is there; it may have carried events.
+    if (ergebnis == USB_ERROR_ANSWER) {
+        AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+        return;
+    }
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    if (!z.Ausgefallen) {
+        z.Ausgefallen = true;
+        Hinweis(ergebnis == USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT)
+                    ? QStringLiteral("USB-Box %1 antwortet nicht (%2)")
+                          .arg(GeraetText(d), SpurenText(d.ListIndex))
+                    : QStringLiteral("USB-Box %1 ist nicht mehr erreichbar (%2)")
+                          .arg(GeraetText(d), SpurenText(d.ListIndex)));
+    }
+    if (!USB_BoxWegFehler(ergebnis) || GestopptAngefordert())
+        return;
+    QString pfad;
+    if (USB_OeffneBoxWieder(d, z.Pfad, pfad) == USB_OK) {
+        LogSystem(QStringLiteral("USB-Device %1 wieder geöffnet: %2").arg(GeraetText(d), pfad));
+        z.Pfad = pfad;
+    }
+}
+
+void TUSBReadZyklus::BoxAntwortet(TDevice& d)
+{
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    if (!z.Ausgefallen)
+        return;
+    z.Ausgefallen = false;
+    Hinweis(
+        QStringLiteral("USB-Box %1 antwortet wieder, das Rennen läuft weiter").arg(GeraetText(d)));
+}
+
+void TUSBReadZyklus::AntwortGestoert(TDevice& d, const QString& grund)
+{
+    // Told now: when the box sends nothing more, no token gap would ever tell it.
+    m_Zustand[static_cast<std::size_t>(d.ListIndex)].LueckeGemeldet = true;
+    Hinweis(QStringLiteral("USB-Box %1: %2, %3: evtl. fehlt eine Runde")
+                .arg(GeraetText(d), grund, SpurenText(d.ListIndex)));
+}
+
+void TUSBReadZyklus::TokenLuecke(TDevice& d, int fehlend)
+{
+    // The gap that a garbled or cut answer leaves was told when the answer came.
+    if (std::exchange(m_Zustand[static_cast<std::size_t>(d.ListIndex)].LueckeGemeldet, false)) {
+        LogSystem(QStringLiteral("USB-Device %1: Token-Lücke (%2) nach gestörter Antwort")
+                      .arg(GeraetText(d))
+                      .arg(fehlend));
+        return;
+    }
+    Hinweis(QStringLiteral("USB-Box %1: %2 Ereignis(se) verloren, %3: evtl. fehlt eine Runde")
+                .arg(GeraetText(d))
+                .arg(fehlend)
+                .arg(SpurenText(d.ListIndex)));
+}
+
+bool TUSBReadZyklus::AntwortGlaubwuerdig(TDevice& d, const uint8_t* records, int anzahl)
+{
+    if (anzahl == 0)
+        return true;
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    if (d.LetzteBoxTicks < 0) {
+        // The rings were reset (a sync zeroes the timers): what was dropped before is past.
+        z.KandidatTicks = -1;
+        z.KandidatRecords = 0;
+        if (USB_AntwortGlaubwuerdig(records, anzahl))
+            return true;
+        LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: erste Antwort ohne Boxzeit "
+                                 "nicht glaubwürdig, verworfen")
+                      .arg(GeraetText(d)));
+        return false;
+    }
+    const auto timer = [&](int i) { return USB_LeseRecord(records + i * USB_RECORD_LAENGE).Timer; };
+    int64_t letzte = d.LetzteBoxTicks;
+    bool glaubwuerdig = true;
+    for (int i = 0; i < anzahl && glaubwuerdig; ++i) {
+        glaubwuerdig = USB_TimerPlausibel(letzte, timer(i));
+        USB_ErweitereTimer(letzte, timer(i));
+    }
+    if (glaubwuerdig) {
+        z.KandidatTicks = -1;
+        z.KandidatRecords = 0;
+        return true;
+    }
+    // Records dropped in a row that agree among themselves: the box's time is theirs (the time
+    // it had was set by a garbled record, or the box started its timer afresh).
+    for (int i = 0; i < anzahl; ++i) {
+        if (!USB_TimerPlausibel(z.KandidatTicks, timer(i))) {
+            z.KandidatTicks = -1;
+            z.KandidatRecords = 0;
+        }
+        USB_ErweitereTimer(z.KandidatTicks, timer(i));
+        ++z.KandidatRecords;
+    }
+    if (z.KandidatRecords < USB_ZEITSPRUNG_RECORDS) {
+        // Logged the first time and then once in a thousand, so that a box whose time jumped
+        // does not fill the log.
+        if (z.Verworfen++ % 1000 == 0)
+            LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: unmögliche Boxzeit %2 "
+                                     "(zuletzt %3), Antwort verworfen (%4)")
+                          .arg(GeraetText(d))
+                          .arg(timer(0))
+                          .arg(static_cast<uint32_t>(d.LetzteBoxTicks))
+                          .arg(z.Verworfen));
+        return false;
+    }
+    int64_t neu = d.LetzteBoxTicks;
+    USB_ErweitereTimer(neu, timer(0));
+    Hinweis(QStringLiteral("USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
+                .arg(GeraetText(d))
+                .arg(static_cast<uint32_t>(d.LetzteBoxTicks))
+                .arg(timer(0))
+                .arg(SpurenText(d.ListIndex)));
+    d.LetzteBoxTicks = neu;
+    d.LetzteTokenID = -1;
+    d.LetzteBoxZeit = std::min(d.LetzteBoxZeit, static_cast<uint64_t>(neu));
+    // Events beyond the box's time were the garbled records: still unreleased, they would hold
+    // every later event of the box back.
+    while (d.RingSchreibIndex != d.RingLeseIndex) {
+        const int neuester = d.RingSchreibIndex == 1 ? AnzahlRingEintraege : d.RingSchreibIndex - 1;
+        if (d.EreignisRing[neuester].Timer <= static_cast<uint64_t>(neu))
+            break;
+        d.RingSchreibIndex = neuester;
+    }
+    z.KandidatTicks = -1;
+    z.KandidatRecords = 0;
+    return true;
 }
 
 void TUSBReadZyklus::Speichere(TDevice& d, const tUSBRecord& r, uint64_t ticks)
@@ -233,7 +455,10 @@ int TUSBReadZyklus::Mische()
     for (;;) {
         uint64_t m = KeinEreignis; // the earliest time every box has reported
         for (int i = 0; i < m_Liste.Count(); ++i) {
-            if (m_Kandidat[static_cast<std::size_t>(i)])
+            // A box that failed its turn holds nobody back: what the others timed meanwhile
+            // goes on to the kernel, and its own events follow when it answers again.
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (m_Kandidat[k] && !m_Zustand[k].Ausgefallen)
                 m = std::min(m, m_Liste.GetDevice(i)->LetzteBoxZeit);
         }
         uint64_t timer = 0;
@@ -545,6 +770,14 @@ int32_t USB_SyncAnfordern(int warteMs)
     // with the request still open.
     const bool gesetzt = thread->Lapwerk2.Warte(warteMs);
     return gesetzt && thread->USBSyncAnforderung.load() == 0 ? USB_OK : USB_ERROR_ALLGEMEIN;
+}
+
+int USB_BoxOhneAntwortSeit(int ms)
+{
+    const int64_t seit = g_AustauschSeitMs.load(std::memory_order_acquire);
+    if (seit < 0 || UsbJetztMs() - seit < ms)
+        return -1;
+    return g_AustauschGeraet.load(std::memory_order_relaxed);
 }
 
 bool USB_ReadZyklusThreadLaeuft()

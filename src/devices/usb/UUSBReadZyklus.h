@@ -4,6 +4,13 @@
 // to the kernel inside RealTimeCriticalSection, sends the refuelling channel values and the start
 // signal, and runs the time sync on request.
 //
+// A misbehaving box: an answer that cannot be true (no echo, a box time that cannot follow the
+// box's last one) is dropped whole; a garbled or cut answer and a break in the token sequence
+// tell the race director which lanes may miss a lap; a box that fails is named at its first
+// failed exchange, left out of the merge's wait (the other boxes' events go on to the kernel)
+// and, when it went away, opened again on its own or another path while the read cycle still
+// tries. What the race director must know goes to the system log and to the sink's Hinweis.
+//
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
 //   the window thread (race start, race end, race window). The thread is the only one that
@@ -38,6 +45,10 @@ public:
     // Called once per event after the lock has been left: work the cycle queued for outside the
     // lock (such as its log lines).
     virtual void NachZyklus() {}
+    // What the race director must know about the boxes (a box that does not answer, a box
+    // opened again, a lap that may be missing). Called on the thread, outside the lock; the
+    // thread has written the text to the system log.
+    virtual void Hinweis(const QString& text) { (void)text; }
 };
 
 struct tUSBReadZyklusOptionen
@@ -62,6 +73,9 @@ struct tUSBReadZyklusOptionen
 
 // Boxes that failed this many passes in a row park the thread in the error state.
 constexpr int USB_MAX_FEHLER_IN_FOLGE = 30;
+// Records dropped in a row for their box time that, agreeing among themselves, become the
+// box's time.
+constexpr int USB_ZEITSPRUNG_RECORDS = 8;
 // Records one read-cycle answer can carry; a ring with less room is not read.
 constexpr int USB_MAX_RECORDS_PRO_ANTWORT = (USB_MAX_ANTWORT - 1) / USB_RECORD_LAENGE;
 
@@ -84,6 +98,11 @@ public:
     // The last pass's reading brought a record with a token (a sensor event), not only idle
     // records.
     bool BrachteEreignisse() const { return m_NeueEreignisse; }
+    // The box at the list position failed its last turn (it is left out of the merge's wait).
+    bool Ausgefallen(int index) const
+    {
+        return m_Zustand[static_cast<std::size_t>(index)].Ausgefallen;
+    }
 
     // A stop request cuts a box's turn short (checked between requests).
     void SetzeStopFlag(const std::atomic<bool>* stop) { m_Stop = stop; }
@@ -94,6 +113,19 @@ private:
     // holds an event.
     int NaechstesEreignis(uint64_t& timer) const;
     int32_t LeseBox(TDevice& d, bool kandidat);
+    // A failed turn: the race director is told once per outage; a box that went away is opened
+    // again (on its own or another path) when it is back.
+    void BoxFehler(TDevice& d, int32_t ergebnis);
+    void BoxAntwortet(TDevice& d);
+    // The token rule broke: events of the box were lost on the way.
+    void TokenLuecke(TDevice& d, int fehlend);
+    // An answer that was garbled or ended inside a record: events the box sent may be lost.
+    void AntwortGestoert(TDevice& d, const QString& grund);
+    // Whether the answer's records can follow the box's last time (each in turn); a run of
+    // dropped records that agree among themselves becomes the box's time.
+    bool AntwortGlaubwuerdig(TDevice& d, const uint8_t* records, int anzahl);
+    void Hinweis(const QString& text);
+    QString SpurenText(int index) const;
     // Stores the record with its timer extended to 64 bits (`ticks`).
     void Speichere(TDevice& d, const tUSBRecord& r, uint64_t ticks);
     void GibFrei(TDevice& d);
@@ -105,9 +137,20 @@ private:
     const std::atomic<bool>* m_Stop = nullptr;
     std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
     std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
-    bool m_Gelesen = false;            // some merge candidate was read in this pass
-    bool m_NeueEreignisse = false;     // some box sent a record with a token in this pass
-    bool m_AusserFolge = false;        // events are being released out of order (logged once)
+    struct tBoxZustand
+    {
+        QString Pfad;               // device path the box was opened on
+        QString Spuren;             // lanes of its start/finish inputs, for the race director
+        bool Ausgefallen = false;   // the last turn failed
+        int Verworfen = 0;          // answers dropped for their box time
+        int64_t KandidatTicks = -1; // the time the records dropped in a row agree on
+        int KandidatRecords = 0;
+        bool LueckeGemeldet = false; // a disturbed answer was told; its token gap follows
+    };
+    std::vector<tBoxZustand> m_Zustand; // per list position
+    bool m_Gelesen = false;             // some merge candidate was read in this pass
+    bool m_NeueEreignisse = false;      // some box sent a record with a token in this pass
+    bool m_AusserFolge = false;         // events are being released out of order (logged once)
 };
 
 // Starts the thread on the list: resets the rings, clears the sync request and the error
@@ -124,3 +167,7 @@ void USB_BeendeReadZyklusThread();
 constexpr int USB_SyncWarteMs = 5000;
 int32_t USB_SyncAnfordern(int warteMs = USB_SyncWarteMs);
 bool USB_ReadZyklusThreadLaeuft();
+// The list position of the box whose read-cycle request has waited at least `ms` for its answer
+// (a box that stays connected but is silent only fails at the 5 s time-out); -1 when none. Any
+// thread.
+int USB_BoxOhneAntwortSeit(int ms);

@@ -602,6 +602,9 @@ void TFormRennScreen::RennScreenAblaufTimerTimer()
     m_Steuerung->AblaufSchritt();
     if (m_Ablauf->Schliesst())
         return;
+    // The race's results are stored before the box failure closes the window.
+    if (RealTimeHelper && RealTimeHelper->USBAusgefallen())
+        m_Steuerung->BoxenAusgefallen();
     const bool schliessen = RealTimeHelper && RealTimeHelper->PruefeUSBFehler();
     if (schliessen)
         close();

@@ -13,9 +13,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <libusb.h>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 class TBoxEmulator final : public TUsbTransport
 {
@@ -34,6 +38,8 @@ public:
         efAusnahme,            // the exchange throws (a broken transport)
         efAuffuellen,          // ">" and "3" answers are padded to 64 bytes: idle records up to
                                // the last whole record, then filler bytes
+        efStumm,               // connected, but no answer: every exchange runs into its read
+                               // time-out (scaled by SetzeZeitfaktor) and fails
         AnzahlFehler
     };
 
@@ -100,6 +106,62 @@ public:
     {
         std::lock_guard lock(m_Mutex);
         Box(nr).Fehler[fehler] = an;
+        m_Warten.notify_all();
+    }
+    // Unplugs the box (it keeps its timer and its queued events, as a box with its own power
+    // does): it is no longer found, cannot be opened, and every handle to it fails.
+    void Abstecken(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        tBox& box = Box(nr);
+        box.Abgesteckt = true;
+        ++box.Steckung; // handles opened before stay dead
+    }
+    // Plugs it back, on its old device path or on a new one.
+    void Anstecken(int nr, bool neuerPfad)
+    {
+        std::lock_guard lock(m_Mutex);
+        tBox& box = Box(nr);
+        box.Abgesteckt = false;
+        if (neuerPfad)
+            ++box.PfadNr;
+        m_Warten.notify_all();
+    }
+    QString Pfad(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        return PfadVon(nr);
+    }
+    // The next read-cycle answer of the box is built (and takes its events from the queue) but
+    // arrives as these bytes.
+    void Verfaelsche(int nr, std::vector<uint8_t> bytes)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).Verfaelschungen.push_back(std::move(bytes));
+    }
+    // The next read-cycle answer of the box that carries an event loses its last `bytes` bytes.
+    void Kuerze(int nr, int bytes)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).Kuerzungen.push_back(bytes);
+    }
+    // Every answer of the box comes `ms` late (a late answer past the scaled time-out is none).
+    void SetzeVerzoegerung(int nr, int ms)
+    {
+        std::lock_guard lock(m_Mutex);
+        Box(nr).VerzoegerungMs = ms;
+    }
+    // The real wait of a time-out is the command's time-out times this factor (1 = as given).
+    void SetzeZeitfaktor(double faktor)
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Zeitfaktor = faktor;
+    }
+    // Clears efStumm and wakes an exchange that waits on it.
+    void Wecke()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Warten.notify_all();
     }
     void SetzeVersion(int nr, uint8_t haupt, uint8_t neben)
     {
@@ -161,18 +223,22 @@ public:
         std::lock_guard lock(m_Mutex);
         pfade.clear();
         for (int i = 0; i < m_AnzahlBoxen; ++i)
-            pfade.push_back(QStringLiteral("emu-%1").arg(i));
+            if (!Box(i).Abgesteckt)
+                pfade.push_back(PfadVon(i));
         return 0;
     }
     int32_t Oeffne(int index, const QString& pfad) override
     {
         std::lock_guard lock(m_Mutex);
         m_Slot[static_cast<std::size_t>(index)] = -1;
-        bool ok = false;
-        const int nr = pfad.startsWith(QLatin1String("emu-")) ? pfad.mid(4).toInt(&ok) : -1;
-        if (!ok || nr < 0 || nr >= m_AnzahlBoxen || Box(nr).Fehler[efNichtOeffnen])
+        int nr = -1;
+        for (int i = 0; i < m_AnzahlBoxen; ++i)
+            if (PfadVon(i) == pfad)
+                nr = i;
+        if (nr < 0 || Box(nr).Fehler[efNichtOeffnen] || Box(nr).Abgesteckt)
             return USB_LibUsbFehler(LIBUSB_ERROR_NO_DEVICE);
         m_Slot[static_cast<std::size_t>(index)] = nr;
+        m_SlotSteckung[static_cast<std::size_t>(index)] = Box(nr).Steckung;
         return 0;
     }
     void Schliesse(int index) override
@@ -188,11 +254,13 @@ public:
     int32_t Austausch(int index, const uint8_t* anfrage, int anfrageLaenge, uint8_t* antwort,
                       int kapazitaet, int& gelesen, int schreibZeit, int leseZeit) override
     {
-        std::lock_guard lock(m_Mutex);
+        std::unique_lock lock(m_Mutex);
         gelesen = 0;
         const int nr = m_Slot[static_cast<std::size_t>(index)];
         if (nr < 0)
             return USB_ERROR_HANDLE;
+        if (!Erreichbar(index))
+            return USB_LibUsbFehler(LIBUSB_ERROR_NO_DEVICE);
         tBox& box = Box(nr);
         const uint8_t befehl = anfrage[0];
         ++box.Anfragen[befehl];
@@ -203,6 +271,23 @@ public:
             throw std::runtime_error("Box-Emulator: Ausnahme");
         if (box.Fehler[efZeitueberschreitung])
             return USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT);
+        if (box.Fehler[efStumm] || box.VerzoegerungMs > 0) {
+            // Waits without the lock, so that the test can plug, unplug and switch meanwhile.
+            const auto grenze =
+                std::chrono::steady_clock::now() +
+                std::chrono::microseconds(static_cast<int64_t>(1000.0 * leseZeit * m_Zeitfaktor));
+            const auto antwortZeit =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(box.VerzoegerungMs);
+            const auto ende = box.Fehler[efStumm] ? grenze : std::min(grenze, antwortZeit);
+            const bool antwortet = m_Warten.wait_until(lock, ende, [&] {
+                return !Erreichbar(index) ||
+                       (!box.Fehler[efStumm] && std::chrono::steady_clock::now() >= antwortZeit);
+            });
+            if (!Erreichbar(index))
+                return USB_LibUsbFehler(LIBUSB_ERROR_NO_DEVICE);
+            if (!antwortet && (box.Fehler[efStumm] || antwortZeit > grenze))
+                return USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT);
+        }
 
         int n = 1;
         antwort[0] = befehl;
@@ -293,6 +378,22 @@ public:
             antwort[0] = static_cast<uint8_t>(befehl + 1);
         if (box.Fehler[efKurzeAntwort])
             --n;
+        if (befehl == '>' && !box.Verfaelschungen.empty()) {
+            const std::vector<uint8_t> bytes = std::move(box.Verfaelschungen.front());
+            box.Verfaelschungen.pop_front();
+            n = static_cast<int>(std::min<std::size_t>(bytes.size(), USB_MAX_ANTWORT));
+            std::copy(bytes.begin(), bytes.begin() + n, antwort);
+        } else if (befehl == '>' && !box.Kuerzungen.empty()) {
+            // The answer breaks off inside its last event record (losing an idle record alone
+            // would lose nothing).
+            int ende = n;
+            while (ende > 1 && antwort[ende - USB_RECORD_LAENGE] == 0)
+                ende -= USB_RECORD_LAENGE;
+            if (ende > 1) {
+                n = ende - box.Kuerzungen.front();
+                box.Kuerzungen.pop_front();
+            }
+        }
         gelesen = n;
         return 0;
     }
@@ -324,7 +425,27 @@ private:
         std::array<bool, AnzahlFehler> Fehler{};
         std::array<int, 256> Anfragen{};
         std::array<int, 256> LeseZeit{};
+        bool Abgesteckt = false;
+        int Steckung = 0; // counts the unpluggings: a handle opened before one is dead
+        int PfadNr = 0;   // counts the new paths it came back on
+        std::deque<std::vector<uint8_t>> Verfaelschungen;
+        std::deque<int> Kuerzungen;
+        int VerzoegerungMs = 0;
     };
+
+    QString PfadVon(int nr)
+    {
+        const int n = Box(nr).PfadNr;
+        return n == 0 ? QStringLiteral("emu-%1").arg(nr)
+                      : QStringLiteral("emu-%1-%2").arg(nr).arg(n);
+    }
+    // The slot's handle still reaches its box.
+    bool Erreichbar(int index)
+    {
+        const int nr = m_Slot[static_cast<std::size_t>(index)];
+        return nr >= 0 && !Box(nr).Abgesteckt &&
+               m_SlotSteckung[static_cast<std::size_t>(index)] == Box(nr).Steckung;
+    }
 
     static uint8_t NachToken(uint8_t token) { return token == 255 ? 1 : token + 1; }
 
@@ -391,6 +512,9 @@ private:
         s.fill(-1);
         return s;
     }();
+    std::array<int, USB_MAX_BOXEN> m_SlotSteckung{};
+    std::condition_variable m_Warten; // efStumm, late answers
+    double m_Zeitfaktor = 1.0;
     std::array<std::pair<int, uint8_t>, 256> m_Protokoll{};
     int m_ProtokollAnzahl = 0;
 };

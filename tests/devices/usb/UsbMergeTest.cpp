@@ -131,10 +131,9 @@ TEST_F(UsbMerge, FailingTurnAndOutputOnlyBox)
 
     Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
     EXPECT_EQ(zyklus.Durchlauf(), USB_ERROR_ALLGEMEIN);
-    const QStringList log = LogZeilen();
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().endsWith("Error ReadZyklus:  USB-Device SensorModul0"))
-        << log.last().toStdString();
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains("Error ReadZyklus:  USB-Device SensorModul0\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("USB-Box SensorModul0 antwortet nicht")) << "told once";
 }
 
 // While one box holds the merge back, the other box's ring fills: that box is no longer read

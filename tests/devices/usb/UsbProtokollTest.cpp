@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 TEST(UsbCodec, TimerToMillisecondsAtItsEdges)
@@ -99,6 +100,60 @@ TEST(UsbCodec, TokenSequenceRules)
             EXPECT_EQ(USB_PruefeToken(letzte, f.Tokens[i]), f.Ergebnisse[i]) << f.Name << " #" << i;
         EXPECT_EQ(letzte, f.Ende) << f.Name;
     }
+}
+
+// A record's timer must lie within five minutes after or a second before the box's last time,
+// across the wrap too; a garbled timer anywhere else cannot move the box's time.
+TEST(UsbCodec, ImpossibleTimersAreRefused)
+{
+    constexpr int64_t W = int64_t{1} << 32;
+    constexpr int64_t S = USB_TICKS_PRO_SEKUNDE;
+    struct Fall
+    {
+        const char* Name;
+        int64_t Letzte;
+        uint32_t Timer;
+        bool Plausibel;
+    };
+    const Fall faelle[] = {
+        {"anything after a reset", -1, 0xDEADBEEFu, true},
+        {"the same time", 1000, 1000, true},
+        {"five minutes on", 1000, uint32_t(1000 + 300 * S), true},
+        {"a moment more", 1000, uint32_t(1000 + 300 * S + 1), false},
+        {"a second back", 10 * S, uint32_t(9 * S), true},
+        {"more than a second back", 10 * S, uint32_t(9 * S - 1), false},
+        {"across the wrap", W - 100, 50, true},
+        {"half the range away", 1000, 1000 + 0x80000000u, false},
+        {"an hour on", 3 * W + 5, uint32_t(5 + 3600 * S), false},
+        {"a tick back after the third wrap", 3 * W + 5, 4, true},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(USB_TimerPlausibel(f.Letzte, f.Timer), f.Plausibel) << f.Name;
+
+    // The tokens lost between two records: 255 is followed by 1.
+    const std::tuple<int32_t, uint8_t, int> luecken[] = {{4, 5, 0},   {4, 7, 2},  {255, 1, 0},
+                                                         {254, 2, 2}, {-1, 9, 0}, {4, 0, 0}};
+    for (const auto& [letzte, token, fehlend] : luecken)
+        EXPECT_EQ(USB_FehlendeToken(letzte, token), fehlend) << letzte << " then " << int(token);
+
+    // An answer that sets the box's time vouches for itself: records in time order, or the lone
+    // idle record.
+    uint8_t antwort[3 * USB_RECORD_LAENGE] = {};
+    const auto setze = [&](int i, uint8_t token, uint32_t timer) {
+        tUSBRecord r;
+        r.TokenID = token;
+        r.Timer = timer;
+        USB_SchreibeRecord(r, antwort + i * USB_RECORD_LAENGE);
+    };
+    setze(0, 0, 5000);
+    EXPECT_TRUE(USB_AntwortGlaubwuerdig(antwort, 1)) << "the idle record";
+    setze(0, 17, 5000);
+    EXPECT_FALSE(USB_AntwortGlaubwuerdig(antwort, 1)) << "a lone event";
+    setze(1, 18, 5100);
+    setze(2, 0, 5200);
+    EXPECT_TRUE(USB_AntwortGlaubwuerdig(antwort, 3)) << "in time order";
+    setze(1, 18, 0x9ABCDEF0u);
+    EXPECT_FALSE(USB_AntwortGlaubwuerdig(antwort, 3)) << "one garbled timer";
 }
 
 TEST(UsbCodec, EventRecordIsLittleEndian)
@@ -234,8 +289,9 @@ TEST_F(UsbBefehle, FaultyAnswers)
         << log[1].toStdString();
 }
 
-// The answers of ">" and "3" carry whole records after their first byte, which is not checked;
-// bytes after the last whole record are ignored. Three events and the idle record.
+// The answers of ">" and "3" carry whole records after their first byte; bytes after the last
+// whole record are ignored, and ">" tells when they are a record broken off. A ">" answer must
+// begin with its echo ("3" is not checked). Three events and the idle record.
 TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
 {
     Boxen({dtSensorModul});
@@ -245,11 +301,14 @@ TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
         TBoxEmulator::tFehler Fehler;
         int Records; // of ">"
         int Idle;    // of them idle records
+        int32_t Ergebnis = USB_OK;
+        bool Abgeschnitten = false;
     };
     const Fall faelle[] = {
         {"padded to 64 bytes", TBoxEmulator::efAuffuellen, 7, 4},
-        {"wrong first byte", TBoxEmulator::efFalschesEcho, 4, 1},
-        {"last record one byte short", TBoxEmulator::efKurzeAntwort, 3, 0},
+        // Not a read-cycle answer: its records would be noise.
+        {"wrong first byte", TBoxEmulator::efFalschesEcho, 0, 0, USB_ERROR_ANSWER},
+        {"last record one byte short", TBoxEmulator::efKurzeAntwort, 3, 0, USB_OK, true},
     };
     const uint8_t bild[1] = {0};
     uint32_t zeit = 0;
@@ -261,8 +320,10 @@ TEST_F(UsbBefehle, EventAnswersTakeTheirWholeRecords)
             Emu->Ereignis(0, zeit += 10, 0x01, 0, 0x10);
         uint8_t antwort[USB_MAX_ANTWORT];
         int records = -1;
-        ASSERT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records), USB_OK);
+        bool abgeschnitten = !f.Abgeschnitten;
+        ASSERT_EQ(USB_ReadZyklus(0, bild, 1, antwort, records, &abgeschnitten), f.Ergebnis);
         ASSERT_EQ(records, f.Records);
+        EXPECT_EQ(abgeschnitten, f.Abgeschnitten);
         int idle = 0;
         for (int r = 0; r < records; ++r) {
             const tUSBRecord record = USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE);

@@ -9,22 +9,6 @@
 #include <functional>
 #include <thread>
 
-namespace {
-
-int32_t FehlerStatus()
-{
-    std::lock_guard lock(*RealTimeCriticalSection);
-    return TimerData->USBFehlerStatus;
-}
-
-int32_t FehlerInFolge()
-{
-    std::lock_guard lock(*RealTimeCriticalSection);
-    return TimerData->USBFehlerInFolge;
-}
-
-} // namespace
-
 class UsbReadZyklusThreads : public UsbGeraeteUmgebung
 {
 protected:
@@ -76,14 +60,14 @@ TEST_F(UsbReadZyklusThreads, FailingPassesCountResetAndPark)
     optionen.FehlerPauseMs = 20;
     Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
     ASSERT_EQ(USB_StarteReadZyklusThread(Liste, optionen), USB_OK);
-    ASSERT_TRUE(WarteBis([] { return FehlerInFolge() >= 3; }));
+    ASSERT_TRUE(WarteBis([] { return UsbFehlerInFolge() >= 3; }));
     Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, false);
-    ASSERT_TRUE(WarteBis([] { return FehlerInFolge() == 0; }));
-    EXPECT_EQ(FehlerStatus(), 0);
+    ASSERT_TRUE(WarteBis([] { return UsbFehlerInFolge() == 0; }));
+    EXPECT_EQ(UsbFehlerStatus(), 0);
 
     Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
-    ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
-    EXPECT_EQ(FehlerInFolge(), 30);
+    ASSERT_TRUE(WarteBis([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+    EXPECT_EQ(UsbFehlerInFolge(), 30);
     const int anfragen = Emu->Anfragen(0, '>');
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Emu->Anfragen(0, '>'), anfragen) << "a parked thread talks to no box";
@@ -91,7 +75,7 @@ TEST_F(UsbReadZyklusThreads, FailingPassesCountResetAndPark)
         "USB-Error: Mehr als 30 USB-Errors aufgetreten -> RBS wird geschlossen"));
 
     StoppeOhneMeldung();
-    EXPECT_EQ(FehlerStatus(), 0);
+    EXPECT_EQ(UsbFehlerStatus(), 0);
 }
 
 TEST_F(UsbReadZyklusThreads, SyncOnRequest)
@@ -115,7 +99,7 @@ TEST_F(UsbReadZyklusThreads, FaultEndingTheThreadSetsTheErrorState)
     Geraete({dtSensorModul});
     ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
     Emu->SetzeFehler(0, TBoxEmulator::efAusnahme, true);
-    ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+    ASSERT_TRUE(WarteBis([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
     EXPECT_TRUE(LogZeilen().join('\n').contains("Exception im USB-ReadZyklus-Thread"));
     StoppeOhneMeldung();
 }
@@ -151,7 +135,7 @@ TEST_F(UsbReadZyklusThreads, SyncRequestWaitsWithoutBlockingTheStop)
     Geraete({dtSensorModul, dtSensorModul});
     Emu->SetzeFehler(0, TBoxEmulator::efZeitueberschreitung, true);
     ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
-    ASSERT_TRUE(WarteBis([] { return FehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+    ASSERT_TRUE(WarteBis([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
 
     // The waiter's own limit lies beyond the test: only the stop can end its wait.
     std::atomic<int32_t> ergebnis{-1};
@@ -164,4 +148,18 @@ TEST_F(UsbReadZyklusThreads, SyncRequestWaitsWithoutBlockingTheStop)
     anfrage.join();
     EXPECT_EQ(ergebnis.load(), USB_ERROR_ALLGEMEIN) << "a parked thread serves no sync";
     EXPECT_EQ(Emu->Anfragen(0, '7'), 0);
+}
+
+// A box that stays connected but does not answer fails only at its request's 5 s time-out; the
+// request that waits is seen long before, so that the race window can name the box.
+TEST_F(UsbReadZyklusThreads, SilentBoxIsSeenWhileItsRequestWaits)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    ASSERT_EQ(USB_StarteReadZyklusThread(Liste, Optionen()), USB_OK);
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, true);
+    ASSERT_TRUE(WarteBis([] { return USB_BoxOhneAntwortSeit(200) == 1; }));
+    EXPECT_EQ(UsbFehlerInFolge(), 0) << "named while its request still waits";
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, false);
+    EXPECT_TRUE(WarteBis([] { return USB_BoxOhneAntwortSeit(200) == -1; }));
+    StoppeOhneMeldung();
 }

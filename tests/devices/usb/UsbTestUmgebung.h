@@ -19,6 +19,20 @@
 #include <mutex>
 #include <vector>
 
+// The box read-cycle thread's failing passes in a row and its error state (the race window
+// watches it), read under the kernel's lock.
+inline int32_t UsbFehlerInFolge()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->USBFehlerInFolge;
+}
+
+inline int32_t UsbFehlerStatus()
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->USBFehlerStatus;
+}
+
 class UsbTestUmgebung : public ::testing::Test
 {
 protected:

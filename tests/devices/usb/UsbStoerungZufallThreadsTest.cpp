@@ -1,0 +1,565 @@
+// Generated races on emulated boxes through the real read-cycle thread, merge and kernel, with
+// the faults a box shows in the field: garbled answers (noise, or noise behind a ">" echo), cut
+// answers, a box that stays connected but stops answering, a box unplugged and plugged back on
+// its own or another device path (or that stays away until the read cycle gives up), slow
+// answers, and box timers that wrap during the race.
+//
+// What must hold in every race: each lane's laps are exactly the laps its box timed, unless the
+// race director was told that a lap of that lane may be missing; no lap is longer than the time
+// that passed; a box that fails is named to the race director at its first failed exchange; a
+// box that comes back while the read cycle still tries is read again and its lanes go on; one
+// that stays away ends the race through the error state.
+//
+// Time-outs run fast: the emulator waits a fiftieth of a command's time-out, and the read cycle
+// pauses 30 ms instead of 100 ms after a failed exchange. An outage is given as failing passes,
+// 10 per second as in the program: 0.5 to 1.5 s ends while the read cycle still tries (15
+// passes leave it room on a loaded machine), 3 to 10 s ends the race.
+//
+// The seed is printed. RC_PARAMS="seed=..." repeats a run (and sets RapidCheck's other
+// parameters: max_success, noshrink); LW_USB_FAELLE sets the number of races otherwise.
+#include "UsbTestUmgebung.h"
+#include "common/LogUmleitung.h"
+#include "core/ULogFileHelper.h"
+#include "devices/KernelTest.h"
+#include "devices/URealTimeKernel.h"
+#include "devices/usb/UUSBReadZyklus.h"
+#include "devices/usb/UUSBZugriff.h"
+
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr int ImpulsMs = 40;        // a car holds its input high this long
+constexpr int SicherheitMs = 1000;  // the track's security time
+constexpr int ErsteFehlerMax = 15;  // an outage of up to this many failing passes ends in time
+constexpr int FehlerPauseMs = 30;   // pause after a failed exchange (the program: 100 ms)
+constexpr double Zeitfaktor = 0.02; // 5 s time-outs last 100 ms
+constexpr int WarteSekunden = 30;   // for what takes milliseconds, on a loaded machine
+
+enum class tArt { Rauschen, RauschenMitEcho, Gekuerzt, Stumm, Abgesteckt, Langsam };
+
+const char* ArtName(tArt a)
+{
+    switch (a) {
+    case tArt::Rauschen:
+        return "garbled answer";
+    case tArt::RauschenMitEcho:
+        return "garbled answer behind a '>'";
+    case tArt::Gekuerzt:
+        return "cut answer";
+    case tArt::Stumm:
+        return "silent box";
+    case tArt::Abgesteckt:
+        return "unplugged";
+    case tArt::Langsam:
+        return "slow answers";
+    }
+    return "?";
+}
+
+struct tStoerung
+{
+    int VorFlanke = 0; // applied before this edge of the race
+    tArt Art = tArt::Rauschen;
+    int Box = 0;
+    int Wert = 0;               // failing passes (silent, unplugged), bytes (cut), ms (slow)
+    int Waehrend = 0;           // edges fed while a box is away
+    bool NeuerPfad = false;     // plugged back on another device path
+    std::vector<uint8_t> Bytes; // the garbled answer
+};
+
+struct tFlanke
+{
+    int Ms = 0;
+    int Spur = 0;
+    bool Hoch = false;
+};
+
+struct tPlan
+{
+    int Boxen = 1;
+    int Spuren = 1;
+    uint64_t StartSekunde = 0;       // box time at the race's release, whole seconds
+    std::vector<int> BoxVonSpur;     // index lane - 1
+    std::vector<int> EingangVonSpur; // input 1..8 of its box
+    std::vector<tFlanke> Flanken;    // in time order
+    std::vector<tStoerung> Stoerungen;
+
+    std::string Text() const
+    {
+        std::ostringstream s;
+        s << Boxen << " box(es), " << Spuren << " lane(s), start at box second " << StartSekunde
+          << ", " << Flanken.size() << " edges;";
+        for (const tStoerung& st : Stoerungen)
+            s << " [" << ArtName(st.Art) << " box " << st.Box << " before edge " << st.VorFlanke
+              << " value " << st.Wert << (st.NeuerPfad ? " new path" : "") << "]";
+        return s.str();
+    }
+};
+
+uint32_t Ticks(const tPlan& p, int ms)
+{
+    const uint64_t t = p.StartSekunde * USB_TICKS_PRO_SEKUNDE +
+                       (uint64_t(ms) * USB_TICKS_PRO_SEKUNDE + 999) / 1000;
+    return static_cast<uint32_t>(t);
+}
+uint64_t TicksErweitert(const tPlan& p, int ms)
+{
+    return p.StartSekunde * USB_TICKS_PRO_SEKUNDE +
+           (uint64_t(ms) * USB_TICKS_PRO_SEKUNDE + 999) / 1000;
+}
+
+tPlan ErzeugePlan()
+{
+    tPlan p;
+    p.Boxen = *rc::gen::inRange(1, 3);
+    p.Spuren = *rc::gen::inRange(1, 9);
+    // Now and then a race across the wrap of the 32-bit box timer (after 91625.97 s).
+    p.StartSekunde = *rc::gen::element(true, false) ? *rc::gen::inRange(91600, 91626)
+                                                    : *rc::gen::inRange(1, 5000);
+    std::vector<int> belegt(static_cast<std::size_t>(p.Boxen), 0);
+    for (int s = 0; s < p.Spuren; ++s) {
+        const int box = *rc::gen::inRange(0, p.Boxen);
+        p.BoxVonSpur.push_back(box);
+        p.EingangVonSpur.push_back(++belegt[static_cast<std::size_t>(box)]);
+    }
+    for (int s = 1; s <= p.Spuren; ++s) {
+        int t = *rc::gen::inRange(300, 3000);
+        const int paesse = *rc::gen::inRange(3, 7);
+        for (int i = 0; i < paesse; ++i) {
+            p.Flanken.push_back({t, s, true});
+            p.Flanken.push_back({t + ImpulsMs, s, false});
+            t += *rc::gen::inRange(SicherheitMs + 300, 6000);
+        }
+    }
+    std::stable_sort(p.Flanken.begin(), p.Flanken.end(),
+                     [](const tFlanke& a, const tFlanke& b) { return a.Ms < b.Ms; });
+
+    const int anzahl = *rc::gen::inRange(0, 5);
+    for (int i = 0; i < anzahl; ++i) {
+        tStoerung st;
+        // Not before the first edge: the first record after the ring reset sets the box time.
+        st.VorFlanke = *rc::gen::inRange(1, static_cast<int>(p.Flanken.size()) + 1);
+        st.Art = *rc::gen::element(tArt::Rauschen, tArt::RauschenMitEcho, tArt::Gekuerzt,
+                                   tArt::Stumm, tArt::Abgesteckt, tArt::Langsam);
+        st.Box = *rc::gen::inRange(0, p.Boxen);
+        switch (st.Art) {
+        case tArt::Rauschen:
+        case tArt::RauschenMitEcho:
+            // A lone ">" is an answer without records, as a box gives it.
+            st.Bytes = *rc::gen::container<std::vector<uint8_t>>(
+                static_cast<std::size_t>(*rc::gen::inRange(2, USB_MAX_ANTWORT + 1)),
+                rc::gen::arbitrary<uint8_t>());
+            if (st.Art == tArt::RauschenMitEcho)
+                st.Bytes[0] = '>';
+            else if (st.Bytes[0] == '>')
+                st.Bytes[0] = '<';
+            break;
+        case tArt::Gekuerzt:
+            // Broken off inside a record (a whole record lost at the end of an answer looks
+            // like a shorter answer: only the box's next event tells it).
+            st.Wert = *rc::gen::inRange(1, USB_RECORD_LAENGE);
+            break;
+        case tArt::Stumm:
+            st.Wert = *rc::gen::inRange(1, 5);
+            st.Waehrend = *rc::gen::inRange(0, 6);
+            break;
+        case tArt::Abgesteckt:
+            // At the program's 10 failing passes a second; from 3 s on the read cycle gives
+            // up (30 passes).
+            st.Wert = *rc::gen::element(*rc::gen::inRange(5, ErsteFehlerMax + 1),
+                                        *rc::gen::inRange(USB_MAX_FEHLER_IN_FOLGE, 101));
+            st.Waehrend = *rc::gen::inRange(0, 6);
+            st.NeuerPfad = *rc::gen::arbitrary<bool>();
+            break;
+        case tArt::Langsam:
+            st.Wert = *rc::gen::inRange(1, 40);
+            st.Waehrend = *rc::gen::inRange(1, 8);
+            break;
+        }
+        p.Stoerungen.push_back(st);
+    }
+    std::stable_sort(
+        p.Stoerungen.begin(), p.Stoerungen.end(),
+        [](const tStoerung& a, const tStoerung& b) { return a.VorFlanke < b.VorFlanke; });
+    return p;
+}
+
+// The kernel as the thread's sink, and what the race director was told. Any thread.
+class TBeobachtendeSenke final : public TUsbZyklusSenke
+{
+public:
+    explicit TBeobachtendeSenke(int boxen) : m_Gesehen(static_cast<std::size_t>(boxen), 0) {}
+
+    void Zyklus(TDevice& d, const tRingEintrag& e) override
+    {
+        RTVerarbeiteZyklus();
+        std::lock_guard lock(m_Mutex);
+        uint64_t& gesehen = m_Gesehen[static_cast<std::size_t>(d.ListIndex)];
+        gesehen = std::max(gesehen, e.Timer);
+        m_Bedingung.notify_all();
+    }
+    void NachZyklus() override { RTSchreibeLogZeilen(); }
+    void Hinweis(const QString& text) override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Hinweise << text;
+        m_Bedingung.notify_all();
+    }
+
+    uint64_t Gesehen(int box)
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Gesehen[static_cast<std::size_t>(box)];
+    }
+    QStringList Hinweise()
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Hinweise;
+    }
+    // Waits until the box's events up to `ticks` reached the kernel.
+    bool WarteAufBox(int box, uint64_t ticks)
+    {
+        std::unique_lock lock(m_Mutex);
+        return m_Bedingung.wait_for(lock, std::chrono::seconds(WarteSekunden), [&] {
+            return m_Gesehen[static_cast<std::size_t>(box)] >= ticks;
+        });
+    }
+    // Waits for a hint with `teil` among those after the first `ab`.
+    bool WarteAufHinweis(const QString& teil, int ab)
+    {
+        std::unique_lock lock(m_Mutex);
+        return m_Bedingung.wait_for(lock, std::chrono::seconds(WarteSekunden), [&] {
+            return std::any_of(m_Hinweise.begin() + std::min<int>(ab, m_Hinweise.size()),
+                               m_Hinweise.end(),
+                               [&](const QString& h) { return h.contains(teil); });
+        });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Bedingung;
+    std::vector<uint64_t> m_Gesehen;
+    QStringList m_Hinweise;
+};
+
+bool WarteAuf(const std::function<bool()>& bedingung)
+{
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(WarteSekunden);
+    while (!bedingung()) {
+        if (std::chrono::steady_clock::now() > ende)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The lanes a hint says may miss a lap ("Spur 3", "Spuren 1, 4").
+std::vector<int> SpurenMitFehlenderRunde(const QStringList& hinweise)
+{
+    std::vector<int> spuren;
+    for (const QString& h : hinweise) {
+        if (!h.contains(QStringLiteral("evtl. fehlt eine Runde")))
+            continue;
+        const int von = h.indexOf(QStringLiteral("Spur"));
+        const int bis = h.indexOf(QLatin1Char(':'), von);
+        if (von < 0 || bis < 0)
+            continue;
+        for (const QString& teil :
+             h.mid(von, bis - von).split(QRegularExpression("[^0-9]+"), Qt::SkipEmptyParts))
+            spuren.push_back(teil.toInt());
+    }
+    return spuren;
+}
+
+// One generated race: fresh records, kernel, emulator and device list.
+class TStoerungsRennen
+{
+public:
+    explicit TStoerungsRennen(const tPlan& plan) : m_Plan(plan), m_Senke(plan.Boxen)
+    {
+        ErzeugeLogFileHelper();
+        LogFileHelper->SetzeDatenPfad(m_LogOrdner.path());
+        ErzeugeLkData();
+        InstalliereKernelUmgebung(&m_Umgebung);
+        GlobalData->Rennbahn.DevList = &m_Liste;
+        auto emulator = std::make_unique<TBoxEmulator>();
+        m_Emu = emulator.get();
+        ErzeugeUsbZugriff(std::move(emulator));
+        m_Emu->SetzeZeitfaktor(Zeitfaktor);
+        for (int b = 0; b < plan.Boxen; ++b)
+            m_Emu->NeueBox(dtSensorModul, static_cast<uint8_t>(b + 1));
+        RC_ASSERT(USB_Enumeriere() == plan.Boxen);
+        for (int b = 0; b < plan.Boxen; ++b) {
+            TDevice* box = m_Liste.AddDevice(dtSensorModul, b);
+            box->Boxnummer = b + 1;
+        }
+        tTimerData& td = *TimerData;
+        td.CourseTyp = 0;
+        td.CountOfSlots = quint8(plan.Spuren);
+        for (int i = 1; i <= 8; ++i)
+            td.Spuren[i] = i <= plan.Spuren ? i : 0;
+        td.SecurityTime = SicherheitMs;
+        td.Len = 1000;
+        td.Relation = 32;
+        td.ZielRunden = 1000;
+        td.RennEnde = 0;
+        for (int s = 1; s <= plan.Spuren; ++s) {
+            FahrerData[s].FahrerID = s;
+            FahrerData[s].FahrerName = QStringLiteral("Fahrer %1").arg(s);
+            FahrerData[s].InBenutzung = true;
+            FahrzeugData[s].InBenutzung = true;
+            TDevice* box = m_Liste.GetDevice(plan.BoxVonSpur[std::size_t(s - 1)]);
+            tEingang& e = box->Eingang[plan.EingangVonSpur[std::size_t(s - 1)]];
+            e.StartZiel = 1;
+            e.Slot = s;
+        }
+        m_Liste.BaueSchaltTabellen();
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            TimerData->RennStatus = rnRennen;
+            InitAlleSlots();
+            TimerData->Jetzt = static_cast<qint32>(USB_TimerZuMs(TicksErweitert(plan, 0)));
+            SetzeRealTimeStatus(rsFreigabe);
+        }
+        m_Port.assign(static_cast<std::size_t>(plan.Boxen), 0);
+        for (int b = 0; b < plan.Boxen; ++b)
+            m_Emu->SetzeZeit(b, Ticks(plan, 0));
+    }
+    ~TStoerungsRennen()
+    {
+        USB_BeendeReadZyklusThread();
+        FreigebeUsbZugriff();
+        InstalliereKernelUmgebung(nullptr);
+        GlobalData->Rennbahn.DevList = nullptr;
+        FreigebeLkData();
+        FreigebeLogFileHelper();
+    }
+
+    // The end of the system log, for a failing race.
+    std::string LogEnde() const
+    {
+        const QStringList zeilen =
+            QString::fromUtf8(LiesLogDatei(m_LogOrdner.filePath(QStringLiteral("LogSystem.txt"))))
+                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return zeilen.mid(std::max<int>(0, int(zeilen.size()) - 40)).join('\n').toStdString();
+    }
+
+    void Fahre()
+    {
+        tUSBReadZyklusOptionen o;
+        o.Senke = &m_Senke;
+        o.FehlerPauseMs = FehlerPauseMs;
+        o.HoechstePrioritaet = false;
+        o.SyncWartezeiten = {0, 0, 0};
+        RC_ASSERT(USB_StarteReadZyklusThread(m_Liste, o) == USB_OK);
+        // As at a race start: the boxes have told their time before the first car passes.
+        for (int b = 0; b < m_Plan.Boxen; ++b)
+            RC_ASSERT(m_Senke.WarteAufBox(b, TicksErweitert(m_Plan, 0)));
+
+        std::size_t st = 0;
+        for (std::size_t f = 0; f < m_Plan.Flanken.size() && !m_Beendet; ++f) {
+            while (st < m_Plan.Stoerungen.size() &&
+                   m_Plan.Stoerungen[st].VorFlanke <= static_cast<int>(f) && !m_Beendet)
+                f = Stoere(m_Plan.Stoerungen[st++], f);
+            if (!m_Beendet && f < m_Plan.Flanken.size())
+                Fuettere(f);
+        }
+        if (!m_Beendet) {
+            // The boxes' time runs past the last edge: every event is released.
+            const int ende = m_Plan.Flanken.back().Ms + 500;
+            for (int b = 0; b < m_Plan.Boxen; ++b)
+                m_Emu->SetzeZeit(b, Ticks(m_Plan, ende));
+            for (int b = 0; b < m_Plan.Boxen; ++b) {
+                const bool gesehen = m_Senke.WarteAufBox(b, TicksErweitert(m_Plan, ende));
+                if (!gesehen)
+                    RC_LOG() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of "
+                             << TicksErweitert(m_Plan, ende) << "; hints:\n"
+                             << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
+                             << LogEnde() << "\n";
+                RC_ASSERT(gesehen);
+            }
+        }
+        USB_BeendeReadZyklusThread();
+    }
+
+    void Pruefe()
+    {
+        const QStringList hinweise = m_Senke.Hinweise();
+        const std::vector<int> gewarnt = SpurenMitFehlenderRunde(hinweise);
+        std::map<int, std::vector<int>> durchfahrten;
+        for (std::size_t f = 0; f < m_Gefuettert; ++f)
+            if (m_Plan.Flanken[f].Hoch)
+                durchfahrten[m_Plan.Flanken[f].Spur].push_back(m_Plan.Flanken[f].Ms);
+        for (int s = 1; s <= m_Plan.Spuren; ++s) {
+            std::vector<int> erwartet;
+            const std::vector<int>& d = durchfahrten[s];
+            for (std::size_t i = 1; i < d.size(); ++i)
+                erwartet.push_back(d[i] - d[i - 1]);
+            std::vector<int> gezaehlt;
+            for (const TAufzeichnendeUmgebung::Runde& r : m_Umgebung.Runden)
+                if (r.Slot == s)
+                    gezaehlt.push_back(r.Rundenzeit);
+            const int gefahren = d.size() > 1 ? d.back() - d.front() : 0;
+            for (int runde : gezaehlt) {
+                RC_ASSERT(runde > 0);
+                RC_ASSERT(runde <= gefahren);
+            }
+            if (gezaehlt != erwartet) {
+                RC_LOG() << "lane " << s << ": laps " << rc::toString(gezaehlt) << ", timed "
+                         << rc::toString(erwartet) << "; hints:\n"
+                         << hinweise.join('\n').toStdString() << "\n";
+                RC_ASSERT(std::count(gewarnt.begin(), gewarnt.end(), s) > 0);
+            }
+        }
+    }
+
+private:
+    // Feeds edge `f`: the box records it, every other box's time reaches it.
+    void Fuettere(std::size_t f)
+    {
+        const tFlanke& fl = m_Plan.Flanken[f];
+        const int box = m_Plan.BoxVonSpur[std::size_t(fl.Spur - 1)];
+        const uint8_t bit = uint8_t(1 << (m_Plan.EingangVonSpur[std::size_t(fl.Spur - 1)] - 1));
+        uint8_t& port = m_Port[std::size_t(box)];
+        port = fl.Hoch ? uint8_t(port | bit) : uint8_t(port & ~bit);
+        RC_ASSERT(m_Emu->Ereignis(box, Ticks(m_Plan, fl.Ms), port));
+        for (int b = 0; b < m_Plan.Boxen; ++b)
+            if (b != box)
+                m_Emu->SetzeZeit(b, Ticks(m_Plan, fl.Ms));
+        m_Gefuettert = f + 1;
+    }
+
+    // Every edge fed so far has reached the kernel (on the boxes that answer).
+    void WarteAufGefuetterte(int ausser = -1)
+    {
+        if (m_Gefuettert == 0)
+            return;
+        const uint64_t bis = TicksErweitert(m_Plan, m_Plan.Flanken[m_Gefuettert - 1].Ms);
+        for (int b = 0; b < m_Plan.Boxen; ++b)
+            if (b != ausser)
+                RC_ASSERT(m_Senke.WarteAufBox(b, bis));
+    }
+
+    // Applies the fault before edge `f`; returns the next edge to feed (edges fed while a box
+    // is away are passed over).
+    std::size_t Stoere(const tStoerung& st, std::size_t f)
+    {
+        const QString box = QStringLiteral("USB-Box SensorModul%1").arg(st.Box);
+        switch (st.Art) {
+        case tArt::Rauschen:
+        case tArt::RauschenMitEcho:
+            m_Emu->Verfaelsche(st.Box, st.Bytes);
+            return f;
+        case tArt::Gekuerzt:
+            m_Emu->Kuerze(st.Box, st.Wert);
+            return f;
+        case tArt::Langsam: {
+            m_Emu->SetzeVerzoegerung(st.Box, st.Wert);
+            for (int i = 0; i < st.Waehrend && f < m_Plan.Flanken.size(); ++i)
+                Fuettere(f++);
+            WarteAufGefuetterte();
+            m_Emu->SetzeVerzoegerung(st.Box, 0);
+            return f;
+        }
+        case tArt::Stumm:
+        case tArt::Abgesteckt:
+            break;
+        }
+        WarteAufGefuetterte();
+        const int vorher = static_cast<int>(m_Senke.Hinweise().size());
+        if (st.Art == tArt::Stumm)
+            m_Emu->SetzeFehler(st.Box, TBoxEmulator::efStumm, true);
+        else
+            m_Emu->Abstecken(st.Box);
+        // Told at the box's first failed exchange, while the read cycle still tries.
+        RC_ASSERT(m_Senke.WarteAufHinweis(
+            box + (st.Art == tArt::Stumm ? QStringLiteral(" antwortet nicht")
+                                         : QStringLiteral(" ist nicht mehr erreichbar")),
+            vorher));
+        RC_ASSERT(UsbFehlerStatus() == 0);
+        if (st.Wert >= USB_MAX_FEHLER_IN_FOLGE) {
+            // Stays away: the read cycle gives up and the race ends by the error state.
+            RC_ASSERT(WarteAuf([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+            m_Beendet = true;
+            return f;
+        }
+        // What the other boxes time meanwhile reaches the kernel while this one is away.
+        for (int i = 0; i < st.Waehrend && f < m_Plan.Flanken.size(); ++i)
+            Fuettere(f++);
+        WarteAufGefuetterte(st.Box);
+        RC_ASSERT(WarteAuf([&] { return UsbFehlerInFolge() >= st.Wert; }));
+        RC_ASSERT(UsbFehlerStatus() == 0);
+        if (st.Art == tArt::Stumm)
+            m_Emu->SetzeFehler(st.Box, TBoxEmulator::efStumm, false);
+        else
+            m_Emu->Anstecken(st.Box, st.NeuerPfad);
+        RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" antwortet wieder"), vorher));
+        WarteAufGefuetterte();
+        RC_ASSERT(UsbFehlerStatus() == 0);
+        return f;
+    }
+
+    QTemporaryDir m_LogOrdner;
+    const tPlan& m_Plan;
+    TDevList m_Liste;
+    TAufzeichnendeUmgebung m_Umgebung;
+    TBeobachtendeSenke m_Senke;
+    TBoxEmulator* m_Emu = nullptr;
+    std::vector<uint8_t> m_Port;
+    std::size_t m_Gefuettert = 0; // edges fed
+    bool m_Beendet = false;       // the read cycle gave up
+};
+
+rc::detail::TestParams PruefParameter()
+{
+    rc::detail::TestParams p = rc::detail::configuration().testParams;
+    if (!std::getenv("RC_PARAMS")) {
+        // A fixed seed, so that every run of the suite checks the same races; failing races
+        // are printed whole rather than shrunk (each try runs a race on threads).
+        p.seed = 20261217;
+        const char* faelle = std::getenv("LW_USB_FAELLE");
+        p.maxSuccess = faelle ? std::atoi(faelle) : 25;
+        p.disableShrinking = true;
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(UsbStoerungZufallThreads, EveryTimedLapStoredOrToldAndTheRaceGoesOn)
+{
+    const rc::detail::TestParams parameter = PruefParameter();
+    std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
+              << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "UsbStoerungZufallThreads/EveryTimedLapStoredOrToldAndTheRaceGoesOn";
+    const auto ergebnis = rc::detail::checkTestable(
+        [] {
+            const tPlan plan = ErzeugePlan();
+            RC_LOG() << plan.Text() << "\n";
+            TStoerungsRennen rennen(plan);
+            rennen.Fahre();
+            rennen.Pruefe();
+        },
+        metadata, parameter);
+    if (!ergebnis.is<rc::detail::SuccessResult>()) {
+        std::ostringstream text;
+        rc::detail::printResultMessage(ergebnis, text);
+        FAIL() << text.str();
+    }
+}
