@@ -405,29 +405,31 @@ enum class TZahlArt { Zahl, Datum, Zeit, DatumZeit };
 // Quoted texts, escaped characters and bracketed parts ("[Red]", "[$-407]") are no codes.
 TZahlArt FormatArt(const QString& format)
 {
-    bool datum = false, zeit = false;
+    bool datum = false, zeit = false, dauer = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i).toLower();
         if (c == u'"') {
             const qsizetype ende = format.indexOf(u'"', i + 1);
             i = ende < 0 ? format.size() : ende;
         } else if (c == u'[') {
+            // Bracketed: a colour, a locale or an elapsed time ("[h]"), which is no time of
+            // day; the number itself says more than a clock would.
             const qsizetype ende = format.indexOf(u']', i + 1);
-            // "[h]" and "[mm]" are elapsed times.
             const QString teil = format.mid(i + 1, (ende < 0 ? format.size() : ende) - i - 1);
-            if (teil.compare(QLatin1String("h"), Qt::CaseInsensitive) == 0 ||
-                teil.compare(QLatin1String("hh"), Qt::CaseInsensitive) == 0 ||
-                teil.compare(QLatin1String("ss"), Qt::CaseInsensitive) == 0)
-                zeit = true;
+            dauer = dauer ||
+                    (!teil.isEmpty() && teil.size() <= 2 && teil.count(teil.at(0)) == teil.size() &&
+                     QStringLiteral("hHmMsS").contains(teil.at(0)));
             i = ende < 0 ? format.size() : ende;
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i;
-        } else if (c == u'd' || c == u'y' || c == u'j' || c == u't') {
-            datum = true; // "j" and "t": year and day in German formats
+        } else if (c == u'd' || c == u'y') {
+            datum = true; // the file holds the codes in English, whatever the program's language
         } else if (c == u'h' || c == u's') {
             zeit = true;
         }
     }
+    if (dauer)
+        return TZahlArt::Zahl;
     return datum && zeit ? TZahlArt::DatumZeit
            : datum       ? TZahlArt::Datum
            : zeit        ? TZahlArt::Zeit
@@ -439,8 +441,8 @@ TZahlArt EingebauteFormatArt(quint16 format)
     if ((format >= 14 && format <= 17) || (format >= 0x1B && format <= 0x24) ||
         (format >= 0x32 && format <= 0x3A))
         return TZahlArt::Datum; // the last two ranges: East Asian date formats
-    if ((format >= 18 && format <= 21) || (format >= 45 && format <= 47))
-        return TZahlArt::Zeit;
+    if ((format >= 18 && format <= 21) || format == 45 || format == 47)
+        return TZahlArt::Zeit; // 46 is elapsed time ("[h]:mm:ss"): the number
     return format == 22 ? TZahlArt::DatumZeit : TZahlArt::Zahl;
 }
 
