@@ -96,18 +96,14 @@ TSerieResultat Speichere(TObjRennSession& store)
     store.SerieRundenZuXML(xml);
     TSerieResultat ergebnis;
     QString text, fehler;
-    if (!xml.GetXMLText(text, fehler)) {
-        // A value read from a damaged row that XML cannot carry must not cost the other heats
-        // (this save runs after every race): it is written without what cannot be written,
-        // the user reads which value that was, and the stored row is copied first.
-        const QStringList geaendert = MacheHeatsSchreibbar(xml);
-        if (!xml.GetXMLText(text, fehler))
-            return TSerieResultat::Fehlerhaft(
-                QStringLiteral("Die Durchgänge der Serie \"%1\" wurden nicht gespeichert: %2\n"
-                               "Der gespeicherte Stand bleibt erhalten.")
-                    .arg(name, fehler));
+    QStringList geaendert;
+    if (!SerieRundenText(xml, text, geaendert, fehler))
+        return TSerieResultat::Fehlerhaft(
+            QStringLiteral("Die Durchgänge der Serie \"%1\" wurden nicht gespeichert: %2\n"
+                           "Der gespeicherte Stand bleibt erhalten.")
+                .arg(name, fehler));
+    if (!geaendert.isEmpty())
         ergebnis.Hinweis = Hinweis(name, geaendert, SichereGespeicherteRunden(store, name));
-    }
     if (!store.SpeichernXML(otSerieTSerie, name, text))
         return TSerieResultat::Fehlerhaft(
             QStringLiteral("Die Durchgänge der Serie \"%1\" wurden nicht gespeichert: %2")
@@ -151,4 +147,16 @@ void ZeigeSpeicherResultat(const TSerieResultat& ergebnis)
         ZeigeFehler(ergebnis.Fehler);
     else if (!ergebnis.Hinweis.isEmpty())
         ZeigeWarnung(ergebnis.Hinweis);
+}
+
+bool SerieRundenText(TXMLHelper& xml, QString& text, QStringList& geaendert, QString& fehler)
+{
+    geaendert.clear();
+    if (xml.GetXMLText(text, fehler))
+        return true;
+    // A value read from a damaged row that XML cannot carry must not cost the other heats
+    // (the save runs after every race): it is written without what cannot be written, and the
+    // user reads which value that was.
+    geaendert = MacheHeatsSchreibbar(xml);
+    return xml.GetXMLText(text, fehler);
 }
