@@ -116,7 +116,7 @@ QList<QByteArray> Zeichenketten(const QStringList& texte, int anzahlZellen)
     U32(aktuell, quint32(texte.size()));
     for (const QString& text : texte) {
         // A text that fits into a record of its own starts one rather than being cut: some
-        // readers (libfreexl) do not join a cut text.
+        // other programs' readers do not join a cut text.
         const qsizetype bytes = 3 + 2 * text.size();
         if (aktuell.size() + 3 + 2 > kMaxSatz ||
             (aktuell.size() + bytes > kMaxSatz && bytes <= kMaxSatz)) {
