@@ -7,7 +7,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 find_package(ZLIB REQUIRED)
 # Window places are read from the X server itself (src/core/ui/UFensterOrt.cpp); the test tiers
 # with a window manager talk to their X servers through it too.

@@ -52,7 +52,7 @@ function(lw_add_engine)
   target_link_libraries(lw_engine PUBLIC lw_script_engine
     Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Bluetooth Qt6::DBus
     Qt6::Multimedia Qt6::TextToSpeech Qt6::Svg
-    pugixml::pugixml PkgConfig::LIBZIP PkgConfig::QRENCODE PkgConfig::LIBUSB PkgConfig::FREEXL
+    pugixml::pugixml PkgConfig::LIBZIP PkgConfig::QRENCODE PkgConfig::LIBUSB
     ZLIB::ZLIB)
   lw_precompile(lw_engine STD QTCORE QTGUI)
   lw_unity_sources(lw_engine)

@@ -21,8 +21,6 @@ packages=(
   libqscintilla2-qt6-dev
   # libraries
   libpugixml-dev libzip-dev libqrencode-dev libusb-1.0-0-dev zlib1g-dev
-  # reading .xls files (the car property grid)
-  libfreexl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev mariadb-server mariadb-client
   # property tests over generated cases (RapidCheck with its GoogleTest glue)

@@ -52,7 +52,7 @@ bool SetzeStandardRennBildschirm(const QSqlDatabase& stamm, bool* gesetzt, QStri
     if (!eintrag)
         eintrag = gruppe.append_child(InstScreenName0);
     eintrag.text().set(RennBildschirmStandard.toUtf8().constData());
-    if (!store.SpeichernXML(otRennSession, name, xml.GetXMLText())) {
+    if (!store.SpeichernXML(otRennSession, name, xml)) {
         if (fehler)
             *fehler = store.LetzterFehler();
         return false;

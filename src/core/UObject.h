@@ -72,8 +72,15 @@ public:
     bool Speichern(quint8 typ, const QString& name, const QString& xml, const QString& attr2,
                    const QString& attr1);
     // The same without the attributes: a new row gets empty Attr1 and Attr2, an existing row
-    // keeps its own.
+    // keeps its own. An empty text is refused (no document is no save: a builder whose
+    // document could not be written hands out an empty text).
     bool SpeichernXML(quint8 typ, const QString& name, const QString& xml);
+    // Saves a document as TXMLHelper::GetXMLText writes it. A document that cannot be written
+    // is not saved: the row stays as it was, and the result is false with the writer's German
+    // reason in LetzterFehler(). Every save of a built document goes through these.
+    bool Speichern(quint8 typ, const QString& name, const TXMLHelper& xml, const QString& attr2,
+                   const QString& attr1);
+    bool SpeichernXML(quint8 typ, const QString& name, const TXMLHelper& xml);
     // The document of the object of that type whose upper-case name matches. False with an empty
     // text when there is none (or the database failed; see LetzterFehler()).
     bool Laden(quint8 typ, const QString& name, QString& xml);

@@ -34,7 +34,7 @@ bool TObjAllgDaten::Speichern()
 {
     TXMLHelper xml;
     ZuXML(xml);
-    return SpeichernXML(otAllgDaten, K(AllgDatenName), xml.GetXMLText());
+    return SpeichernXML(otAllgDaten, K(AllgDatenName), xml);
 }
 
 bool TObjAllgDaten::Laden()

@@ -68,7 +68,7 @@ bool TObjRennSession::SpeichereAktuelleSession()
         return false;
     TXMLHelper xml;
     Baue(xml);
-    return SpeichernXML(Typ, K(AktuelleSessionName), xml.GetXMLText());
+    return SpeichernXML(Typ, K(AktuelleSessionName), xml);
 }
 
 bool TObjRennSession::LadeAktuelleSession()
@@ -93,7 +93,7 @@ bool TObjRennSession::SpeichereSession(const QString& name, const QString& attr1
 {
     TXMLHelper xml;
     Baue(xml);
-    return Speichern(Typ, name, xml.GetXMLText(), QString(), attr1);
+    return Speichern(Typ, name, xml, QString(), attr1);
 }
 
 bool TObjRennSession::LadeSession(const QString& name)

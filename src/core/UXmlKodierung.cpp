@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -689,6 +690,114 @@ bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler)
         }
     }
     return true;
+}
+
+namespace {
+
+// The text without the characters XML cannot carry; false when there were none.
+bool OhneUnlesbareZeichen(const char* utf8, std::string& ohne)
+{
+    ohne.clear();
+    bool entfernt = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        int laenge = 1;
+        const qint32 c = NaechstesZeichen(p, laenge);
+        if (c < 0 || !IstXmlZeichen(c)) {
+            entfernt = true;
+            p += c < 0 ? 1 : laenge;
+            continue;
+        }
+        ohne.append(reinterpret_cast<const char*>(p), size_t(laenge));
+        p += laenge;
+    }
+    return entfernt;
+}
+
+template <typename TStelle>
+void BereinigeText(const char* text, const TStelle& stelle, std::string& ohne,
+                   QStringList& geaendert, const std::function<void(const char*)>& setze)
+{
+    const QString zeichen = UnlesbaresZeichen(text);
+    if (zeichen.isEmpty() || !OhneUnlesbareZeichen(text, ohne))
+        return;
+    geaendert << QStringLiteral("%1 enthielt %2, das XML nicht tragen kann; es wurde entfernt.")
+                     .arg(stelle(), zeichen);
+    setze(ohne.c_str());
+}
+
+} // namespace
+
+void MacheXmlSchreibbar(pugi::xml_node knoten, QStringList& geaendert)
+{
+    std::string ohne;
+    QString fehler;
+    for (pugi::xml_node n = knoten.first_child(), naechster; n; n = naechster) {
+        naechster = n.next_sibling();
+        const QString eltern = AusXmlUtf8(knoten.name());
+        switch (n.type()) {
+        case pugi::node_element: {
+            if (!PruefeName(n.name(), QStringLiteral("Elementname"), fehler) ||
+                !PruefePraefix(n, n.name(), true, QStringLiteral("Elementname"), fehler)) {
+                geaendert << QStringLiteral("Das Element <%1> in <%2> hat keinen lesbaren Namen; "
+                                            "es wurde weggelassen.")
+                                 .arg(AusXmlUtf8(n.name()), eltern);
+                knoten.remove_child(n);
+                break;
+            }
+            for (pugi::xml_attribute a = n.first_attribute(), weiter; a; a = weiter) {
+                weiter = a.next_attribute();
+                if (!PruefeName(a.name(), QStringLiteral("Attributname"), fehler) ||
+                    !PruefePraefix(n, a.name(), false, QStringLiteral("Attributname"), fehler)) {
+                    geaendert << QStringLiteral("Das Attribut \"%1\" von <%2> hat keinen lesbaren "
+                                                "Namen; es wurde weggelassen.")
+                                     .arg(AusXmlUtf8(a.name()), AusXmlUtf8(n.name()));
+                    n.remove_attribute(a);
+                    continue;
+                }
+                BereinigeText(
+                    a.value(),
+                    [&] {
+                        // Named with what stays of it: the user finds it by that.
+                        return QStringLiteral("Der Wert des Attributs \"%1\" von <%2> (\"%3\")")
+                            .arg(AusXmlUtf8(a.name()), AusXmlUtf8(n.name()),
+                                 AusXmlUtf8(ohne.c_str()));
+                    },
+                    ohne, geaendert, [&](const char* neu) { a.set_value(neu); });
+            }
+            MacheXmlSchreibbar(n, geaendert);
+            break;
+        }
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            BereinigeText(
+                n.value(), [&] { return QStringLiteral("Der Text von <%1>").arg(eltern); }, ohne,
+                geaendert, [&](const char* neu) { n.set_value(neu); });
+            break;
+        case pugi::node_declaration:
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                BereinigeText(
+                    a.value(), [] { return QStringLiteral("Die Angabe <?xml ...?>"); }, ohne,
+                    geaendert, [&](const char* neu) { a.set_value(neu); });
+            break;
+        case pugi::node_comment:
+        case pugi::node_pi:
+        case pugi::node_doctype: {
+            // Markup that holds no value of the document: left out whole when it cannot be
+            // written.
+            pugi::xml_document einzeln;
+            einzeln.append_copy(n);
+            if (PruefeXmlDokument(einzeln, fehler) && PruefeWagenruecklauf(einzeln, fehler))
+                break;
+            geaendert << fehler.section(QLatin1Char(';'), 0, 0) +
+                             QStringLiteral("; es wurde weggelassen.");
+            knoten.remove_child(n);
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -120,6 +121,14 @@ QString AusXmlUtf8(const char* utf8);
 //   "--" or ends in "-".
 // False with a German reason naming the place otherwise.
 bool PruefeXmlDokument(const pugi::xml_node& knoten, QString& fehler);
+
+// Makes what PruefeXmlDokument refuses below the node writable, changing as little as it can:
+// characters XML cannot carry are taken out of texts and attribute values; an element or
+// attribute whose name no reader takes, and a comment, processing instruction or document
+// type that cannot be written, is left out. `geaendert` gets one German line per change,
+// naming the place. For documents read from damaged stores, whose other values must not be
+// lost with the one that cannot be written again.
+void MacheXmlSchreibbar(pugi::xml_node knoten, QStringList& geaendert);
 
 // Line ends as every XML reader reads them in the comments, processing instructions and the
 // document type below the node: CR LF and a lone CR become LF. (In texts and attribute values

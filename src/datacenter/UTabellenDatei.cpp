@@ -4,8 +4,6 @@
 #include <QHash>
 #include <QtEndian>
 
-#include <freexl.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -118,7 +116,7 @@ QList<QByteArray> Zeichenketten(const QStringList& texte, int anzahlZellen)
     U32(aktuell, quint32(texte.size()));
     for (const QString& text : texte) {
         // A text that fits into a record of its own starts one rather than being cut: some
-        // readers (libfreexl) do not join a cut text.
+        // other programs' readers do not join a cut text.
         const qsizetype bytes = 3 + 2 * text.size();
         if (aktuell.size() + 3 + 2 > kMaxSatz ||
             (aktuell.size() + bytes > kMaxSatz && bytes <= kMaxSatz)) {
@@ -343,103 +341,30 @@ QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler)
 {
     zeilen.clear();
-    // Our own reader goes first. libfreexl does not join a text cut into a CONTINUE record
-    // (every text above about 4,100 characters, which our own export writes so): it refuses
-    // such a file or, depending on where the cuts fall, reads wrong texts without a word. A
-    // workbook whose shared strings go on so is therefore taken from our reader; any other
-    // from libfreexl (which also shows dates as dates), or from ours when libfreexl refuses.
-    //
-    // libfreexl allocates every cell of the size a sheet claims when it opens the file, before
-    // the limit below can be checked: a file of a few KB may claim 65,536 x 256 cells. It gets
-    // only a file whose records our reader walked and whose claimed sizes are within the limit.
-    QList<QStringList> eigene;
-    QString eigenerGrund;
-    TXlsBefund befund;
-    bool eigenOk = false;
-    {
-        QFile f(datei);
-        if (!f.open(QIODevice::ReadOnly)) {
-            fehler = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                         .arg(datei, f.errorString());
-            return false;
-        }
-        eigenOk = LeseXlsSelbst(f.readAll(), eigene, eigenerGrund, &befund);
+    // Our own reader is the only one: it walks every record within the file's bounds, and no
+    // file reaches a library that trusts what the file claims.
+    const auto nichtLesbar = [&](const QString& grund) {
+        fehler = QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) gelesen "
+                                "werden: %2")
+                     .arg(datei, grund);
+        return false;
+    };
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fehler = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                     .arg(datei, f.errorString());
+        return false;
     }
-    if (eigenOk && befund.Fortsetzung) {
-        zeilen = std::move(eigene);
+    if (f.size() > kXlsMaxDateiGroesse)
+        return nichtLesbar(
+            QStringLiteral("sie ist %1 MB groß; eine Eigenschaftsliste hat höchstens "
+                           "%2 MB")
+                .arg(f.size() / (1024 * 1024))
+                .arg(kXlsMaxDateiGroesse / (1024 * 1024)));
+    QString grund;
+    if (LeseXlsSelbst(f.readAll(), zeilen, grund))
         return true;
-    }
-    if (!befund.GroesseGeprueft) {
-        fehler = QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) gelesen "
-                                "werden: %2")
-                     .arg(datei, eigenerGrund);
-        return false;
-    }
-    const void* handle = nullptr;
-    const QByteArray pfad = QFile::encodeName(datei);
-    const int offen = freexl_open(pfad.constData(), &handle);
-    const auto schliesse = [&handle] {
-        if (handle)
-            freexl_close(handle);
-        handle = nullptr;
-    };
-    // A file libfreexl refuses is what our reader made of it; our reason names what is wrong
-    // when that could not read it either.
-    const auto fehlt = [&](const QString& grund) {
-        schliesse();
-        zeilen.clear();
-        if (eigenOk) {
-            zeilen = std::move(eigene);
-            return true;
-        }
-        fehler = QStringLiteral("Die Datei \"%1\" kann nicht als Excel-Tabelle (XLS) gelesen "
-                                "werden: %2")
-                     .arg(datei, eigenerGrund.isEmpty() ? grund : eigenerGrund);
-        return false;
-    };
-    if (offen != FREEXL_OK)
-        return fehlt(QStringLiteral("keine lesbare Excel-97-2003-Datei (Fehler %1)").arg(offen));
-    unsigned int blaetter = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &blaetter) != FREEXL_OK || blaetter == 0)
-        return fehlt(QStringLiteral("sie enthält kein Tabellenblatt"));
-    unsigned int anzahlZeilen = 0;
-    unsigned short anzahlSpalten = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &anzahlZeilen, &anzahlSpalten) != FREEXL_OK)
-        return fehlt(QStringLiteral("das erste Tabellenblatt ist nicht lesbar"));
-    // The sheet's own dimensions are filled cell by cell: held to the same limit as ours.
-    if (qint64(anzahlZeilen) * anzahlSpalten > kXlsMaxZellen)
-        return fehlt(
-            XlsZuVieleZellen(int(std::min<unsigned>(anzahlZeilen, INT_MAX)), anzahlSpalten));
-    for (unsigned int r = 0; r < anzahlZeilen; ++r) {
-        QStringList zeile;
-        for (unsigned short c = 0; c < anzahlSpalten; ++c) {
-            FreeXL_CellValue wert;
-            if (freexl_get_cell_value(handle, r, c, &wert) != FREEXL_OK)
-                return fehlt(QStringLiteral("Zelle %1/%2 ist nicht lesbar").arg(r + 1).arg(c + 1));
-            switch (wert.type) {
-            case FREEXL_CELL_INT:
-                zeile << QString::number(wert.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                zeile << XlsZahlText(wert.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                zeile << QString::fromUtf8(wert.value.text_value);
-                break;
-            default:
-                zeile << QString();
-                break;
-            }
-        }
-        zeilen << zeile;
-    }
-    schliesse();
-    return true;
+    return nichtLesbar(grund);
 }
 
 QByteArray HtmlTabelle(const QString& titel, const QList<QStringList>& zeilen)

@@ -1,7 +1,7 @@
 // Tables of texts as spreadsheet and web files: the Excel 97-2003 format (".xls", one sheet in
 // the binary file format that spreadsheet programs read, every cell a text) and an HTML page
 // with one table. The car property grid exports its two columns through these, and reads .xls
-// files back (libfreexl, and our own reader in UXlsLeser.h).
+// files back (our own reader, UXlsLeser.h).
 //
 // Pure functions, any thread.
 #pragma once
@@ -25,13 +25,10 @@ constexpr int kXlsMaxText = 32767;
 QByteArray XlsTabelle(const QString& blattName, const QList<QStringList>& zeilen,
                       QStringList* gekuerzt = nullptr);
 
-// The cells of the first sheet of an .xls file as texts, row by row (numbers as the sheet shows
-// them, without a trailing ".0"). A workbook whose shared strings go on in CONTINUE records
-// (texts above about 4,100 characters), and a file libfreexl refuses, are read by LeseXlsSelbst
-// (texts of any length); libfreexl reads the others, but only those whose records our reader
-// walked and whose sheets claim no more than kXlsMaxZellen cells (libfreexl allocates every
-// claimed cell when it opens the file). False with a German message naming the file and the
-// reason when neither can read it as an Excel 97-2003 file, or a sheet claims more cells.
+// The cells of the first sheet of an .xls file as texts, row by row, read by our own reader
+// (LeseXlsSelbst, UXlsLeser.h). False with a German message naming the file and the reason when
+// it cannot be read as an Excel 97-2003 file, is larger than kXlsMaxDateiGroesse, or holds
+// (or claims) more cells than a table may.
 bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& fehler);
 
 // An HTML page (UTF-8) with the title as heading and one table: the first row as its head, the

@@ -1,5 +1,7 @@
 #include "datacenter/UXlsLeser.h"
 
+#include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QtEndian>
 
@@ -344,6 +346,32 @@ double RkWert(quint32 rk)
     return rk & 0x01 ? wert / 100.0 : wert;
 }
 
+// A boolean or an error value as a German spreadsheet shows it (BOOLERR, or a formula's cached
+// value): `fehler` tells which of the two `wert` is.
+QString BoolOderFehler(quint8 wert, bool fehler)
+{
+    if (!fehler)
+        return wert ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
+    switch (wert) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#WERT!");
+    case 0x17:
+        return QStringLiteral("#BEZUG!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#ZAHL!");
+    case 0x2A:
+        return QStringLiteral("#NV");
+    default:
+        return QStringLiteral("#FEHLER!");
+    }
+}
+
 double Gleitzahl(const QByteArray& b, qsizetype pos)
 {
     const quint64 bits = qFromLittleEndian<quint64>(b.constData() + pos);
@@ -368,6 +396,127 @@ QString LabelText(const QByteArray& d)
     }
     return text;
 }
+
+// What a number format shows of a number: the number itself, or a date, a time or both.
+enum class TZahlArt { Zahl, Datum, Zeit, DatumZeit };
+
+// The kind of a format text: a date where it shows days or years, a time where it shows hours
+// or seconds (a lone "m" is months or minutes by its neighbours; it decides nothing here).
+// Quoted texts, escaped characters and bracketed parts ("[Red]", "[$-407]") are no codes.
+TZahlArt FormatArt(const QString& format)
+{
+    bool datum = false, zeit = false, dauer = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i).toLower();
+        if (c == u'"') {
+            const qsizetype ende = format.indexOf(u'"', i + 1);
+            i = ende < 0 ? format.size() : ende;
+        } else if (c == u'[') {
+            // Bracketed: a colour, a locale or an elapsed time ("[h]"), which is no time of
+            // day; the number itself says more than a clock would.
+            const qsizetype ende = format.indexOf(u']', i + 1);
+            const QString teil = format.mid(i + 1, (ende < 0 ? format.size() : ende) - i - 1);
+            dauer = dauer ||
+                    (!teil.isEmpty() && teil.size() <= 2 && teil.count(teil.at(0)) == teil.size() &&
+                     QStringLiteral("hHmMsS").contains(teil.at(0)));
+            i = ende < 0 ? format.size() : ende;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'd' || c == u'y') {
+            datum = true; // the file holds the codes in English, whatever the program's language
+        } else if (c == u'h' || c == u's') {
+            zeit = true;
+        }
+    }
+    if (dauer)
+        return TZahlArt::Zahl;
+    return datum && zeit ? TZahlArt::DatumZeit
+           : datum       ? TZahlArt::Datum
+           : zeit        ? TZahlArt::Zeit
+                         : TZahlArt::Zahl;
+}
+
+TZahlArt EingebauteFormatArt(quint16 format)
+{
+    if ((format >= 14 && format <= 17) || (format >= 0x1B && format <= 0x24) ||
+        (format >= 0x32 && format <= 0x3A))
+        return TZahlArt::Datum; // the last two ranges: East Asian date formats
+    if ((format >= 18 && format <= 21) || format == 45 || format == 47)
+        return TZahlArt::Zeit; // 46 is elapsed time ("[h]:mm:ss"): the number
+    return format == 22 ? TZahlArt::DatumZeit : TZahlArt::Zahl;
+}
+
+// A serial date as "YYYY-MM-DD", "HH:MM:SS" or both; the number itself when it is no day the
+// format can show (before the epoch, after the year 9999).
+QString DatumText(double wert, TZahlArt art, bool seit1904)
+{
+    if (art == TZahlArt::Zahl || !(wert >= 0) || wert >= 2958466.0)
+        return XlsZahlText(wert);
+    qint64 tage = qint64(wert);
+    qint64 sekunden = qint64((wert - double(tage)) * 86400.0 + 0.5);
+    if (sekunden >= 86400) {
+        ++tage;
+        sekunden -= 86400;
+    }
+    QDate datum;
+    if (seit1904)
+        datum = QDate(1904, 1, 1).addDays(tage);
+    else if (tage == 60)
+        return XlsZahlText(wert); // 1900-02-29, a day the 1900 system counts that never was
+    else
+        datum = QDate(1899, 12, tage < 60 ? 31 : 30).addDays(tage);
+    const QString zeit = QStringLiteral("%1:%2:%3")
+                             .arg(sekunden / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(sekunden / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(sekunden % 60, 2, 10, QLatin1Char('0'));
+    if (art == TZahlArt::Zeit)
+        return zeit;
+    const QString tag = datum.toString(QStringLiteral("yyyy-MM-dd"));
+    return art == TZahlArt::Datum ? tag : tag + u' ' + zeit;
+}
+
+// The number formats of the workbook's cell formats: what each cell format (XF) shows.
+class TZahlFormate
+{
+public:
+    void Format(const QByteArray& d, bool biff8)
+    {
+        if (d.size() < 3)
+            return;
+        const quint16 nummer = Lies16(d, 0);
+        QString text;
+        if (biff8 && d.size() >= 5) {
+            const quint16 anzahl = Lies16(d, 2);
+            const bool breit = quint8(d.at(4)) & 0x01;
+            for (qsizetype i = 0, pos = 5; i < anzahl && pos + (breit ? 2 : 1) <= d.size();
+                 ++i, pos += breit ? 2 : 1)
+                text += breit ? QChar(Lies16(d, pos)) : QChar(quint8(d.at(pos)));
+        } else {
+            text = QString::fromLatin1(d.mid(3, quint8(d.at(2))));
+        }
+        m_Formate.insert(nummer, FormatArt(text));
+    }
+    void Zellformat(const QByteArray& d)
+    {
+        if (d.size() >= 4 && m_Zellformate.size() < 65536)
+            m_Zellformate << Lies16(d, 2);
+    }
+    void Epoche(const QByteArray& d) { m_Seit1904 = d.size() >= 2 && Lies16(d, 0) == 1; }
+
+    // The number of a cell with that cell format as the sheet shows it.
+    QString Text(double wert, quint16 zellformat) const
+    {
+        if (zellformat >= m_Zellformate.size())
+            return XlsZahlText(wert);
+        const quint16 format = m_Zellformate.at(zellformat);
+        return DatumText(wert, m_Formate.value(format, EingebauteFormatArt(format)), m_Seit1904);
+    }
+
+private:
+    QHash<quint16, TZahlArt> m_Formate;
+    QList<quint16> m_Zellformate;
+    bool m_Seit1904 = false;
+};
 
 bool LeseFehler(QString& grund, const QString& text)
 {
@@ -421,8 +570,8 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
         saetze.append({typ, QByteArray::fromRawData(mappe->constData() + pos + 4, laenge)});
         pos += 4 + laenge;
     }
-    // Every sheet's claimed size, before anything is built on it (libfreexl allocates every
-    // cell of it when it opens the file).
+    // Every sheet's claimed size: a sheet that says it is larger than any property list is
+    // refused before anything is built on it.
     bool biff8 = true;
     for (qsizetype k = 0; k < saetze.size(); ++k) {
         const TSatz& s = saetze.at(k);
@@ -436,13 +585,13 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
             return LeseFehler(grund, XlsZuVieleZellen(int(std::min<qint64>(zeilenAngabe, INT_MAX)),
                                                       int(spaltenAngabe)));
     }
-    befund.GroesseGeprueft = true;
     if (abgebrochen)
         return LeseFehler(grund, QStringLiteral("die Arbeitsmappe endet mitten in einem Satz"));
 
     // Globals: the first worksheet's place and the shared strings.
     std::optional<quint32> blattPos;
     QStringList texte;
+    TZahlFormate formate;
     int i = 0;
     for (; i < saetze.size(); ++i) {
         const TSatz& s = saetze.at(i);
@@ -450,6 +599,12 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
             break;
         if (s.Typ == 0x0085 && s.Daten.size() >= 6 && quint8(s.Daten.at(5)) == 0 && !blattPos)
             blattPos = Lies32(s.Daten, 0);
+        if (s.Typ == 0x041E)
+            formate.Format(s.Daten, biff8);
+        else if (s.Typ == 0x00E0)
+            formate.Zellformat(s.Daten);
+        else if (s.Typ == 0x0022)
+            formate.Epoche(s.Daten);
         if (s.Typ != 0x00FC || s.Daten.size() < 8)
             continue;
         const quint32 anzahl = Lies32(s.Daten, 4);
@@ -531,24 +686,31 @@ bool LeseXlsSelbstRoh(const QByteArray& datei, QList<QStringList>& zeilen, QStri
             break;
         case 0x0203: // NUMBER
             if (d.size() >= 14)
-                ok = setze(zeile, spalte, XlsZahlText(Gleitzahl(d, 6)));
+                ok = setze(zeile, spalte, formate.Text(Gleitzahl(d, 6), Lies16(d, 4)));
             break;
         case 0x027E: // RK
             if (d.size() >= 10)
-                ok = setze(zeile, spalte, XlsZahlText(RkWert(Lies32(d, 6))));
+                ok = setze(zeile, spalte, formate.Text(RkWert(Lies32(d, 6)), Lies16(d, 4)));
             break;
         case 0x00BD: // MULRK: several RK cells of one row
             for (qsizetype pos = 4, c = spalte; ok && pos + 6 <= d.size() - 2; pos += 6, ++c)
-                ok = setze(zeile, int(c), XlsZahlText(RkWert(Lies32(d, pos + 2))));
+                ok = setze(zeile, int(c), formate.Text(RkWert(Lies32(d, pos + 2)), Lies16(d, pos)));
+            break;
+        case 0x0205: // BOOLERR
+            if (d.size() >= 8)
+                ok = setze(zeile, spalte, BoolOderFehler(quint8(d.at(6)), d.at(7) != 0));
             break;
         case 0x0006: // FORMULA: its cached value
             if (d.size() >= 14) {
-                if (Lies16(d, 12) == 0xFFFF && quint8(d.at(6)) == 0) {
+                const quint8 art = quint8(d.at(6));
+                if (Lies16(d, 12) != 0xFFFF) {
+                    ok = setze(zeile, spalte, formate.Text(Gleitzahl(d, 6), Lies16(d, 4)));
+                } else if (art == 0) { // a text, in the STRING record that follows
                     formelText = true;
                     formelZeile = zeile;
                     formelSpalte = spalte;
-                } else if (Lies16(d, 12) != 0xFFFF) {
-                    ok = setze(zeile, spalte, XlsZahlText(Gleitzahl(d, 6)));
+                } else if (art == 1 || art == 2) {
+                    ok = setze(zeile, spalte, BoolOderFehler(quint8(d.at(8)), art == 2));
                 }
             }
             break;

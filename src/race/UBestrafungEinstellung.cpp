@@ -1,6 +1,7 @@
 #include "race/UBestrafungEinstellung.h"
 
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/UXMLHelper.h"
 #include "race/UBestrafungXml.h"
@@ -17,5 +18,11 @@ void SchreibeBestrafungEinstellung(const QString& name, const tBestrafung& b)
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
     SchreibeBestrafungXml(xml, b);
-    RegSchreibeString(RegKeyEinstellungen, name, xml.GetXMLText());
+    // A document that cannot be written leaves the stored setting as it was.
+    QString text, fehler;
+    if (xml.GetXMLText(text, fehler))
+        RegSchreibeString(RegKeyEinstellungen, name, text);
+    else
+        LogSystem(
+            QStringLiteral("Strafeinstellung \"%1\" nicht gespeichert: %2").arg(name, fehler));
 }

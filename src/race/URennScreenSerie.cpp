@@ -40,9 +40,7 @@ TRennList* LaufenderDurchgang()
 // Stores the series; a refused write is shown (the results stay in memory).
 void SpeichereSerieMitMeldung()
 {
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeFehler(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
 }
 
 // The race just driven into the heat, evaluated and stored.

@@ -261,3 +261,31 @@ TEST_F(ObjectDB, NestedScopesJoinTheOuterTransaction)
     EXPECT_TRUE(db.SpeichernXML(otSerie, QStringLiteral("Neu"), QStringLiteral("<items/>")));
     EXPECT_TRUE(db.Existiert(otSerie, QStringLiteral("Neu")));
 }
+
+// A document the writer refuses is never stored as an empty row: the built document's save
+// (and the session's at close, which goes through it) leaves the stored row as it was and
+// gives the German reason; an empty text is no save either.
+TEST_F(ObjectDB, DocumentThatCannotBeWrittenLeavesTheRowAsItWas)
+{
+    TObjectDB db;
+    const QString alt = QStringLiteral("<items><Wert>alt</Wert></items>");
+    ASSERT_TRUE(db.SpeichernXML(otPunkteSerie, QStringLiteral("Punkte"), alt));
+    TXMLHelper xml;
+    TObjectDB::NeuesDokument(xml, otPunkteSerie, QString());
+    xml.AddValue(QStringLiteral("Wert"), QStringLiteral("neu\x01"));
+    EXPECT_FALSE(db.SpeichernXML(otPunkteSerie, QStringLiteral("Punkte"), xml));
+    EXPECT_TRUE(db.LetzterFehler().contains(QStringLiteral("U+0001")) &&
+                db.LetzterFehler().contains(QStringLiteral("bleibt erhalten")))
+        << db.LetzterFehler().toStdString();
+    EXPECT_FALSE(db.Speichern(otPunkteSerie, QStringLiteral("Punkte"), xml, QString(), QString()));
+    EXPECT_FALSE(db.SpeichernXML(otPunkteSerie, QStringLiteral("Punkte"), QString()));
+    EXPECT_TRUE(db.LetzterFehler().contains(QStringLiteral("leer")));
+    EXPECT_EQ(Zeilen(otPunkteSerie), QStringList{QStringLiteral("Punkte||") + alt});
+
+    // A writable document replaces it.
+    xml.DeleteValue(QStringLiteral("Wert"));
+    xml.AddValue(QStringLiteral("Wert"), QStringLiteral("neu"));
+    ASSERT_TRUE(db.SpeichernXML(otPunkteSerie, QStringLiteral("Punkte"), xml))
+        << db.LetzterFehler().toStdString();
+    EXPECT_TRUE(Zeilen(otPunkteSerie).value(0).contains(QStringLiteral("<Wert>neu</Wert>")));
+}

@@ -483,7 +483,29 @@ TEST(DatenCenterKonfiguration, EditOpensTheToolOfTheRow)
             designer = d;
     ASSERT_FALSE(designer.isNull());
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("RennBildschirm/Modern/Rennen.xml"));
+    // A second request for the same design brings that designer back, minimised or not; no
+    // second designer edits the design beside it.
+    for (const bool minimiert : {false, true}) {
+        if (minimiert)
+            designer->setWindowState(designer->windowState() | Qt::WindowMinimized);
+        oeffne("Modern", "Design des Rennbildschirm");
+        int offen = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TFormDesigner*>(w); d && d->isVisible())
+                ++offen;
+        EXPECT_EQ(offen, 1) << minimiert;
+        EXPECT_FALSE(designer->isMinimized()) << minimiert;
+    }
     LegeAntwortFest(mrYes); // close without saving
+    designer->close();
+    EXPECT_TRUE(WarteBis([&] { return designer.isNull(); }));
+    // Closed, the design opens in a designer of its own again.
+    oeffne("Modern", "Design des Rennbildschirm");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TFormDesigner*>(w); d && d->isVisible())
+            designer = d;
+    ASSERT_FALSE(designer.isNull());
+    LegeAntwortFest(mrYes);
     designer->close();
     EXPECT_TRUE(WarteBis([&] { return designer.isNull(); }));
     TFrameControlCenter::XmlEditor = xmlVorher;

@@ -428,7 +428,8 @@ void Klicke(QPushButton* knopf)
 }
 
 // Every format of the export through the frame's buttons, and the three that can be read back
-// (the .xls also through libfreexl directly); the template's names win after each import.
+// (the .xls also through the workbook reader directly); the template's names win after each
+// import.
 TEST_F(FzEigenschaften, ExportInEveryFormatAndImportBack)
 {
     TFrameFahrzeugEigenschaften frame;
@@ -535,7 +536,7 @@ TEST(TabellenDatei, XlsKeepsEveryTextOfALargeSheet)
     EXPECT_TRUE(gelesen.isEmpty());
 }
 
-// What the grid exports it reads back: a value of 9,009 characters (beyond what libfreexl takes)
+// What the grid exports it reads back: a value of 9,009 characters (beyond one record)
 // and one of the most a cell holds go through the .xls file whole.
 TEST_F(FzEigenschaften, LongValuesGoThroughTheXlsFileAndBack)
 {

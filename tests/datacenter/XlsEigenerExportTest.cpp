@@ -1,7 +1,7 @@
 // The program's own .xls export of generated sheets read back: small ones, empty ones, ones
 // whose used cells come close to the table limit from either side, ones with empty rows and
 // columns behind their last text (which must not count), and ones with texts long enough to go
-// on in CONTINUE records (read by our own reader, the others by libfreexl). What the export
+// on in CONTINUE records. What the export
 // holds comes back cell for cell up to its last row and column with a text; only a sheet whose
 // used cells are more than the limit is refused, with the German reason.
 #include "common/ZufallsSeed.h"

@@ -1,8 +1,7 @@
 // The property grid's .xls export of a value longer than a cell holds: the file keeps the first
 // 32,767 characters and the user is told which row (with its property) and column were cut, as
-// the text export tells of characters its code page lacks. The file reads back whole: libfreexl
-// reads this one without refusing it, but with wrong texts (a value of 8,163 characters, names
-// of 12,332), so a workbook of texts cut into CONTINUE records goes to our own reader.
+// the text export tells of characters its code page lacks. The file reads back whole, its texts
+// cut into CONTINUE records joined again.
 #include "common/Meldungstexte.h"
 #include "core/ProgrammUmgebung.h"
 #include "datacenter/UCarDataConfig.h"

@@ -5,6 +5,7 @@
 // reported per cell.
 #include "common/SpeicherAnstieg.h"
 #include "datacenter/UTabellenDatei.h"
+#include "datacenter/fuzz/XlsFuzzSamen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,9 +57,6 @@ struct TKaputteMappe
     const char* Fall;
     QByteArray Bytes;
     const char* Grund; // a part of the reason the message must name
-    // libfreexl refuses the file, so that the import reaches our reader (it reads the others
-    // from the records it needs and never follows the damaged part).
-    bool DurchFreexl = true;
 };
 
 std::vector<TKaputteMappe> KaputteMappen()
@@ -82,14 +80,14 @@ std::vector<TKaputteMappe> KaputteMappen()
         // The workbook's chain goes from its second sector back to its first.
         QByteArray b = EigenerExport();
         SetzeWort(b, SektorPos(Wort(b, 0x4C)) + 4 * 1, 0);
-        faelle.push_back({"FAT chain in a circle", b, "Sektorkette führt im Kreis", false});
+        faelle.push_back({"FAT chain in a circle", b, "Sektorkette führt im Kreis"});
     }
     {
         // The directory's chain names the directory's sector as its next one.
         QByteArray b = EigenerExport();
         const quint32 verzeichnis = Wort(b, 0x30);
         SetzeWort(b, SektorPos(Wort(b, 0x4C)) + 4 * qsizetype(verzeichnis), verzeichnis);
-        faelle.push_back({"directory chain in a circle", b, "Sektorkette führt im Kreis", false});
+        faelle.push_back({"directory chain in a circle", b, "Sektorkette führt im Kreis"});
     }
     {
         // The header lists the first sector 109 times as a FAT sector.
@@ -103,7 +101,7 @@ std::vector<TKaputteMappe> KaputteMappen()
         QByteArray b = EigenerExport();
         const qsizetype verzeichnis = SektorPos(Wort(b, 0x30));
         SetzeWort(b, verzeichnis + 128 + 120, 0x7FFFFFFF);
-        faelle.push_back({"stream longer than the file", b, "größer als die Datei", false});
+        faelle.push_back({"stream longer than the file", b, "größer als die Datei"});
     }
     faelle.push_back(
         {"cell at row 65,536, column 256", ZelleVerschoben(65535, 255), "mehr als 100000 Zellen"});
@@ -125,8 +123,7 @@ std::vector<TKaputteMappe> KaputteMappen()
 } // namespace
 
 // Every damaged shape is refused by our reader with its reason, taking no table and little
-// memory; where libfreexl refuses the file, the import's real path gives a German message
-// naming the file and that reason.
+// memory; the import's real path gives a German message naming the file and that reason.
 TEST(XlsLeserGrenzen, DamagedWorkbooksAreRefusedWithTheirReasonInBoundedMemory)
 {
     QTemporaryDir ordner;
@@ -145,9 +142,6 @@ TEST(XlsLeserGrenzen, DamagedWorkbooksAreRefusedWithTheirReasonInBoundedMemory)
         std::printf("[ Messung ] %s (%lld Bytes): Speicher +%lld MB, %s\n", fall.Fall,
                     static_cast<long long>(fall.Bytes.size()), static_cast<long long>(anstieg),
                     qPrintable(grund));
-        if (!fall.DurchFreexl)
-            continue;
-
         const QString datei = ordner.filePath(QStringLiteral("kaputt.xls"));
         QFile f(datei);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -165,8 +159,8 @@ TEST(XlsLeserGrenzen, DamagedWorkbooksAreRefusedWithTheirReasonInBoundedMemory)
 }
 
 // The program's own export whose DIMENSIONS record claims more cells than a table may hold is
-// refused with the claimed size before any reader allocates the sheet (libfreexl would take
-// 256 MB for 65,536 x 256 when it opens the file); a claim within the limit is read as before.
+// refused with the claimed size before anything is built on it; a claim within the limit is
+// read as before.
 TEST(XlsLeserGrenzen, ClaimedSheetSizeIsCheckedBeforeTheSheetIsAllocated)
 {
     QTemporaryDir ordner;
@@ -262,4 +256,129 @@ TEST(XlsLeserGrenzen, TextsCutByTheWriterAreNamedByRowAndColumn)
     EXPECT_EQ(zeilen.at(1).at(1), tabelle.at(1).at(1));
     EXPECT_EQ(zeilen.at(2).at(1), lang.left(kXlsMaxText));
     EXPECT_EQ(zeilen.at(3).at(0).size(), kXlsMaxText);
+}
+
+namespace {
+
+// A workbook of two sheets: the first with two cells, the second with one far out; the first
+// sheet without a DIMENSIONS record when `ohneDimension`, with its own cell far out too when
+// `ersteWeit`.
+QByteArray ZweiBlaetter(bool ohneDimension, bool ersteWeit)
+{
+    namespace x = xlssamen;
+    const auto blattSatz = [](const QByteArray& name) {
+        QByteArray d;
+        x::U32(d, 0);
+        x::U8(d, 0);
+        x::U8(d, 0);
+        x::U8(d, quint32(name.size()));
+        x::U8(d, 0);
+        return x::Satz(0x0085, d + name);
+    };
+    const auto blatt = [&](bool dimension, quint16 zeile, quint16 spalte) {
+        QByteArray b = x::Bof(0x0600, 0x0010);
+        if (dimension) {
+            QByteArray d;
+            x::U32(d, 0);
+            x::U32(d, quint32(zeile) + 1);
+            x::U16(d, 0);
+            x::U16(d, quint32(spalte) + 1);
+            x::U16(d, 0);
+            b += x::Satz(0x0200, d);
+        }
+        b += x::Satz(0x0203, x::Zelle(0, 0) + x::Zahl(1.5));
+        b += x::Satz(0x0203, x::Zelle(zeile, spalte) + x::Zahl(7));
+        return b + x::Satz(0x000A, {});
+    };
+    QByteArray global = x::Bof(0x0600, 0x0005);
+    const qsizetype erster = global.size() + 4;
+    global += blattSatz("Eins");
+    const qsizetype zweiter = global.size() + 4;
+    global += blattSatz("Zwei") + x::Satz(0x000A, {});
+    const QByteArray eins = blatt(!ohneDimension, ersteWeit ? 65535 : 1, ersteWeit ? 255 : 1);
+    qToLittleEndian(quint32(global.size()), global.data() + erster);
+    qToLittleEndian(quint32(global.size() + eins.size()), global.data() + zweiter);
+    return x::Verbund(global + eins + blatt(false, 65535, 255), false, false);
+}
+
+} // namespace
+
+// A far cell without a DIMENSIONS record is refused by the cells read, in little memory; a far
+// cell on a second sheet is no part of what is read (only the first sheet is).
+TEST(XlsLeserGrenzen, FarCellsWithoutDimensionsOrOnASecondSheet)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString datei = ordner.filePath(QStringLiteral("weit.xls"));
+    const struct
+    {
+        const char* Fall;
+        QByteArray Bytes;
+        bool Lesbar;
+    } faelle[] = {
+        {"far cell, no DIMENSIONS", ZweiBlaetter(true, true), false},
+        {"far cell on the second sheet", ZweiBlaetter(true, false), true},
+        {"far cell on the second sheet, first with DIMENSIONS", ZweiBlaetter(false, false), true}};
+    for (const auto& fall : faelle) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(fall.Bytes);
+        f.close();
+        QList<QStringList> zeilen;
+        QString fehler;
+        bool gelesen = false;
+        const qint64 anstieg =
+            SpeicherAnstiegMb([&] { gelesen = LeseXlsTabelle(datei, zeilen, fehler); });
+        EXPECT_LT(anstieg, 32) << fall.Fall;
+        EXPECT_EQ(gelesen, fall.Lesbar) << fall.Fall << ": " << fehler.toStdString();
+        if (!fall.Lesbar) {
+            EXPECT_TRUE(fehler.contains(QStringLiteral("mehr als 100000 Zellen")))
+                << fall.Fall << ": " << fehler.toStdString();
+            continue;
+        }
+        EXPECT_EQ(zeilen,
+                  (QList<QStringList>{{QStringLiteral("1.5"), {}}, {{}, QStringLiteral("7")}}))
+            << fall.Fall;
+    }
+}
+
+// Every single changed byte of a workbook the program wrote itself, through the import's path:
+// read, or refused with a German message naming the file; never a crash.
+TEST(XlsLeserGrenzen, EveryChangedByteOfOurOwnExportIsReadOrRefused)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString datei = ordner.filePath(QStringLiteral("ein-byte.xls"));
+    const QByteArray heil = EigenerExport();
+    int gelesen = 0, abgelehnt = 0;
+    for (qsizetype i = 0; i < heil.size(); ++i) {
+        // One change per byte, by turns a cleared, a full and a flipped one.
+        const quint8 wert = i % 3 == 0   ? quint8(heil.at(i) ^ 0x10)
+                            : i % 3 == 1 ? quint8(heil.at(i) == 0 ? 0xFF : 0x00)
+                                         : quint8(heil.at(i) == char(0xFF) ? 0x00 : 0xFF);
+        {
+            QByteArray b = heil;
+            b[i] = char(wert);
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(b);
+            f.close();
+            QList<QStringList> zeilen;
+            QString fehler;
+            if (LeseXlsTabelle(datei, zeilen, fehler)) {
+                ++gelesen;
+                EXPECT_LE(zeilen.size() * qsizetype(zeilen.value(0).size()), kXlsMaxZellen);
+                continue;
+            }
+            ++abgelehnt;
+            ASSERT_TRUE(zeilen.isEmpty()) << i;
+            ASSERT_TRUE(fehler.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht als "
+                                                         "Excel-Tabelle (XLS) gelesen werden: ")
+                                              .arg(datei)))
+                << i << ": " << fehler.toStdString();
+        }
+    }
+    std::printf("[ Messung ] %lld Bytes geändert: %d gelesen, %d abgelehnt\n",
+                static_cast<long long>(heil.size()), gelesen, abgelehnt);
+    EXPECT_GT(abgelehnt, 0);
 }

@@ -535,6 +535,72 @@ TEST_F(SerieSpeicher, DoubledLanePositionKeepsBothStartsOverSaves)
     }
 }
 
+// A stored row damaged anywhere in its second heat (cut off at every few characters, or holding
+// characters XML cannot carry) is saved back through the program's save: either the row stays
+// as it was and the answer says why in German, or every heat that was read is read back; a
+// save never reports success over a row smaller than what it read.
+TEST_F(SerieSpeicher, SavingADamagedRowKeepsEveryHeatThatWasRead)
+{
+    const QString heil = SpeichereZweiTage();
+    const int beginnTag2 = int(heil.indexOf(QStringLiteral("Renntag=\"Tag2\"")));
+    ASSERT_GT(beginnTag2, 0);
+    struct Fall
+    {
+        QString Name;
+        QString Text;
+        bool Zeichen = false; // holds a character XML cannot carry in Clara's name
+    };
+    std::vector<Fall> faelle;
+    for (int ende = beginnTag2; ende < heil.size(); ende += 23)
+        faelle.push_back({QStringLiteral("abgeschnitten bei %1").arg(ende), heil.left(ende)});
+    const int fahrer = int(heil.indexOf(QStringLiteral("FahrerName=\"Clara\""), beginnTag2));
+    ASSERT_GT(fahrer, 0);
+    const auto ersetzt = [&](const QString& neu) {
+        return QString(heil).replace(fahrer, int(qstrlen("FahrerName=\"Clara\"")), neu);
+    };
+    faelle.push_back({QStringLiteral("Steuerzeichen als Referenz"),
+                      ersetzt(QStringLiteral("FahrerName=\"Cl&#1;ara\"")), true});
+    faelle.push_back({QStringLiteral("Steuerzeichen im Text"),
+                      ersetzt(QStringLiteral("FahrerName=\"Cl\x02"
+                                             "ara\"")),
+                      true});
+    faelle.push_back({QStringLiteral("Steuerzeichen abgeschnitten"),
+                      ersetzt(QStringLiteral("FahrerName=\"Cl&#1;ara\"")).left(fahrer + 200),
+                      true});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name.toStdString());
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otSerieTSerie, kName, f.Text));
+        Serie().LoescheDurchgaenge();
+        const TSerieResultat geladen = LadeSerieTSerie(kName);
+        ASSERT_TRUE(geladen.Ok()) << geladen.Fehler.toStdString();
+        const int gelesen = Serie().AnzahlDurchgaengeGesamt();
+        LoescheAufgezeichneteMeldungen();
+
+        const TSerieResultat r = SpeichereSerieTSerie();
+        const QString danach = Gespeichert(DataModul2->ZConnection());
+        if (!r.Ok()) {
+            EXPECT_EQ(danach, f.Text) << "a refused save leaves the row as it was";
+            EXPECT_TRUE(r.Fehler.contains(QStringLiteral("nicht gespeichert")))
+                << r.Fehler.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(danach.isEmpty());
+        if (f.Zeichen) {
+            // The value is named with its heat, the rest is saved, the row before is kept.
+            EXPECT_TRUE(r.Hinweis.contains(QStringLiteral("Renntag Tag2: ")) &&
+                        r.Hinweis.contains(QStringLiteral("\"FahrerName\"")) &&
+                        r.Hinweis.contains(QStringLiteral("(\"Clara\")")) &&
+                        r.Hinweis.contains(QStringLiteral("_beschaedigt")))
+                << r.Hinweis.toStdString();
+            EXPECT_TRUE(danach.contains(QStringLiteral("FahrerName=\"Clara\"")));
+        }
+        Serie().LoescheDurchgaenge();
+        ASSERT_TRUE(LadeSerieTSerie(kName).Ok());
+        EXPECT_EQ(Serie().AnzahlDurchgaengeGesamt(), gelesen)
+            << "read " << gelesen << " heats, saved " << danach.toStdString();
+    }
+}
+
 // ---- MariaDB ------------------------------------------------------------------------------
 
 namespace {

@@ -25,11 +25,13 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -206,14 +208,48 @@ void TFrameControlCenter::Bearbeiten1Click()
         AktualisiereEintrag(jetzt.first());
 }
 
+namespace {
+
+// The open designers by design file, of every frame: a design is edited in one designer at a
+// time. Two would share its working copy, and the one saved last would overwrite the other.
+QHash<QString, QPointer<TFormDesigner>>& OffeneDesigner()
+{
+    static QHash<QString, QPointer<TFormDesigner>> offen;
+    return offen;
+}
+
+QString DesignSchluessel(const QString& relativerPfad)
+{
+    const QFileInfo info(AktionsDatenPfad() + relativerPfad);
+    const QString echt = info.canonicalFilePath();
+    return echt.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : echt;
+}
+
+} // namespace
+
 void TFrameControlCenter::OeffneDesigner(const QString& relativerPfad)
 {
-    // Shown without blocking; it frees itself once it reports that it has closed.
+    const QString schluessel = DesignSchluessel(relativerPfad);
+    if (const QPointer<TFormDesigner> offen = OffeneDesigner().value(schluessel)) {
+        // The design is open already: that designer comes to the front.
+        offen->setWindowState(offen->windowState() & ~Qt::WindowMinimized);
+        offen->show();
+        offen->raise();
+        offen->activateWindow();
+        return;
+    }
+    // Shown without blocking (nothing of this frame waits for it); it frees itself once it
+    // reports that it has closed.
     auto* designer = new TFormDesigner(nullptr);
     designer->setAttribute(Qt::WA_DeleteOnClose, false);
     designer->setWindowTitle(relativerPfad);
     designer->LadeDesign(relativerPfad);
-    connect(designer, &TFormDesigner::Geschlossen, designer, &QObject::deleteLater);
+    OffeneDesigner().insert(schluessel, designer);
+    connect(designer, &TFormDesigner::Geschlossen, designer, [schluessel, designer] {
+        if (OffeneDesigner().value(schluessel) == designer)
+            OffeneDesigner().remove(schluessel);
+        designer->deleteLater();
+    });
     designer->show();
 }
 

@@ -261,9 +261,7 @@ void TFormQualifikation::SpeichereInSerie()
     if (!QualiMitSerie())
         return;
     QualiZurueckInSerie();
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeWarnung(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
 }
 
 void TFormQualifikation::btnNaechsterLaufClick()
@@ -396,8 +394,6 @@ void TFormQualifikation::btnFahrerHinzuClick()
     if (!dialog.Gespeichert)
         return;
     QualiFuegeFahrerHinzu(dialog.Ergebnis);
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeWarnung(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
     FormShow();
 }

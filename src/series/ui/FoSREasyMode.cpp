@@ -188,9 +188,7 @@ void TFormSREasyMode::btnNaechsterLaufClick()
     if (!d)
         return;
     tSerieDaten& sd = GlobalData->SerieDaten;
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeFehler(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
     SRUebernehmeNaechstesRennen(*d, *FrameAuswahlFahrer, TVorbereitungsArt::EasyModus);
     sd.TankEinzelRennenSetzen = d->RennDaten.TankEinzelRennenSet100 ? 1 : 0;
     if (Weiter)

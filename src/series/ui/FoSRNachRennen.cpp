@@ -368,9 +368,7 @@ void TFormSRNachRennen::SpeichereAutomatik()
 void TFormSRNachRennen::SpeichereDurchgang()
 {
     SpeichereAutomatik();
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeFehler(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
 }
 
 void TFormSRNachRennen::Schliesse(quint8 ergebnis)

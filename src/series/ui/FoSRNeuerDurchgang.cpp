@@ -436,9 +436,7 @@ void TFormSRNeuerDurchgang::Speichere()
         FrameRennVorgaben->SpeichereWerte(Durchgang->RennDaten);
     }
     // Moved races were exchanged in the heat itself as they were moved.
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeFehler(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
 }
 
 void TFormSRNeuerDurchgang::btnCancelClick()

@@ -304,9 +304,7 @@ void TFrameSRExplorer::btnStartClick()
 void TFrameSRExplorer::NachLoeschen()
 {
     LadeWerte();
-    const TSerieResultat r = SpeichereSerieTSerie();
-    if (!r.Ok())
-        ZeigeFehler(r.Fehler);
+    ZeigeSpeicherResultat(SpeichereSerieTSerie());
     btnStart->setEnabled(false);
     btnNeuDurchgang->setEnabled(false);
 }

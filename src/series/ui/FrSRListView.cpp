@@ -407,8 +407,7 @@ void TFrameSRListView::RennenWiederOffen()
     ZeigeRennListen(m_Renntag, m_DurchgangNr, true, m_Fokus);
     d->WerteDurchgangAus();
     if (m_Bindung.Speichere)
-        if (const TSerieResultat r = m_Bindung.Speichere(); !r.Ok())
-            ZeigeFehler(r.Fehler);
+        ZeigeSpeicherResultat(m_Bindung.Speichere());
     if (OnRennenWiederOffen)
         OnRennenWiederOffen();
 }

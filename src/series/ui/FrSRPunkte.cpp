@@ -215,7 +215,7 @@ bool TFrameSRPunkte::SpeichereVorlage(const QString& name)
         liste->SchreibeXML(xml);
     }
     TObjectDB store;
-    if (store.SpeichernXML(otPunkteSerie, name, xml.GetXMLText()))
+    if (store.SpeichernXML(otPunkteSerie, name, xml))
         return true;
     ZeigeFehler(QStringLiteral("Die Vorlage Punkte \"%1\" konnte nicht gespeichert werden.\n%2")
                     .arg(name, store.LetzterFehler()));

@@ -3,7 +3,9 @@
 // workbooks built record by record here that use every record and every part of the compound
 // file the reader walks: shared strings of 8-bit, 16-bit, rich and extended texts, a sheet's
 // DIMENSIONS (in BIFF8's layout and in the older one), LABELSST, LABEL, NUMBER, RK, MULRK,
-// FORMULA with a cached number and with a text in the STRING record after it; a workbook in the
+// FORMULA with a cached number, with a text in the STRING record after it and with a boolean,
+// BOOLERR with a boolean and an error value, numbers in a date format of the workbook's own and
+// in a built-in time format (FORMAT, XF); a workbook in the
 // mini stream, and one whose sector table is listed in a DIFAT sector.
 #pragma once
 
@@ -113,6 +115,23 @@ inline QByteArray Arbeitsmappe(bool biff8)
         U8(d, 0);
         global += Satz(0x0085, d + name);
     }
+    {
+        // A date format of its own and cell formats 0 to 17: 16 shows that date, 17 the
+        // built-in time format 21.
+        QByteArray f;
+        U16(f, 164);
+        U16(f, 10);
+        U8(f, 0);
+        f.append("dd.mm.yyyy");
+        global += Satz(0x041E, f);
+        for (quint32 xf = 0; xf < 18; ++xf) {
+            QByteArray x;
+            U16(x, 0);
+            U16(x, xf == 16 ? 164 : xf == 17 ? 21 : 0);
+            x.append(16, '\0');
+            global += Satz(0x00E0, x);
+        }
+    }
     global += Satz(0x00FC, sst) + Satz(0x003C, weiter) + Satz(0x000A, {});
     qToLittleEndian(quint32(global.size()), global.data() + blattPlatz);
 
@@ -120,13 +139,13 @@ inline QByteArray Arbeitsmappe(bool biff8)
     QByteArray d;
     if (biff8) {
         U32(d, 0);
-        U32(d, 7);
+        U32(d, 9);
         U16(d, 0);
         U16(d, 6);
         U16(d, 0);
     } else {
         U16(d, 0);
-        U16(d, 7);
+        U16(d, 9);
         U16(d, 0);
         U16(d, 6);
         U16(d, 0);
@@ -180,6 +199,31 @@ inline QByteArray Arbeitsmappe(bool biff8)
         U16(s, 6);
         U8(s, 0);
         blatt += Satz(0x0207, s + "Formel");
+    }
+    {
+        QByteArray b = Zelle(7, 1);
+        U8(b, 1);
+        U8(b, 0);
+        blatt += Satz(0x0205, b); // BOOLERR: true
+        b = Zelle(7, 2);
+        U8(b, 0x2A);
+        U8(b, 1);
+        blatt += Satz(0x0205, b); // BOOLERR: the error #N/A
+        QByteArray f = Zelle(7, 3);
+        f.append("\x01\0\0\0\0\0\xFF\xFF", 8); // a formula's cached boolean: false
+        U16(f, 0);
+        U32(f, 0);
+        U16(f, 0);
+        blatt += Satz(0x0006, f);
+    }
+    {
+        QByteArray z = Zelle(8, 1);
+        z[4] = 16;
+        blatt += Satz(0x0203, z + Zahl(45352.0)); // the date 2024-03-01
+        z = Zelle(8, 2);
+        z[4] = 17;
+        U32(z, 0x3FE00000u); // RK 0.5 in the time format: 12:00:00
+        blatt += Satz(0x027E, z);
     }
     blatt += Satz(0x000A, {});
     return global + blatt;
