@@ -213,28 +213,44 @@ TGelesenesBild LeseGeplant(tPlan plan)
     return e;
 }
 
-// The file's bytes, or the reason they cannot be had.
+// The file's bytes, or the reason they cannot be had. A pipe or device has no size to check
+// beforehand, so no more than the bound is ever read from any file.
 bool LeseDateiBytes(const QString& datei, QByteArray& daten, TGelesenesBild& e)
 {
-    QFile f(datei);
-    if (!QFileInfo(datei).isFile()) {
+    const QFileInfo info(datei);
+    if (!info.exists() || info.isDir()) {
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei nicht gefunden"));
         return false;
     }
+    QFile f(datei);
     if (!f.open(QIODevice::ReadOnly)) {
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei kann nicht gelesen werden"));
         return false;
     }
-    if (f.size() > GroessteBildDateiBytes) {
+    const auto zuGross = [&e](qint64 bytes) {
         e = Abgelehnt(e, TBildFehler::ZuGross,
-                      QStringLiteral("die Datei ist mit %1 MB zu groß").arg(MegaByte(f.size())));
+                      QStringLiteral("die Datei ist mit %1 MB zu groß").arg(MegaByte(bytes)));
         return false;
+    };
+    if (!f.isSequential() && f.size() > GroessteBildDateiBytes)
+        return zuGross(f.size());
+    if (!f.isSequential()) {
+        daten = f.readAll();
+    } else {
+        // Read in pieces: one read of the whole bound would reserve all of it at once.
+        while (daten.size() <= GroessteBildDateiBytes) {
+            const QByteArray stueck = f.read(1 << 20);
+            if (stueck.isEmpty())
+                break;
+            daten += stueck;
+        }
     }
-    daten = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei kann nicht gelesen werden"));
         return false;
     }
+    if (daten.size() > GroessteBildDateiBytes)
+        return zuGross(daten.size());
     return true;
 }
 

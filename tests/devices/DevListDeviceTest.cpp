@@ -360,7 +360,8 @@ TEST_F(DevListDevice, CurveComesFromTheObjectStore)
     ASSERT_TRUE(ordner.IstBereit()) << qPrintable(ordner.Fehler());
     ASSERT_TRUE(ordner.VerbindeDataModul2());
     TObjectDB store;
-    ASSERT_TRUE(store.SpeichernXML(otTNTKennl, QStringLiteral("Leer"), QString()));
+    // The store keeps no empty document any more; a row of blanks stands for one stored before.
+    ASSERT_TRUE(store.SpeichernXML(otTNTKennl, QStringLiteral("Leer"), QStringLiteral(" ")));
 
     // The database brings the default curve; a new "TNTPlus" names it.
     TDevList liste;

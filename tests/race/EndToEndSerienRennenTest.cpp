@@ -204,23 +204,23 @@ protected:
     void Fahre(int r)
     {
         const tSRRennen& rennen = SRRennen[r];
+        // Both lanes' passes in time order, as a real device reports them.
+        std::vector<std::pair<uint32_t, int>> passe;
+        for (int p = 1; p <= 2; ++p)
+            for (uint32_t ms : rennen.Passe[p])
+                passe.emplace_back(ms, p);
+        std::sort(passe.begin(), passe.end());
         if (Digital()) {
             TCuEinheit& unit = m_Cu->Einheit();
             const uint32_t t0 = unit.Uhr();
-            std::vector<std::pair<uint32_t, int>> passe;
-            for (int p = 1; p <= 2; ++p)
-                for (uint32_t ms : rennen.Passe[p])
-                    passe.emplace_back(ms, Kode(p));
-            std::sort(passe.begin(), passe.end());
-            for (const auto& [ms, kode] : passe)
-                unit.Ereignis(kode, 1, t0 + ms);
+            for (const auto& [ms, p] : passe)
+                unit.Ereignis(Kode(p), 1, t0 + ms);
         } else {
             const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
-            for (int p = 1; p <= 2; ++p)
-                for (uint32_t ms : rennen.Passe[p]) {
-                    Emu->Ereignis(0, basis + Ticks(ms), uint8_t(1u << (p - 1)));
-                    Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
-                }
+            for (const auto& [ms, p] : passe) {
+                Emu->Ereignis(0, basis + Ticks(ms), uint8_t(1u << (p - 1)));
+                Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
+            }
             Emu->SetzeZeit(0, basis + Ticks(11000));
             Emu->SetzeTakt(0, Ticks(2));
         }

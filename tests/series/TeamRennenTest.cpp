@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,9 +52,12 @@ protected:
         RennScreenTest::TearDown();
     }
 
-    void Passe(std::initializer_list<uint32_t> ms, uint8_t spur)
+    // Passes of (time in ms, lane bits), handed to the box in time order as a real box records
+    // them.
+    void Passe(std::vector<std::pair<uint32_t, uint8_t>> passe)
     {
-        for (uint32_t t : ms) {
+        std::sort(passe.begin(), passe.end());
+        for (const auto& [t, spur] : passe) {
             Emu->Ereignis(0, Ticks(t), spur);
             Emu->Ereignis(0, Ticks(t + 100), 0x00);
         }
@@ -76,8 +82,7 @@ TEST_F(TeamRennenImFenster, FahrerwechselZeichnetStintsAufUndDieUebersichtZeigtB
     ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; })) << int(RaceState());
 
     // Anna drives two laps (4 s and 3.5 s), Bernd one.
-    Passe({1000, 5000, 8500}, 0x01);
-    Passe({1200, 5600}, 0x02);
+    Passe({{1000, 0x01}, {5000, 0x01}, {8500, 0x01}, {1200, 0x02}, {5600, 0x02}});
     Emu->SetzeZeit(0, Ticks(9000));
     ASSERT_TRUE(WarteBis([] {
         std::lock_guard lock(*RealTimeCriticalSection);
@@ -106,7 +111,7 @@ TEST_F(TeamRennenImFenster, FahrerwechselZeichnetStintsAufUndDieUebersichtZeigtB
     EXPECT_EQ(FahrerData[2].FahrerName, QStringLiteral("Bernd"));
 
     // Carla's first pass finishes the lap running at the change, which is not hers.
-    Passe({12000, 16200}, 0x01);
+    Passe({{12000, 0x01}, {16200, 0x01}});
     Emu->SetzeZeit(0, Ticks(17000));
     ASSERT_TRUE(WarteBis([] {
         std::lock_guard lock(*RealTimeCriticalSection);
