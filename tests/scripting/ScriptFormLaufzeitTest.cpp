@@ -597,6 +597,9 @@ end.
             << FlEintraege(box).join(QLatin1Char(',')).toStdString();
         SetzeGlobaleZahl(2, schritt);
     }
+    const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
+    if (!ordner.isEmpty())
+        form->grab().save(ordner + QStringLiteral("/skript_hauptteil_schlaeft.png"));
     EventThreadManager->Beende();
     EXPECT_TRUE(form.isNull());
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
@@ -728,6 +731,10 @@ end.
             QCoreApplication::processEvents();
             EXPECT_EQ(markiert(), gewaehlt) << "after tick " << GlobaleZahl(1);
         }
+        const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty())
+            liste->window()->grab().save(ordner + QStringLiteral("/skript_combo_") + titel +
+                                         QStringLiteral(".png"));
         QTest::keyClick(liste, Qt::Key_Return);
         EXPECT_TRUE(WarteBis([&] { return !liste->isVisible(); }));
         EXPECT_EQ(box->currentText(), gewaehlt);
