@@ -138,8 +138,12 @@ bool GleicheListeUnterSperre(TfsControl& c)
         return false;
     if (c.Getippt == c.GetipptGesehen)
         return UebergibAenderung(c);
-    // The user typed since the script last looked: the whole lines are merged.
-    const bool skriptGeaendert = c.Liste.items != c.ListeAnzeige;
+    // The user typed since the script last looked: the whole lines are merged, against the
+    // lines the typing started from. While the window has not shown the last handover yet,
+    // those are the text the user saw when starting to type, not that handover.
+    const QStringList basis =
+        c.ListeGezeigt == c.ListeStand ? c.ListeAnzeige : MemoZeilen(c.GetipptBasis);
+    const bool skriptGeaendert = c.Liste.items != basis;
     c.GetipptGesehen = c.Getippt;
     if (!skriptGeaendert) {
         // Only the user changed the lines: they are the script's now, and the window has them.
@@ -150,7 +154,7 @@ bool GleicheListeUnterSperre(TfsControl& c)
         c.ListeErsetzt = c.ListeStand + 1;
         return false;
     }
-    c.Liste.items = MischeZeilen(c.ListeAnzeige, c.Liste.items, MemoZeilen(c.Text));
+    c.Liste.items = MischeZeilen(basis, c.Liste.items, MemoZeilen(c.Text));
     c.GetipptBasis = c.Text;
     c.ListeAnzeige = c.Liste.items;
     ListeUebernommen(c);

@@ -79,12 +79,14 @@ public:
     // into its widget only when the count has moved, so a refresh never overwrites what the
     // user typed since. ListeErsetzt is the last handover that changed lines the window had
     // (up to it the others only added lines at the end). ListeRevision is the revision of the
-    // script's list handed over last. Memo: Getippt counts the user's changes (Text holds the
-    // widget's text), GetipptGesehen the count the script thread has taken over, GetipptBasis
-    // the text that the user's typing since then started from.
+    // script's list handed over last, ListeGezeigt the handover the memo's widget shows. Memo:
+    // Getippt counts the user's changes (Text holds the widget's text), GetipptGesehen the
+    // count the script thread has taken over, GetipptBasis the text that the user's typing
+    // since then started from.
     QStringList ListeAnzeige;
     int ListeStand = 0;
     int ListeErsetzt = 0;
+    int ListeGezeigt = 0;
     quint64 ListeRevision = 0;
     int Getippt = 0;
     int GetipptGesehen = 0;

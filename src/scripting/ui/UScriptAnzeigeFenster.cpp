@@ -69,6 +69,7 @@ void ZeigeMemoZeilen(QPlainTextEdit* memo, TfsControl& c)
     const bool gezeigt = stand.isValid();
     const int zeilen = memo->property(kListeZeilen).toInt();
     memo->setProperty(kListeStand, c.ListeStand);
+    c.ListeGezeigt = c.ListeStand;
     if (gezeigt && c.Getippt == c.GetipptGesehen && stand.toInt() >= c.ListeErsetzt &&
         zeilen <= c.ListeAnzeige.size()) {
         if (zeilen == c.ListeAnzeige.size())
