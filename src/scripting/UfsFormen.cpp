@@ -52,53 +52,114 @@ TfsControl& ControlAus(CallContext& c)
     return *h->Control;
 }
 
+// Caller holds FormenSperre(), script thread: the combo box's chosen item is the one at
+// ItemIndex now.
+void MerkeGewaehlt(TfsControl& c)
+{
+    const QStringList& items = c.Liste.items;
+    c.GewaehltRevision = c.Liste.revision();
+    c.GewaehltText = c.ItemIndex >= 0 && c.ItemIndex < items.size() ? items.at(c.ItemIndex)
+                                                                   : QString();
+}
+
 // Caller holds FormenSperre(), script thread: the item the user picked in a combo box becomes
 // the script's ItemIndex in the script's own list; an item the script has taken away since
-// leaves no item chosen.
+// leaves no item chosen. Without a pick, the chosen item stays chosen while the script changes
+// the items around it (a timer filling the list anew), and goes when the script takes it away.
 void LoeseWahlAuf(TfsControl& c)
 {
-    if (!c.WahlOffen)
-        return;
-    c.WahlOffen = false;
     const QStringList& items = c.Liste.items;
+    if (!c.WahlOffen) {
+        if (c.Liste.revision() == c.GewaehltRevision)
+            return;
+        c.GewaehltRevision = c.Liste.revision();
+        if (c.ItemIndex >= 0 &&
+            (c.ItemIndex >= items.size() || items.at(c.ItemIndex) != c.GewaehltText))
+            c.ItemIndex = int(items.indexOf(c.GewaehltText));
+        return;
+    }
+    c.WahlOffen = false;
     if (c.WahlIndex < 0)
         c.ItemIndex = -1;
     else if (c.WahlIndex < items.size() && items.at(c.WahlIndex) == c.WahlText)
         c.ItemIndex = c.WahlIndex;
     else
         c.ItemIndex = int(items.indexOf(c.WahlText));
+    MerkeGewaehlt(c);
+}
+
+// Caller holds FormenSperre(), script thread: the window copy of the list has taken every
+// change of the script's own list.
+void ListeUebernommen(TfsControl& c)
+{
+    c.Liste.takeFirstChanged();
+    c.ListeRevision = c.Liste.revision();
+}
+
+// Caller holds FormenSperre(), script thread: what the script changed in the list since the
+// last handover goes into the window copy. Only the part from the first changed line on is
+// compared and copied, so a line added to a long list costs one line. True when the copy
+// changed.
+bool UebergibAenderung(TfsControl& c)
+{
+    if (c.Liste.revision() == c.ListeRevision)
+        return false;
+    const QStringList& skript = c.Liste.items;
+    QStringList& anzeige = c.ListeAnzeige;
+    qsizetype ab = std::min({c.Liste.takeFirstChanged(), skript.size(), anzeige.size()});
+    c.ListeRevision = c.Liste.revision();
+    while (ab < skript.size() && ab < anzeige.size() && skript.at(ab) == anzeige.at(ab))
+        ++ab;
+    if (ab == skript.size() && ab == anzeige.size())
+        return false; // changed back to what the window has (a list filled again alike)
+    ++c.ListeStand;
+    if (ab < anzeige.size()) {
+        anzeige.resize(ab);
+        c.ListeErsetzt = c.ListeStand;
+    }
+    anzeige.append(skript.mid(ab));
+    return true;
 }
 
 // Caller holds FormenSperre(), script thread: one control's list and its window copy (see
 // TfsControl::ListeAnzeige). True when the window has a new list to show.
 bool GleicheListeUnterSperre(TfsControl& c)
 {
-    if (c.Art == TfsControlArt::Memo) {
-        const bool getippt = c.Getippt != c.GetipptGesehen;
-        if (c.Liste.items == c.ListeAnzeige) {
-            // Only the user changed the lines: they are the script's now.
-            if (getippt) {
-                c.Liste.items = MemoZeilen(c.Text);
-                c.ListeAnzeige = c.Liste.items;
-                c.GetipptGesehen = c.Getippt;
-            }
-            return false;
-        }
-        if (getippt)
-            c.Liste.items = MischeZeilen(c.ListeAnzeige, c.Liste.items, MemoZeilen(c.Text));
-        c.GetipptBasis = c.Text;
-        c.GetipptGesehen = c.Getippt;
-    } else if (c.Art == TfsControlArt::ComboBox) {
+    if (c.Art == TfsControlArt::ComboBox) {
         LoeseWahlAuf(c);
-        if (c.Liste.items == c.ListeAnzeige)
-            return false;
+        const bool neu = UebergibAenderung(c);
         if (c.ItemIndex >= c.Liste.items.size())
             c.ItemIndex = -1;
-    } else {
+        // Both lists agree now: the script's item is the one to show.
+        c.IndexAnzeige = c.ItemIndex;
+        return neu;
+    }
+    if (c.Art != TfsControlArt::Memo)
+        return false;
+    if (c.Getippt == c.GetipptGesehen)
+        return UebergibAenderung(c);
+    // The user typed since the script last looked: the whole lines are merged, against the
+    // lines the typing started from. While the window has not shown the last handover yet,
+    // those are the text the user saw when starting to type, not that handover.
+    const QStringList basis =
+        c.ListeGezeigt == c.ListeStand ? c.ListeAnzeige : MemoZeilen(c.GetipptBasis);
+    const bool skriptGeaendert = c.Liste.items != basis;
+    c.GetipptGesehen = c.Getippt;
+    if (!skriptGeaendert) {
+        // Only the user changed the lines: they are the script's now, and the window has them.
+        // The lines the window counts as shown are not these: the next handover shows all.
+        c.Liste.items = MemoZeilen(c.Text);
+        c.ListeAnzeige = c.Liste.items;
+        ListeUebernommen(c);
+        c.ListeErsetzt = c.ListeStand + 1;
         return false;
     }
+    c.Liste.items = MischeZeilen(basis, c.Liste.items, MemoZeilen(c.Text));
+    c.GetipptBasis = c.Text;
     c.ListeAnzeige = c.Liste.items;
+    ListeUebernommen(c);
     ++c.ListeStand;
+    c.ListeErsetzt = c.ListeStand;
     return true;
 }
 
@@ -116,24 +177,33 @@ bool GleicheZeilenUnterSperre(TfsControl& c)
 // waiting for the window thread. `nurNeueZeilen`: only when a memo has new lines to show.
 void MeldeAenderung(const std::shared_ptr<TfsControl>& c, bool nurNeueZeilen = false)
 {
+    QCoreApplication* app = QCoreApplication::instance();
     std::shared_ptr<TfsControl> form;
     {
         std::lock_guard<std::mutex> sperre(FormenSperre());
         form = FormVon(c);
         const bool neu = GleicheZeilenUnterSperre(form ? *form : *c);
-        if (!form || form->AnzeigeNummer == 0 || (nurNeueZeilen && !neu))
+        if (!form || form->AnzeigeNummer == 0 || (nurNeueZeilen && !neu) || !app)
             return;
+        // The refresh that waits shows this change as well: one at a time, however fast the
+        // script changes the form.
+        if (form->AktualisierungWartet)
+            return;
+        form->AktualisierungWartet = true;
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
     std::weak_ptr<TfsControl> schwach = form;
     QMetaObject::invokeMethod(
         app,
         [schwach] {
-            if (auto f = schwach.lock())
-                if (IScriptAnzeige* a = ScriptAnzeige())
-                    a->Aktualisiere(f);
+            auto f = schwach.lock();
+            if (!f)
+                return;
+            {
+                std::lock_guard<std::mutex> sperre(FormenSperre());
+                f->AktualisierungWartet = false;
+            }
+            if (IScriptAnzeige* a = ScriptAnzeige())
+                a->Aktualisiere(f);
         },
         Qt::QueuedConnection);
 }
@@ -328,7 +398,8 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
                 return c.borrowedObject(&ControlAus(c).Liste, QStringLiteral("TStringList"));
             },
             nullptr, b);
-    // A memo's Text is its Lines as one text; other controls keep a text of their own.
+    // A memo's Text is its Lines as one text; a combo box's the item at ItemIndex (set, it
+    // chooses that item, or none); other controls keep a text of their own.
     control->addProperty(
         QStringLiteral("Text"), QStringLiteral("String"),
         [](CallContext& c) {
@@ -337,6 +408,11 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
             if (control.Art == TfsControlArt::Memo)
                 return Value::fromString(control.Liste.items.join(QStringLiteral("\r\n")));
             std::lock_guard<std::mutex> sperre(FormenSperre());
+            if (control.Art == TfsControlArt::ComboBox) {
+                const QStringList& items = control.Liste.items;
+                const int i = control.ItemIndex;
+                return Value::fromString(i >= 0 && i < items.size() ? items.at(i) : QString());
+            }
             return Value::fromString(control.Text);
         },
         [](CallContext& c) {
@@ -346,13 +422,20 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
                 control.Liste.setText(c.argString(0));
             } else {
                 std::lock_guard<std::mutex> sperre(FormenSperre());
-                control.Text = c.argString(0);
+                if (control.Art == TfsControlArt::ComboBox) {
+                    control.ItemIndex = control.Liste.indexOf(c.argString(0));
+                    control.WahlOffen = false;
+                    MerkeGewaehlt(control);
+                } else {
+                    control.Text = c.argString(0);
+                }
             }
             MeldeAenderung(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
             return Value();
         },
         b);
-    // A combo box's ItemIndex is the item the user picked, as found in the script's list.
+    // A combo box's ItemIndex is the item the user picked, as found in the script's list; an
+    // index without an item chooses none.
     control->addProperty(
         QStringLiteral("ItemIndex"), QStringLiteral("Integer"),
         [](CallContext& c) {
@@ -364,8 +447,13 @@ void RegistriereFormKlassen(lwscript::TfsScript& script, const void* b,
             {
                 std::lock_guard<std::mutex> sperre(FormenSperre());
                 TfsControl& control = ControlAus(c);
-                control.ItemIndex = c.argInt(0);
+                const int i = c.argInt(0);
+                control.ItemIndex =
+                    control.Art == TfsControlArt::ComboBox && (i < 0 || i >= control.Liste.items.size())
+                        ? -1
+                        : i;
                 control.WahlOffen = false;
+                MerkeGewaehlt(control);
             }
             MeldeAenderung(qobject_cast<TfsControlObjekt*>(c.instance())->Control);
             return Value();

@@ -8,11 +8,16 @@
 // Threading: the models are built on a handler thread and read by the window thread while
 // the form is shown; every value is read and written under FormenSperre(). The string lists a
 // script can change (a memo's Lines, a combo box's Items) belong to the script's thread alone:
-// it hands a copy to the window (ListeAnzeige) whenever it has changed them, at the latest
-// when the procedure that changed them ends (GleicheZeilenAb); the window never reads the
-// script's list. What the user types into a memo comes back through Text and is merged with
-// the script's own changes (MischeZeilen); a combo box item the user picks comes back as its
-// index and text, and the script reads the item the user saw.
+// it hands what changed to the window's copy (ListeAnzeige) with every change of the form, when
+// a procedure that changed them ends and whenever the script waits (GleicheZeilenAb); the
+// window never reads the script's list. Lines added at the end are handed over and shown as
+// they are, not the whole list again, and a shown form has at most one refresh waiting for
+// the window thread, so a script filling a long memo costs neither thread the whole list per
+// line. What the user types into a memo comes back through Text and is merged with the
+// script's own changes (MischeZeilen); a combo box item the user picks comes back as its index
+// and text, and the script reads the item the user saw. A combo box's Text is its item at
+// ItemIndex ('' for none); the chosen item stays chosen while the script changes the items
+// around it.
 #pragma once
 
 #include "scripting/engine/ScriptObjects.h"
@@ -72,19 +77,30 @@ public:
     // The list as the window shows it: the script's list as it was handed over last (merged
     // with what the user typed). ListeStand counts the handovers; the window writes the list
     // into its widget only when the count has moved, so a refresh never overwrites what the
-    // user typed since. Memo: Getippt counts the user's changes (Text holds the widget's
-    // text), GetipptGesehen the count the script thread has taken over, GetipptBasis the
-    // typed text that the last handover was merged with.
+    // user typed since. ListeErsetzt is the last handover that changed lines the window had
+    // (up to it the others only added lines at the end). ListeRevision is the revision of the
+    // script's list handed over last, ListeGezeigt the handover the memo's widget shows. Memo:
+    // Getippt counts the user's changes (Text holds the widget's text), GetipptGesehen the
+    // count the script thread has taken over, GetipptBasis the text that the user's typing
+    // since then started from.
     QStringList ListeAnzeige;
     int ListeStand = 0;
+    int ListeErsetzt = 0;
+    int ListeGezeigt = 0;
+    quint64 ListeRevision = 0;
     int Getippt = 0;
     int GetipptGesehen = 0;
     QString GetipptBasis;
     // Combo box: the user picked the item WahlText at WahlIndex of the list shown; the
     // script's thread resolves it against its own list (the item may have moved or gone).
+    // IndexAnzeige is the item of ListeAnzeige the box shows chosen. GewaehltText is the item
+    // at ItemIndex as of the script list's revision GewaehltRevision.
     bool WahlOffen = false;
     int WahlIndex = -1;
     QString WahlText;
+    int IndexAnzeige = -1;
+    QString GewaehltText;
+    quint64 GewaehltRevision = 0;
     std::weak_ptr<TfsControl> Parent;
     std::vector<std::shared_ptr<TfsControl>> Kinder; // owned and parented controls
     // The number the window layer gave the shown form; 0 while not shown.
@@ -98,6 +114,7 @@ public:
     bool ModalOffen = false;      // a form shown modally and not yet closed
     bool SchliessAnfrage = false; // a form's close waits for the script's OnCloseQuery/OnClose
     bool TimerWartet = false;     // an OnTimer waits to run (ticks meanwhile are skipped)
+    bool AktualisierungWartet = false; // a refresh of the shown form is posted and has not begun
     // Made by a handler of the add-on runtime; its window goes when the runtime stops.
     bool AusLaufzeit = false;
 };

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <mutex>
 
 using lwscript::CallContext;
@@ -79,6 +80,24 @@ void TfsUtils::FuehreEreignisseAus(CallContext& c)
         LogAddOn(text);
         FuehreAufFensterThreadAus([&text] { ZeigeFehler(text); });
     });
+}
+
+void TfsUtils::MerkeForm(const std::shared_ptr<TfsControl>& form)
+{
+    m_Formen.erase(std::remove_if(m_Formen.begin(), m_Formen.end(),
+                                  [&form](const std::weak_ptr<TfsControl>& f) {
+                                      const auto da = f.lock();
+                                      return !da || da == form;
+                                  }),
+                   m_Formen.end());
+    m_Formen.push_back(form);
+}
+
+void TfsUtils::GleicheFormenAb()
+{
+    for (const std::weak_ptr<TfsControl>& f : m_Formen)
+        if (auto form = f.lock())
+            GleicheZeilenAb(form);
 }
 
 const QHash<QString, TfsUtils::TFunktion>& TfsUtils::Funktionen()
@@ -157,6 +176,7 @@ Value TfsUtils::CallMethod(CallContext& c)
 
 bool TfsUtils::Warte(CallContext& c, qint64 dauer)
 {
+    GleicheFormenAb();
     QElapsedTimer uhr;
     uhr.start();
     // Short steps on the engine's wait, which a terminate request ends at once; between the
@@ -292,6 +312,7 @@ int TfsUtils::WarteAufFenster(CallContext& c,
 
 int TfsUtils::ZeigeUndWarte(CallContext& c, const TMeldung& m)
 {
+    GleicheFormenAb();
     if (!ScriptAnzeige() || TestModus) {
         int ergebnis = mrCancel;
         FuehreAufFensterThreadAus(
@@ -344,7 +365,8 @@ Value TfsUtils::lwShowModal(CallContext& c)
     const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
     if (!form || form->Art != TfsControlArt::Form || !ScriptAnzeige())
         return {};
-    GleicheZeilenAb(form);
+    MerkeForm(form);
+    GleicheFormenAb();
     WarteAufFenster(c, [&form](std::function<void(int)> fertig) {
         IScriptAnzeige* a = ScriptAnzeige();
         return a ? a->ZeigeForm(form, true, std::move(fertig)) : 0;
@@ -359,6 +381,7 @@ Value TfsUtils::lwShow(CallContext& c)
     const std::shared_ptr<TfsControl> form = ControlVon(c.argObject(0));
     if (!form || form->Art != TfsControlArt::Form)
         return {};
+    MerkeForm(form);
     GleicheZeilenAb(form);
     FuehreAufFensterThreadAus([&form] {
         if (IScriptAnzeige* a = ScriptAnzeige())

@@ -17,10 +17,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <atomic>
 
 struct TMeldung;
+class TfsControl;
 class TfsEreignisPost;
 
 class TfsUtils : public TfsApiModul
@@ -65,6 +67,11 @@ private:
                         const std::function<int(std::function<void(int)>)>& oeffne);
     // Runs the events of the script's forms that wait; errors are reported like a handler's.
     void FuehreEreignisseAus(lwscript::CallContext& c);
+    // The script waits: what it wrote into the lists of the forms it has shown goes to the
+    // screen (GleicheZeilenAb), also when no procedure of the form has ended since.
+    void GleicheFormenAb();
+    // lwShow, lwShowModal: the form is one of the script's shown forms.
+    void MerkeForm(const std::shared_ptr<TfsControl>& form);
     // The file name a script gave, resolved (UfsUtilsDateien.cpp).
     QString Datei(const QString& name) const;
 
@@ -137,6 +144,8 @@ private:
     std::shared_ptr<TfsEreignisPost> m_Post;
     // Event procedures running (nested only inside a message box's or modal form's wait).
     int m_EreignisTiefe = 0;
+    // The forms this script has shown (GleicheFormenAb).
+    std::vector<std::weak_ptr<TfsControl>> m_Formen;
 };
 
 // A file name from a script: "\" becomes "/", and a relative name is taken in the add-on

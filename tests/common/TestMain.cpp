@@ -4,10 +4,16 @@
 // With LW_FENSTERMANAGER=openbox (the "...Openbox" suites, common/XvfbOpenbox.h) the
 // application runs on its own Xvfb with openbox instead; both are started before the
 // application connects and stopped after it is gone.
+//
+// The tests see the same machine wherever they run: the language, number and date formats of
+// the C locale (with UTF-8), UTC as the local time, and no OpenGL driver of the machine (the
+// offscreen platform draws without one; the window tiers, XvfbOpenbox.h).
 #include "common/XvfbOpenbox.h"
 
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #ifdef LW_TEST_WITHOUT_WIDGETS
@@ -18,8 +24,24 @@ using TestApplication = QGuiApplication;
 using TestApplication = QApplication;
 #endif
 
+namespace {
+
+// Before Qt and the servers the tests start read the environment.
+void PinneUmgebung()
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LANGUAGE");
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // With DISPLAY set, the offscreen platform would make OpenGL contexts on that display.
+    setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    PinneUmgebung();
     TXvfbOpenbox fenstermanager;
     std::string fehler;
     if (!StarteFenstermanagerFallsVerlangt(fenstermanager, &fehler)) {

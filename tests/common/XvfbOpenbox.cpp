@@ -590,6 +590,8 @@ bool StarteFenstermanagerFallsVerlangt(TXvfbOpenbox& wm, std::string* fehler)
         return false;
     setenv("DISPLAY", wm.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // No OpenGL on the tier (XvfbOpenbox.h), unless the environment names an integration.
+    setenv("QT_XCB_GL_INTEGRATION", "none", 0);
     SetzeOpenboxLaeuft(true);
     return true;
 }

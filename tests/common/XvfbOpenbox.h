@@ -6,7 +6,10 @@
 // Test suites whose name ends in "Openbox" form this tier. CTest runs them in processes of their
 // own with LW_FENSTERMANAGER=openbox (cmake/LwSuiteTests.cmake); main() (TestMain.cpp) then
 // starts the server and the window manager before the QApplication exists, sets DISPLAY and the
-// xcb platform, and stops both when the program ends. Elsewhere these suites skip
+// xcb platform without OpenGL (QT_XCB_GL_INTEGRATION=none: no window of the tier needs it, and
+// Qt's GLX integration would load the machine's Mesa driver, whose unloading leaves a block
+// that LeakSanitizer reports; QT_XCB_GL_INTEGRATION=xcb_glx in the environment brings it back),
+// and stops both when the program ends. Elsewhere these suites skip
 // (OpenboxLaeuft() is false).
 //
 // The server picks a free display itself (-displayfd), so test processes run side by side. Its

@@ -37,6 +37,12 @@ inline void SetzeGlobaleZahl(int nummer, qint32 wert)
                                       wert);
 }
 
+inline void SetzeGlobalenText(int nummer, const QString& wert)
+{
+    fsVariablenManager->SetStringVar(TfsVariablenManager::GlobalPackage, QString::number(nummer),
+                                     wert);
+}
+
 // Waits until `bedingung` holds while the add-ons' work goes on: false only once `erledigt` (a
 // count the scripts raise as they work) has stood still for `stillMs`. For a fixed amount of
 // script work, which takes as long as a loaded machine needs for it; a stop of the work is what

@@ -4,7 +4,9 @@
 // when the runtime stops, so the program can quit; a pile-up of clicks behind a busy event
 // procedure runs one after the other, with one log line for the pile-up and one for its total;
 // the lists a procedure changes (combo box items, memo lines, a memo's Text) reach the screen
-// when it ends, the pick reads back the item shown, and typing meanwhile is kept.
+// when it ends, the pick reads back the item shown, and typing meanwhile is kept; what a main
+// body writes shows while it sleeps; a combo box's Text and ItemIndex and its screen agree; a
+// timer that changes the items leaves the open drop-down list's highlight where it was.
 #include "ScriptAnzeigeTest.h"
 
 #include "common/LogUmleitung.h"
@@ -12,6 +14,7 @@
 #include "scripting/UfsFormEreignisse.h"
 #include "scripting/ui/UScriptAnzeigeFenster.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -329,7 +332,7 @@ class ScriptFormListenThreads : public ScriptFormLaufzeit
 // A click replaces only the combo box's items; the user then picks with the arrow key. The new
 // items are on screen when the click's procedure has ended, and OnChange reads the item the
 // user saw. A pick made while the procedure still runs (the old items on screen) reads that
-// same item where the new list has it, and no item where it has gone.
+// same item where the new list has it, and no item where it has gone: ItemIndex -1 and Text ''.
 TEST_F(ScriptFormListenThreads, ComboItemsTheScriptReplacesShowAtOnceAndThePickReadsTheShownItem)
 {
     struct TFall
@@ -338,27 +341,29 @@ TEST_F(ScriptFormListenThreads, ComboItemsTheScriptReplacesShowAtOnceAndThePickR
         const char* Neu;     // the items the click sets
         bool WaehltWaehrend; // the user picks while the click's procedure still runs
         const char* Gelesen; // what OnChange reads: Items[ItemIndex] or "-1"
+        const char* Text;    // and Text
     };
     const TFall faelle[] = {
-        {"Wahl1", "X,Y,Z", false, "Y"},
-        {"Wahl2", "X,Y,Z", true, "-1"}, // "B" has gone
-        {"Wahl3", "Z,A,B", true, "B"},  // "B" has moved to index 2
+        {"Wahl1", "X,Y,Z", false, "Y", "Y"},
+        {"Wahl2", "X,Y,Z", true, "-1", ""}, // "B" has gone
+        {"Wahl3", "Z,A,B", true, "B", "B"}, // "B" has moved to index 2
     };
     for (const TFall& fall : faelle) {
         SCOPED_TRACE(fall.Name);
         const QString titel = QLatin1String(fall.Name);
         StarteHandler(titel, QStringLiteral(R"(
-var f: TForm; cb: TComboBox; b: TButton;
+var f: TForm; cb: TComboBox; b: TButton; i: Integer;
+// Busy without waiting in the program: the new items are not on screen until it ends.
 procedure TauschenClick(Sender: TObject);
 begin
   cb.Items.CommaText := '%2';
   lwSetIntegerVarG(1, 1);
-  while lwGetIntegerVarG(9) = 0 do lwSleep(5);
+  while lwGetIntegerVarG(9) = 0 do i := i + 1;
 end;
 procedure CbChange(Sender: TObject);
 begin
-  if cb.ItemIndex < 0 then lwSetStringVarG(2, '-1')
-  else lwSetStringVarG(2, cb.Items[cb.ItemIndex]);
+  if cb.ItemIndex < 0 then lwSetStringVarG(2, '-1|' + cb.Text)
+  else lwSetStringVarG(2, cb.Items[cb.ItemIndex] + '|' + cb.Text);
 end;
 begin
   f := TForm.Create(nil); f.Caption := '%1'; f.Width := 300; f.Height := 150;
@@ -401,7 +406,8 @@ end.
             EXPECT_EQ(box->currentText().toStdString(), "Y");
         }
         const QString gelesen = QLatin1String(fall.Gelesen);
-        EXPECT_TRUE(WarteBis([&] { return GlobalerText(2) == gelesen; }))
+        const QString mitText = gelesen + QLatin1Char('|') + QLatin1String(fall.Text);
+        EXPECT_TRUE(WarteBis([&] { return GlobalerText(2) == mitText; }))
             << GlobalerText(2).toStdString();
         // The screen shows what the script holds: the item it read, or none.
         EXPECT_TRUE(WarteBis([&] {
@@ -540,5 +546,206 @@ TEST_F(ScriptFormListenThreads, MemoTextAndLinesAreOneValueAndTypingDuringAProce
     ASSERT_TRUE(WarteBis([klicks] { return GlobaleZahl(1) == klicks; }));
     EXPECT_EQ(GlobalerText(4).toStdString(), "Hallo!\r\nDrei\r\nLangsam\r\nTippen|4");
     EXPECT_EQ(memo->toPlainText().toStdString(), erwartet.toStdString());
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// A main body fills a memo and a combo box and sleeps between the steps, with no procedure
+// ending and no other value of the form set: each step is on screen while the script sleeps,
+// the last one within a single long sleep.
+TEST_F(ScriptFormListenThreads, MainBodyFillingAMemoAndAComboShowsEachStepWhileItSleeps)
+{
+    StarteHandler(QStringLiteral("Hauptteil"), QStringLiteral(R"(
+var f: TForm; m: TMemo; cb: TComboBox; i: Integer;
+procedure Schritt(n: Integer);
+begin
+  m.Lines.Add('Zeile ' + IntToStr(n));
+  cb.Items.Add('Eintrag ' + IntToStr(n));
+  lwSetIntegerVarG(1, n);
+end;
+begin
+  f := TForm.Create(nil); f.Caption := 'Hauptteil'; f.Width := 300; f.Height := 250;
+  m := TMemo.Create(f); m.Left := 10; m.Top := 10; m.Width := 280; m.Height := 150;
+  m.Lines.Add('Start');
+  cb := TComboBox.Create(f); cb.Left := 10; cb.Top := 170; cb.Width := 200;
+  lwShow(f);
+  for i := 1 to 2 do
+  begin
+    Schritt(i);
+    while lwGetIntegerVarG(2) < i do lwSleep(5);
+  end;
+  Schritt(3);
+  lwSleep(600000);
+end.
+)"));
+    const int nummer = WarteAufForm(QStringLiteral("Hauptteil"));
+    ASSERT_NE(nummer, 0);
+    QPointer<QWidget> form = Anzeige.Fenster(nummer);
+    auto* memo = form->findChild<QPlainTextEdit*>();
+    auto* box = form->findChild<QComboBox*>();
+    ASSERT_TRUE(memo && box);
+    QStringList zeilen{QStringLiteral("Start")};
+    QStringList eintraege;
+    for (int schritt = 1; schritt <= 3; ++schritt) {
+        SCOPED_TRACE(schritt);
+        ASSERT_TRUE(WarteBis([schritt] { return GlobaleZahl(1) == schritt; }));
+        zeilen << QStringLiteral("Zeile %1").arg(schritt);
+        eintraege << QStringLiteral("Eintrag %1").arg(schritt);
+        const QString text = zeilen.join(QLatin1Char('\n'));
+        EXPECT_TRUE(WarteBis([&] { return memo->toPlainText() == text; }))
+            << memo->toPlainText().toStdString();
+        EXPECT_TRUE(WarteBis([&] { return FlEintraege(box) == eintraege; }))
+            << FlEintraege(box).join(QLatin1Char(',')).toStdString();
+        SetzeGlobaleZahl(2, schritt);
+    }
+    const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
+    if (!ordner.isEmpty())
+        form->grab().save(ordner + QStringLiteral("/skript_hauptteil_schlaeft.png"));
+    EventThreadManager->Beende();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// cb.Text := ... chooses the item of that text (as TStrings.IndexOf finds it, any case), on
+// screen as in ItemIndex and Text; a text no item has chooses none, and Text reads ''.
+TEST_F(ScriptFormListenThreads, ComboTextSetChoosesThatItemOrNoneOnScreenAndInTheScript)
+{
+    StarteHandler(QStringLiteral("Kombitext"), QStringLiteral(R"(
+var f: TForm; cb: TComboBox; schritt: Integer;
+begin
+  f := TForm.Create(nil); f.Caption := 'Kombitext'; f.Width := 300; f.Height := 120;
+  cb := TComboBox.Create(f); cb.Left := 10; cb.Top := 10; cb.Width := 200;
+  cb.Items.CommaText := 'Alpha,Beta,Gamma'; cb.ItemIndex := 0;
+  lwShow(f);
+  schritt := 0;
+  while lwGetIntegerVarG(3) = 0 do
+  begin
+    if lwGetIntegerVarG(1) > schritt then
+    begin
+      schritt := lwGetIntegerVarG(1);
+      cb.Text := lwGetStringVarG(4);
+      lwSetStringVarG(5, IntToStr(cb.ItemIndex) + '|' + cb.Text);
+      lwSetIntegerVarG(2, schritt);
+    end;
+    lwSleep(5);
+  end;
+  lwFormFree(f);
+end.
+)"));
+    const int nummer = WarteAufForm(QStringLiteral("Kombitext"));
+    ASSERT_NE(nummer, 0);
+    QPointer<QWidget> form = Anzeige.Fenster(nummer);
+    auto* box = form->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText().toStdString(), "Alpha");
+    struct TFall
+    {
+        const char* Setzen;
+        const char* Gelesen; // ItemIndex|Text in the script
+        int Index;           // on screen
+    };
+    const TFall faelle[] = {
+        {"Gamma", "2|Gamma", 2},
+        {"Delta", "-1|", -1},
+        {"beta", "1|Beta", 1},
+    };
+    int schritt = 0;
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.Setzen);
+        SetzeGlobalenText(4, QString::fromUtf8(f.Setzen));
+        SetzeGlobaleZahl(1, ++schritt);
+        ASSERT_TRUE(WarteBis([schritt] { return GlobaleZahl(2) == schritt; }));
+        EXPECT_EQ(GlobalerText(5).toStdString(), f.Gelesen);
+        EXPECT_TRUE(WarteBis([&] { return box->currentIndex() == f.Index; }))
+            << box->currentIndex();
+        EXPECT_EQ(box->currentText(),
+                  f.Index < 0 ? QString() : FlEintraege(box).value(f.Index));
+    }
+    SetzeGlobaleZahl(3, 1);
+    EXPECT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
+    EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
+}
+
+// A timer changes the combo box's items at every tick while the user has its list open: the
+// item highlighted with the arrow key stays highlighted over the ticks, where the items around
+// it change and where it moves, and Return picks it.
+TEST_F(ScriptFormLaufzeit, TimerChangingComboItemsLeavesTheOpenListsHighlight)
+{
+    struct TFall
+    {
+        const char* Name;
+        const char* Gerade;   // the items at an even tick
+        const char* Ungerade; // at an odd one
+    };
+    const TFall faelle[] = {
+        {"Liste1", "A,B,C,D", "A,B,C,D"},   // written again alike
+        {"Liste2", "A,B,C,D", "A,B,C,D,E"}, // one at the end
+        {"Liste3", "A,B,C,D", "Z,A,B,C,D"}, // one in front
+        {"Liste4", "A,B,C,D", "C,D,A,B"},   // every item moves
+    };
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const QString titel = QLatin1String(fall.Name);
+        StarteHandler(titel, QStringLiteral(R"(
+var f: TForm; cb: TComboBox; t: TTimer; n: Integer;
+procedure Tick(Sender: TObject);
+begin
+  n := n + 1;
+  if n mod 2 = 0 then cb.Items.CommaText := '%2' else cb.Items.CommaText := '%3';
+  lwSetIntegerVarG(1, n);
+end;
+procedure CbChange(Sender: TObject);
+begin
+  lwSetStringVarG(2, cb.Text);
+end;
+begin
+  n := 0;
+  f := TForm.Create(nil); f.Caption := '%1'; f.Width := 300; f.Height := 120;
+  cb := TComboBox.Create(f); cb.Left := 10; cb.Top := 10; cb.Width := 200;
+  cb.Items.CommaText := 'A,B,C,D'; cb.ItemIndex := 0; cb.OnChange := @CbChange;
+  t := TTimer.Create(f); t.Interval := 20; t.OnTimer := @Tick;
+  lwShow(f);
+  while lwGetIntegerVarG(3) = 0 do lwSleep(5);
+  lwFormFree(f);
+end.
+)")
+                                 .arg(titel, QLatin1String(fall.Gerade),
+                                      QLatin1String(fall.Ungerade)));
+        const int nummer = WarteAufForm(titel);
+        ASSERT_NE(nummer, 0);
+        auto* box = Anzeige.Fenster(nummer)->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(WarteBis([] { return GlobaleZahl(1) >= 2; }));
+        box->showPopup();
+        QAbstractItemView* liste = box->view();
+        ASSERT_TRUE(WarteBis([liste] { return liste->isVisible(); }));
+        auto markiert = [liste] { return liste->currentIndex().data().toString(); };
+        const QString vorher = markiert();
+        QTest::keyClick(liste, Qt::Key_Down);
+        const QString gewaehlt = markiert();
+        ASSERT_FALSE(gewaehlt.isEmpty());
+        EXPECT_NE(gewaehlt, vorher);
+        // Ticks go on at the pace of a user reading the list.
+        for (int runde = 0; runde < 2; ++runde) {
+            const int bis = GlobaleZahl(1) + 3;
+            ASSERT_TRUE(WarteBis([bis] { return GlobaleZahl(1) >= bis; }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(markiert(), gewaehlt) << "after tick " << GlobaleZahl(1);
+        }
+        const QString ordner = qEnvironmentVariable("LW_SCREENSHOT_DIR");
+        if (!ordner.isEmpty())
+            liste->window()->grab().save(ordner + QStringLiteral("/skript_combo_") + titel +
+                                         QStringLiteral(".png"));
+        QTest::keyClick(liste, Qt::Key_Return);
+        EXPECT_TRUE(WarteBis([&] { return !liste->isVisible(); }));
+        EXPECT_EQ(box->currentText(), gewaehlt);
+        EXPECT_TRUE(WarteBis([&] { return GlobalerText(2) == gewaehlt; }))
+            << GlobalerText(2).toStdString();
+        SetzeGlobaleZahl(3, 1);
+        EXPECT_TRUE(WarteBis([] { return EventThreadManager->AnzahlHandlerThreads() == 0; }));
+        SetzeGlobaleZahl(1, 0);
+        SetzeGlobaleZahl(3, 0);
+        SetzeGlobalenText(2, QString());
+        EventThreadManager->Beende();
+    }
     EXPECT_TRUE(Texte().isEmpty()) << Texte().join(QLatin1Char('|')).toStdString();
 }

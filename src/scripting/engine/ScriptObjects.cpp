@@ -3,10 +3,23 @@
 #include "scripting/engine/ScriptRegistry.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace lwscript {
 
 QString formatString(const QString& fmt, const Value& args); // ScriptFormat.cpp
+
+void ScriptStringList::changed(qsizetype from)
+{
+    ++m_revision;
+    m_firstChanged = std::min(m_firstChanged, std::max<qsizetype>(from, 0));
+}
+
+qsizetype ScriptStringList::takeFirstChanged()
+{
+    return std::exchange(m_firstChanged, std::numeric_limits<qsizetype>::max());
+}
 
 void ScriptStringList::checkRoom() const
 {
@@ -34,6 +47,7 @@ int ScriptStringList::add(const QString& s)
 {
     checkRoom();
     if (!sorted) {
+        changed(items.size());
         items.append(s);
         return int(items.size() - 1);
     }
@@ -49,6 +63,7 @@ int ScriptStringList::add(const QString& s)
             throw ScriptError(QStringLiteral("Stringliste erlaubt keine Duplikate"),
                               QStringLiteral("EStringListError"));
     }
+    changed(pos);
     items.insert(pos, s);
     return pos;
 }
@@ -75,6 +90,7 @@ QString ScriptStringList::text() const
 
 void ScriptStringList::setText(const QString& text)
 {
+    changed(0);
     items.clear();
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -109,6 +125,7 @@ QString ScriptStringList::delimitedText(QChar delim) const
 
 void ScriptStringList::setDelimitedText(const QString& text, QChar delim)
 {
+    changed(0);
     items.clear();
     int i = 0;
     const int n = int(text.size());
@@ -172,20 +189,24 @@ void ScriptStringList::setValue(const QString& name, const QString& v)
 {
     const int i = indexOfName(name);
     if (v.isEmpty()) {
-        if (i >= 0)
+        if (i >= 0) {
+            changed(i);
             items.removeAt(i);
+        }
         return;
     }
     const QString line = name + nameValueSeparator + v;
-    if (i >= 0)
+    if (i >= 0) {
+        changed(i);
         items[i] = line;
-    else
+    } else
         add(line);
 }
 
 void ScriptStringList::sort()
 {
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    changed(0);
     std::stable_sort(items.begin(), items.end(),
                      [cs](const QString& a, const QString& b) { return a.compare(b, cs) < 0; });
 }
@@ -260,16 +281,19 @@ void registerStandardClasses(Registry& u)
                     if (i < 0 || i > l->items.size())
                         l->check(i);
                     l->checkRoom();
+                    l->changed(i);
                     l->items.insert(i, c.argString(1));
                     return Value();
                 });
     s.addMethod(QStringLiteral("procedure Delete(Index: Integer)"), [](CallContext& c) {
         auto* l = listOf(c);
         l->check(index(c, 0));
+        l->changed(index(c, 0));
         l->items.removeAt(index(c, 0));
         return Value();
     });
     s.addMethod(QStringLiteral("procedure Clear"), [](CallContext& c) {
+        listOf(c)->changed(0);
         listOf(c)->items.clear();
         return Value();
     });
@@ -282,6 +306,7 @@ void registerStandardClasses(Registry& u)
         auto* l = listOf(c);
         l->check(index(c, 0));
         l->check(index(c, 1));
+        l->changed(std::min(index(c, 0), index(c, 1)));
         l->items.swapItemsAt(index(c, 0), index(c, 1));
         return Value();
     });
@@ -289,6 +314,7 @@ void registerStandardClasses(Registry& u)
         auto* l = listOf(c);
         l->check(index(c, 0));
         l->check(index(c, 1));
+        l->changed(std::min(index(c, 0), index(c, 1)));
         l->items.move(index(c, 0), index(c, 1));
         return Value();
     });
@@ -382,6 +408,7 @@ void registerStandardClasses(Registry& u)
         [](CallContext& c) {
             auto* l = listOf(c);
             l->check(index(c, 0));
+            l->changed(index(c, 0));
             l->items[index(c, 0)] = c.argString(1);
             return Value();
         },

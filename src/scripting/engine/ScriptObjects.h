@@ -19,6 +19,8 @@ public:
 };
 
 // TStringList: strings with Text, CommaText, Names and Values in the usual Pascal forms.
+// Every change of `items` is told to the list (changed), so that one watcher of the list (the
+// window copy of a form's memo lines) copies only what changed since it last looked.
 class ScriptStringList : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,19 @@ public:
     // Throws a script error when the list may not grow any more.
     void checkRoom() const;
     static constexpr qsizetype kMaxItems = 1024 * 1024;
+
+    // Counts a change of `items`; `from` is the first index the change may have touched (the
+    // old size for an item added at the end).
+    void changed(qsizetype from);
+    // Grows with every change.
+    quint64 revision() const { return m_revision; }
+    // The first index changed since the last call (at least the size when nothing changed),
+    // and starts counting again.
+    qsizetype takeFirstChanged();
+
+private:
+    quint64 m_revision = 0;
+    qsizetype m_firstChanged = 0;
 };
 
 // Registers TObject, Exception and its descendants, TStrings and TStringList.

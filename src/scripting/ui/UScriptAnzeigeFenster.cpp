@@ -8,6 +8,7 @@
 #include "scripting/UfsFormen.h"
 #include "scripting/ui/UScriptFormDialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <optional>
@@ -33,8 +35,10 @@ namespace {
 
 TScriptAnzeigeFenster* g_ScriptFenster = nullptr;
 
-// The list widget's property: the model's ListeStand it shows.
+// The list widget's properties: the model's ListeStand it shows, and how many lines of the
+// model's list that are (a memo's empty text is no line or one empty line).
 constexpr const char* kListeStand = "lwListeStand";
+constexpr const char* kListeZeilen = "lwListeZeilen";
 
 // True when the widget shows an older list than the model's (or none yet).
 bool ListeVeraltet(const QWidget* w, const TfsControl& c)
@@ -54,6 +58,82 @@ void SetzeControlRahmen(QWidget* w, const TfsControl& c)
         w->adjustSize();
         w->move(c.Left, c.Top);
     }
+}
+
+// The model's lines into a memo that shows an older list. Lines the script only added at the
+// end since are added to the widget (a long memo filled line by line is not written whole at
+// every line); otherwise the widget gets the whole text. Caller holds FormenSperre().
+void ZeigeMemoZeilen(QPlainTextEdit* memo, TfsControl& c)
+{
+    const QVariant stand = memo->property(kListeStand);
+    const bool gezeigt = stand.isValid();
+    const int zeilen = memo->property(kListeZeilen).toInt();
+    memo->setProperty(kListeStand, c.ListeStand);
+    c.ListeGezeigt = c.ListeStand;
+    if (gezeigt && c.Getippt == c.GetipptGesehen && stand.toInt() >= c.ListeErsetzt &&
+        zeilen <= c.ListeAnzeige.size()) {
+        if (zeilen == c.ListeAnzeige.size())
+            return;
+        const QString neu = (zeilen > 0 ? QStringLiteral("\n") : QString()) +
+                            c.ListeAnzeige.mid(zeilen).join(QLatin1Char('\n'));
+        // As setPlainText does: what the script writes is not the user's to undo.
+        QTextDocument* dokument = memo->document();
+        const bool rueckgaengig = dokument->isUndoRedoEnabled();
+        dokument->setUndoRedoEnabled(false);
+        QTextCursor ende(dokument);
+        ende.movePosition(QTextCursor::End);
+        ende.insertText(neu);
+        dokument->setUndoRedoEnabled(rueckgaengig);
+        memo->moveCursor(QTextCursor::End);
+        c.Text += neu;
+        memo->setProperty(kListeZeilen, int(c.ListeAnzeige.size()));
+        return;
+    }
+    QStringList liste = c.ListeAnzeige;
+    if (gezeigt && c.Getippt != c.GetipptGesehen) {
+        // The user typed after the script took the text it merged: that typing is merged in
+        // too, and the script takes the result like any typing.
+        liste = MischeZeilen(MemoZeilen(c.GetipptBasis), c.ListeAnzeige,
+                             MemoZeilen(memo->toPlainText()));
+        ++c.Getippt;
+    }
+    const QString text = liste.join(QLatin1Char('\n'));
+    if (memo->toPlainText() != text) {
+        memo->setPlainText(text);
+        memo->moveCursor(QTextCursor::End);
+    }
+    memo->setProperty(kListeZeilen, int(liste.size()));
+    c.Text = text;
+}
+
+// A combo box's items become `neu`, changed in place: the items before and after the changed
+// part stay as they are, so an open drop-down list keeps its highlighted item; one that was
+// taken away and is in the new items again is highlighted there.
+void ZeigeEintraege(QComboBox* box, const QStringList& neu)
+{
+    QAbstractItemView* liste = box->view();
+    const QModelIndex markiert = liste ? liste->currentIndex() : QModelIndex();
+    const QString markierterText = markiert.isValid() ? markiert.data().toString() : QString();
+    const int alt = box->count();
+    const int anzahl = int(neu.size());
+    int vorn = 0;
+    while (vorn < alt && vorn < anzahl && box->itemText(vorn) == neu.at(vorn))
+        ++vorn;
+    int hinten = 0;
+    while (hinten < alt - vorn && hinten < anzahl - vorn &&
+           box->itemText(alt - 1 - hinten) == neu.at(anzahl - 1 - hinten))
+        ++hinten;
+    for (int i = alt - hinten - 1; i >= vorn; --i)
+        box->removeItem(i);
+    box->insertItems(vorn, neu.mid(vorn, anzahl - vorn - hinten));
+    if (!markiert.isValid() || !liste)
+        return;
+    const QModelIndex jetzt = liste->currentIndex();
+    if (jetzt.isValid() && jetzt.data().toString() == markierterText)
+        return;
+    const int wieder = int(neu.indexOf(markierterText));
+    if (wieder >= 0)
+        liste->setCurrentIndex(box->model()->index(wieder, box->modelColumn()));
 }
 
 // The model's values into the widget. Caller holds FormenSperre().
@@ -87,30 +167,12 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
         if (static_cast<QLineEdit*>(w)->text() != c.Text)
             static_cast<QLineEdit*>(w)->setText(c.Text);
         break;
-    case TfsControlArt::Memo: {
+    case TfsControlArt::Memo:
         // Only lines the script has handed over since this widget last showed them; otherwise
         // the widget keeps what the user typed.
-        auto* memo = static_cast<QPlainTextEdit*>(w);
-        if (ListeVeraltet(memo, c)) {
-            QStringList zeilen = c.ListeAnzeige;
-            const bool gezeigt = memo->property(kListeStand).isValid();
-            if (gezeigt && c.Getippt != c.GetipptGesehen) {
-                // The user typed after the script took the text it merged: that typing is
-                // merged in too, and the script takes the result like any typing.
-                zeilen = MischeZeilen(MemoZeilen(c.GetipptBasis), c.ListeAnzeige,
-                                      MemoZeilen(memo->toPlainText()));
-                ++c.Getippt;
-            }
-            const QString text = zeilen.join(QLatin1Char('\n'));
-            if (memo->toPlainText() != text) {
-                memo->setPlainText(text);
-                memo->moveCursor(QTextCursor::End);
-            }
-            memo->setProperty(kListeStand, c.ListeStand);
-            c.Text = text;
-        }
+        if (ListeVeraltet(w, c))
+            ZeigeMemoZeilen(static_cast<QPlainTextEdit*>(w), c);
         break;
-    }
     case TfsControlArt::CheckBox:
         static_cast<QCheckBox*>(w)->setText(c.Caption);
         static_cast<QCheckBox*>(w)->setChecked(c.Checked);
@@ -119,11 +181,11 @@ void SetzeControlWerte(QWidget* w, TfsControl& c)
         // The window's copy of the items; the script's own list is never read here.
         auto* box = static_cast<QComboBox*>(w);
         if (ListeVeraltet(box, c)) {
-            box->clear();
-            box->addItems(c.ListeAnzeige);
+            ZeigeEintraege(box, c.ListeAnzeige);
             box->setProperty(kListeStand, c.ListeStand);
         }
-        box->setCurrentIndex(c.ItemIndex);
+        if (box->currentIndex() != c.IndexAnzeige)
+            box->setCurrentIndex(c.IndexAnzeige);
         break;
     }
     case TfsControlArt::Panel:
@@ -306,6 +368,10 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
             QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [schwach, memo] {
                 if (auto m = schwach.lock()) {
                     std::lock_guard<std::mutex> sperre(FormenSperre());
+                    // The first typing the script has not taken yet starts from the text
+                    // both agreed on.
+                    if (m->Getippt == m->GetipptGesehen)
+                        m->GetipptBasis = m->Text;
                     m->Text = memo->toPlainText();
                     ++m->Getippt; // the script thread takes it into the lines
                 }
@@ -325,11 +391,10 @@ void TScriptAnzeigeFenster::Baue(TFormFenster& f, const std::shared_ptr<TfsContr
                              [schwach, combo](int i) {
                                  if (auto m = schwach.lock()) {
                                      std::lock_guard<std::mutex> sperre(FormenSperre());
-                                     m->ItemIndex = i;
-                                     m->Text = combo->currentText();
+                                     m->IndexAnzeige = i;
                                      m->WahlOffen = true; // the script resolves it
                                      m->WahlIndex = i;
-                                     m->WahlText = m->Text;
+                                     m->WahlText = combo->currentText();
                                  }
                                  PosteControlEreignis(schwach, "ONCHANGE");
                              });
