@@ -5,9 +5,9 @@
 
 #include "core/ULkData.h"
 #include "devices/UDevList.h"
+#include "devices/cu/UCUComPort.h"
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraRz.h"
-#include "devices/cu/UCUComPort.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/emulators/CuPtyEmulator.h"
 

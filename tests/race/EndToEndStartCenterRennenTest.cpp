@@ -7,6 +7,7 @@
 // and that the places stored are what the test works out from the laps: by laps and then time
 // in a race, by the fastest lap in a qualifying.
 #include "EndToEndDigitalGeraet.h"
+#include "EndToEndStartCenter.h"
 #include "SerienRennenTest.h"
 
 #include "devices/UAusgabeHelper.h"
@@ -16,10 +17,8 @@
 #include "race/ui/FrRennen2.h"
 #include "statistics/UStatistikModul.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -54,45 +53,37 @@ const tSCPasse SCLaeufe[2] = {
     {{3, {1300, 5300, 9300}}, {5, {1000, 4200, 7600}}},
 };
 
-// Looks for the training change dialog every 10 ms; records the cars and drivers its rows show
-// at each showing, then starts the next run with "Training &Starten" until `laeufe` runs were
-// started; the next showing ends the training with "Training &beenden".
+// The training change dialog's user: records the cars and drivers its rows show at each
+// showing, then starts the next run with "Training &Starten" until `laeufe` runs were started;
+// the next showing ends the training with "Training &beenden".
 class TSCTrainingBediener
 {
 public:
-    explicit TSCTrainingBediener(int laeufe) : m_Laeufe(laeufe)
-    {
-        m_Uhr.setInterval(10);
-        QObject::connect(&m_Uhr, &QTimer::timeout, [this] { Schaue(); });
-        m_Uhr.start();
-    }
+    explicit TSCTrainingBediener(int laeufe) : m_Laeufe(laeufe) {}
     std::vector<tSCKodeFahrer> Bilder;
 
 private:
-    void Schaue()
+    void Schaue(TFrmTrainingSlotwechsel& d)
     {
-        auto* d = qobject_cast<TFrmTrainingSlotwechsel*>(QApplication::activeModalWidget());
-        if (!d || d->property("gesehen").toBool())
-            return;
-        d->setProperty("gesehen", true);
         tSCKodeFahrer bild;
-        const TFrameAuswahlFahrer& rows = *d->FrameAuswahlFahrerTraining;
+        const TFrameAuswahlFahrer& rows = *d.FrameAuswahlFahrerTraining;
         for (int n = 1; n <= 8; ++n)
             if (!rows.Zeilen[size_t(n)]->isHidden() &&
                 !rows.Zeilen[size_t(n)]->FahrerText().trimmed().isEmpty())
                 bild[rows.Zeilen[size_t(n)]->Kode()] = rows.Zeilen[size_t(n)]->FahrerText();
         Bilder.push_back(bild);
         if (int(Bilder.size()) <= m_Laeufe) {
-            QTest::mouseClick(d->btnStart, Qt::LeftButton);
-            if (!d->isVisible())
+            QTest::mouseClick(d.btnStart, Qt::LeftButton);
+            if (!d.isVisible())
                 return;
             ADD_FAILURE() << "the dialog refused its own rows: " << MeldungsTexte().toStdString();
         }
-        QTest::mouseClick(d->btnBeenden, Qt::LeftButton);
+        QTest::mouseClick(d.btnBeenden, Qt::LeftButton);
     }
 
-    QTimer m_Uhr;
     int m_Laeufe;
+    TModalBeobachter<TFrmTrainingSlotwechsel> m_Beobachter{
+        [this](TFrmTrainingSlotwechsel& d) { Schaue(d); }};
 };
 
 class EndToEndStartCenterRennen : public SerienRennenTest,
@@ -123,18 +114,8 @@ protected:
         DigitaleBahn();
         m_Geraet.TrageEin(*Bahnliste);
         Rennbildschirm(QStringLiteral("Test"));
-        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray start =
-            "<start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>";
-        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n<training>" +
-                start + "</training>\n<quali>" + start + "</quali>\n<rennen>" + start +
-                "</rennen>\n</startampel>\n");
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
         tSession& s = GlobalData->Session;
-        for (tsessionScreenAuswahl* w :
-             {&s.sessionScreenAuswahlR, &s.sessionScreenAuswahlT, &s.sessionScreenAuswahlQ})
-            w->ScreenName[0] = QStringLiteral("Test");
         s.RennRunden = 2;
         s.RennZeit = 0;
         s.RennEnde = 0;
@@ -154,13 +135,7 @@ protected:
     {
         m_Seite = std::make_unique<TFrameRennen2>(nullptr);
         TFrameAuswahlFahrer& raster = *m_Seite->FrameAuswahlFahrer;
-        for (int n = 1; n <= 8; ++n)
-            raster.SpurEintrag[size_t(n)] = n <= 2 ? n : 0;
-        raster.InitZeilen();
-        DBCache->LadeFahrerListe(false);
-        DBCache->LadeFahrzeugListe();
-        raster.LadeFahrerListe(false);
-        raster.LadeFahrzeugListe(false);
+        BereiteZeilenVor(raster, 2);
         for (const auto& [kode, fahrer] : m_Start) {
             TFrameAuswahlOneFahrer& z = *raster.Zeilen[size_t(kode == 3 ? 1 : 2)];
             z.SetzeFahrer(fahrer);
@@ -168,15 +143,7 @@ protected:
             ASSERT_EQ(z.FahrerText(), fahrer);
             ASSERT_EQ(z.Kode(), kode);
         }
-        m_Seite->StartCallback = [this] {
-            Fenster = new TFormRennScreen(nullptr, &m_Dienste);
-            SchnellerAblauf(*Fenster);
-            if (!Fenster->InitRennScreen(false))
-                return false;
-            Fenster->show();
-            return true;
-        };
-        m_Seite->FrameChange(QStringLiteral("btnStartClick"));
+        StarteVonSeite(*m_Seite, Fenster, m_Dienste);
         ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
         EXPECT_EQ(Seated(), m_Start) << "the rows' drivers in the rows' cars";
     }
@@ -283,7 +250,7 @@ protected:
         std::map<qint64, std::map<QString, std::pair<int, int>>> je;
         while (q.next())
             je[q.value(0).toLongLong()][q.value(1).toString()] = {q.value(2).toInt(),
-                                                                   q.value(3).toInt()};
+                                                                  q.value(3).toInt()};
         std::vector<std::map<QString, std::pair<int, int>>> r;
         for (const auto& [id, e] : je)
             r.push_back(e);
@@ -394,9 +361,8 @@ TEST_P(EndToEndStartCenterRennen, EveryLapGoesToTheDriverOfItsCarInASessionOfIts
             sitzungen.push_back(ErwarteteSitzung(QStringLiteral("q"), lauf, m_Start));
         }
         ASSERT_NO_FATAL_FAILURE(SchliesseFenster());
-        EXPECT_EQ(Resultate(srQualifying),
-                  (std::vector<std::map<QString, std::pair<int, int>>>{
-                      Erwartet(1, m_Start, false)}));
+        EXPECT_EQ(Resultate(srQualifying), (std::vector<std::map<QString, std::pair<int, int>>>{
+                                               Erwartet(1, m_Start, false)}));
         break;
     }
     ASSERT_TRUE(WarteBis([&] { return Sitzungen().size() >= sitzungen.size(); }))
@@ -410,7 +376,6 @@ INSTANTIATE_TEST_SUITE_P(
                       tSCFall{"ControlUnitTraining", tE2EGeraet::ControlUnit, tSCArt::Training},
                       tSCFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tSCArt::Quali},
                       tSCFall{"RundenzaehlerRennen", tE2EGeraet::Rundenzaehler, tSCArt::Rennen},
-                      tSCFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler,
-                              tSCArt::Training},
+                      tSCFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler, tSCArt::Training},
                       tSCFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tSCArt::Quali}),
     [](const ::testing::TestParamInfo<tSCFall>& info) { return std::string(info.param.Name); });
