@@ -61,7 +61,9 @@ bool ErzeugeTrainingsPlan(QString* fehler)
     serie->JederGegenJeden = false;
     serie->ZufaelligeVerteilung = false;
     serie->GruppenAbwechselnd = false;
-    serie->RennlistenWieAnalog = false;
+    // Every driver on every lane position: on a digital track the positions keep their cars,
+    // so the drivers change cars.
+    serie->RennlistenWieAnalog = true;
     serie->RennlistenWieDigital = false;
     serie->Wiederholungen = 1;
     TRennList* heat = serie->NeuerDurchgang(RenntagTraining);

@@ -12,13 +12,10 @@
 // Lean on purpose: the seating and result path of a series race is one for the lap counter
 // and the Control Unit (digital tracks whose cars are found by their code), so the lap counter
 // drives the normal mode only; single mode is a digital track's.
+#include "EndToEndDigitalGeraet.h"
 #include "SerienRennenTest.h"
 #include "common/OpenboxHilfen.h"
 
-#include "devices/cu/UCarreraCu.h"
-#include "devices/cu/UCarreraRz.h"
-#include "devices/cu/UControlUnit.h"
-#include "devices/emulators/CuPtyEmulator.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "series/UPunkteList.h"
@@ -38,7 +35,7 @@
 
 namespace {
 
-enum class tSRGeraet { Box, ControlUnit, Rundenzaehler };
+using tSRGeraet = tE2EGeraet;
 enum class tSRModus { Normal, Single, Team };
 enum class tSRPause { Keine, Wiederoeffnen, Neustart };
 
@@ -77,29 +74,12 @@ protected:
     void SetUp() override
     {
         SerienRennenTest::SetUp();
-        if (Digital()) {
-            ErzeugeControlUnit();
-            ControlUnit->Seriell().SetzePortListe([] { return QStringList(); });
-            ErzeugeCarreraCu();
-            ErzeugeCarreraRz();
-            const bool rz = GetParam().Geraet == tSRGeraet::Rundenzaehler;
-            m_Cu = std::make_unique<TCuPtyEmulator>(rz ? tCuGeraeteArt::Rundenzaehler
-                                                       : tCuGeraeteArt::ControlUnit);
-            ASSERT_TRUE(m_Cu->Laeuft()) << m_Cu->Fehler().toStdString();
-            if (rz)
-                m_Cu->Einheit().SetzeVersion("3101");
-            CU_SchreibeCuComPort(m_Cu->Pfad());
-        }
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
     }
     void TearDown() override
     {
         SerienRennenTest::TearDown();
-        if (Digital()) {
-            FreigebeCarreraRz();
-            FreigebeCarreraCu();
-            FreigebeControlUnit();
-            m_Cu.reset();
-        }
+        m_Geraet.Beende();
     }
 
     static bool Digital() { return GetParam().Geraet != tSRGeraet::Box; }
@@ -118,17 +98,7 @@ protected:
     {
         if (Digital()) {
             DigitaleBahn();
-            if (GetParam().Geraet == tSRGeraet::Rundenzaehler) {
-                GlobalData->RunTime.ZeitQuelle = dtCRz30342;
-                Bahnliste->AddDevice(dtCRz30342, -1)->ComPort = m_Cu->Pfad();
-            } else {
-                GlobalData->RunTime.CUBahn = true;
-                GlobalData->RunTime.ZeitQuelle = dtCCU30352;
-                TDevice* cu = Bahnliste->AddDevice(dtCCU30352, -1);
-                cu->SetzeCUTankOptionen();
-                // The race window's own start lights release the race at once.
-                GlobalData->Cu30352.CCU_Startampel = 0;
-            }
+            m_Geraet.TrageEin(*Bahnliste);
         } else {
             Bahn();
         }
@@ -211,10 +181,10 @@ protected:
                 passe.emplace_back(ms, p);
         std::sort(passe.begin(), passe.end());
         if (Digital()) {
-            TCuEinheit& unit = m_Cu->Einheit();
-            const uint32_t t0 = unit.Uhr();
+            std::vector<std::pair<uint32_t, int>> kodiert;
             for (const auto& [ms, p] : passe)
-                unit.Ereignis(Kode(p), 1, t0 + ms);
+                kodiert.emplace_back(ms, Kode(p));
+            m_Geraet.Fahre(kodiert);
         } else {
             const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
             for (const auto& [ms, p] : passe) {
@@ -400,7 +370,7 @@ protected:
         EXPECT_EQ(gelesen, erwartet);
     }
 
-    std::unique_ptr<TCuPtyEmulator> m_Cu;
+    TDigitalesGeraet m_Geraet;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 // the drivers then timed on those lanes (race records and stored lap rows), the plan tab marks
 // the race the rows show, every driver drives every lane, and the start centre shows the lanes
 // of the last run when the window has closed.
+#include "EndToEndStartCenter.h"
 #include "SerienRennenTest.h"
 #include "common/ZufallsSeed.h"
 #include "race/UTrainingWechsel.h"
@@ -13,11 +14,9 @@
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrRennen2.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -47,19 +46,12 @@ public:
     TDialogBediener(int laeufe, bool pauseLaeuft, int weiter)
         : m_Laeufe(laeufe), m_PauseLaeuft(pauseLaeuft), m_Weiter(weiter)
     {
-        m_Uhr.setInterval(10);
-        QObject::connect(&m_Uhr, &QTimer::timeout, [this] { Schaue(); });
-        m_Uhr.start();
     }
     std::vector<TDialogBild> Bilder;
 
 private:
-    void Schaue()
+    void Schaue(TFrmTrainingSlotwechsel* d)
     {
-        auto* d = qobject_cast<TFrmTrainingSlotwechsel*>(QApplication::activeModalWidget());
-        if (!d || d->property("gesehen").toBool())
-            return;
-        d->setProperty("gesehen", true);
         for (; Bilder.empty() && m_Weiter > 0; --m_Weiter)
             QTest::mouseClick(d->btnWechsel, Qt::LeftButton);
         TDialogBild bild;
@@ -84,10 +76,11 @@ private:
             QTest::mouseClick(d->btnStart, Qt::LeftButton);
     }
 
-    QTimer m_Uhr;
     int m_Laeufe;
     bool m_PauseLaeuft;
     int m_Weiter;
+    TModalBeobachter<TFrmTrainingSlotwechsel> m_Beobachter{
+        [this](TFrmTrainingSlotwechsel& d) { Schaue(&d); }};
 };
 
 struct TTrainingFall;
@@ -98,20 +91,6 @@ protected:
     // The start centre seats `f.Start` and opens the race window, 't' starts the training,
     // and `f.Laeufe` runs follow, each after one showing of the training change dialog.
     void PruefeTraining(const TTrainingFall& f);
-
-    // Race screen and start lights that release a training or a race at once.
-    void TrainingsBildschirm()
-    {
-        Rennbildschirm(QStringLiteral("Test"));
-        QFile f(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test/Startampel.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray start =
-            "<start><wait time=\"1\"/><rennstatus status=\"freigabe\"/></start>";
-        f.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<startampel>\n<training>" +
-                start + "</training>\n<rennen>" + start + "</rennen>\n</startampel>\n");
-        GlobalData->Session.sessionScreenAuswahlT.ScreenName[0] = QStringLiteral("Test");
-        GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-    }
 
     // The drivers' lanes as the race records hold them.
     static TSpurFahrer Zeitgenommen(int spuren)
@@ -181,7 +160,8 @@ void EndToEndTrainingWechsel::PruefeTraining(const TTrainingFall& f)
 {
     Bahnliste->Clear();
     Bahn(f.Spuren);
-    TrainingsBildschirm();
+    Rennbildschirm(QStringLiteral("Test"));
+    ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
     tSession& s = GlobalData->Session;
     s.TrModus = f.NachZeit ? 1 : 2;
     s.TrZeitRunden = 1;
@@ -194,26 +174,12 @@ void EndToEndTrainingWechsel::PruefeTraining(const TTrainingFall& f)
     // The start centre's page seats the drivers and starts the race window.
     TFrameRennen2 seite(nullptr);
     TFrameAuswahlFahrer& raster = *seite.FrameAuswahlFahrer;
-    for (int n = 1; n <= 8; ++n)
-        raster.SpurEintrag[size_t(n)] = n <= f.Spuren ? n : 0;
-    raster.InitZeilen();
-    DBCache->LadeFahrerListe(false);
-    DBCache->LadeFahrzeugListe();
-    raster.LadeFahrerListe(false);
-    raster.LadeFahrzeugListe(false);
+    BereiteZeilenVor(raster, f.Spuren);
     for (const auto& [spur, fahrer] : f.Start) {
         raster.Zeilen[size_t(spur)]->SetzeFahrer(QString::fromStdString(fahrer));
         ASSERT_EQ(raster.Zeilen[size_t(spur)]->FahrerText().toStdString(), fahrer);
     }
-    seite.StartCallback = [this] {
-        Fenster = new TFormRennScreen(nullptr, &m_Dienste);
-        SchnellerAblauf(*Fenster);
-        if (!Fenster->InitRennScreen(false))
-            return false;
-        Fenster->show();
-        return true;
-    };
-    seite.FrameChange(QStringLiteral("btnStartClick"));
+    StarteVonSeite(seite, Fenster, m_Dienste);
     ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
     ASSERT_EQ(Zeitgenommen(f.Spuren), f.Start);
 

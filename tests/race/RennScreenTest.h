@@ -186,6 +186,9 @@ protected:
         tTimerData& td = *TimerData;
         td.CourseTyp = 1;
         td.CountOfSlots = 2;
+        // As a track loads: its lane positions 1 to the number of lanes.
+        for (int s = 1; s <= 8; ++s)
+            td.Spuren[s] = s <= 2 ? s : 0;
         td.Len = 1000;
         td.Relation = 32;
         td.SecurityTime = 1000;

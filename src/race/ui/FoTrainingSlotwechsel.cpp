@@ -177,8 +177,15 @@ bool TFrmTrainingSlotwechsel::ZeigePlan()
         for (int i = 0; serie->GetFahrer(0, i, name); ++i)
             namen << name;
     }
-    for (int n = 1; n <= 8; ++n)
-        FrameAuswahlFahrerTraining->Zeilen[Z(n)]->LadeFahrerListe(namen, {}, nullptr, false);
+    // On a digital track the drivers change cars: each lane position keeps its car, and a
+    // driver named in its row drives that car, whatever his favourite's or the row's last code.
+    for (int n = 1; n <= 8; ++n) {
+        TFrameAuswahlOneFahrer* zeile = FrameAuswahlFahrerTraining->Zeilen[Z(n)];
+        zeile->SetzeSerienKode(m_Digital && FrameAuswahlFahrerTraining->SpurEintrag[Z(n)] > 0
+                                   ? KodeDerPosition(n)
+                                   : 0);
+        zeile->LadeFahrerListe(namen, {}, nullptr, false);
+    }
     ZeigeRennen(TrainingWechselSchritt);
     if (cbOhneAngabe->isChecked())
         LeereZeilen();
@@ -212,15 +219,16 @@ void TFrmTrainingSlotwechsel::LeereZeilen()
         if (!m_Digital)
             continue;
         // A row without a driver still needs its car's code.
-        int kode = 0;
-        {
-            std::lock_guard lock(*RealTimeCriticalSection);
-            if (FahrerData[n].FahrerID == 0)
-                FahrerData[n].FahrerID = n;
-            kode = FahrerData[n].FahrerID;
-        }
-        zeile->SetzeSpur(kode);
+        zeile->SetzeSpur(KodeDerPosition(n));
     }
+}
+
+int TFrmTrainingSlotwechsel::KodeDerPosition(int n)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    if (FahrerData[n].FahrerID == 0)
+        FahrerData[n].FahrerID = n;
+    return FahrerData[n].FahrerID;
 }
 
 void TFrmTrainingSlotwechsel::FuellePlanListe()

@@ -69,6 +69,9 @@ private:
     void ChaosGeaendert(bool an);
     void ZeigeRennen(int rennen);
     void LeereZeilen();
+    // Digital tracks: the car code of lane position `n` as the race records hold it (n when
+    // none is stored, which is then stored).
+    static int KodeDerPosition(int n);
     void FuellePlanListe();
     void FuelleErgebnisse();
     QString WechselWort() const;
