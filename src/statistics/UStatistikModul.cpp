@@ -110,7 +110,9 @@ tServiceWerte LeseServiceWerte(const QString& text)
     return w;
 }
 
-QString SchreibeServiceWerte(const tServiceWerte& w)
+// False with the German reason when the document cannot be written (a date read from a
+// damaged row): nothing is stored then.
+bool SchreibeServiceWerte(const tServiceWerte& w, QString& text, QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
@@ -126,7 +128,7 @@ QString SchreibeServiceWerte(const tServiceWerte& w)
     zahl("FahrzeitService", w.FahrzeitService);
     zahl("RundenService", w.RundenService);
     xml.SetAttribute(QStringLiteral("TerminService"), w.TerminService);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Servicewerte"), text, fehler);
 }
 
 } // namespace
@@ -620,12 +622,18 @@ void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunde
     w.RundenService += runden;
     const int neu = BerechneServiceAmpel(w.Strecke, w.StreckeService, w.ServiceTermin,
                                          w.RundenService, w.Runden, w.FahrzeitService, w.Fahrzeit);
+    // Values that cannot be written again leave the stored row as it was.
+    QString werte, fehler;
+    if (!SchreibeServiceWerte(w, werte, fehler)) {
+        Fehler(fehler);
+        return;
+    }
     if (neu != ampel)
         ServiceAmpelGeaendert = true;
     if (!DataModul2->ExecStamm2(QStringLiteral("Update CarItems Set ServiceAmpel=:ServiceAmpel, "
                                                "ServiceWerte=:ServiceWerte where ID=:ID"),
                                 {{QStringLiteral("ServiceAmpel"), neu},
-                                 {QStringLiteral("ServiceWerte"), SchreibeServiceWerte(w)},
+                                 {QStringLiteral("ServiceWerte"), werte},
                                  {QStringLiteral("ID"), id}}))
         Fehler(DataModul2->LetzterFehler());
 }
