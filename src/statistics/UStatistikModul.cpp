@@ -110,9 +110,11 @@ tServiceWerte LeseServiceWerte(const QString& text)
     return w;
 }
 
-// False with the German reason when the document cannot be written (a date read from a
-// damaged row): nothing is stored then.
-bool SchreibeServiceWerte(const tServiceWerte& w, QString& text, QString& fehler)
+// The update runs after every race: a value read from a damaged row that XML cannot carry is
+// written without it (one German line per change in `geaendert`) rather than the race's
+// distance lost. False with the reason when it still cannot be written.
+bool SchreibeServiceWerte(const tServiceWerte& w, QString& text, QStringList& geaendert,
+                          QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
@@ -128,7 +130,7 @@ bool SchreibeServiceWerte(const tServiceWerte& w, QString& text, QString& fehler
     zahl("FahrzeitService", w.FahrzeitService);
     zahl("RundenService", w.RundenService);
     xml.SetAttribute(QStringLiteral("TerminService"), w.TerminService);
-    return xml.SpeicherText(QStringLiteral("Servicewerte"), text, fehler);
+    return xml.SchreibbarerText(text, geaendert, fehler);
 }
 
 } // namespace
@@ -622,12 +624,15 @@ void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunde
     w.RundenService += runden;
     const int neu = BerechneServiceAmpel(w.Strecke, w.StreckeService, w.ServiceTermin,
                                          w.RundenService, w.Runden, w.FahrzeitService, w.Fahrzeit);
-    // Values that cannot be written again leave the stored row as it was.
     QString werte, fehler;
-    if (!SchreibeServiceWerte(w, werte, fehler)) {
-        Fehler(fehler);
+    QStringList geaendert;
+    if (!SchreibeServiceWerte(w, werte, geaendert, fehler)) {
+        Fehler(fehler); // the stored row stays as it was
         return;
     }
+    if (!geaendert.isEmpty())
+        LogSystem(QStringLiteral("Statistik: Servicewerte von \"%1\": %2")
+                      .arg(fahrzeug, geaendert.join(QLatin1Char(' '))));
     if (neu != ampel)
         ServiceAmpelGeaendert = true;
     if (!DataModul2->ExecStamm2(QStringLiteral("Update CarItems Set ServiceAmpel=:ServiceAmpel, "

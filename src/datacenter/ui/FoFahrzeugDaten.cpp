@@ -752,19 +752,19 @@ bool TFormFahrzeugDaten::Speichern()
     d.SpgOhneTankSimu = FrameTNT ? int(std::lround(edSpannung->value() * 10)) : 120;
     FrameLapwerkTanken->SpeichereWerte(d.TankSimu);
     FrameControlCenterCU->GetDaten(d.ControlCenterCU);
-    if (FrameTNT)
-        FrameTNT->ToXML(name, m_TankNT);
-    const bool service = cbServiceAktiv->isChecked();
-    if (!service)
-        m_Ampel = 0;
     // A document that cannot be written keeps the form open with the reason; the stored row
     // stays as it was.
-    QString xmlData, serviceWerte, fehler;
+    QString xmlData, serviceWerte, tankNT = m_TankNT, fehler;
     if (!ErzeugeFahrzeugXMLData(d, m_Audio.get(), xmlData, fehler) ||
-        !ErzeugeServiceWerte(serviceWerte, fehler)) {
+        !ErzeugeServiceWerte(serviceWerte, fehler) ||
+        (FrameTNT && !FrameTNT->ToXML(name, tankNT, fehler))) {
         ZeigeFehler(QStringLiteral("Fahrzeug konnte nicht gespeichert werden:\n") + fehler);
         return false;
     }
+    m_TankNT = tankNT;
+    const bool service = cbServiceAktiv->isChecked();
+    if (!service)
+        m_Ampel = 0;
     const QString bild = BildFrame->SpeichereBild();
 
     TSqlParameter p{{QStringLiteral("Car"), name},
