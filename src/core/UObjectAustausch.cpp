@@ -63,8 +63,8 @@ bool LeseObjektImport(const QString& datei, TObjektImport& import, QString& fehl
     // the stored object of that name.
     QString grund;
     if (!xml.SpeicherText(import.Name, import.XML, grund)) {
-        fehler = QStringLiteral("Datei: ") + datei + QStringLiteral(" wird nicht importiert: ") +
-                 grund;
+        fehler =
+            QStringLiteral("Datei: ") + datei + QStringLiteral(" wird nicht importiert: ") + grund;
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "core/ProgrammUmgebung.h"
 #include "core/UDatabase2.h"
 #include "core/UObject.h"
+#include "datacenter/MassenTestDaten.h"
 #include "datacenter/UCarDataConfig.h"
 #include "datacenter/UMassenImport.h"
 #include "datacenter/UMassenTankprofil.h"
@@ -14,7 +15,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,22 +26,6 @@ const QString kAudioMitSteuerzeichen = QStringLiteral(
     "<items><AudioEventItemVersion>V1</AudioEventItemVersion><AudioEventItem AudioID=\"1\" "
     "rbZufall=\"true\"><AudioItem SoundFile=\"Runde&#1;.wav\" AudioLevel=\"1000\">1</AudioItem>"
     "</AudioEventItem><maxGeschwStufe>3</maxGeschwStufe></items>");
-
-// Every column of the rows the query selects, one line per row.
-QStringList ZeilenVon(const QString& sql)
-{
-    QStringList zeilen;
-    QSqlQuery q(DataModul2->ZConnection());
-    if (!q.exec(sql))
-        return {QStringLiteral("<Fehler>")};
-    while (q.next()) {
-        QStringList werte;
-        for (int i = 0; i < q.record().count(); ++i)
-            werte << q.value(i).toString();
-        zeilen << werte.join(QLatin1Char('|'));
-    }
-    return zeilen;
-}
 
 qint64 IdDerZeile(const QString& sql)
 {
@@ -145,12 +129,12 @@ TEST_F(XmlDokumentSpeichern, AValueThatCannotBeWrittenLeavesTheRowAsItWas)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.Name);
         f.Schaden();
-        const QStringList vorher = ZeilenVon(f.Zeile);
+        const QStringList vorher = MassenTestDaten::StammZeilen(f.Zeile);
         ASSERT_EQ(vorher.size(), 1);
         LoescheAufgezeichneteMeldungen();
 
         EXPECT_FALSE(f.Speichere());
-        EXPECT_EQ(ZeilenVon(f.Zeile), vorher);
+        EXPECT_EQ(MassenTestDaten::StammZeilen(f.Zeile), vorher);
         const QString meldungen = Meldungstexte().join(QLatin1Char('|'));
         EXPECT_TRUE(meldungen.contains(QStringLiteral("U+0001")) &&
                     meldungen.contains(QStringLiteral("bleibt erhalten")) &&

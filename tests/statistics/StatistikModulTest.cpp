@@ -92,8 +92,8 @@ TEST_F(StatistikModul, ServiceValuesWithACharacterXmlCannotCarryStillGrow)
         "RundenService=\"0\" TerminService=\"01.01.20&#1;24\" /></items>')"));
     Belege(1, QStringLiteral("Anna"), QStringLiteral("GT3"), 65500, 5);
     StatistikHelper->SchreibeZaehlerSlot(1);
-    QSqlQuery& q = DataModul2->OpenStamm(
-        QStringLiteral("Select ServiceWerte from CarItems where Car='GT3'"));
+    QSqlQuery& q =
+        DataModul2->OpenStamm(QStringLiteral("Select ServiceWerte from CarItems where Car='GT3'"));
     ASSERT_TRUE(q.isValid());
     TXMLHelper werte;
     ASSERT_TRUE(werte.LoadXML(q.value(0).toString())) << q.value(0).toString().toStdString();
@@ -136,9 +136,9 @@ TEST_F(StatistikModul, ServiceLight)
 TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
 {
     TimerData->Len = 400; // cm
-    ASSERT_TRUE(DataModul2->ExecStat(
-        QStringLiteral("Create Trigger voll Before Insert On StRennCounter "
-                       "Begin Select Raise(Abort, 'voll'); End")));
+    ASSERT_TRUE(
+        DataModul2->ExecStat(QStringLiteral("Create Trigger voll Before Insert On StRennCounter "
+                                            "Begin Select Raise(Abort, 'voll'); End")));
     Belege(1, QStringLiteral("Anna"), QString(), 30000, 3);
     StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString());
