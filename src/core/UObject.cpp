@@ -164,29 +164,12 @@ bool TObjectDB::SpeichernXML(quint8 typ, const QString& name, const QString& xml
     return Schreibe(typ, name, xml, false, QString(), QString());
 }
 
-namespace {
-
-// The document's text, or false with the reason why it is not saved.
-bool GespeicherterText(const TXMLHelper& xml, const QString& name, QString& text, QString& fehler)
-{
-    QString grund;
-    if (xml.GetXMLText(text, grund))
-        return true;
-    fehler = QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden: %2 Der "
-                            "gespeicherte Stand bleibt erhalten.")
-                 .arg(name, grund);
-    LogSystem(QStringLiteral("Objects Speichern: ") + fehler);
-    return false;
-}
-
-} // namespace
-
 bool TObjectDB::Speichern(quint8 typ, const QString& name, const TXMLHelper& xml,
                           const QString& attr2, const QString& attr1)
 {
     m_LetzterFehler.clear();
     QString text;
-    if (!GespeicherterText(xml, name, text, m_LetzterFehler))
+    if (!xml.SpeicherText(name, text, m_LetzterFehler))
         return false;
     return Schreibe(typ, name, text, true, attr2, attr1);
 }
@@ -195,7 +178,7 @@ bool TObjectDB::SpeichernXML(quint8 typ, const QString& name, const TXMLHelper& 
 {
     m_LetzterFehler.clear();
     QString text;
-    if (!GespeicherterText(xml, name, text, m_LetzterFehler))
+    if (!xml.SpeicherText(name, text, m_LetzterFehler))
         return false;
     return SpeichernXML(typ, name, text);
 }

@@ -59,7 +59,14 @@ bool LeseObjektImport(const QString& datei, TObjektImport& import, QString& fehl
     }
     import.Typ = typ;
     import.Name = QFileInfo(datei).completeBaseName();
-    import.XML = xml.GetXMLText();
+    // A document that cannot be written again is not imported: its empty text would replace
+    // the stored object of that name.
+    QString grund;
+    if (!xml.SpeicherText(import.Name, import.XML, grund)) {
+        fehler =
+            QStringLiteral("Datei: ") + datei + QStringLiteral(" wird nicht importiert: ") + grund;
+        return false;
+    }
     return true;
 }
 

@@ -26,7 +26,8 @@ struct TObjektImport
 };
 
 // Reads the file. A file that is no XML document, or whose "Info" carries no "typid" that is a
-// known object type, is refused with a German message.
+// known object type, or whose document cannot be written again (a character XML cannot carry),
+// is refused with a German message.
 bool LeseObjektImport(const QString& datei, TObjektImport& import, QString& fehler);
 
 // Stores the import under its type and name (an existing object is overwritten) with the Attr1

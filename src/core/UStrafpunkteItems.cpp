@@ -73,10 +73,10 @@ bool LoescheStrafpunkteItem(qint32 id, QString& fehler)
     return true;
 }
 
-QString MaxPunkteZuText(const QString& punkte)
+bool MaxPunkteZuText(const QString& punkte, QString& text, QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
     xml.AddValue(QStringLiteral("MaxPunkte"), punkte);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Strafpunkte"), text, fehler);
 }

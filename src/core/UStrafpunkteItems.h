@@ -24,5 +24,6 @@ bool SpeichereStrafpunkteItems(QList<tStrafpunkteEintrag>& liste, QString& fehle
 bool LoescheStrafpunkteItem(qint32 id, QString& fehler);
 
 // The penalty-points limit "sPunkteStrafe" as stored in the general data: a value document with
-// root "items" and the value "MaxPunkte".
-QString MaxPunkteZuText(const QString& punkte);
+// root "items" and the value "MaxPunkte". False with the German reason when it cannot be
+// written (a character XML cannot carry in what was typed): nothing is to be stored then.
+bool MaxPunkteZuText(const QString& punkte, QString& text, QString& fehler);

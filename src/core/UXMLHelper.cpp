@@ -361,6 +361,27 @@ QString TXMLHelper::GetXMLText() const
     return text;
 }
 
+bool TXMLHelper::SpeicherText(const QString& dokument, QString& text, QString& fehler) const
+{
+    QString grund;
+    if (GetXMLText(text, grund))
+        return true;
+    fehler = QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden: %2 Der "
+                            "gespeicherte Stand bleibt erhalten.")
+                 .arg(dokument, grund);
+    LogSystem(QStringLiteral("XML Speichern: ") + fehler);
+    return false;
+}
+
+bool TXMLHelper::SchreibbarerText(QString& text, QStringList& geaendert, QString& fehler)
+{
+    geaendert.clear();
+    if (GetXMLText(text, fehler))
+        return true;
+    MacheXmlSchreibbar(*m_Doc, geaendert);
+    return GetXMLText(text, fehler);
+}
+
 QStringList TXMLHelper::GetXML() const
 {
     const QString text = GetXMLText();

@@ -61,6 +61,15 @@ public:
     // (a box on the window thread, the system log elsewhere) and gives an empty text.
     bool GetXMLText(QString& text, QString& fehler) const;
     QString GetXMLText() const;
+    // The text to store in a row or file: the checked form, whose German reason names the
+    // document and says that the stored one stays as it was (also in the system log). False
+    // means nothing is to be stored; every save of a built document goes through this.
+    bool SpeicherText(const QString& dokument, QString& text, QString& fehler) const;
+    // For a save that runs on its own, where a refusal would lose what it stores: the text as
+    // GetXMLText writes it, or, when a value cannot be written, the document made writable
+    // (MacheXmlSchreibbar: only what XML cannot carry is taken out) with one German line per
+    // change in `geaendert`. False with the reason when it still cannot be written.
+    bool SchreibbarerText(QString& text, QStringList& geaendert, QString& fehler);
     QStringList GetXML() const;
     // The document as it is written to a file (declared encoding applied); empty when it
     // cannot be written (see SaveToFile).

@@ -119,13 +119,14 @@ bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler)
     return true;
 }
 
-QString ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe)
+bool ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe, QString& text,
+                          QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
     fa.SaveToXML(xml);
     xml.AddValueInt(QStringLiteral("maxGeschwStufe"), maxGeschwStufe);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Fahrerdaten"), text, fehler);
 }
 
 int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa)

@@ -36,8 +36,10 @@ bool FahrerNameVergeben(const QString& name, bool& vergeben, QString& fehler);
 // False with the database's text, or with a German text for a name longer than a row holds.
 bool SpeichereFahrerDatensatz(tFahrerDatensatz& daten, QString& fehler);
 
-// The XMLData document: root "items", the level's audio items, then "maxGeschwStufe".
-QString ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe);
+// The XMLData document: root "items", the level's audio items, then "maxGeschwStufe". False
+// with the German reason when it cannot be written (nothing is to be stored then).
+bool ErzeugeFahrerXMLData(const TAudioEventItems& fa, int maxGeschwStufe, QString& text,
+                          QString& fehler);
 // Reads the audio items into the level (empty when the text holds none) and returns the speed
 // cap (0 when missing or unreadable).
 int LeseFahrerXMLData(const QString& text, TAudioEventItems& fa);

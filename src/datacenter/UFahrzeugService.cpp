@@ -42,7 +42,7 @@ bool LeseFahrzeugService(const QString& text, tFahrzeugServiceWerte& w)
     return true;
 }
 
-QString ErzeugeFahrzeugService(const tFahrzeugServiceWerte& w)
+bool ErzeugeFahrzeugService(const tFahrzeugServiceWerte& w, QString& text, QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
@@ -64,7 +64,7 @@ QString ErzeugeFahrzeugService(const tFahrzeugServiceWerte& w)
                      w.TerminService.isValid()
                          ? w.TerminService.toString(QString::fromLatin1(ServiceDatumFormat))
                          : QStringLiteral("0"));
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Servicewerte"), text, fehler);
 }
 
 qint64 KmZuMeter(const QString& km)

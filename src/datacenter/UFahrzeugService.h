@@ -28,7 +28,8 @@ struct tFahrzeugServiceWerte
 // Reads the "ServiceIntervalle" element; false (values left at 0) when the text holds none.
 bool LeseFahrzeugService(const QString& text, tFahrzeugServiceWerte& w);
 // The document: root "items", one empty "ServiceIntervalle" with the values as attributes.
-QString ErzeugeFahrzeugService(const tFahrzeugServiceWerte& w);
+// False with the German reason when it cannot be written (nothing is stored then).
+bool ErzeugeFahrzeugService(const tFahrzeugServiceWerte& w, QString& text, QString& fehler);
 
 // Kilometres as typed ("1,5", "1.500", "1500") to whole metres; 0 when it is no number.
 qint64 KmZuMeter(const QString& km);

@@ -12,7 +12,8 @@ constexpr const char* EinsatzDatumFormat = "dd.MM.yyyy";
 
 } // namespace
 
-QString ErzeugeFahrzeugXMLData(const tFahrzeugXMLDaten& d, const TAudioEventItems* audio)
+bool ErzeugeFahrzeugXMLData(const tFahrzeugXMLDaten& d, const TAudioEventItems* audio,
+                            QString& text, QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
@@ -25,7 +26,7 @@ QString ErzeugeFahrzeugXMLData(const tFahrzeugXMLDaten& d, const TAudioEventItem
     TXMLWriter::SchreibeControlCenterCU(xml, d.ControlCenterCU);
     if (audio)
         audio->SaveToXML(xml);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Fahrzeugdaten"), text, fehler);
 }
 
 bool LeseFahrzeugXMLData(const QString& text, tFahrzeugXMLDaten& d, TAudioEventItems* audio,

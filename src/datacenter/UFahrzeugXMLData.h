@@ -22,8 +22,10 @@ struct tFahrzeugXMLDaten
     tControlCenterCU ControlCenterCU;
 };
 
-// The document; audio may be nullptr (no audio items written).
-QString ErzeugeFahrzeugXMLData(const tFahrzeugXMLDaten& d, const TAudioEventItems* audio);
+// The document; audio may be nullptr (no audio items written). False with the German reason
+// when it cannot be written (nothing is stored then).
+bool ErzeugeFahrzeugXMLData(const tFahrzeugXMLDaten& d, const TAudioEventItems* audio,
+                            QString& text, QString& fehler);
 // Reads the document into d (and the audio level when given). A date in service that does not
 // parse becomes today. False with the parser's text in fehler when the text is no document;
 // an empty text is an empty document.

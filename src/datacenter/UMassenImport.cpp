@@ -217,8 +217,11 @@ QString TMassenImport::ImportiereBild(const QString& bild, const QString& import
     return name;
 }
 
-bool TMassenImport::KonvertiereTankNT(const QString& alt, QString& neu, QString* fehler)
+bool TMassenImport::KonvertiereTankNT(const QString& alt, QString& neu, QString* fehler,
+                                      bool* nichtSchreibbar)
 {
+    if (nichtSchreibbar)
+        *nichtSchreibbar = false;
     static const QStringList namen{"x0", "x1", "x2", "x3",  "x4",  "x5", "x6",
                                    "x7", "x8", "x9", "x10", "min", "max"};
     QStringList werte;
@@ -244,8 +247,14 @@ bool TMassenImport::KonvertiereTankNT(const QString& alt, QString& neu, QString*
     kurve.NewXML(QStringLiteral("items"));
     for (int i = 0; i < namen.size(); ++i)
         kurve.AddValue(namen.at(i), werte.at(i));
-    neu = kurve.GetXMLText();
-    return true;
+    QString grund;
+    if (kurve.SpeicherText(QStringLiteral("TankNT"), neu, grund))
+        return true;
+    if (nichtSchreibbar)
+        *nichtSchreibbar = true;
+    if (fehler)
+        *fehler = grund;
+    return false;
 }
 
 QString TMassenImport::Kategorien(TXMLHelper& xml, qint32 art, bool& ok)
@@ -289,10 +298,15 @@ bool TMassenImport::PasstInSpalten(const QString& art, const QString& name,
     QString fehler;
     if (PruefeStammLaengen(werte, fehler))
         return true;
+    LehneAb(art, name, fehler);
+    return false;
+}
+
+void TMassenImport::LehneAb(const QString& art, const QString& name, const QString& fehler)
+{
     ++m_Abgelehnt;
     ZeigeFehler(art + QStringLiteral(" \"") + KurzName(name) +
                 QStringLiteral("\" wurde nicht importiert:\n") + fehler);
-    return false;
 }
 
 QString TMassenImport::ErgebnisText() const
@@ -364,7 +378,13 @@ bool TMassenImport::ImportiereFahrzeug(TXMLHelper& xml, const QString& v, const 
     if (v.isEmpty()) {
         // Converted before anything is written: a curve that is no XML ends the import.
         QString fehler;
-        if (!KonvertiereTankNT(tankNT, tankNT, &fehler)) {
+        bool nichtSchreibbar = false;
+        if (!KonvertiereTankNT(tankNT, tankNT, &fehler, &nichtSchreibbar)) {
+            // Only this record is refused: the others are imported.
+            if (nichtSchreibbar) {
+                LehneAb(QStringLiteral("Fahrzeug"), name, fehler);
+                return true;
+            }
             m_Fehler = QStringLiteral("Datensatz %1 (Fahrzeug \"%2\"), Tankkurve: %3")
                            .arg(m_Nummer)
                            .arg(name, fehler);

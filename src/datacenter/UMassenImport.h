@@ -10,7 +10,8 @@
 // Each record is written with one statement (a series' two objects in one transaction), so a
 // failing record leaves nothing half-written; records imported before it stay. A file that is
 // no readable XML, or an old refuelling curve that cannot be parsed, ends the import with a
-// German text naming the place (Fehler()), which is also written to the crash log.
+// German text naming the place (Fehler()), which is also written to the crash log. A curve
+// that parses but cannot be written again refuses only its record, named in a message.
 //
 // Main thread only (DataModul2's master connection and the object store).
 #pragma once
@@ -66,8 +67,10 @@ public:
     QString ImportiereBild(const QString& bild, const QString& importOrdner);
     // The refuelling curve of a version-1.9 file as the current document (root "items",
     // elements "x0" to "x10", "min", "max"); "0" ... and "20" for an empty text. False with the
-    // parser's text in fehler when the old text is no XML.
-    static bool KonvertiereTankNT(const QString& alt, QString& neu, QString* fehler = nullptr);
+    // parser's text in fehler when the old text is no XML; false with the writer's German
+    // reason and *nichtSchreibbar set when a value read cannot be written again.
+    static bool KonvertiereTankNT(const QString& alt, QString& neu, QString* fehler = nullptr,
+                                  bool* nichtSchreibbar = nullptr);
 
 private:
     bool ImportiereFahrer(TXMLHelper& xml, const QString& v, const QString& ordner);
@@ -79,6 +82,8 @@ private:
     QString Kategorien(TXMLHelper& xml, qint32 art, bool& ok);
     void Zeile(const QString& art, const QString& name);
     bool DatenbankFehler(const QString& name, const QString& text);
+    // Counts the record as refused and says why, naming it.
+    void LehneAb(const QString& art, const QString& name, const QString& fehler);
     // Refuses a record whose values do not fit their columns (PruefeStammLaengen) with a German
     // message naming it; true when it fits.
     bool PasstInSpalten(const QString& art, const QString& name, const QVariantMap& werte);

@@ -106,8 +106,7 @@ bool SchreibeTankprofil(const QString& xmlData, const tTankprofil& p, const QStr
     for (int i = 0; i < 6; ++i)
         xml.AddValue(QStringLiteral("CUs") + QLatin1String(namen[i]), FloatZuText(werte[i]));
     xml.AddValue(QStringLiteral("CUNameVorlage"), name);
-    neu = xml.GetXMLText();
-    return true;
+    return xml.SpeicherText(QStringLiteral("Tankprofil"), neu, fehler);
 }
 
 bool SetzeTankprofil(qint32 id, const QString& name)

@@ -3,7 +3,7 @@
 #include "core/UDBCache.h"
 #include "core/UXMLHelper.h"
 
-QString ErzeugeRennbahnXMLData(const tRennbahnKopf& kopf)
+bool ErzeugeRennbahnXMLData(const tRennbahnKopf& kopf, QString& text, QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
@@ -16,5 +16,5 @@ QString ErzeugeRennbahnXMLData(const tRennbahnKopf& kopf)
     xml.AddValueBool(QStringLiteral("Fahrtrichtung"), kopf.Fahrtrichtung != 0);
     xml.AddValueBool(QStringLiteral("PROXCarreraCodierung"), kopf.PROXCarreraCodierung != 0);
     xml.AddValueBool(QStringLiteral("DigitaleRennbahn143"), kopf.DigitaleRennbahn143 != 0);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Rennbahndaten"), text, fehler);
 }

@@ -11,4 +11,5 @@
 
 struct tRennbahnKopf;
 
-QString ErzeugeRennbahnXMLData(const tRennbahnKopf& kopf);
+// False with the German reason when the document cannot be written (nothing is stored then).
+bool ErzeugeRennbahnXMLData(const tRennbahnKopf& kopf, QString& text, QString& fehler);

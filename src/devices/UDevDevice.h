@@ -39,11 +39,12 @@ public:
     void SetzeTypVorgaben();
 
     // Device document of the list XML. LeseXML gives false and leaves the device as it was
-    // when the text is no well-formed XML; otherwise both return true. LeseXML applies the
+    // when the text is no well-formed XML; SchreibeXML gives false with the German reason when
+    // the document cannot be written. LeseXML applies the
     // Control Unit defaults (SetzeCUVorgaben) to every device; the list reader then runs
     // SetzeCUTankOptionen for a Control Unit.
     bool LeseXML(const QString& text);
-    bool SchreibeXML(QString& text) const;
+    bool SchreibeXML(QString& text, QString& fehler) const;
 
     // Clears the roles of inputs 1..AnzahlEingaenge (not Invertieren, not NurEinFzDarfTanken)
     // and every rule of outputs 1..AnzahlAusgaenge.

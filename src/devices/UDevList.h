@@ -48,7 +48,11 @@ public:
     // reading error of one document (broken XML, unknown type) is shown and that document is
     // skipped; the other devices are read. Returns false when anything was skipped.
     bool LeseXML(const QString& text);
-    void SchreibeXML(QString& text) const;
+    // False with the German reason, naming the device, when a device's document cannot be
+    // written: nothing is to be stored then (a device left out would be lost with the save).
+    bool SchreibeXML(QString& text, QString& fehler) const;
+    // The text, empty when a device cannot be written (for showing and comparing; a save takes
+    // the form above).
     QString SchreibeXML() const;
 
     // Before a race: the switching tables of every device. Window thread, without the lock.

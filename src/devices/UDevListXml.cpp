@@ -232,7 +232,7 @@ bool TDevice::LeseXML(const QString& text)
     return true;
 }
 
-bool TDevice::SchreibeXML(QString& text) const
+bool TDevice::SchreibeXML(QString& text, QString& fehler) const
 {
     TXMLHelper xml;
     xml.NewXML(IstXMLName(Name) ? Name : DeviceTypName(DeviceType));
@@ -325,8 +325,7 @@ bool TDevice::SchreibeXML(QString& text) const
         xml.AddValueBool(Schluessel(s[7], g), gr.cbMitRundenzaehlung);
     }
 
-    text = xml.GetXMLText();
-    return true;
+    return xml.SpeicherText(QStringLiteral("Gerät ") + Name, text, fehler);
 }
 
 bool TDevice::LeseKennlinieXML(const QString& dokument, QString* fehler)
@@ -399,19 +398,24 @@ bool TDevList::LeseXML(const QString& text)
     return alles;
 }
 
-void TDevList::SchreibeXML(QString& text) const
+bool TDevList::SchreibeXML(QString& text, QString& fehler) const
 {
     text.clear();
     for (const auto& eintrag : m_Eintraege) {
         QString dokument;
-        eintrag.second->SchreibeXML(dokument);
+        if (!eintrag.second->SchreibeXML(dokument, fehler)) {
+            text.clear();
+            return false;
+        }
         text += dokument;
     }
+    return true;
 }
 
 QString TDevList::SchreibeXML() const
 {
-    QString text;
-    SchreibeXML(text);
+    QString text, fehler;
+    if (!SchreibeXML(text, fehler))
+        text.clear();
     return text;
 }

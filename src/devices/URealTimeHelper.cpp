@@ -73,9 +73,12 @@ void KopiereAktiveGeraete(const TDevList& quelle, TDevList& ziel)
             continue;
         auto kopie = std::make_unique<TDevice>(d.DeviceType);
         kopie->SetzeTypVorgaben();
-        QString xml;
-        d.SchreibeXML(xml);
-        kopie->LeseXML(xml);
+        // A device whose document cannot be written keeps its type's defaults in the copy.
+        QString xml, fehler;
+        if (d.SchreibeXML(xml, fehler))
+            kopie->LeseXML(xml);
+        else
+            LogSystem(QStringLiteral("Geräteliste: ") + fehler);
         if (kopie->DeviceType == dtCCU30352)
             kopie->SetzeCUTankOptionen();
         kopie->Name = d.Name;

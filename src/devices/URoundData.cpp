@@ -165,7 +165,14 @@ QString TRoundDataHelper::RundenXML(const TRoundData& r)
     for (int n = 1; n <= 8; ++n)
         xml.SetAttributeInt(QStringLiteral("Sektorzeit%1").arg(n),
                             r.StationGefahren[n] ? qMax(0, r.Sektorzeit[n]) : 0);
-    return xml.GetXMLText();
+    QString text, fehler;
+    QStringList geaendert;
+    const bool ok = xml.SchreibbarerText(text, geaendert, fehler);
+    if (!geaendert.isEmpty())
+        LogSystem(QStringLiteral("EinzelRunden: ") + geaendert.join(QLatin1Char(' ')));
+    if (!ok)
+        LogSystem(QStringLiteral("EinzelRunden: ") + fehler);
+    return text;
 }
 
 bool TRoundDataHelper::SchreibeRunde(int, const TRoundData& r)

@@ -94,7 +94,9 @@ public:
     // The row of one snapshot under the current session (with the snapshot's own driver and
     // car names). False when the statistics database refused it.
     bool SchreibeRunde(int slot, const TRoundData& runde);
-    // The "XMLData" document of a lap row.
+    // The "XMLData" document of a lap row. A lap is stored as it was driven: a value that
+    // cannot be written (a character XML cannot carry in a car's name) is written without it
+    // and named in the system log.
     static QString RundenXML(const TRoundData& runde);
 
     // Snapshots stored for the slot 1..8 (0 outside); GetRunde: the one at `index` (0-based,

@@ -26,13 +26,13 @@ QList<QPair<QString, int>> WizardMenueZiele(int kurs, bool cuBahn, const std::ar
     return ziele;
 }
 
-QString WizardFahrerXML()
+bool WizardFahrerXML(QString& text, QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
     xml.AddValue(QStringLiteral("AudioEventItemVersion"), QStringLiteral("V1"));
     xml.AddValueInt(QStringLiteral("maxGeschwStufe"), 0);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Fahrerdaten"), text, fehler);
 }
 
 TNeuerFahrer LegeWizardFahrerAn(const QString& name, QString& fehler)
@@ -50,12 +50,15 @@ TNeuerFahrer LegeWizardFahrerAn(const QString& name, QString& fehler)
     }
     if (q.isValid())
         return TNeuerFahrer::Vorhanden;
+    QString xmlData;
+    if (!WizardFahrerXML(xmlData, fehler))
+        return TNeuerFahrer::Fehler;
     if (!DataModul2->ExecStamm(
             QStringLiteral("INSERT INTO DriverItems (Driver, Shortname, Activ, sDirID, XMLData, "
                            "Nation) VALUES (:Driver, :Shortname, 1, '', :XMLData, :Nation)"),
             {{QStringLiteral("Driver"), name},
              {QStringLiteral("Shortname"), name.left(3)},
-             {QStringLiteral("XMLData"), WizardFahrerXML()},
+             {QStringLiteral("XMLData"), xmlData},
              {QStringLiteral("Nation"), QStringLiteral("Deutschland")}})) {
         fehler = DataModul2->LetzterFehler();
         return TNeuerFahrer::Fehler;

@@ -20,8 +20,9 @@ QString WizardZeilenID(int zeile, bool cuBahn);
 QList<QPair<QString, int>> WizardMenueZiele(int kurs, bool cuBahn,
                                             const std::array<int, 9>& spuren);
 
-// The XMLData of a driver created by the wizard.
-QString WizardFahrerXML();
+// The XMLData of a driver created by the wizard; false with the German reason when it cannot
+// be written.
+bool WizardFahrerXML(QString& text, QString& fehler);
 
 enum class TNeuerFahrer { Angelegt, Vorhanden, Fehler };
 

@@ -165,7 +165,8 @@ bool LeseTNTFahrzeugVorlage(const QString& text, tTNTFahrzeugKurve& k)
     return true;
 }
 
-QString SchreibeTNTFahrzeugVorlage(const tTNTFahrzeugKurve& k, const QString& name)
+bool SchreibeTNTFahrzeugVorlage(const tTNTFahrzeugKurve& k, const QString& name, QString& text,
+                                QString& fehler)
 {
     TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otTNTFahrzeug, name);
@@ -173,7 +174,7 @@ QString SchreibeTNTFahrzeugVorlage(const tTNTFahrzeugKurve& k, const QString& na
     xml.AddValue(QStringLiteral("min"), FloatZuText(k.Min));
     for (int i = 0; i <= 10; ++i)
         xml.AddValueInt(QStringLiteral("x%1").arg(i), k.Punkte[i]);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("TNT ") + name, text, fehler);
 }
 
 void TNTKurveInFahrzeug(const tTNTFahrzeugKurve& k, LkArray<tTNTKurvenPunkt, 0, 10>& kurve)

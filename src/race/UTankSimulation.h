@@ -47,7 +47,10 @@ struct tTNTFahrzeugKurve
 constexpr qint32 TNTFahrzeugMaxVolt10 = 250;
 
 bool LeseTNTFahrzeugVorlage(const QString& xml, tTNTFahrzeugKurve& k);
-QString SchreibeTNTFahrzeugVorlage(const tTNTFahrzeugKurve& k, const QString& name);
+// False with the German reason when the document cannot be written (a character XML cannot
+// carry in the name): nothing is to be stored then.
+bool SchreibeTNTFahrzeugVorlage(const tTNTFahrzeugKurve& k, const QString& name, QString& text,
+                                QString& fehler);
 // The car record's curve (fuel % and volts x 10 per point) and back.
 void TNTKurveInFahrzeug(const tTNTFahrzeugKurve& k, LkArray<tTNTKurvenPunkt, 0, 10>& kurve);
 void TNTKurveAusFahrzeug(const LkArray<tTNTKurvenPunkt, 0, 10>& kurve, tTNTFahrzeugKurve& k);

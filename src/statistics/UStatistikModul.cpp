@@ -110,7 +110,11 @@ tServiceWerte LeseServiceWerte(const QString& text)
     return w;
 }
 
-QString SchreibeServiceWerte(const tServiceWerte& w)
+// The update runs after every race: a value read from a damaged row that XML cannot carry is
+// written without it (one German line per change in `geaendert`) rather than the race's
+// distance lost. False with the reason when it still cannot be written.
+bool SchreibeServiceWerte(const tServiceWerte& w, QString& text, QStringList& geaendert,
+                          QString& fehler)
 {
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
@@ -126,7 +130,7 @@ QString SchreibeServiceWerte(const tServiceWerte& w)
     zahl("FahrzeitService", w.FahrzeitService);
     zahl("RundenService", w.RundenService);
     xml.SetAttribute(QStringLiteral("TerminService"), w.TerminService);
-    return xml.GetXMLText();
+    return xml.SchreibbarerText(text, geaendert, fehler);
 }
 
 } // namespace
@@ -620,12 +624,21 @@ void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunde
     w.RundenService += runden;
     const int neu = BerechneServiceAmpel(w.Strecke, w.StreckeService, w.ServiceTermin,
                                          w.RundenService, w.Runden, w.FahrzeitService, w.Fahrzeit);
+    QString werte, fehler;
+    QStringList geaendert;
+    if (!SchreibeServiceWerte(w, werte, geaendert, fehler)) {
+        Fehler(fehler); // the stored row stays as it was
+        return;
+    }
+    if (!geaendert.isEmpty())
+        LogSystem(QStringLiteral("Statistik: Servicewerte von \"%1\": %2")
+                      .arg(fahrzeug, geaendert.join(QLatin1Char(' '))));
     if (neu != ampel)
         ServiceAmpelGeaendert = true;
     if (!DataModul2->ExecStamm2(QStringLiteral("Update CarItems Set ServiceAmpel=:ServiceAmpel, "
                                                "ServiceWerte=:ServiceWerte where ID=:ID"),
                                 {{QStringLiteral("ServiceAmpel"), neu},
-                                 {QStringLiteral("ServiceWerte"), SchreibeServiceWerte(w)},
+                                 {QStringLiteral("ServiceWerte"), werte},
                                  {QStringLiteral("ID"), id}}))
         Fehler(DataModul2->LetzterFehler());
 }

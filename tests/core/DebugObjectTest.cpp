@@ -96,6 +96,9 @@ TEST_F(DebugObjectDialog, ImportIsRefusedWithoutTypeAndKeepsTheObjectWhenOverwri
         {"kaputt", "<items><Info typid=\"0\"></items>", mrNone, false},
         {"Vorhanden", "<?xml version=\"1.0\"?><items><Info typid=\"0\"/><neu/></items>", mrNo,
          false},
+        // A value XML cannot carry: refused before the question, the stored object kept.
+        {"Vorhanden", "<?xml version=\"1.0\"?><items><Info typid=\"0\"/><neu>&#1;</neu></items>",
+         mrNone, false},
         {"Neu", "<?xml version=\"1.0\"?><items><Info typid=\"0\"/><neu/></items>", mrNone, true},
     };
     TObjectDB store;
@@ -123,6 +126,8 @@ TEST_F(DebugObjectDialog, ImportIsRefusedWithoutTypeAndKeepsTheObjectWhenOverwri
             ASSERT_EQ(AufgezeichneteMeldungen().size(), 1u);
             if (f.antwort == mrNone) {
                 EXPECT_EQ(AufgezeichneteMeldungen()[0].Meldung.Art, maFehler);
+                EXPECT_FALSE(AufgezeichneteMeldungen()[0].Meldung.Text.contains(
+                    QStringLiteral("überschreiben")));
             }
             EXPECT_FALSE(zeile.contains(QStringLiteral("<neu")));
         }

@@ -74,7 +74,8 @@ TEST(FahrzeugService, GaugesAndDistanceInMetres)
     w.ServiceTermin = QStringLiteral("11.01.2024");
     w.StreckeService = 750;
     w.TerminService = l;
-    const QString text = ErzeugeFahrzeugService(w);
+    QString text, fehler;
+    ASSERT_TRUE(ErzeugeFahrzeugService(w, text, fehler)) << qPrintable(fehler);
     EXPECT_TRUE(text.contains(
         QStringLiteral("<ServiceIntervalle Strecke=\"1500\" Fahrzeit=\"0\" Runden=\"0\" "
                        "ServiceTermin=\"11.01.2024\" "
@@ -98,7 +99,8 @@ TEST(FahrzeugXMLData, KeysInOrderAndRoundTrip)
     d.SpgOhneTankSimu = 95;
     d.TankSimu.TankverbrauchFahrzeugAktiv = true;
     TAudioEventItems audio(QStringLiteral("Fz"));
-    const QString text = ErzeugeFahrzeugXMLData(d, &audio);
+    QString text, fehler;
+    ASSERT_TRUE(ErzeugeFahrzeugXMLData(d, &audio, text, fehler)) << qPrintable(fehler);
     TXMLHelper xml;
     ASSERT_TRUE(xml.LoadXML(text));
     QStringList namen;
@@ -114,7 +116,6 @@ TEST(FahrzeugXMLData, KeysInOrderAndRoundTrip)
     EXPECT_EQ(wert, QStringLiteral("Reifen (neu)  'gut'"));
 
     tFahrzeugXMLDaten r;
-    QString fehler;
     ASSERT_TRUE(LeseFahrzeugXMLData(text, r, nullptr, fehler));
     EXPECT_EQ(r.ImEinsatzSeit, d.ImEinsatzSeit);
     EXPECT_EQ(r.Massstab, QStringLiteral("32"));

@@ -6,6 +6,9 @@
 #include "core/ULkData.h"
 #include "core/UXMLHelper.h"
 #include "devices/UAusgabeHelper.h"
+#include "devices/UDevDevice.h"
+#include "devices/UDevList.h"
+#include "devices/UDevTypen.h"
 #include "devices/URoundData.h"
 
 #include <QFile>
@@ -207,6 +210,42 @@ TEST_F(RoundData, RefusedRowsWaitForTheNextWriteAndAreToldOnce)
     }
 
     AusgabeHelper = vorher;
+}
+
+// Documents of the devices with a value XML cannot carry: a lap is stored as it was driven,
+// the value written without the character and named in the system log (the lap row would
+// otherwise go without its document, or wait forever); the device list a track's save stores
+// is refused whole with the German reason naming the device (a device left out of the text
+// would be lost with the save).
+TEST_F(RoundData, ValuesXmlCannotCarryAreNamedAndNothingIsLost)
+{
+    TLogUmleitung log(m_Ordner.DatenPfad());
+    FahrzeugData[1].FahrzeugName = QStringLiteral("Bl\x01itz");
+    ASSERT_TRUE(RoundDataHelper->NeueSession(rdRennen, QStringLiteral("Bahn"), true));
+    Runde(1, 1, 4000);
+    RoundDataHelper->SchreibeRunden();
+    const std::vector<tZeile> zeilen = EinzelRunden();
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(Attribut(zeilen[0].XML, QStringLiteral("Fahrzeug")), QStringLiteral("Blitz"));
+    EXPECT_EQ(Attribut(zeilen[0].XML, QStringLiteral("GesamtZeit")), QStringLiteral("4000"));
+    EXPECT_EQ(RoundDataHelper->AnzahlNichtGeschrieben(), 0);
+    EXPECT_EQ(log.SystemLog().count("\"Fahrzeug\" von <data> (\"Blitz\")"), 1)
+        << log.SystemLog().toStdString();
+
+    TDevList liste;
+    liste.AddDevice(dtSensorModul, -1);
+    TDevice* cu = liste.AddDevice(dtCCU30352, -1);
+    cu->CCU_SensorGruppe[2].edTopSpeed = QStringLiteral("12\x01");
+    QString text = QStringLiteral("alt"), fehler;
+    EXPECT_FALSE(liste.SchreibeXML(text, fehler));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(fehler.contains(QStringLiteral("Gerät")) &&
+                fehler.contains(QStringLiteral("U+0001")) &&
+                fehler.contains(QStringLiteral("bleibt erhalten")))
+        << fehler.toStdString();
+    cu->CCU_SensorGruppe[2].edTopSpeed = QStringLiteral("12");
+    EXPECT_TRUE(liste.SchreibeXML(text, fehler)) << fehler.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<CCU_edTopSpeed2>12</CCU_edTopSpeed2>")));
 }
 
 // The rows of one refresh tick go in one transaction: a row refused in the middle of a tick

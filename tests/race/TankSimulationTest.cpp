@@ -128,7 +128,8 @@ TEST(TankSimulation, CarVoltageCurve)
     for (int i = 0; i <= 10; ++i)
         k.Punkte[i] = 50 + 10 * i;
     k.Max = 16.0;
-    const QString text = SchreibeTNTFahrzeugVorlage(k, QStringLiteral("Slot-It"));
+    QString text, fehler;
+    ASSERT_TRUE(SchreibeTNTFahrzeugVorlage(k, QStringLiteral("Slot-It"), text, fehler));
     tTNTFahrzeugKurve gelesen;
     ASSERT_TRUE(LeseTNTFahrzeugVorlage(text, gelesen));
     EXPECT_EQ(gelesen, k);
@@ -287,8 +288,8 @@ TEST_F(TankSimulationFrames, CarCurveFrameAndItsTemplates)
     EXPECT_EQ(f.Kurve().Punkte[0], 120);
     f.seMax->setValue(15.0);
 
-    QString text;
-    f.ToXML(QStringLiteral("Wagen"), text);
+    QString text, fehler;
+    ASSERT_TRUE(f.ToXML(QStringLiteral("Wagen"), text, fehler)) << fehler.toStdString();
     ASSERT_TRUE(TObjectDB().SpeichernXML(otTNTFahrzeug, QStringLiteral("Wagen"), text));
     f.btnReset->click();
     EXPECT_EQ(f.Kurve(), tTNTFahrzeugKurve());
@@ -299,4 +300,13 @@ TEST_F(TankSimulationFrames, CarCurveFrameAndItsTemplates)
     EXPECT_DOUBLE_EQ(f.seMax->value(), 15.0);
     EXPECT_FALSE(f.FromXML(QString()));
     EXPECT_EQ(f.Kurve().Punkte[5], 79) << "a failed load keeps the curve";
+
+    // A name XML cannot carry (a car's name from a damaged store): no text to store, the
+    // German reason instead (the car editor keeps its stored curve and shows it).
+    text = QStringLiteral("alt");
+    EXPECT_FALSE(f.ToXML(QStringLiteral("Wa\x01gen"), text, fehler));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(fehler.contains(QStringLiteral("U+0001")) &&
+                fehler.contains(QStringLiteral("bleibt erhalten")))
+        << fehler.toStdString();
 }

@@ -78,6 +78,33 @@ TEST_F(StatistikModul, CountersAndServiceValuesGrowPerSlot)
     EXPECT_EQ(text, QStringLiteral("01.01.2024"));
 }
 
+// The service values are updated after every race: a date read from a damaged row that XML
+// cannot carry is written without that character, and the race's distance is still added
+// (the row is not emptied, the update not lost).
+TEST_F(StatistikModul, ServiceValuesWithACharacterXmlCannotCarryStillGrow)
+{
+    TimerData->Len = 400; // cm
+    TimerData->CountOfSlots = 1;
+    Stamm(QStringLiteral(
+        "Insert into CarItems (Car,Activ,ServiceAktiv,ServiceAmpel,ServiceWerte) values "
+        "('GT3',1,1,1,'<items><ServiceIntervalle Strecke=\"100000\" Fahrzeit=\"0\" "
+        "Runden=\"0\" ServiceTermin=\"0\" StreckeService=\"10\" FahrzeitService=\"0\" "
+        "RundenService=\"0\" TerminService=\"01.01.20&#1;24\" /></items>')"));
+    Belege(1, QStringLiteral("Anna"), QStringLiteral("GT3"), 65500, 5);
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    QSqlQuery& q =
+        DataModul2->OpenStamm(QStringLiteral("Select ServiceWerte from CarItems where Car='GT3'"));
+    ASSERT_TRUE(q.isValid());
+    TXMLHelper werte;
+    ASSERT_TRUE(werte.LoadXML(q.value(0).toString())) << q.value(0).toString().toStdString();
+    QString text;
+    ASSERT_TRUE(werte.GetValue(QStringLiteral("ServiceIntervalle"), text));
+    werte.GetAttribute(QStringLiteral("StreckeService"), text);
+    EXPECT_EQ(text, QStringLiteral("30"));
+    werte.GetAttribute(QStringLiteral("TerminService"), text);
+    EXPECT_EQ(text, QStringLiteral("01.01.2024"));
+}
+
 TEST_F(StatistikModul, ServiceLight)
 {
     const QString morgen = QDate::currentDate().addDays(1).toString(QStringLiteral("d.M.yyyy"));
@@ -109,9 +136,9 @@ TEST_F(StatistikModul, ServiceLight)
 TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
 {
     TimerData->Len = 400; // cm
-    ASSERT_TRUE(DataModul2->ExecStat(
-        QStringLiteral("Create Trigger voll Before Insert On StRennCounter "
-                       "Begin Select Raise(Abort, 'voll'); End")));
+    ASSERT_TRUE(
+        DataModul2->ExecStat(QStringLiteral("Create Trigger voll Before Insert On StRennCounter "
+                                            "Begin Select Raise(Abort, 'voll'); End")));
     Belege(1, QStringLiteral("Anna"), QString(), 30000, 3);
     StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString());

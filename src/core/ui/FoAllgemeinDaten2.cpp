@@ -333,6 +333,13 @@ bool TFrmAllgemeineDaten2::Speichern()
 {
     if (!GlobalData)
         return false;
+    // A limit that cannot be written keeps the form open with the reason; nothing is changed.
+    QString punkteStrafe, fehler;
+    if (!MaxPunkteZuText(edPunkteStrafe->text(), punkteStrafe, fehler)) {
+        ZeigeFehler(QStringLiteral("Die allgemeinen Daten konnten nicht gespeichert werden:\n") +
+                    fehler);
+        return false;
+    }
     tAllgemeineEinstellungen& a = AllgEinstellungen();
     a.cbTNTImEinsatz = cbTNTImEinsatz->isChecked();
     a.cbZusMonitore = cbZusMonitore->isChecked();
@@ -352,9 +359,8 @@ bool TFrmAllgemeineDaten2::Speichern()
     a.AuswahlFahrzeugLen = seFahrzeugLen->value();
     a.AuswahlAnzahlEintraege = seAnzahlEintraege->value();
     a.AuswahlSlotFont = m_Font;
-    a.sPunkteStrafe = MaxPunkteZuText(edPunkteStrafe->text());
+    a.sPunkteStrafe = punkteStrafe;
     FrameOptionenRennenAllgemein->SpeichereWerte(OptionenQuelleAllgDaten);
-    QString fehler;
     if (!SpeichereStrafpunkteItems(m_Strafpunkte, fehler)) {
         ZeigeFehler(QStringLiteral("Der Strafkatalog konnte nicht gespeichert werden:\n") +
                     SchreibGrund(fehler));

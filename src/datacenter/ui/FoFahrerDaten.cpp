@@ -326,9 +326,9 @@ void TFormFahrerDaten::LeseXMLData(const QString& text)
     LadeBestzeitBahnen(edName->text());
 }
 
-QString TFormFahrerDaten::ErzeugeXMLData() const
+bool TFormFahrerDaten::ErzeugeXMLData(QString& text, QString& fehler) const
 {
-    return ErzeugeFahrerXMLData(*m_Fa, tbMaxGeschw->value());
+    return ErzeugeFahrerXMLData(*m_Fa, tbMaxGeschw->value(), text, fehler);
 }
 
 void TFormFahrerDaten::LadeBestzeitBahnen(const QString& fahrer)
@@ -396,10 +396,9 @@ bool TFormFahrerDaten::Speichern()
     d.Nation = cbNation->currentText();
     d.Activ = cbaktiviert->isChecked();
     d.Picture = FrameBild->SpeichereBild();
-    d.XMLData = ErzeugeXMLData();
     d.sDirID = m_sDirID;
     // A refused write keeps the form open with the input, so nothing typed is lost.
-    if (!SpeichereFahrerDatensatz(d, fehler)) {
+    if (!ErzeugeXMLData(d.XMLData, fehler) || !SpeichereFahrerDatensatz(d, fehler)) {
         ZeigeFehler(QStringLiteral("Fahrer konnte nicht gespeichert werden:\n") + fehler);
         return false;
     }

@@ -49,7 +49,7 @@ public:
     static void VerbindeEditoren();
 
     void LeseXMLData(const QString& text);
-    QString ErzeugeXMLData() const;
+    bool ErzeugeXMLData(QString& text, QString& fehler) const;
     void LadeBestzeitBahnen(const QString& fahrer);
     void ZeigeBestzeiten(const QString& fahrer, const QString& bahn);
     void Sprachtest();

@@ -588,7 +588,7 @@ void TFormFahrzeugDaten::LeseServiceWerte(const QString& text)
     BerechneServiceAmpel();
 }
 
-QString TFormFahrzeugDaten::ErzeugeServiceWerte() const
+bool TFormFahrzeugDaten::ErzeugeServiceWerte(QString& text, QString& fehler) const
 {
     tFahrzeugServiceWerte w = m_Service;
     w.Strecke = KmZuMeter(edStrecke->text());
@@ -603,7 +603,7 @@ QString TFormFahrzeugDaten::ErzeugeServiceWerte() const
         w.RundenService = 0;
         w.TerminService = Heute();
     }
-    return ErzeugeFahrzeugService(w);
+    return ErzeugeFahrzeugService(w, text, fehler);
 }
 
 void TFormFahrzeugDaten::BerechneServiceAmpel()
@@ -752,8 +752,16 @@ bool TFormFahrzeugDaten::Speichern()
     d.SpgOhneTankSimu = FrameTNT ? int(std::lround(edSpannung->value() * 10)) : 120;
     FrameLapwerkTanken->SpeichereWerte(d.TankSimu);
     FrameControlCenterCU->GetDaten(d.ControlCenterCU);
-    if (FrameTNT)
-        FrameTNT->ToXML(name, m_TankNT);
+    // A document that cannot be written keeps the form open with the reason; the stored row
+    // stays as it was.
+    QString xmlData, serviceWerte, tankNT = m_TankNT, fehler;
+    if (!ErzeugeFahrzeugXMLData(d, m_Audio.get(), xmlData, fehler) ||
+        !ErzeugeServiceWerte(serviceWerte, fehler) ||
+        (FrameTNT && !FrameTNT->ToXML(name, tankNT, fehler))) {
+        ZeigeFehler(QStringLiteral("Fahrzeug konnte nicht gespeichert werden:\n") + fehler);
+        return false;
+    }
+    m_TankNT = tankNT;
     const bool service = cbServiceAktiv->isChecked();
     if (!service)
         m_Ampel = 0;
@@ -765,14 +773,13 @@ bool TFormFahrzeugDaten::Speichern()
                     {QStringLiteral("CarType"), cbCarTyp->currentIndex()},
                     {QStringLiteral("CarID"), std::max(0, cbCarID->currentIndex())},
                     {QStringLiteral("Picture"), bild},
-                    {QStringLiteral("XMLData"), ErzeugeFahrzeugXMLData(d, m_Audio.get())},
+                    {QStringLiteral("XMLData"), xmlData},
                     {QStringLiteral("sDirID"), m_sDirID},
                     {QStringLiteral("TankNT"), m_TankNT},
                     {QStringLiteral("ServiceAktiv"), service ? 1 : 0},
                     {QStringLiteral("ServiceAmpel"), m_Ampel},
-                    {QStringLiteral("ServiceWerte"), ErzeugeServiceWerte()},
+                    {QStringLiteral("ServiceWerte"), serviceWerte},
                     {QStringLiteral("Propertys"), FrameEigenschaften->VorlageName()}};
-    QString fehler;
     if (!SchreibeStammZeile(
             m_Neu,
             QStringLiteral("Insert Into CarItems (Car,FullName,Activ,CarType,CarID,Picture,"

@@ -144,7 +144,7 @@ private:
     void BaueAllgemein();
     void BaueService(QWidget* seite);
     void LeseServiceWerte(const QString& text);
-    QString ErzeugeServiceWerte() const;
+    bool ErzeugeServiceWerte(QString& text, QString& fehler) const;
     void SetzeSeite(QWidget* seite, bool sichtbar);
     void ZeigeKategorien();
     void SpeichereRasterLayout() const;

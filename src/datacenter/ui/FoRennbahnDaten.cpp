@@ -324,7 +324,7 @@ void TFormRennbahnDaten::LeseXMLData(const QString& text)
     rb124->setChecked(k.DigitaleRennbahn143 == 0);
 }
 
-QString TFormRennbahnDaten::ErzeugeXMLData() const
+bool TFormRennbahnDaten::ErzeugeXMLData(QString& text, QString& fehler) const
 {
     tRennbahnKopf k;
     k.Len = edLen->value();
@@ -336,7 +336,7 @@ QString TFormRennbahnDaten::ErzeugeXMLData() const
     k.Fahrtrichtung = cbFahrtrichtung->isChecked() ? 1 : 0;
     k.PROXCarreraCodierung = rbCarreraKodierung->isChecked() ? 1 : 0;
     k.DigitaleRennbahn143 = rb143->isChecked() ? 1 : 0;
-    return ErzeugeRennbahnXMLData(k);
+    return ErzeugeRennbahnXMLData(k, text, fehler);
 }
 
 void TFormRennbahnDaten::LeseOptionen(const QString& xmlOptionen)
@@ -352,17 +352,18 @@ void TFormRennbahnDaten::LeseOptionen(const QString& xmlOptionen)
         optionen.LeseOptionen(nullptr, OptionenQuelleRennbahn);
 }
 
-QString TFormRennbahnDaten::SchreibeOptionen()
+bool TFormRennbahnDaten::SchreibeOptionen(QString& text, QString& fehler)
 {
+    text.clear();
     if (!GlobalData)
-        return {};
+        return true;
     FrameOptionen->SpeichereWerte(OptionenQuelleRennbahn);
     TObjGlobSession optionen;
     optionen.SetzeZiel({&GlobalData->Session, m_Audio.get(), m_AddOnVariablen.get()});
     TXMLHelper xml;
     xml.NewXML(QStringLiteral("items"));
     optionen.SchreibeOptionen(xml, OptionenQuelleRennbahn);
-    return xml.GetXMLText();
+    return xml.SpeicherText(QStringLiteral("Rennbahnoptionen"), text, fehler);
 }
 
 void TFormRennbahnDaten::KindGeaendert()
@@ -419,6 +420,14 @@ bool TFormRennbahnDaten::Speichern()
         return false;
 
     FrameGeraeteManager->UebernehmeAenderungen();
+    // A document that cannot be written keeps the form open with the reason; the stored row
+    // stays as it was.
+    QString xmlData, geraete, xmlOptionen, fehler;
+    if (!ErzeugeXMLData(xmlData, fehler) || !m_DevList->SchreibeXML(geraete, fehler) ||
+        !SchreibeOptionen(xmlOptionen, fehler)) {
+        ZeigeFehler(QStringLiteral("Rennbahn konnte nicht gespeichert werden:\n") + fehler);
+        return false;
+    }
     TSqlParameter p{{QStringLiteral("Course"), name},
                     {QStringLiteral("Activ"), cbAktiv->isChecked() ? 1 : 0},
                     {QStringLiteral("CountOfSlots"), cbSpuren->currentIndex() + 1},
@@ -427,10 +436,9 @@ bool TFormRennbahnDaten::Speichern()
                     {QStringLiteral("FullName"), edInfo->text()},
                     {QStringLiteral("sDirID"), m_sDirID},
                     {QStringLiteral("Option1"), m_Option1},
-                    {QStringLiteral("XMLData"), ErzeugeXMLData()},
-                    {QStringLiteral("XMLDeviceList"), m_DevList->SchreibeXML()},
-                    {QStringLiteral("XMLOptionen"), SchreibeOptionen()}};
-    QString fehler;
+                    {QStringLiteral("XMLData"), xmlData},
+                    {QStringLiteral("XMLDeviceList"), geraete},
+                    {QStringLiteral("XMLOptionen"), xmlOptionen}};
     if (!SchreibeStammZeile(
             m_Neu,
             QStringLiteral("Insert Into CourseItems ( Course,Activ,CountOfSlots,CourseTyp,Picture,"

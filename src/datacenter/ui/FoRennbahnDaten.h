@@ -95,9 +95,9 @@ public:
 private:
     void BaueAllgemein();
     void LeseXMLData(const QString& text);
-    QString ErzeugeXMLData() const;
+    bool ErzeugeXMLData(QString& text, QString& fehler) const;
     void LeseOptionen(const QString& xmlOptionen);
-    QString SchreibeOptionen();
+    bool SchreibeOptionen(QString& text, QString& fehler);
     void BeendeSitzung();
 
     qint64 m_ID = 0;

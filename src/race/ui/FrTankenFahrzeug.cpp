@@ -124,9 +124,9 @@ bool TFrameTankenFahrzeug::FromXML(const QString& dokument)
     return true;
 }
 
-void TFrameTankenFahrzeug::ToXML(const QString& name, QString& dokument) const
+bool TFrameTankenFahrzeug::ToXML(const QString& name, QString& dokument, QString& fehler) const
 {
-    dokument = SchreibeTNTFahrzeugVorlage(m_Kurve, name);
+    return SchreibeTNTFahrzeugVorlage(m_Kurve, name, dokument, fehler);
 }
 
 void TFrameTankenFahrzeug::ResetKurve()
@@ -182,10 +182,9 @@ void TFrameTankenFahrzeug::VorlageLaden(const QString& name)
 
 void TFrameTankenFahrzeug::VorlageSpeichern(const QString& name)
 {
-    QString dokument;
-    ToXML(name, dokument);
+    QString dokument, fehler;
     TObjectDB store;
-    if (!store.SpeichernXML(otTNTFahrzeug, name, dokument))
+    if (!ToXML(name, dokument, fehler) || !store.SpeichernXML(otTNTFahrzeug, name, dokument))
         ZeigeFehler(QStringLiteral("Fahrzeug-TNT Vorlage konnte nicht gespeichert werden:\n") +
-                    store.LetzterFehler());
+                    (fehler.isEmpty() ? store.LetzterFehler() : fehler));
 }

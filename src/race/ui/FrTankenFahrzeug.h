@@ -30,7 +30,7 @@ public:
     // A curve document (object type 8, or the car's own); false after a message when the text
     // is no readable document.
     bool FromXML(const QString& dokument);
-    void ToXML(const QString& name, QString& dokument) const;
+    bool ToXML(const QString& name, QString& dokument, QString& fehler) const;
     void ResetKurve();
 
     const tTNTFahrzeugKurve& Kurve() const { return m_Kurve; }
