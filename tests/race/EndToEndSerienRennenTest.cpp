@@ -585,7 +585,9 @@ TEST_F(SerienEinzelFensterOpenbox, TheSingleModeWindowOpensOverTheRaceWindowAndC
     EXPECT_TRUE(WarteBis([this] { return !RennFensterZuSehen(); }))
         << "the single mode window opens over the race window";
     BildschirmFoto(QStringLiteral("einzelmodus-geoeffnet.png"));
-    EXPECT_TRUE(Fenster->isActiveWindow()) << "the race window keeps the keys";
+    // The window manager takes the race window's activation in its own time.
+    EXPECT_TRUE(WarteBis([this] { return Fenster->isActiveWindow(); }))
+        << "the race window keeps the keys";
 
     einzel()->btnNaechsterLauf->click();
     EXPECT_TRUE(WarteBis([this] { return RennFensterZuSehen(); })) << "hidden after the take-over";
