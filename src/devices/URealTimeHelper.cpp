@@ -12,6 +12,7 @@
 #include "devices/URoundData.h"
 #include "devices/USymboleEinAus.h"
 #include "devices/UTankenBelegt.h"
+#include "devices/UTanknetzteil.h"
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraRz.h"
 #include "devices/cu/UCuHintergrund.h"
@@ -32,19 +33,6 @@ namespace {
 bool IstSlotNummer(int s)
 {
     return s >= 1 && s <= 8;
-}
-
-bool IstTNT(const TDevice& d)
-{
-    return d.DeviceType == dtTNT || d.DeviceType == dtTNTPlus;
-}
-
-bool HatTNT(const TDevList& liste)
-{
-    for (int i = 0; i < liste.Count(); ++i)
-        if (IstTNT(*liste.GetDevice(i)))
-            return true;
-    return false;
 }
 
 // Shows a failure of the race start and writes it to the system log.

@@ -25,18 +25,6 @@ constexpr qint32 MaxVolt10 = 250;
 
 std::array<std::atomic<qint32>, 9> g_LetzteSpannung{}; // per lane 1..8
 
-bool IstTanknetzteilGeraet(const TDevice& d)
-{
-    return d.DeviceType == dtTNT || d.DeviceType == dtTNTPlus;
-}
-
-bool HatTanknetzteilGeraet(const TDevList& liste)
-{
-    for (int i = 0; i < liste.Count(); ++i)
-        if (IstTanknetzteilGeraet(*liste.GetDevice(i)))
-            return true;
-    return false;
-}
 
 qint32 Begrenzt(qint32 v)
 {
@@ -124,12 +112,25 @@ std::recursive_mutex& TNT_Sperre()
     return sperre;
 }
 
+bool IstTNT(const TDevice& d)
+{
+    return d.DeviceType == dtTNT || d.DeviceType == dtTNTPlus;
+}
+
+bool HatTNT(const TDevList& liste)
+{
+    for (int i = 0; i < liste.Count(); ++i)
+        if (IstTNT(*liste.GetDevice(i)))
+            return true;
+    return false;
+}
+
 void TNT_BaueZuordnung(const TDevList& liste, tTNTZuordnung& zuordnung)
 {
     zuordnung.Fuelle(tTNTKanal{});
     for (int i = 0; i < liste.Count(); ++i) {
         TDevice* d = liste.GetDevice(i);
-        if (!IstTanknetzteilGeraet(*d))
+        if (!IstTNT(*d))
             continue;
         for (int k = 1; k <= qMin(d->AnzahlKanaele, MaxKanaele); ++k) {
             const int spur = d->TNTMappingSlots[k];
@@ -306,12 +307,12 @@ void TTNTRechner::GibAus(const tAusgabe* ausgaben, int anzahl)
 
 bool TNT_Starte(TDevList& liste)
 {
-    if (!HatTanknetzteilGeraet(liste))
+    if (!HatTNT(liste))
         return true;
     TNT_BeendeThread(liste);
     for (int i = 0; i < liste.Count(); ++i) {
         TDevice& d = *liste.GetDevice(i);
-        if (!IstTanknetzteilGeraet(d))
+        if (!IstTNT(d))
             continue;
         QString dokument;
         QString fehler;
@@ -344,7 +345,7 @@ bool TNT_Starte(TDevList& liste)
 
 void TNT_BeendeThread(TDevList& liste)
 {
-    if (!HatTanknetzteilGeraet(liste) || !g_Thread)
+    if (!HatTNT(liste) || !g_Thread)
         return;
     Geschuetzt("TNT_BeendeThread", [] {
         if (!g_Thread->Beende(StoppWarteMs))
@@ -364,7 +365,7 @@ bool TNT_WarteAufVersand(const TDevList& liste, int ms)
         std::lock_guard sperre(TNT_Sperre());
         for (int i = 0; i < liste.Count(); ++i) {
             const TDevice& d = *liste.GetDevice(i);
-            if (!IstTanknetzteilGeraet(d))
+            if (!IstTNT(d))
                 continue;
             for (int k = 1; k <= qMin(d.AnzahlKanaele, MaxKanaele); ++k)
                 if (d.KanalNeu[k])

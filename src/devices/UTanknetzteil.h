@@ -35,6 +35,10 @@ using tTNTZuordnung = LkArray<tTNTKanal, 1, 8>;
 
 // Channel j of a power supply drives lane n when its mapping entry j is n; the first channel
 // found wins.
+// Whether the device is a refuelling power supply (TNT or TNTPlus), and whether the list holds one.
+bool IstTNT(const TDevice& d);
+bool HatTNT(const TDevList& liste);
+
 void TNT_BaueZuordnung(const TDevList& liste, tTNTZuordnung& zuordnung);
 
 // The channel value of `volt10` (volts x 10) on the device's linearisation curve; writes the
