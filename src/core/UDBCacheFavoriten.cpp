@@ -85,9 +85,8 @@ void TFahrzeugFavoFahrer::Laden(TObjectDB& store)
     }
 }
 
-QString TFahrzeugFavoFahrer::ZuXML() const
+void TFahrzeugFavoFahrer::ZuXML(TXMLHelper& xml) const
 {
-    TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otFahrzeugFavo, kName);
     xml.AddValue(QStringLiteral("Settings"), QString());
     xml.SetAttributeInt(QStringLiteral("FavoMode"), FavoMode);
@@ -100,7 +99,6 @@ QString TFahrzeugFavoFahrer::ZuXML() const
         xml.SetAttributeInt(QStringLiteral("Steckplatz"), e->Steckplatz);
         xml.SetAttributeInt(QStringLiteral("Version"), 1);
     }
-    return xml.GetXMLText();
 }
 
 bool TFahrzeugFavoFahrer::Speichern()
@@ -116,7 +114,9 @@ bool TFahrzeugFavoFahrer::Speichern(TObjectDB& store)
                                  "lesbare Inhalt konnte nicht gesichert werden und bleibt."));
         return true;
     }
-    return store.SpeichernXML(otFahrzeugFavo, kName, ZuXML());
+    TXMLHelper xml;
+    ZuXML(xml);
+    return store.SpeichernXML(otFahrzeugFavo, kName, xml);
 }
 
 void TFahrzeugFavoFahrer::MeldeUnlesbar(const QString& text, const QString& grund)

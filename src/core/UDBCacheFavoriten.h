@@ -10,6 +10,7 @@
 #include <vector>
 
 class TObjectDB;
+class TXMLHelper;
 
 // One favourite or last setting.
 struct TFavoSet
@@ -62,8 +63,8 @@ public:
     int Anzahl() const { return static_cast<int>(m_Liste.size()); }
     const TFavoSet* Eintrag(int i) const { return m_Liste.at(static_cast<size_t>(i)).get(); }
 
-    // The document as stored.
-    QString ZuXML() const;
+    // The document as stored (Speichern writes it through the store's checked text).
+    void ZuXML(TXMLHelper& xml) const;
 
 private:
     void MeldeUnlesbar(const QString& text, const QString& grund);

@@ -90,9 +90,8 @@ void TExtendedKonfig::UebergebeLogSchalter() const
         LogFileHelper->SetzeSchalter(LogSchalter());
 }
 
-QString TExtendedKonfig::ZuXML() const
+void TExtendedKonfig::ZuXML(TXMLHelper& xml) const
 {
-    TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otExtendedKonfig, kObjektName, QStringLiteral("item"));
     xml.SetAttributeInt(QStringLiteral("version"), version);
 
@@ -127,7 +126,6 @@ QString TExtendedKonfig::ZuXML() const
     xml.AddValueBool(QStringLiteral("bRoundDataNichtSchreiben"), bRoundDataNichtSchreiben);
     xml.AddValueBool(QStringLiteral("bAutostart"), bAutostart);
     xml.AddValueInt(QStringLiteral("AddOnMaxLaeufeProHandler"), AddOnMaxLaeufeProHandler);
-    return xml.GetXMLText();
 }
 
 bool TExtendedKonfig::AusXML(const QString& text)
@@ -287,7 +285,9 @@ bool TExtendedKonfig::Speichern()
 bool TExtendedKonfig::Speichern(TObjectDB& store)
 {
     UebergebeLogSchalter();
-    return store.SpeichernXML(otExtendedKonfig, kObjektName, ZuXML());
+    TXMLHelper xml;
+    ZuXML(xml);
+    return store.SpeichernXML(otExtendedKonfig, kObjektName, xml);
 }
 
 bool TExtendedKonfig::SpeichernWennVorhanden()

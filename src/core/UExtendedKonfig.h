@@ -14,6 +14,7 @@
 #include <atomic>
 
 class TObjectDB;
+class TXMLHelper;
 struct TLogSchalter;
 
 class TExtendedKonfig
@@ -49,8 +50,8 @@ public:
     bool SpeichernWennVorhanden();
     bool SpeichernWennVorhanden(TObjectDB& store);
 
-    // The document as it is stored.
-    QString ZuXML() const;
+    // The document as it is stored (Speichern writes it through the store's checked text).
+    void ZuXML(TXMLHelper& xml) const;
     // Applies a stored document (reading rules of Laden); false when it cannot be parsed, in
     // which case nothing is changed.
     bool AusXML(const QString& xml);

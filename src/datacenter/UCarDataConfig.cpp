@@ -40,7 +40,8 @@ std::vector<TCarDataOneProp> TCarDataConfig::StandardProps()
             prop("8", "Decoder Bild", "Pic", "", "")};
 }
 
-QString TCarDataConfig::ErzeugeDokument(const std::vector<TCarDataOneProp>& props)
+bool TCarDataConfig::ErzeugeDokument(const std::vector<TCarDataOneProp>& props, const QString& name,
+                                     QString& text, QString& fehler)
 {
     // The root is "Propertys", not the store's usual "items": stored templates read that way.
     TXMLHelper xml;
@@ -53,13 +54,14 @@ QString TCarDataConfig::ErzeugeDokument(const std::vector<TCarDataOneProp>& prop
         xml.SetAttribute(QStringLiteral("value"), p.value);
         xml.SetAttribute(QStringLiteral("set"), p.set);
     }
-    return xml.GetXMLText();
+    return xml.SpeicherText(name, text, fehler);
 }
 
 bool TCarDataConfig::WriteDefaultVorlage()
 {
-    return TObjectDB().SpeichernXML(otCarDataKonfig, StandardName(),
-                                    ErzeugeDokument(StandardProps()));
+    QString text, fehler;
+    return ErzeugeDokument(StandardProps(), StandardName(), text, fehler) &&
+           TObjectDB().SpeichernXML(otCarDataKonfig, StandardName(), text);
 }
 
 bool TCarDataConfig::LoadVorlage(const QString& name)

@@ -38,8 +38,10 @@ public:
     // Stores the default template "Lw-Default" (eight properties). False when the database
     // refused.
     static bool WriteDefaultVorlage();
-    // The document of a template (root "Propertys", "Info" first, one "Property" per entry).
-    static QString ErzeugeDokument(const std::vector<TCarDataOneProp>& props);
+    // The document of a template (root "Propertys", "Info" first, one "Property" per entry),
+    // stored under that name. False with the German reason when it cannot be written.
+    static bool ErzeugeDokument(const std::vector<TCarDataOneProp>& props, const QString& name,
+                                QString& text, QString& fehler);
     // The default template's properties.
     static std::vector<TCarDataOneProp> StandardProps();
 

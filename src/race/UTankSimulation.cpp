@@ -136,7 +136,8 @@ bool LeseTankSimuVorlage(const QString& text, tTankSimuVerbrauch& v)
     return true;
 }
 
-QString SchreibeTankSimuVorlage(const tTankSimuVerbrauch& v, const QString& name)
+bool SchreibeTankSimuVorlage(const tTankSimuVerbrauch& v, const QString& name, QString& text,
+                             QString& fehler)
 {
     TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otTankSimu, name);
@@ -146,7 +147,7 @@ QString SchreibeTankSimuVorlage(const tTankSimuVerbrauch& v, const QString& name
     xml.AddValue(QStringLiteral("VerbrauchLangsam"), FloatZuText(v.eVerbrauchLangsam));
     xml.AddValue(QStringLiteral("PktX1"), FloatZuText(v.ePktX1));
     xml.AddValue(QStringLiteral("PktY1"), FloatZuText(v.ePktY1));
-    return xml.GetXMLText();
+    return xml.SpeicherText(name, text, fehler);
 }
 
 bool LeseTNTFahrzeugVorlage(const QString& text, tTNTFahrzeugKurve& k)

@@ -33,7 +33,10 @@ double AufZehntel(double wert);
 // missing or no number keep the record's values, a middle point that cannot be read goes to the
 // middle; documents with "ver1"/"ver2" (an older scale of 500) give the two consumptions.
 bool LeseTankSimuVorlage(const QString& xml, tTankSimuVerbrauch& v);
-QString SchreibeTankSimuVorlage(const tTankSimuVerbrauch& v, const QString& name);
+// False with the German reason when the document cannot be written (a character XML cannot
+// carry in the name): nothing is to be stored then.
+bool SchreibeTankSimuVorlage(const tTankSimuVerbrauch& v, const QString& name, QString& text,
+                             QString& fehler);
 
 // A car's voltage curve of the refuelling power supply: eleven points at 0, 10, ..., 100 % fuel.
 struct tTNTFahrzeugKurve

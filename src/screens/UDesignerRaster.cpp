@@ -11,7 +11,7 @@ QString DesignerBasisKonfigName()
     return QStringLiteral("DesignerBasisKonfig");
 }
 
-QString RasterZuXML(const TDesignerRaster& raster)
+bool RasterZuXML(const TDesignerRaster& raster, QString& text, QString& fehler)
 {
     TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otAllgKonfig, QString());
@@ -21,7 +21,7 @@ QString RasterZuXML(const TDesignerRaster& raster)
     xml.SetAttributeBool(QStringLiteral("cbRasterAnzeigen"), raster.Anzeigen);
     xml.SetAttributeBool(QStringLiteral("cbRasterObjekteBinden"), raster.Binden);
     xml.SetAttributeBool(QStringLiteral("cbObjectGrafischUmranden"), raster.Umranden);
-    return xml.GetXMLText();
+    return xml.SpeicherText(DesignerBasisKonfigName(), text, fehler);
 }
 
 TDesignerRaster RasterAusXML(const QString& xml)
@@ -49,9 +49,15 @@ TDesignerRaster LadeRaster(TObjectDB& db)
     return RasterAusXML(xml);
 }
 
-bool SpeichereRaster(TObjectDB& db, const TDesignerRaster& raster)
+bool SpeichereRaster(TObjectDB& db, const TDesignerRaster& raster, QString& fehler)
 {
-    return db.SpeichernXML(otAllgKonfig, DesignerBasisKonfigName(), RasterZuXML(raster));
+    QString text;
+    if (!RasterZuXML(raster, text, fehler))
+        return false;
+    if (db.SpeichernXML(otAllgKonfig, DesignerBasisKonfigName(), text))
+        return true;
+    fehler = db.LetzterFehler();
+    return false;
 }
 
 void UebernehmeRaster(const TDesignerRaster& raster, TLwScreen& screen)

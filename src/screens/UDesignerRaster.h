@@ -29,13 +29,15 @@ struct TDesignerRaster
 // Name of the object in the store.
 QString DesignerBasisKonfigName();
 
-QString RasterZuXML(const TDesignerRaster& raster);
+// The stored document; false with the German reason when it cannot be written.
+bool RasterZuXML(const TDesignerRaster& raster, QString& text, QString& fehler);
 // The values of a stored document; the defaults when it cannot be read or lacks "BasisKonfig".
 TDesignerRaster RasterAusXML(const QString& xml);
 
 // Reads the object; the defaults when there is none.
 TDesignerRaster LadeRaster(TObjectDB& db);
-// Stores the object; false when the database refused it.
-bool SpeichereRaster(TObjectDB& db, const TDesignerRaster& raster);
+// Stores the object; false with the German reason when it cannot be written or the database
+// refused it (the stored object stays as it was).
+bool SpeichereRaster(TObjectDB& db, const TDesignerRaster& raster, QString& fehler);
 // Puts the values into the runtime object of the preview.
 void UebernehmeRaster(const TDesignerRaster& raster, TLwScreen& screen);

@@ -4,12 +4,13 @@
 #include "core/UXMLHelper.h"
 #include "sound/UAudioEventItems.h"
 
-QString AudioVorlageXML(const TAudioEventItems& ebene)
+bool AudioVorlageXML(const TAudioEventItems& ebene, const QString& name, QString& text,
+                     QString& fehler)
 {
     TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otAudioItems, QString());
     ebene.SaveToXML(xml);
-    return xml.GetXMLText();
+    return xml.SpeicherText(name, text, fehler);
 }
 
 bool LeseAudioVorlage(TAudioEventItems& ebene, const QString& xml)
@@ -23,8 +24,11 @@ bool LeseAudioVorlage(TAudioEventItems& ebene, const QString& xml)
 
 bool SpeichereAudioVorlage(const QString& name, const TAudioEventItems& ebene, QString& fehler)
 {
+    QString text;
+    if (!AudioVorlageXML(ebene, name, text, fehler))
+        return false;
     TObjectDB store;
-    if (store.SpeichernXML(otAudioItems, name, AudioVorlageXML(ebene)))
+    if (store.SpeichernXML(otAudioItems, name, text))
         return true;
     fehler = store.LetzterFehler();
     return false;

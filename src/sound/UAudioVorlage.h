@@ -9,8 +9,11 @@
 
 class TAudioEventItems;
 
-// The template document of the level.
-QString AudioVorlageXML(const TAudioEventItems& ebene);
+// The template document of the level, stored under that name. False with the German reason
+// when it cannot be written (a character XML cannot carry in a text or file name): nothing is
+// to be stored then.
+bool AudioVorlageXML(const TAudioEventItems& ebene, const QString& name, QString& text,
+                     QString& fehler);
 // Reads a template document into the level; a document without the version element leaves the
 // level as it was. False when the text is no XML document.
 bool LeseAudioVorlage(TAudioEventItems& ebene, const QString& xml);

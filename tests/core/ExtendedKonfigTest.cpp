@@ -4,6 +4,7 @@
 #include "core/UExtendedKonfig.h"
 #include "core/ULogFileHelper.h"
 #include "core/UObject.h"
+#include "core/UXMLHelper.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,7 +161,9 @@ TEST_F(ExtendedKonfig, UnreadableStoredDocumentIsBackedUpBeforeTheDefaultsReplac
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].Meldung.Text.contains(dateien.first()))
         << meldungen[0].Meldung.Text.toStdString();
-    EXPECT_EQ(Gespeichert(), konfig.ZuXML());
+    TXMLHelper erwartet;
+    konfig.ZuXML(erwartet);
+    EXPECT_EQ(Gespeichert(), erwartet.GetXMLText());
 
     // No place for the copy ("Backup" is a file): the stored text stays as it is.
     ASSERT_TRUE(db.SpeichernXML(otExtendedKonfig, QStringLiteral("Extended-Konfig"), kaputt));

@@ -70,8 +70,10 @@ protected:
     }
     static void Vorlage(const QString& name, const std::vector<TCarDataOneProp>& props)
     {
-        ASSERT_TRUE(TObjectDB().SpeichernXML(otCarDataKonfig, name,
-                                             TCarDataConfig::ErzeugeDokument(props)));
+        QString text, fehler;
+        ASSERT_TRUE(TCarDataConfig::ErzeugeDokument(props, name, text, fehler))
+            << fehler.toStdString();
+        ASSERT_TRUE(TObjectDB().SpeichernXML(otCarDataKonfig, name, text));
     }
     QString Bild(const QString& name, QColor farbe, const char* format) const
     {

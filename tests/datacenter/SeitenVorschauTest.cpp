@@ -53,8 +53,11 @@ TEST(SeitenVorschau, ButtonsTurnThePagesPrintAndClose)
     ASSERT_TRUE(u.IstBereit());
     ErzeugeCarDataConfig();
     QTemporaryDir temp;
-    ASSERT_TRUE(TObjectDB().SpeichernXML(otCarDataKonfig, QStringLiteral("Lang"),
-                                         TCarDataConfig::ErzeugeDokument(VieleEigenschaften())));
+    QString vorlage, fehler;
+    ASSERT_TRUE(TCarDataConfig::ErzeugeDokument(VieleEigenschaften(), QStringLiteral("Lang"),
+                                                vorlage, fehler))
+        << fehler.toStdString();
+    ASSERT_TRUE(TObjectDB().SpeichernXML(otCarDataKonfig, QStringLiteral("Lang"), vorlage));
     TFrameFahrzeugEigenschaften frame;
     ASSERT_TRUE(frame.LadeVorlageUndZeige(QStringLiteral("Lang"), QString()));
     frame.Titel = QStringLiteral("Flitzer GT");

@@ -53,7 +53,9 @@ TEST(CUWerteKurve, TemplateDocumentRoundTrip)
     tCUKurve kurve = CUKurveStandard();
     kurve[7] = 35;
     kurve[15] = 0;
-    const QString text = SchreibeCUWerteVorlage(kurve, QStringLiteral("Regen"));
+    QString text, fehler;
+    ASSERT_TRUE(SchreibeCUWerteVorlage(kurve, QStringLiteral("Regen"), text, fehler))
+        << fehler.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("typ=\"otCUValues\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("typid=\"10\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<max>15</max>"))) << text.toStdString();

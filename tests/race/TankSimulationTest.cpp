@@ -81,7 +81,9 @@ TEST(TankSimulation, ConsumptionTemplates)
     v.eRzLangsam = 12.0;
     v.ePktX1 = 8.0;
     v.ePktY1 = 4.5;
-    const QString text = SchreibeTankSimuVorlage(v, QStringLiteral("Sprint"));
+    QString text, fehler;
+    ASSERT_TRUE(SchreibeTankSimuVorlage(v, QStringLiteral("Sprint"), text, fehler))
+        << fehler.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<rz1>12,0</rz1>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("typ=\"otTankSimu\""))) << text.toStdString();
     tTankSimuVerbrauch gelesen = Standard();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -73,12 +74,14 @@ TEST_F(DesignerLogik, GridValuesFromTheStoredDocument)
         TDesignerRaster Erwartet;
     };
     TDesignerRaster gespeichert{10, 7, true, true, false};
+    QString xml, fehler;
+    ASSERT_TRUE(RasterZuXML(gespeichert, xml, fehler)) << fehler.toStdString();
     const Fall faelle[] = {
         {"kein Objekt", QString(), TDesignerRaster{}},
         {"kaputtes XML", QStringLiteral("<items><BasisKonfig"), TDesignerRaster{}},
         {"ohne BasisKonfig", QStringLiteral("<items><Info typ=\"otAllgKonfig\"/></items>"),
          TDesignerRaster{}},
-        {"gespeichert", RasterZuXML(gespeichert), gespeichert},
+        {"gespeichert", xml, gespeichert},
         // Snapping divides by the step and the dots are drawn every step.
         {"Schritt 0 und negativ",
          QStringLiteral("<items><BasisKonfig sRasterX=\"0\" sRasterY=\"-4\" "
@@ -91,7 +94,6 @@ TEST_F(DesignerLogik, GridValuesFromTheStoredDocument)
     for (const Fall& f : faelle)
         EXPECT_EQ(RasterAusXML(f.Xml), f.Erwartet) << f.Name;
 
-    const QString xml = RasterZuXML(gespeichert);
     EXPECT_TRUE(xml.contains(QStringLiteral("<Info typ=\"otAllgKonfig\" typid=\"12\"")));
     EXPECT_TRUE(xml.contains(
         QStringLiteral("<BasisKonfig sRasterX=\"10\" sRasterY=\"7\" cbRasterAnzeigen=\"true\" "
@@ -107,11 +109,16 @@ TEST_F(DesignerLogik, GridIsStoredAsObjectOfTypeTwelve)
     EXPECT_EQ(LadeRaster(db), TDesignerRaster{});
     EXPECT_FALSE(db.Existiert(otAllgKonfig, QStringLiteral("DesignerBasisKonfig")));
 
-    ASSERT_TRUE(SpeichereRaster(db, TDesignerRaster{}));
+    QString fehler;
+    ASSERT_TRUE(SpeichereRaster(db, TDesignerRaster{}, fehler)) << fehler.toStdString();
     EXPECT_TRUE(db.Existiert(otAllgKonfig, QStringLiteral("DesignerBasisKonfig")));
     const TDesignerRaster neu{12, 8, true, false, true};
-    ASSERT_TRUE(SpeichereRaster(db, neu));
+    ASSERT_TRUE(SpeichereRaster(db, neu, fehler)) << fehler.toStdString();
     EXPECT_EQ(LadeRaster(db), neu);
+    // A refused write is no success: the reason comes back to the dialog.
+    TObjectDB ohneVerbindung{QSqlDatabase()};
+    EXPECT_FALSE(SpeichereRaster(ohneVerbindung, TDesignerRaster{}, fehler));
+    EXPECT_FALSE(fehler.isEmpty());
 
     TLwScreen screen;
     UebernehmeRaster(neu, screen);

@@ -336,7 +336,10 @@ TEST_F(AudioEditor, TemplateStoresAndLoadsTheSameItems)
     extra->cbImmerAktiviert = false;
 
     TXMLHelper dokument;
-    ASSERT_TRUE(dokument.LoadXML(AudioVorlageXML(quelle)));
+    QString text, fehler;
+    ASSERT_TRUE(AudioVorlageXML(quelle, QStringLiteral("Vorlage"), text, fehler))
+        << fehler.toStdString();
+    ASSERT_TRUE(dokument.LoadXML(text));
     QString typ;
     ASSERT_TRUE(dokument.GetValue(QStringLiteral("Info"), typ));
     EXPECT_TRUE(dokument.GetAttribute(QStringLiteral("typ"), typ));

@@ -4,6 +4,7 @@
 #include "core/UExtendedKonfig.h"
 #include "core/UExtendedTexte.h"
 #include "core/ULkData.h"
+#include "core/UObject.h"
 #include "core/ui/XmlEditorFeld.h"
 
 #include <QCheckBox>
@@ -187,9 +188,11 @@ bool TFrmErweiterteDaten::Speichern()
         k.FontInGrids = *m_GewaehlterFont;
     UebernehmeTexteFragment(edTexte->text(), k, fehler);
     k.UebergebeLogSchalter();
-    if (!k.SpeichernWennVorhanden()) {
+    TObjectDB store;
+    if (!k.SpeichernWennVorhanden(store)) {
         ZeigeFehler(QStringLiteral("Die erweiterten Einstellungen konnten nicht gespeichert "
-                                   "werden"));
+                                   "werden:\n") +
+                    store.LetzterFehler());
         return false;
     }
     return true;

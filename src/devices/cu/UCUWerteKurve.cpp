@@ -69,7 +69,8 @@ bool LeseCUWerteVorlage(const QString& text, tCUKurve& kurve)
     return true;
 }
 
-QString SchreibeCUWerteVorlage(const tCUKurve& kurve, const QString& name)
+bool SchreibeCUWerteVorlage(const tCUKurve& kurve, const QString& name, QString& text,
+                            QString& fehler)
 {
     TXMLHelper xml;
     TObjectDB::NeuesDokument(xml, otCUValues, name);
@@ -77,7 +78,7 @@ QString SchreibeCUWerteVorlage(const tCUKurve& kurve, const QString& name)
     xml.AddValueInt(QStringLiteral("min"), 1);
     for (int i = 0; i <= 15; ++i)
         xml.AddValueInt(QStringLiteral("x%1").arg(i), kurve[i]);
-    return xml.GetXMLText();
+    return xml.SpeicherText(name, text, fehler);
 }
 
 bool ZieheCUPunkt(tCUKurve& kurve, double prozent, double wert)

@@ -41,7 +41,10 @@ tCUKurve CUKurveAusTabelle(const LkArray<qint32, 0, 15>& tabelle);
 // "min" 1 and "x0".."x15" in tenths. Reading: false when the text is no well-formed document; a
 // missing or non-numeric "x" reads as 0, values beyond 0..15 are held to it.
 bool LeseCUWerteVorlage(const QString& xml, tCUKurve& kurve);
-QString SchreibeCUWerteVorlage(const tCUKurve& kurve, const QString& name);
+// False with the German reason when the document cannot be written (a character XML cannot
+// carry in the name): nothing is to be stored then.
+bool SchreibeCUWerteVorlage(const tCUKurve& kurve, const QString& name, QString& text,
+                            QString& fehler);
 
 // The editing steps. Ziehe: the point nearest to `prozent` takes `wert` to the nearest integer,
 // within 0..15; false when `prozent` lies outside 0..100.

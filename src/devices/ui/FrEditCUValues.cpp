@@ -161,9 +161,11 @@ void TFrameEditCUValues::VorlageLaden(const QString& name)
 void TFrameEditCUValues::VorlageSpeichern(const QString& name)
 {
     TObjectDB store;
-    if (!store.SpeichernXML(otCUValues, name, SchreibeCUWerteVorlage(m_Kurve, name))) {
+    QString dokument, fehler;
+    if (!SchreibeCUWerteVorlage(m_Kurve, name, dokument, fehler) ||
+        !store.SpeichernXML(otCUValues, name, dokument)) {
         ZeigeFehler(QStringLiteral("CU-Werte Vorlage konnte nicht gespeichert werden:\n") +
-                    store.LetzterFehler());
+                    (fehler.isEmpty() ? store.LetzterFehler() : fehler));
         return;
     }
     m_VorlagenName = name;

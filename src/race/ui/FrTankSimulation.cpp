@@ -137,9 +137,9 @@ bool TFrameTankSimulation::FromXML(const QString& dokument)
     return true;
 }
 
-QString TFrameTankSimulation::ToXML(const QString& name) const
+bool TFrameTankSimulation::ToXML(const QString& name, QString& dokument, QString& fehler) const
 {
-    return SchreibeTankSimuVorlage(m_Werte, name);
+    return SchreibeTankSimuVorlage(m_Werte, name, dokument, fehler);
 }
 
 double TFrameTankSimulation::VerbrauchBeiRundenzeit(double rundenzeit) const
@@ -229,9 +229,10 @@ void TFrameTankSimulation::VorlageLaden(const QString& name)
 void TFrameTankSimulation::VorlageSpeichern(const QString& name)
 {
     TObjectDB store;
-    if (!store.SpeichernXML(otTankSimu, name, ToXML(name))) {
+    QString dokument, fehler;
+    if (!ToXML(name, dokument, fehler) || !store.SpeichernXML(otTankSimu, name, dokument)) {
         ZeigeFehler(QStringLiteral("Tankverbrauch Vorlage konnte nicht gespeichert werden:\n") +
-                    store.LetzterFehler());
+                    (fehler.isEmpty() ? store.LetzterFehler() : fehler));
         return;
     }
     m_Werte.edNameVorlage = name;

@@ -34,7 +34,7 @@ public:
     // A consumption template; false after the message "Tankverbrauch Vorlage konnte nicht
     // geladen werden" when the text is no readable document.
     bool FromXML(const QString& dokument);
-    QString ToXML(const QString& name) const;
+    bool ToXML(const QString& name, QString& dokument, QString& fehler) const;
     double VerbrauchBeiRundenzeit(double rundenzeit) const;
 
     // The mouse's steps, in chart values: drag the middle point, release it, guide lines.

@@ -1,5 +1,6 @@
 #include "screens/ui/FoDesignerBasisKonfig.h"
 
+#include "core/Meldungen.h"
 #include "core/UObject.h"
 #include "screens/ULwScreen.h"
 
@@ -58,7 +59,14 @@ void TFormDesignerBasisKonfig::UebernehmeRaster()
 bool TFormDesignerBasisKonfig::SpeichereRaster()
 {
     TObjectDB db;
-    return ::SpeichereRaster(db, Raster());
+    QString fehler;
+    if (::SpeichereRaster(db, Raster(), fehler))
+        return true;
+    // The grid still applies to this session; only the stored one stays as it was.
+    ZeigeFehler(QStringLiteral("Die Basiskonfiguration des Designers konnte nicht gespeichert "
+                               "werden:\n") +
+                fehler);
+    return false;
 }
 
 void TFormDesignerBasisKonfig::Speichern()

@@ -23,7 +23,8 @@ public:
     void LadeRaster();
     // The fields' values into the runtime object.
     void UebernehmeRaster();
-    // Stores the fields' values; false when the database refused them.
+    // Stores the fields' values; false (after telling the user why) when they could not be
+    // stored.
     bool SpeichereRaster();
     TDesignerRaster Raster() const;
 
