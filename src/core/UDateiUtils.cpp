@@ -266,7 +266,9 @@ bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel)
             break;
         }
     }
-    return aus.commit();
+    // As in SchreibeDateiSicher: commit() does not see a buffered write that fails when it is
+    // flushed, so flush first; a copy that is not committed is removed.
+    return aus.flush() && aus.commit();
 }
 
 QString FindeDateiOhneGrossKlein(const QString& pfad)

@@ -2,6 +2,7 @@
 
 #include "core/UBilder.h"
 #include "core/UDatabase2.h"
+#include "core/UDateiUtils.h"
 #include "datacenter/UBildDatei.h"
 
 #include <QDir>
@@ -67,10 +68,19 @@ bool SchreibeCarData(const QString& fahrzeug, const std::vector<tCarDataZeile>& 
         if (QFileInfo(quelle).canonicalFilePath() == QFileInfo(ziel).canonicalFilePath())
             continue;
         QDir().mkpath(bilderOrdner);
-        QFile::remove(ziel);
-        if (!QFile::copy(quelle, ziel)) {
+        // The name is the picture's digest, so a file of that name may be the picture another
+        // car shows: it is replaced only by a complete copy.
+        QFile lesen(quelle);
+        const QByteArray bytes = lesen.open(QIODevice::ReadOnly) ? lesen.readAll() : QByteArray();
+        QString grund;
+        if (!lesen.isOpen() || lesen.error() != QFileDevice::NoError)
+            grund = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                        .arg(quelle, lesen.errorString());
+        else
+            SchreibeDateiSicher(ziel, bytes, grund);
+        if (!grund.isEmpty()) {
             fehler = QStringLiteral("Bilddatei: ") + quelle +
-                     QStringLiteral(" konnte nicht gespeichert werden");
+                     QStringLiteral(" konnte nicht gespeichert werden: ") + grund;
             return false;
         }
         erledigt << quelle;

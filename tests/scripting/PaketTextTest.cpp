@@ -1,5 +1,6 @@
 // Package text files saved through the one routine the viewer and the data centre share: the
 // bytes of an unchanged save, the encoding after an edit, and a failed write.
+#include "common/DateiGroessenGrenze.h"
 #include "common/Windows1252Tabelle.h"
 #include "scripting/UPaketDatei.h"
 
@@ -8,9 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -26,31 +25,6 @@ void SchreibePaketTestDatei(const QString& datei, const QByteArray& inhalt)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(inhalt);
 }
-
-// Lowers the process's file size limit for one scope, so that a write beyond it fails (EFBIG)
-// the way a full disk does.
-class PaketDateiGrenze
-{
-public:
-    explicit PaketDateiGrenze(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_Alt);
-        m_AltSignal = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit neu{bytes, m_Alt.rlim_max};
-        m_Gesetzt = setrlimit(RLIMIT_FSIZE, &neu) == 0;
-    }
-    ~PaketDateiGrenze()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_Alt);
-        std::signal(SIGXFSZ, m_AltSignal);
-    }
-    bool Gesetzt() const { return m_Gesetzt; }
-
-private:
-    rlimit m_Alt{};
-    void (*m_AltSignal)(int) = nullptr;
-    bool m_Gesetzt = false;
-};
 
 } // namespace
 
@@ -182,7 +156,7 @@ TEST(PaketText, FailuresLeaveTheFileAndSayWhy)
     SchreibePaketTestDatei(datei, "alt");
     ASSERT_TRUE(LesePaketText(datei, art, nullptr));
     {
-        PaketDateiGrenze grenze(16);
+        TDateiGroessenGrenze grenze(16);
         ASSERT_TRUE(grenze.Gesetzt());
         fehler.clear();
         EXPECT_FALSE(SchreibePaketText(datei, art, QString(4096, QLatin1Char('x')), &fehler));

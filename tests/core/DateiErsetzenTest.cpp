@@ -1,0 +1,103 @@
+// Files that replace a file of the same name (a copied file, an imported sound, a car property's
+// picture) when the disk fills while the new one is written: the old file stays whole, nothing
+// cut off is put in its place, and the failure is reported instead of success.
+#include "common/DateiGroessenGrenze.h"
+#include "core/ProgrammUmgebung.h"
+#include "core/UDateiUtils.h"
+#include "datacenter/UFahrzeugEigenschaften.h"
+#include "sound/USoundImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ErsetzenInhalt(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<nicht lesbar>");
+}
+
+void ErsetzenSchreibe(const QString& datei, const QByteArray& inhalt)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(datei).path()));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(inhalt), inhalt.size());
+}
+
+} // namespace
+
+TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+    TProgrammUmgebung u(true);
+    ASSERT_TRUE(u.IstBereit());
+    QTemporaryDir quelle;
+    ASSERT_TRUE(quelle.isValid());
+    // One block written straight through and a tail that stays in the write buffer until the
+    // file is closed; the limit falls in the tail.
+    const QByteArray neu(64 * 1024 + 1000, 'n');
+    const rlim_t grenze = 64 * 1024 + 100;
+    const QByteArray alt("alt");
+    const QString daten = u.Daten.DatenPfad();
+
+    struct Fall
+    {
+        const char* Name;
+        QString Ziel;   // the file that must stay as it was
+        bool SagtWarum; // a German message names the file (a bare copy reports by its result)
+        std::function<bool(QString&)> Ersetze;
+    };
+    const std::vector<Fall> faelle{
+        {"Datei kopieren", quelle.filePath(QStringLiteral("ziel/Kopie.bin")), false,
+         [&](QString&) {
+             return KopiereDateiUeberschreiben(quelle.filePath(QStringLiteral("Neu.bin")),
+                                               quelle.filePath(QStringLiteral("ziel/Kopie.bin")));
+         }},
+        {"Sound laden", daten + QStringLiteral("Sounds/Neu.bin"), true,
+         [&](QString& fehler) {
+             const TSoundImport e = ImportiereSound(quelle.filePath(QStringLiteral("Neu.bin")));
+             fehler = e.Fehler;
+             return e.Ok;
+         }},
+        {"Bild einer Fahrzeug-Eigenschaft", daten + QStringLiteral("Bilder/Neu.bin"), true,
+         [&](QString& fehler) {
+             tCarDataZeile z;
+             z.Property = QStringLiteral("Decoder Bild");
+             z.XMLIndex = QStringLiteral("8");
+             z.Value = QStringLiteral("Neu.bin");
+             z.BildNeu = true;
+             return SchreibeCarData(QStringLiteral("Flitzer"), {z}, quelle.path(),
+                                    daten + QStringLiteral("Bilder"), fehler);
+         }},
+    };
+    ErsetzenSchreibe(quelle.filePath(QStringLiteral("Neu.bin")), neu);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        ErsetzenSchreibe(f.Ziel, alt);
+        const QDir ordner(QFileInfo(f.Ziel).path());
+        const QStringList vorher = ordner.entryList(QDir::Files | QDir::Hidden);
+        QString fehler;
+        bool ok = true;
+        {
+            TDateiGroessenGrenze begrenzt(grenze);
+            ASSERT_TRUE(begrenzt.Gesetzt());
+            ok = f.Ersetze(fehler);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ErsetzenInhalt(f.Ziel), alt) << "the old file stays whole";
+        EXPECT_EQ(ordner.entryList(QDir::Files | QDir::Hidden), vorher)
+            << "no cut-off copy is left beside it";
+        if (f.SagtWarum) {
+            EXPECT_TRUE(fehler.contains(QStringLiteral("Neu.bin"))) << fehler.toStdString();
+        }
+
+        // Without the limit the same call replaces the file.
+        fehler.clear();
+        EXPECT_TRUE(f.Ersetze(fehler)) << fehler.toStdString();
+        EXPECT_EQ(ErsetzenInhalt(f.Ziel), neu);
+    }
+}
