@@ -2,6 +2,7 @@
 
 #include "core/UBilderKopf.h"
 #include "core/UMetafile.h"
+#include "core/UPngAchtBit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -50,7 +51,8 @@ struct tPlan
 {
     TGelesenesBild Ergebnis;
     QByteArray Daten;
-    QSize Ziel; // the size to read at (own size when equal to Ergebnis.Eigene)
+    QSize Ziel;           // the size to read at (own size when equal to Ergebnis.Eigene)
+    bool AchtBit = false; // a 16-bit PNG, rewritten in 8 bits before it is decoded
 };
 
 bool IstMetafile(const QByteArray& format)
@@ -157,10 +159,16 @@ bool PlaneBild(const QByteArray& daten, qint64 dateiBytes, QSize grenze,
         // the whole picture counts.
         bool zeilenweise = false;
         const QImage::Format f = PngZielFormat(kopf, zeilenweise);
-        pixel = BildBytes(eigene, f) + (skaliert && !zeilenweise ? BildBytes(ziel, f) : 0);
-        // Decoded 16-bit pictures are brought to 8 bits for the places that show them.
-        if (kopf.PngTiefe == 16)
-            pixel += BildBytes(ziel, QImage::Format_ARGB32);
+        if (kopf.PngTiefe == 16) {
+            // Qt's reader would decode it whole at eight bytes a pixel: it is rewritten in
+            // 8 bits first, row by row, and then read as that picture (scaled while decoding
+            // unless interlaced). Inflating its 16-bit rows is the work that counts.
+            plan.AchtBit = true;
+            pixel = BildBytes(eigene, QImage::Format_RGBA64) +
+                    (skaliert && kopf.PngZeilensprung ? BildBytes(ziel, QImage::Format_ARGB32) : 0);
+        } else {
+            pixel = BildBytes(eigene, f) + (skaliert && !zeilenweise ? BildBytes(ziel, f) : 0);
+        }
     } else {
         // GIF: the picture and the frame behind it.
         pixel = BildBytes(eigene, format) * (kopf.Format == "gif" ? 2 : 1) +
@@ -185,6 +193,20 @@ TGelesenesBild LeseGeplant(tPlan plan)
                              zuAufwendig ? QStringLiteral("das Bild ist zu groß: ") + grund
                                          : QStringLiteral("Bilddaten sind beschädigt: ") + grund);
         return e;
+    }
+    if (plan.AchtBit) {
+        QByteArray achtBit;
+        QString grund;
+        const TPngAchtBitFehler f = PngAufAchtBit(
+            plan.Daten, std::max<qint64>(GroessteBildBytes, plan.Daten.size()), achtBit, grund);
+        if (f != TPngAchtBitFehler::Keiner)
+            return Abgelehnt(
+                e,
+                f == TPngAchtBitFehler::ZuGross ? TBildFehler::ZuGross : TBildFehler::Beschaedigt,
+                (f == TPngAchtBitFehler::ZuGross ? QStringLiteral("das Bild ist zu groß: ")
+                                                 : QStringLiteral("Bilddaten sind beschädigt: ")) +
+                    grund);
+        plan.Daten = std::move(achtBit);
     }
     QBuffer puffer(&plan.Daten);
     puffer.open(QIODevice::ReadOnly);

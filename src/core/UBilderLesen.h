@@ -3,8 +3,10 @@
 // race-screen backgrounds and graphics, start lights, the designer, the converter).
 //
 // A picture is read at the size it is shown: the decoder is told that size before it starts
-// (a JPEG is then decoded smaller by libjpeg itself, an 8-bit PNG scaled row by row, a metafile
-// drawn at that size). Before anything is decoded, its cost is reckoned from its header by what
+// (a JPEG is then decoded smaller by libjpeg itself, a PNG scaled row by row, one of 16 bits a
+// channel after it was rewritten in 8 bits (UPngAchtBit.h), a metafile drawn at that size). An
+// interlaced PNG, a BMP and a GIF are decoded whole and then scaled: their whole size counts.
+// Before anything is decoded, its cost is reckoned from its header by what
 // its format really costs (UBilderKopf.h: a progressive JPEG's coefficient buffer and scans,
 // a PNG's depth and colour type) and a picture costing more than the bounds below is refused.
 // A PNG reaches the decoder without its text chunks. Only BMP, JPEG, PNG, GIF and Windows
