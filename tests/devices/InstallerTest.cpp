@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -651,4 +652,51 @@ TEST(Installer, HelpLinkShowsTheShippedGuideInTheProgram)
         ansicht->grab().save(
             QDir(QString::fromLocal8Bit(ordner)).filePath(QStringLiteral("installer-hilfe.png")));
     ansicht->close();
+}
+
+// The firmware loader is handed to the desktop; a missing loader is named, and one the desktop
+// cannot start is said in German instead of nothing happening.
+TEST(Installer, FirmwareLoaderThatCannotStartIsSaid)
+{
+    TProgrammUmgebung u(false);
+    QTemporaryDir programm;
+    ASSERT_TRUE(programm.isValid());
+    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
+    TFormInstaller dialog;
+    dialog.BeendeProgramm = [] {};
+    QList<QUrl> geoeffnet;
+    bool startet = false;
+    dialog.OeffneMitDesktop = [&](const QUrl& url) {
+        geoeffnet << url;
+        return startet;
+    };
+    const QString datei = programm.filePath(QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe"));
+
+    LoescheAufgezeichneteMeldungen();
+    dialog.btnFirmwareLoader->click();
+    EXPECT_EQ(Meldungstexte(),
+              QStringList{QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden")});
+    EXPECT_TRUE(geoeffnet.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(datei).path()));
+    QFile loader(datei);
+    ASSERT_TRUE(loader.open(QIODevice::WriteOnly));
+    loader.close();
+    for (const bool gelingt : {false, true}) {
+        SCOPED_TRACE(gelingt ? "started" : "cannot start");
+        startet = gelingt;
+        geoeffnet.clear();
+        LoescheAufgezeichneteMeldungen();
+        dialog.btnFirmwareLoader->click();
+        EXPECT_EQ(geoeffnet, QList<QUrl>{QUrl::fromLocalFile(datei)});
+        const QStringList meldungen = Meldungstexte();
+        if (gelingt) {
+            EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(meldungen.size(), 1);
+            EXPECT_TRUE(meldungen[0].contains(QStringLiteral("konnte nicht gestartet werden")) &&
+                        meldungen[0].contains(datei))
+                << meldungen[0].toStdString();
+        }
+    }
 }

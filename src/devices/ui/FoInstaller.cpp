@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -511,8 +512,15 @@ bool TFormInstaller::DateiVorhanden(const QString& datei)
 void TFormInstaller::FirmwareLoaderStarten()
 {
     const QString datei = ProgrammPfad() + QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe");
-    if (DateiVorhanden(datei))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+    if (!DateiVorhanden(datei))
+        return;
+    const bool gestartet = OeffneMitDesktop ? OeffneMitDesktop(QUrl::fromLocalFile(datei))
+                                            : QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+    if (!gestartet)
+        ZeigeFehler(QStringLiteral("Das FirmwareLoader Programm %1 konnte nicht gestartet "
+                                   "werden. Ist auf diesem Rechner ein Programm zum Öffnen "
+                                   "dieser Datei eingerichtet?")
+                        .arg(QDir::toNativeSeparators(datei)));
 }
 
 void TFormInstaller::HilfeOeffnen()

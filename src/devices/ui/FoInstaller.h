@@ -33,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QUrl;
 
 class TFormInstaller : public TFrmBase
 {
@@ -108,6 +109,9 @@ public:
     // Ends the program after a completed installation (default: the application's quit,
     // queued); tests put their own here.
     std::function<void()> BeendeProgramm;
+    // Hands a file to the desktop to open (default: QDesktopServices::openUrl); false when no
+    // program could be started for it. Tests put their own here.
+    std::function<bool(const QUrl&)> OeffneMitDesktop;
 
     // Not while a setup runs: its wait would outlive the dialog.
     void done(int r) override;
