@@ -1,6 +1,7 @@
 #include "core/UBilder.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/UKonvertierung.h"
 #include "core/UMetafile.h"
 
@@ -72,7 +73,7 @@ bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler)
                                 .arg(ziel, datei.errorString()));
         return false;
     }
-    if (!bild.save(&datei, "JPEG", 100) || !datei.commit()) {
+    if (!bild.save(&datei, "JPEG", 100) || !SchliesseSicher(datei)) {
         datei.cancelWriting();
         SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden").arg(ziel));
         return false;
@@ -110,7 +111,7 @@ bool KopiereUnveraendert(const QString& quelle, const QString& ziel, QString* fe
         if (aus.write(block) != block.size())
             break;
     }
-    if (ein.error() != QFileDevice::NoError || !aus.commit()) {
+    if (ein.error() != QFileDevice::NoError || !SchliesseSicher(aus)) {
         aus.cancelWriting();
         SetzeFehler(fehler,
                     QStringLiteral("Bild %1 kann nicht nach %2 kopiert werden").arg(quelle, ziel));

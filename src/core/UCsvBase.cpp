@@ -1,6 +1,7 @@
 #include "core/UCsvBase.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/UXmlKodierung.h"
 
 #include <QFile>
@@ -165,7 +166,7 @@ bool TCSVBase::NeueDatei(const QString& datei, const QStringList& felder)
     QByteArray bytes = teile.isEmpty() ? QByteArray() : teile.join(QLatin1Char(',')).toLatin1();
     if (!bytes.isEmpty())
         bytes.append("\r\n");
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !SchliesseSicher(f)) {
         m_Fehler = QStringLiteral("Datei: ") + ziel +
                    QStringLiteral(" kann nicht geschrieben werden (") + f.errorString() +
                    QLatin1Char(')');

@@ -266,9 +266,7 @@ bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel)
             break;
         }
     }
-    // As in SchreibeDateiSicher: commit() does not see a buffered write that fails when it is
-    // flushed, so flush first; a copy that is not committed is removed.
-    return aus.flush() && aus.commit();
+    return SchliesseSicher(aus);
 }
 
 QString FindeDateiOhneGrossKlein(const QString& pfad)
@@ -308,15 +306,16 @@ QString FindeDateiImOrdner(const QString& ordner, const QString& name)
     return FindeDateiOhneGrossKlein(ordner, rel);
 }
 
+bool SchliesseSicher(QSaveFile& datei)
+{
+    return datei.flush() && datei.commit();
+}
+
 bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString& fehlertext)
 {
     QSaveFile f(datei);
-    if (f.open(QIODevice::WriteOnly)) {
-        // commit() does not see a buffered write that fails when it is flushed (disk full), and
-        // would put the cut-off copy in place: flush first. Without a commit the copy is removed.
-        if (f.write(daten) == daten.size() && f.flush() && f.commit())
-            return true;
-    }
+    if (f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size() && SchliesseSicher(f))
+        return true;
     fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                      .arg(datei, f.errorString());
     return false;

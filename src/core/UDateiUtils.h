@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 // The data folder, the only place below which LoescheOrdner deletes anything. Set by the
 // start-up once the data folder is fixed; until then LoescheOrdner refuses every path.
 void SetzeLoeschWurzel(const QString& datenOrdner);
@@ -50,6 +52,12 @@ QString FindeDateiOhneGrossKlein(const QString& ordner, const QString& name);
 // The same, but only for a file inside ordner: an absolute name, a drive-letter name or a ".."
 // part gives empty (stored names come from documents other people may have written).
 QString FindeDateiImOrdner(const QString& ordner, const QString& name);
+
+// Puts the complete copy a QSaveFile wrote in place of the file. commit() alone does not see a
+// buffered write that fails only when it is flushed (a full disk) and would put the cut-off copy
+// in place: it is flushed first, and a copy that cannot be is not committed (the QSaveFile
+// removes it). False when the file keeps its old content.
+bool SchliesseSicher(QSaveFile& datei);
 
 // Writes the bytes to the file. An existing file is replaced only once everything is written,
 // so a failed write leaves it intact. On failure fehlertext is set to "Die Datei <datei> kann

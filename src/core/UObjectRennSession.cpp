@@ -1,5 +1,6 @@
 // TObjRennSession: race sessions (type 0), series settings (type 2) and series rounds (type 5).
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/UExtendedKonfig.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
@@ -459,7 +460,7 @@ QString TObjRennSession::SichereBeschaedigteRunden(const QString& serienName,
                           QStringLiteral(".xml"));
     }
     QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !SchliesseSicher(f)) {
         Protokolliere(QStringLiteral("Kopie der fehlerhaften Durchgänge nicht geschrieben: ") +
                       datei);
         return QString();

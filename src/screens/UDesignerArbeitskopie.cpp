@@ -32,7 +32,7 @@ bool LiesBytes(const QString& datei, QByteArray& bytes, QString& fehler)
 bool SchreibeBytes(const QString& datei, const QByteArray& bytes, QString& fehler)
 {
     QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !SchliesseSicher(f)) {
         fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                      .arg(QDir::toNativeSeparators(datei), f.errorString());
         return false;

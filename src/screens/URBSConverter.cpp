@@ -313,7 +313,7 @@ void TRBSConverter::StreckeBilder(const QString& ordner, const char* maske, cons
         const QImage neu =
             bild.scaled(int(b), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QSaveFile f(pfad);
-        if (!f.open(QIODevice::WriteOnly) || !neu.save(&f, format, 100) || !f.commit())
+        if (!f.open(QIODevice::WriteOnly) || !neu.save(&f, format, 100) || !SchliesseSicher(f))
             LogSystem(
                 QStringLiteral("RBS-Converter: Bild %1 konnte nicht gespeichert werden").arg(pfad));
     }

@@ -1,14 +1,20 @@
 // Files that replace a file of the same name (a copied file, an imported sound, a car property's
-// picture) when the disk fills while the new one is written: the old file stays whole, nothing
-// cut off is put in its place, and the failure is reported instead of success.
+// picture, a thumbnail, a CSV file, the designer's working copy) when the disk fills while the
+// new one is written: the old file stays whole, nothing cut off is put in its place, and the
+// failure is reported instead of success.
 #include "common/DateiGroessenGrenze.h"
+#include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
+#include "core/UBilder.h"
+#include "core/UCsvBase.h"
 #include "core/UDateiUtils.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
+#include "screens/UDesignerArbeitskopie.h"
 #include "sound/USoundImport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,12 +43,17 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE(u.IstBereit());
     QTemporaryDir quelle;
     ASSERT_TRUE(quelle.isValid());
-    // One block written straight through and a tail that stays in the write buffer until the
-    // file is closed; the limit falls in the tail.
-    const QByteArray neu(64 * 1024 + 1000, 'n');
-    const rlim_t grenze = 64 * 1024 + 100;
+    // Each new file is larger than the limit but small enough to stay in the write buffer until
+    // the file is closed: the write itself succeeds, the flush fails.
+    const QByteArray neu(1000, 'n');
+    const rlim_t grenze = 100;
     const QByteArray alt("alt");
     const QString daten = u.Daten.DatenPfad();
+    QImage muster(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            muster.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
+    ASSERT_TRUE(muster.save(quelle.filePath(QStringLiteral("Muster.png"))));
 
     struct Fall
     {
@@ -73,6 +84,29 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
              return SchreibeCarData(QStringLiteral("Flitzer"), {z}, quelle.path(),
                                     daten + QStringLiteral("Bilder"), fehler);
          }},
+        {"Vorschaubild", quelle.filePath(QStringLiteral("ziel/Vorschau.jpg")), true,
+         [&](QString& fehler) {
+             return TGrafikHelper().ErzeugeJPEGThumbnail(
+                 quelle.filePath(QStringLiteral("Muster.png")),
+                 quelle.filePath(QStringLiteral("ziel/Vorschau.jpg")), 48, &fehler);
+         }},
+        {"CSV-Datei", quelle.filePath(QStringLiteral("ziel/Liste.csv")), true,
+         [&](QString& fehler) {
+             TCSVBase csv;
+             LegeAntwortFest(mrYes); // "Replace existing database?"
+             const bool ok = csv.NeueDatei(quelle.filePath(QStringLiteral("ziel/Liste.csv")),
+                                           QStringList(40, QStringLiteral("Spalte")));
+             fehler = csv.Fehler();
+             return ok;
+         }},
+        {"Arbeitskopie des Designers", quelle.filePath(QStringLiteral("ziel/Rennen.xml.tmp")), true,
+         [&](QString& fehler) {
+             TDesignerArbeitskopie kopie;
+             kopie.Setze(quelle.filePath(QStringLiteral("ziel/Rennen.xml")));
+             return kopie.SchreibeText(
+                 kopie.Arbeitskopie(),
+                 QStringLiteral("<Rennen>%1</Rennen>").arg(QString(400, QLatin1Char('x'))), fehler);
+         }},
     };
     ErsetzenSchreibe(quelle.filePath(QStringLiteral("Neu.bin")), neu);
     for (const Fall& f : faelle) {
@@ -92,12 +126,12 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(ordner.entryList(QDir::Files | QDir::Hidden), vorher)
             << "no cut-off copy is left beside it";
         if (f.SagtWarum) {
-            EXPECT_TRUE(fehler.contains(QStringLiteral("Neu.bin"))) << fehler.toStdString();
+            EXPECT_TRUE(fehler.contains(QFileInfo(f.Ziel).fileName())) << fehler.toStdString();
         }
 
         // Without the limit the same call replaces the file.
         fehler.clear();
         EXPECT_TRUE(f.Ersetze(fehler)) << fehler.toStdString();
-        EXPECT_EQ(ErsetzenInhalt(f.Ziel), neu);
+        EXPECT_GT(ErsetzenInhalt(f.Ziel).size(), qsizetype(grenze));
     }
 }
