@@ -6,34 +6,17 @@
 #include "core/UDatabase2.h"
 #include "core/UExtendedKonfig.h"
 #include "core/UObject.h"
+#include "datacenter/MassenTestDaten.h"
 #include "datacenter/UCarDataConfig.h"
 #include "devices/cu/UCUWerteKurve.h"
 #include "race/UTankSimulation.h"
 #include "sound/UAudioEventItems.h"
 #include "sound/UAudioVorlage.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every row of the object store, its values joined by "|".
-QStringList ObjektZeilen()
-{
-    QSqlQuery q(DataModul2->ZConnection());
-    QStringList zeilen;
-    if (!q.exec(QStringLiteral("select * from Objects order by ID")))
-        return {QStringLiteral("FEHLER")};
-    while (q.next()) {
-        QStringList werte;
-        for (int i = 0; i < q.record().count(); ++i)
-            werte << q.value(i).toString();
-        zeilen << werte.join(QLatin1Char('|'));
-    }
-    return zeilen;
-}
 
 TEST(VorlagenSpeichern, AValueThatCannotBeWrittenStoresNothingAndSaysWhy)
 {
@@ -100,11 +83,13 @@ TEST(VorlagenSpeichern, AValueThatCannotBeWrittenStoresNothingAndSaysWhy)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.Name);
         ASSERT_TRUE(TObjectDB().SpeichernXML(f.Typ, f.Objekt, QStringLiteral("<items/>")));
-        const QStringList vorher = ObjektZeilen();
+        const QStringList vorher =
+            MassenTestDaten::StammZeilen(QStringLiteral("select * from Objects order by ID"));
 
         QString fehler;
         EXPECT_FALSE(f.Speichere(fehler));
-        EXPECT_EQ(ObjektZeilen(), vorher);
+        EXPECT_EQ(MassenTestDaten::StammZeilen(QStringLiteral("select * from Objects order by ID")),
+                  vorher);
         EXPECT_TRUE(fehler.contains(QStringLiteral("U+0001")) &&
                     fehler.contains(QStringLiteral("bleibt erhalten")))
             << fehler.toStdString();

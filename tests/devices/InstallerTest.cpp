@@ -594,18 +594,30 @@ TEST(Installer, BootLoaderGoesToTheBoxWithTheEnteredNumber)
     EXPECT_EQ(Meldungstexte(), QStringList{QStringLiteral("Keine Sensor-Modul gefunden")});
 }
 
+// The dialog over a program folder of its own, empty until the test puts files there.
+struct TInstallerImProgrammordner
+{
+    TInstallerImProgrammordner()
+    {
+        EXPECT_TRUE(Programm.isValid());
+        GlobalData->ProgrammPfad = Programm.path() + QLatin1Char('/');
+        Dialog.emplace();
+        Dialog->BeendeProgramm = [] {};
+    }
+    TProgrammUmgebung U{false};
+    QTemporaryDir Programm;
+    std::optional<TFormInstaller> Dialog;
+};
+
 } // namespace
 
 // The link to the box driver's guide opens it in the program's own PDF window, so a PC without
 // a PDF viewer shows it too; a guide missing from the installation is named.
 TEST(Installer, HelpLinkShowsTheShippedGuideInTheProgram)
 {
-    TProgrammUmgebung u(false);
-    QTemporaryDir programm;
-    ASSERT_TRUE(programm.isValid());
-    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
-    TFormInstaller dialog;
-    dialog.BeendeProgramm = [] {};
+    TInstallerImProgrammordner installer;
+    const QTemporaryDir& programm = installer.Programm;
+    TFormInstaller& dialog = *installer.Dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTabBar* reiter = dialog.Seiten->tabBar();
@@ -658,19 +670,16 @@ TEST(Installer, HelpLinkShowsTheShippedGuideInTheProgram)
 // cannot start is said in German instead of nothing happening.
 TEST(Installer, FirmwareLoaderThatCannotStartIsSaid)
 {
-    TProgrammUmgebung u(false);
-    QTemporaryDir programm;
-    ASSERT_TRUE(programm.isValid());
-    GlobalData->ProgrammPfad = programm.path() + QLatin1Char('/');
-    TFormInstaller dialog;
-    dialog.BeendeProgramm = [] {};
+    TInstallerImProgrammordner ordner;
+    TFormInstaller& dialog = *ordner.Dialog;
     QList<QUrl> geoeffnet;
     bool startet = false;
     dialog.OeffneMitDesktop = [&](const QUrl& url) {
         geoeffnet << url;
         return startet;
     };
-    const QString datei = programm.filePath(QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe"));
+    const QString datei =
+        ordner.Programm.filePath(QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe"));
 
     LoescheAufgezeichneteMeldungen();
     dialog.btnFirmwareLoader->click();
