@@ -284,6 +284,12 @@ TPngAchtBitFehler PngAufAchtBit(const QByteArray& png, qint64 groessteBytes, QBy
                                        : 0;
     if (quint8(kopf[8]) != 16 || kanaele == 0 || quint8(kopf[12]) > 1)
         return beschaedigt(QStringLiteral("der PNG-Bildkopf ist beschädigt"));
+    // One row of 16-bit values is held; the picture's cost was bounded before, this bounds the
+    // row when it was not.
+    if (qint64(PngWort(png, 16)) * kanaele * 2 + 1 > groessteBytes) {
+        grund = QStringLiteral("eine Bildzeile ist zu lang");
+        return TPngAchtBitFehler::ZuGross;
+    }
     int anzahl = 0;
     const auto durchgaenge =
         Durchgaenge(PngWort(png, 16), PngWort(png, 20), quint8(kopf[12]) == 1, anzahl);

@@ -55,6 +55,39 @@ inline QByteArray PngMitText(const QImage& bild, int anzahl, int bytes)
     return mitText + png.mid(33);
 }
 
+// An Adam7-interlaced PNG (RGBA, 8 or 16 bits a channel) of the picture; Qt writes none.
+inline QByteArray PngMitZeilensprung(const QImage& bild, int tiefe)
+{
+    static constexpr int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    QByteArray roh;
+    for (int p = 0; p < 7; ++p) {
+        if (bild.width() <= x0[p] || bild.height() <= y0[p])
+            continue;
+        for (int y = y0[p]; y < bild.height(); y += dy[p]) {
+            roh += '\0'; // no filter
+            for (int x = x0[p]; x < bild.width(); x += dx[p]) {
+                const QRgb c = bild.pixel(x, y);
+                for (const int wert : {qRed(c), qGreen(c), qBlue(c), qAlpha(c)}) {
+                    roh += char(wert);
+                    if (tiefe == 16)
+                        roh += char(wert); // v * 257
+                }
+            }
+        }
+    }
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray kopf;
+    AnspruchsBilder::Be32(kopf, quint32(bild.width()));
+    AnspruchsBilder::Be32(kopf, quint32(bild.height()));
+    kopf += char(tiefe);
+    kopf += QByteArray("\x06\x00\x00\x01", 4); // RGBA, interlaced
+    AnspruchsBilder::PngStueck(png, "IHDR", kopf);
+    AnspruchsBilder::PngStueck(png, "IDAT", qCompress(roh).mid(4));
+    AnspruchsBilder::PngStueck(png, "IEND", {});
+    return png;
+}
+
 // A real progressive JPEG whose frame header is made to claim breite x hoehe: a few kilobytes
 // that libjpeg would decode through a coefficient buffer of the claimed size.
 inline QByteArray ProgressivesJpeg(quint16 breite, quint16 hoehe)
@@ -81,6 +114,8 @@ inline std::vector<std::pair<QString, QByteArray>> Samen()
         {QStringLiteral("palette.png"), Schreibe(Muster(16, 16, QImage::Format_Indexed8), "PNG")},
         {QStringLiteral("einbit.png"), Schreibe(Muster(16, 16, QImage::Format_Mono), "PNG")},
         {QStringLiteral("text.png"), PngMitText(Muster(8, 8), 3, 200)},
+        {QStringLiteral("zeilensprung.png"), PngMitZeilensprung(Muster(13, 11), 8)},
+        {QStringLiteral("zeilensprung16.png"), PngMitZeilensprung(Muster(13, 11), 16)},
         {QStringLiteral("rgb.bmp"), Schreibe(Muster(10, 7, QImage::Format_RGB32), "BMP")},
         {QStringLiteral("palette.bmp"), Schreibe(Muster(9, 5, QImage::Format_Indexed8), "BMP")},
         {QStringLiteral("einbit.bmp"), Schreibe(Muster(17, 3, QImage::Format_Mono), "BMP")},

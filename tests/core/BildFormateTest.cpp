@@ -29,39 +29,6 @@ QImage Viertel(int b, int h, QImage::Format format = QImage::Format_ARGB32)
     return bild.convertToFormat(format);
 }
 
-// An Adam7-interlaced PNG (RGBA, 8 or 16 bits a channel) of the picture; Qt writes none.
-QByteArray PngMitZeilensprung(const QImage& bild, int tiefe)
-{
-    static constexpr int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
-    static constexpr int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
-    QByteArray roh;
-    for (int p = 0; p < 7; ++p) {
-        if (bild.width() <= x0[p] || bild.height() <= y0[p])
-            continue;
-        for (int y = y0[p]; y < bild.height(); y += dy[p]) {
-            roh += '\0'; // no filter
-            for (int x = x0[p]; x < bild.width(); x += dx[p]) {
-                const QRgb c = bild.pixel(x, y);
-                for (const int wert : {qRed(c), qGreen(c), qBlue(c), qAlpha(c)}) {
-                    roh += char(wert);
-                    if (tiefe == 16)
-                        roh += char(wert); // v * 257
-                }
-            }
-        }
-    }
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray kopf;
-    AnspruchsBilder::Be32(kopf, quint32(bild.width()));
-    AnspruchsBilder::Be32(kopf, quint32(bild.height()));
-    kopf += char(tiefe);
-    kopf += QByteArray("\x06\x00\x00\x01", 4); // RGBA, interlaced
-    AnspruchsBilder::PngStueck(png, "IHDR", kopf);
-    AnspruchsBilder::PngStueck(png, "IDAT", qCompress(roh).mid(4));
-    AnspruchsBilder::PngStueck(png, "IEND", {});
-    return png;
-}
-
 // A GIF of the quarter picture, `bilder` frames (the later ones in other colours); Qt writes
 // none. The codes stay 9 bits wide: a clear code comes before the table would grow.
 QByteArray ViertelGif(int b, int h, int bilder)
@@ -183,12 +150,12 @@ TEST(BildFormate, JedesFormatInDerGezeigtenGroesseMitSeinenFarben)
          {100, 75},
          {{0.25, 0.25, grau.pixelColor(100, 75)}, {0.75, 0.75, Qt::white}}},
         {"PNG mit Zeilensprung",
-         PngMitZeilensprung(viertel, 8),
+         BildTorSamen::PngMitZeilensprung(viertel, 8),
          {400, 300},
          {100, 75},
          viertelProben},
         {"PNG 16 Bit mit Zeilensprung",
-         PngMitZeilensprung(Viertel(404, 303), 16),
+         BildTorSamen::PngMitZeilensprung(Viertel(404, 303), 16),
          {404, 303},
          {100, 75},
          viertelProben},
