@@ -64,23 +64,6 @@ bool PngKopierbar(const QString& datei, QString* fehler)
     return false;
 }
 
-// Writes the picture as JPEG of quality 100; the old file is replaced only by a complete one.
-bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler)
-{
-    QSaveFile datei(ziel);
-    if (!datei.open(QIODevice::WriteOnly)) {
-        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden: %2")
-                                .arg(ziel, datei.errorString()));
-        return false;
-    }
-    if (!bild.save(&datei, "JPEG", 100) || !SchliesseSicher(datei)) {
-        datei.cancelWriting();
-        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden").arg(ziel));
-        return false;
-    }
-    return true;
-}
-
 // Copies a file byte for byte, replacing the target only by a complete copy.
 bool KopiereUnveraendert(const QString& quelle, const QString& ziel, QString* fehler)
 {
@@ -147,6 +130,23 @@ QImage StandardSymbol(int n, int groesse)
 }
 
 } // namespace
+
+// Writes the picture as JPEG of quality 100; the old file is replaced only by a complete one.
+bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler)
+{
+    QSaveFile datei(ziel);
+    if (!datei.open(QIODevice::WriteOnly)) {
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden: %2")
+                                .arg(ziel, datei.errorString()));
+        return false;
+    }
+    if (!bild.save(&datei, "JPEG", 100) || !SchliesseSicher(datei)) {
+        datei.cancelWriting();
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden").arg(ziel));
+        return false;
+    }
+    return true;
+}
 
 QString BildArt(const QString& datei)
 {

@@ -44,6 +44,11 @@ QSize ThumbnailGroesse(const QSize& bild, int n);
 // The picture with every pixel of exactly the colour (alpha ignored) made transparent.
 QImage MacheFarbeTransparent(const QImage& bild, const QColor& farbe);
 
+// Writes the picture as JPEG of quality 100, replacing ziel only once it is completely written
+// (QImage::save truncates the old file first and does not see a write that fails when the file
+// is closed). False with "Bild <ziel> kann nicht geschrieben werden..." in fehler.
+bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler = nullptr);
+
 class TGrafikHelper
 {
 public:

@@ -98,7 +98,7 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
             QPainter(&weiss).drawImage(0, 0, bild);
             bild = weiss;
         }
-        if (!bild.save(ziel, "JPEG", 100))
+        if (!SchreibeJPEG(bild, ziel))
             return BildFehler(
                 fehler, QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(ziel));
     } else if (!GleicheDatei(datei, ziel) && !KopiereBild(datei, ziel, fehler)) {
@@ -113,7 +113,7 @@ bool UebernimmBild(const QImage& bild, const QString& tempOrdner, QString& zielN
                    QString& tempPfad, QString* fehler)
 {
     const QString ziel = tempOrdner + QStringLiteral("/Cliboard.jpg");
-    if (bild.isNull() || !bild.save(ziel, "JPEG", 100))
+    if (bild.isNull() || !SchreibeJPEG(bild, ziel))
         return BildFehler(
             fehler, QStringLiteral("Das Bild kann nicht nach %1 gespeichert werden").arg(ziel));
     const QString md5 = BildMD5(ziel, fehler);

@@ -1,13 +1,14 @@
 // Files that replace a file of the same name (a copied file, an imported sound, a car property's
-// picture, a thumbnail, a CSV file, the designer's working copy) when the disk fills while the
-// new one is written: the old file stays whole, nothing cut off is put in its place, and the
-// failure is reported instead of success.
+// picture, a thumbnail, a pasted picture, a CSV file, the designer's working copy) when the disk
+// fills while the new one is written: the old file stays whole, nothing cut off is put in its
+// place, and the failure is reported instead of success.
 #include "common/DateiGroessenGrenze.h"
 #include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UBilder.h"
 #include "core/UCsvBase.h"
 #include "core/UDateiUtils.h"
+#include "datacenter/UBildDatei.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
 #include "screens/UDesignerArbeitskopie.h"
 #include "sound/USoundImport.h"
@@ -89,6 +90,12 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
              return TGrafikHelper().ErzeugeJPEGThumbnail(
                  quelle.filePath(QStringLiteral("Muster.png")),
                  quelle.filePath(QStringLiteral("ziel/Vorschau.jpg")), 48, &fehler);
+         }},
+        {"Bild aus der Zwischenablage", quelle.filePath(QStringLiteral("ziel/Cliboard.jpg")), true,
+         [&](QString& fehler) {
+             QString name, pfad;
+             return UebernimmBild(muster, quelle.filePath(QStringLiteral("ziel")), name, pfad,
+                                  &fehler);
          }},
         {"CSV-Datei", quelle.filePath(QStringLiteral("ziel/Liste.csv")), true,
          [&](QString& fehler) {
