@@ -197,8 +197,10 @@ TGelesenesBild LeseGeplant(tPlan plan)
     if (plan.AchtBit) {
         QByteArray achtBit;
         QString grund;
+        // The bound of its pixels: the rewrite holds at most its 8-bit rows, half of those.
         const TPngAchtBitFehler f = PngAufAchtBit(
-            plan.Daten, std::max<qint64>(GroessteBildBytes, plan.Daten.size()), achtBit, grund);
+            plan.Daten, std::max(GroessteBildBytes, JeDateiByteBildBytes * plan.Daten.size()),
+            achtBit, grund);
         if (f != TPngAchtBitFehler::Keiner)
             return Abgelehnt(
                 e,
