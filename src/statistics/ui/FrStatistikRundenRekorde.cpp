@@ -28,15 +28,16 @@ TFrameStatistikRundenRekorde::TFrameStatistikRundenRekorde(QWidget* parent, cons
 
 void TFrameStatistikRundenRekorde::Fuelle()
 {
-    TStatistikListe liste;
-    QString fehler;
-    if (!LeseRekordListe(Art(), Rennbahn(), liste, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(std::move(liste));
-    // The fifth column: lap time, station or sector.
-    Sortiere(4, Art() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder, false);
+    Lies<TStatistikListe>(
+        kListe,
+        [art = Art(), bahn = Rennbahn()](TStatistikListe& liste, QString* fehler) {
+            return LeseRekordListe(art, bahn, liste, fehler);
+        },
+        [this](TStatistikListe& liste) {
+            ZeigeListe(std::move(liste));
+            // The fifth column: lap time, station or sector.
+            Sortiere(4, Art() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder, false);
+        });
 }
 
 void TFrameStatistikRundenRekorde::LoeschenClick()
