@@ -102,6 +102,7 @@ void TFrameStatistikEinzelrunden::tvClick(QTreeWidgetItem* item)
             if (!LeseEinzelrunden(sitzung, s.Runden, fehler))
                 return false;
             s.Liste = EinzelrundenListe(s.Runden, analog, rennen);
+            SortiereStatistikZeilen(s.Liste.Zeilen, 0, Qt::AscendingOrder);
             return true;
         },
         [this](TSitzungsRunden& s) {

@@ -17,7 +17,10 @@ void TFrameStatistikEwigeZaehler::Fuelle()
     Lies<TStatistikListe>(
         kListe,
         [typ = Art() == 22 ? 1 : 0](TStatistikListe& liste, QString* fehler) {
-            return LeseEwigeZaehler(typ, liste, fehler);
+            if (!LeseEwigeZaehler(typ, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, 0, Qt::DescendingOrder);
+            return true;
         },
         [this](TStatistikListe& liste) {
             ZeigeListe(std::move(liste));

@@ -23,6 +23,14 @@
 
 std::function<QDate()> TFrameStatistikRennergebnisse::Heute = [] { return QDate::currentDate(); };
 
+namespace {
+// The summed list is sorted by the driver (training) or by the place, its last column.
+int SummenSortierSpalte(int art, const TStatistikListe& liste)
+{
+    return RennergebnisArt(art) == 2 ? 0 : int(liste.Spalten.size()) - 1;
+}
+} // namespace
+
 TFrameStatistikRennergebnisse::TFrameStatistikRennergebnisse(QWidget* parent,
                                                              const QString& rennbahn, int art,
                                                              const QString& titel)
@@ -141,7 +149,10 @@ void TFrameStatistikRennergebnisse::tvClick(QTreeWidgetItem* item, bool aufKaest
     Lies<TStatistikListe>(
         kListe,
         [art = Art(), bahn = Rennbahn(), ids](TStatistikListe& liste, QString* fehler) {
-            return LeseEinzelergebnisse(art, bahn, ids, liste, fehler);
+            if (!LeseEinzelergebnisse(art, bahn, ids, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, 0, Qt::AscendingOrder);
+            return true;
         },
         [this, einzeln = item->childCount() == 0](TStatistikListe& liste) {
             ZeigeListe(std::move(liste));
@@ -159,13 +170,16 @@ void TFrameStatistikRennergebnisse::ZeigeSummiert()
         kListe,
         [art = Art(), bahn = Rennbahn(), ids,
          kombination = cbFahrerFahrzeug->isChecked()](TStatistikListe& liste, QString* fehler) {
-            return LeseSummierteErgebnisse(art, bahn, ids, kombination, liste, fehler);
+            if (!LeseSummierteErgebnisse(art, bahn, ids, kombination, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, SummenSortierSpalte(art, liste),
+                                    Qt::AscendingOrder);
+            return true;
         },
         [this](TStatistikListe& liste) {
-            const int spalten = int(liste.Spalten.size());
+            const int spalte = SummenSortierSpalte(Art(), liste);
             ZeigeListe(std::move(liste));
-            const bool training = RennergebnisArt(Art()) == 2;
-            Sortiere(training ? 0 : spalten - 1, Qt::AscendingOrder, false);
+            Sortiere(spalte, Qt::AscendingOrder, false);
         });
 }
 
