@@ -14,6 +14,11 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <pthread.h>
+#endif
 
 // What the reader's thread needs to open its own connection.
 struct TStatistikLeserVerbindung
@@ -80,7 +85,8 @@ struct TStatistikLeserZustand
     std::mutex Sperre;
     std::condition_variable Weck;
     std::deque<TAuftrag> Auftraege;
-    QObject* Empfaenger = nullptr; // null once the reader is gone: answers are dropped
+    std::vector<std::shared_ptr<void>> Rest; // freed by the thread as it ends
+    QObject* Empfaenger = nullptr;           // null once the reader is gone: answers are dropped
     bool Ende = false;
     bool Gestartet = false;
     TStatistikLeserVerbindung Verbindung;
@@ -90,6 +96,10 @@ namespace {
 
 void Arbeite(const std::shared_ptr<TStatistikLeserZustand>& z)
 {
+#ifdef __linux__
+    // Named for the system's tools (top, perf, debugger).
+    pthread_setname_np(pthread_self(), "lw_stat_leser");
+#endif
     static std::atomic<int> nummer{0};
     const QString name = QStringLiteral("lw_statistik_leser_%1").arg(++nummer);
     {
@@ -133,6 +143,12 @@ void Arbeite(const std::shared_ptr<TStatistikLeserZustand>& z)
                 QMetaObject::invokeMethod(z->Empfaenger, std::move(antwort), Qt::QueuedConnection);
         }
         t_Verbindung = nullptr;
+        std::vector<std::shared_ptr<void>> rest;
+        {
+            std::lock_guard<std::mutex> lock(z->Sperre);
+            rest.swap(z->Rest);
+        }
+        rest.clear();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -180,6 +196,13 @@ void TStatistikLeser::Lies(int kanal, TLesen lesen)
         }).detach();
     }
     m_Zustand->Weck.notify_all();
+}
+
+void TStatistikLeser::Entsorge(std::shared_ptr<void> rest)
+{
+    std::lock_guard<std::mutex> lock(m_Zustand->Sperre);
+    if (m_Zustand->Gestartet)
+        m_Zustand->Rest.push_back(std::move(rest));
 }
 
 QSqlDatabase StatistikVerbindung()

@@ -40,6 +40,9 @@ public:
     // Queues `lesen` on channel `kanal` (dropping the channel's waiting reads); the answer it
     // returns (none when empty) is run on the receiver's thread.
     void Lies(int kanal, TLesen lesen);
+    // Hands `rest` to the reader's thread, which frees it as it ends (long lists cost the
+    // window thread a while to free); freed here when the thread never started.
+    void Entsorge(std::shared_ptr<void> rest);
 
 private:
     std::shared_ptr<TStatistikLeserZustand> m_Zustand;

@@ -5,7 +5,8 @@
 // page only puts it into its list. Every value read from the user or a row goes into the
 // statements as a bound parameter; table names come from this unit's own constants.
 //
-// Main thread (the program-wide data module).
+// The rows and their sorting: any thread. The delete: main thread (the program-wide data
+// module).
 #pragma once
 
 #include <QList>

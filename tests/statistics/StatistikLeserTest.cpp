@@ -1,7 +1,7 @@
 // The reader thread of the statistics pages: reads on a connection of its own and answers on
-// the window thread, a newer read of a channel drops the waiting one, a reader destroyed while
-// its query runs drops the answer and its thread ends by itself, and a thread without a
-// connection gives the readers' German message.
+// the window thread, frees what it is handed as it ends, a newer read of a channel drops the
+// waiting one, a reader destroyed while its query runs drops the answer and its thread ends by
+// itself, and a thread without a connection gives the readers' German message.
 #include "common/TempDataFolder.h"
 #include "common/WarteBis.h"
 #include "core/Meldungen.h"
@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -103,11 +104,23 @@ TEST_F(StatistikLeserThreads, ReadsOnItsOwnConnectionAndAnswersOnTheWindowThread
     auto gesehen = std::make_shared<TGesehen>();
     QStringList antworten;
     QString verbindung;
+    std::thread::id freigegebenAuf;
+    auto rest = [&freigegebenAuf] {
+        return std::shared_ptr<void>(new int(0), [&freigegebenAuf](void* p) {
+            delete static_cast<int*>(p);
+            freigegebenAuf = std::this_thread::get_id();
+        });
+    };
     {
+        TStatistikLeser ohneLesen(&m_Empfaenger);
+        ohneLesen.Entsorge(rest());
+        EXPECT_EQ(freigegebenAuf, std::this_thread::get_id()) << "no thread: freed at once";
         TStatistikLeser leser(&m_Empfaenger);
         leser.Lies(0, LiesSiege(gesehen, antworten, QStringLiteral("a")));
         ASSERT_TRUE(WarteBis([&] { return !antworten.isEmpty(); }));
         verbindung = gesehen->Verbindung;
+        freigegebenAuf = {};
+        leser.Entsorge(rest());
     }
     EXPECT_EQ(gesehen->Zeilen, QStringList({"Anna", "Bernd"}));
     EXPECT_TRUE(verbindung.startsWith(QStringLiteral("lw_statistik_leser_")))
@@ -117,6 +130,9 @@ TEST_F(StatistikLeserThreads, ReadsOnItsOwnConnectionAndAnswersOnTheWindowThread
     // The thread ends with its reader and takes its connection with it.
     ASSERT_TRUE(WarteAufStatistikLeser(30000));
     EXPECT_FALSE(QSqlDatabase::contains(verbindung));
+    // What the reader was handed to free went with its thread, off the window thread.
+    EXPECT_NE(freigegebenAuf, std::thread::id());
+    EXPECT_NE(freigegebenAuf, std::this_thread::get_id());
 }
 
 TEST_F(StatistikLeserThreads, ANewerReadOfAChannelDropsTheWaitingOne)

@@ -80,7 +80,10 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
 
 TFrameBaseStatistik::~TFrameBaseStatistik()
 {
-    // No answer reaches the page from here on; a query still running ends on its own.
+    // No answer reaches the page from here on; a query still running ends on its own. The
+    // reader's thread frees the rows (tens of thousands on a record page of all tracks).
+    if (m_Leser)
+        m_Leser->Entsorge(std::make_shared<std::vector<TStatistikZeile>>(m_Modell->NimmZeilen()));
     m_Leser.reset();
     SpeichereSpalten();
 }

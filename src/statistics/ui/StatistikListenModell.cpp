@@ -13,6 +13,15 @@ void TStatistikListenModell::SetzeListe(TStatistikListe liste)
     endResetModel();
 }
 
+std::vector<TStatistikZeile> TStatistikListenModell::NimmZeilen()
+{
+    beginResetModel();
+    std::vector<TStatistikZeile> zeilen = std::move(m_Zeilen);
+    m_Zeilen.clear();
+    endResetModel();
+    return zeilen;
+}
+
 void TStatistikListenModell::EntferneZeilen(const QSet<qint64>& ids)
 {
     // From the end, one contiguous run of deleted rows at a time.
