@@ -135,6 +135,8 @@ void Arbeite(const std::shared_ptr<TStatistikLeserZustand>& z)
             } catch (const std::exception& e) {
                 LogSystem(QStringLiteral("Statistik: Abfrage abgebrochen: ") +
                           QString::fromLocal8Bit(e.what()));
+            } catch (...) {
+                LogSystem(QStringLiteral("Statistik: Abfrage abgebrochen."));
             }
             // Under the lock: the reader's destructor clears the receiver before it goes, so
             // nothing is posted to a receiver that is being destroyed.
