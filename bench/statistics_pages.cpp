@@ -11,8 +11,10 @@
 //   of saves (results: its saves listed), the driver+car check box over the checked first
 //   month (summed results: summed anew), until painted.
 //
-// The window-thread budget of each is 200 ms; the time is the mean once the database is warm.
-// MariaDB runs skip with the reason when the server binaries are missing.
+// The pages' queries run on their reader threads: the CPU column is the window thread's
+// processor time (its budget 100 ms each), the Time column the wall time until painted, the
+// reader's query included. Means once the database is warm. MariaDB runs skip with the reason
+// when the server binaries are missing.
 #include "StatistikDatenbank.h"
 #include "common/MariaDbServer.h"
 #include "core/UDatabase2.h"
@@ -114,9 +116,13 @@ QWidget& Panel()
     return *g_Panel;
 }
 
-// Lets the window lay out and paint what changed.
-void Male()
+// Waits, without taking the window thread's processor time, for the page's reads (they run on
+// its reader thread), then lets the window lay out and paint what changed.
+void Male(const QWidget* seite)
 {
+    const auto* basis = qobject_cast<const TFrameBaseStatistik*>(seite);
+    while (basis && basis->Laedt())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     Panel().repaint();
 }
@@ -138,11 +144,11 @@ void Open(benchmark::State& state)
         return;
     const int art = int(state.range(0));
     const QString bahn = Bahn(state);
-    NeueSeite(art, bahn); // warms the caches
+    Male(NeueSeite(art, bahn).get()); // warms the caches
     qint64 zeilen = 0;
     for (auto _ : state) {
         auto seite = NeueSeite(art, bahn);
-        Male();
+        Male(seite.get());
         zeilen = static_cast<TFrameBaseStatistik*>(seite.get())->AnzahlZeilen();
     }
     state.counters["rows"] = double(zeilen);
@@ -165,7 +171,7 @@ void Click(benchmark::State& state)
     const int art = int(state.range(0));
     auto seite = NeueSeite(art, Bahn(state));
     auto* basis = static_cast<TFrameBaseStatistik*>(seite.get());
-    Male();
+    Male(basis);
     std::function<void()> klick;
     if (auto* e = dynamic_cast<TFrameStatistikEinzelrunden*>(basis)) {
         QTreeWidgetItem* ziel = Ziel(e->tv, true);
@@ -176,6 +182,7 @@ void Click(benchmark::State& state)
             // The month checked once; the click then switches the driver+car combination,
             // which sums the month anew each time.
             r->tvClick(ziel, true);
+            Male(basis);
             klick = [r] {
                 r->cbFahrerFahrzeug->setChecked(!r->cbFahrerFahrzeug->isChecked());
                 r->cbFahrerFahrzeugClick();
@@ -192,10 +199,11 @@ void Click(benchmark::State& state)
         };
     }
     klick();
+    Male(basis);
     qint64 zeilen = 0;
     for (auto _ : state) {
         klick();
-        Male();
+        Male(basis);
         zeilen = basis->AnzahlZeilen();
     }
     state.counters["rows"] = double(zeilen);

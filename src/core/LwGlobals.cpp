@@ -30,6 +30,7 @@
 #include "sound/UAudioManager.h"
 #include "sound/UAudioTools.h"
 #include "sound/USpeakEngine.h"
+#include "statistics/UStatistikLeser.h"
 #include "statistics/UStatistikModul.h"
 
 void ErzeugeGlobals()
@@ -94,6 +95,8 @@ void FreigebeGlobals()
     FreigebeCarreraCu();
     FreigebeControlUnit();
     FreigebeUsbZugriff();
+    // A statistics page closed while its query ran leaves the query's thread to finish.
+    WarteAufStatistikLeser(5000);
     FreigebeDataModul2();
     FreigebeGrafikHelper();
     FreigebeExtendedKonfig();

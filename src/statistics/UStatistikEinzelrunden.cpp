@@ -3,6 +3,7 @@
 #include "core/UDatabase2.h"
 #include "core/UKonvertierung.h"
 #include "devices/URoundData.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,7 +23,7 @@ bool EinzelrundenFehler(QString* fehler, const QString& text)
 
 bool EinzelrundenDbBereit(QString* fehler)
 {
-    if (DataModul2 && DataModul2->IstVerbunden())
+    if (StatistikVerbunden())
         return true;
     return EinzelrundenFehler(fehler, QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
 }
@@ -83,7 +84,7 @@ bool LeseEinzelrundenTage(int art, const QString& rennbahn, std::vector<TEinzelr
         return false;
     // One statement for all days. The laps are counted per session through the DEF_ID index;
     // a join grouped over all lap rows costs several times as much on years of laps.
-    QSqlQuery q(DataModul2->ZConnectionStat());
+    QSqlQuery q(StatistikVerbindung());
     q.setForwardOnly(true);
     bool ok = q.prepare(QStringLiteral("Select d.Datum,d.Uhrzeit,d.ID,d.AnalogBahn,(Select "
                                        "count(*) from EinzelRunden r where r.DEF_ID=d.ID) from "
@@ -168,7 +169,7 @@ bool LeseEinzelrunden(qint64 sitzung, std::vector<TRoundData>& runden, QString* 
     runden.clear();
     if (!EinzelrundenDbBereit(fehler))
         return false;
-    QSqlQuery q(DataModul2->ZConnectionStat());
+    QSqlQuery q(StatistikVerbindung());
     q.setForwardOnly(true);
     bool ok = q.prepare(QStringLiteral("Select Fahrer,Rundenzeit,Runden,XMLData from EinzelRunden "
                                        "where DEF_ID=:ID order by ID desc"));
@@ -273,7 +274,7 @@ bool LoescheEinzelrundenTag(int art, const QString& rennbahn, const QString& dbD
         return scheitert(QStringLiteral("unbekannte Seite."));
     if (!EinzelrundenDbBereit(fehler))
         return false;
-    const QSqlDatabase db = DataModul2->ZConnectionStat();
+    const QSqlDatabase db = StatistikVerbindung();
     TTransaktion t(db);
     if (!t.Begonnen())
         return scheitert(t.Fehler());
@@ -301,7 +302,7 @@ bool LoescheEinzelrundenSitzung(qint64 sitzung, QString* fehler)
 {
     if (!EinzelrundenDbBereit(fehler))
         return false;
-    QSqlQuery q(DataModul2->ZConnectionStat());
+    QSqlQuery q(StatistikVerbindung());
     if (!q.prepare(QStringLiteral("Delete from EinzelRunden where DEF_ID=:ID")))
         return EinzelrundenFehler(fehler, q.lastError().text());
     q.bindValue(QStringLiteral(":ID"), sitzung);

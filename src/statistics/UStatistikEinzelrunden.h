@@ -6,7 +6,8 @@
 // Every value from the page (track, day, session ID) is bound; the mode condition is one of
 // three constants.
 //
-// Main thread (the program-wide data module).
+// The readers use the calling thread's statistics connection (StatistikVerbindung): a page's
+// reader thread or the main thread. Deletes: main thread (the program-wide data module).
 #pragma once
 
 #include "statistics/UStatistikListe.h"

@@ -2,6 +2,7 @@
 
 #include "core/UDatabase2.h"
 #include "statistics/UStatistikFormat.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,9 +16,9 @@ bool Lese(const QString& sql, int typid, QSqlQuery& q, QString* fehler)
             *fehler = text;
         return false;
     };
-    if (!DataModul2 || !DataModul2->IstVerbunden())
+    if (!StatistikVerbunden())
         return scheitert(QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
-    q = QSqlQuery(DataModul2->ZConnectionStat());
+    q = QSqlQuery(StatistikVerbindung());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return scheitert(QStringLiteral("Die Liste kann nicht gelesen werden: ") +

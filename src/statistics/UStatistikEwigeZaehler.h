@@ -2,7 +2,8 @@
 // the races and wins (page kind 11; StWinnerItems). Both are kept per driver and car, not per
 // track.
 //
-// Main thread (the program-wide data module).
+// The readers use the calling thread's statistics connection (StatistikVerbindung): a page's
+// reader thread or the main thread.
 #pragma once
 
 #include "statistics/UStatistikListe.h"

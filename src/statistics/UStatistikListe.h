@@ -5,7 +5,8 @@
 // page only puts it into its list. Every value read from the user or a row goes into the
 // statements as a bound parameter; table names come from this unit's own constants.
 //
-// Main thread (the program-wide data module).
+// The rows and their sorting: any thread. The delete: main thread (the program-wide data
+// module).
 #pragma once
 
 #include <QList>
@@ -35,6 +36,15 @@ struct TStatistikListe
     TStatistikTabelle Tabelle = TStatistikTabelle::Roundtime;
     std::vector<TStatistikZeile> Zeilen;
 };
+
+// Whether row x sorts before row y by column c, as the lists sort: the sort values compared
+// where both rows have one (texts case-sensitively, other values by QVariant::compare; a row
+// without a value last), the cells' texts otherwise.
+bool StatistikZeileKleiner(const TStatistikZeile& x, const TStatistikZeile& y, int c);
+// Puts the rows in the order of column c (stable: rows of equal values keep their order), the
+// order the list shows when sorted by c. The readers' threads sort long lists so, and the list
+// then finds them in order.
+void SortiereStatistikZeilen(std::vector<TStatistikZeile>& zeilen, int c, Qt::SortOrder richtung);
 
 // A track name of a page: empty or a single blank means all tracks.
 inline bool AlleRennbahnen(const QString& rennbahn)

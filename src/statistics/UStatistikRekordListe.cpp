@@ -3,6 +3,7 @@
 #include "core/UDatabase2.h"
 #include "core/UKonvertierung.h"
 #include "statistics/UStatistikFormat.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -20,9 +21,9 @@ bool Scheitert(QString* fehler, const QString& text)
 // A query of its own on the statistics connection, forward only: lists may be long.
 bool Oeffne(QSqlQuery& q, const QString& sql, const QString& rennbahn, QString* fehler)
 {
-    if (!DataModul2 || !DataModul2->IstVerbunden())
+    if (!StatistikVerbunden())
         return Scheitert(fehler, QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
-    q = QSqlQuery(DataModul2->ZConnectionStat());
+    q = QSqlQuery(StatistikVerbindung());
     q.setForwardOnly(true);
     bool ok = q.prepare(sql);
     if (ok && !AlleRennbahnen(rennbahn))

@@ -6,7 +6,8 @@
 // are read with one statement in time order and the first row of each group taken, rather than
 // one statement per group.
 //
-// Main thread (the program-wide data module).
+// The readers use the calling thread's statistics connection (StatistikVerbindung): a page's
+// reader thread or the main thread.
 #pragma once
 
 #include "statistics/UStatistikListe.h"

@@ -2,6 +2,7 @@
 
 #include "core/UDatabase2.h"
 #include "core/UKonvertierung.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -45,9 +46,9 @@ QString SaveBedingung(const QList<qint64>& saves)
 bool ErgebnisAbfrage(QSqlQuery& q, const QString& sql, const QString& rennbahn,
                      const TSqlParameter& weitere, QString* fehler)
 {
-    if (!DataModul2 || !DataModul2->IstVerbunden())
+    if (!StatistikVerbunden())
         return ErgebnisFehler(fehler, QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
-    q = QSqlQuery(DataModul2->ZConnectionStat());
+    q = QSqlQuery(StatistikVerbindung());
     q.setForwardOnly(true);
     bool ok = q.prepare(sql);
     if (ok) {
@@ -119,8 +120,8 @@ bool LeseErgebnisBaum(int seitenArt, const QString& rennbahn, const QDate& heute
                              bedingung +
                              QStringLiteral(" AND Datum=:Heute group by Uhrzeit,MasterID,Rennart "
                                             "order by Uhrzeit,MasterID"),
-                         rennbahn,
-                         {{QStringLiteral("Heute"), TDataModul2::DatumZuDBText(heute)}}, fehler))
+                         rennbahn, {{QStringLiteral("Heute"), TDataModul2::DatumZuDBText(heute)}},
+                         fehler))
         return false;
     while (q.next())
         gruppe.Speicherungen.push_back(

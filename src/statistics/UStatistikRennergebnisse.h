@@ -5,7 +5,8 @@
 // Kinds 41/44 training (RennArt 2), 42/45 qualifying (3), 43/46 race (4); 41 to 43 show single
 // results, 44 to 46 sums. Track, dates and master IDs are bound parameters.
 //
-// Main thread (the program-wide data module).
+// The readers use the calling thread's statistics connection (StatistikVerbindung): a page's
+// reader thread or the main thread. Deletes: main thread (the program-wide data module).
 #pragma once
 
 #include "statistics/UStatistikListe.h"

@@ -60,6 +60,7 @@
 #include "sound/UMediaPlayer.h"
 #include "sound/UPlayer.h"
 #include "sound/USpeakEngine.h"
+#include "statistics/SeiteGeladen.h"
 #include "statistics/UStatistikModul.h"
 #include "statistics/UTextReport.h"
 #include "statistics/ui/FoExport.h"
@@ -838,9 +839,11 @@ TEST_F(ErsterRennabend, DataCentreRecordsCarryARace)
     // The statistics centre's lap chart of the last race: one line per driver, a point per lap.
     {
         TFrameStatistikEinzelrunden seite(nullptr, QStringLiteral(" "), 33, QStringLiteral("R"));
+        ASSERT_TRUE(Geladen(seite));
         ASSERT_GT(seite.tv->topLevelItemCount(), 0) << "no race with laps";
         ASSERT_GT(seite.tv->topLevelItem(0)->childCount(), 0);
         seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+        ASSERT_TRUE(Geladen(seite));
         ASSERT_GT(seite.lv->model()->rowCount(), 0);
         TFormGrafStatistik grafik;
         grafik.Prepare(seite.sInfo->text(), seite.lv);

@@ -6,6 +6,7 @@
 #include "RennScreenTest.h"
 #include "common/PdfLeser.h"
 
+#include "statistics/SeiteGeladen.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikModul.h"
 #include "statistics/ui/FoGrafStatistik.h"
@@ -166,6 +167,7 @@ protected:
     {
         TFrameStatistikRundenRekorde seite(nullptr, QStringLiteral("Teststrecke"), art,
                                            QStringLiteral("Rekorde"));
+        EXPECT_TRUE(Geladen(seite));
         QStringList zeilen;
         for (int r = 0; r < seite.AnzahlZeilen(); ++r) {
             QStringList zellen;
@@ -267,9 +269,11 @@ TEST_F(EndToEndStatistik, LapChartOfATrainingOnTheBoxHasOnePointPerLapAndPrints)
 
     // The training's laps on the single-lap page, then the chart over them.
     TFrameStatistikEinzelrunden seite(nullptr, QStringLiteral(" "), 31, QStringLiteral("T"));
+    ASSERT_TRUE(Geladen(seite));
     ASSERT_GT(seite.tv->topLevelItemCount(), 0) << "no training with laps";
     ASSERT_GT(seite.tv->topLevelItem(0)->childCount(), 0);
     seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    ASSERT_TRUE(Geladen(seite));
     const QAbstractItemModel* m = seite.lv->model();
     int fahrerSpalte = -1;
     for (int c = 0; c < m->columnCount(); ++c)

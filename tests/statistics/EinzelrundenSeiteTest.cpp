@@ -9,6 +9,7 @@
 #include "common/PdfLeser.h"
 #include "core/URegHelper.h"
 #include "devices/URoundData.h"
+#include "statistics/SeiteGeladen.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UGrafEinzelrunden.h"
 #include "statistics/UStatistikEinzelrunden.h"
@@ -134,6 +135,7 @@ protected:
     void OeffneGrafik(TFormGrafStatistik& grafik, TFrameStatistikEinzelrunden& seite)
     {
         seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+        ASSERT_TRUE(Geladen(seite));
         grafik.Prepare(seite.sInfo->text(), seite.lv);
         grafik.resize(1000, 650);
         grafik.show();
@@ -288,6 +290,7 @@ TEST_F(EinzelrundenSeite, TreeOfDaysAndSessionsWithLaps)
 
     TFrameStatistikEinzelrunden alle(&m_Panel, QStringLiteral(" "), 31,
                                      QStringLiteral("Einzelrunden: Training"));
+    ASSERT_TRUE(Geladen(alle));
     EXPECT_FALSE(alle.Loeschen->isVisible());
     EXPECT_EQ(alle.miGrafik->text(), QStringLiteral("Säulengrafik"));
     EXPECT_EQ(alle.miTreeViewLoeschen->text(), QStringLiteral("Löschen"));
@@ -300,19 +303,23 @@ TEST_F(EinzelrundenSeite, TreeOfDaysAndSessionsWithLaps)
               QStringLiteral("Trainingsdaten vom 01.03.2024 18:30:05"));
 
     TFrameStatistikEinzelrunden keller(&m_Panel, QStringLiteral("Keller"), 31, QStringLiteral("T"));
+    ASSERT_TRUE(Geladen(keller));
     ASSERT_EQ(keller.tv->topLevelItemCount(), 1);
     TFrameStatistikEinzelrunden renn(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(renn));
     ASSERT_EQ(renn.tv->topLevelItemCount(), 1);
     EXPECT_EQ(renn.tv->topLevelItem(0)->child(0)->data(0, TFrameStatistikEinzelrunden::TitelRolle),
               QStringLiteral("Renndaten vom 10.03.2024 09:00:00"));
 
     // A click on a session: its title and its laps, the newest first; a day only is remembered.
     alle.tvClick(k);
+    ASSERT_TRUE(Geladen(alle));
     EXPECT_EQ(alle.sInfo->text(), QStringLiteral("Trainingsdaten vom 01.03.2024 18:30:05"));
     ASSERT_EQ(alle.AnzahlZeilen(), 2);
     EXPECT_EQ(Zeile(alle, 0).mid(0, 5), QStringList({"1", "Anna", "Käfer", "1", "2"}));
     EXPECT_EQ(Kopf(alle).value(3), QStringLiteral("Spur"));
     alle.tvClick(alle.tv->topLevelItem(0));
+    ASSERT_TRUE(Geladen(alle));
     EXPECT_EQ(alle.AnzahlZeilen(), 2);
     EXPECT_TRUE(Meldungen().isEmpty());
 }
@@ -329,16 +336,20 @@ TEST_F(EinzelrundenSeite, DeletesASessionOrADayOfThePagesModeOnly)
         Runde(s, Lap("Anna", 1, 9000, 90000));
 
     TFrameStatistikEinzelrunden seite(&m_Panel, bahn, 31, QStringLiteral("T"));
+    ASSERT_TRUE(Geladen(seite));
     ASSERT_EQ(seite.tv->topLevelItemCount(), 2);
     QTreeWidgetItem* tag = seite.tv->topLevelItem(1);
     seite.tvClick(tag->child(0));
+    ASSERT_TRUE(Geladen(seite));
     LegeAntwortFest(mrNo);
     seite.miTreeViewLoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(), QStringList({"Soll diese Einzelrunde wirklich gelöscht werden ?"}));
     EXPECT_EQ(StatistikZeilen("Select count(*) from EinzelRunden"), QStringList({"4"}));
 
     LegeAntwortFest(mrYes);
     seite.miTreeViewLoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen().size(), 1);
     EXPECT_EQ(Texte(tag), QStringList({"10:00:00 (1)"}));
     EXPECT_EQ(StatistikZeilen(QStringLiteral("Select DEF_ID from EinzelRunden order by DEF_ID")),
@@ -347,8 +358,10 @@ TEST_F(EinzelrundenSeite, DeletesASessionOrADayOfThePagesModeOnly)
         << "the session row stays";
 
     seite.tvClick(seite.tv->topLevelItem(1));
+    ASSERT_TRUE(Geladen(seite));
     LegeAntwortFest(mrYes);
     seite.miTreeViewLoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(),
               QStringList({"Soll der komplette Renntag: 01.03.2024 gelöscht werden ?"}));
     EXPECT_EQ(seite.tv->topLevelItemCount(), 1);
@@ -362,8 +375,10 @@ TEST_F(EinzelrundenSeite, DeletesASessionOrADayOfThePagesModeOnly)
     Stat(QStringLiteral("Create trigger SperreRunden before delete on EinzelRunden begin "
                         "select raise(abort, 'gesperrt'); end"));
     seite.tvClick(seite.tv->topLevelItem(0));
+    ASSERT_TRUE(Geladen(seite));
     LegeAntwortFest(mrYes);
     seite.miTreeViewLoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     const QStringList texte = Meldungen();
     ASSERT_EQ(texte.size(), 2);
     EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Der Renntag konnte nicht gelöscht werden")))
@@ -405,7 +420,9 @@ TEST_F(EinzelrundenSeite, LapChartDrawsOneLinePerDriverAndPrints)
         Runde(s, Lap("Anna", runde, 9000 + runde * 10, 100000 - runde * 2500));
     }
     TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    ASSERT_TRUE(Geladen(seite));
     ASSERT_EQ(seite.AnzahlZeilen(), 12);
 
     TFormGrafStatistik grafik;
@@ -496,6 +513,7 @@ TEST_F(EinzelrundenSeite, LapAxisShowsWholeLapsOnly)
             Runde(s, Lap("Bernd", runde, 9500, 100000 - runde * 400));
         }
         TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+        ASSERT_TRUE(Geladen(seite));
         TFormGrafStatistik grafik;
         OeffneGrafik(grafik, seite);
         QStringList labels;
@@ -528,6 +546,7 @@ TEST_F(EinzelrundenSeite, LapChartThreeDimensionalViewOnAndOff)
         Runde(s, Lap("Bernd", runde, 9600 - runde * 50, 100000 - runde * 2000));
     }
     TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     TFormGrafStatistik grafik;
     OeffneGrafik(grafik, seite);
     QChart* chart = grafik.Grafik->chart();
@@ -668,6 +687,7 @@ TEST_F(EinzelrundenSeite, LapChartLegendNamesEveryDriverInTheColourOfHisLine)
         Runde(s, Lap("Carla", runde, gleich[runde - 1], 100000 - runde * 2000));
     }
     TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     TFormGrafStatistik grafik;
     OeffneGrafik(grafik, seite);
     QChart* chart = grafik.Grafik->chart();
@@ -794,6 +814,7 @@ TEST_F(EinzelrundenSeite, LapChartOpensOnTheLapTimes)
     for (int runde = 1; runde <= 3; ++runde)
         Runde(s, Lap("Anna", runde, 9000 + runde * 100, 100000 - runde * 2500));
     TFrameStatistikEinzelrunden seite(&m_Panel, QStringLiteral(" "), 33, QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     m_Panel.resize(900, 600);
     m_Panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Panel));
@@ -801,6 +822,7 @@ TEST_F(EinzelrundenSeite, LapChartOpensOnTheLapTimes)
     seite.tv->expandAll();
     QTest::mouseClick(seite.tv->viewport(), Qt::LeftButton, Qt::NoModifier,
                       seite.tv->visualItemRect(sitzung).center());
+    ASSERT_TRUE(Geladen(seite));
     ASSERT_EQ(seite.AnzahlZeilen(), 3);
 
     QString wert, achse;

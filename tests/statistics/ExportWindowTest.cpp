@@ -5,6 +5,7 @@
 #include "core/ProgrammUmgebung.h"
 #include "core/URegHelper.h"
 #include "screens/UGrafDatagrid.h"
+#include "statistics/SeiteGeladen.h"
 #include "statistics/ui/FoExport.h"
 #include "statistics/ui/FrDataGrid.h"
 #include "statistics/ui/FrStatistikCenter2.h"
@@ -21,8 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -158,6 +159,7 @@ TEST(StatistikCenter, TrackChooserKeepsTheLastChoice)
 
     center.cbRennbahn->setCurrentIndex(0);
     center.ZeigeStatistik();
+    ASSERT_TRUE(Geladen(center.Seite));
     EXPECT_EQ(RegLeseString(RegKeyEinstellungen, QStringLiteral("StatistikRennbahn")),
               QStringLiteral(" "));
 }

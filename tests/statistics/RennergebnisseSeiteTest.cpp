@@ -11,6 +11,7 @@
 #include "core/UDatenPfade.h"
 #include "core/URegHelper.h"
 #include "statistics/ErgebnisSaves.h"
+#include "statistics/SeiteGeladen.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UDruckVorlage.h"
 #include "statistics/UStatistikRennergebnisse.h"
@@ -117,6 +118,7 @@ TEST_F(RennergebnisseSeite, SavesGroupedByTodayTheLastDaysAndMonth)
     VierSaves();
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral(" "), 43,
                                         QStringLiteral("Einzelergebnisse: Rennen"));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_FALSE(seite.btnDelete->isVisible());
     EXPECT_FALSE(seite.cbFahrerFahrzeug->isVisibleTo(&seite));
     EXPECT_FALSE(seite.Loeschen->isVisible());
@@ -137,19 +139,23 @@ TEST_F(RennergebnisseSeite, SavesGroupedByTodayTheLastDaysAndMonth)
 
     // A save: its rows; the certificate only for a save node.
     seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Zeilen(seite), QStringList({"15.03.2024 10:00|Anna|Käfer|10|01:00,000|5,800|1",
                                           "15.03.2024 10:00|Bernd|Käfer|9|01:01,000|5,900|2",
                                           "15.03.2024 10:00|Carla|Käfer|9|01:05,000|6,100|3"}));
     EXPECT_TRUE(seite.mnSiegerUrkunde->isVisible());
     seite.tvClick(seite.tv->topLevelItem(2));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(seite.AnzahlZeilen(), 2);
     EXPECT_FALSE(seite.mnSiegerUrkunde->isVisible());
 
     // Another track has no saves; the training page lists save B only.
     TFrameStatistikRennergebnisse dach(&m_Panel, QStringLiteral("Dach"), 43, QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(dach));
     EXPECT_EQ(dach.tv->topLevelItemCount(), 0);
     TFrameStatistikRennergebnisse training(&m_Panel, QStringLiteral("Keller"), 41,
                                            QStringLiteral("T"));
+    ASSERT_TRUE(Geladen(training));
     ASSERT_EQ(training.tv->topLevelItemCount(), 1);
     EXPECT_FALSE(training.mnSiegerUrkunde->isVisible());
     EXPECT_TRUE(Meldungen().isEmpty());
@@ -178,12 +184,14 @@ TEST_F(RennergebnisseSeite, SumsRankByLapsThenTimeOrKeepTheStoredPlaces)
     VierSaves();
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 46,
                                         QStringLiteral("Aufsummierte Ergebnisse: Rennen"));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_TRUE(seite.cbFahrerFahrzeug->isChecked());
     EXPECT_FALSE(seite.btnDelete->isEnabled());
     EXPECT_TRUE(seite.mnSiegerUrkunde->isVisible());
     QTreeWidgetItem* maerz = seite.tv->topLevelItem(2);
     // One save: the stored places, Anna twice on two places.
     seite.tvClick(maerz, true);
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(maerz->child(0)->checkState(0), Qt::Checked);
     EXPECT_TRUE(seite.btnDelete->isEnabled());
     EXPECT_EQ(Zeilen(seite),
@@ -191,11 +199,14 @@ TEST_F(RennergebnisseSeite, SumsRankByLapsThenTimeOrKeepTheStoredPlaces)
 
     // Several saves: ranked by laps, then time; Carla's lapless run counts as a run.
     seite.tvClick(maerz, true);
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(maerz->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(seite.btnDelete->isEnabled());
     EXPECT_EQ(seite.AnzahlZeilen(), 0);
     seite.tvClick(seite.tv->topLevelItem(0), true);
+    ASSERT_TRUE(Geladen(seite));
     seite.tvClick(seite.tv->topLevelItem(1)->child(0), true);
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(seite.GewaehlteSaves(), QList<qint64>({m_A, m_B}));
     EXPECT_EQ(Zeilen(seite), QStringList({"Anna|Käfer|20|02:00,500|5,750|2|1",
                                           "Bernd|Käfer|19|02:00,000|5,700|2|2",
@@ -203,13 +214,17 @@ TEST_F(RennergebnisseSeite, SumsRankByLapsThenTimeOrKeepTheStoredPlaces)
 
     // Without the combination a driver's cars are summed.
     seite.tvClick(maerz->child(0), true);
+    ASSERT_TRUE(Geladen(seite));
     seite.cbFahrerFahrzeug->click();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Zeilen(seite).first(), QStringLiteral("Anna|37|03:42,500|5,600|4|1"));
 
     // Training: a row without laps is no list row.
     TFrameStatistikRennergebnisse training(&m_Panel, QStringLiteral("Keller"), 44,
                                            QStringLiteral("T"));
+    ASSERT_TRUE(Geladen(training));
     training.tvClick(training.tv->topLevelItem(0), true);
+    ASSERT_TRUE(Geladen(training));
     EXPECT_EQ(Zeilen(training), QStringList({"Anna|Käfer|20|02:10,000|6,000"}));
     EXPECT_TRUE(Meldungen().isEmpty());
 }
@@ -219,13 +234,17 @@ TEST_F(RennergebnisseSeite, DeletingCheckedSavesRemovesAllTheirRows)
     VierSaves();
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 46,
                                         QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     seite.tvClick(seite.tv->topLevelItem(1), true);
+    ASSERT_TRUE(Geladen(seite));
     LegeAntwortFest(mrNo);
     seite.btnDeleteClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(), QStringList({"Sollen wirklich alle ausgewählte Renn-Ergebnisse "
                                         "gelöscht werden ?"}));
     LegeAntwortFest(mrYes);
     seite.btnDeleteClick();
+    ASSERT_TRUE(Geladen(seite));
     // The race, the training rows and the master row of save B went.
     EXPECT_EQ(StatistikZeilen(QStringLiteral("Select count(*) from StRennResults where "
                                              "MasterID=%1")
@@ -368,6 +387,7 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
 
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 43,
                                         QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     QTreeWidgetItem* heute = seite.tv->topLevelItem(0);
     ASSERT_EQ(heute->childCount(), 2);
     // The other race first, as if it had just been printed.
@@ -375,6 +395,7 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
         QTreeWidgetItem* k = heute->child(i);
         if (k->data(0, TFrameStatistikRennergebnisse::MasterRolle) == andere) {
             seite.tvClick(k);
+            ASSERT_TRUE(Geladen(seite));
             ASSERT_FALSE(DruckeUrkunde(m_Ordner.DatenPfad() + QStringLiteral("andere.pdf"), [&] {
                              seite.mnSiegerUrkundeClick();
                          }).isEmpty());
@@ -386,6 +407,7 @@ TEST_F(RennergebnisseSeite, WinnerCertificateFillsEightSlotsAndPrints)
             gewaehlt = heute->child(i);
     ASSERT_NE(gewaehlt, nullptr);
     seite.tvClick(gewaehlt);
+    ASSERT_TRUE(Geladen(seite));
     ASSERT_EQ(seite.AnzahlZeilen(), 10);
 
     QString titel;
@@ -444,7 +466,9 @@ TEST_F(RennergebnisseSeite, ShippedTemplatesPrintTheChosenRace)
 
     TFrameStatistikRennergebnisse seite(&m_Panel, QStringLiteral("Keller"), 43,
                                         QStringLiteral("R"));
+    ASSERT_TRUE(Geladen(seite));
     seite.tvClick(seite.tv->topLevelItem(0)->child(0));
+    ASSERT_TRUE(Geladen(seite));
     for (int vorlage = 0; vorlage < 2; ++vorlage) {
         const QString pdf = m_Ordner.DatenPfad() + QStringLiteral("vorlage%1.pdf").arg(vorlage);
         TFormDruckVorlage::DruckerVorhanden = [] { return true; };

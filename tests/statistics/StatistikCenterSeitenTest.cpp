@@ -6,7 +6,9 @@
 
 #include "common/PdfLeser.h"
 #include "core/URegHelper.h"
+#include "statistics/SeiteGeladen.h"
 #include "statistics/StatistikZeilen.h"
+#include "statistics/UStatistikLeser.h"
 #include "statistics/ui/FoGrafStatistik2.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 #include "statistics/ui/FrStatistikEwigeSiege.h"
@@ -25,6 +27,7 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +117,7 @@ TEST_F(StatistikCenterSeiten, TreeOfPagesAndTheFirstOpening)
     center.ErzeugeBaum();
     center.ErzeugeBaum();
     center.ZeigeStatistik();
+    ASSERT_TRUE(Geladen(center.Seite));
     // A stored track that is no longer active is not found: all tracks, and no page.
     EXPECT_EQ(center.Rennbahn(), QStringLiteral(" "));
     EXPECT_EQ(center.Seite, nullptr);
@@ -175,17 +179,20 @@ TEST_F(StatistikCenterSeiten, LeavesShowPagesInnerNodesKeepThem)
     TFrameStatistikCenter2 center(nullptr);
     center.ErzeugeBaum();
     center.tvClick(Knoten(center.tv, {"Hall of Fame", "Rekorde", "Die schnellsten Fahrer"}));
+    ASSERT_TRUE(Geladen(center.Seite));
     auto* seite = qobject_cast<TFrameStatistikRundenRekorde*>(center.Seite);
     ASSERT_NE(seite, nullptr);
     EXPECT_EQ(seite->sInfo->text(), QStringLiteral("Die schnellsten Fahrer"));
     EXPECT_EQ(seite->AnzahlZeilen(), 10); // five drivers on two tracks
 
     center.tvClick(Knoten(center.tv, {"Hall of Fame", "Rekorde"}));
+    ASSERT_TRUE(Geladen(center.Seite));
     EXPECT_EQ(center.Seite, seite);
 
     // Another track: the page is made again for it.
     center.cbRennbahn->setCurrentText(QStringLiteral("Keller"));
     emit center.cbRennbahn->activated(center.cbRennbahn->currentIndex());
+    ASSERT_TRUE(Geladen(center.Seite));
     seite = qobject_cast<TFrameStatistikRundenRekorde*>(center.Seite);
     ASSERT_NE(seite, nullptr);
     EXPECT_EQ(seite->Rennbahn(), QStringLiteral("Keller"));
@@ -206,6 +213,7 @@ TEST_F(StatistikCenterSeiten, LeavesShowPagesInnerNodesKeepThem)
     };
     for (const Fall& f : faelle) {
         center.tvClick(Knoten(center.tv, f.Pfad));
+        ASSERT_TRUE(Geladen(center.Seite));
         ASSERT_NE(center.Seite, nullptr) << f.Pfad.join(u'/').toStdString();
         EXPECT_STREQ(center.Seite->metaObject()->className(), f.Klasse);
     }
@@ -278,6 +286,7 @@ TEST_F(StatistikCenterSeiten, TreePaneShowsItsLabelsAtFirstStart)
         center->show();
         center->ErzeugeBaum();
         center->ZeigeStatistik();
+        ASSERT_TRUE(Geladen(center->Seite));
         QTreeWidget* tv = center->tv;
         ASSERT_TRUE(
             WarteBis([&] { return tv->isVisible() && tv->viewport()->width() > 0; }, 10000));
@@ -328,6 +337,7 @@ TEST_F(StatistikCenterSeiten, RecordPageMenusSortingAndDelete)
     for (const Fall& f : faelle) {
         TFrameStatistikRundenRekorde seite(&m_Panel, QStringLiteral(" "), f.Art,
                                            QStringLiteral("T"));
+        ASSERT_TRUE(Geladen(seite));
         EXPECT_EQ(seite.miGrafik->isVisible(), f.Grafik) << f.Art;
         EXPECT_EQ(seite.miGrafik->text(), QStringLiteral("Säulengrafik")) << f.Art;
         EXPECT_EQ(seite.Kartengrafik1->isVisible(), f.Bestenliste) << f.Art;
@@ -336,25 +346,30 @@ TEST_F(StatistikCenterSeiten, RecordPageMenusSortingAndDelete)
 
     TFrameStatistikRundenRekorde seite(&m_Panel, QStringLiteral("Keller"), 1,
                                        QStringLiteral("Übersicht Rundenrekorde"));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(seite.Loeschen->text(), QStringLiteral("Eintrag löschen"));
     EXPECT_EQ(seite.miExport->text(), QStringLiteral("Export"));
     EXPECT_EQ(Spalte(seite, 4), QStringList({"8,000", "8,123", "8,246", "8,369", "8,492"}));
     TFrameStatistikRundenRekorde absteigend(&m_Panel, QStringLiteral("Keller"), 2,
                                             QStringLiteral("Die schnellsten Fahrer"));
+    ASSERT_TRUE(Geladen(absteigend));
     EXPECT_EQ(Spalte(absteigend, 4).first(), QStringLiteral("8,492"));
 
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(), QStringList({"Zum löschen einen oder mehrere Einträge auswählen !"}));
 
     Waehle(seite, {0, 2});
     LegeAntwortFest(mrNo);
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(), QStringList({"Sollen die Einträge wirklich gelöscht werden ?"}));
     EXPECT_EQ(seite.AnzahlZeilen(), 5);
 
     Waehle(seite, {0, 2});
     LegeAntwortFest(mrYes);
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(), QStringList({"Sollen die Einträge wirklich gelöscht werden ?"}));
     EXPECT_EQ(Spalte(seite, 2), QStringList({"Bernd", "Dora", "Emil"}));
     EXPECT_EQ(StatistikZeilen("Select Driver from StRoundtime where Course='Keller' "
@@ -364,6 +379,7 @@ TEST_F(StatistikCenterSeiten, RecordPageMenusSortingAndDelete)
     Waehle(seite, {1});
     LegeAntwortFest(mrYes);
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Meldungen(), QStringList({"Soll der Eintrag wirklich gelöscht werden ?"}));
     EXPECT_EQ(seite.AnzahlZeilen(), 2);
 }
@@ -372,6 +388,7 @@ TEST_F(StatistikCenterSeiten, CountersPageRefillsAfterDelete)
 {
     TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral("Keller"), 21,
                                       QStringLiteral("Ewige Zähler: Fahrer"));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(seite.sInfo->text(), QStringLiteral("Ewige Zähler: Fahrer"));
     EXPECT_FALSE(seite.miGrafik->isVisible());
     // Name descending.
@@ -381,6 +398,7 @@ TEST_F(StatistikCenterSeiten, CountersPageRefillsAfterDelete)
     Waehle(seite, {0, 2});
     LegeAntwortFest(mrYes);
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Spalte(seite, 0), QStringList({"Dora", "Bernd", "Anna"}));
 
     // A refused delete is told in German and the list keeps its rows.
@@ -390,6 +408,7 @@ TEST_F(StatistikCenterSeiten, CountersPageRefillsAfterDelete)
     Waehle(seite, {1, 2});
     LegeAntwortFest(mrYes);
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     const QStringList texte = Meldungen();
     ASSERT_EQ(texte.size(), 2);
     EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Die Einträge konnten nicht gelöscht werden")))
@@ -402,19 +421,66 @@ TEST_F(StatistikCenterSeiten, WinsPageInNameOrder)
 {
     TFrameStatistikEwigeSiege seite(&m_Panel, QStringLiteral(" "), 11,
                                     QStringLiteral("Siege Einfaches Rennen"));
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Spalte(seite, 0), QStringList({"Anna", "Bernd"}));
     EXPECT_EQ(seite.Zelle(1, 1), QStringLiteral("5"));
     EXPECT_EQ(seite.Zelle(1, 2), QStringLiteral("2"));
     Waehle(seite, {0});
     LegeAntwortFest(mrYes);
     seite.LoeschenClick();
+    ASSERT_TRUE(Geladen(seite));
     EXPECT_EQ(Spalte(seite, 0), QStringList({"Bernd"}));
+}
+
+// The page reads on its own thread: while another connection holds the database the window
+// thread is free, the list says "Lade …", and a fill asked meanwhile voids the first one's
+// answer. A page closed during its query leaves without an answer or a message; a refused
+// read gives the page's German message and ends the wait.
+TEST_F(StatistikCenterSeiten, PagesReadOffTheWindowThread)
+{
+    {
+        QSqlQuery sperre(DataModul2->ZConnectionStat());
+        ASSERT_TRUE(sperre.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+        EXPECT_TRUE(seite.Laedt());
+        auto* hinweis = seite.lv->viewport()->findChild<QLabel*>(QStringLiteral("sLadeHinweis"));
+        ASSERT_NE(hinweis, nullptr);
+        EXPECT_TRUE(hinweis->isVisibleTo(&seite));
+        EXPECT_EQ(hinweis->text(), QStringLiteral("Lade …"));
+        EXPECT_EQ(seite.AnzahlZeilen(), 0);
+        int antworten = 0;
+        QObject::connect(&seite, &TFrameBaseStatistik::Geladen, [&] { ++antworten; });
+        ASSERT_TRUE(sperre.exec(QStringLiteral("Delete from StRennCounter where Name='Emil'")));
+        seite.Fuelle();
+        auto* geschlossen =
+            new TFrameStatistikEwigeSiege(&m_Panel, QStringLiteral(" "), 11, QStringLiteral("S"));
+        delete geschlossen;
+        ASSERT_TRUE(sperre.exec(QStringLiteral("COMMIT")));
+        ASSERT_TRUE(Geladen(seite));
+        EXPECT_EQ(antworten, 1);
+        EXPECT_FALSE(hinweis->isVisibleTo(&seite));
+        EXPECT_EQ(Spalte(seite, 0), QStringList({"Dora", "Carla", "Bernd", "Anna"}));
+    }
+    // Every page gone, every reader thread ends; the closed page got no answer.
+    ASSERT_TRUE(WarteAufStatistikLeser(30000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(u' ').toStdString();
+
+    ASSERT_TRUE(Stat(QStringLiteral("Alter table StWinnerItems rename to StWinnerAlt")));
+    TFrameStatistikEwigeSiege kaputt(&m_Panel, QStringLiteral(" "), 11, QStringLiteral("S"));
+    ASSERT_TRUE(Geladen(kaputt));
+    const QStringList texte = Meldungen();
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("Die Liste kann nicht gelesen werden: ")))
+        << texte[0].toStdString();
+    EXPECT_EQ(kaputt.AnzahlZeilen(), 0);
 }
 
 TEST_F(StatistikCenterSeiten, BarChartDrawsOneBarPerRecord)
 {
     TFrameStatistikRundenRekorde seite(&m_Panel, QStringLiteral(" "), 2,
                                        QStringLiteral("Die schnellsten Fahrer"));
+    ASSERT_TRUE(Geladen(seite));
     TFormGrafStatistik2 grafik;
     grafik.Prepare(seite.Titel(), seite.lv);
     EXPECT_EQ(grafik.windowTitle(), QStringLiteral("Die schnellsten Fahrer"));
@@ -449,8 +515,11 @@ TEST_F(StatistikCenterSeiten, ColumnWidthsAreWrittenOnceWhenTheUserChangedThem)
     {
         // Refills and a close without a change by the user write nothing.
         TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+        ASSERT_TRUE(Geladen(seite));
         seite.Fuelle();
+        ASSERT_TRUE(Geladen(seite));
         seite.Fuelle();
+        ASSERT_TRUE(Geladen(seite));
     }
     EXPECT_EQ(geschrieben(), vorher);
     EXPECT_EQ(RegLeseInteger(schluessel, QStringLiteral("Fahrer"), -1), -1);
@@ -458,6 +527,7 @@ TEST_F(StatistikCenterSeiten, ColumnWidthsAreWrittenOnceWhenTheUserChangedThem)
     int breite = 0;
     {
         TFrameStatistikEwigeZaehler seite(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+        ASSERT_TRUE(Geladen(seite));
         QHeaderView* kopf = seite.lv->header();
         QCoreApplication::processEvents();
         // The user drags the right edge of the first column 40 pixels to the right.
@@ -475,11 +545,13 @@ TEST_F(StatistikCenterSeiten, ColumnWidthsAreWrittenOnceWhenTheUserChangedThem)
         ASSERT_NE(breite, alt);
         // A refill keeps the user's width and still writes nothing.
         seite.Fuelle();
+        ASSERT_TRUE(Geladen(seite));
         EXPECT_EQ(kopf->sectionSize(0), breite);
         EXPECT_EQ(geschrieben(), vorher);
     }
     const QString titel = QStringLiteral("Fahrer");
     EXPECT_EQ(RegLeseInteger(schluessel, titel, -1), breite);
     TFrameStatistikEwigeZaehler wieder(&m_Panel, QStringLiteral(" "), 21, QStringLiteral("Z"));
+    ASSERT_TRUE(Geladen(wieder));
     EXPECT_EQ(wieder.lv->header()->sectionSize(0), breite);
 }

@@ -1,16 +1,20 @@
 // The single-lap and race results statements on a real MariaDB server: the grouped day tree,
 // the laps of a session, the delete of a day, the result groups, ranked sums and the delete of
-// saves.
+// saves; a page's reader thread on the server.
 #include "common/MariaDbSuite.h"
+#include "common/WarteBis.h"
 #include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "devices/URoundData.h"
 #include "statistics/ErgebnisSaves.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikEinzelrunden.h"
+#include "statistics/UStatistikEwigeZaehler.h"
+#include "statistics/UStatistikLeser.h"
 #include "statistics/UStatistikRennergebnisse.h"
 
 #include <QDate>
+#include <QObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,6 +32,8 @@ protected:
     }
     void TearDown() override
     {
+        // A reader thread's connection goes before the server.
+        EXPECT_TRUE(WarteAufStatistikLeser(30000));
         FreigebeDataModul2();
         LoescheAufgezeichneteMeldungen();
     }
@@ -121,6 +127,41 @@ TEST_F(StatistikSeitenMariaDb, ResultTreeGroupsSavesAsOnSqlite)
                               "table_schema=database() and table_name='StRennResults' and "
                               "index_name='IDX_StRennResults_Speicherung' order by seq_in_index"),
               QStringList({"RennArt", "MasterID", "Datum"}));
+}
+
+// The reader thread opens a connection of its own to the server, with the data module's
+// settings, and reads what the window thread reads.
+TEST_F(StatistikSeitenMariaDb, ReaderThreadReadsTheServerAsTheWindowThread)
+{
+    Sql(QStringLiteral("Insert into StWinnerItems (TypID,Name,AnzahlRennen,AnzahlSiege) values "
+                       "(0,'Bernd',5,2),(0,'Anna',3,1)"));
+    TStatistikListe hier;
+    ASSERT_TRUE(LeseEwigeSiege(hier));
+    QObject empfaenger;
+    TStatistikLeser leser(&empfaenger);
+    bool fertig = false, ok = false;
+    TStatistikListe dort;
+    QString fehler, verbindung;
+    leser.Lies(0, [&]() -> TStatistikLeser::TAntwort {
+        auto liste = std::make_shared<TStatistikListe>();
+        auto text = std::make_shared<QString>();
+        const bool gelesen = LeseEwigeSiege(*liste, text.get());
+        const QString name = StatistikVerbindung().connectionName();
+        return [&, gelesen, liste, text, name] {
+            ok = gelesen;
+            dort = *liste;
+            fehler = *text;
+            verbindung = name;
+            fertig = true;
+        };
+    });
+    ASSERT_TRUE(WarteBis([&] { return fertig; }));
+    ASSERT_TRUE(ok) << fehler.toStdString();
+    EXPECT_NE(verbindung, DataModul2->ZConnectionStat().connectionName());
+    ASSERT_EQ(dort.Zeilen.size(), hier.Zeilen.size());
+    for (size_t i = 0; i < hier.Zeilen.size(); ++i)
+        EXPECT_EQ(dort.Zeilen[i].Zellen, hier.Zeilen[i].Zellen) << i;
+    EXPECT_EQ(dort.Zeilen.size(), 2u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/ui/ListenAnsicht.h"
 #include "statistics/ui/FoExport.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
@@ -79,7 +80,78 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
 
 TFrameBaseStatistik::~TFrameBaseStatistik()
 {
+    // No answer reaches the page from here on; a query still running ends on its own. The
+    // reader's thread frees the rows (tens of thousands on a record page of all tracks).
+    if (m_Leser)
+        m_Leser->Entsorge(std::make_shared<std::vector<TStatistikZeile>>(m_Modell->NimmZeilen()));
+    m_Leser.reset();
     SpeichereSpalten();
+}
+
+TStatistikLeser& TFrameBaseStatistik::Leser()
+{
+    if (!m_Leser)
+        m_Leser = std::make_unique<TStatistikLeser>(this);
+    return *m_Leser;
+}
+
+int TFrameBaseStatistik::BeginneLesen(TKanal kanal)
+{
+    m_Offen[kanal] = true;
+    ZeigeLadeHinweis(kanal, true);
+    return ++m_Lesung[kanal];
+}
+
+bool TFrameBaseStatistik::BeendeLesen(TKanal kanal, int nummer)
+{
+    if (nummer != m_Lesung[kanal] || !m_Offen[kanal])
+        return false;
+    m_Offen[kanal] = false;
+    ZeigeLadeHinweis(kanal, false);
+    return true;
+}
+
+void TFrameBaseStatistik::Verwirf(TKanal kanal)
+{
+    ++m_Lesung[kanal];
+    m_Offen[kanal] = false;
+    ZeigeLadeHinweis(kanal, false);
+}
+
+void TFrameBaseStatistik::ZeigeLadeHinweis(TKanal kanal, bool an)
+{
+    QAbstractScrollArea* ansicht = kanal == kListe ? lv : m_BaumAnsicht;
+    if (!ansicht)
+        return;
+    QWidget* flaeche = ansicht->viewport();
+    QLabel*& hinweis = m_LadeHinweis[kanal];
+    if (!hinweis) {
+        if (!an)
+            return;
+        // Over the rows (the old ones stay visible until the answer replaces them), centred by
+        // a layout of its own, so it follows the view's size.
+        hinweis = new QLabel(QStringLiteral("Lade …"), flaeche);
+        hinweis->setObjectName(QStringLiteral("sLadeHinweis"));
+        hinweis->setAlignment(Qt::AlignCenter);
+        hinweis->setAutoFillBackground(true);
+        hinweis->setBackgroundRole(QPalette::ToolTipBase);
+        hinweis->setForegroundRole(QPalette::ToolTipText);
+        hinweis->setFrameShape(QFrame::Box);
+        hinweis->setMargin(8);
+        hinweis->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* mitte = new QVBoxLayout(flaeche);
+        mitte->addWidget(hinweis, 0, Qt::AlignCenter);
+    }
+    hinweis->setVisible(an);
+    if (an)
+        flaeche->setCursor(Qt::BusyCursor);
+    else
+        flaeche->unsetCursor();
+}
+
+void TFrameBaseStatistik::ZeigeLeseFehler(const QString& fehler)
+{
+    ZeigeFehler(fehler);
 }
 
 int TFrameBaseStatistik::AnzahlZeilen() const

@@ -8,9 +8,15 @@
 // the page's table names the table. Column widths are kept per caption under the page's settings
 // key.
 //
+// The page's queries run on its reader thread (TStatistikLeser, a connection of its own): the
+// page asks, shows "Lade …" over the list (or tree) that waits and stays usable meanwhile, and
+// puts the answer in when it comes. A newer read of the same list or tree makes an older one's
+// answer void; a page closed meanwhile drops it.
+//
 // Window thread only.
 #pragma once
 
+#include "statistics/UStatistikLeser.h"
 #include "statistics/UStatistikListe.h"
 #include "statistics/ui/StatistikListenModell.h"
 
@@ -19,6 +25,11 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QAbstractScrollArea;
 class QAction;
 class QLabel;
 class QMenu;
@@ -49,8 +60,10 @@ public:
     QString Zelle(int zeile, int spalte) const;
 
     // Fills the list for the page's track and kind; a refused read is shown and leaves the list
-    // as it was.
+    // as it was. The rows come from the reader thread: Laedt() until they are in.
     virtual void Fuelle() = 0;
+    // Whether a read of the page's list or tree is still waiting for its answer.
+    bool Laedt() const { return m_Offen[kListe] || m_Offen[kBaum]; }
     // "Eintrag löschen": each page kind gives its own handler.
     virtual void LoeschenClick() = 0;
     // "Export": the list to the export window under the title "Statistik", shown modally.
@@ -63,7 +76,23 @@ public:
     QAction* miExport = nullptr;
     QAction* miGrafik = nullptr;
 
+signals:
+    // An answer of the reader thread is in the page (or its error was shown).
+    void Geladen();
+
 protected:
+    // What a read fills: the list, or the tree of a page that has one (m_BaumAnsicht).
+    enum TKanal { kListe = 0, kBaum = 1 };
+
+    // Runs `lesen(ergebnis, &fehler)` on the page's reader thread (it must touch nothing of the
+    // page), then on the window thread `zeigen(ergebnis)`, or the German error as the page
+    // shows it: unless a newer read of the channel was asked, or Verwirf came, meanwhile.
+    template <class T>
+    void Lies(TKanal kanal, std::function<bool(T&, QString*)> lesen,
+              std::function<void(T&)> zeigen);
+    // The channel's answer still to come is void (its list or tree was set otherwise).
+    void Verwirf(TKanal kanal);
+
     // Puts the list's columns and rows into the list (replacing what it held); the column
     // widths stored under the page's key win over the list's own.
     void ZeigeListe(TStatistikListe liste);
@@ -79,6 +108,8 @@ protected:
     // Delete, then the list is filled again from the table (also after the information box);
     // after a refused delete the list stays as it was.
     void LoescheUndFuelleNeu();
+    // A refused read: its German message.
+    void ZeigeLeseFehler(const QString& fehler);
 
     TStatistikListenModell* m_Modell = nullptr;
     QSortFilterProxyModel* m_Sortiert = nullptr;
@@ -86,16 +117,60 @@ protected:
 
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
+    // The tree of a page that reads one (kBaum shows "Lade …" over it).
+    QAbstractScrollArea* m_BaumAnsicht = nullptr;
+
 private:
+    // A new read of the channel: its number, and "Lade …" shown.
+    int BeginneLesen(TKanal kanal);
+    // The answer of read `nummer` came: false when it is void; otherwise the wait ends.
+    bool BeendeLesen(TKanal kanal, int nummer);
+    void ZeigeLadeHinweis(TKanal kanal, bool an);
+    TStatistikLeser& Leser();
+
     // Writes the widths the user changed (dragged or double-clicked in the list's header) to
     // the page's key, once, when the page closes; widths the program set are not written.
     void SpeichereSpalten();
 
-    QHash<QString, int> m_GeaenderteBreiten; // by column title
+    QHash<QString, int> m_GeaenderteBreiten;   // by column title
     QHash<QString, int> m_GespeicherteBreiten; // read from the page's key, by column title
-    bool m_KopfBedient = false;              // a mouse button is down on the header
+    bool m_KopfBedient = false;                // a mouse button is down on the header
     QString m_Rennbahn;
     int m_Art = 0;
     QString m_Titel;
     QString m_SpaltenSchluessel;
+    std::unique_ptr<TStatistikLeser> m_Leser; // made with the first read
+    int m_Lesung[2] = {};                     // the newest read per channel
+    bool m_Offen[2] = {};                     // its answer is still to come
+    QLabel* m_LadeHinweis[2] = {};
 };
+
+template <class T>
+void TFrameBaseStatistik::Lies(TKanal kanal, std::function<bool(T&, QString*)> lesen,
+                               std::function<void(T&)> zeigen)
+{
+    const int nummer = BeginneLesen(kanal);
+    Leser().Lies(kanal,
+                 [this, kanal, nummer, lesen = std::move(lesen),
+                  zeigen = std::move(zeigen)]() -> TStatistikLeser::TAntwort {
+                     auto ergebnis = std::make_shared<T>();
+                     auto fehler = std::make_shared<QString>();
+                     bool ok = false;
+                     try {
+                         ok = lesen(*ergebnis, fehler.get());
+                     } catch (const std::exception& e) {
+                         *fehler = QStringLiteral("Die Statistik kann nicht gelesen werden: ") +
+                                   QString::fromLocal8Bit(e.what());
+                     }
+                     // Runs on the window thread, and only while the page lives.
+                     return [this, kanal, nummer, ok, ergebnis, fehler, zeigen] {
+                         if (!BeendeLesen(kanal, nummer))
+                             return;
+                         if (ok)
+                             zeigen(*ergebnis);
+                         else
+                             ZeigeLeseFehler(*fehler);
+                         emit Geladen();
+                     };
+                 });
+}

@@ -28,6 +28,7 @@ TFrameStatistikEinzelrunden::TFrameStatistikEinzelrunden(QWidget* parent, const 
     // The tree goes left of the list.
     tv = BaumLinksVonListe(this, lv);
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_BaumAnsicht = tv;
 
     pmTreeView = new QMenu(this);
     miTreeViewLoeschen = pmTreeView->addAction(Symbol(7, 16), QStringLiteral("Löschen"));
@@ -48,6 +49,7 @@ TFrameStatistikEinzelrunden::~TFrameStatistikEinzelrunden() = default;
 
 void TFrameStatistikEinzelrunden::LeereListe()
 {
+    Verwirf(kListe);
     m_Runden.clear();
     ZeigeListe(EinzelrundenListe(m_Runden, false, Art() == 33));
 }
@@ -57,22 +59,34 @@ void TFrameStatistikEinzelrunden::Fuelle()
     m_Geklickt = nullptr;
     tv->clear();
     LeereListe();
-    std::vector<TEinzelrundenTag> tage;
-    QString fehler;
-    if (!LeseEinzelrundenTage(Art(), Rennbahn(), tage, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    for (const TEinzelrundenTag& tag : tage) {
-        auto* tagKnoten = new QTreeWidgetItem(tv, {TDataModul2::DBDatumZuText(tag.Datum)});
-        for (const TEinzelrundenSitzung& s : tag.Sitzungen) {
-            auto* k = new QTreeWidgetItem(tagKnoten, {EinzelrundenSitzungText(s)});
-            k->setData(0, SitzungRolle, s.ID);
-            k->setData(0, AnalogRolle, s.Analog);
-            k->setData(0, TitelRolle, EinzelrundenTitel(Art(), tag.Datum, s.Uhrzeit));
-        }
-    }
+    Lies<std::vector<TEinzelrundenTag>>(
+        kBaum,
+        [art = Art(), bahn = Rennbahn()](std::vector<TEinzelrundenTag>& tage, QString* fehler) {
+            return LeseEinzelrundenTage(art, bahn, tage, fehler);
+        },
+        [this](std::vector<TEinzelrundenTag>& tage) {
+            m_Geklickt = nullptr;
+            tv->clear();
+            for (const TEinzelrundenTag& tag : tage) {
+                auto* tagKnoten = new QTreeWidgetItem(tv, {TDataModul2::DBDatumZuText(tag.Datum)});
+                for (const TEinzelrundenSitzung& s : tag.Sitzungen) {
+                    auto* k = new QTreeWidgetItem(tagKnoten, {EinzelrundenSitzungText(s)});
+                    k->setData(0, SitzungRolle, s.ID);
+                    k->setData(0, AnalogRolle, s.Analog);
+                    k->setData(0, TitelRolle, EinzelrundenTitel(Art(), tag.Datum, s.Uhrzeit));
+                }
+            }
+        });
 }
+
+namespace {
+// The laps of a session and their list, both made on the reader thread.
+struct TSitzungsRunden
+{
+    std::vector<TRoundData> Runden;
+    TStatistikListe Liste;
+};
+} // namespace
 
 void TFrameStatistikEinzelrunden::tvClick(QTreeWidgetItem* item)
 {
@@ -80,13 +94,22 @@ void TFrameStatistikEinzelrunden::tvClick(QTreeWidgetItem* item)
     if (!item || !item->data(0, SitzungRolle).isValid())
         return;
     sInfo->setText(item->data(0, TitelRolle).toString());
-    QString fehler;
-    if (!LeseEinzelrunden(item->data(0, SitzungRolle).toLongLong(), m_Runden, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(EinzelrundenListe(m_Runden, item->data(0, AnalogRolle).toBool(), Art() == 33));
-    Sortiere(0, Qt::AscendingOrder, false);
+    Lies<TSitzungsRunden>(
+        kListe,
+        [sitzung = item->data(0, SitzungRolle).toLongLong(),
+         analog = item->data(0, AnalogRolle).toBool(),
+         rennen = Art() == 33](TSitzungsRunden& s, QString* fehler) {
+            if (!LeseEinzelrunden(sitzung, s.Runden, fehler))
+                return false;
+            s.Liste = EinzelrundenListe(s.Runden, analog, rennen);
+            SortiereStatistikZeilen(s.Liste.Zeilen, 0, Qt::AscendingOrder);
+            return true;
+        },
+        [this](TSitzungsRunden& s) {
+            m_Runden = std::move(s.Runden);
+            ZeigeListe(std::move(s.Liste));
+            Sortiere(0, Qt::AscendingOrder, false);
+        });
 }
 
 void TFrameStatistikEinzelrunden::miTreeViewLoeschenClick()

@@ -17,15 +17,14 @@ TFrameStatistikEwigeSiege::TFrameStatistikEwigeSiege(QWidget* parent, const QStr
 
 void TFrameStatistikEwigeSiege::Fuelle()
 {
-    TStatistikListe liste;
-    QString fehler;
-    if (!LeseEwigeSiege(liste, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(liste);
-    // Name order as read, until the user sorts by a column; the arrows show then.
-    Sortiere(-1, Qt::AscendingOrder, true);
+    Lies<TStatistikListe>(
+        kListe,
+        [](TStatistikListe& liste, QString* fehler) { return LeseEwigeSiege(liste, fehler); },
+        [this](TStatistikListe& liste) {
+            ZeigeListe(std::move(liste));
+            // Name order as read, until the user sorts by a column; the arrows show then.
+            Sortiere(-1, Qt::AscendingOrder, true);
+        });
 }
 
 void TFrameStatistikEwigeSiege::LoeschenClick()

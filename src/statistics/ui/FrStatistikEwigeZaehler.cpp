@@ -14,14 +14,18 @@ TFrameStatistikEwigeZaehler::TFrameStatistikEwigeZaehler(QWidget* parent, const 
 
 void TFrameStatistikEwigeZaehler::Fuelle()
 {
-    TStatistikListe liste;
-    QString fehler;
-    if (!LeseEwigeZaehler(Art() == 22 ? 1 : 0, liste, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(liste);
-    Sortiere(0, Qt::DescendingOrder, false);
+    Lies<TStatistikListe>(
+        kListe,
+        [typ = Art() == 22 ? 1 : 0](TStatistikListe& liste, QString* fehler) {
+            if (!LeseEwigeZaehler(typ, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, 0, Qt::DescendingOrder);
+            return true;
+        },
+        [this](TStatistikListe& liste) {
+            ZeigeListe(std::move(liste));
+            Sortiere(0, Qt::DescendingOrder, false);
+        });
 }
 
 void TFrameStatistikEwigeZaehler::LoeschenClick()

@@ -23,6 +23,14 @@
 
 std::function<QDate()> TFrameStatistikRennergebnisse::Heute = [] { return QDate::currentDate(); };
 
+namespace {
+// The summed list is sorted by the driver (training) or by the place, its last column.
+int SummenSortierSpalte(int art, const TStatistikListe& liste)
+{
+    return RennergebnisArt(art) == 2 ? 0 : int(liste.Spalten.size()) - 1;
+}
+} // namespace
+
 TFrameStatistikRennergebnisse::TFrameStatistikRennergebnisse(QWidget* parent,
                                                              const QString& rennbahn, int art,
                                                              const QString& titel)
@@ -53,6 +61,7 @@ TFrameStatistikRennergebnisse::TFrameStatistikRennergebnisse(QWidget* parent,
     static_cast<QVBoxLayout*>(layout())->insertLayout(1, knoepfe);
 
     tv = BaumLinksVonListe(this, lv);
+    m_BaumAnsicht = tv;
 
     connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         // A click on a check box has already been handled through itemChanged.
@@ -78,32 +87,36 @@ void TFrameStatistikRennergebnisse::Fuelle()
         const QSignalBlocker sperre(tv);
         tv->clear();
     }
+    // No saves chosen: the columns without rows, and no query.
     TStatistikListe leer;
-    QString fehler;
     if (m_Summiert)
         LeseSummierteErgebnisse(Art(), Rennbahn(), {}, cbFahrerFahrzeug->isChecked(), leer);
     else
         LeseEinzelergebnisse(Art(), Rennbahn(), {}, leer);
+    Verwirf(kListe);
     ZeigeListe(leer);
     btnDelete->setEnabled(false);
-    std::vector<TErgebnisGruppe> gruppen;
-    if (!LeseErgebnisBaum(Art(), Rennbahn(), Heute ? Heute() : QDate::currentDate(), gruppen,
-                          &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    const QSignalBlocker sperre(tv);
-    for (const TErgebnisGruppe& g : gruppen) {
-        auto* gruppe = new QTreeWidgetItem(tv, {g.Text});
-        if (m_Summiert)
-            gruppe->setCheckState(0, Qt::Unchecked);
-        for (const TErgebnisSpeicherung& s : g.Speicherungen) {
-            auto* k = new QTreeWidgetItem(gruppe, {s.Text});
-            k->setData(0, MasterRolle, s.MasterID);
-            if (m_Summiert)
-                k->setCheckState(0, Qt::Unchecked);
-        }
-    }
+    Lies<std::vector<TErgebnisGruppe>>(
+        kBaum,
+        [art = Art(), bahn = Rennbahn(), heute = Heute ? Heute() : QDate::currentDate()](
+            std::vector<TErgebnisGruppe>& gruppen, QString* fehler) {
+            return LeseErgebnisBaum(art, bahn, heute, gruppen, fehler);
+        },
+        [this](std::vector<TErgebnisGruppe>& gruppen) {
+            const QSignalBlocker sperre(tv);
+            tv->clear();
+            for (const TErgebnisGruppe& g : gruppen) {
+                auto* gruppe = new QTreeWidgetItem(tv, {g.Text});
+                if (m_Summiert)
+                    gruppe->setCheckState(0, Qt::Unchecked);
+                for (const TErgebnisSpeicherung& s : g.Speicherungen) {
+                    auto* k = new QTreeWidgetItem(gruppe, {s.Text});
+                    k->setData(0, MasterRolle, s.MasterID);
+                    if (m_Summiert)
+                        k->setCheckState(0, Qt::Unchecked);
+                }
+            }
+        });
 }
 
 QList<qint64> TFrameStatistikRennergebnisse::GewaehlteSaves() const
@@ -133,32 +146,41 @@ void TFrameStatistikRennergebnisse::tvClick(QTreeWidgetItem* item, bool aufKaest
     for (int i = 0; i < item->childCount(); ++i)
         if (item->child(i)->data(0, MasterRolle).isValid())
             ids << item->child(i)->data(0, MasterRolle).toLongLong();
-    TStatistikListe liste;
-    QString fehler;
-    if (!LeseEinzelergebnisse(Art(), Rennbahn(), ids, liste, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(liste);
-    Sortiere(0, Qt::AscendingOrder, false);
-    if (Art() == 43)
-        mnSiegerUrkunde->setVisible(item->childCount() == 0);
+    Lies<TStatistikListe>(
+        kListe,
+        [art = Art(), bahn = Rennbahn(), ids](TStatistikListe& liste, QString* fehler) {
+            if (!LeseEinzelergebnisse(art, bahn, ids, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, 0, Qt::AscendingOrder);
+            return true;
+        },
+        [this, einzeln = item->childCount() == 0](TStatistikListe& liste) {
+            ZeigeListe(std::move(liste));
+            Sortiere(0, Qt::AscendingOrder, false);
+            if (Art() == 43)
+                mnSiegerUrkunde->setVisible(einzeln);
+        });
 }
 
 void TFrameStatistikRennergebnisse::ZeigeSummiert()
 {
     const QList<qint64> ids = GewaehlteSaves();
     btnDelete->setEnabled(!ids.isEmpty());
-    TStatistikListe liste;
-    QString fehler;
-    if (!LeseSummierteErgebnisse(Art(), Rennbahn(), ids, cbFahrerFahrzeug->isChecked(), liste,
-                                 &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(liste);
-    const bool training = RennergebnisArt(Art()) == 2;
-    Sortiere(training ? 0 : int(liste.Spalten.size()) - 1, Qt::AscendingOrder, false);
+    Lies<TStatistikListe>(
+        kListe,
+        [art = Art(), bahn = Rennbahn(), ids,
+         kombination = cbFahrerFahrzeug->isChecked()](TStatistikListe& liste, QString* fehler) {
+            if (!LeseSummierteErgebnisse(art, bahn, ids, kombination, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, SummenSortierSpalte(art, liste),
+                                    Qt::AscendingOrder);
+            return true;
+        },
+        [this](TStatistikListe& liste) {
+            const int spalte = SummenSortierSpalte(Art(), liste);
+            ZeigeListe(std::move(liste));
+            Sortiere(spalte, Qt::AscendingOrder, false);
+        });
 }
 
 void TFrameStatistikRennergebnisse::cbFahrerFahrzeugClick()

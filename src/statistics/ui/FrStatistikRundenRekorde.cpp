@@ -28,15 +28,20 @@ TFrameStatistikRundenRekorde::TFrameStatistikRundenRekorde(QWidget* parent, cons
 
 void TFrameStatistikRundenRekorde::Fuelle()
 {
-    TStatistikListe liste;
-    QString fehler;
-    if (!LeseRekordListe(Art(), Rennbahn(), liste, &fehler)) {
-        ZeigeFehler(fehler);
-        return;
-    }
-    ZeigeListe(std::move(liste));
-    // The fifth column: lap time, station or sector.
-    Sortiere(4, Art() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder, false);
+    // By the fifth column: lap time, station or sector.
+    const Qt::SortOrder richtung = Art() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    Lies<TStatistikListe>(
+        kListe,
+        [art = Art(), bahn = Rennbahn(), richtung](TStatistikListe& liste, QString* fehler) {
+            if (!LeseRekordListe(art, bahn, liste, fehler))
+                return false;
+            SortiereStatistikZeilen(liste.Zeilen, 4, richtung);
+            return true;
+        },
+        [this, richtung](TStatistikListe& liste) {
+            ZeigeListe(std::move(liste));
+            Sortiere(4, richtung, false);
+        });
 }
 
 void TFrameStatistikRundenRekorde::LoeschenClick()

@@ -13,6 +13,15 @@ void TStatistikListenModell::SetzeListe(TStatistikListe liste)
     endResetModel();
 }
 
+std::vector<TStatistikZeile> TStatistikListenModell::NimmZeilen()
+{
+    beginResetModel();
+    std::vector<TStatistikZeile> zeilen = std::move(m_Zeilen);
+    m_Zeilen.clear();
+    endResetModel();
+    return zeilen;
+}
+
 void TStatistikListenModell::EntferneZeilen(const QSet<qint64>& ids)
 {
     // From the end, one contiguous run of deleted rows at a time.
@@ -102,49 +111,9 @@ QVariant TStatistikListenModell::headerData(int section, Qt::Orientation orienta
     return m_Spalten.at(section);
 }
 
-namespace {
-
-const QString& TextIn(const QVariant& v)
-{
-    return *static_cast<const QString*>(v.constData());
-}
-
-// The sort value of a cell: its own, or the text where the row has none.
-QVariant SortwertOderText(const TStatistikZeile& z, int c)
-{
-    return c < z.Sortierung.size() ? z.Sortierung.at(c) : QVariant(z.Zellen.value(c));
-}
-
-} // namespace
-
 bool TStatistikListenModell::Kleiner(int a, int b, int c) const
 {
-    const TStatistikZeile& x = m_Zeilen[std::size_t(a)];
-    const TStatistikZeile& y = m_Zeilen[std::size_t(b)];
-    if (c < x.Sortierung.size() && c < y.Sortierung.size()) {
-        const QVariant& l = x.Sortierung.at(c);
-        const QVariant& r = y.Sortierung.at(c);
-        if (l.userType() == QMetaType::QString && r.userType() == QMetaType::QString)
-            return TextIn(l).compare(TextIn(r)) < 0;
-        if (l.userType() == QMetaType::UnknownType)
-            return false;
-        if (r.userType() == QMetaType::UnknownType)
-            return true;
-        if (l.userType() == QMetaType::QString)
-            return TextIn(l).compare(r.toString()) < 0;
-        return QVariant::compare(l, r) == QPartialOrdering::Less;
-    }
-    if (c >= x.Sortierung.size() && c >= y.Sortierung.size() && c < x.Zellen.size() &&
-        c < y.Zellen.size())
-        return x.Zellen.at(c).compare(y.Zellen.at(c)) < 0;
-    const QVariant l = SortwertOderText(x, c), r = SortwertOderText(y, c);
-    if (l.userType() == QMetaType::UnknownType)
-        return false;
-    if (r.userType() == QMetaType::UnknownType)
-        return true;
-    if (l.userType() == QMetaType::QString)
-        return l.toString().compare(r.toString()) < 0;
-    return QVariant::compare(l, r) == QPartialOrdering::Less;
+    return StatistikZeileKleiner(m_Zeilen[std::size_t(a)], m_Zeilen[std::size_t(b)], c);
 }
 
 bool TStatistikSortierModell::lessThan(const QModelIndex& links, const QModelIndex& rechts) const

@@ -27,6 +27,8 @@ public:
 
     // Replaces columns and rows (a model reset).
     void SetzeListe(TStatistikListe liste);
+    // Takes every row out (a model reset): for freeing them elsewhere.
+    std::vector<TStatistikZeile> NimmZeilen();
     // Removes the rows with these IDs; the others keep their order.
     void EntferneZeilen(const QSet<qint64>& ids);
     // Puts the rows in the order of column c (stable: rows of equal values keep their order),
