@@ -1,5 +1,6 @@
 #include "statistics/UListExport.h"
 
+#include "core/UDateiUtils.h"
 #include "core/UXmlKodierung.h"
 
 #include <QAbstractItemModel>
@@ -113,7 +114,7 @@ bool SchreibeExportDatei(const QString& pfad, const QByteArray& bytes, QString* 
 {
     QSaveFile datei(pfad);
     if (datei.open(QIODevice::WriteOnly) && datei.write(bytes) == bytes.size() &&
-        datei.write("\r\n") == 2 && datei.commit())
+        datei.write("\r\n") == 2 && SchliesseSicher(datei))
         return true;
     if (fehler)
         *fehler = QStringLiteral("Die Exportdatei %1 konnte nicht geschrieben werden: %2")

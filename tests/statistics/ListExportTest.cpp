@@ -1,5 +1,6 @@
 // The list export: fixed-width text and CSV of a list model, windows-1252 bytes, the automatic
 // file name and the all-or-nothing file write.
+#include "common/DateiGroessenGrenze.h"
 #include "common/Windows1252Tabelle.h"
 #include "statistics/UListExport.h"
 
@@ -134,6 +135,17 @@ TEST(ListExport, WritesWholeFileOrNothing)
     EXPECT_FALSE(SchreibeExportDatei(fehlt, QByteArray("a;"), &fehler));
     EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Exportdatei %1").arg(fehlt)));
     EXPECT_FALSE(QFile::exists(fehlt));
+
+    // A disk that fills up while the last buffered bytes are written keeps the old list whole.
+    f.close();
+    {
+        TDateiGroessenGrenze voll(4096);
+        ASSERT_TRUE(voll.Gesetzt());
+        EXPECT_FALSE(SchreibeExportDatei(datei, QByteArray(6000, 'x'), &fehler));
+    }
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Exportdatei %1").arg(datei)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a;\r\n\r\n"));
 }
 
 } // namespace
