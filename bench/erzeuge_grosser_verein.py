@@ -119,7 +119,7 @@ def main():
         # Race sessions of the last ten days (the pruning of old race days keeps them).
         statistik.executemany(
             "insert into EinzelRundenDef (ID, Datum, Uhrzeit, RennMode, Course, AnalogBahn) "
-            "values (?, ?, '20:00:00', 'r', ?, 1)",
+            "values (?, ?, '200000', 'r', ?, 1)",
             ((i, "202612%02d" % (1 + i % 10), "Bahn %03d" % (1 + i % BAHNEN))
              for i in range(1, RENNEN + 1)))
         je_rennen = RUNDEN // RENNEN
