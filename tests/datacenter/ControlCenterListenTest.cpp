@@ -218,9 +218,10 @@ TEST_F(DataCenterListen, ThreeViewsOfOneList)
             EXPECT_EQ(c.lvBilder->iconSize(), QSize(100, 100)) << a.Name;
         }
         EXPECT_TRUE(bild.isValid()) << a.Name;
-        if (a.Miniatur)
+        if (a.Miniatur) {
             EXPECT_TRUE(WarteBis([&] { return TListenBildModell::SichtbareKachelnDa(*c.lvBilder); }))
                 << a.Name;
+        }
         Bildschirmfoto(c, QLatin1String(a.Name));
     }
     EXPECT_EQ(c.Ansichten->currentWidget(), c.lv);
