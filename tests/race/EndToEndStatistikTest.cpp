@@ -22,6 +22,7 @@
 #include <QLineSeries>
 #include <QMap>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
