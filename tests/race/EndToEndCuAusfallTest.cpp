@@ -73,6 +73,18 @@ protected:
         return WarteBis([&] { return Unit().Uhr() >= ziel; });
     }
 
+    // The race starts and both cars drive their first lap.
+    void ErsteRunde()
+    {
+        ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
+        Pass(1);
+        Pass(2);
+        ASSERT_TRUE(WarteUnitUhr(1, 1500));
+        Pass(1);
+        Pass(2);
+        ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 1 && CuAusfallRunden(2) == 1; }));
+    }
+
     void Abstecken()
     {
         m_Geraet.Emulator->Abstecken();
@@ -84,17 +96,6 @@ protected:
             << m_Geraet.Emulator->Fehler().toStdString();
         std::lock_guard lock(m_PfadSperre);
         m_Pfad = m_Geraet.Emulator->Pfad();
-    }
-
-    // The status line showed a text with `teil` since the test began.
-    bool StatusZeigte(const QString& teil)
-    {
-        return WarteBis([&] {
-            if (SingleAusgabe->StatusText.contains(teil))
-                m_Gezeigt << SingleAusgabe->StatusText;
-            return std::any_of(m_Gezeigt.begin(), m_Gezeigt.end(),
-                               [&](const QString& t) { return t.contains(teil); });
-        });
     }
 
     // The lap rows a driver should have: the differences of the car's timers.
@@ -111,7 +112,6 @@ protected:
         return r;
     }
 
-    QStringList m_Gezeigt;
     QElapsedTimer m_Abgesteckt;
     std::vector<uint32_t> m_Timer[3];
 
@@ -125,13 +125,7 @@ private:
 
 TEST_P(EndToEndCuAusfall, UnpluggedForASecondAndBackOnAnotherPathTheRaceGoesOnWithEveryLap)
 {
-    ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
-    Pass(1);
-    Pass(2);
-    ASSERT_TRUE(WarteUnitUhr(1, 1500));
-    Pass(1);
-    Pass(2);
-    ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 1 && CuAusfallRunden(2) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(ErsteRunde());
 
     // A second away; car 1 passes meanwhile and the unit keeps the pass.
     Abstecken();
@@ -143,7 +137,7 @@ TEST_P(EndToEndCuAusfall, UnpluggedForASecondAndBackOnAnotherPathTheRaceGoesOnWi
     // "Verbindung ... wieder aufgebaut", or "... antwortet wieder" where the line was away
     // long enough to be named.
     EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
-        << m_Gezeigt.join(" | ").toStdString() << "\n"
+        << GezeigteStatusTexte().join(" | ").toStdString() << "\n"
         << LogZeilen().join('\n').toStdString();
     ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2; })) << "the pass made while away";
     EXPECT_EQ(RaceState(), rsLaeuft);
@@ -175,12 +169,7 @@ TEST_P(EndToEndCuAusfall, UnpluggedForGoodTheRaceEndsWithItsStandingsStored)
 {
     // The program waits 30 s for a unit to come back; the test a little less.
     CU_AusfallMs = 4000;
-    ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
-    Pass(1);
-    Pass(2);
-    ASSERT_TRUE(WarteUnitUhr(1, 1500));
-    Pass(1);
-    Pass(2);
+    ASSERT_NO_FATAL_FAILURE(ErsteRunde());
     ASSERT_TRUE(WarteUnitUhr(1, 1500));
     Pass(1);
     ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2 && CuAusfallRunden(2) == 1; }));

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -385,8 +386,10 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             const QString systemVorher = SystemLog();
             Starte(art, plan);
             ASSERT_FALSE(HasFatalFailure());
-            TStoerLeitung leitung(rng(), !cu);
-            Emu->SetzeLeitung(std::ref(leitung));
+            // Shared with the emulator's thread, which keeps it until the next race's emulator.
+            auto geteilt = std::make_shared<TStoerLeitung>(rng(), !cu);
+            TStoerLeitung& leitung = *geteilt;
+            Emu->SetzeLeitung([geteilt](QByteArray a) { return (*geteilt)(std::move(a)); });
             bool ausgefallen = false;
             const auto passe = Fahre(plan, rng, leitung, ausgefallen);
             ASSERT_FALSE(HasFatalFailure());
