@@ -34,25 +34,25 @@
 
 namespace {
 
-using tStoerUhr = std::chrono::steady_clock;
+using tCuStoerUhr = std::chrono::steady_clock;
 
-enum class tStoerArt { Verstuemmelt, Stumm, Abgesteckt };
+enum class tCuStoerArt { Verstuemmelt, Stumm, Abgesteckt };
 
-struct tStoerung
+struct tCuStoerung
 {
-    tStoerArt Art;
+    tCuStoerArt Art;
     int64_t Von; // ms from the race's start
     int64_t Dauer;
     double Rate = 0;          // garbled: share of the answers hit
     bool GleicherPfad = true; // unplugged: back under the same path
 };
 
-struct tStoerPlan
+struct tCuStoerPlan
 {
     int Fahrzeuge = 2;
     std::vector<int64_t> Rundenzeit; // per car 1..
     int Sicherheit = 0;
-    std::vector<tStoerung> Stoerungen;
+    std::vector<tCuStoerung> Stoerungen;
     int64_t Dauer = 0;
 
     std::string Text() const
@@ -60,23 +60,23 @@ struct tStoerPlan
         std::ostringstream o;
         o << Fahrzeuge << " cars, SecurityTime " << Sicherheit << ", " << Dauer << " ms:";
         const char* namen[] = {"garbled", "silent", "unplugged"};
-        for (const tStoerung& s : Stoerungen) {
+        for (const tCuStoerung& s : Stoerungen) {
             o << " " << namen[int(s.Art)] << " " << s.Von << "+" << s.Dauer;
-            if (s.Art == tStoerArt::Verstuemmelt)
+            if (s.Art == tCuStoerArt::Verstuemmelt)
                 o << " (" << int(s.Rate * 100) << " %)";
-            if (s.Art == tStoerArt::Abgesteckt)
+            if (s.Art == tCuStoerArt::Abgesteckt)
                 o << (s.GleicherPfad ? " same path" : " other path");
         }
         return o.str();
     }
 };
 
-tStoerPlan ErzeugeStoerPlan(std::mt19937& rng)
+tCuStoerPlan ErzeugeCuStoerPlan(std::mt19937& rng)
 {
     auto zahl = [&rng](int64_t von, int64_t bis) {
         return std::uniform_int_distribution<int64_t>(von, bis)(rng);
     };
-    tStoerPlan p;
+    tCuStoerPlan p;
     p.Fahrzeuge = int(zahl(1, 4));
     p.Rundenzeit.assign(std::size_t(p.Fahrzeuge) + 1, 0);
     for (int c = 1; c <= p.Fahrzeuge; ++c)
@@ -85,10 +85,10 @@ tStoerPlan ErzeugeStoerPlan(std::mt19937& rng)
     int64_t t = zahl(2500, 4000); // a few laps on a clean line first
     const int anzahl = int(zahl(1, 2));
     for (int i = 0; i < anzahl; ++i) {
-        tStoerung s{tStoerArt(zahl(0, 2)), t, 0};
+        tCuStoerung s{tCuStoerArt(zahl(0, 2)), t, 0};
         // Mostly short outages, now and then up to ten seconds.
         s.Dauer = zahl(0, 3) == 0 ? zahl(3000, 10000) : zahl(500, 3000);
-        if (s.Art == tStoerArt::Verstuemmelt) {
+        if (s.Art == tCuStoerArt::Verstuemmelt) {
             s.Dauer = zahl(1000, 4000);
             s.Rate = double(zahl(20, 100)) / 100.0;
         }
@@ -102,10 +102,10 @@ tStoerPlan ErzeugeStoerPlan(std::mt19937& rng)
 
 // The line between the unit and the program while it garbles: changes the answers it is told
 // to hit and notes which passes went out whole, and which may be lost.
-class TStoerLeitung
+class TCuStoerLeitung
 {
 public:
-    TStoerLeitung(uint32_t seed, bool rundenzaehler) : m_Rng(seed), m_Rz(rundenzaehler) {}
+    TCuStoerLeitung(uint32_t seed, bool rundenzaehler) : m_Rng(seed), m_Rz(rundenzaehler) {}
 
     void SetzeRate(double rate)
     {
@@ -113,7 +113,7 @@ public:
         m_Rate = rate;
     }
     // The pass answers sent since `seit`, for a cable pulled now.
-    void MarkiereGesendetSeit(tStoerUhr::time_point seit)
+    void MarkiereGesendetSeit(tCuStoerUhr::time_point seit)
     {
         std::lock_guard lock(m_Sperre);
         for (const auto& [zeit, timer] : m_Gesendet)
@@ -166,7 +166,7 @@ public:
         }
         if (pass) {
             if (a.left(rahmen) == davor.left(rahmen))
-                m_Gesendet.emplace_back(tStoerUhr::now(), timer);
+                m_Gesendet.emplace_back(tCuStoerUhr::now(), timer);
             else
                 m_Vielleicht.insert(timer);
         }
@@ -179,11 +179,11 @@ private:
     bool m_Rz;
     double m_Rate = 0;
     int m_Verstuemmelt = 0;
-    std::vector<std::pair<tStoerUhr::time_point, uint32_t>> m_Gesendet;
+    std::vector<std::pair<tCuStoerUhr::time_point, uint32_t>> m_Gesendet;
     std::set<uint32_t> m_Vielleicht;
 };
 
-uint64_t StoerSeed()
+uint64_t CuStoerSeed()
 {
     const char* s = std::getenv("LW_STOERUNG_SEED");
     if (!s || !*s)
@@ -193,7 +193,7 @@ uint64_t StoerSeed()
     return std::strtoull(s, nullptr, 10);
 }
 
-int StoerFaelle()
+int CuStoerFaelle()
 {
     const char* s = std::getenv("LW_STOERUNG_FAELLE");
     return s && *s ? std::max(1, std::atoi(s)) : 2;
@@ -215,7 +215,7 @@ protected:
         CarreraCuTest::TearDown();
     }
 
-    void Starte(tCuGeraeteArt art, const tStoerPlan& plan)
+    void Starte(tCuGeraeteArt art, const tCuStoerPlan& plan)
     {
         Aufbau(art, plan.Fahrzeuge, m_Pfade.filePath(QStringLiteral("cu")));
         ASSERT_FALSE(HasFatalFailure());
@@ -261,32 +261,32 @@ protected:
 
     // Drives the race of the plan: each car passes on the unit's clock when its lap is up, the
     // faults come and go at their times. The timers of every car's passes.
-    std::vector<std::vector<uint32_t>> Fahre(const tStoerPlan& plan, std::mt19937& rng,
-                                             TStoerLeitung& leitung, bool& ausgefallen)
+    std::vector<std::vector<uint32_t>> Fahre(const tCuStoerPlan& plan, std::mt19937& rng,
+                                             TCuStoerLeitung& leitung, bool& ausgefallen)
     {
         TCuEinheit& unit = Emu->Einheit();
         std::vector<std::vector<uint32_t>> passe(std::size_t(plan.Fahrzeuge) + 1);
         std::vector<int64_t> naechster(std::size_t(plan.Fahrzeuge) + 1);
         for (int c = 1; c <= plan.Fahrzeuge; ++c)
             naechster[std::size_t(c)] = std::uniform_int_distribution<int64_t>(0, 800)(rng);
-        const auto start = tStoerUhr::now();
+        const auto start = tCuStoerUhr::now();
         auto ms = [&start] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(tStoerUhr::now() - start)
+            return std::chrono::duration_cast<std::chrono::milliseconds>(tCuStoerUhr::now() - start)
                 .count();
         };
         std::size_t stoerung = 0;
         bool aktiv = false;
         for (int64_t t = ms(); t < plan.Dauer; t = ms()) {
             if (stoerung < plan.Stoerungen.size()) {
-                const tStoerung& s = plan.Stoerungen[stoerung];
+                const tCuStoerung& s = plan.Stoerungen[stoerung];
                 if (!aktiv && t >= s.Von) {
                     aktiv = true;
-                    if (s.Art == tStoerArt::Verstuemmelt) {
+                    if (s.Art == tCuStoerArt::Verstuemmelt) {
                         leitung.SetzeRate(s.Rate);
-                    } else if (s.Art == tStoerArt::Stumm) {
+                    } else if (s.Art == tCuStoerArt::Stumm) {
                         unit.SetzeFehler(cfStumm, true);
                     } else {
-                        const auto jetzt = tStoerUhr::now();
+                        const auto jetzt = tCuStoerUhr::now();
                         Emu->Abstecken();
                         // An answer on its way as the cable went may be lost with it.
                         leitung.MarkiereGesendetSeit(jetzt - std::chrono::milliseconds(200));
@@ -294,9 +294,9 @@ protected:
                 } else if (aktiv && t >= s.Von + s.Dauer) {
                     aktiv = false;
                     ++stoerung;
-                    if (s.Art == tStoerArt::Verstuemmelt)
+                    if (s.Art == tCuStoerArt::Verstuemmelt)
                         leitung.SetzeRate(0);
-                    else if (s.Art == tStoerArt::Stumm)
+                    else if (s.Art == tCuStoerArt::Stumm)
                         unit.SetzeFehler(cfStumm, false);
                     else
                         Anstecken(s.GleicherPfad);
@@ -327,8 +327,8 @@ private:
 
 // How the kernel's laps of one car lie on its passes: each lap runs from one pass to a later
 // one with only passes that may be lost between them. Empty when they do; else what is wrong.
-std::string PruefeRunden(const std::vector<uint32_t>& passe, const std::vector<int32_t>& runden,
-                         const std::set<uint32_t>& vielleicht)
+std::string PruefeCuRunden(const std::vector<uint32_t>& passe, const std::vector<int32_t>& runden,
+                           const std::set<uint32_t>& vielleicht)
 {
     std::ostringstream fehler;
     // The first counted pass: one with only passes that may be lost before it.
@@ -368,14 +368,14 @@ std::string PruefeRunden(const std::vector<uint32_t>& passe, const std::vector<i
 
 TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
 {
-    const uint64_t seed = StoerSeed();
-    const int faelle = StoerFaelle();
+    const uint64_t seed = CuStoerSeed();
+    const int faelle = CuStoerFaelle();
     std::cout << "LW_STOERUNG_SEED=" << seed << " LW_STOERUNG_FAELLE=" << faelle << std::endl;
     for (tCuGeraeteArt art : {tCuGeraeteArt::ControlUnit, tCuGeraeteArt::Rundenzaehler}) {
         const bool cu = art == tCuGeraeteArt::ControlUnit;
         for (int fall = 0; fall < faelle; ++fall) {
             std::mt19937 rng(uint32_t(seed * 1000 + uint64_t(fall) * 2 + (cu ? 0 : 1)));
-            const tStoerPlan plan = ErzeugeStoerPlan(rng);
+            const tCuStoerPlan plan = ErzeugeCuStoerPlan(rng);
             SCOPED_TRACE(testing::Message()
                          << (cu ? "Control Unit" : "lap counter") << ", LW_STOERUNG_SEED=" << seed
                          << " race " << fall << ": " << plan.Text());
@@ -387,8 +387,8 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             Starte(art, plan);
             ASSERT_FALSE(HasFatalFailure());
             // Shared with the emulator's thread, which keeps it until the next race's emulator.
-            auto geteilt = std::make_shared<TStoerLeitung>(rng(), !cu);
-            TStoerLeitung& leitung = *geteilt;
+            auto geteilt = std::make_shared<TCuStoerLeitung>(rng(), !cu);
+            TCuStoerLeitung& leitung = *geteilt;
             Emu->SetzeLeitung([geteilt](QByteArray a) { return (*geteilt)(std::move(a)); });
             bool ausgefallen = false;
             const auto passe = Fahre(plan, rng, leitung, ausgefallen);
@@ -428,15 +428,15 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             }
             for (int c = 1; c <= plan.Fahrzeuge; ++c) {
                 const std::string f =
-                    PruefeRunden(passe[std::size_t(c)], runden[std::size_t(c)], vielleicht);
+                    PruefeCuRunden(passe[std::size_t(c)], runden[std::size_t(c)], vielleicht);
                 EXPECT_TRUE(f.empty()) << "car " << c << ": " << f;
             }
 
             // Told: each outage of three seconds or more is named, and so is its end.
             const QString system = SystemLog().mid(systemVorher.size());
             int lang = 0;
-            for (const tStoerung& s : plan.Stoerungen)
-                lang += s.Art != tStoerArt::Verstuemmelt && s.Dauer >= 3000 ? 1 : 0;
+            for (const tCuStoerung& s : plan.Stoerungen)
+                lang += s.Art != tCuStoerArt::Verstuemmelt && s.Dauer >= 3000 ? 1 : 0;
             const int genannt = int(system.count(QStringLiteral("antwortet nicht")));
             EXPECT_GE(genannt, lang) << system.toStdString();
             EXPECT_EQ(int(system.count(QStringLiteral("antwortet wieder"))), genannt)
