@@ -730,6 +730,30 @@ bool TRealTimeHelper::PruefeUSBFehler()
     return true;
 }
 
+bool TRealTimeHelper::CarreraAusgefallen() const
+{
+    if (!MitGeraeten)
+        return false;
+    return (m_CuGeraet && CarreraCu && CarreraCu->Ausgefallen()) ||
+           (m_RzGeraet && CarreraRz && CarreraRz->Ausgefallen());
+}
+
+bool TRealTimeHelper::PruefeCarreraFehler()
+{
+    if (!CarreraAusgefallen())
+        return false;
+    const bool cu = m_CuGeraet && CarreraCu && CarreraCu->Ausgefallen();
+    const QString geraet = cu ? QStringLiteral("Carrera CU 30352")
+                           : m_RzGeraet->DeviceType == dtFunkAnalog
+                               ? QStringLiteral("FunkAnalog-Schiene")
+                               : QStringLiteral("C-Rundenzähler 30342");
+    ZeigeFehler(QStringLiteral("Die Verbindung zum Gerät %1 ist abgebrochen und kam nicht "
+                               "wieder.\nBitte Logfiles prüfen (LogSystem.txt) !\n"
+                               "Rennbildschirm wird nun beendet.")
+                    .arg(geraet));
+    return true;
+}
+
 void ErzeugeRealTimeHelper()
 {
     FreigebeRealTimeHelper();

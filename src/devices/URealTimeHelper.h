@@ -100,6 +100,12 @@ public:
     static constexpr int StummeBoxMeldenMs = 2000;
     // The box read-cycle thread gave up (its error state), without a message.
     bool USBAusgefallen() const;
+    // The same for the Control Unit, lap counter or sensor rail: its thread gave it up after
+    // CU_AusfallMs without an answer (UCuVerbindungsWache.h). PruefeCarreraFehler, every
+    // 500 ms: true (after an error box that names the device and "LogSystem.txt") when the
+    // race window must close.
+    bool CarreraAusgefallen() const;
+    bool PruefeCarreraFehler();
 
     // The race's device list while a race runs (GlobalData->Rennbahn.DevList), else nullptr.
     TDevList* RennGeraete() const { return m_RennListe.get(); }

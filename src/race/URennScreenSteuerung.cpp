@@ -788,7 +788,7 @@ void TRennScreenSteuerung::AblaufSchritt()
     m_InAblauf = false;
 }
 
-void TRennScreenSteuerung::BoxenAusgefallen()
+void TRennScreenSteuerung::GeraeteAusgefallen()
 {
     const quint8 status = RealTimeStatus();
     if (status != rsFreigabe && !Laeuft(status) && !Pausiert(status))

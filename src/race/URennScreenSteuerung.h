@@ -126,10 +126,11 @@ public:
     void PruefeGeraeteTasten();
     // Every 500 ms: session end, training end, qualifying run end, race end, records.
     void AblaufSchritt();
-    // The boxes failed for good and the window is about to close: a session that runs ends
+    // The timing devices (boxes, Control Unit, lap counter) failed for good and the window is
+    // about to close: a session that runs ends
     // here, and a race's results so far are stored as at its end (without what follows a
     // normal end: no winner overlay, no next heat).
-    void BoxenAusgefallen();
+    void GeraeteAusgefallen();
 
     // The text a script gave the user button ("WM_UserFunktionstaste" shows it).
     void SetzeUserText(const QString& text) { m_UserText = text; }

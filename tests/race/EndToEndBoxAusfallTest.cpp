@@ -51,19 +51,6 @@ protected:
         }
         Emu->SetzeZeit(0, Ticks(ende));
     }
-
-    // The status line showed a text with `teil` since the test began.
-    bool StatusZeigte(const QString& teil)
-    {
-        return WarteBis([&] {
-            if (SingleAusgabe->StatusText.contains(teil))
-                m_Gezeigt << SingleAusgabe->StatusText;
-            return std::any_of(m_Gezeigt.begin(), m_Gezeigt.end(),
-                               [&](const QString& t) { return t.contains(teil); });
-        });
-    }
-
-    QStringList m_Gezeigt;
 };
 
 } // namespace

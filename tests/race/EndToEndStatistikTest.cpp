@@ -23,6 +23,7 @@
 #include <QLineSeries>
 #include <QMap>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -288,6 +289,19 @@ protected:
         return var ? var->LetzterText : QStringLiteral("<fehlt>");
     }
 
+    // The status line showed a text with `teil` since the test began (each text it showed
+    // while a test waited here is kept).
+    bool StatusZeigte(const QString& teil)
+    {
+        return WarteBis([&] {
+            if (SingleAusgabe->StatusText.contains(teil))
+                m_GezeigteStatus << SingleAusgabe->StatusText;
+            return std::any_of(m_GezeigteStatus.begin(), m_GezeigteStatus.end(),
+                               [&](const QString& t) { return t.contains(teil); });
+        });
+    }
+    const QStringList& GezeigteStatusTexte() const { return m_GezeigteStatus; }
+
     quint8 RaceState() const
     {
         std::lock_guard lock(*RealTimeCriticalSection);
@@ -296,6 +310,7 @@ protected:
 
     TTempDataFolder Ordner;
     TDevList* Bahnliste = nullptr;
+    QStringList m_GezeigteStatus;
     TBeobachteteDienste Dienste;
     THauptfensterAttrappe Hauptfenster;
     QPointer<TFormRennScreen> Fenster;

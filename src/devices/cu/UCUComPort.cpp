@@ -6,6 +6,8 @@
 #include "devices/cu/UCuMeldung.h"
 #include "devices/cu/UCuThreadHilfe.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString CuComPortName = QStringLiteral("CuComPort");
@@ -143,7 +145,7 @@ bool TCUComPort::Reopen()
     return OeffneMitEinstellungen(wert);
 }
 
-bool TCUComPort::NeuVerbinden()
+bool TCUComPort::NeuVerbinden(const std::function<bool()>& istDasGeraet)
 {
     if (!m_AutoNeuVerbinden || m_ZuletztName.isEmpty() || !LinieWeg() || Abgebrochen())
         return false;
@@ -154,7 +156,49 @@ bool TCUComPort::NeuVerbinden()
     const QString name = m_ZuletztName;
     m_Port.Close();
     m_ZuletztName = name;
-    return OeffneMitEinstellungen(name);
+    if (OeffneMitEinstellungen(name))
+        return true;
+    // Searched again once a port appeared (an adaptor plugged in), else every SucheAbstandMs.
+    const QStringList ports = m_PortListe ? m_PortListe() : QStringList();
+    const bool neuerPort = std::any_of(ports.begin(), ports.end(), [this](const QString& p) {
+        return !m_ZuletztGesucht.contains(p);
+    });
+    if (!neuerPort && m_GesuchtMs != 0 && jetzt - m_GesuchtMs < SucheAbstandMs)
+        return false;
+    m_GesuchtMs = jetzt;
+    m_ZuletztGesucht = ports;
+    return SucheAnderenPort(name, istDasGeraet);
+}
+
+bool TCUComPort::SucheAnderenPort(const QString& name, const std::function<bool()>& istDasGeraet)
+{
+    if (!m_PortListe)
+        return false;
+    // A port of another device (a lap counter answers the probe too) is closed again, and the
+    // name stays the one to look for until a port is taken.
+    const bool speichern = m_SpeichereCuComPort;
+    m_SpeichereCuComPort = false;
+    bool gefunden = false;
+    const QString pfad = TComPort::GeraetePfad(name);
+    for (const QString& port : m_PortListe()) {
+        if (Abgebrochen())
+            break;
+        if (port == name || TComPort::GeraetePfad(port) == pfad)
+            continue;
+        if (ProbeCU(port) && (!istDasGeraet || istDasGeraet())) {
+            gefunden = true;
+            break;
+        }
+        m_Port.Close();
+    }
+    m_SpeichereCuComPort = speichern;
+    if (!gefunden) {
+        m_ZuletztName = name;
+        return false;
+    }
+    if (speichern)
+        CU_SchreibeCuComPort(m_ZuletztName);
+    return true;
 }
 
 bool TCUComPort::GetVersion(QString& version)
@@ -177,6 +221,14 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
     if (kopf.size() < CU_POLL_KOPF_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("Keine 2 Bytes angekommen"));
         return false;
+    }
+    // An answer that does not begin with the poll's echo lost or gained bytes on the line: its
+    // characters lie out of place, and the rest of it is purged with the next command.
+    if (kopf[0] != CU_BEFEHL_POLL) {
+        m_Meldung.Fehler(QStringLiteral("Antwort ohne Echo verworfen: ") + CU_HexText(kopf),
+                         QStringLiteral("Antwort ohne Echo verworfen"));
+        antwort.Art = tCuPollAntwort::Abgebrochen;
+        return true;
     }
     const char art = kopf[1];
     if (art == CU_STATUS_ART) {
@@ -284,6 +336,14 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
     }
     if (art[0] == CU_PROBE_ANTWORT)
         return true;
+    if (!CU_IstNibble(art[0]) || art[0] == '0') {
+        // Garbled on the line: no detector has this number, and the rest of the frame goes
+        // with the next command's purge.
+        m_Meldung.Fehler(QStringLiteral("Erkennung mit ungültiger Detektornummer verworfen: ") +
+                             CU_HexText(art),
+                         QStringLiteral("Erkennung mit ungültiger Detektornummer verworfen"));
+        return true;
+    }
     const int nummer = CU_NibbleWert(art[0]);
     const QByteArray daten = Fortsetzung(CU_RZ_DATEN_LAENGE);
     if (daten.size() < CU_RZ_DATEN_LAENGE) {

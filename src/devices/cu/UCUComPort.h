@@ -13,9 +13,11 @@
 // A frame that breaks off is reported as a broken answer, not as a lost line, so that the
 // poll cadence goes on.
 //
-// A line that hung up (TComPort::Aufgelegt) is opened again under its name by NeuVerbinden
-// when the race's device asks for it ("ReconnectCOMPort"); the probe of a port that is
-// already open opens it afresh when the open descriptor no longer answers.
+// A line that hung up (TComPort::Aufgelegt) is opened again by NeuVerbinden when the race's
+// device asks for it ("ReconnectCOMPort"): under its name, or, while that name stays gone, on
+// another listed port where the same device answers (an adaptor plugged back into another
+// socket); the probe of a port that is already open opens it afresh when the open descriptor
+// no longer answers.
 //
 // Threading: see UCuTransport.h.
 #pragma once
@@ -49,9 +51,16 @@ public:
     // without a probe. False for no serial setting or a port that does not open.
     bool Reopen();
     // The line of the open port hung up: the port is closed and opened again under the name
-    // it had, with the link's settings, at most every NeuVerbindenAbstandMs. True when it is
-    // open again. Only with SetzeAutoNeuVerbinden(true).
-    bool NeuVerbinden();
+    // it had, with the link's settings, at most every NeuVerbindenAbstandMs. While that name
+    // does not open, the other listed ports are probed (at once when a port appeared since the
+    // last search, else every SucheAbstandMs), and the first one
+    // whose device `istDasGeraet` accepts (called on the probed port; empty: any) is kept.
+    // True when a port is open again. Only with SetzeAutoNeuVerbinden(true).
+    bool NeuVerbinden(const std::function<bool()>& istDasGeraet = {});
+    // Probes the listed ports but `name` and keeps the first whose device `istDasGeraet`
+    // accepts; that port becomes "CuComPort" where the link stores it. False (and the port
+    // closed) when none does.
+    bool SucheAnderenPort(const QString& name, const std::function<bool()>& istDasGeraet = {});
     void SetzeAutoNeuVerbinden(bool an) { m_AutoNeuVerbinden = an; }
     // How long an answer is awaited: 0 (the default) the port's read time-out for the answer's
     // length; a caller whose device answers at once (an emulated one) may choose a shorter
@@ -80,7 +89,8 @@ public:
     bool SetTaste(bool starttaste) override;
 
     // Lap counter and sensor rail: one poll. False on a transport failure; otherwise true,
-    // with detektor 0 when no car was detected or the detection was refused (checksum).
+    // with detektor 0 when no car was detected or the detection was refused (a checksum, a
+    // detector number or a frame garbled on the line: then the last message has its text).
     bool LeseRzTimer(uint32_t& timer, int& detektor);
     // Sensor rail outputs 1..4 (bit 0 = output 1). False when the rail did not answer.
     bool SetzeRailAusgaenge(int bits);
@@ -91,6 +101,8 @@ public:
     // up to 16 ms apart).
     static constexpr int ZeichenAbstandMs = 30;
     static constexpr int NeuVerbindenAbstandMs = 500;
+    // Each silent port of the search costs the probe's time-out.
+    static constexpr int SucheAbstandMs = 2000;
 
 private:
     // The commands with a payload: the command character, one answer character, then the
@@ -121,6 +133,8 @@ private:
     QString m_ZuletztName;                       // the port last opened, for NeuVerbinden
     std::atomic<int> m_AntwortFristMs{0};
     int64_t m_NeuVerbundenMs = 0;
+    int64_t m_GesuchtMs = 0;
+    QStringList m_ZuletztGesucht; // the ports of the last search
 };
 
 // The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything

@@ -85,6 +85,11 @@ void TCarreraCu::BeendeThread()
     m_Link.AbbruchZuruecksetzen();
 }
 
+bool TCarreraCu::Ausgefallen() const
+{
+    return m_Thread && m_Thread->Ausgefallen();
+}
+
 void TCarreraCu::CloseBTLE()
 {
     m_Link.Close();

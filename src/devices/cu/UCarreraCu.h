@@ -70,6 +70,8 @@ public:
     // nothing the thread uses is freed under it.
     void BeendeThread();
     bool ThreadLaeuft() const { return m_Thread != nullptr; }
+    // Window thread: the running thread gave the unit up (silent for CU_AusfallMs).
+    bool Ausgefallen() const;
     // The running thread (nullptr when none), for tests and the race window's status.
     TCarreraCuThread* Thread() const { return m_Thread.get(); }
     void CloseBTLE();

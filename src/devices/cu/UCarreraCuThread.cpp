@@ -155,6 +155,7 @@ void TCarreraCuZyklus::Start()
     }
     m_Cu.m_BleVerloren = 0;
     m_BleFehler = 0;
+    m_Wache.Start(m_Optionen.Uhr());
 }
 
 // ---- cycle ------------------------------------------------------------------------------------
@@ -224,15 +225,24 @@ void TCarreraCuZyklus::BedieneAnforderungen()
 
 bool TCarreraCuZyklus::Poll(tCuAbfrage& abfrage)
 {
-    if (!m_Seriell && m_Cu.m_BleVerloren.load())
+    if (!m_Seriell && m_Cu.m_BleVerloren.load()) {
+        m_Wache.Poll(m_Optionen.Uhr(), false, CU_TextBleVerloren);
+        BleNeuVerbinden();
         return false;
+    }
     const bool ok = m_Cu.readTimerzeit(abfrage);
+    // Only an answer that decoded shows the unit there: a line that garbles every answer
+    // times nothing either.
+    m_Wache.Poll(m_Optionen.Uhr(),
+                 ok &&
+                     (abfrage.Art == tCuAbfrage::Zeitereignis || abfrage.Art == tCuAbfrage::Status),
+                 m_Cu.Link().LetzteMeldung());
     if (m_Seriell) {
         if (!ok) {
-            // A line that hung up is opened again under its name when the device asks for
-            // it; otherwise F10 is the way back.
+            // A line that hung up is opened again (under its name, or where the unit answers
+            // now) when the device asks for it; otherwise F10 is the way back.
             TCUComPort& port = m_Cu.Link().Seriell();
-            if (port.AutoNeuVerbinden() && port.LinieWeg() && port.NeuVerbinden()) {
+            if (port.AutoNeuVerbinden() && port.LinieWeg() && m_Cu.Link().NeuVerbinden()) {
                 LogCaRzCu(QStringLiteral("Verbindung zur CU wieder aufgebaut: %1")
                               .arg(port.Port().Name()));
                 ZeigeStatus(CU_TextWiederVerbunden, 3);
@@ -246,11 +256,35 @@ bool TCarreraCuZyklus::Poll(tCuAbfrage& abfrage)
     }
     if (ok) {
         m_BleFehler = 0;
-    } else if (++m_BleFehler >= CU_BLE_MAX_FEHLER) {
-        m_Cu.m_BleVerloren = 1;
-        ZeigeStatus(CU_TextBleVerloren, -1);
+    } else {
+        if (++m_BleFehler >= CU_BLE_MAX_FEHLER) {
+            m_Cu.m_BleVerloren = 1;
+            ZeigeStatus(CU_TextBleVerloren, -1);
+        }
+        BleNeuVerbinden();
     }
     return ok;
+}
+
+void TCarreraCuZyklus::BleNeuVerbinden()
+{
+    TControlUnit& link = m_Cu.Link();
+    const TBTFramework* f = link.Btle().Framework();
+    if (!link.Seriell().AutoNeuVerbinden() || !f || f->Verbunden())
+        return;
+    const int64_t jetzt = m_Optionen.Uhr();
+    if (m_BleVersucht && jetzt - m_BleVersuchtMs < CU_BLE_NEU_VERBINDEN_MS)
+        return;
+    m_BleVersucht = true;
+    m_BleVersuchtMs = jetzt;
+    const bool ok = link.Reopen();
+    LogCaRzCu(QStringLiteral("Bluetooth LE neu verbinden: %1")
+                  .arg(ok ? QStringLiteral("ok") : link.LetzteMeldung()));
+    if (!ok)
+        return;
+    m_Cu.m_BleVerloren = 0;
+    m_BleFehler = 0;
+    ZeigeStatus(CU_TextWiederVerbunden, 3);
 }
 
 bool TCarreraCuZyklus::ToggleGesetzt() const

@@ -19,6 +19,7 @@
 #include "devices/URealTimeKernel.h"
 #include "devices/cu/UControlUnit.h"
 #include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuVerbindungsWache.h"
 
 #include <array>
 #include <atomic>
@@ -49,6 +50,9 @@ constexpr int CU_CODE_BOXEN_AUS = 112;
 constexpr int CU_MAX_CODES = 12;
 // Failed Bluetooth LE polls in a row after which the thread stops polling until F10.
 constexpr int CU_BLE_MAX_FEHLER = 25;
+// A Bluetooth LE link the unit ended is opened again by itself (with the device's
+// "ReconnectCOMPort") at most this often: the open sequence takes seconds.
+constexpr int64_t CU_BLE_NEU_VERBINDEN_MS = 2000;
 
 inline const QString CU_TextUnterbrochen =
     QStringLiteral("Kommunikation zur CU unterbrochen (F10=Reopen COM Port)");
@@ -81,11 +85,16 @@ public:
     bool TankGueltig() const { return m_TankGueltig; }
     int AnzahlCodes() const { return m_AnzahlCodes; }
     int64_t Zyklen() const { return m_Zyklen; }
+    // Whether the unit answers; any thread may ask whether it was given up.
+    const TCuVerbindungsWache& Wache() const { return m_Wache; }
 
 private:
     void Schlafe(int ms);
     void BedieneAnforderungen();
     bool Poll(tCuAbfrage& abfrage);
+    // The Bluetooth LE link was ended by the unit ("Disconnected"): the open sequence again,
+    // when the device asks for it; F10 otherwise.
+    void BleNeuVerbinden();
     void Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t gesendet);
     // The kernel codes of the clock's stamped events (the clock stood at `vorher` before).
     void VerteileGestempelte(int32_t vorher);
@@ -112,8 +121,11 @@ private:
     TCuRennUhr m_RennUhr;
     int32_t m_AutoBlinkZuletzt = 0;
     int m_BleFehler = 0;
+    bool m_BleVersucht = false;
+    int64_t m_BleVersuchtMs = 0;
     int64_t m_Zyklen = 0;
     TCuTakt m_Takt;
+    TCuVerbindungsWache m_Wache{QStringLiteral("Carrera CU 30352")};
 
     // This cycle.
     bool m_AlleWerteJetzt = false;
@@ -152,6 +164,8 @@ public:
     // True when the thread ended within `ms`; the thread is joined either way.
     bool Stop(int ms) { return m_Lauf.Stop(ms); }
     int64_t Zyklen() const { return m_Zyklen.load(); }
+    // The unit stayed silent for CU_AusfallMs (UCuVerbindungsWache.h).
+    bool Ausgefallen() const { return m_Zyklus.Wache().Ausgefallen(); }
     // The thread's own CPU time so far, ms.
     double CpuMs() const { return m_Lauf.CpuMs(); }
 

@@ -28,7 +28,9 @@ constexpr int RailAusgaengeAnzahl = 4;
 TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
                                    const tCarreraRzZyklusOptionen& optionen)
     : m_Link(optionen.Link ? *optionen.Link : cu.Link()), m_Device(device), m_Optionen(optionen),
-      m_RennUhr(optionen.Uhr)
+      m_RennUhr(optionen.Uhr),
+      m_Wache(device.DeviceType == dtFunkAnalog ? QStringLiteral("FunkAnalog-Schiene")
+                                                : QStringLiteral("C-Rundenzähler 30342"))
 {
     if (!m_Optionen.Uhr)
         m_Optionen.Uhr = CU_SteadyMs;
@@ -55,6 +57,7 @@ void TCarreraRzZyklus::Start()
             m_Device.RailFrei.Fuellen(1);
     }
     m_RennUhr.Neustart();
+    m_Wache.Start(m_Optionen.Uhr());
 }
 
 int TCarreraRzZyklus::RailAusgaenge() const
@@ -83,10 +86,18 @@ void TCarreraRzZyklus::Schritt()
     int detektor = 0;
     const int64_t gesendet = m_RennUhr.MsZaehler();
     const bool ok = m_Link.LeseRzTimer(timer, detektor);
+    m_Wache.Poll(m_Optionen.Uhr(), ok, m_Link.LetzteMeldung());
     if (!ok) {
+        // A line that hung up is opened again (under its name, or where the device answers
+        // now) when the device asks for it.
         TCUComPort& port = m_Link.Seriell();
-        if (port.AutoNeuVerbinden() && port.LinieWeg() && port.NeuVerbinden()) {
+        if (port.AutoNeuVerbinden() && port.LinieWeg() && m_Link.NeuVerbinden()) {
             LogCaRzCu(QStringLiteral("Verbindung wieder aufgebaut: %1").arg(port.Port().Name()));
+            if (AusgabeHelper)
+                AusgabeHelper->ZeigeStatusText(
+                    QStringLiteral("Verbindung zum Gerät %1 wieder aufgebaut")
+                        .arg(m_Wache.Geraet()),
+                    3);
         } else {
             if (AusgabeHelper)
                 AusgabeHelper->ZeigeStatusText(QStringLiteral("Bluetooth Kommunikation gestört"),
@@ -99,7 +110,9 @@ void TCarreraRzZyklus::Schritt()
     m_RennUhr.Weiter(d);
     if (erkannt)
         m_RennUhr.Ereignis(timer, detektor);
-    else if (ok && detektor == 0)
+    else if (ok && detektor == 0 && m_Link.LetzteMeldung().isEmpty())
+        // "#": nothing waits in the device. A detection dropped on the line (its text in the
+        // last message) tells nothing about the queue.
         m_RennUhr.NichtsAnstehend(gesendet);
     const int senden = Kernel();
     if (senden >= 0) {
@@ -192,6 +205,7 @@ public:
         m_Lauf.Starte();
     }
     ~TCarreraRzThread() { m_Lauf.Stop(0); }
+    bool Ausgefallen() const { return m_Zyklus.Wache().Ausgefallen(); }
     // The end of the cycle flushes the link's repeated failure texts.
     bool Stop(int ms) { return m_Lauf.Stop(ms); }
     int64_t Zyklen() const { return m_Zyklen.load(); }
@@ -257,6 +271,11 @@ void TCarreraRz::Beende()
 int64_t TCarreraRz::Zyklen() const
 {
     return m_Thread ? m_Thread->Zyklen() : 0;
+}
+
+bool TCarreraRz::Ausgefallen() const
+{
+    return m_Thread && m_Thread->Ausgefallen();
 }
 
 void ErzeugeCarreraRz()

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuVerbindungsWache.h"
 
 class TCarreraCu;
 class TControlUnit;
@@ -54,6 +55,8 @@ public:
     int RailBefehle() const { return m_RailBefehle; }
     int RailBits() const { return m_RailBits; }
     int64_t Zyklen() const { return m_Zyklen; }
+    // Whether the device answers; any thread may ask whether it was given up.
+    const TCuVerbindungsWache& Wache() const { return m_Wache; }
 
 private:
     void Schlafe(int ms);
@@ -75,6 +78,7 @@ private:
     int m_RailBefehle = 0;
     int64_t m_Zyklen = 0;
     TCuTakt m_Takt;
+    TCuVerbindungsWache m_Wache;
 };
 
 class TCarreraRzThread;
@@ -93,6 +97,8 @@ public:
     void Beende();
     bool Laeuft() const { return m_Thread != nullptr; }
     int64_t Zyklen() const;
+    // Window thread: the running thread gave the device up (silent for CU_AusfallMs).
+    bool Ausgefallen() const;
 
     // The serial link of a lap counter or rail that runs beside a Control Unit (the unit
     // keeps the Control Unit's link): made on first use, it never stores "CuComPort".

@@ -98,8 +98,13 @@ void TControlUnit::Close()
 
 bool TControlUnit::Reopen()
 {
-    if (m_Modus == tCuModus::Seriell)
-        return m_Seriell.Reopen();
+    if (m_Modus == tCuModus::Seriell) {
+        if (m_Seriell.Reopen())
+            return true;
+        // The adaptor may be back on another port.
+        const QString name = CU_LeseCuComPort();
+        return m_Seriell.SucheAnderenPort(name, [this] { return IstDasGeraet(); });
+    }
     if (m_Modus == tCuModus::Btle) {
         LogCaRzCu(QStringLiteral("Vor Reopen"));
         const int r = m_Btle.Open();
@@ -116,7 +121,21 @@ bool TControlUnit::GetVersion(QString& version)
     if (!t || !t->GetVersion(version))
         return false;
     m_Version = CU_VersionsNummer(version);
+    m_VersionText = version;
     return true;
+}
+
+bool TControlUnit::NeuVerbinden()
+{
+    if (m_Modus != tCuModus::Seriell)
+        return false;
+    return m_Seriell.NeuVerbinden([this] { return IstDasGeraet(); });
+}
+
+bool TControlUnit::IstDasGeraet()
+{
+    QString version;
+    return m_Seriell.GetVersion(version) && (m_VersionText.isEmpty() || version == m_VersionText);
 }
 
 bool TControlUnit::LeseTimerzeit(tCuAbfrage& abfrage)

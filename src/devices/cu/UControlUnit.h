@@ -60,6 +60,10 @@ public:
     // sequence again. True on success.
     bool Reopen();
 
+    // The serial line of a race hung up: opened again (UCUComPort NeuVerbinden), on another
+    // port only where the device answers with the version it gave before.
+    bool NeuVerbinden();
+
     // The version text; also kept as a number (0 when it is none) for the fuel rules.
     bool GetVersion(QString& version);
     int Version() const { return m_Version; }
@@ -85,6 +89,8 @@ public:
 
 private:
     TCuTransport* Transport();
+    // The device on the serial port just probed gives the version this link's device gave.
+    bool IstDasGeraet();
 
     TCuAbbruch m_Abbruch; // before the transports, which keep its address
     TCuMeldung m_Meldung;
@@ -92,6 +98,7 @@ private:
     TCUBtle m_Btle;
     tCuModus m_Modus = tCuModus::Keiner;
     int m_Version = 0;
+    QString m_VersionText; // the last one the device gave
 };
 
 // The program-wide objects, made by ErzeugeControlUnit (the QtBluetooth kit unless a test

@@ -109,12 +109,13 @@ tCuDekodiert CU_DekodiereZeitEreignis(QByteArrayView zeichen, tCuZeitEreignis& e
     }
     const int fahrzeug = CU_NibbleWert(zeichen[0]);
     const int gruppe = CU_NibbleWert(zeichen[9]);
-    // The checksum only sees low nibbles, so "A" passes for "1": check the characters too.
-    if (!AlleNibbles(zeichen.first(10)) || fahrzeug < 1 || fahrzeug > 8 || gruppe < 1 ||
-        gruppe > 3) {
-        fehler = QStringLiteral("Zeitereignis mit ungültiger Fahrzeugnummer oder Sensorgruppe "
-                                "verworfen: ") +
-                 CU_HexText(zeichen);
+    // The checksum only sees low nibbles, so "A" passes for "1": check the characters too, and
+    // the frame's end, which a byte gained or lost on the line moves.
+    const bool endeFalsch = zeichen.size() >= CU_EREIGNIS_LAENGE && zeichen[11] != CU_ENDE;
+    if (!AlleNibbles(zeichen.first(10)) || endeFalsch || fahrzeug < 1 || fahrzeug > 8 ||
+        gruppe < 1 || gruppe > 3) {
+        fehler =
+            QStringLiteral("Zeitereignis mit ungültigem Inhalt verworfen: ") + CU_HexText(zeichen);
         return tCuDekodiert::Ungueltig;
     }
     ereignis.Fahrzeug = fahrzeug;

@@ -106,8 +106,8 @@ struct tCuZeitEreignis
 };
 
 // The twelve characters car, timer (8), group, checksum, "$". A good checksum still needs a
-// car of 1..8 and a group of 1..3 and nibble characters throughout. `fehler` gets the German
-// text of a refused frame.
+// car of 1..8, a group of 1..3, nibble characters throughout and, with twelve characters, the
+// closing "$". `fehler` gets the German text of a refused frame.
 tCuDekodiert CU_DekodiereZeitEreignis(QByteArrayView zeichen, tCuZeitEreignis& ereignis,
                                       QString& fehler);
 

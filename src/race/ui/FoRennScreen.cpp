@@ -602,10 +602,12 @@ void TFormRennScreen::RennScreenAblaufTimerTimer()
     m_Steuerung->AblaufSchritt();
     if (m_Ablauf->Schliesst())
         return;
-    // The race's results are stored before the box failure closes the window.
-    if (RealTimeHelper && RealTimeHelper->USBAusgefallen())
-        m_Steuerung->BoxenAusgefallen();
-    const bool schliessen = RealTimeHelper && RealTimeHelper->PruefeUSBFehler();
+    // The race's results are stored before the device failure closes the window.
+    if (RealTimeHelper &&
+        (RealTimeHelper->USBAusgefallen() || RealTimeHelper->CarreraAusgefallen()))
+        m_Steuerung->GeraeteAusgefallen();
+    const bool schliessen = RealTimeHelper && (RealTimeHelper->PruefeUSBFehler() ||
+                                               RealTimeHelper->PruefeCarreraFehler());
     if (schliessen)
         close();
     else if (!m_Ablauf->Schliesst())

@@ -127,3 +127,45 @@ TEST_F(CarreraCuBleZyklus, AFailedReopenIsNotAcknowledgedAndPollingCountsAgain)
     Zyklen(1);
     EXPECT_EQ(StatusText(), CU_TextBleVerloren);
 }
+
+TEST_F(CarreraCuBleZyklus, ALinkTheUnitEndedIsOpenedAgainWithTheDevicesReconnectOption)
+{
+    uint32_t t0 = 100000; // the unit's timer, running on with the test's clock
+    for (const bool neuVerbinden : {true, false}) {
+        SCOPED_TRACE(neuVerbinden ? "ReconnectCOMPort on" : "ReconnectCOMPort off");
+        Link->Seriell().SetzeAutoNeuVerbinden(neuVerbinden);
+        Zyklen(1); // an empty poll: the next pass is read as it happens
+        t0 += 5000;
+        Ms += 5000;
+        Einheit.Ereignis(1, 1, t0);
+        Zyklen(1);
+        const int32_t runde = Slot(1).Runde;
+        const int verbindungen = Ble->Verbindungen();
+
+        // The unit ends the link; a pass of car 1 waits in it meanwhile.
+        TBTFramework& f = *Link->Btle().Framework();
+        f.Disconnect();
+        ASSERT_TRUE(WarteBis([&] { return !f.Verbunden(); }));
+        Ms += 1000;
+        Einheit.Ereignis(1, 1, t0 + 1000);
+        Zyklen(1);
+        if (!neuVerbinden) {
+            Zyklen(CU_BLE_MAX_FEHLER);
+            EXPECT_EQ(Ble->Verbindungen(), verbindungen) << "F10 is the way back";
+            EXPECT_EQ(StatusText(), CU_TextBleVerloren);
+            EXPECT_EQ(Slot(1).Runde, runde);
+            continue;
+        }
+        EXPECT_EQ(Ble->Verbindungen(), verbindungen + 1);
+        EXPECT_EQ(StatusText(), CU_TextWiederVerbunden);
+        // The waiting pass counts once a pass read as it happens places the unit's timer.
+        Zyklen(2);
+        Ms += 1000;
+        Einheit.Ereignis(2, 1, t0 + 2000);
+        Zyklen(2);
+        EXPECT_EQ(Slot(1).Runde, runde + 1);
+        std::lock_guard lock(*RealTimeCriticalSection);
+        ASSERT_FALSE(Umgebung.Runden.empty());
+        EXPECT_EQ(Umgebung.Runden.back().Rundenzeit, 1000);
+    }
+}

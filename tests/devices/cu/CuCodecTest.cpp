@@ -71,6 +71,8 @@ TEST(CuCodec, RefusedTimerEvents)
         {"Group4", "30102030441$", tCuDekodiert::Ungueltig, "Zeitereignis"},
         // "C" has the low nibble of "3" and passes the checksum; it is still no nibble.
         {"LetterForDigit", "C010203041>$", tCuDekodiert::Ungueltig, "Zeitereignis"},
+        // A byte gained on the line before the checksum's frame end: the end is no "$".
+        {"EndMoved", "3010203041>>", tCuDekodiert::Ungueltig, "Zeitereignis"},
     };
     for (const tFall& f : faelle) {
         tCuZeitEreignis e;

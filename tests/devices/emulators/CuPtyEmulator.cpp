@@ -14,15 +14,31 @@
 #include <termios.h>
 #include <unistd.h>
 
-TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink) : m_Einheit(art)
+TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink)
+    : m_Einheit(art), m_SymlinkWunsch(symlink)
+{
+    Oeffne(symlink);
+}
+
+bool TCuPtyEmulator::Oeffne(const QString& symlink, const QString& nichtPfad)
 {
     char name[256] = {};
     termios roh{};
     ::cfmakeraw(&roh);
+    m_Fehler.clear();
     if (::openpty(&m_Master, &m_Terminal, name, &roh, nullptr) != 0) {
         m_Fehler = QString::fromLocal8Bit(std::strerror(errno));
         m_Master = m_Terminal = -1;
-        return;
+        return false;
+    }
+    if (!nichtPfad.isEmpty() && QString::fromLocal8Bit(name) == nichtPfad) {
+        // The kernel gave the freed number again: a second terminal gets another one.
+        const int master = m_Master;
+        const int terminal = m_Terminal;
+        const bool ok = Oeffne(symlink);
+        ::close(terminal);
+        ::close(master);
+        return ok;
     }
     ::fcntl(m_Master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_Terminal, F_SETFD, FD_CLOEXEC);
@@ -33,6 +49,7 @@ TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink) : m_Ei
         if (QFile::link(m_Pfad, symlink))
             m_Symlink = symlink;
     }
+    m_Stop = false;
     m_Thread = std::thread([this] { Lauf(); });
     // A unit answers within its wire time whatever the PC does. Served at normal priority, the
     // emulator waited seconds on a loaded machine (before its first answer, too) while the
@@ -43,6 +60,24 @@ TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink) : m_Ei
     sched_param prio{};
     prio.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(m_Thread.native_handle(), SCHED_FIFO, &prio);
+    return true;
+}
+
+void TCuPtyEmulator::Abstecken()
+{
+    Trenne();
+}
+
+bool TCuPtyEmulator::Anstecken(bool gleicherPfad)
+{
+    Trenne();
+    return Oeffne(gleicherPfad ? m_SymlinkWunsch : QString(), gleicherPfad ? QString() : m_Pfad);
+}
+
+void TCuPtyEmulator::SetzeLeitung(std::function<QByteArray(QByteArray)> stoerung)
+{
+    std::lock_guard lock(m_LeitungSperre);
+    m_Leitung = std::move(stoerung);
 }
 
 TCuPtyEmulator::~TCuPtyEmulator()
@@ -96,8 +131,13 @@ void TCuPtyEmulator::Lauf()
             polls += puffer[i] == CU_ANFUEHRUNG && puffer[i + 1] == CU_BEFEHL_POLL ? 1 : 0;
         if (polls > 1)
             m_SpaeteAntworten += polls - 1;
-        const QByteArray antwort =
+        QByteArray antwort =
             m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
+        {
+            std::lock_guard lock(m_LeitungSperre);
+            if (m_Leitung && !antwort.isEmpty())
+                antwort = m_Leitung(std::move(antwort));
+        }
         // Paced: the answer is there when the host's bytes and the answer's bytes would have
         // crossed the line. It goes out in one piece, so the pseudo-terminal's own hand-over
         // delay counts once and not once per byte.

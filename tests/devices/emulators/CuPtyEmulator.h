@@ -11,8 +11,11 @@
 
 #include "CuEinheit.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 class TCuPtyEmulator
@@ -45,16 +48,29 @@ public:
     // terminal's path and the symlink are gone. A new emulator with the same symlink brings
     // the line back under the same path.
     void Trenne();
+    // The cable pulled: the line hangs up and its paths go as with Trenne, but the unit stays
+    // and times on (passes meanwhile wait in its queue). Anstecken plugs it back: a new
+    // pseudo-terminal, under the symlink again (`gleicherPfad`) or only under a terminal path
+    // that differs from the one before. False when no pseudo-terminal could be made.
+    void Abstecken();
+    bool Anstecken(bool gleicherPfad);
+    // A fault of the line: every answer passes through it before it goes out (bytes garbled,
+    // lost or added; an empty result answers nothing). Empty: the line is clean.
+    void SetzeLeitung(std::function<QByteArray(QByteArray)> stoerung);
 
 private:
     void Lauf();
+    bool Oeffne(const QString& symlink, const QString& nichtPfad = QString());
 
     TCuEinheit m_Einheit;
     int m_Master = -1;
     int m_Terminal = -1;
     QString m_Pfad;
     QString m_Symlink;
+    QString m_SymlinkWunsch; // the symlink asked for, kept while unplugged
     QString m_Fehler;
+    std::mutex m_LeitungSperre;
+    std::function<QByteArray(QByteArray)> m_Leitung;
     std::atomic<bool> m_Stop{false};
     std::atomic<int> m_Baud{0};
     std::atomic<int> m_SpaeteAntworten{0};

@@ -1,0 +1,98 @@
+// A serial line of a race that hung up, found again by the link: under its own name once it
+// is back, or on another port where the same unit answers; a lap counter that answers the
+// probe on a new port is not taken for the Control Unit, and F10 finds the unit on another
+// port too.
+#include "CuTestUmgebung.h"
+
+#include "common/WarteBis.h"
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class CuNeuVerbinden : public CuTestUmgebung
+{
+protected:
+    // The unit opened under a symlink that a plugged-back cable can take again, and pulled.
+    void OeffneUndZiehe()
+    {
+        ASSERT_TRUE(m_Pfade.isValid());
+        Unit = std::make_unique<TCuPtyEmulator>(tCuGeraeteArt::ControlUnit, Name());
+        ASSERT_TRUE(Unit->Laeuft()) << Unit->Fehler().toStdString();
+        ASSERT_TRUE(Cu->OeffneSeriell(Name(), false)) << Meldung().toStdString();
+        QString version;
+        ASSERT_TRUE(Cu->GetVersion(version));
+        Cu->Seriell().SetzeAutoNeuVerbinden(true);
+        Unit->Abstecken();
+        tCuAbfrage a;
+        ASSERT_FALSE(Cu->LeseTimerzeit(a));
+        ASSERT_TRUE(Cu->Seriell().LinieWeg());
+    }
+    QString Name() const { return m_Pfade.filePath(QStringLiteral("cu")); }
+    // The link tries again until it holds a port (its tries are spaced in time).
+    bool WiederVerbunden()
+    {
+        return WarteBis([this] { return Cu->NeuVerbinden(); }, 10000);
+    }
+    static bool Frei(const QString& pfad)
+    {
+        const int fd = ::open(pfad.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    }
+
+    std::unique_ptr<TCuPtyEmulator> Unit;
+
+private:
+    QTemporaryDir m_Pfade;
+};
+
+} // namespace
+
+TEST_F(CuNeuVerbinden, TheLineIsFoundUnderItsNameOrWhereTheSameUnitAnswers)
+{
+    struct tFall
+    {
+        const char* Name;
+        bool GleicherPfad;
+    };
+    for (const tFall f : {tFall{"same path", true}, tFall{"another path", false}}) {
+        SCOPED_TRACE(f.Name);
+        ASSERT_NO_FATAL_FAILURE(OeffneUndZiehe());
+        // A lap counter answers the probe on a port of its own meanwhile.
+        TCuPtyEmulator zaehler(tCuGeraeteArt::Rundenzaehler);
+        zaehler.Einheit().SetzeVersion("3101");
+        PortListe = {zaehler.Pfad()};
+        EXPECT_FALSE(WarteBis([this] { return Cu->NeuVerbinden(); }, 1500))
+            << "nothing to take while the unit is away";
+        EXPECT_GT(zaehler.Einheit().EmpfangeneBytes(), 0) << "the lap counter was asked";
+        EXPECT_TRUE(Frei(zaehler.Pfad())) << "and let go";
+
+        ASSERT_TRUE(Unit->Anstecken(f.GleicherPfad));
+        PortListe = {zaehler.Pfad(), Unit->Pfad()};
+        ASSERT_TRUE(WiederVerbunden());
+        EXPECT_EQ(Cu->Seriell().Port().Name(), f.GleicherPfad ? Name() : Unit->Pfad());
+        tCuAbfrage a;
+        EXPECT_TRUE(Cu->LeseTimerzeit(a));
+        EXPECT_EQ(a.Art, tCuAbfrage::Status);
+        Cu->Seriell().Port().Close();
+        Unit.reset();
+    }
+}
+
+TEST_F(CuNeuVerbinden, F10FindsTheUnitOnAnotherPort)
+{
+    ASSERT_NO_FATAL_FAILURE(OeffneUndZiehe());
+    SetzeCuComPort(Name());
+    ASSERT_TRUE(Unit->Anstecken(false));
+    PortListe = {Unit->Pfad()};
+    ASSERT_TRUE(Cu->Reopen()) << Meldung().toStdString();
+    EXPECT_EQ(Cu->Seriell().Port().Name(), Unit->Pfad());
+    EXPECT_EQ(CuComPort(), Unit->Pfad()) << "the port that works now is remembered";
+    tCuAbfrage a;
+    EXPECT_TRUE(Cu->LeseTimerzeit(a));
+}

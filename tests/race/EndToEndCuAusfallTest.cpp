@@ -1,0 +1,204 @@
+// A race through the race window whose Control Unit or lap counter is unplugged: back after a
+// second on another device path, the race goes on, the race director reads that the line was
+// away and is back, and every lap is stored with the unit's own times (the pass made while the
+// cable was out too); away for good, the thread gives the unit up, the race ends with its
+// standings stored, and the message names the device and the log file.
+#include "EndToEndDigitalGeraet.h"
+#include "RennScreenTest.h"
+
+#include "devices/cu/UCuVerbindungsWache.h"
+#include "statistics/StatistikZeilen.h"
+#include "statistics/UStatistikModul.h"
+
+#include <mutex>
+
+namespace {
+
+qint32 CuAusfallRunden(int slot)
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return TimerData->Slot[slot].Runde;
+}
+
+struct tCuAusfallFall
+{
+    const char* Name;
+    tE2EGeraet Geraet;
+    QString Unterbrochen; // the status text of a poll that failed
+};
+
+class EndToEndCuAusfall : public RennScreenTest,
+                          public ::testing::WithParamInterface<tCuAusfallFall>
+{
+protected:
+    void SetUp() override
+    {
+        RennScreenTest::SetUp();
+        ErzeugeStatistikHelper();
+        StatistikHelper->Frage = [](const QString&) { return true; };
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
+        m_Pfad = m_Geraet.Emulator->Pfad();
+        // The ports of the machine: the unit's terminal, wherever it is plugged in now.
+        ControlUnit->Seriell().SetzePortListe([this] {
+            std::lock_guard lock(m_PfadSperre);
+            return QStringList{m_Pfad};
+        });
+        DigitaleBahn();
+        m_Geraet.TrageEin(*Bahnliste);
+        for (int i = 0; i < Bahnliste->Count(); ++i)
+            Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
+        TestRennen(3);
+    }
+    void TearDown() override
+    {
+        if (Fenster) {
+            Fenster->close();
+            WarteBis([this] { return Fenster.isNull(); });
+        }
+        CU_AusfallMs = CU_AusfallStandardMs;
+        FreigebeStatistikHelper();
+        RennScreenTest::TearDown();
+        m_Geraet.Beende();
+    }
+
+    TCuEinheit& Unit() { return m_Geraet.Emulator->Einheit(); }
+
+    // A car passes now, on the unit's clock; its timer is kept for the expected laps.
+    void Pass(int kode) { m_Timer[kode].push_back(Unit().Ereignis(kode, 1)); }
+    // The unit's clock reaches `ms` after the car's last pass (a lap takes longer than the
+    // track's SecurityTime).
+    bool WarteUnitUhr(int kode, uint32_t ms)
+    {
+        const uint32_t ziel = m_Timer[kode].back() + ms;
+        return WarteBis([&] { return Unit().Uhr() >= ziel; });
+    }
+
+    // The race starts and both cars drive their first lap.
+    void ErsteRunde()
+    {
+        ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
+        Pass(1);
+        Pass(2);
+        ASSERT_TRUE(WarteUnitUhr(1, 1500));
+        Pass(1);
+        Pass(2);
+        ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 1 && CuAusfallRunden(2) == 1; }));
+    }
+
+    void Abstecken()
+    {
+        m_Geraet.Emulator->Abstecken();
+        m_Abgesteckt.start();
+    }
+    void Anstecken()
+    {
+        ASSERT_TRUE(m_Geraet.Emulator->Anstecken(false))
+            << m_Geraet.Emulator->Fehler().toStdString();
+        std::lock_guard lock(m_PfadSperre);
+        m_Pfad = m_Geraet.Emulator->Pfad();
+    }
+
+    // The lap rows a driver should have: the differences of the car's timers.
+    QStringList Erwartet() const
+    {
+        QStringList r;
+        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
+        for (int k = 1; k <= 2; ++k)
+            for (std::size_t i = 1; i < m_Timer[k].size(); ++i)
+                r << QStringLiteral("%1|%2|%3")
+                         .arg(namen[k])
+                         .arg(i)
+                         .arg(m_Timer[k][i] - m_Timer[k][i - 1]);
+        return r;
+    }
+
+    QElapsedTimer m_Abgesteckt;
+    std::vector<uint32_t> m_Timer[3];
+
+private:
+    TDigitalesGeraet m_Geraet;
+    std::mutex m_PfadSperre;
+    QString m_Pfad;
+};
+
+} // namespace
+
+TEST_P(EndToEndCuAusfall, UnpluggedForASecondAndBackOnAnotherPathTheRaceGoesOnWithEveryLap)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsteRunde());
+
+    // A second away; car 1 passes meanwhile and the unit keeps the pass.
+    Abstecken();
+    EXPECT_TRUE(StatusZeigte(GetParam().Unterbrochen));
+    ASSERT_TRUE(WarteUnitUhr(1, 1500));
+    Pass(1);
+    ASSERT_TRUE(WarteBis([this] { return m_Abgesteckt.elapsed() >= 1000; }));
+    ASSERT_NO_FATAL_FAILURE(Anstecken());
+    // "Verbindung ... wieder aufgebaut", or "... antwortet wieder" where the line was away
+    // long enough to be named.
+    EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+        << GezeigteStatusTexte().join(" | ").toStdString() << "\n"
+        << LogZeilen().join('\n').toStdString();
+    ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2; })) << "the pass made while away";
+    EXPECT_EQ(RaceState(), rsLaeuft);
+
+    Pass(2);
+    ASSERT_TRUE(WarteUnitUhr(1, 1500));
+    Pass(1);
+    ASSERT_TRUE(WarteUnitUhr(2, 1500));
+    Pass(2);
+    ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
+
+    // Every lap to the unit's millisecond, the one across the outage too.
+    QStringList runden;
+    EXPECT_TRUE(WarteBis([&] {
+        runden = StatistikZeilen("Select Fahrer, Runden, Rundenzeit from EinzelRunden where DEF_ID "
+                                 "= (Select max(ID) from EinzelRundenDef where RennMode = 'r') "
+                                 "order by Fahrer, Runden");
+        return runden == Erwartet();
+    })) << runden.join(' ').toStdString()
+        << " / " << Erwartet().join(' ').toStdString();
+    EXPECT_EQ(StatistikZeilen("Select Fahrer, Runden from StRennResults where RennArt >= 0 "
+                              "order by Fahrer"),
+              QStringList({"Anna|3", "Bernd|3"}));
+}
+
+TEST_P(EndToEndCuAusfall, UnpluggedForGoodTheRaceEndsWithItsStandingsStored)
+{
+    // The program waits 30 s for a unit to come back; the test a little less.
+    CU_AusfallMs = 4000;
+    ASSERT_NO_FATAL_FAILURE(ErsteRunde());
+    ASSERT_TRUE(WarteUnitUhr(1, 1500));
+    Pass(1);
+    ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2 && CuAusfallRunden(2) == 1; }));
+
+    Abstecken();
+    EXPECT_TRUE(StatusZeigte(GetParam().Unterbrochen));
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
+    EXPECT_GE(m_Abgesteckt.elapsed(), 4000) << "given up only after its time";
+    EXPECT_EQ(Hauptfenster.Geschlossen, 1);
+    const QString meldung = MeldungsTexte();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Bitte Logfiles prüfen (LogSystem.txt)")))
+        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GetParam().Geraet == tE2EGeraet::ControlUnit
+                                     ? QStringLiteral("Carrera CU 30352")
+                                     : QStringLiteral("C-Rundenzähler 30342")))
+        << meldung.toStdString();
+    EXPECT_EQ(StatistikZeilen("Select Fahrer, Runden from StRennResults where RennArt >= 0 "
+                              "order by Fahrer"),
+              QStringList({"Anna|2", "Bernd|1"}));
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("antwortet nicht"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("-> Rennbildschirm wird beendet")))
+        << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geraete, EndToEndCuAusfall,
+    ::testing::Values(tCuAusfallFall{"ControlUnit", tE2EGeraet::ControlUnit,
+                                     QStringLiteral("Kommunikation zur CU unterbrochen")},
+                      tCuAusfallFall{"Rundenzaehler", tE2EGeraet::Rundenzaehler,
+                                     QStringLiteral("Kommunikation gestört")}),
+    [](const ::testing::TestParamInfo<tCuAusfallFall>& info) { return info.param.Name; });
