@@ -12,43 +12,24 @@
 // afterwards; items, the drivers listed.
 //
 //   LW_BENCH_PROGRAMMPFAD=/tmp/verein/Programm build/bench_starterfeld_wizard
-#include "core/Meldungen.h"
-#include "core/UDatabase2.h"
-#include "core/UDatenPfade.h"
-#include "core/UExtendedKonfig.h"
-#include "core/ULkData.h"
+#include "BenchSpeicher.h"
+#include "GrosserVereinDienste.h"
+#include "OeffneJedesMal.h"
 #include "core/ULkTimerData.h"
-#include "core/ULogFileHelper.h"
-#include "core/URegHelper.h"
-#include "core/UXMLWriter.h"
-#include "core/ui/FMainSymbole.h"
 #include "race/ui/FoStarterFeldWizard.h"
 #include "race/ui/FrGrosseBilder.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 QString g_Fehler; // why the benchmarks skip
 double g_RssVorher = 0;
-
-double RssMB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> teile = statm.readAll().split(' ');
-    return teile.size() > 1 ? teile.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
-                            : 0;
-}
 
 std::unique_ptr<TFormStarterFeldWizard> OeffneWizard()
 {
@@ -62,7 +43,7 @@ std::unique_ptr<TFormStarterFeldWizard> OeffneWizard()
 
 void Zaehler(benchmark::State& state, TFormStarterFeldWizard& w)
 {
-    state.counters["rss_mb"] = RssMB() - g_RssVorher;
+    state.counters["rss_mb"] = ProzessRssMB() - g_RssVorher;
     state.counters["pictures"] = w.FrameFahrer->GehalteneBilder();
     state.counters["items"] = w.FrameFahrer->lv->count();
 }
@@ -73,13 +54,7 @@ void Open(benchmark::State& state)
         state.SkipWithError(qPrintable(g_Fehler));
         return;
     }
-    std::unique_ptr<TFormStarterFeldWizard> w;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-        w = OeffneWizard();
-    }
+    const auto w = OeffneJedesMal<TFormStarterFeldWizard>(state, OeffneWizard);
     Zaehler(state, *w);
 }
 
@@ -118,46 +93,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir einstellungen;
-    InstalliereMeldungsAnzeige(nullptr);
-    ErzeugeLogFileHelper();
-    ErzeugeRegHelper(einstellungen.filePath(QStringLiteral("registry.ini")));
-    ErzeugeLkData();
-    ErzeugeXMLWriter();
-    ErzeugeExtendedKonfig();
-    ErzeugeDataModul2();
-    LadeSymbole();
-    const QString programm = qEnvironmentVariable("LW_BENCH_PROGRAMMPFAD");
-    if (programm.isEmpty()) {
-        g_Fehler = QStringLiteral("LW_BENCH_PROGRAMMPFAD names no program folder of a big club "
-                                  "(bench/erzeuge_grosser_verein.py)");
-    } else {
-        const TDatenPfadErgebnis pfade = ErmittleDatenPfade(programm);
-        if (!pfade.Fehler.isEmpty()) {
-            g_Fehler = pfade.Fehler;
-        } else {
-            UebernehmeDatenPfade(pfade.Pfade);
-            if (!DataModul2->Verbinden())
-                g_Fehler = DataModul2->LetzterFehler();
-        }
-    }
+    const TGrosserVereinDienste dienste;
+    g_Fehler = dienste.Fehler;
     if (TimerData) {
         // An analogue track of four lanes: four rows.
         TimerData->CountOfSlots = 4;
         for (int s = 1; s <= 4; ++s)
             TimerData->Spuren[s] = s;
     }
-    g_RssVorher = RssMB();
+    g_RssVorher = ProzessRssMB();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    FreigebeDataModul2();
-    FreigebeExtendedKonfig();
-    FreigebeXMLWriter();
-    FreigebeLkData();
-    FreigebeRegHelper();
-    FreigebeLogFileHelper();
     return 0;
 }
