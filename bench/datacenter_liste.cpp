@@ -15,46 +15,28 @@
 //
 //   bench/erzeuge_grosser_verein.py /tmp/verein/Daten   # after lapwerk-install-data
 //   LW_BENCH_PROGRAMMPFAD=/tmp/verein/Programm build/bench_datacenter_liste
-#include "core/Meldungen.h"
-#include "core/UDatabase2.h"
-#include "core/UDatenPfade.h"
-#include "core/UExtendedKonfig.h"
-#include "core/ULkData.h"
-#include "core/ULogFileHelper.h"
+#include "BenchSpeicher.h"
+#include "GrosserVereinDienste.h"
+#include "OeffneJedesMal.h"
 #include "core/URegHelper.h"
-#include "core/UXMLWriter.h"
-#include "core/ui/FMainSymbole.h"
 #include "datacenter/ui/FrControlCenter.h"
 #include "datacenter/ui/ListenBildModell.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 QString g_Fehler; // why the benchmarks skip
-
-double RssMB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> teile = statm.readAll().split(' ');
-    return teile.size() > 1 ? teile.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
-                            : 0;
-}
 
 double g_RssVorher = 0;
 
@@ -102,7 +84,7 @@ void WarteAufKacheln(QListView& ansicht)
 
 void Zaehler(benchmark::State& state, TFrameControlCenter& c)
 {
-    state.counters["rss_mb"] = RssMB() - g_RssVorher;
+    state.counters["rss_mb"] = ProzessRssMB() - g_RssVorher;
     state.counters["tiles"] = c.GehalteneKacheln();
     state.counters["rows"] = c.lv->topLevelItemCount();
 }
@@ -114,13 +96,7 @@ void Open(benchmark::State& state)
         return;
     }
     SetzeAnsicht(int(state.range(0)));
-    std::unique_ptr<TFrameControlCenter> c;
-    for (auto _ : state) {
-        state.PauseTiming();
-        c.reset();
-        state.ResumeTiming();
-        c = OeffneDataCenter();
-    }
+    const auto c = OeffneJedesMal<TFrameControlCenter>(state, OeffneDataCenter);
     Zaehler(state, *c);
 }
 
@@ -174,40 +150,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir einstellungen;
-    InstalliereMeldungsAnzeige(nullptr);
-    ErzeugeLogFileHelper();
-    ErzeugeRegHelper(einstellungen.filePath(QStringLiteral("registry.ini")));
-    ErzeugeLkData();
-    ErzeugeXMLWriter();
-    ErzeugeExtendedKonfig();
-    ErzeugeDataModul2();
-    LadeSymbole();
-    const QString programm = qEnvironmentVariable("LW_BENCH_PROGRAMMPFAD");
-    if (programm.isEmpty()) {
-        g_Fehler = QStringLiteral("LW_BENCH_PROGRAMMPFAD names no program folder of a big club "
-                                  "(bench/erzeuge_grosser_verein.py)");
-    } else {
-        const TDatenPfadErgebnis pfade = ErmittleDatenPfade(programm);
-        if (!pfade.Fehler.isEmpty()) {
-            g_Fehler = pfade.Fehler;
-        } else {
-            UebernehmeDatenPfade(pfade.Pfade);
-            if (!DataModul2->Verbinden())
-                g_Fehler = DataModul2->LetzterFehler();
-        }
-    }
-    g_RssVorher = RssMB();
+    const TGrosserVereinDienste dienste;
+    g_Fehler = dienste.Fehler;
+    g_RssVorher = ProzessRssMB();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    FreigebeDataModul2();
-    FreigebeExtendedKonfig();
-    FreigebeXMLWriter();
-    FreigebeLkData();
-    FreigebeRegHelper();
-    FreigebeLogFileHelper();
     return 0;
 }

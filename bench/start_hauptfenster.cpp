@@ -12,33 +12,13 @@
 //   export QT_QPA_PLATFORM=offscreen LW_BENCH_PROGRAMMPFAD=/tmp/verein/Programm
 //   build/bench_start_hauptfenster
 #include "LeererDatenOrdner.h"
-#include "core/LwGlobals.h"
+#include "ProgrammStart.h"
 #include "core/UCrashHandler.h"
-#include "core/UDatabase2.h"
-#include "core/UDatabase2Schema.h"
-#include "core/UDatenInstallation.h"
-#include "core/UDatenPfade.h"
-#include "core/ULkData.h"
-#include "core/USystemVersion.h"
-#include "core/ui/FMain.h"
-#include "core/ui/MeldungsBoxen.h"
 #include "core/ui/ULwAnwendung.h"
-#include "datacenter/ui/FoFahrzeugDaten.h"
-#include "devices/ui/FoUSBKonfigError.h"
-#include "screens/ui/FoHoleNeuenScreen.h"
-#include "screens/ui/FoPropertyEditor.h"
-#include "scripting/ui/UScriptAnzeigeFenster.h"
-#include "statistics/ui/FoExport.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -48,38 +28,13 @@ QString g_ProgrammPfad;
 void BM_StartBisHauptfenster(benchmark::State& state)
 {
     for (auto _ : state) {
-        const TDatenPfadErgebnis pfade = ErmittleDatenPfade(g_ProgrammPfad);
-        if (!pfade.Fehler.isEmpty()) {
-            state.SkipWithError(qPrintable(pfade.Fehler));
+        auto fenster = std::make_unique<TProgrammFenster>(g_ProgrammPfad);
+        if (!fenster->Fehler.isEmpty()) {
+            state.SkipWithError(qPrintable(fenster->Fehler));
             return;
         }
-        UebernehmeDatenPfade(pfade.Pfade);
-        auto hauptFenster = std::make_unique<TFormMain>();
-        if (hauptFenster->ErzeugungAbgebrochen()) {
-            state.SkipWithError("Start abgebrochen");
-            return;
-        }
-        auto exportFenster = std::make_unique<TFormExport>();
-        FormExport = exportFenster.get();
-        auto propertyEditor = std::make_unique<TFrmPropertyEditor>();
-        FrmPropertyEditor = propertyEditor.get();
-        auto screenAuswahl = std::make_unique<TFormHoleNeuenScreen>();
-        FormHoleNeuenScreen = screenAuswahl.get();
-        hauptFenster->show();
-        const QDeadlineTimer frist(60000);
-        while (!(hauptFenster->windowHandle() && hauptFenster->windowHandle()->isExposed()) &&
-               !frist.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (frist.hasExpired())
-            state.SkipWithError("Hauptfenster nicht gezeigt");
         state.PauseTiming();
-        FormHoleNeuenScreen = nullptr;
-        FrmPropertyEditor = nullptr;
-        FormExport = nullptr;
-        screenAuswahl.reset();
-        propertyEditor.reset();
-        exportFenster.reset();
-        hauptFenster.reset();
+        fenster.reset();
         state.ResumeTiming();
     }
 }
@@ -99,20 +54,10 @@ int main(int argc, char** argv)
             return 2;
     }
     InstalliereCrashHandler();
-    QApplication::setApplicationName(QString::fromLatin1(AnwendungsTitel));
-    SetzeProgrammVersion();
-    ErzeugeGlobals();
-    InstalliereMeldungsBoxen();
-    InstalliereScriptAnzeigeFenster();
-    InstalliereKonfigFehlerDialog();
-    InstalliereFahrzeugEditor();
+    const TProgrammDienste dienste;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    EntferneScriptAnzeigeFenster();
-    EntferneMeldungsBoxen();
-    FreigebeGlobals();
     return 0;
 }

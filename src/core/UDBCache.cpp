@@ -288,10 +288,14 @@ void TDBCache::BildNachladen(const QList<QImage>* liste, int index)
     (*BildListe(welche))[index] = m_Leer;
     const quint64 schluessel = BildSchluessel(m_Fuellung[welche], welche, index);
     m_Unterwegs.insert(schluessel);
-    BildLader()->Anfordern(schluessel,
-                           ListenBildAuftrag(dateien, index, BildBreite, BildHoehe,
-                                             welche == 0 ? QStringLiteral("Designer.Person.png")
-                                                         : QStringLiteral("Designer.Car.png")));
+    BildLader()->Anfordern(schluessel, BildAuftrag(welche, index));
+}
+
+tKachelAuftrag TDBCache::BildAuftrag(int liste, int index) const
+{
+    return ListenBildAuftrag(
+        liste == 0 ? m_FahrerBildDateien : m_FahrzeugBildDateien, index, BildBreite, BildHoehe,
+        liste == 0 ? QStringLiteral("Designer.Person.png") : QStringLiteral("Designer.Car.png"));
 }
 
 void TDBCache::BildGeladen(quint64 schluessel, const QImage& bild)
@@ -321,10 +325,7 @@ void TDBCache::LadeAlleBilder()
             if (!liste.at(i).isNull() && !m_Unterwegs.contains(schluessel))
                 continue;
             m_Unterwegs.remove(schluessel);
-            liste[i] = TKachelLader::LeseKachel(ListenBildAuftrag(
-                dateien, i, BildBreite, BildHoehe,
-                welche == 0 ? QStringLiteral("Designer.Person.png")
-                            : QStringLiteral("Designer.Car.png")));
+            liste[i] = TKachelLader::LeseKachel(BildAuftrag(welche, i));
         }
     }
 }

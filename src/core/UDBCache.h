@@ -81,8 +81,10 @@ public:
     // once it is in its list, so that the rows showing it are drawn again.
     void BildNachladen(const QList<QImage>* liste, int index);
     TKachelLader* BildLader();
-    // Reads every picture of both lists that is still missing, at once (the picture lists of
-    // the wizard).
+    // What reads picture `index` of the driver (liste 0) or car list (1) at the cache's picture
+    // size: its file, or the standard picture. For a list that reads its tiles itself.
+    tKachelAuftrag BildAuftrag(int liste, int index) const;
+    // Reads every picture of both lists that is still missing, at once.
     void LadeAlleBilder();
 
     // Reloads the driver lists: with a driver category in the race options and `alle` false

@@ -14,15 +14,16 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <time.h>
+
 TRegHelper* RegHelper = nullptr;
 
 namespace {
 
-// Raw text of a value, or a null QVariant when it is missing.
-QVariant LeseWert(const QString& datei, const QString& key, const QString& name)
+qint64 Nanosekunden(const timespec& t)
 {
-    QSettings s(datei, QSettings::IniFormat);
-    return s.value(TRegHelper::GruppenPfad(key) + QLatin1Char('/') + TRegHelper::KodiereName(name));
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // A hand-edited value with commas comes back from the INI reader as a list.
@@ -143,10 +144,83 @@ QString TRegHelper::KodiereName(const QString& name)
     return n;
 }
 
+TRegHelper::tDateiStand TRegHelper::Stand(const QString& datei)
+{
+    struct stat info = {};
+    tDateiStand stand;
+    if (::stat(QFile::encodeName(datei).constData(), &info) != 0)
+        return stand;
+    stand.Da = true;
+    stand.Geraet = quint64(info.st_dev);
+    stand.Knoten = quint64(info.st_ino);
+    stand.Groesse = qint64(info.st_size);
+    stand.GeaendertNs = Nanosekunden(info.st_mtim);
+    stand.StatusNs = Nanosekunden(info.st_ctim);
+    return stand;
+}
+
+void TRegHelper::Aktualisiere() const
+{
+    const tDateiStand stand = Stand(m_Datei);
+    if (m_Gelesen && !m_Unsicher && stand == m_Stand)
+        return;
+    // The state before the reading: a change while it reads shows at the next read.
+    timespec jetzt{};
+    clock_gettime(CLOCK_REALTIME, &jetzt);
+    m_Werte.clear();
+    if (stand.Da) {
+        QSettings s(m_Datei, QSettings::IniFormat);
+        const QStringList namen = s.allKeys();
+        m_Werte.reserve(namen.size());
+        for (const QString& n : namen)
+            m_Werte.insert(n, s.value(n));
+    }
+    m_Stand = stand;
+    m_Gelesen = true;
+    // File systems keep change times in steps of a clock tick, some of up to two seconds: a
+    // file changed within a tick of its reading may change again without a new change time.
+    m_Unsicher =
+        stand.Da && Nanosekunden(jetzt) - std::max(stand.GeaendertNs, stand.StatusNs) < UnsicherNs;
+}
+
+QString TRegHelper::Schluessel(const QString& key, const QString& name) const
+{
+    auto gruppe = m_Gruppen.constFind(key);
+    if (gruppe == m_Gruppen.cend())
+        gruppe = m_Gruppen.insert(key, GruppenPfad(key));
+    const QString n = KodiereName(name);
+    // QSettings drops the empty parts of a path.
+    if (gruppe->isEmpty())
+        return n;
+    if (n.isEmpty())
+        return *gruppe;
+    return *gruppe + QLatin1Char('/') + n;
+}
+
+QVariant TRegHelper::Wert(const QString& key, const QString& name) const
+{
+    Aktualisiere();
+    return m_Werte.value(Schluessel(key, name));
+}
+
+void TRegHelper::NachSchreiben(const tDateiStand& vorher, const QString& schluessel,
+                               const QVariant* wert)
+{
+    // The table held the file as it was before this write, and nobody can have changed it
+    // unseen: the file is now the table with this value.
+    if (wert && m_Gelesen && !m_Unsicher && vorher == m_Stand) {
+        m_Werte.insert(schluessel, *wert);
+        m_Stand = Stand(m_Datei);
+        return;
+    }
+    m_Gelesen = false;
+}
+
 bool TRegHelper::ReadString(const QString& key, const QString& name, QString& text) const
 {
     QString wert;
-    if (!AlsText(LeseWert(m_Datei, key, name), wert) || wert.isEmpty())
+    std::lock_guard sperre(m_TabelleSperre);
+    if (!AlsText(Wert(key, name), wert) || wert.isEmpty())
         return false;
     text = wert;
     return true;
@@ -156,7 +230,8 @@ bool TRegHelper::ReadInteger(const QString& key, const QString& name, int& wert)
 {
     QString text;
     int zahl = 0;
-    if (!AlsText(LeseWert(m_Datei, key, name), text) || !TextZuInt(text.trimmed(), zahl))
+    std::lock_guard sperre(m_TabelleSperre);
+    if (!AlsText(Wert(key, name), text) || !TextZuInt(text.trimmed(), zahl))
         return false;
     wert = zahl;
     return true;
@@ -165,7 +240,8 @@ bool TRegHelper::ReadInteger(const QString& key, const QString& name, int& wert)
 bool TRegHelper::ReadBool(const QString& key, const QString& name, bool& wert) const
 {
     QString text;
-    if (!AlsText(LeseWert(m_Datei, key, name), text))
+    std::lock_guard sperre(m_TabelleSperre);
+    if (!AlsText(Wert(key, name), text))
         return false;
     if (text == QLatin1String("true")) {
         wert = true;
@@ -184,8 +260,19 @@ bool TRegHelper::WriteString(const QString& key, const QString& name, const QStr
     if (m_NichtSchreiben)
         return false;
     QSettings s(m_Datei, QSettings::IniFormat);
-    s.setValue(GruppenPfad(key) + QLatin1Char('/') + KodiereName(name), text);
-    s.sync();
+    {
+        std::lock_guard sperre(m_TabelleSperre);
+        // The table current first: a write at start-up then leaves a table that needs no
+        // reading.
+        Aktualisiere();
+        const tDateiStand vorher = Stand(m_Datei);
+        const QString schluessel = Schluessel(key, name);
+        s.setValue(schluessel, text);
+        s.sync();
+        const QVariant wert(text);
+        NachSchreiben(vorher, schluessel, s.status() == QSettings::NoError ? &wert : nullptr);
+    }
+    // Outside the lock: the report of a refused write may read settings.
     return Geschrieben(s, name);
 }
 
@@ -227,6 +314,10 @@ bool TRegHelper::DeleteSubKey(const QString& key, const QString& name)
     if (leer)
         s.remove(gruppe);
     s.sync();
+    {
+        std::lock_guard sperre(m_TabelleSperre);
+        m_Gelesen = false;
+    }
     return Geschrieben(s, name);
 }
 

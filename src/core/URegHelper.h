@@ -10,12 +10,22 @@
 // Reading follows one pattern: the caller puts its default into the variable and calls a Read
 // operation, which changes the variable only when a valid value is stored.
 //
-// Threading: mostly the window thread; device code may read while opening devices. Every call
-// works through its own QSettings object, so calls need no lock of ours.
+// Reads come from a table of the file's values that is read once and kept: a read looks its
+// value up there, whatever the length of the file. Before each read the file's state (its
+// identity, size and change times) is compared with the one the table was read from, so that a
+// file written by another instance or by hand is read again at the next read. A file changed
+// so lately that a further change could leave its change time as it is (a file system's clock
+// ticks in steps) is read again at every read until it is older than that. The instance's own
+// writes go into the table as they reach the file.
+//
+// Threading: mostly the window thread; device code may read while opening devices. The table
+// is guarded by a lock of its own; every write works through its own QSettings object.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <mutex>
 
@@ -68,6 +78,11 @@ public:
     bool ReadMultiSZ(TRegRoot root, const QString& key, const QString& name, QStringList& liste,
                      QString* fehler = nullptr) const;
 
+    // How long after a change of the file its state counts as unsure (above). Tests that give
+    // each change a change time of its own set 0.
+    static constexpr qint64 StandardUnsicherNs = 2'000'000'000;
+    qint64 UnsicherNs = StandardUnsicherNs;
+
     // The INI group path of a key, and the stored form of a value name.
     static QString GruppenPfad(const QString& key);
     static QString KodiereName(const QString& name);
@@ -75,10 +90,41 @@ public:
 private:
     bool Geschrieben(const QSettings& s, const QString& name) const;
 
+    // What identifies a state of the file: another writer's rename gives another inode, a
+    // rewrite in place another size or change time.
+    struct tDateiStand
+    {
+        bool Da = false;
+        quint64 Geraet = 0;
+        quint64 Knoten = 0;
+        qint64 Groesse = 0;
+        qint64 GeaendertNs = 0;
+        qint64 StatusNs = 0;
+        bool operator==(const tDateiStand&) const = default;
+    };
+    static tDateiStand Stand(const QString& datei);
+    // The stored value of the key's name (null when missing), from the table; the caller holds
+    // m_TabelleSperre.
+    QVariant Wert(const QString& key, const QString& name) const;
+    // The table current with the file (read again when it changed or its state is not sure).
+    void Aktualisiere() const;
+    // The table's name of a value, as QSettings normalises it.
+    QString Schluessel(const QString& key, const QString& name) const;
+    // After a write under m_TabelleSperre: the value into the table when the file held what the
+    // table held before it, else the table is read again at the next read.
+    void NachSchreiben(const tDateiStand& vorher, const QString& schluessel, const QVariant* wert);
+
     QString m_Datei;
     std::once_flag m_Geprueft;
     QString m_LeseFehler;          // the note of PruefeLesbarkeit
     bool m_NichtSchreiben = false; // unreadable and not copied: left as it is
+
+    mutable std::mutex m_TabelleSperre;
+    mutable QHash<QString, QVariant> m_Werte;  // by "group/name" as QSettings names them
+    mutable QHash<QString, QString> m_Gruppen; // key -> its group path, as asked for
+    mutable tDateiStand m_Stand;               // of the file the table was read from
+    mutable bool m_Gelesen = false;
+    mutable bool m_Unsicher = false; // read so soon after a change that its state may hide one
 };
 
 // The program-wide instance; nullptr before ErzeugeRegHelper and after FreigebeRegHelper.

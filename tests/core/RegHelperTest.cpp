@@ -1,10 +1,13 @@
 #include "common/LogUmleitung.h"
 #include "core/URegHelper.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -237,4 +240,116 @@ TEST_F(RegEinstellungen, RefusedWriteIsReportedAndLogged)
     const QByteArray text = log.SystemLog();
     EXPECT_TRUE(text.contains("\"SkinName\" nicht gespeichert")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"SprachEngine\" nicht gespeichert")) << text.toStdString();
+}
+
+namespace {
+
+// A long settings file, as years of window places and list columns leave it.
+void LangeDatei(const QString& datei)
+{
+    QSettings s(datei, QSettings::IniFormat);
+    for (int n = 0; n < 2000; ++n)
+        s.setValue(QStringLiteral("Software/LapwerkV2/Fenster%1/Breite").arg(n / 20) +
+                       QString::number(n),
+                   QString::number(n));
+    s.setValue(QStringLiteral("Software/LapwerkV2/Einstellungen/Wert"), QStringLiteral("10"));
+}
+
+// Gives the file a change time of its own, `sekunden` after a fixed past moment: each change
+// of a test then shows in the file's state whatever the file system's clock tick.
+void SetzeZeit(const QString& datei, int sekunden)
+{
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).addSecs(sekunden),
+                              QFileDevice::FileModificationTime));
+}
+
+// Replaces a value's text in the file in place, as an editor that keeps the file would.
+void ErsetzeImText(const QString& datei, const QByteArray& alt, const QByteArray& neu)
+{
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    const qsizetype stelle = text.indexOf(alt);
+    ASSERT_GE(stelle, 0) << alt.toStdString();
+    text.replace(stelle, alt.size(), neu);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(text), text.size());
+    ASSERT_TRUE(f.resize(text.size()));
+}
+
+QString RegText(const TRegHelper& reg, const char* name)
+{
+    QString text;
+    reg.ReadString(Key, QString::fromUtf8(name), text);
+    return text;
+}
+
+int LiesWert(const TRegHelper& reg)
+{
+    int wert = -1;
+    reg.ReadInteger(Key, QStringLiteral("Wert"), wert);
+    return wert;
+}
+
+} // namespace
+
+TEST_F(RegEinstellungen, LesenSiehtJedenSchreiberDerDatei)
+{
+    LangeDatei(m_Datei);
+    TRegHelper reg(m_Datei);
+    // Every change below has a change time of its own: the table is trusted between them and
+    // must see each change by the file's state.
+    reg.UnsicherNs = 0;
+    SetzeZeit(m_Datei, 0);
+    ASSERT_EQ(LiesWert(reg), 10);
+    QString pfad;
+    EXPECT_FALSE(reg.ReadString(QStringLiteral("Software\\LapwerkV2"),
+                                QStringLiteral("Fenster99/Breite1999"), pfad))
+        << "a name with a separator is one name, not a path";
+    EXPECT_TRUE(reg.ReadString(QStringLiteral("Software\\LapwerkV2\\Fenster99"),
+                               QStringLiteral("Breite1999"), pfad));
+    EXPECT_EQ(pfad, QStringLiteral("1999"));
+
+    struct Fall
+    {
+        const char* wer;
+        std::function<void()> aendere;
+        int erwartet;
+    };
+    TRegHelper andere(m_Datei);
+    const Fall faelle[] = {
+        {"another instance (the file replaced)",
+         [&] { ASSERT_TRUE(andere.WriteInteger(Key, QStringLiteral("Wert"), 11)); }, 11},
+        {"by hand in place, same length", [&] { ErsetzeImText(m_Datei, "Wert=11", "Wert=12"); },
+         12},
+        {"by hand, longer", [&] { ErsetzeImText(m_Datei, "Wert=12", "Wert=1300"); }, 1300},
+        {"this instance", [&] { ASSERT_TRUE(reg.WriteInteger(Key, QStringLiteral("Wert"), 14)); },
+         14},
+        {"by hand in place after this instance's write",
+         [&] { ErsetzeImText(m_Datei, "Wert=14", "Wert=15"); }, 15},
+        {"the value removed by hand", [&] { ErsetzeImText(m_Datei, "Wert=15", "Xert=15"); }, -1},
+        {"the file deleted", [&] { ASSERT_TRUE(QFile::remove(m_Datei)); }, -1},
+        {"the file written anew",
+         [&] { ASSERT_TRUE(andere.WriteInteger(Key, QStringLiteral("Wert"), 16)); }, 16},
+    };
+    int zeit = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wer);
+        f.aendere();
+        if (QFile::exists(m_Datei))
+            SetzeZeit(m_Datei, ++zeit);
+        EXPECT_EQ(LiesWert(reg), f.erwartet);
+        EXPECT_EQ(LiesWert(reg), f.erwartet) << "read again from the table";
+    }
+
+    // Another instance's value and this instance's own write: the write brings in the other's.
+    ASSERT_TRUE(andere.WriteString(Key, QStringLiteral("Anderer"), QStringLiteral("a")));
+    SetzeZeit(m_Datei, ++zeit);
+    ASSERT_TRUE(reg.WriteString(Key, QStringLiteral("Eigener"), QStringLiteral("e")));
+    EXPECT_EQ(RegText(reg, "Anderer"), QStringLiteral("a"));
+    EXPECT_EQ(RegText(reg, "Eigener"), QStringLiteral("e"));
+    EXPECT_EQ(RegText(andere, "Eigener"), QStringLiteral("e"));
+    EXPECT_EQ(RegText(reg, "Wert"), QStringLiteral("16"));
 }

@@ -11,10 +11,12 @@
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "series/URennList.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -220,6 +222,67 @@ TEST_F(AuswahlUebernahme, RowsTakeTheCachesListsWithPicturesAndKeepTheirChoice)
     grid.LadeFahrerListe(false);
     EXPECT_EQ(zeile.FahrerText(), QStringLiteral(" "));
     EXPECT_EQ(zeile.FahrzeugText(), QStringLiteral(" ")) << "no driver, no car";
+}
+
+TEST_F(AuswahlUebernahme, RowsOfferTheSameNamesAndChangeOnlyTheirOwnList)
+{
+    for (int n = 0; n < 200; ++n)
+        Stamm(QStringLiteral("Insert into DriverItems (Driver,Activ,sDirID,Picture) "
+                             "values (:D,1,'|-1|','')"),
+              {{QStringLiteral("D"), QStringLiteral("Fahrer %1").arg(n, 3, 10, QLatin1Char('0'))}});
+    ASSERT_TRUE(::DBCache->LadeFahrerListe(true));
+    const QStringList namen = ::DBCache->FahrerNamen;
+    ASSERT_EQ(namen.size(), 203);
+    TFrameAuswahlFahrer grid;
+    TimerData->CourseTyp = 2;
+    TimerData->CountOfSlots = 3;
+    grid.SpurEintrag = {0, 1, 2, 3, 0, 0, 0, 0, 0};
+    grid.InitZeilen();
+    grid.LadeFahrerListe(false);
+    const auto angebot = [](const TFrameAuswahlOneFahrer& zeile) {
+        QStringList texte;
+        for (int i = 0; i < zeile.cbFahrer->count(); ++i)
+            texte << zeile.cbFahrer->itemText(i);
+        return texte;
+    };
+    TFrameAuswahlOneFahrer& eins = *grid.Zeilen[1];
+    TFrameAuswahlOneFahrer& zwei = *grid.Zeilen[2];
+    TFrameAuswahlOneFahrer& drei = *grid.Zeilen[3];
+    for (const TFrameAuswahlOneFahrer* zeile : {&eins, &zwei, &drei})
+        EXPECT_EQ(angebot(*zeile), namen) << "every row offers every name, in order";
+    eins.SetzeFahrer(QStringLiteral("Fahrer 150"));
+    zwei.SetzeFahrer(QStringLiteral("Bert"));
+
+    // A series adds a name to one row and empties another: the others keep the whole list.
+    eins.AddFahrer(QStringLiteral("Gast"));
+    drei.LeereFahrerListe();
+    EXPECT_EQ(angebot(eins), namen + QStringList{QStringLiteral("Gast")});
+    EXPECT_EQ(eins.FahrerText(), QStringLiteral("Fahrer 150"));
+    EXPECT_EQ(angebot(zwei), namen);
+    EXPECT_EQ(zwei.FahrerText(), QStringLiteral("Bert"));
+    EXPECT_EQ(angebot(drei), QStringList{QStringLiteral(" ")});
+    EXPECT_EQ(::DBCache->FahrerNamen, namen) << "the cache's list is the rows' no longer";
+    eins.SetzeFahrer(QStringLiteral("Gast"));
+    EXPECT_EQ(eins.FahrerText(), QStringLiteral("Gast"));
+    eins.SetzeFahrer(QStringLiteral("Fahrer 150"));
+
+    // Filled anew, each row keeps its choice where the list still has it.
+    grid.LadeFahrerListe(true);
+    for (const TFrameAuswahlOneFahrer* zeile : {&eins, &zwei, &drei})
+        EXPECT_EQ(angebot(*zeile), namen);
+    EXPECT_EQ(eins.FahrerText(), QStringLiteral("Fahrer 150"));
+    EXPECT_EQ(zwei.FahrerText(), QStringLiteral("Bert"));
+    EXPECT_EQ(drei.FahrerText(), QStringLiteral(" "));
+
+    // The drop-down list shows the names with the row's choice current.
+    eins.show();
+    eins.cbFahrer->showPopup();
+    const QAbstractItemView* liste = eins.cbFahrer->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(liste->window()));
+    EXPECT_EQ(liste->model()->rowCount(), namen.size());
+    EXPECT_EQ(liste->currentIndex().data().toString(), QStringLiteral("Fahrer 150"));
+    EXPECT_TRUE(liste->viewport()->rect().intersects(liste->visualRect(liste->currentIndex())));
+    eins.cbFahrer->hidePopup();
 }
 
 TEST_F(AuswahlUebernahme, LaneColoursOnTheRows)

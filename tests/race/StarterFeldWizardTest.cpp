@@ -429,3 +429,59 @@ TEST_F(StarterFeldWizard, EveryTileShowsItsNameUnderItsPicture)
         wizard.reject();
     }
 }
+
+// A club of many pictured drivers: the lists fill with names only, and each item shows its own
+// picture once it comes into view, read off the window thread.
+TEST_F(StarterFeldWizard, PicturesAreReadAsTheirItemsComeIntoView)
+{
+    const QString bilder = GlobalData->DatenPfad + QStringLiteral("Bilder/");
+    ASSERT_TRUE(QDir().mkpath(bilder));
+    constexpr int Anzahl = 150;
+    const auto farbe = [](int n) { return QColor::fromHsv((n * 7) % 360, 255, 200 + n % 50); };
+    for (int n = 0; n < Anzahl; ++n) {
+        const QString datei = QStringLiteral("f%1.png").arg(n);
+        QImage bild(20, 20, QImage::Format_RGB32);
+        bild.fill(farbe(n));
+        ASSERT_TRUE(bild.save(bilder + datei));
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("Insert into DriverItems (Driver,Activ,sDirID,Picture) "
+                           "values (:D,1,'|-1|',:P)"),
+            {{QStringLiteral("D"), QStringLiteral("Zz %1").arg(n, 3, 10, QLatin1Char('0'))},
+             {QStringLiteral("P"), datei}}))
+            << DataModul2->LetzterFehler().toStdString();
+    }
+    Bahn(0, {1, 2});
+    TFormStarterFeldWizard wizard(nullptr, nullptr);
+    TFrameGrosseBilder& fahrer = *wizard.FrameFahrer;
+    ASSERT_EQ(fahrer.lv->count(), Anzahl + 4);
+    EXPECT_EQ(fahrer.GehalteneBilder(), 0) << "filled with names only";
+
+    wizard.resize(900, 600);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    const auto zeigtSeinBild = [&](const QListWidgetItem* item) {
+        const int n = item->text().mid(3).toInt();
+        return fahrer.Bild(item).toImage().pixel(22, 22) == farbe(n).rgb();
+    };
+    const auto pruefeSichtbare = [&] {
+        ASSERT_TRUE(WarteBis([&] { return fahrer.SichtbareBilderDa(); }));
+        int gesehen = 0;
+        const QRect sicht = fahrer.lv->viewport()->rect();
+        for (int i = 0; i < fahrer.lv->count(); ++i) {
+            const QListWidgetItem* item = fahrer.lv->item(i);
+            if (!item->text().startsWith(QStringLiteral("Zz ")) ||
+                !fahrer.lv->visualItemRect(item).intersects(sicht))
+                continue;
+            ++gesehen;
+            EXPECT_TRUE(zeigtSeinBild(item)) << item->text().toStdString();
+        }
+        EXPECT_GT(gesehen, 0);
+    };
+    pruefeSichtbare();
+    EXPECT_LT(fahrer.GehalteneBilder(), Anzahl) << "the items out of view are not read";
+
+    fahrer.lv->scrollToBottom();
+    pruefeSichtbare();
+    EXPECT_TRUE(zeigtSeinBild(fahrer.lv->item(fahrer.lv->count() - 1)));
+    wizard.reject();
+}

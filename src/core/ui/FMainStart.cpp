@@ -283,11 +283,13 @@ void TFormMain::ErzeugeProgrammObjekte()
 
 void TFormMain::ErzeugeCenter()
 {
-    m_StartCenter = new TFrameStartCenter2(this);
-    m_StatistikCenter = new TFrameStatistikCenter2(this);
-    m_DataCenter = new TFrameControlCenter(this);
+    // Born in the area that shows them: taken into it at their first showing, the centres
+    // would be moved there, and under a skin every widget of a moved centre is styled anew.
+    m_StartCenter = new TFrameStartCenter2(m_ClientBereich);
+    m_StatistikCenter = new TFrameStatistikCenter2(m_ClientBereich);
+    m_DataCenter = new TFrameControlCenter(m_ClientBereich);
     m_DataCenter->setObjectName(QStringLiteral("ControlCenter2"));
-    m_ConfigCenter = new TFrameConfigCenter2(this);
+    m_ConfigCenter = new TFrameConfigCenter2(m_ClientBereich);
     m_ConfigCenter->setObjectName(QStringLiteral("ConfigCenter2"));
     TFormFahrerDaten::VerbindeEditoren();
     TFormSRTeamFahrerWechsel::Verbinde();

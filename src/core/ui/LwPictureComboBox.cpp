@@ -1,7 +1,9 @@
 #include "core/ui/LwPictureComboBox.h"
 
 #include <QAbstractItemView>
+#include <QListView>
 #include <QPainter>
+#include <QStringListModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -37,6 +39,22 @@ TLwPictureComboBox::TLwPictureComboBox(QWidget* parent) : QComboBox(parent)
 {
     m_ItemHeight = fontMetrics().height() + 2;
     setItemDelegate(new TEintragDelegate(this));
+    // Every entry has the same height: the drop-down list of thousands of names is laid out by
+    // one entry's size, not by asking each.
+    if (auto* liste = qobject_cast<QListView*>(view()))
+        liste->setUniformItemSizes(true);
+}
+
+void TLwPictureComboBox::SetzeEintraege(const QStringList& namen, const QStringList& bildIndizes)
+{
+    if (!m_Namen) {
+        m_Namen = new QStringListModel(this);
+        setModel(m_Namen);
+    }
+    // One reset of the model instead of an item per name: the list is shared until an entry
+    // of this box changes.
+    m_Namen->setStringList(namen);
+    ItemsBildIndex = bildIndizes;
 }
 
 void TLwPictureComboBox::SetzeImageList(const QList<QImage>* liste)

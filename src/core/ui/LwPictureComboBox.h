@@ -15,6 +15,8 @@
 #include <QList>
 #include <QStringList>
 
+class QStringListModel;
+
 #include <functional>
 
 // The text colour drawn on a fill: `text` when it stands out from `hintergrund`, otherwise
@@ -52,6 +54,11 @@ public:
     // list reads it then); nothing when not set.
     std::function<void(int bild)> BildLaden;
 
+    // Every entry anew: the names (shared, not copied) and per name its picture index as decimal
+    // text. The entries may then be added to and removed as in any box; the shared list stays as
+    // it was. Signals of the box run as on any change of its entries.
+    void SetzeEintraege(const QStringList& namen, const QStringList& bildIndizes);
+
     // Per entry the picture index as decimal text.
     QStringList ItemsBildIndex;
     // Per entry an id text of the owner's (not created here; owned by the owner).
@@ -72,6 +79,7 @@ protected:
 
 private:
     const QList<QImage>* m_ImageList = nullptr;
+    QStringListModel* m_Namen = nullptr; // the model of SetzeEintraege, made at its first call
     QColor m_BackgroundColour = Qt::white;
     QColor m_TextColour;
     int m_ItemHeight = 0;

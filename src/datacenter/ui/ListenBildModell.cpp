@@ -139,10 +139,16 @@ QSize TKachelDelegate::sizeHint(const QStyleOptionViewItem& option,
 QSize TKachelDelegate::SetzeGroessteZelle(QListView& ansicht)
 {
     m_Zelle = QSize();
+    m_Zelle = GroessteZelle(ansicht);
+    return m_Zelle;
+}
+
+QSize TKachelDelegate::GroessteZelle(const QListView& ansicht)
+{
     const QAbstractItemModel* modell = ansicht.model();
     const int zeilen = modell ? modell->rowCount() : 0;
     if (zeilen == 0)
-        return m_Zelle;
+        return QSize();
     // A caption's width as the sum of its characters' (one measure per character): shaping
     // every caption would take as long as measuring every row.
     const QFontMetrics mass(ansicht.font());
@@ -165,8 +171,7 @@ QSize TKachelDelegate::SetzeGroessteZelle(QListView& ansicht)
     QSize groesste;
     for (auto it = laengen.begin(); it != gemessen; ++it)
         groesste = groesste.expandedTo(ansicht.sizeHintForIndex(modell->index(it->second, 0)));
-    m_Zelle = groesste;
-    return m_Zelle;
+    return groesste;
 }
 
 void TKachelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

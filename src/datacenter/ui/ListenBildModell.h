@@ -83,6 +83,9 @@ public:
     // Measures the rows of the view whose captions are the longest (by the widths of their
     // characters; MessZeilen of them) and makes the largest of their sizes every row's cell.
     QSize SetzeGroessteZelle(QListView& ansicht);
+    // That largest size, measured through the view's delegate, which must give each row its
+    // own size meanwhile (for other views of thousands of rows).
+    static QSize GroessteZelle(const QListView& ansicht);
     static constexpr int MessZeilen = 100;
 
 private:

@@ -129,8 +129,9 @@ bool LeereBisAufBlank(TLwPictureComboBox* combo)
 {
     {
         const QSignalBlocker sperre(combo);
-        while (combo->count() > 1)
-            combo->removeItem(combo->count() - 1);
+        // At once: a list of thousands of names, one by one, reports thousands of changes.
+        if (combo->count() > 1)
+            combo->model()->removeRows(1, combo->count() - 1, combo->rootModelIndex());
         if (combo->count() == 0)
             combo->addItem(QStringLiteral(" "));
         combo->ItemsBildIndex = {QStringLiteral("-1")};
@@ -203,7 +204,6 @@ void FuelleListe(TLwPictureComboBox* combo, const QStringList& namen,
     const QString vorher = combo->currentText();
     {
         const QSignalBlocker sperre(combo);
-        combo->clear();
         combo->BildLaden = [bilder](int bild) {
             if (DBCache)
                 DBCache->BildNachladen(bilder, bild);
@@ -218,8 +218,8 @@ void FuelleListe(TLwPictureComboBox* combo, const QStringList& namen,
             });
         }
         combo->SetzeImageList(bilder);
-        combo->ItemsBildIndex = bildIndizes;
-        combo->addItems(namen);
+        // The names are shared with the cache's list and the other rows' boxes.
+        combo->SetzeEintraege(namen, bildIndizes);
         if (combo->count() == 0 || !KeinName(combo->itemText(0))) {
             combo->insertItem(0, QStringLiteral(" "));
             combo->ItemsBildIndex.prepend(QStringLiteral("-1"));

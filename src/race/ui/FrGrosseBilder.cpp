@@ -2,6 +2,7 @@
 
 #include "core/UDBCache.h"
 #include "core/ULkData.h"
+#include "datacenter/ui/ListenBildModell.h"
 #include "race/UStarterFeldWizard.h"
 #include "race/ui/FrWizardOneFahrer.h"
 
@@ -9,7 +10,58 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+// Draws an item with its picture from the frame, which asks for it when it is not held.
+class TGrosseBilderDelegate : public QStyledItemDelegate
+{
+public:
+    TGrosseBilderDelegate(TFrameGrosseBilder* frame, QListWidget* liste)
+        : QStyledItemDelegate(liste), m_Frame(frame), m_Liste(liste)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QListWidgetItem* item = m_Liste->item(index.row());
+        if (!item || item->data(TFrameGrosseBilder::RolleBild).toInt() < 0)
+            return;
+        option->icon = QIcon(m_Frame->Bild(item));
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize =
+            QSize(TFrameGrosseBilder::BildGroesse, TFrameGrosseBilder::BildGroesse);
+    }
+
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_Zelle.isValid() ? m_Zelle : QStyledItemDelegate::sizeHint(option, index);
+    }
+    // Every item one cell of the same size, the largest an item of the list needs: the view then
+    // lays out thousands of items without measuring each.
+    void MissZellen()
+    {
+        m_Zelle = QSize();
+        m_Zelle = TKachelDelegate::GroessteZelle(*m_Liste);
+        m_Liste->setUniformItemSizes(m_Zelle.isValid());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        // Only a painted item is read: the view measures every item for its layout.
+        m_Frame->BildGezeigt(m_Liste->item(index.row()));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    TFrameGrosseBilder* m_Frame;
+    QListWidget* m_Liste;
+    QSize m_Zelle; // invalid: each item its own size
+};
 
 QMimeData* TGrosseBilderListe::mimeData(const QList<QListWidgetItem*>& items) const
 {
@@ -24,8 +76,16 @@ QMimeData* TGrosseBilderListe::mimeData(const QList<QListWidgetItem*>& items) co
     return daten;
 }
 
-TFrameGrosseBilder::TFrameGrosseBilder(QWidget* parent) : QFrame(parent)
+TFrameGrosseBilder::TFrameGrosseBilder(QWidget* parent)
+    : QFrame(parent), m_Gehalten(MaxGehalten), m_Leer(BildGroesse, BildGroesse)
 {
+    m_Leer.fill(Qt::transparent);
+    connect(&m_Lader, &TKachelLader::Geladen, this, &TFrameGrosseBilder::BildGeladen);
+    connect(&m_Lader, &TKachelLader::Verworfen, this, [this](quint64 schluessel) {
+        // Asked for again when its item is painted again.
+        if (quint32(schluessel >> 32) == m_Fuellung)
+            m_Unterwegs.remove(int(quint32(schluessel)));
+    });
     lv = new TGrosseBilderListe(this);
     lvCopy = new QListWidget(this);
     lvCopy->hide();
@@ -35,6 +95,8 @@ TFrameGrosseBilder::TFrameGrosseBilder(QWidget* parent) : QFrame(parent)
         liste->setResizeMode(QListView::Adjust);
         liste->setMovement(QListView::Static);
     }
+    m_Delegate = new TGrosseBilderDelegate(this, lv);
+    lv->setItemDelegate(m_Delegate);
     lv->setObjectName(QStringLiteral("lv"));
     lvCopy->setObjectName(QStringLiteral("lvCopy"));
     lv->setDragEnabled(true);
@@ -52,44 +114,102 @@ TFrameGrosseBilder::TFrameGrosseBilder(QWidget* parent) : QFrame(parent)
     layout->addWidget(lv);
 }
 
-void TFrameGrosseBilder::Fuelle(const QStringList& namen, const QList<QImage>& bilder, int art)
+void TFrameGrosseBilder::Fuelle(const QStringList& namen, const TDBCache& cache, int liste, int art)
 {
+    ++m_Fuellung;
+    m_Gehalten.clear();
+    m_Unterwegs.clear();
+    m_Lader.Verwerfen();
+    m_Bilder.clear();
     lv->clear();
     lvCopy->clear();
+    m_Bilder.reserve(namen.size());
     // Entry 0 of the cache's lists is the blank.
     for (int n = 1; n < namen.size(); ++n) {
-        const QImage bild = bilder.value(n - 1);
-        const QIcon icon(QPixmap::fromImage(bild));
-        for (QListWidget* liste : {static_cast<QListWidget*>(lv), lvCopy}) {
-            auto* item = new QListWidgetItem(icon, namen.at(n), liste);
+        m_Bilder.append(cache.BildAuftrag(liste, n - 1));
+        for (QListWidget* ziel : {static_cast<QListWidget*>(lv), lvCopy}) {
+            // Its data set before it is in the list: a change of an item in a list is reported.
+            auto* item = new QListWidgetItem(namen.at(n));
             item->setData(RolleArt, art);
+            item->setData(RolleBild, n - 1);
+            ziel->addItem(item);
         }
+    }
+    m_Delegate->MissZellen();
+}
+
+QPixmap TFrameGrosseBilder::Bild(const QListWidgetItem* item) const
+{
+    const int bild = item ? item->data(RolleBild).toInt() : -1;
+    const QPixmap* gehalten = bild >= 0 ? m_Gehalten.object(bild) : nullptr;
+    return gehalten ? *gehalten : m_Leer;
+}
+
+void TFrameGrosseBilder::BildGezeigt(const QListWidgetItem* item)
+{
+    const int bild = item ? item->data(RolleBild).toInt() : -1;
+    if (bild < 0 || bild >= m_Bilder.size() || m_Gehalten.contains(bild) ||
+        m_Unterwegs.contains(bild))
+        return;
+    m_Unterwegs.insert(bild);
+    m_Lader.Anfordern((quint64(m_Fuellung) << 32) | quint32(bild), m_Bilder.at(bild));
+}
+
+bool TFrameGrosseBilder::BildDa(const QListWidgetItem* item) const
+{
+    const int bild = item ? item->data(RolleBild).toInt() : -1;
+    return bild < 0 || bild >= m_Bilder.size() || m_Gehalten.contains(bild);
+}
+
+bool TFrameGrosseBilder::SichtbareBilderDa() const
+{
+    const QRect sicht = lv->viewport()->rect();
+    for (int i = 0; i < lv->count(); ++i) {
+        const QListWidgetItem* item = lv->item(i);
+        if (lv->visualItemRect(item).intersects(sicht) && !BildDa(item))
+            return false;
+    }
+    return true;
+}
+
+void TFrameGrosseBilder::BildGeladen(quint64 schluessel, const QImage& bild)
+{
+    if (quint32(schluessel >> 32) != m_Fuellung)
+        return;
+    const int nummer = int(quint32(schluessel));
+    m_Unterwegs.remove(nummer);
+    m_Gehalten.insert(nummer, new QPixmap(QPixmap::fromImage(bild)));
+    // The item may stand anywhere in a filtered list: what is in sight is drawn again (the
+    // updates of one round of events are drawn together).
+    lv->viewport()->update();
+}
+
+void TFrameGrosseBilder::Lade(int art)
+{
+    // A cache of its own at the wizard's picture size; the program's cache keeps its pictures
+    // and its size.
+    const qint32 breite = DBCacheBildBreite;
+    const qint32 hoehe = DBCacheBildHoehe;
+    TDBCache cache(BildGroesse, BildGroesse);
+    DBCacheBildBreite = breite;
+    DBCacheBildHoehe = hoehe;
+    if (art == 1) {
+        cache.LadeFahrerListe(GlobalData && GlobalData->SerieDaten.SerieAktiv);
+        Fuelle(cache.FahrerNamen, cache, 0, art);
+    } else {
+        cache.LadeFahrzeugListe();
+        Fuelle(cache.FahrzeugNamen, cache, 1, art);
     }
 }
 
 void TFrameGrosseBilder::LadeFahrer()
 {
-    // A cache of its own at the wizard's picture size; the program's cache keeps its pictures.
-    const qint32 breite = DBCacheBildBreite;
-    const qint32 hoehe = DBCacheBildHoehe;
-    TDBCache cache(BildGroesse, BildGroesse);
-    DBCacheBildBreite = breite;
-    DBCacheBildHoehe = hoehe;
-    cache.LadeFahrerListe(GlobalData && GlobalData->SerieDaten.SerieAktiv);
-    cache.LadeAlleBilder();
-    Fuelle(cache.FahrerNamen, cache.FahrerBilder, 1);
+    Lade(1);
 }
 
 void TFrameGrosseBilder::LadeFahrzeuge()
 {
-    const qint32 breite = DBCacheBildBreite;
-    const qint32 hoehe = DBCacheBildHoehe;
-    TDBCache cache(BildGroesse, BildGroesse);
-    DBCacheBildBreite = breite;
-    DBCacheBildHoehe = hoehe;
-    cache.LadeFahrzeugListe();
-    cache.LadeAlleBilder();
-    Fuelle(cache.FahrzeugNamen, cache.FahrzeugBilder, 2);
+    Lade(2);
 }
 
 void TFrameGrosseBilder::BaueMenue(const QList<QPair<QString, int>>& ziele)

@@ -183,7 +183,6 @@ void TFrameRennen2::Aktualisiere()
         FrameStartRennen->LadeRennbahnListe();
         FrameChange(QStringLiteral("RennbahnChange"));
         g.RennbahnGeaendert = false;
-        g.FahrerListeGeaendert = false;
     }
     if (g.FahrerZeilenGeaendert) {
         FrameAuswahlFahrer->AnordneZeilen();
@@ -222,6 +221,12 @@ void TFrameRennen2::RennbahnGewechselt()
     }
     FrameAuswahlFahrer->LadeFahrerListe(true);
     FrameAuswahlFahrer->LadeFahrzeugListe(true);
+    // The lists are as fresh as can be: a change marked before needs no second reading (with a
+    // big club each is a query over thousands of rows, sorted).
+    if (GlobalData) {
+        GlobalData->FahrerListeGeaendert = false;
+        GlobalData->FahrzeugListeGeaendert = false;
+    }
     FrameAuswahlFahrer->update();
     FrameRennSettings->PruefeDigital();
 }
