@@ -374,54 +374,94 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
                       .arg(GeraetText(d)));
         return tUrteil::Verworfen;
     }
-    // The records that follow the box's time.
-    int64_t letzte = d.LetzteBoxTicks;
-    int64_t leerlauf = z.LeerlaufTicks;
-    int folgen = 0;
-    for (; folgen < anzahl; ++folgen) {
-        const tUSBRecord r = record(folgen);
-        if (!USB_RecordFolgt(letzte, leerlauf, r))
-            break;
-        const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(letzte, r.Timer));
-        if (r.IstLeerlauf())
-            leerlauf = t;
-    }
-    if (folgen == anzahl) {
-        // The box's old time goes on: what was held was noise (a box's records come in time
-        // order, so none of the old time's follows a restart). A whole answer ends with the
-        // idle record or fills the answer; anything else may be noise itself.
-        if (record(anzahl - 1).IstLeerlauf() || anzahl == USB_MAX_RECORDS_PRO_ANTWORT)
-            for (tKette& k : z.Ketten)
-                if (k.Anzahl > 0)
-                    VerwirfKette(d, k);
-        return tUrteil::Nehmen;
-    }
+    // The most a timer that started afresh can show: the time since the box's last reading on
+    // its old timer, with room for the two clocks' pace and the box's start. Noise carries
+    // any timer.
+    const int64_t hoechstens =
+        z.Bezug.Ticks < 0
+            ? INT64_MAX
+            : USB_UsZuTicks(bisUs - z.Bezug.VonUs) * 101 / 100 + USB_TICKS_PRO_SEKUNDE;
+    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    // Records [von, anzahl) on a time of their own that runs on from `zeit` (-1: they begin
+    // it): in time order and, for a timer that restarted behind the old time, no further on
+    // than a restart allows.
+    const auto eigeneZeit = [&](int von, int64_t& zeit, int64_t& leer, bool& neustart) {
+        for (int i = von; i < anzahl; ++i) {
+            const tUSBRecord r = record(i);
+            if (zeit < 0)
+                neustart = r.Timer < alt;
+            else if (!USB_RecordFolgt(zeit, leer, r))
+                return false;
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(zeit, r.Timer));
+            if (r.IstLeerlauf())
+                leer = t;
+            if (neustart && t > hoechstens)
+                return false;
+        }
+        return true;
+    };
 
-    // The rest keep a time of their own: a timer started afresh, or noise. They continue a
-    // held chain or begin one; an answer that still carries records of the old time begins
-    // one (none of those can follow a restart's records).
+    // An answer that continues a held chain belongs to it: a timer that restarted may pass the
+    // old time it restarted behind.
     tKette* kette = nullptr;
+    int64_t kettenZeit = -1;
+    int64_t kettenLeerlauf = -1;
     for (tKette& k : z.Ketten) {
-        if (folgen == 0 && k.Anzahl > 0 && USB_RecordFolgt(k.Letzte, k.Leerlauf, record(0)) &&
-            (!kette || k.NeueRecords > kette->NeueRecords))
+        if (k.Anzahl == 0 || (kette && k.NeueRecords <= kette->NeueRecords))
+            continue;
+        int64_t zeit = k.Letzte;
+        int64_t leer = k.Leerlauf;
+        bool neustart = k.Neustart;
+        if (eigeneZeit(0, zeit, leer, neustart)) {
             kette = &k;
+            kettenZeit = zeit;
+            kettenLeerlauf = leer;
+        }
     }
-    // Noise rarely keeps time order; a lone record counts when it continues a chain, when the
-    // box's old time vouches for the answer's start or when it is the idle record that ends
-    // every whole answer.
-    int64_t kettenZeit = kette ? kette->Letzte : -1;
-    int64_t kettenLeerlauf = kette ? kette->Leerlauf : -1;
-    for (int i = folgen; i < anzahl; ++i) {
-        const tUSBRecord r = record(i);
-        if (i > folgen && !USB_RecordFolgt(kettenZeit, kettenLeerlauf, r))
-            return tUrteil::Verworfen;
-        const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(kettenZeit, r.Timer));
-        if (r.IstLeerlauf())
-            kettenLeerlauf = t;
-    }
-    if (!kette && anzahl - folgen == 1 && folgen == 0 && !record(folgen).IstLeerlauf())
-        return tUrteil::Verworfen;
+    int folgen = 0;
     if (!kette) {
+        // The records that follow the box's time.
+        int64_t letzte = d.LetzteBoxTicks;
+        int64_t leerlauf = z.LeerlaufTicks;
+        int64_t spaeteste = -1; // the latest of them
+        for (; folgen < anzahl; ++folgen) {
+            const tUSBRecord r = record(folgen);
+            if (!USB_RecordFolgt(letzte, leerlauf, r))
+                break;
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(letzte, r.Timer));
+            spaeteste = std::max(spaeteste, t);
+            if (r.IstLeerlauf())
+                leerlauf = t;
+        }
+        // Records of the old time that ran ahead of the PC's clock since the box's last
+        // reading are noise that happened to fall near the box's time.
+        const bool zuSchnell =
+            z.Bezug.Ticks >= 0 && spaeteste > z.Bezug.Ticks - z.Verschiebung + hoechstens;
+        if (folgen == anzahl) {
+            // The box's old time goes on: what was held was noise (a box's records come in
+            // time order, so none of the old time's follows a restart). A whole answer ends
+            // with the idle record or fills the answer; anything else (a cut answer) is
+            // checked against the PC's clock, and is noise while a restart is in question.
+            if (record(anzahl - 1).IstLeerlauf() || anzahl == USB_MAX_RECORDS_PRO_ANTWORT) {
+                for (tKette& k : z.Ketten)
+                    if (k.Anzahl > 0)
+                        VerwirfKette(d, k);
+            } else if (zuSchnell || z.Ketten[0].Anzahl > 0 || z.Ketten[1].Anzahl > 0) {
+                return tUrteil::Verworfen;
+            }
+            return tUrteil::Nehmen;
+        }
+        // The rest keep a time of their own: a timer started afresh, or noise, which rarely
+        // keeps time order. They begin a chain; a lone record counts when the box's old time
+        // vouches for the answer's start or when it is the idle record that ends every whole
+        // answer.
+        bool neustart = false;
+        if (!eigeneZeit(folgen, kettenZeit, kettenLeerlauf, neustart))
+            return tUrteil::Verworfen;
+        if (zuSchnell)
+            return tUrteil::Verworfen;
+        if (anzahl - folgen == 1 && folgen == 0 && !record(folgen).IstLeerlauf())
+            return tUrteil::Verworfen;
         // A free place, else the place of the chain that has less to show for itself.
         kette = &z.Ketten[0];
         if (z.Ketten[0].Anzahl > 0 &&
@@ -429,6 +469,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
             kette = &z.Ketten[1];
         if (kette->Anzahl > 0)
             VerwirfKette(d, *kette);
+        kette->Neustart = neustart;
     }
 
     tGehalten& h = kette->Antworten[static_cast<std::size_t>(kette->Anzahl++)];

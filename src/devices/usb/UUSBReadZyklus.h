@@ -179,6 +179,7 @@ private:
         int NeueRecords = 0; // their records on the chain's own time line
         int64_t Letzte = -1; // extended time of its last record, on its own time line
         int64_t Leerlauf = -1;
+        bool Neustart = false; // it began behind the old time: a timer that restarted
     };
     struct tBoxZustand
     {

@@ -261,8 +261,9 @@ TEST_F(UsbMerge, HeldNoiseIsDroppedWhenTheBoxTimeGoesOn)
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     std::vector<uint8_t> rauschen(1 + 2 * USB_RECORD_LAENGE);
     rauschen[0] = '>';
-    USB_SchreibeRecord({7, 0x31, 0, 0, 5 * S}, rauschen.data() + 1);
-    USB_SchreibeRecord({0, 0, 0, 0, 5 * S + 10}, rauschen.data() + 1 + USB_RECORD_LAENGE);
+    // Ten minutes on: no box time runs that far between two polls.
+    USB_SchreibeRecord({7, 0x31, 0, 0, 700 * S}, rauschen.data() + 1);
+    USB_SchreibeRecord({0, 0, 0, 0, 700 * S + 10}, rauschen.data() + 1 + USB_RECORD_LAENGE);
     Emu->Verfaelsche(0, rauschen);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     EXPECT_TRUE(Senke.Sensorereignisse().empty()) << "held, not taken";

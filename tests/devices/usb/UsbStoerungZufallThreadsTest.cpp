@@ -503,9 +503,17 @@ private:
         if (m_Gefuettert == 0)
             return;
         const uint64_t bis = TicksErweitert(m_Plan, m_Plan.Flanken[m_Gefuettert - 1].Ms);
-        for (int b = 0; b < m_Plan.Boxen; ++b)
-            if (b != ausser)
-                RC_ASSERT(m_Senke.WarteAufBox(b, bis));
+        for (int b = 0; b < m_Plan.Boxen; ++b) {
+            if (b == ausser)
+                continue;
+            const bool gesehen = m_Senke.WarteAufBox(b, bis);
+            if (!gesehen)
+                RC_LOG() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of " << bis
+                         << "; hints:\n"
+                         << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
+                         << LogEnde() << "\n";
+            RC_ASSERT(gesehen);
+        }
     }
 
     // The box has been read at the clock's time: an exchange began after every garbled answer
@@ -533,7 +541,10 @@ private:
         WarteAufGefuetterte();
         WarteAufLesung(st.Box);
         const int vorher = static_cast<int>(m_Senke.Hinweise().size());
-        if (st.Wert != nsBeimAnstecken && !NeustartErkennbar(st.Box)) {
+        // Its time as last read counts: a box unplugged before its wrap and plugged back after
+        // it looks the same.
+        const bool erkennbar = NeustartErkennbar(st.Box);
+        if (st.Wert != nsBeimAnstecken && !erkennbar) {
             RC_LOG() << "restart of box " << st.Box << " left out: its timer is near its wrap\n";
             return f;
         }
@@ -546,7 +557,6 @@ private:
             for (int i = 0; i < st.Waehrend && f < m_Plan.Flanken.size(); ++i)
                 Fuettere(f++);
             WarteAufGefuetterte(st.Box);
-            const bool erkennbar = NeustartErkennbar(st.Box);
             m_Emu->Anstecken(st.Box, st.NeuerPfad, erkennbar);
             RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" antwortet wieder"), vorher));
             if (!erkennbar) {
