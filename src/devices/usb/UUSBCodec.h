@@ -91,6 +91,18 @@ constexpr bool USB_TimerPlausibel(int64_t letzte, uint32_t timer)
     return schritt <= USB_MAX_SCHRITT_VOR && schritt >= -USB_MAX_SCHRITT_ZURUECK;
 }
 
+// Whether a record can follow the box's last record (`letzte`, extended; -1 = none) and its last
+// idle record (`leerlauf`, extended; -1 = none): its timer plausible, and an idle record, which
+// carries the box's time when it answered, never before the last one. A box's timer does not
+// run back; one that did was started afresh (or the record is noise).
+constexpr bool USB_RecordFolgt(int64_t letzte, int64_t leerlauf, const tUSBRecord& r)
+{
+    if (!USB_TimerPlausibel(letzte, r.Timer))
+        return false;
+    return !r.IstLeerlauf() || leerlauf < 0 ||
+           static_cast<int32_t>(r.Timer - static_cast<uint32_t>(leerlauf)) >= 0;
+}
+
 // Whether the records of a read-cycle answer can be taken while the box has no time yet (the
 // first answer after a ring reset, which sets it): then no record can be checked against the
 // box's last time, so the answer must vouch for itself. Two or more records must follow each

@@ -197,7 +197,10 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             // The ring keeps what the merge has not released yet. While another box holds the
             // merge back, stop fetching from this one: its events wait in the box instead of
             // overwriting unread ones here.
-            const bool voll = RingFrei(d) < USB_MAX_RECORDS_PRO_ANTWORT;
+            // Held records need their room too when they are taken.
+            const tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+            const int gehalten = std::max(z.Ketten[0].Records, z.Ketten[1].Records);
+            const bool voll = RingFrei(d) < USB_MAX_RECORDS_PRO_ANTWORT + gehalten;
             if (voll != static_cast<bool>(angehalten)) {
                 angehalten = voll;
                 LogSystem(voll ? QStringLiteral("USB-Device %1: Ereignispuffer voll, Box wird "
@@ -224,11 +227,13 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         const std::array<uint8_t, 2> bild = RTLeseAusgaenge(d);
         int records = 0;
         bool abgeschnitten = false;
+        const int64_t vonUs = PcJetztUs();
         const int32_t rc = [&] {
             tAustauschUhr uhr(d.ListIndex);
             return USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort,
                                   records, &abgeschnitten);
         }();
+        const int64_t bisUs = PcJetztUs();
         if (rc != USB_OK) {
             LogSystem(rc == USB_ERROR_ANSWER
                           ? QStringLiteral("Error ReadZyklus:  USB-Device %1: Antwort ohne Echo "
@@ -240,7 +245,8 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             return USB_ERROR_ALLGEMEIN;
         }
         BoxAntwortet(d);
-        if (!AntwortGlaubwuerdig(d, antwort + 1, records)) {
+        const tUrteil urteil = PruefeAntwort(d, antwort + 1, records, vonUs, bisUs);
+        if (urteil == tUrteil::Verworfen) {
             // Garbled: its records would move the box's time (and the race clock) by anything
             // up to a day. None of them is taken; the events it may have carried are told.
             AntwortGestoert(d, QStringLiteral("Antwort gestört"));
@@ -250,24 +256,14 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         if (abgeschnitten)
             AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
         bool leerlauf = records == 0;
-        for (int r = 0; r < records; ++r) {
-            const tUSBRecord record = USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE);
-            leerlauf = record.IstLeerlauf();
-            const int fehlend = USB_FehlendeToken(d.LetzteTokenID, record.TokenID);
-            if (USB_PruefeToken(d.LetzteTokenID, record.TokenID) != USB_OK) {
-                {
-                    std::lock_guard lock(*RealTimeCriticalSection);
-                    TimerData->USBTokenFehler = 1;
-                }
-                TokenLuecke(d, fehlend);
-            }
-            // Extended in arrival order, every record of the box included, so that a wrap
-            // between two polls is seen whatever the records carry.
-            const uint64_t ticks = USB_ErweitereTimer(d.LetzteBoxTicks, record.Timer);
-            if (kandidat)
-                Speichere(d, record, ticks);
-            m_NeueEreignisse = m_NeueEreignisse || !leerlauf;
+        if (urteil == tUrteil::Nehmen) {
+            leerlauf = NimmRecords(d, antwort + 1, 0, records, records, vonUs, bisUs) || leerlauf;
+        } else {
+            leerlauf =
+                USB_LeseRecord(antwort + 1 + (records - 1) * USB_RECORD_LAENGE).IstLeerlauf();
         }
+        for (int r = 0; r < records && !m_NeueEreignisse; ++r)
+            m_NeueEreignisse = !USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE).IstLeerlauf();
         // A box without inputs only takes its outputs: one request per turn.
         if (leerlauf || d.AnzahlEingaenge == 0)
             return USB_OK;
@@ -348,77 +344,250 @@ void TUSBReadZyklus::TokenLuecke(TDevice& d, int fehlend)
                 .arg(SpurenText(d.ListIndex)));
 }
 
-bool TUSBReadZyklus::AntwortGlaubwuerdig(TDevice& d, const uint8_t* records, int anzahl)
+int64_t TUSBReadZyklus::PcJetztUs() const
+{
+    if (m_Optionen.PcUhrUs)
+        return m_Optionen.PcUhrUs();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t* records,
+                                                      int anzahl, int64_t vonUs, int64_t bisUs)
 {
     if (anzahl == 0)
-        return true;
+        return tUrteil::Nehmen;
     tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    const auto record = [&](int i) { return USB_LeseRecord(records + i * USB_RECORD_LAENGE); };
     if (d.LetzteBoxTicks < 0) {
-        // The rings were reset (a sync zeroes the timers): what was dropped before is past.
-        z.KandidatTicks = -1;
-        z.KandidatRecords = 0;
+        // The rings were reset and the box's time with them (a sync zeroes the timers, the
+        // race's time line starts afresh on them): what was held before is past.
+        z.Ketten = {};
+        z.Verschiebung = 0;
+        z.LeerlaufTicks = -1;
+        z.Bezug.Ticks = -1;
         if (USB_AntwortGlaubwuerdig(records, anzahl))
-            return true;
+            return tUrteil::Nehmen;
         LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: erste Antwort ohne Boxzeit "
                                  "nicht glaubwürdig, verworfen")
                       .arg(GeraetText(d)));
-        return false;
+        return tUrteil::Verworfen;
     }
-    const auto timer = [&](int i) { return USB_LeseRecord(records + i * USB_RECORD_LAENGE).Timer; };
-    int64_t letzte = d.LetzteBoxTicks;
-    bool glaubwuerdig = true;
-    for (int i = 0; i < anzahl && glaubwuerdig; ++i) {
-        glaubwuerdig = USB_TimerPlausibel(letzte, timer(i));
-        USB_ErweitereTimer(letzte, timer(i));
-    }
-    if (glaubwuerdig) {
-        z.KandidatTicks = -1;
-        z.KandidatRecords = 0;
-        return true;
-    }
-    // Records dropped in a row that agree among themselves: the box's time is theirs (the time
-    // it had was set by a garbled record, or the box started its timer afresh).
-    for (int i = 0; i < anzahl; ++i) {
-        if (!USB_TimerPlausibel(z.KandidatTicks, timer(i))) {
-            z.KandidatTicks = -1;
-            z.KandidatRecords = 0;
+    // The most a timer that started afresh can show: the time since the box's last reading on
+    // its old timer, with room for the two clocks' pace and the box's start. Noise carries
+    // any timer.
+    const int64_t hoechstens =
+        z.Bezug.Ticks < 0
+            ? INT64_MAX
+            : USB_UsZuTicks(bisUs - z.Bezug.VonUs) * 101 / 100 + USB_TICKS_PRO_SEKUNDE;
+    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    // Records [von, anzahl) on a time of their own that runs on from `zeit` (-1: they begin
+    // it): in time order and, for a timer that restarted behind the old time, no further on
+    // than a restart allows.
+    const auto eigeneZeit = [&](int von, int64_t& zeit, int64_t& leer, bool& neustart) {
+        for (int i = von; i < anzahl; ++i) {
+            const tUSBRecord r = record(i);
+            if (zeit < 0)
+                neustart = r.Timer < alt;
+            else if (!USB_RecordFolgt(zeit, leer, r))
+                return false;
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(zeit, r.Timer));
+            if (r.IstLeerlauf())
+                leer = t;
+            if (neustart && t > hoechstens)
+                return false;
         }
-        USB_ErweitereTimer(z.KandidatTicks, timer(i));
-        ++z.KandidatRecords;
+        return true;
+    };
+
+    // An answer that continues a held chain belongs to it: a timer that restarted may pass the
+    // old time it restarted behind.
+    tKette* kette = nullptr;
+    int64_t kettenZeit = -1;
+    int64_t kettenLeerlauf = -1;
+    for (tKette& k : z.Ketten) {
+        if (k.Anzahl == 0 || (kette && k.NeueRecords <= kette->NeueRecords))
+            continue;
+        int64_t zeit = k.Letzte;
+        int64_t leer = k.Leerlauf;
+        bool neustart = k.Neustart;
+        if (eigeneZeit(0, zeit, leer, neustart)) {
+            kette = &k;
+            kettenZeit = zeit;
+            kettenLeerlauf = leer;
+        }
     }
-    if (z.KandidatRecords < USB_ZEITSPRUNG_RECORDS) {
-        // Logged the first time and then once in a thousand, so that a box whose time jumped
-        // does not fill the log.
-        if (z.Verworfen++ % 1000 == 0)
-            LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: unmögliche Boxzeit %2 "
-                                     "(zuletzt %3), Antwort verworfen (%4)")
-                          .arg(GeraetText(d))
-                          .arg(timer(0))
-                          .arg(static_cast<uint32_t>(d.LetzteBoxTicks))
-                          .arg(z.Verworfen));
-        return false;
+    int folgen = 0;
+    if (!kette) {
+        // The records that follow the box's time.
+        int64_t letzte = d.LetzteBoxTicks;
+        int64_t leerlauf = z.LeerlaufTicks;
+        int64_t spaeteste = -1; // the latest of them
+        for (; folgen < anzahl; ++folgen) {
+            const tUSBRecord r = record(folgen);
+            if (!USB_RecordFolgt(letzte, leerlauf, r))
+                break;
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(letzte, r.Timer));
+            spaeteste = std::max(spaeteste, t);
+            if (r.IstLeerlauf())
+                leerlauf = t;
+        }
+        // Records of the old time that ran ahead of the PC's clock since the box's last
+        // reading are noise that happened to fall near the box's time.
+        const bool zuSchnell =
+            z.Bezug.Ticks >= 0 && spaeteste > z.Bezug.Ticks - z.Verschiebung + hoechstens;
+        if (folgen == anzahl) {
+            // The box's old time goes on: what was held was noise (a box's records come in
+            // time order, so none of the old time's follows a restart). A whole answer ends
+            // with the idle record or fills the answer; anything else (a cut answer) is
+            // checked against the PC's clock, and is noise while a restart is in question.
+            if (record(anzahl - 1).IstLeerlauf() || anzahl == USB_MAX_RECORDS_PRO_ANTWORT) {
+                for (tKette& k : z.Ketten)
+                    if (k.Anzahl > 0)
+                        VerwirfKette(d, k);
+            } else if (zuSchnell || z.Ketten[0].Anzahl > 0 || z.Ketten[1].Anzahl > 0) {
+                return tUrteil::Verworfen;
+            }
+            return tUrteil::Nehmen;
+        }
+        // The rest keep a time of their own: a timer started afresh, or noise, which rarely
+        // keeps time order. They begin a chain; a lone record counts when the box's old time
+        // vouches for the answer's start or when it is the idle record that ends every whole
+        // answer.
+        bool neustart = false;
+        if (!eigeneZeit(folgen, kettenZeit, kettenLeerlauf, neustart))
+            return tUrteil::Verworfen;
+        if (zuSchnell)
+            return tUrteil::Verworfen;
+        if (anzahl - folgen == 1 && folgen == 0 && !record(folgen).IstLeerlauf())
+            return tUrteil::Verworfen;
+        // A free place, else the place of the chain that has less to show for itself.
+        kette = &z.Ketten[0];
+        if (z.Ketten[0].Anzahl > 0 &&
+            (z.Ketten[1].Anzahl == 0 || z.Ketten[1].NeueRecords < z.Ketten[0].NeueRecords))
+            kette = &z.Ketten[1];
+        if (kette->Anzahl > 0)
+            VerwirfKette(d, *kette);
+        kette->Neustart = neustart;
     }
-    int64_t neu = d.LetzteBoxTicks;
-    USB_ErweitereTimer(neu, timer(0));
-    Hinweis(QStringLiteral("USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
+
+    tGehalten& h = kette->Antworten[static_cast<std::size_t>(kette->Anzahl++)];
+    std::copy(records, records + anzahl * USB_RECORD_LAENGE, h.Records.begin());
+    h.Anzahl = anzahl;
+    h.Vorspann = folgen;
+    h.Lesung = {vonUs, bisUs, kettenZeit, record(anzahl - 1).IstLeerlauf()};
+    kette->Records += anzahl;
+    kette->NeueRecords += anzahl - folgen;
+    kette->Letzte = kettenZeit;
+    kette->Leerlauf = kettenLeerlauf;
+    if (kette->NeueRecords >= USB_ZEITSPRUNG_RECORDS) {
+        for (tKette& k : z.Ketten)
+            if (&k != kette && k.Anzahl > 0)
+                VerwirfKette(d, k);
+        UebernimmKette(d, *kette);
+    }
+    return tUrteil::Gehalten;
+}
+
+bool TUSBReadZyklus::NimmRecords(TDevice& d, const uint8_t* records, int von, int bis, int anzahl,
+                                 int64_t vonUs, int64_t bisUs)
+{
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    const bool kandidat = m_Kandidat[static_cast<std::size_t>(d.ListIndex)];
+    bool leerlauf = false;
+    for (int i = von; i < bis; ++i) {
+        const tUSBRecord record = USB_LeseRecord(records + i * USB_RECORD_LAENGE);
+        leerlauf = record.IstLeerlauf();
+        const int fehlend = USB_FehlendeToken(d.LetzteTokenID, record.TokenID);
+        if (USB_PruefeToken(d.LetzteTokenID, record.TokenID) != USB_OK) {
+            {
+                std::lock_guard lock(*RealTimeCriticalSection);
+                TimerData->USBTokenFehler = 1;
+            }
+            TokenLuecke(d, fehlend);
+        }
+        // Extended in arrival order, every record of the box included, so that a wrap
+        // between two polls is seen whatever the records carry.
+        const int64_t ticks =
+            static_cast<int64_t>(USB_ErweitereTimer(d.LetzteBoxTicks, record.Timer));
+        if (leerlauf)
+            z.LeerlaufTicks = ticks;
+        const int64_t renn = ticks + z.Verschiebung;
+        if (kandidat)
+            Speichere(d, record, static_cast<uint64_t>(renn));
+        // The answer's idle record: the box's time when it answered, the bound for a later
+        // restart.
+        if (leerlauf && i == anzahl - 1)
+            z.Bezug = {vonUs, bisUs, renn, true};
+    }
+    return leerlauf;
+}
+
+void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
+{
+    LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: %2 Record(s) mit unmöglicher "
+                             "Boxzeit (zuletzt %3) verworfen")
+                  .arg(GeraetText(d))
+                  .arg(kette.Records)
+                  .arg(static_cast<uint32_t>(d.LetzteBoxTicks)));
+    kette = {};
+    AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+}
+
+void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
+{
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    const tGehalten& erste = kette.Antworten[0];
+    // The old time's last records came before the new time began.
+    NimmRecords(d, erste.Records.data(), 0, erste.Vorspann, erste.Anzahl, erste.Lesung.VonUs,
+                erste.Lesung.BisUs);
+    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    const uint32_t neu =
+        USB_LeseRecord(erste.Records.data() + erste.Vorspann * USB_RECORD_LAENGE).Timer;
+    if (neu < alt) {
+        // The timer runs from a fresh start: the new time line begins at its first record and
+        // is placed where the readings put it on the race's.
+        std::array<tUSBLesung, USB_ZEITSPRUNG_RECORDS> lesungen;
+        for (int i = 0; i < kette.Anzahl; ++i)
+            lesungen[static_cast<std::size_t>(i)] =
+                kette.Antworten[static_cast<std::size_t>(i)].Lesung;
+        const int64_t altEnde =
+            std::max(d.LetzteBoxTicks + z.Verschiebung, static_cast<int64_t>(d.LetzteBoxZeit));
+        const tUSBNeustartLage lage =
+            USB_LegeNeustart(z.Bezug, altEnde, lesungen.data(), kette.Anzahl);
+        z.Verschiebung = lage.Verschiebung;
+        const QString genau = lage.Unsicher < 0
+                                  ? QStringLiteral("Lage unbekannt")
+                                  : QStringLiteral("±%1 ms").arg(
+                                        USB_TimerZuMs(static_cast<uint64_t>(lage.Unsicher)) + 1);
+        Hinweis(QStringLiteral("USB-Box %1: Boxzeit neu gestartet (%2 -> %3), %4: Runde über den "
+                               "Neustart nur ungefähr (%5)")
+                    .arg(GeraetText(d))
+                    .arg(alt)
+                    .arg(neu)
+                    .arg(SpurenText(d.ListIndex), genau));
+        d.LetzteBoxTicks = -1;
+    } else {
+        // Ahead of the box's time: the time it had was set by a garbled record.
+        int64_t vor = d.LetzteBoxTicks;
+        USB_ErweitereTimer(vor, neu);
+        Hinweis(
+            QStringLiteral("USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
                 .arg(GeraetText(d))
-                .arg(static_cast<uint32_t>(d.LetzteBoxTicks))
-                .arg(timer(0))
+                .arg(alt)
+                .arg(neu)
                 .arg(SpurenText(d.ListIndex)));
-    d.LetzteBoxTicks = neu;
-    d.LetzteTokenID = -1;
-    d.LetzteBoxZeit = std::min(d.LetzteBoxZeit, static_cast<uint64_t>(neu));
-    // Events beyond the box's time were the garbled records: still unreleased, they would hold
-    // every later event of the box back.
-    while (d.RingSchreibIndex != d.RingLeseIndex) {
-        const int neuester = d.RingSchreibIndex == 1 ? AnzahlRingEintraege : d.RingSchreibIndex - 1;
-        if (d.EreignisRing[neuester].Timer <= static_cast<uint64_t>(neu))
-            break;
-        d.RingSchreibIndex = neuester;
+        d.LetzteBoxTicks = vor;
     }
-    z.KandidatTicks = -1;
-    z.KandidatRecords = 0;
-    return true;
+    z.LeerlaufTicks = -1;
+    d.LetzteTokenID = -1;
+    for (int i = 0; i < kette.Anzahl; ++i) {
+        const tGehalten& h = kette.Antworten[static_cast<std::size_t>(i)];
+        NimmRecords(d, h.Records.data(), i == 0 ? h.Vorspann : 0, h.Anzahl, h.Anzahl,
+                    h.Lesung.VonUs, h.Lesung.BisUs);
+    }
+    kette = {};
 }
 
 void TUSBReadZyklus::Speichere(TDevice& d, const tUSBRecord& r, uint64_t ticks)

@@ -4,12 +4,17 @@
 // to the kernel inside RealTimeCriticalSection, sends the refuelling channel values and the start
 // signal, and runs the time sync on request.
 //
-// A misbehaving box: an answer that cannot be true (no echo, a box time that cannot follow the
-// box's last one) is dropped whole; a garbled or cut answer and a break in the token sequence
-// tell the race director which lanes may miss a lap; a box that fails is named at its first
-// failed exchange, left out of the merge's wait (the other boxes' events go on to the kernel)
-// and, when it went away, opened again on its own or another path while the read cycle still
-// tries. What the race director must know goes to the system log and to the sink's Hinweis.
+// A misbehaving box: an answer that cannot be true (no echo, records out of time order) is
+// dropped whole; records whose box time cannot follow the box's last one are held until the
+// next answers tell noise (the box's old time goes on: they are dropped) from a timer that
+// started afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new
+// timer placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes
+// whose lap across the restart is only approximate named); a garbled or cut answer and a break
+// in the token sequence tell the race director which lanes may miss a lap; a box that fails is
+// named at its first failed exchange, left out of the merge's wait (the other boxes' events go
+// on to the kernel) and, when it went away, opened again on its own or another path while the
+// read cycle still tries. What the race director must know goes to the system log and to the
+// sink's Hinweis.
 //
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
@@ -24,11 +29,14 @@
 
 #include "devices/UDevList.h"
 #include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UUSBNeustart.h"
 #include "devices/usb/UUSBSync.h"
 #include "devices/usb/UsbTransport.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -64,6 +72,9 @@ struct tUSBReadZyklusOptionen
     // USB_LeseSyncWartezeiten() (the thread itself reads no settings file).
     tUSBSyncWartezeiten SyncWartezeiten;
     int FehlerPauseMs = 100; // pause after a failed read-cycle transfer
+    // The PC's monotonic clock in µs, read around every read-cycle exchange; empty = the steady
+    // clock. It measures the time between readings of a box whose timer started afresh.
+    std::function<int64_t()> PcUhrUs;
     // Pause after a pass that read no event (only idle records): a box that answers at once
     // would otherwise keep the real-time thread busy and starve every other thread on a
     // machine with one core.
@@ -73,8 +84,7 @@ struct tUSBReadZyklusOptionen
 
 // Boxes that failed this many passes in a row park the thread in the error state.
 constexpr int USB_MAX_FEHLER_IN_FOLGE = 30;
-// Records dropped in a row for their box time that, agreeing among themselves, become the
-// box's time.
+// Records held for their box time that, agreeing among themselves, become the box's time.
 constexpr int USB_ZEITSPRUNG_RECORDS = 8;
 // Records one read-cycle answer can carry; a ring with less room is not read.
 constexpr int USB_MAX_RECORDS_PRO_ANTWORT = (USB_MAX_ANTWORT - 1) / USB_RECORD_LAENGE;
@@ -121,12 +131,26 @@ private:
     void TokenLuecke(TDevice& d, int fehlend);
     // An answer that was garbled or ended inside a record: events the box sent may be lost.
     void AntwortGestoert(TDevice& d, const QString& grund);
-    // Whether the answer's records can follow the box's last time (each in turn); a run of
-    // dropped records that agree among themselves becomes the box's time.
-    bool AntwortGlaubwuerdig(TDevice& d, const uint8_t* records, int anzahl);
+    enum class tUrteil { Nehmen, Gehalten, Verworfen };
+    // Whether the answer's records can follow the box's last time (each in turn): taken, held
+    // (they start a time of their own; a run of held records that agree among themselves
+    // becomes the box's time) or dropped (noise).
+    tUrteil PruefeAntwort(TDevice& d, const uint8_t* records, int anzahl, int64_t vonUs,
+                          int64_t bisUs);
+    // Takes records [von, bis) of an answer on the box's current time line: token rule, timer
+    // extension, ring. Returns whether the last one was the idle record.
+    bool NimmRecords(TDevice& d, const uint8_t* records, int von, int bis, int anzahl,
+                     int64_t vonUs, int64_t bisUs);
+    struct tKette;
+    // The records of a chain agree on a new box time: placed on the race's time line and
+    // taken; the other chain was noise.
+    void UebernimmKette(TDevice& d, tKette& kette);
+    // The chain's records were noise: dropped, and the race director told.
+    void VerwirfKette(TDevice& d, tKette& kette);
+    int64_t PcJetztUs() const;
     void Hinweis(const QString& text);
     QString SpurenText(int index) const;
-    // Stores the record with its timer extended to 64 bits (`ticks`).
+    // Stores the record at `ticks` on the race's time line.
     void Speichere(TDevice& d, const tUSBRecord& r, uint64_t ticks);
     void GibFrei(TDevice& d);
     void LogBoxEreignis(TDevice& d, const tRingEintrag& e);
@@ -137,15 +161,36 @@ private:
     const std::atomic<bool>* m_Stop = nullptr;
     std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
     std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
+    // An answer held for its box time.
+    struct tGehalten
+    {
+        std::array<uint8_t, USB_MAX_ANTWORT> Records{};
+        int Anzahl = 0;    // records
+        int Vorspann = 0;  // the first records, which still follow the box's old time
+        tUSBLesung Lesung; // Ticks: its last record's, on the held records' own time line
+    };
+    // Held answers whose records follow each other on a time of their own. A box keeps two:
+    // noise right after a restart must not push the restart's records out.
+    struct tKette
+    {
+        std::array<tGehalten, USB_ZEITSPRUNG_RECORDS> Antworten;
+        int Anzahl = 0;      // answers
+        int Records = 0;     // their records, the old time's included
+        int NeueRecords = 0; // their records on the chain's own time line
+        int64_t Letzte = -1; // extended time of its last record, on its own time line
+        int64_t Leerlauf = -1;
+        bool Neustart = false; // it began behind the old time: a timer that restarted
+    };
     struct tBoxZustand
     {
-        QString Pfad;               // device path the box was opened on
-        QString Spuren;             // lanes of its start/finish inputs, for the race director
-        bool Ausgefallen = false;   // the last turn failed
-        int Verworfen = 0;          // answers dropped for their box time
-        int64_t KandidatTicks = -1; // the time the records dropped in a row agree on
-        int KandidatRecords = 0;
+        QString Pfad;                // device path the box was opened on
+        QString Spuren;              // lanes of its start/finish inputs, for the race director
+        bool Ausgefallen = false;    // the last turn failed
         bool LueckeGemeldet = false; // a disturbed answer was told; its token gap follows
+        int64_t Verschiebung = 0;    // race ticks = the box's extended ticks + this
+        int64_t LeerlaufTicks = -1;  // the box's extended time of its last idle record
+        tUSBLesung Bezug{0, 0, -1};  // its last answer ending in the idle record (race ticks)
+        std::array<tKette, 2> Ketten;
     };
     std::vector<tBoxZustand> m_Zustand; // per list position
     bool m_Gelesen = false;             // some merge candidate was read in this pass

@@ -61,28 +61,38 @@ public:
     bool Ereignis(int nr, uint32_t timer, uint8_t port1, uint8_t port2 = 0, uint8_t digital = 0)
     {
         std::lock_guard lock(m_Mutex);
+        return Reihe(Box(nr), timer, port1, port2, digital);
+    }
+
+    // A clock that all boxes run on (ticks since the test's zero, not wrapped): each box's
+    // timer is this clock less the moment its timer last started (0 until it restarts). The
+    // clock only moves forward and only when the test moves it, in one step with the boxes'
+    // timers, so an answer always carries the clock's time of the moment it was built.
+    void SetzeWeltzeit(uint64_t ticks)
+    {
+        std::lock_guard lock(m_Mutex);
+        Weltzeit(ticks);
+    }
+    // The box records an event at `ticks` of the shared clock, which every box's time reaches.
+    bool Weltereignis(int nr, uint64_t ticks, uint8_t port1, uint8_t digital = 0)
+    {
+        std::lock_guard lock(m_Mutex);
+        Weltzeit(ticks);
         tBox& box = Box(nr);
-        if (box.QueueAnzahl == QueueKapazitaet)
-            return false;
-        if (box.Fehler[efTokenLuecke]) {
-            box.Fehler[efTokenLuecke] = false;
-            box.NaechsterToken = NachToken(box.NaechsterToken);
-        }
-        tUSBRecord r;
-        r.TokenID = box.NaechsterToken;
-        r.DigitalWert = digital;
-        r.Port1 = port1;
-        r.Port2 = port2;
-        r.Timer = timer;
-        box.NaechsterToken = NachToken(box.NaechsterToken);
-        box.Queue[static_cast<std::size_t>((box.QueueKopf + box.QueueAnzahl) % QueueKapazitaet)] =
-            r;
-        ++box.QueueAnzahl;
-        box.Port1 = port1;
-        box.Port2 = port2;
-        if (static_cast<int32_t>(timer - box.Timer) > 0)
-            box.Timer = timer;
-        return true;
+        return Reihe(box, static_cast<uint32_t>(ticks - box.Nullpunkt), port1, 0, digital);
+    }
+    // The shared clock in µs, as the read cycle's PC clock.
+    int64_t WeltUs()
+    {
+        std::lock_guard lock(m_Mutex);
+        return static_cast<int64_t>(m_Welt * 1000000 / USB_TICKS_PRO_SEKUNDE);
+    }
+    // The box's timer starts afresh now (a power dip, its own reset): from 0 at the shared
+    // clock's time, its tokens from 1. Events it recorded before and has not sent yet are kept.
+    void Neustart(int nr)
+    {
+        std::lock_guard lock(m_Mutex);
+        Starte(Box(nr));
     }
 
     // The box's current time (its idle records carry it).
@@ -117,12 +127,15 @@ public:
         box.Abgesteckt = true;
         ++box.Steckung; // handles opened before stay dead
     }
-    // Plugs it back, on its old device path or on a new one.
-    void Anstecken(int nr, bool neuerPfad)
+    // Plugs it back, on its old device path or on a new one; `neustart`: the plugging reset it
+    // (see Neustart).
+    void Anstecken(int nr, bool neuerPfad, bool neustart = false)
     {
         std::lock_guard lock(m_Mutex);
         tBox& box = Box(nr);
         box.Abgesteckt = false;
+        if (neustart)
+            Starte(box);
         if (neuerPfad)
             ++box.PfadNr;
         m_Warten.notify_all();
@@ -179,6 +192,11 @@ public:
     {
         std::lock_guard lock(m_Mutex);
         return Box(nr).Anfragen[befehl];
+    }
+    int AusstehendeVerfaelschungen(int nr) // garbled answers not yet sent
+    {
+        std::lock_guard lock(m_Mutex);
+        return static_cast<int>(Box(nr).Verfaelschungen.size());
     }
     int LetzteZeitueberschreitung(int nr, uint8_t befehl) // read time-out of the last request
     {
@@ -342,6 +360,7 @@ public:
                 tBox& b = Box(i);
                 if (i == nr || b.SyncWartet) {
                     b.Timer = 0;
+                    b.Nullpunkt = m_Welt;
                     b.SyncOk = true;
                     b.SyncWartet = false;
                 }
@@ -413,6 +432,7 @@ private:
         uint8_t Port1 = 0;
         uint8_t Port2 = 0;
         uint32_t Timer = 0;
+        uint64_t Nullpunkt = 0; // the shared clock's time when the timer last started
         uint32_t TicksProAnfrage = 0;
         bool Master = false;
         bool SyncBereit = false;
@@ -450,6 +470,43 @@ private:
     static uint8_t NachToken(uint8_t token) { return token == 255 ? 1 : token + 1; }
 
     tBox& Box(int nr) { return m_Box[static_cast<std::size_t>(nr)]; }
+
+    void Weltzeit(uint64_t ticks)
+    {
+        m_Welt = std::max(m_Welt, ticks);
+        for (int i = 0; i < m_AnzahlBoxen; ++i)
+            Box(i).Timer = static_cast<uint32_t>(m_Welt - Box(i).Nullpunkt);
+    }
+    void Starte(tBox& box)
+    {
+        box.Nullpunkt = m_Welt;
+        box.Timer = 0;
+        box.NaechsterToken = 1;
+    }
+    bool Reihe(tBox& box, uint32_t timer, uint8_t port1, uint8_t port2, uint8_t digital)
+    {
+        if (box.QueueAnzahl == QueueKapazitaet)
+            return false;
+        if (box.Fehler[efTokenLuecke]) {
+            box.Fehler[efTokenLuecke] = false;
+            box.NaechsterToken = NachToken(box.NaechsterToken);
+        }
+        tUSBRecord r;
+        r.TokenID = box.NaechsterToken;
+        r.DigitalWert = digital;
+        r.Port1 = port1;
+        r.Port2 = port2;
+        r.Timer = timer;
+        box.NaechsterToken = NachToken(box.NaechsterToken);
+        box.Queue[static_cast<std::size_t>((box.QueueKopf + box.QueueAnzahl) % QueueKapazitaet)] =
+            r;
+        ++box.QueueAnzahl;
+        box.Port1 = port1;
+        box.Port2 = port2;
+        if (static_cast<int32_t>(timer - box.Timer) > 0)
+            box.Timer = timer;
+        return true;
+    }
 
     bool AndererMaster(int nr)
     {
@@ -505,6 +562,7 @@ private:
     }
 
     mutable std::mutex m_Mutex;
+    uint64_t m_Welt = 0; // the shared clock, ticks
     std::array<tBox, MaxBoxen> m_Box{};
     int m_AnzahlBoxen = 0;
     std::array<int, USB_MAX_BOXEN> m_Slot = [] {

@@ -206,6 +206,78 @@ TEST_F(UsbMerge, TwoBoxesAcrossTheTimerWrap)
     EXPECT_EQ(Liste.GetDevice(0)->EreignisTimer, 60u) << "the device keeps the box's own timer";
 }
 
+// A box whose timer starts afresh while an event it timed before is still queued: that event
+// stays on the old time line, the new timer is placed where the readings put it (here, read at
+// a standing clock, exactly), the other box's later event follows in time order, and the log
+// says the lap across the restart is approximate, not that one is missing. A sync that zeroes
+// both timers starts the race's time line afresh with them.
+TEST_F(UsbMerge, TimerRestartedWithAnEventStillQueued)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul, dtSensorModul});
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    Emu->SetzeWeltzeit(10 * S);
+    Emu->Weltereignis(0, 11 * S, 0x01, 0x11);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+
+    Emu->Weltereignis(0, 12 * S, 0x00, 0x12);
+    Emu->Neustart(0);
+    Emu->Weltereignis(0, 13 * S, 0x01, 0x13); // 1 s on the new timer
+    Emu->Weltereignis(1, 13 * S + S / 5, 0x01, 0x21);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().size() < 4; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    std::vector<std::pair<int, uint64_t>> erwartet = {
+        {0, 11 * S}, {0, 12 * S}, {0, 13 * S}, {1, 13 * S + S / 5}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("USB-Box SensorModul0: Boxzeit neu gestartet")) &&
+                log.contains(QStringLiteral("Runde über den Neustart nur ungefähr (±1 ms)")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("evtl. fehlt"))) << log.toStdString();
+    EXPECT_EQ(TokenFehler(), 0);
+
+    Emu->SetzeWeltzeit(14 * S);
+    int position = -1;
+    ASSERT_EQ(USB_SyncBoxen(Liste, position, {0, 0, 0}), USB_OK);
+    Emu->Weltereignis(0, 15 * S, 0x00, 0x14); // a second after the sync
+    Emu->SetzeWeltzeit(16 * S);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().size() < 5; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+    erwartet.emplace_back(0, 1 * S);
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+}
+
+// An answer of noise that keeps time order among itself is held, not taken: when the box's
+// own time goes on it is dropped and told, and the box's next events arrive unchanged.
+TEST_F(UsbMerge, HeldNoiseIsDroppedWhenTheBoxTimeGoesOn)
+{
+    constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, Optionen());
+    Emu->SetzeZeit(0, 100 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    std::vector<uint8_t> rauschen(1 + 2 * USB_RECORD_LAENGE);
+    rauschen[0] = '>';
+    // Ten minutes on: no box time runs that far between two polls.
+    USB_SchreibeRecord({7, 0x31, 0, 0, 700 * S}, rauschen.data() + 1);
+    USB_SchreibeRecord({0, 0, 0, 0, 700 * S + 10}, rauschen.data() + 1 + USB_RECORD_LAENGE);
+    Emu->Verfaelsche(0, rauschen);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    EXPECT_TRUE(Senke.Sensorereignisse().empty()) << "held, not taken";
+
+    Emu->Ereignis(0, 101 * S, 0x01, 0, 0x11);
+    Emu->SetzeZeit(0, 102 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 101 * uint64_t{S}}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort gestört"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("neu gestartet"))) << log.toStdString();
+}
+
 // Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait
 // sends the start signal.
 TEST_F(UsbMerge, RefuellingValuesAndStartSignal)

@@ -3,6 +3,7 @@
 #include "devices/usb/LibUsbTransport.h"
 #include "devices/usb/UUSBBox.h"
 #include "devices/usb/UUSBCodec.h"
+#include "devices/usb/UUSBNeustart.h"
 
 #include <algorithm>
 #include <functional>
@@ -154,6 +155,100 @@ TEST(UsbCodec, ImpossibleTimersAreRefused)
     EXPECT_TRUE(USB_AntwortGlaubwuerdig(antwort, 3)) << "in time order";
     setze(1, 18, 0x9ABCDEF0u);
     EXPECT_FALSE(USB_AntwortGlaubwuerdig(antwort, 3)) << "one garbled timer";
+}
+
+// An idle record carries the box's time when it answered: it never lies before the last one,
+// while an event may (it was timed before it was queued).
+TEST(UsbCodec, AnIdleRecordBeforeTheLastOneIsATimerThatRestarted)
+{
+    constexpr int64_t S = USB_TICKS_PRO_SEKUNDE;
+    constexpr int64_t W = int64_t{1} << 32;
+    struct Fall
+    {
+        const char* Name;
+        int64_t Letzte, Leerlauf;
+        uint8_t Token;
+        uint32_t Timer;
+        bool Folgt;
+    };
+    const Fall faelle[] = {
+        {"idle record at the last idle time", 10 * S, 10 * S, 0, uint32_t(10 * S), true},
+        {"idle record a tick before it", 10 * S, 10 * S, 0, uint32_t(10 * S - 1), false},
+        {"event half a second before it", 10 * S, 10 * S, 5, uint32_t(10 * S - S / 2), true},
+        {"idle record after an event that lies before the last idle", 10 * S - 5, 10 * S, 0,
+         uint32_t(10 * S), true},
+        {"no idle record yet", 10 * S, -1, 0, uint32_t(10 * S - 1), true},
+        {"idle record across the wrap", W - 10, W - 10, 0, 3, true},
+        {"idle record back to zero a second in", S, S, 0, 0, false},
+    };
+    for (const Fall& f : faelle) {
+        tUSBRecord r;
+        r.TokenID = f.Token;
+        r.Timer = f.Timer;
+        EXPECT_EQ(USB_RecordFolgt(f.Letzte, f.Leerlauf, r), f.Folgt) << f.Name;
+    }
+}
+
+// The new timer's zero on the race's time line: within what every reading allows (the PC's
+// clock before and after each exchange), never before the old timer's last record.
+TEST(UsbCodec, RestartedTimerPlacedWithinItsReadings)
+{
+    constexpr int64_t S = USB_TICKS_PRO_SEKUNDE;
+    struct Fall
+    {
+        const char* Name;
+        tUSBLesung Bezug; // race ticks
+        int64_t AltEnde;
+        std::vector<tUSBLesung> Neu; // new timer's ticks
+        int64_t Verschiebung, Unsicher;
+    };
+    // Last read at race second 100 (PC 50 s); the restart at race second 101.
+    const tUSBLesung bezug{50'000'000, 50'000'000, 100 * S, true};
+    const Fall faelle[] = {
+        {"exact readings", bezug, 100 * S, {{52'000'000, 52'000'000, S, true}}, 101 * S, 0},
+        {"an exchange of 2 ms: the middle",
+         bezug,
+         100 * S,
+         {{51'999'000, 52'001'000, S, true}},
+         101 * S,
+         S / 1000 + 1},
+        {"readings narrow each other",
+         bezug,
+         100 * S,
+         {{51'990'000, 52'000'000, S, true}, {53'000'000, 53'010'000, 2 * S, true}},
+         101 * S,
+         0},
+        {"an event bounds it from above only",
+         bezug,
+         100 * S,
+         {{51'000'000, 53'000'000, S, false}, {52'000'000, 52'000'000, S, true}},
+         101 * S,
+         0},
+        {"never before the old timer's last record",
+         bezug,
+         101 * S + 10,
+         {{52'000'000, 52'000'000, S, true}},
+         101 * S + 10,
+         5},
+        {"without a reading to measure from: right after the old timer",
+         {0, 0, -1, true},
+         100 * S,
+         {{52'000'000, 52'000'000, S, true}},
+         100 * S,
+         -1},
+        {"reference read in a long exchange",
+         {49'000'000, 51'000'000, 100 * S, true},
+         100 * S,
+         {{52'000'000, 52'000'000, S, true}},
+         101 * S,
+         S},
+    };
+    for (const Fall& f : faelle) {
+        const tUSBNeustartLage lage =
+            USB_LegeNeustart(f.Bezug, f.AltEnde, f.Neu.data(), static_cast<int>(f.Neu.size()));
+        EXPECT_EQ(lage.Verschiebung, f.Verschiebung) << f.Name;
+        EXPECT_EQ(lage.Unsicher, f.Unsicher) << f.Name;
+    }
 }
 
 TEST(UsbCodec, EventRecordIsLittleEndian)

@@ -2,10 +2,15 @@
 // the faults a box shows in the field: garbled answers (noise, or noise behind a ">" echo), cut
 // answers, a box that stays connected but stops answering, a box unplugged and plugged back on
 // its own or another device path (or that stays away until the read cycle gives up), slow
-// answers, and box timers that wrap during the race.
+// answers, box timers that wrap during the race, and a box whose timer starts afresh (on its
+// own, with a garbled or cut answer right after, or as it is plugged back).
 //
 // What must hold in every race: each lane's laps are exactly the laps its box timed, unless the
-// race director was told that a lap of that lane may be missing; no lap is longer than the time
+// race director was told that a lap of that lane may be missing (only a box that sent a garbled
+// or cut answer may lose one) or that its lap across a restart of its box's timer is only
+// approximate (then only that lap differs, by no more than the readings allow: the boxes run on
+// the emulator's shared clock, which the read cycle takes for the PC's, and the restart is read
+// at a standing clock, so the lap is placed to the rounding); no lap is longer than the time
 // that passed; a box that fails is named to the race director at its first failed exchange; a
 // box that comes back while the read cycle still tries is read again and its lanes go on; one
 // that stays away ends the race through the error state.
@@ -50,7 +55,10 @@ constexpr int FehlerPauseMs = 30;   // pause after a failed exchange (the progra
 constexpr double Zeitfaktor = 0.02; // 5 s time-outs last 100 ms
 constexpr int WarteSekunden = 30;   // for what takes milliseconds, on a loaded machine
 
-enum class tArt { Rauschen, RauschenMitEcho, Gekuerzt, Stumm, Abgesteckt, Langsam };
+enum class tArt { Rauschen, RauschenMitEcho, Gekuerzt, Stumm, Abgesteckt, Langsam, Neustart };
+
+// What comes with a timer restart.
+enum tNeustartArt : int { nsAllein, nsMitRauschen, nsMitKuerzung, nsBeimAnstecken, nsAnzahl };
 
 const char* ArtName(tArt a)
 {
@@ -67,6 +75,8 @@ const char* ArtName(tArt a)
         return "unplugged";
     case tArt::Langsam:
         return "slow answers";
+    case tArt::Neustart:
+        return "timer restart";
     }
     return "?";
 }
@@ -76,8 +86,8 @@ struct tStoerung
     int VorFlanke = 0; // applied before this edge of the race
     tArt Art = tArt::Rauschen;
     int Box = 0;
-    int Wert = 0;               // failing passes (silent, unplugged), bytes (cut), ms (slow)
-    int Waehrend = 0;           // edges fed while a box is away
+    int Wert = 0;     // failing passes (silent, unplugged), bytes (cut), ms (slow), tNeustartArt
+    int Waehrend = 0; // edges fed while a box is away
     bool NeuerPfad = false;     // plugged back on another device path
     std::vector<uint8_t> Bytes; // the garbled answer
 };
@@ -111,12 +121,6 @@ struct tPlan
     }
 };
 
-uint32_t Ticks(const tPlan& p, int ms)
-{
-    const uint64_t t = p.StartSekunde * USB_TICKS_PRO_SEKUNDE +
-                       (uint64_t(ms) * USB_TICKS_PRO_SEKUNDE + 999) / 1000;
-    return static_cast<uint32_t>(t);
-}
 uint64_t TicksErweitert(const tPlan& p, int ms)
 {
     return p.StartSekunde * USB_TICKS_PRO_SEKUNDE +
@@ -154,17 +158,25 @@ tPlan ErzeugePlan()
         tStoerung st;
         // Not before the first edge: the first record after the ring reset sets the box time.
         st.VorFlanke = *rc::gen::inRange(1, static_cast<int>(p.Flanken.size()) + 1);
-        st.Art = *rc::gen::element(tArt::Rauschen, tArt::RauschenMitEcho, tArt::Gekuerzt,
-                                   tArt::Stumm, tArt::Abgesteckt, tArt::Langsam);
+        st.Art =
+            *rc::gen::element(tArt::Rauschen, tArt::RauschenMitEcho, tArt::Gekuerzt, tArt::Stumm,
+                              tArt::Abgesteckt, tArt::Langsam, tArt::Neustart, tArt::Neustart);
         st.Box = *rc::gen::inRange(0, p.Boxen);
         switch (st.Art) {
+        case tArt::Neustart:
+            st.Wert = *rc::gen::inRange(0, static_cast<int>(nsAnzahl));
+            // Edges fed after the restart (while unplugged, for a restart as it is plugged back)
+            // before the box's new time is taken.
+            st.Waehrend = *rc::gen::inRange(0, 5);
+            st.NeuerPfad = *rc::gen::arbitrary<bool>();
+            [[fallthrough]];
         case tArt::Rauschen:
         case tArt::RauschenMitEcho:
             // A lone ">" is an answer without records, as a box gives it.
             st.Bytes = *rc::gen::container<std::vector<uint8_t>>(
                 static_cast<std::size_t>(*rc::gen::inRange(2, USB_MAX_ANTWORT + 1)),
                 rc::gen::arbitrary<uint8_t>());
-            if (st.Art == tArt::RauschenMitEcho)
+            if (st.Art != tArt::Rauschen)
                 st.Bytes[0] = '>';
             else if (st.Bytes[0] == '>')
                 st.Bytes[0] = '<';
@@ -268,12 +280,12 @@ bool WarteAuf(const std::function<bool()>& bedingung)
     return true;
 }
 
-// The lanes a hint says may miss a lap ("Spur 3", "Spuren 1, 4").
-std::vector<int> SpurenMitFehlenderRunde(const QStringList& hinweise)
+// The lanes ("Spur 3", "Spuren 1, 4") of the hints that say `was`.
+std::vector<int> GenannteSpuren(const QStringList& hinweise, const QString& was)
 {
     std::vector<int> spuren;
     for (const QString& h : hinweise) {
-        if (!h.contains(QStringLiteral("evtl. fehlt eine Runde")))
+        if (!h.contains(was))
             continue;
         const int von = h.indexOf(QStringLiteral("Spur"));
         const int bis = h.indexOf(QLatin1Char(':'), von);
@@ -284,6 +296,26 @@ std::vector<int> SpurenMitFehlenderRunde(const QStringList& hinweise)
             spuren.push_back(teil.toInt());
     }
     return spuren;
+}
+
+std::vector<int> SpurenMitFehlenderRunde(const QStringList& hinweise)
+{
+    return GenannteSpuren(hinweise, QStringLiteral("evtl. fehlt eine Runde"));
+}
+std::vector<int> SpurenMitUngefaehrerRunde(const QStringList& hinweise)
+{
+    return GenannteSpuren(hinweise, QStringLiteral("Runde über den Neustart nur ungefähr"));
+}
+
+// The box's garbled or cut answers may lose a pass; nothing else may.
+bool DarfVerlieren(const tPlan& p, int box)
+{
+    return std::any_of(p.Stoerungen.begin(), p.Stoerungen.end(), [&](const tStoerung& st) {
+        return st.Box == box && (st.Art == tArt::Rauschen || st.Art == tArt::RauschenMitEcho ||
+                                 st.Art == tArt::Gekuerzt ||
+                                 (st.Art == tArt::Neustart &&
+                                  (st.Wert == nsMitRauschen || st.Wert == nsMitKuerzung)));
+    });
 }
 
 // One generated race: fresh records, kernel, emulator and device list.
@@ -337,8 +369,7 @@ public:
             SetzeRealTimeStatus(rsFreigabe);
         }
         m_Port.assign(static_cast<std::size_t>(plan.Boxen), 0);
-        for (int b = 0; b < plan.Boxen; ++b)
-            m_Emu->SetzeZeit(b, Ticks(plan, 0));
+        m_Emu->SetzeWeltzeit(TicksErweitert(plan, 0));
     }
     ~TStoerungsRennen()
     {
@@ -366,6 +397,7 @@ public:
         o.FehlerPauseMs = FehlerPauseMs;
         o.HoechstePrioritaet = false;
         o.SyncWartezeiten = {0, 0, 0};
+        o.PcUhrUs = [emu = m_Emu] { return emu->WeltUs(); };
         RC_ASSERT(USB_StarteReadZyklusThread(m_Liste, o) == USB_OK);
         // As at a race start: the boxes have told their time before the first car passes.
         for (int b = 0; b < m_Plan.Boxen; ++b)
@@ -382,8 +414,7 @@ public:
         if (!m_Beendet) {
             // The boxes' time runs past the last edge: every event is released.
             const int ende = m_Plan.Flanken.back().Ms + 500;
-            for (int b = 0; b < m_Plan.Boxen; ++b)
-                m_Emu->SetzeZeit(b, Ticks(m_Plan, ende));
+            m_Emu->SetzeWeltzeit(TicksErweitert(m_Plan, ende));
             for (int b = 0; b < m_Plan.Boxen; ++b) {
                 const bool gesehen = m_Senke.WarteAufBox(b, TicksErweitert(m_Plan, ende));
                 if (!gesehen)
@@ -401,11 +432,16 @@ public:
     {
         const QStringList hinweise = m_Senke.Hinweise();
         const std::vector<int> gewarnt = SpurenMitFehlenderRunde(hinweise);
+        const std::vector<int> ungefaehr = SpurenMitUngefaehrerRunde(hinweise);
+        const auto genannt = [](const std::vector<int>& spuren, int s) {
+            return std::count(spuren.begin(), spuren.end(), s) > 0;
+        };
         std::map<int, std::vector<int>> durchfahrten;
         for (std::size_t f = 0; f < m_Gefuettert; ++f)
             if (m_Plan.Flanken[f].Hoch)
                 durchfahrten[m_Plan.Flanken[f].Spur].push_back(m_Plan.Flanken[f].Ms);
         for (int s = 1; s <= m_Plan.Spuren; ++s) {
+            const int box = m_Plan.BoxVonSpur[std::size_t(s - 1)];
             std::vector<int> erwartet;
             const std::vector<int>& d = durchfahrten[s];
             for (std::size_t i = 1; i < d.size(); ++i)
@@ -419,11 +455,31 @@ public:
                 RC_ASSERT(runde > 0);
                 RC_ASSERT(runde <= gefahren);
             }
-            if (gezaehlt != erwartet) {
-                RC_LOG() << "lane " << s << ": laps " << rc::toString(gezaehlt) << ", timed "
-                         << rc::toString(erwartet) << "; hints:\n"
+            const auto melde = [&](const char* was) {
+                RC_LOG() << "lane " << s << " (box " << box << "): " << was << "; laps "
+                         << rc::toString(gezaehlt) << ", timed " << rc::toString(erwartet)
+                         << "; hints:\n"
                          << hinweise.join('\n').toStdString() << "\n";
-                RC_ASSERT(std::count(gewarnt.begin(), gewarnt.end(), s) > 0);
+            };
+            if (genannt(gewarnt, s) && !DarfVerlieren(m_Plan, box))
+                melde("told a lap may be missing, but nothing could lose one");
+            RC_ASSERT(!genannt(gewarnt, s) || DarfVerlieren(m_Plan, box));
+            if (gezaehlt == erwartet || genannt(gewarnt, s))
+                continue;
+            // Only the laps across a restart of the box's timer may differ, and the lane must
+            // have been named for them.
+            if (!genannt(ungefaehr, s) || gezaehlt.size() != erwartet.size())
+                melde("laps differ");
+            RC_ASSERT(genannt(ungefaehr, s));
+            RC_ASSERT(gezaehlt.size() == erwartet.size());
+            for (std::size_t i = 0; i < erwartet.size(); ++i) {
+                const bool ueberNeustart =
+                    std::any_of(m_Neustarts.begin(), m_Neustarts.end(), [&](const auto& n) {
+                        return n.first == box && d[i] <= n.second && n.second < d[i + 1];
+                    });
+                if (std::abs(gezaehlt[i] - erwartet[i]) > (ueberNeustart ? 2 : 0))
+                    melde("a lap differs by more than the readings allow");
+                RC_ASSERT(std::abs(gezaehlt[i] - erwartet[i]) <= (ueberNeustart ? 2 : 0));
             }
         }
     }
@@ -437,10 +493,7 @@ private:
         const uint8_t bit = uint8_t(1 << (m_Plan.EingangVonSpur[std::size_t(fl.Spur - 1)] - 1));
         uint8_t& port = m_Port[std::size_t(box)];
         port = fl.Hoch ? uint8_t(port | bit) : uint8_t(port & ~bit);
-        RC_ASSERT(m_Emu->Ereignis(box, Ticks(m_Plan, fl.Ms), port));
-        for (int b = 0; b < m_Plan.Boxen; ++b)
-            if (b != box)
-                m_Emu->SetzeZeit(b, Ticks(m_Plan, fl.Ms));
+        RC_ASSERT(m_Emu->Weltereignis(box, TicksErweitert(m_Plan, fl.Ms), port));
         m_Gefuettert = f + 1;
     }
 
@@ -450,9 +503,92 @@ private:
         if (m_Gefuettert == 0)
             return;
         const uint64_t bis = TicksErweitert(m_Plan, m_Plan.Flanken[m_Gefuettert - 1].Ms);
-        for (int b = 0; b < m_Plan.Boxen; ++b)
-            if (b != ausser)
-                RC_ASSERT(m_Senke.WarteAufBox(b, bis));
+        for (int b = 0; b < m_Plan.Boxen; ++b) {
+            if (b == ausser)
+                continue;
+            const bool gesehen = m_Senke.WarteAufBox(b, bis);
+            if (!gesehen)
+                RC_LOG() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of " << bis
+                         << "; hints:\n"
+                         << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
+                         << LogEnde() << "\n";
+            RC_ASSERT(gesehen);
+        }
+    }
+
+    // The box has been read at the clock's time: an exchange began after every garbled answer
+    // was sent and after this call.
+    void WarteAufLesung(int box)
+    {
+        RC_ASSERT(WarteAuf([&] { return m_Emu->AusstehendeVerfaelschungen(box) == 0; }));
+        const int vorher = m_Emu->Anfragen(box, '>');
+        RC_ASSERT(WarteAuf([&] { return m_Emu->Anfragen(box, '>') >= vorher + 2; }));
+    }
+
+    int JetztMs() const { return m_Gefuettert == 0 ? 0 : m_Plan.Flanken[m_Gefuettert - 1].Ms; }
+
+    // A timer that starts afresh in the last five minutes before its wrap reads as the wrap and
+    // a step forward that the box may make: no box time tells it from a timer that went on.
+    bool NeustartErkennbar(int box)
+    {
+        return m_Emu->Zeit(box) < UINT32_MAX - static_cast<uint32_t>(USB_MAX_SCHRITT_VOR);
+    }
+
+    // The box's timer starts afresh; returns the next edge to feed.
+    std::size_t StarteNeu(const tStoerung& st, std::size_t f)
+    {
+        const QString box = QStringLiteral("USB-Box SensorModul%1").arg(st.Box);
+        WarteAufGefuetterte();
+        WarteAufLesung(st.Box);
+        const int vorher = static_cast<int>(m_Senke.Hinweise().size());
+        // Its time as last read counts: a box unplugged before its wrap and plugged back after
+        // it looks the same.
+        const bool erkennbar = NeustartErkennbar(st.Box);
+        if (st.Wert != nsBeimAnstecken && !erkennbar) {
+            RC_LOG() << "restart of box " << st.Box << " left out: its timer is near its wrap\n";
+            return f;
+        }
+        if (st.Wert == nsBeimAnstecken) {
+            // Unplugged; what the boxes time meanwhile (this one on its old timer, with its own
+            // power) is fed; plugged back, it starts afresh.
+            m_Emu->Abstecken(st.Box);
+            RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" ist nicht mehr erreichbar"),
+                                              vorher));
+            for (int i = 0; i < st.Waehrend && f < m_Plan.Flanken.size(); ++i)
+                Fuettere(f++);
+            WarteAufGefuetterte(st.Box);
+            m_Emu->Anstecken(st.Box, st.NeuerPfad, erkennbar);
+            RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" antwortet wieder"), vorher));
+            if (!erkennbar) {
+                RC_LOG() << "restart of box " << st.Box
+                         << " left out: its timer is near its wrap\n";
+                WarteAufGefuetterte();
+                return f;
+            }
+        } else {
+            m_Emu->Neustart(st.Box);
+            if (st.Wert == nsMitRauschen)
+                m_Emu->Verfaelsche(st.Box, st.Bytes);
+            else if (st.Wert == nsMitKuerzung)
+                m_Emu->Kuerze(st.Box, 1 + int(st.Bytes.size()) % (USB_RECORD_LAENGE - 1));
+            // Read on its new timer at the standing clock first: then the readings place the
+            // restart to the rounding. (A box not read before its new time passed its old one
+            // cannot be told from a box whose time went on.)
+            WarteAufLesung(st.Box);
+        }
+        m_Neustarts.emplace_back(st.Box, JetztMs());
+        for (int i = 0; st.Wert != nsBeimAnstecken && i < st.Waehrend && f < m_Plan.Flanken.size();
+             ++i)
+            Fuettere(f++);
+        const bool erkannt =
+            m_Senke.WarteAufHinweis(box + QStringLiteral(": Boxzeit neu gestartet"), vorher);
+        if (!erkannt)
+            RC_LOG() << "restart not told; hints:\n"
+                     << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
+                     << LogEnde() << "\n";
+        RC_ASSERT(erkannt);
+        WarteAufGefuetterte();
+        return f;
     }
 
     // Applies the fault before edge `f`; returns the next edge to feed (edges fed while a box
@@ -461,6 +597,8 @@ private:
     {
         const QString box = QStringLiteral("USB-Box SensorModul%1").arg(st.Box);
         switch (st.Art) {
+        case tArt::Neustart:
+            return StarteNeu(st, f);
         case tArt::Rauschen:
         case tArt::RauschenMitEcho:
             m_Emu->Verfaelsche(st.Box, st.Bytes);
@@ -521,8 +659,9 @@ private:
     TBeobachtendeSenke m_Senke;
     TBoxEmulator* m_Emu = nullptr;
     std::vector<uint8_t> m_Port;
-    std::size_t m_Gefuettert = 0; // edges fed
-    bool m_Beendet = false;       // the read cycle gave up
+    std::size_t m_Gefuettert = 0;                 // edges fed
+    std::vector<std::pair<int, int>> m_Neustarts; // box, race ms of its timer's restart
+    bool m_Beendet = false;                       // the read cycle gave up
 };
 
 rc::detail::TestParams PruefParameter()

@@ -1,0 +1,72 @@
+// A box whose timer started afresh during a race (a power dip, its own reset, a replug that reset
+// it): where its new timer's zero lies on the race's time line. Pure arithmetic, no I/O.
+//
+// The race's time line is the box time the race began on (all boxes share it after the sync).
+// The PC's steady clock only measures how much time passed between two readings: the box's last
+// reading on its old timer and the readings on its new timer. A box composes its answer at some
+// moment between the PC's clock readings before and after the exchange, so each reading bounds
+// the race time it was composed at; the new timer's zero is then placed within what all readings
+// allow together, never before the box's last time on the old timer (the restart came after it).
+#pragma once
+
+#include "devices/usb/UUSBCodec.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// One read-cycle exchange: the PC's clock before and after it (µs) and the box time (ticks,
+// on the time line the box was read on) of the answer's last record.
+struct tUSBLesung
+{
+    int64_t VonUs = 0;
+    int64_t BisUs = 0;
+    int64_t Ticks = 0;
+    // The last record was the idle record: it carries the box's time when it composed the
+    // answer. Otherwise the box's time then was at least the last record's.
+    bool Leerlauf = true;
+};
+
+struct tUSBNeustartLage
+{
+    int64_t Verschiebung = 0; // race ticks = new box ticks + Verschiebung
+    int64_t Unsicher = -1;    // half the width of what the readings allow, ticks; -1 = unbounded
+};
+
+// PC microseconds to box ticks, to the nearest tick (a tick is 21 µs; rounded either way,
+// readings a few µs off would put a restart read at a standing clock a tick off).
+constexpr int64_t USB_UsZuTicks(int64_t us)
+{
+    const int64_t p = us * int64_t{USB_TICKS_PRO_SEKUNDE};
+    return (p >= 0 ? p + 500000 : p - 500000) / 1000000;
+}
+
+// `bezug`: the box's last reading on the old timer that ended in the idle record, its Ticks on
+// the race's time line (Ticks < 0: none). `altEnde`: the race time of the box's last record on
+// the old timer. `neu`: the readings on the new timer (Ticks on the new timer), `anzahl` > 0.
+inline tUSBNeustartLage USB_LegeNeustart(const tUSBLesung& bezug, int64_t altEnde,
+                                         const tUSBLesung* neu, int anzahl)
+{
+    int64_t unten = altEnde;
+    int64_t oben = INT64_MAX;
+    if (bezug.Ticks >= 0) {
+        for (int i = 0; i < anzahl; ++i) {
+            const tUSBLesung& l = neu[i];
+            // The race time when the box composed this answer.
+            const int64_t frueh = bezug.Ticks + USB_UsZuTicks(l.VonUs - bezug.BisUs);
+            const int64_t spaet = bezug.Ticks + USB_UsZuTicks(l.BisUs - bezug.VonUs);
+            oben = std::min(oben, spaet - l.Ticks);
+            if (l.Leerlauf)
+                unten = std::max(unten, frueh - l.Ticks);
+        }
+    }
+    tUSBNeustartLage lage;
+    if (oben == INT64_MAX) {
+        lage.Verschiebung = unten;
+        return lage;
+    }
+    // The middle. Readings that contradict each other (a clock that drifted): between them,
+    // still never before the old timer's end.
+    lage.Verschiebung = std::max(altEnde, unten + (oben - unten) / 2);
+    lage.Unsicher = (std::max(oben, unten) - std::min(oben, unten) + 1) / 2;
+    return lage;
+}
