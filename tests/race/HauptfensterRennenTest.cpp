@@ -596,12 +596,14 @@ TEST_F(HauptfensterRennenOpenbox, StartCentreShowsWholeNamesOfAFourDriverGrid)
                                "select :Name, 'Z', 1, '' where not exists (select 1 from "
                                "DriverItems where Driver = :Name)"),
                 {{QStringLiteral("Name"), name}}));
-        for (const QString& name : feld.Fahrzeug)
-            if (!name.isEmpty())
+        for (const QString& name : feld.Fahrzeug) {
+            if (!name.isEmpty()) {
                 ASSERT_TRUE(DataModul2->ExecStamm(
                     QStringLiteral("Insert into CarItems (Car, Activ, CarType, CarID, XMLData, "
                                    "sDirID) values (:Name, 1, 3, 0, '', '|-2|')"),
                     {{QStringLiteral("Name"), name}}));
+            }
+        }
     }
     NeuesHauptfensterAufStartCenter();
     Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
