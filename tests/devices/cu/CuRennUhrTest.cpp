@@ -139,6 +139,13 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
             ASSERT_LE(uhr.Zeit(), uhr.MsZaehler()) << "the race clock ran ahead of the PC";
             zeit = uhr.Zeit();
         }
+        // The thread stops: passes that still wait for a pass read as it happens to tell their
+        // line (a young timer read after a hold-up may be a restarted one) are laid.
+        uhr.LegeGehaltene();
+        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i) {
+            const TCuRennUhr::tEreignis& g = uhr.Gestempelt(i);
+            stempel[std::size_t(g.Nummer)].push_back(g.Stempel);
+        }
         aufgehalten += rennen.Aufgehalten;
         durchfahrten += rennen.Warteschlange.size();
         EXPECT_EQ(uhr.AnzahlGehalten(), 0) << "passes wait for a line";
