@@ -17,6 +17,14 @@ int64_t CU_SteadyMs()
         .count();
 }
 
+int64_t CU_RohMs()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_MONOTONIC_RAW, &t) != 0)
+        return CU_SteadyMs();
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 int32_t CU_AufInt32(int64_t ms)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
@@ -41,7 +49,7 @@ int64_t TCuTakt::BisFaellig(int64_t jetzt, int periodeMs)
 }
 
 TCuRennUhr::TCuRennUhr(std::function<int64_t()> pcUhr)
-    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_SteadyMs))
+    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_RohMs))
 {
     m_ZaehlerStart = m_PcUhr();
     // A queue of a few minutes' passes is laid without growing in the race.
@@ -80,8 +88,7 @@ void TCuRennUhr::Neustart()
 
 int64_t TCuRennUhr::Gangspiel(int64_t alterMs)
 {
-    // Two counters of whole milliseconds, and quartz clocks that keep within 100 ppm.
-    return 2 + std::max<int64_t>(0, alterMs) / 10000;
+    return GangRundungMs + std::max<int64_t>(0, alterMs) * GangPpm / 1000000;
 }
 
 int64_t TCuRennUhr::Plus(int64_t grenze, int64_t spiel)
@@ -182,8 +189,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // switched off and on although its timer did not fall far: a young line, a restart while
     // nobody drove. A pass that may have waited counts as a restart only where its timer
     // started after the last event stamped.
-    if (gleicheLinie && unten != INT64_MIN &&
-        (!wartete || pc - t + m_Lage > m_HoechsterStempel)) {
+    if (gleicheLinie && unten != INT64_MIN && (!wartete || pc - t + m_Lage > m_HoechsterStempel)) {
         gleicheLinie = unten <= Plus(halten ? m_Linien.back().Oben : m_LinieOben, spiel);
     }
     // An event not read as it happens fits its line, but the device may have been switched off
@@ -194,7 +200,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // queue empty.
     bool vielleicht = false;
     if (!halten && gleicheLinie && !m_LeerDavor && !m_Unsicher && m_LinieUnten != INT64_MIN &&
-        pc - t - m_HoechsterTimer > m_LinieUnten) {
+        pc - t - m_HoechsterTimer > Plus(m_LinieUnten, -Gangspiel(m_HoechsterTimer - erster))) {
         gleicheLinie = false;
         vielleicht = true;
     }
@@ -363,11 +369,10 @@ void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
                                               linie[c] == SIZE_MAX && !fortgesetzt
                                         : linie[c] == g.Linie - 1;
         if (davor && schnellste[c] != INT64_MAX) {
-            const int64_t nachlauf = g.Linie == 0 ? -letzter[c]
-                                                  : m_Linien[g.Linie - 1].HoechsterTimer -
-                                                        letzter[c];
-            m_Bedarf[g.Linie] = std::max(m_Bedarf[g.Linie],
-                                         schnellste[c] * 9 / 10 - nachlauf - int64_t(g.Timer));
+            const int64_t nachlauf =
+                g.Linie == 0 ? -letzter[c] : m_Linien[g.Linie - 1].HoechsterTimer - letzter[c];
+            m_Bedarf[g.Linie] =
+                std::max(m_Bedarf[g.Linie], schnellste[c] * 9 / 10 - nachlauf - int64_t(g.Timer));
         }
         letzter[c] = g.Timer;
         linie[c] = g.Linie;

@@ -16,6 +16,10 @@
 
 // Milliseconds of the monotonic clock.
 int64_t CU_SteadyMs();
+// Milliseconds of the PC's oscillator as it runs (CLOCK_MONOTONIC_RAW): no time service slews
+// it (chrony slews the monotonic clock by up to 8 % while it corrects an offset), so what it
+// drifts against a device's timer is the two oscillators' error alone.
+int64_t CU_RohMs();
 // A time on the race clock, clamped to the 32-bit range.
 int32_t CU_AufInt32(int64_t ms);
 // Asks for the lowest real-time priority for the calling thread, as the box read-cycle
@@ -71,20 +75,19 @@ private:
 // line, and its switch-on bounds the line before from above. The held lines are laid when an
 // event is read as it happens (right after an empty poll): the newest one between the two
 // bounds of its readings. A held line that may continue the stamped one does where the
-// readings of both allow one place for it: its passes keep the device's times. Else the time between the end of the stamped
-// line and the newest held line, less the held lines' own spans, is what the device stayed on
-// after each line's last pass before its restart: nothing read splits it where every line's
-// passes waited in the queue. It is shared among those restarts first so that each car's lap
-// across a restart comes to nine tenths of its fastest lap on one timer, the rest evenly (no
-// line laid later than its readings allow and none before the end of the line before it): every
-// lap across a restart stays positive, and none comes out far below the car's own laps (and
-// under a security time) because another restart took the device's time. Only
-// when the device answered for HalteLeerHoechstensMs with an empty queue and no event, or when
-// the thread stops, are they laid without that event: each as early as its readings allow, so
-// none of their stamps lies ahead of its pass. The next pass read as it happens on that line then
-// brings the line to the clock: between the empty poll before it and its reading, never to or
-// before a stamp already given; that lap is long by what the early placement missed, short by at
-// most a poll period.
+// readings of both allow one place for it: its passes keep the device's times. Else the time
+// between the end of the stamped line and the newest held line, less the held lines' own spans, is
+// what the device stayed on after each line's last pass before its restart: nothing read splits it
+// where every line's passes waited in the queue. It is shared among those restarts first so that
+// each car's lap across a restart comes to nine tenths of its fastest lap on one timer, the rest
+// evenly (no line laid later than its readings allow and none before the end of the line before
+// it): every lap across a restart stays positive, and none comes out far below the car's own laps
+// (and under a security time) because another restart took the device's time. Only when the device
+// answered for HalteLeerHoechstensMs with an empty queue and no event, or when the thread stops,
+// are they laid without that event: each as early as its readings allow, so none of their stamps
+// lies ahead of its pass. The next pass read as it happens on that line then brings the line to the
+// clock: between the empty poll before it and its reading, never to or before a stamp already
+// given; that lap is long by what the early placement missed, short by at most a poll period.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr
@@ -105,8 +108,15 @@ public:
     // restart starts its timer near 0.
     static constexpr int64_t UmordnungMs = 1000;
     static constexpr int64_t HalteLeerHoechstensMs = 30000;
+    // How far the device's timer and the PC's counter may drift apart, in millionths: the PC's
+    // oscillator and the device's (often a ceramic resonator, not a crystal) may each be off by
+    // some hundred ppm, and a counter handed in by the caller may be one that NTP slews (by up
+    // to 500 ppm). Both counters count whole milliseconds, so two readings differ by up to
+    // GangRundungMs more.
+    static constexpr int64_t GangPpm = 1000;
+    static constexpr int64_t GangRundungMs = 2;
 
-    // `pcUhr`: the PC's millisecond counter (monotonic); empty = steady clock.
+    // `pcUhr`: the PC's millisecond counter (monotonic); empty = CU_RohMs.
     explicit TCuRennUhr(std::function<int64_t()> pcUhr = {});
 
     // The clock at 0, the PC's counter restarted, the next event is the first; held events

@@ -30,12 +30,13 @@ struct tUhrRennen
     std::vector<tUhrDurchfahrt> Warteschlange; // in the device's order
     int Fahrzeuge = 0;
     int Aufgehalten = 0; // polls whose handling was held up by a second or more
+    int64_t GangPpm = 0; // the device's clock against the PC's, in millionths
 };
 
 // A race on one device timer, switched on shortly before or after the race clock started (so
-// its timer is young while the first passes are read): 2 to 6 cars, some crossing in the same
-// millisecond, some passes queued after the next car's (the device reorders them by up to
-// 300 ms). `an`: the device's switch-on on the PC's counter.
+// its timer is young while the first passes are read), its clock drifting against the PC's:
+// 2 to 6 cars, some crossing in the same millisecond, some passes queued after the next car's
+// (the device reorders them by up to 300 ms). `an`: the device's switch-on on the PC's counter.
 tUhrRennen ErzeugeUhrRennen(std::mt19937& rng, int64_t an)
 {
     const auto zahl = [&](int64_t von, int64_t bis) {
@@ -64,8 +65,10 @@ tUhrRennen ErzeugeUhrRennen(std::mt19937& rng, int64_t an)
             ++i;
         }
     }
+    // The device's oscillator runs off the PC's by as much as the race clock allows for.
+    r.GangPpm = zahl(-TCuRennUhr::GangPpm, TCuRennUhr::GangPpm);
     for (tUhrDurchfahrt& d : alle)
-        d.Timer = uint32_t(d.Pc - an);
+        d.Timer = uint32_t(d.Pc - an + (d.Pc - an) * r.GangPpm / 1000000);
     r.Warteschlange = std::move(alle);
     return r;
 }
@@ -102,8 +105,9 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
         SCOPED_TRACE(testing::Message()
                      << "LW_UHR_LEER_SEED=" << seed << " race " << fall << ": " << rennen.Fahrzeuge
                      << " cars, " << rennen.Warteschlange.size() << " passes, the device on "
-                     << start - pc << " ms after the clock started, poll every " << periode
-                     << " ms, " << halteProzent << " % of the answers handled late");
+                     << start - pc << " ms after the clock started, its clock " << rennen.GangPpm
+                     << " ppm off, poll every " << periode << " ms, " << halteProzent
+                     << " % of the answers handled late");
 
         std::vector<std::vector<const tUhrDurchfahrt*>> gelesen(std::size_t(rennen.Fahrzeuge) + 1);
         std::vector<std::vector<int32_t>> stempel(std::size_t(rennen.Fahrzeuge) + 1);

@@ -8,9 +8,10 @@
 // on a new timer that nothing read as it happens places for half a minute (laid blindly, then
 // brought to the clock by the next pass read as it happens: that lap is long by no more than
 // was open and short by no more than the poll period), and races that end while a restarted
-// line's passes are held. Each race runs on a clock that goes `Zeitraffer` times faster than the
-// wall clock: the threads' PC counter and pauses, and the device's timers the test hands the
-// emulator.
+// line's passes are held. The device's oscillator runs off the PC's counter by as much as the
+// race clock allows for (TCuRennUhr::GangPpm), either way. Each race runs on a clock that goes
+// `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
+// device's timers the test hands the emulator.
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
@@ -100,11 +101,14 @@ struct tZufallPlan
     // The race ends (its thread stops) once the queue was read, while passes of a restarted
     // line wait for a pass read as it happens: nobody drives from before the cut's end on.
     bool EndeGehalten = false;
+    // The device's oscillator against the PC's counter, in millionths.
+    int64_t GangPpm = 0;
 
     std::string Text() const
     {
         std::ostringstream o;
-        o << Fahrzeuge << " cars, " << Dauer << " ms, SecurityTime " << Sicherheit << ", cuts";
+        o << Fahrzeuge << " cars, " << Dauer << " ms, SecurityTime " << Sicherheit
+          << ", the device's clock " << GangPpm << " ppm off, cuts";
         for (const tZufallSpanne& s : Schnitte)
             o << " " << s.Von << "-" << s.Bis;
         o << ", pauses";
@@ -332,6 +336,11 @@ protected:
 
         int linie = 0;
         int64_t an = -std::uniform_int_distribution<int64_t>(100000, 900000)(rng);
+        // The device's timer at `j` of the race's clock, on its own oscillator.
+        const auto timer = [&](int64_t j) {
+            const int64_t ms = j - an;
+            return uint32_t(ms + ms * plan.GangPpm / 1000000);
+        };
         std::vector<int64_t> naechste(std::size_t(n) + 1, Nie), letzte(std::size_t(n) + 1, -Nie);
         for (int c = 1; c <= n; ++c)
             naechste[std::size_t(c)] =
@@ -489,9 +498,9 @@ protected:
                 const tZurueck frueher = *zurueck;
                 unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
                     const int64_t j = jetzt();
-                    zeichne(neu, c, uint32_t(j - an), j);
+                    zeichne(neu, c, timer(j), j);
                     const int64_t z = std::max(std::max(frueher.Zeit, an), j - 300);
-                    zeichne(neu, frueher.Fahrzeug, uint32_t(z - an), z);
+                    zeichne(neu, frueher.Fahrzeug, timer(z), z);
                 });
                 zurueck.reset();
             } else if (int d = zufall() < plan.Fotofinish ? partner(400, 1400) : 0) {
@@ -499,8 +508,8 @@ protected:
                 const bool tausch = zufall() < 0.5;
                 unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
                     const int64_t j = jetzt();
-                    zeichne(neu, tausch ? d : c, uint32_t(j - an), j);
-                    zeichne(neu, tausch ? c : d, uint32_t(j - an), j);
+                    zeichne(neu, tausch ? d : c, timer(j), j);
+                    zeichne(neu, tausch ? c : d, timer(j), j);
                 });
             } else if (int d2 = !zurueck && zufall() < plan.Umordnung ? partner(300, 0) : 0) {
                 (void)d2;
@@ -510,7 +519,7 @@ protected:
             } else {
                 unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
                     const int64_t j = jetzt();
-                    zeichne(neu, c, uint32_t(j - an), j);
+                    zeichne(neu, c, timer(j), j);
                 });
             }
         }
@@ -564,8 +573,13 @@ protected:
         const int64_t periode = cu ? 50 : 20;
         {
             std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
-            const tZufallPlan plan =
+            tZufallPlan plan =
                 ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, zufallArt);
+            // The device's clock drifts against the PC's as far as the race clock allows for;
+            // drawn apart from the race, so a seed's races stay as they were.
+            std::mt19937 gang(uint32_t(seed * 31 + uint64_t(fall)));
+            plan.GangPpm = std::uniform_int_distribution<int64_t>(-TCuRennUhr::GangPpm,
+                                                                  TCuRennUhr::GangPpm)(gang);
             SCOPED_TRACE(testing::Message()
                          << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
             if (neu)
