@@ -84,6 +84,8 @@ void TCuRennUhr::Neustart()
     m_Gestempelt.clear();
     m_LinieNr = 0;
     m_Fahrten.fill({});
+    for (auto& r : m_Runden)
+        r.fill({});
 }
 
 int64_t TCuRennUhr::Gangspiel(int64_t alterMs)
@@ -192,6 +194,12 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     if (gleicheLinie && unten != INT64_MIN && (!wartete || pc - t + m_Lage > m_HoechsterStempel)) {
         gleicheLinie = unten <= Plus(halten ? m_Linien.back().Oben : m_LinieOben, spiel);
     }
+    // A car's passes at one sensor come in their order and a lap apart. Where a pass not read as
+    // it happens lies on its line far less than a lap after the car's last one there, the
+    // device was switched off and on between them although its timer did not fall far (twice
+    // within a second, or as the queue was read): nothing else read tells such a restart.
+    if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten))
+        gleicheLinie = false;
     // An event not read as it happens fits its line, but the device may have been switched off
     // and on since the line's last event, its new timer still below the time since then: held
     // as a line that may continue this one, until a pass read as it happens tells. A line that
@@ -379,9 +387,40 @@ void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
     }
 }
 
+bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const
+{
+    if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
+        return false;
+    const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
+    if (r.Schnellste == INT64_MAX)
+        return false;
+    int64_t letzter = INT64_MIN;
+    if (gehalten) {
+        const std::size_t linie = m_Linien.size() - 1;
+        for (std::size_t i = m_Gehalten.size(); i-- > 0 && m_Gehalten[i].Linie == linie;) {
+            const tGehalten& g = m_Gehalten[i];
+            if (g.Nummer == nummer && g.Gruppe == gruppe) {
+                letzter = g.Timer;
+                break;
+            }
+        }
+    } else if (r.Linie == m_LinieNr) {
+        letzter = r.Timer;
+    }
+    return letzter != INT64_MIN && int64_t(timer) - letzter < r.Schnellste / 2;
+}
+
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
                          int64_t linie)
 {
+    if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
+        tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
+        if (r.Linie == linie && stempel > r.Stempel)
+            r.Schnellste = std::min(r.Schnellste, stempel - r.Stempel);
+        r.Timer = timer;
+        r.Linie = linie;
+        r.Stempel = stempel;
+    }
     if (std::size_t(nummer) < AnzahlNummern) {
         tFahrt& f = m_Fahrten[std::size_t(nummer)];
         if (f.Linie == linie && stempel > f.Stempel)

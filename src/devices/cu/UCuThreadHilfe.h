@@ -56,9 +56,12 @@ private:
 // queued behind a later one comes in the same batch as that one, and may have waited up to
 // UmordnungMs). An event whose readings miss its line's by more than the two clocks' drift is
 // on a restarted timer: the device was switched off and on while its line was young, twice
-// within a second, or while nobody drove. An event not read as it happens that fits its line,
-// but whose timer is below the time since the line's last event, may as well lie on a timer
-// restarted since: it is held until a pass read as it happens tells (below).
+// within a second, or while nobody drove. In a batch of queued events, where no reading lies
+// between them, a car's pass less than half its fastest lap at that sensor after its last one
+// there on the line is on a restarted timer too (restarts within a lap whose timers rose). An
+// event not read as it happens that fits its line, but whose timer is below the time since the
+// line's last event, may as well lie on a timer restarted since: it is held until a pass read
+// as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -231,6 +234,20 @@ private:
     };
     static constexpr std::size_t AnzahlNummern = 16;
     std::array<tFahrt, AnzahlNummern> m_Fahrten{};
+    // Per car or detector and sensor group: its last timer and stamp line there, and its
+    // fastest lap there on one timer.
+    struct tRunde
+    {
+        int64_t Timer = 0;
+        int64_t Linie = -1;
+        int64_t Stempel = INT64_MIN;
+        int64_t Schnellste = INT64_MAX;
+    };
+    static constexpr std::size_t AnzahlGruppen = 4;
+    std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};
+    // The event lies on its line less than half the car's fastest lap at that sensor after the
+    // car's last pass there on the same line, or before it (`gehalten`: the newest held line).
+    bool ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const;
     std::vector<tEreignis> m_Gestempelt;
 };
 

@@ -167,3 +167,61 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
               << aufgehalten << " polls handled a second or more late" << std::endl;
     EXPECT_GT(aufgehalten, faelle) << "too few polls handled late to show anything";
 }
+
+// The device switched off and on twice within a lap while the line was cut, the second new
+// timer above the first (so the timer does not fall): the passes come in one batch after the
+// cut, and only each car's own laps tell the second restart. No car's lap across it may come
+// out as the difference of the two timers.
+TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
+{
+    struct tPlanPass
+    {
+        int64_t Pc; // when it happened
+        int Fahrzeug;
+        int64_t An; // the switch-on of its timer
+    };
+    const int64_t an0 = -500000, an1 = 6000, an2 = 7600;
+    const std::vector<tPlanPass> plan = {
+        {1000, 1, an0},  {1500, 2, an0},  {3000, 1, an0},  {3500, 2, an0},  {5000, 1, an0},
+        {5500, 2, an0},  {7000, 1, an1},  {7500, 2, an1},  {9000, 1, an2},  {9500, 2, an2},
+        {11000, 1, an2}, {11500, 2, an2}, {13000, 1, an2}, {13500, 2, an2},
+    };
+    const int64_t schnittVon = 5600, schnittBis = 12000;
+    int64_t pc = 0;
+    TCuRennUhr uhr([&] { return pc; });
+    uhr.Neustart();
+    std::vector<std::vector<int32_t>> stempel(3);
+    std::size_t naechste = 0;
+    while (naechste < plan.size() || pc < 14000) {
+        const int64_t d = uhr.MsZaehler();
+        pc += 50;
+        const int64_t gesendet = uhr.MsZaehler();
+        uhr.Weiter(d);
+        if (pc < schnittVon || pc >= schnittBis) {
+            if (naechste < plan.size() && plan[naechste].Pc <= pc) {
+                const tPlanPass& p = plan[naechste++];
+                uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
+            } else {
+                uhr.NichtsAnstehend(gesendet);
+            }
+        }
+        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
+            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
+    }
+    EXPECT_EQ(uhr.AnzahlGehalten(), 0);
+    for (int c = 1; c <= 2; ++c) {
+        const auto& s = stempel[std::size_t(c)];
+        ASSERT_EQ(s.size(), 7u) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int32_t runde = s[k] - s[k - 1];
+            if (k == 3 || k == 4) {
+                // Across a restart: the time the device stayed on after its last pass is not
+                // read, so the lap is near the car's own laps, not exact.
+                EXPECT_GE(runde, 1000) << "car " << c << " lap " << k << " across a restart";
+                EXPECT_LE(runde, 3000) << "car " << c << " lap " << k << " across a restart";
+            } else {
+                EXPECT_EQ(runde, 2000) << "car " << c << " lap " << k << " on one timer";
+            }
+        }
+    }
+}

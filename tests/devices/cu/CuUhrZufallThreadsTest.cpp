@@ -84,6 +84,11 @@ const tZufallFund ZufallFunde[] = {
     // line's last pass is not read, and an even share of it made a lap across one restart
     // shorter than the security time.
     {tCuGeraeteArt::ControlUnit, 3472094318u, 2},
+    // Switched off and on three times within a second as the queue of a cut was read, each new
+    // timer above the one before: a car's lap on one line came out at -108 ms.
+    {tCuGeraeteArt::Rundenzaehler, 2124634333u, 9},
+    // Five restarts, some in a cut and some while its queue was read.
+    {tCuGeraeteArt::ControlUnit, 3886069496u, 10},
 };
 
 // One generated race; times in ms of the race's clock from its start.
