@@ -197,9 +197,12 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // A car's passes at one sensor come in their order and a lap apart. Where a pass not read as
     // it happens lies on its line far less than a lap after the car's last one there, the
     // device was switched off and on between them although its timer did not fall far (twice
-    // within a second, or as the queue was read): nothing else read tells such a restart.
-    if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten))
-        gleicheLinie = false;
+    // within a second, or as the queue was read): nothing else read tells such a restart. Only
+    // where a timer switched on after the line's last pass could have come this far by now.
+    if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
+        const int64_t linieUnten = halten ? m_Linien.back().Unten : m_LinieUnten;
+        gleicheLinie = linieUnten != INT64_MIN && pc - t < linieUnten + hoechster - spiel;
+    }
     // An event not read as it happens fits its line, but the device may have been switched off
     // and on since the line's last event, its new timer still below the time since then: held
     // as a line that may continue this one, until a pass read as it happens tells. A line that

@@ -89,6 +89,9 @@ const tZufallFund ZufallFunde[] = {
     {tCuGeraeteArt::Rundenzaehler, 2124634333u, 9},
     // Five restarts, some in a cut and some while its queue was read.
     {tCuGeraeteArt::ControlUnit, 3886069496u, 10},
+    // A car's only lap before a cut ran through a pause: its next lap, read in the cut's queue,
+    // was less than half of it, and taking that for a restart gave a lap of 798 s.
+    {tCuGeraeteArt::Rundenzaehler, 4135875407u, 4},
 };
 
 // One generated race; times in ms of the race's clock from its start.
