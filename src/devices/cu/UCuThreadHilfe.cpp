@@ -17,6 +17,14 @@ int64_t CU_SteadyMs()
         .count();
 }
 
+int64_t CU_RohMs()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_MONOTONIC_RAW, &t) != 0)
+        return CU_SteadyMs();
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 int32_t CU_AufInt32(int64_t ms)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
@@ -41,13 +49,14 @@ int64_t TCuTakt::BisFaellig(int64_t jetzt, int periodeMs)
 }
 
 TCuRennUhr::TCuRennUhr(std::function<int64_t()> pcUhr)
-    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_SteadyMs))
+    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_RohMs))
 {
     m_ZaehlerStart = m_PcUhr();
     // A queue of a few minutes' passes is laid without growing in the race.
     m_Gehalten.reserve(1024);
     m_Linien.reserve(16);
     m_Versaetze.reserve(16);
+    m_Bedarf.reserve(16);
     m_Gestempelt.reserve(1024);
 }
 
@@ -58,7 +67,11 @@ void TCuRennUhr::Neustart()
     m_Erstes = true;
     m_Versatz = 0;
     m_HoechsterTimer = 0;
+    m_ErsterTimer = 0;
     m_HoechsterStempel = INT64_MIN;
+    m_HoechsterSeitLeer = INT64_MIN;
+    m_LinieOben = INT64_MAX;
+    m_LinieUnten = INT64_MIN;
     m_Lage = 0;
     m_LeerDavor = false;
     m_LeerJetzt = false;
@@ -69,6 +82,20 @@ void TCuRennUhr::Neustart()
     m_Linien.clear();
     m_Gehalten.clear();
     m_Gestempelt.clear();
+    m_LinieNr = 0;
+    m_Fahrten.fill({});
+    for (auto& r : m_Runden)
+        r.fill({});
+}
+
+int64_t TCuRennUhr::Gangspiel(int64_t alterMs)
+{
+    return GangRundungMs + std::max<int64_t>(0, alterMs) * GangPpm / 1000000;
+}
+
+int64_t TCuRennUhr::Plus(int64_t grenze, int64_t spiel)
+{
+    return grenze == INT64_MAX || grenze == INT64_MIN ? grenze : grenze + spiel;
 }
 
 int64_t TCuRennUhr::MsZaehler() const
@@ -110,6 +137,7 @@ void TCuRennUhr::NichtsAnstehend(int64_t gesendet)
     m_LeerJetzt = true;
     m_LeerJetztPc = std::min(gesendet, pc);
     m_LetzteLeerPc = m_LeerJetztPc;
+    m_HoechsterSeitLeer = INT64_MIN;
     if (!m_Gehalten.empty() && m_LeerSeit < 0)
         m_LeerSeit = pc;
 }
@@ -126,6 +154,16 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     const int64_t pc = MsZaehler();
     const int64_t t = timer;
     m_EreignisJetzt = true;
+    // A pass the device queued behind a later one comes in the same batch as that one, with no
+    // empty poll between them: only a timer below the highest read since the last empty poll
+    // may have waited in the device (by up to UmordnungMs). Any other event happened after
+    // that poll.
+    const bool wartete = t < m_HoechsterSeitLeer;
+    m_HoechsterSeitLeer = std::max(m_HoechsterSeitLeer, t);
+    // Where the event's line lies on the PC's counter, from below: it happened after the last
+    // empty poll, less what it may have waited.
+    const int64_t unten =
+        m_LetzteLeerPc == INT64_MIN ? INT64_MIN : m_LetzteLeerPc - t - (wartete ? UmordnungMs : 0);
     // The first event read as it happens, or with nothing read before it: 10 ms after the
     // clock. Read after an empty poll and polls that told nothing (the line cut since), it may
     // have waited in the device for as long: its line is held as a restarted one.
@@ -135,23 +173,47 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         const int64_t s = int64_t(m_Zeit) + 10;
         m_Versatz = s - t;
         m_HoechsterTimer = t;
+        m_ErsterTimer = t;
         m_Lage = s - pc;
-        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe);
+        m_LinieOben = pc - t;
+        m_LinieUnten = unten;
+        ++m_LinieNr;
+        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe, m_LinieNr);
         return;
     }
     const bool halten = !m_Gehalten.empty();
     const int64_t hoechster = halten ? m_Linien.back().HoechsterTimer : m_HoechsterTimer;
+    const int64_t erster = halten ? m_Linien.back().ErsterTimer : m_ErsterTimer;
+    const int64_t spiel = Gangspiel(t - erster);
     bool gleicheLinie = !ersteWartete && t > hoechster - UmordnungMs;
     m_Erstes = false;
-    // The event happened after the last poll that found the queue empty. Where its line would
-    // put it well before that poll, the device was switched off and on although its timer did
-    // not fall far (a young line, a restart while nobody drove), provided its timer started
-    // after the last event stamped.
-    if (gleicheLinie && m_LetzteLeerPc != INT64_MIN && pc - t + m_Lage > m_HoechsterStempel) {
-        if (halten)
-            gleicheLinie = m_LetzteLeerPc - t <= m_Linien.back().Oben + UmordnungMs;
-        else if (!m_Unsicher)
-            gleicheLinie = m_Versatz + t >= m_LetzteLeerPc + m_Lage - UmordnungMs;
+    // Where the line's own readings put it before the event's lower bound, the device was
+    // switched off and on although its timer did not fall far: a young line, a restart while
+    // nobody drove. A pass that may have waited counts as a restart only where its timer
+    // started after the last event stamped.
+    if (gleicheLinie && unten != INT64_MIN && (!wartete || pc - t + m_Lage > m_HoechsterStempel)) {
+        gleicheLinie = unten <= Plus(halten ? m_Linien.back().Oben : m_LinieOben, spiel);
+    }
+    // A car's passes at one sensor come in their order and a lap apart. Where a pass not read as
+    // it happens lies on its line far less than a lap after the car's last one there, the
+    // device was switched off and on between them although its timer did not fall far (twice
+    // within a second, or as the queue was read): nothing else read tells such a restart. Only
+    // where a timer switched on after the line's last pass could have come this far by now.
+    if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
+        const int64_t linieUnten = halten ? m_Linien.back().Unten : m_LinieUnten;
+        gleicheLinie = linieUnten != INT64_MIN && pc - t < linieUnten + hoechster - spiel;
+    }
+    // An event not read as it happens fits its line, but the device may have been switched off
+    // and on since the line's last event, its new timer still below the time since then: held
+    // as a line that may continue this one, until a pass read as it happens tells. A line that
+    // no empty poll bounds from below (the race started with passes queued) could always have
+    // been restarted: its events follow its first one, stamped as read, until a poll finds the
+    // queue empty.
+    bool vielleicht = false;
+    if (!halten && gleicheLinie && !m_LeerDavor && !m_Unsicher && m_LinieUnten != INT64_MIN &&
+        pc - t - m_HoechsterTimer > Plus(m_LinieUnten, -Gangspiel(m_HoechsterTimer - erster))) {
+        gleicheLinie = false;
+        vielleicht = true;
     }
     if (!halten && gleicheLinie) {
         int64_t s = m_Versatz + t;
@@ -164,25 +226,32 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
             m_Versatz += neu - s;
             s = neu;
             m_Unsicher = false;
+            m_ErsterTimer = t;
+            ++m_LinieNr;
         }
+        m_LinieOben = std::min(m_LinieOben, pc - t);
+        m_LinieUnten = std::max(m_LinieUnten, unten);
         m_HoechsterTimer = std::max(m_HoechsterTimer, t);
         m_Lage = std::max(m_Lage, s - pc);
-        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe);
+        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr);
         return;
     }
-    if (!gleicheLinie)
-        m_Linien.push_back({t, INT64_MAX, INT64_MIN});
+    if (!gleicheLinie) {
+        m_Linien.push_back({t, INT64_MAX, INT64_MIN, t, vielleicht});
+        m_HoechsterSeitLeer = t;
+    }
     tLinie& linie = m_Linien.back();
     linie.HoechsterTimer = std::max(linie.HoechsterTimer, t);
     linie.Oben = std::min(linie.Oben, pc - t);
-    // Read after a poll that found the queue empty: it happened since that poll. Right after
-    // it, it is read as it happens.
-    const bool aktuell = m_LeerDavor;
+    // Read after a poll that found the queue empty: it happened since that poll (less what it
+    // may have waited; a new line's first event did not wait). Right after it, it is read as
+    // it happens.
     if (m_LetzteLeerPc != INT64_MIN)
-        linie.Unten = std::max(linie.Unten, m_LetzteLeerPc - t);
+        linie.Unten =
+            std::max(linie.Unten, gleicheLinie || vielleicht ? unten : m_LetzteLeerPc - t);
     m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1});
     m_LeerSeit = -1;
-    if (aktuell)
+    if (m_LeerDavor)
         Lege();
 }
 
@@ -212,33 +281,156 @@ void TCuRennUhr::Lege(bool blind)
         }
         m_Versaetze[i] = o;
     }
-    // From the oldest on: each line switched on (its timer at 0) after the last event before
-    // it, so no lap across a restart is zero or negative.
+    // A line that may continue the stamped one does where the readings of both allow one
+    // place on the PC's counter: its passes keep the device's own times against the line's.
     const bool erstes = m_HoechsterStempel == INT64_MIN;
+    const tLinie& l0 = m_Linien[0];
+    const int64_t spiel0 = Gangspiel(l0.HoechsterTimer - m_ErsterTimer);
+    const bool fortgesetzt = l0.VielleichtFortsetzung && !erstes &&
+                             l0.Unten <= Plus(m_LinieOben, spiel0) &&
+                             m_LinieUnten <= Plus(l0.Oben, spiel0);
+    // From the oldest on: each line switched on (its timer at 0) after the last event before
+    // it, so no lap across a restart is zero or negative. Where nothing read tells how long the
+    // device stayed on after a line's last pass, the time the lines leave open up to the
+    // newest one (laid by its pass read as it happens) is shared among the restarts: first so
+    // that each car's lap across a restart is not far below its fastest lap on one timer,
+    // the rest evenly.
+    if (!blind)
+        BedarfJeNeustart(fortgesetzt);
     int64_t ende = m_HoechsterStempel;
     for (std::size_t i = 0; i < n; ++i) {
-        m_Versaetze[i] = std::max(m_Versaetze[i], ende + 1);
+        int64_t o = m_Versaetze[i];
+        if (!blind && i + 1 < n && ende != INT64_MIN && o > ende + 1 && !(i == 0 && fortgesetzt)) {
+            const int64_t offen = o - ende - 1;
+            int64_t bedarf = 0;
+            for (std::size_t j = i; j < n; ++j)
+                bedarf += m_Bedarf[j];
+            o = ende + 1 +
+                (bedarf <= offen ? m_Bedarf[i] + (offen - bedarf) / int64_t(n - i)
+                                 : offen * m_Bedarf[i] / bedarf);
+        }
+        m_Versaetze[i] = i == 0 && fortgesetzt ? m_Versatz : std::max(o, ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }
-    m_Unsicher = blind;
+    // Each laid line a stamp line of its own, the one that continues the stamped line
+    // excepted.
+    const int64_t nr0 = fortgesetzt ? m_LinieNr : m_LinieNr + 1;
     std::size_t linie = SIZE_MAX;
     for (const tGehalten& g : m_Gehalten) {
         Stemple(m_Versaetze[g.Linie] + int64_t(g.Timer),
-                erstes && linie == SIZE_MAX ? tStempel::ErstesEreignis
-                : g.Linie != linie          ? tStempel::TimerZurueck
-                                            : tStempel::FolgtTimer,
-                g.Timer, g.Nummer, g.Gruppe);
+                erstes && linie == SIZE_MAX   ? tStempel::ErstesEreignis
+                : g.Linie == 0 && fortgesetzt ? tStempel::FolgtTimer
+                : g.Linie != linie            ? tStempel::TimerZurueck
+                                              : tStempel::FolgtTimer,
+                g.Timer, g.Nummer, g.Gruppe, nr0 + int64_t(g.Linie));
         linie = g.Linie;
     }
-    m_Versatz = m_Versaetze[n - 1];
-    m_HoechsterTimer = m_Linien[n - 1].HoechsterTimer;
+    m_LinieNr = nr0 + int64_t(n - 1);
+    const tLinie& neueste = m_Linien[n - 1];
+    if (n == 1 && fortgesetzt) {
+        m_HoechsterTimer = std::max(m_HoechsterTimer, neueste.HoechsterTimer);
+        m_LinieOben = std::min(m_LinieOben, neueste.Oben);
+        m_LinieUnten = std::max(m_LinieUnten, neueste.Unten);
+    } else {
+        m_Versatz = m_Versaetze[n - 1];
+        m_HoechsterTimer = neueste.HoechsterTimer;
+        m_ErsterTimer = neueste.ErsterTimer;
+        m_LinieOben = neueste.Oben;
+        m_LinieUnten = neueste.Unten;
+        m_Unsicher = blind;
+    }
     m_Gehalten.clear();
     m_Linien.clear();
     m_LeerSeit = -1;
 }
 
-void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe)
+void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
 {
+    const std::size_t n = m_Linien.size();
+    m_Bedarf.assign(n, 0);
+    // Each car's fastest lap on one timer, its passes on the held lines included.
+    std::array<int64_t, AnzahlNummern> schnellste{};
+    std::array<int64_t, AnzahlNummern> letzter{};
+    std::array<std::size_t, AnzahlNummern> linie{};
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        schnellste[c] = m_Fahrten[c].Schnellste;
+    linie.fill(SIZE_MAX);
+    for (const tGehalten& g : m_Gehalten) {
+        const auto c = std::size_t(g.Nummer);
+        if (c >= AnzahlNummern)
+            continue;
+        if (linie[c] == g.Linie)
+            schnellste[c] = std::min(schnellste[c], int64_t(g.Timer) - letzter[c]);
+        letzter[c] = g.Timer;
+        linie[c] = g.Linie;
+    }
+    // A car's first pass on a line after its last one on the line before: its lap across the
+    // restart is what the device timed on both lines plus the time the device stayed on after
+    // the line's last pass. Nine tenths of its fastest lap leave room for a faster one.
+    linie.fill(SIZE_MAX);
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        if (m_Fahrten[c].Linie == m_LinieNr && m_HoechsterStempel != INT64_MIN)
+            letzter[c] = m_Fahrten[c].Stempel - m_HoechsterStempel; // on the stamped line
+    for (const tGehalten& g : m_Gehalten) {
+        const auto c = std::size_t(g.Nummer);
+        if (c >= AnzahlNummern)
+            continue;
+        const bool davor = g.Linie == 0 ? m_Fahrten[c].Linie == m_LinieNr &&
+                                              m_HoechsterStempel != INT64_MIN &&
+                                              linie[c] == SIZE_MAX && !fortgesetzt
+                                        : linie[c] == g.Linie - 1;
+        if (davor && schnellste[c] != INT64_MAX) {
+            const int64_t nachlauf =
+                g.Linie == 0 ? -letzter[c] : m_Linien[g.Linie - 1].HoechsterTimer - letzter[c];
+            m_Bedarf[g.Linie] =
+                std::max(m_Bedarf[g.Linie], schnellste[c] * 9 / 10 - nachlauf - int64_t(g.Timer));
+        }
+        letzter[c] = g.Timer;
+        linie[c] = g.Linie;
+    }
+}
+
+bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const
+{
+    if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
+        return false;
+    const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
+    if (r.Schnellste == INT64_MAX)
+        return false;
+    int64_t letzter = INT64_MIN;
+    if (gehalten) {
+        const std::size_t linie = m_Linien.size() - 1;
+        for (std::size_t i = m_Gehalten.size(); i-- > 0 && m_Gehalten[i].Linie == linie;) {
+            const tGehalten& g = m_Gehalten[i];
+            if (g.Nummer == nummer && g.Gruppe == gruppe) {
+                letzter = g.Timer;
+                break;
+            }
+        }
+    } else if (r.Linie == m_LinieNr) {
+        letzter = r.Timer;
+    }
+    return letzter != INT64_MIN && int64_t(timer) - letzter < r.Schnellste / 2;
+}
+
+void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
+                         int64_t linie)
+{
+    if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
+        tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
+        if (r.Linie == linie && stempel > r.Stempel)
+            r.Schnellste = std::min(r.Schnellste, stempel - r.Stempel);
+        r.Timer = timer;
+        r.Linie = linie;
+        r.Stempel = stempel;
+    }
+    if (std::size_t(nummer) < AnzahlNummern) {
+        tFahrt& f = m_Fahrten[std::size_t(nummer)];
+        if (f.Linie == linie && stempel > f.Stempel)
+            f.Schnellste = std::min(f.Schnellste, stempel - f.Stempel);
+        f.Stempel = stempel;
+        f.Linie = linie;
+    }
     const int32_t s = CU_AufInt32(stempel);
     m_Gestempelt.push_back({s, art, timer, nummer, gruppe});
     m_HoechsterStempel = std::max(m_HoechsterStempel, stempel);

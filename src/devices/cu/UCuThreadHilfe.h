@@ -16,6 +16,10 @@
 
 // Milliseconds of the monotonic clock.
 int64_t CU_SteadyMs();
+// Milliseconds of the PC's oscillator as it runs (CLOCK_MONOTONIC_RAW): no time service slews
+// it (chrony slews the monotonic clock by up to 8 % while it corrects an offset), so what it
+// drifts against a device's timer is the two oscillators' error alone.
+int64_t CU_RohMs();
 // A time on the race clock, clamped to the 32-bit range.
 int32_t CU_AufInt32(int64_t ms);
 // Asks for the lowest real-time priority for the calling thread, as the box read-cycle
@@ -44,13 +48,20 @@ private:
 // stamp. The first event after the start lies 10 ms after the clock (unless it was read after a
 // poll that found the queue empty and polls that told nothing: then its line is held as a
 // restarted one, below, since it may have waited in the device); later events on the same
-// line are the offset plus their own timer. A timer equal to the highest one of its line, or
-// below it by less than UmordnungMs, is a pass of the same line: two cars the device timed in
-// one millisecond, or queued in another order than they passed. Unless the readings say
-// otherwise: an event happened after the last poll that found the device's queue empty, so a
-// line that would put it more than UmordnungMs before that poll is not its line (the device
-// was switched off and on while its line was young, or while nobody drove, and its new timer
-// has not fallen far below the old one).
+// line are the offset plus their own timer. A timer below the highest one of its line by
+// UmordnungMs or more starts a new line (the device was switched off and on). A higher one is
+// judged by where the readings put the line's timer 0 on the PC's counter: no event happened
+// after it was read, and an event happened after the last poll that found the device's queue
+// empty, unless its timer lies below the highest one read since that poll (a pass the device
+// queued behind a later one comes in the same batch as that one, and may have waited up to
+// UmordnungMs). An event whose readings miss its line's by more than the two clocks' drift is
+// on a restarted timer: the device was switched off and on while its line was young, twice
+// within a second, or while nobody drove. In a batch of queued events, where no reading lies
+// between them, a car's pass less than half its fastest lap at that sensor after its last one
+// there on the line is on a restarted timer too (restarts within a lap whose timers rose). An
+// event not read as it happens that fits its line, but whose timer is below the time since the
+// line's last event, may as well lie on a timer restarted since: it is held until a pass read
+// as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -66,15 +77,20 @@ private:
 // previous line's last event. A second restart while events are held starts one more held
 // line, and its switch-on bounds the line before from above. The held lines are laid when an
 // event is read as it happens (right after an empty poll): the newest one between the two
-// bounds of its readings, each earlier one as late as every reading allows, and none before
-// the end of the line before it, so every lap across a restart stays positive and within
-// about a poll period of the PC's time, however long the queue was or the line was cut. Only
-// when the device answered for HalteLeerHoechstensMs with an empty queue and no event, or when
-// the thread stops, are they laid without that event: each as early as its readings allow, so
-// none of their stamps lies ahead of its pass. The next pass read as it happens on that line then
-// brings the line to the clock: between the empty poll before it and its reading, never to or
-// before a stamp already given; that lap is long by what the early placement missed, short by at
-// most a poll period.
+// bounds of its readings. A held line that may continue the stamped one does where the
+// readings of both allow one place for it: its passes keep the device's times. Else the time
+// between the end of the stamped line and the newest held line, less the held lines' own spans, is
+// what the device stayed on after each line's last pass before its restart: nothing read splits it
+// where every line's passes waited in the queue. It is shared among those restarts first so that
+// each car's lap across a restart comes to nine tenths of its fastest lap on one timer, the rest
+// evenly (no line laid later than its readings allow and none before the end of the line before
+// it): every lap across a restart stays positive, and none comes out far below the car's own laps
+// (and under a security time) because another restart took the device's time. Only when the device
+// answered for HalteLeerHoechstensMs with an empty queue and no event, or when the thread stops,
+// are they laid without that event: each as early as its readings allow, so none of their stamps
+// lies ahead of its pass. The next pass read as it happens on that line then brings the line to the
+// clock: between the empty poll before it and its reading, never to or before a stamp already
+// given; that lap is long by what the early placement missed, short by at most a poll period.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr
@@ -95,8 +111,15 @@ public:
     // restart starts its timer near 0.
     static constexpr int64_t UmordnungMs = 1000;
     static constexpr int64_t HalteLeerHoechstensMs = 30000;
+    // How far the device's timer and the PC's counter may drift apart, in millionths: the PC's
+    // oscillator and the device's (often a ceramic resonator, not a crystal) may each be off by
+    // some hundred ppm, and a counter handed in by the caller may be one that NTP slews (by up
+    // to 500 ppm). Both counters count whole milliseconds, so two readings differ by up to
+    // GangRundungMs more.
+    static constexpr int64_t GangPpm = 1000;
+    static constexpr int64_t GangRundungMs = 2;
 
-    // `pcUhr`: the PC's millisecond counter (monotonic); empty = steady clock.
+    // `pcUhr`: the PC's millisecond counter (monotonic); empty = CU_RohMs.
     explicit TCuRennUhr(std::function<int64_t()> pcUhr = {});
 
     // The clock at 0, the PC's counter restarted, the next event is the first; held events
@@ -150,11 +173,25 @@ private:
         int64_t HoechsterTimer;
         int64_t Oben;  // no event happened after it was read
         int64_t Unten; // events read after an empty poll happened after that poll
+        int64_t ErsterTimer;
+        // Its first event fitted the stamped line as well: a restart was possible but not
+        // certain. Laid where the line before lies when its readings allow that.
+        bool VielleichtFortsetzung = false;
     };
+    // What the unit's and the PC's clocks may drift apart over a line `alterMs` old, and the
+    // counters' rounding.
+    static int64_t Gangspiel(int64_t alterMs);
+    // A bound moved by `spiel`; an open bound stays open.
+    static int64_t Plus(int64_t grenze, int64_t spiel);
     int64_t Uhr(int64_t pc) const;
     // Places the held lines; `blind`: without a pass read as it happens.
     void Lege(bool blind = false);
-    void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe);
+    // How long the device must have stayed on after the last pass before each held line's
+    // restart for every car's lap across it to be near its fastest (into m_Bedarf).
+    void BedarfJeNeustart(bool fortgesetzt);
+    // `linie`: the number of the stamp line the event lies on.
+    void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
+                 int64_t linie);
 
     std::function<int64_t()> m_PcUhr;
     int64_t m_ZaehlerStart = 0;
@@ -163,7 +200,15 @@ private:
     // The stamp line: stamp = m_Versatz + timer; its highest timer; the highest stamp given.
     int64_t m_Versatz = 0;
     int64_t m_HoechsterTimer = 0;
+    int64_t m_ErsterTimer = 0; // the timer where the line was last placed
     int64_t m_HoechsterStempel = INT64_MIN;
+    // The highest timer read since the last poll that found the queue empty: only an event
+    // below it may have waited in the device behind a later pass.
+    int64_t m_HoechsterSeitLeer = INT64_MIN;
+    // Where the stamp line's events say its timer's 0 lies on the PC's counter: no event
+    // happened after it was read, none that cannot have waited before the last empty poll.
+    int64_t m_LinieOben = INT64_MAX;
+    int64_t m_LinieUnten = INT64_MIN;
     // The stamps against the PC's counter: the largest stamp minus its reading.
     int64_t m_Lage = 0;
     bool m_LeerDavor = false; // the previous cycle's poll found the queue empty, at m_LeerDavorPc
@@ -177,6 +222,32 @@ private:
     std::vector<tLinie> m_Linien;
     std::vector<tGehalten> m_Gehalten;
     std::vector<int64_t> m_Versaetze; // Lege's scratch
+    std::vector<int64_t> m_Bedarf;    // Lege's scratch
+    // The stamp line's number: a new one each time a line is placed.
+    int64_t m_LinieNr = 0;
+    // Per car or detector: its last stamp, the line it lay on, its fastest lap on one line.
+    struct tFahrt
+    {
+        int64_t Stempel = INT64_MIN;
+        int64_t Linie = -1;
+        int64_t Schnellste = INT64_MAX;
+    };
+    static constexpr std::size_t AnzahlNummern = 16;
+    std::array<tFahrt, AnzahlNummern> m_Fahrten{};
+    // Per car or detector and sensor group: its last timer and stamp line there, and its
+    // fastest lap there on one timer.
+    struct tRunde
+    {
+        int64_t Timer = 0;
+        int64_t Linie = -1;
+        int64_t Stempel = INT64_MIN;
+        int64_t Schnellste = INT64_MAX;
+    };
+    static constexpr std::size_t AnzahlGruppen = 4;
+    std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};
+    // The event lies on its line less than half the car's fastest lap at that sensor after the
+    // car's last pass there on the same line, or before it (`gehalten`: the newest held line).
+    bool ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const;
     std::vector<tEreignis> m_Gestempelt;
 };
 

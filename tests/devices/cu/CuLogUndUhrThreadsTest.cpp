@@ -173,8 +173,22 @@ protected:
         const uint32_t t2 = unit.Ereignis(1, 1);
         beobachte(1500);
         unit.SetzeFehler(cfStumm, false);
-        ASSERT_TRUE(WarteBis([&] { return runde(1) == 2; }));
-        EXPECT_EQ(rundenzeit(1), int32_t(t2 - t1)) << "the device's own lap time";
+        // The device's timer was young when the line fell silent: its queued laps may lie on a
+        // timer restarted meanwhile, and the next pass read as it happens tells.
+        ASSERT_TRUE(WarteBis([&] { return unit.Wartend() == 0; }));
+        const int gelesenStill = unit.Polls();
+        ASSERT_TRUE(WarteBis([&] { return unit.Polls() > gelesenStill + 1; }));
+        const uint32_t t3 = unit.Ereignis(1, 1);
+        ASSERT_TRUE(WarteBis([&] { return runde(1) == 3; }));
+        EXPECT_EQ(rundenzeit(1), int32_t(t3 - t2)) << "the device's own lap time";
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            for (const auto& r : Umgebung.Runden) {
+                if (r.Slot == 1 && r.Runde == 2) {
+                    EXPECT_EQ(r.Rundenzeit, int32_t(t2 - t1)) << "the device's own lap time";
+                }
+            }
+        }
         beobachte(300);
 
         // The line dies and comes back under the same path on a device whose timer
@@ -193,7 +207,7 @@ protected:
         const int gelesen = neu.Polls();
         ASSERT_TRUE(WarteBis([&] { return neu.Polls() > gelesen; }));
         Zurueck->Einheit().Ereignis(2, 1, 7500);
-        ASSERT_TRUE(WarteBis([&] { return runde(1) == 4; })) << "the queued laps arrive";
+        ASSERT_TRUE(WarteBis([&] { return runde(1) == 5; })) << "the queued laps arrive";
         EXPECT_TRUE(CuLog().contains(QStringLiteral(" wieder aufgebaut: ")));
         beobachte(500);
         EXPECT_GT(beobachtet, 0);

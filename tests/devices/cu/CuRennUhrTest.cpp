@@ -30,12 +30,13 @@ struct tUhrRennen
     std::vector<tUhrDurchfahrt> Warteschlange; // in the device's order
     int Fahrzeuge = 0;
     int Aufgehalten = 0; // polls whose handling was held up by a second or more
+    int64_t GangPpm = 0; // the device's clock against the PC's, in millionths
 };
 
 // A race on one device timer, switched on shortly before or after the race clock started (so
-// its timer is young while the first passes are read): 2 to 6 cars, some crossing in the same
-// millisecond, some passes queued after the next car's (the device reorders them by up to
-// 300 ms). `an`: the device's switch-on on the PC's counter.
+// its timer is young while the first passes are read), its clock drifting against the PC's:
+// 2 to 6 cars, some crossing in the same millisecond, some passes queued after the next car's
+// (the device reorders them by up to 300 ms). `an`: the device's switch-on on the PC's counter.
 tUhrRennen ErzeugeUhrRennen(std::mt19937& rng, int64_t an)
 {
     const auto zahl = [&](int64_t von, int64_t bis) {
@@ -64,8 +65,10 @@ tUhrRennen ErzeugeUhrRennen(std::mt19937& rng, int64_t an)
             ++i;
         }
     }
+    // The device's oscillator runs off the PC's by as much as the race clock allows for.
+    r.GangPpm = zahl(-TCuRennUhr::GangPpm, TCuRennUhr::GangPpm);
     for (tUhrDurchfahrt& d : alle)
-        d.Timer = uint32_t(d.Pc - an);
+        d.Timer = uint32_t(d.Pc - an + (d.Pc - an) * r.GangPpm / 1000000);
     r.Warteschlange = std::move(alle);
     return r;
 }
@@ -102,8 +105,9 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
         SCOPED_TRACE(testing::Message()
                      << "LW_UHR_LEER_SEED=" << seed << " race " << fall << ": " << rennen.Fahrzeuge
                      << " cars, " << rennen.Warteschlange.size() << " passes, the device on "
-                     << start - pc << " ms after the clock started, poll every " << periode
-                     << " ms, " << halteProzent << " % of the answers handled late");
+                     << start - pc << " ms after the clock started, its clock " << rennen.GangPpm
+                     << " ppm off, poll every " << periode << " ms, " << halteProzent
+                     << " % of the answers handled late");
 
         std::vector<std::vector<const tUhrDurchfahrt*>> gelesen(std::size_t(rennen.Fahrzeuge) + 1);
         std::vector<std::vector<int32_t>> stempel(std::size_t(rennen.Fahrzeuge) + 1);
@@ -139,6 +143,13 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
             ASSERT_LE(uhr.Zeit(), uhr.MsZaehler()) << "the race clock ran ahead of the PC";
             zeit = uhr.Zeit();
         }
+        // The thread stops: passes that still wait for a pass read as it happens to tell their
+        // line (a young timer read after a hold-up may be a restarted one) are laid.
+        uhr.LegeGehaltene();
+        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i) {
+            const TCuRennUhr::tEreignis& g = uhr.Gestempelt(i);
+            stempel[std::size_t(g.Nummer)].push_back(g.Stempel);
+        }
         aufgehalten += rennen.Aufgehalten;
         durchfahrten += rennen.Warteschlange.size();
         EXPECT_EQ(uhr.AnzahlGehalten(), 0) << "passes wait for a line";
@@ -155,4 +166,62 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
     std::cout << "[ figures  ] " << faelle << " races, " << durchfahrten << " passes, "
               << aufgehalten << " polls handled a second or more late" << std::endl;
     EXPECT_GT(aufgehalten, faelle) << "too few polls handled late to show anything";
+}
+
+// The device switched off and on twice within a lap while the line was cut, the second new
+// timer above the first (so the timer does not fall): the passes come in one batch after the
+// cut, and only each car's own laps tell the second restart. No car's lap across it may come
+// out as the difference of the two timers.
+TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
+{
+    struct tPlanPass
+    {
+        int64_t Pc; // when it happened
+        int Fahrzeug;
+        int64_t An; // the switch-on of its timer
+    };
+    const int64_t an0 = -500000, an1 = 6000, an2 = 7600;
+    const std::vector<tPlanPass> plan = {
+        {1000, 1, an0},  {1500, 2, an0},  {3000, 1, an0},  {3500, 2, an0},  {5000, 1, an0},
+        {5500, 2, an0},  {7000, 1, an1},  {7500, 2, an1},  {9000, 1, an2},  {9500, 2, an2},
+        {11000, 1, an2}, {11500, 2, an2}, {13000, 1, an2}, {13500, 2, an2},
+    };
+    const int64_t schnittVon = 5600, schnittBis = 12000;
+    int64_t pc = 0;
+    TCuRennUhr uhr([&] { return pc; });
+    uhr.Neustart();
+    std::vector<std::vector<int32_t>> stempel(3);
+    std::size_t naechste = 0;
+    while (naechste < plan.size() || pc < 14000) {
+        const int64_t d = uhr.MsZaehler();
+        pc += 50;
+        const int64_t gesendet = uhr.MsZaehler();
+        uhr.Weiter(d);
+        if (pc < schnittVon || pc >= schnittBis) {
+            if (naechste < plan.size() && plan[naechste].Pc <= pc) {
+                const tPlanPass& p = plan[naechste++];
+                uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
+            } else {
+                uhr.NichtsAnstehend(gesendet);
+            }
+        }
+        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
+            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
+    }
+    EXPECT_EQ(uhr.AnzahlGehalten(), 0);
+    for (int c = 1; c <= 2; ++c) {
+        const auto& s = stempel[std::size_t(c)];
+        ASSERT_EQ(s.size(), 7u) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int32_t runde = s[k] - s[k - 1];
+            if (k == 3 || k == 4) {
+                // Across a restart: the time the device stayed on after its last pass is not
+                // read, so the lap is near the car's own laps, not exact.
+                EXPECT_GE(runde, 1000) << "car " << c << " lap " << k << " across a restart";
+                EXPECT_LE(runde, 3000) << "car " << c << " lap " << k << " across a restart";
+            } else {
+                EXPECT_EQ(runde, 2000) << "car " << c << " lap " << k << " on one timer";
+            }
+        }
+    }
 }

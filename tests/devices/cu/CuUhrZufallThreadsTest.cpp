@@ -2,13 +2,16 @@
 // emulated devices, over many generated races: cars that cross in one millisecond, passes the
 // device queues out of order by up to 300 ms, line cuts whose queue the device hands over
 // afterwards (1 to about 200 passes, cuts of more than half a minute), the device switched off
-// and on before, inside and after such a queue, stretches without any pass, and a queue on a
-// new timer that nothing read as it happens places for half a minute (laid blindly, then
+// and on at any moment (a young line or an old one, right after a pass or long after it, twice
+// within a second, inside such a queue, while it is read or after it before the next pass read
+// as it happens), stretches without any pass (also most of a minute after a restart), and a queue
+// on a new timer that nothing read as it happens places for half a minute (laid blindly, then
 // brought to the clock by the next pass read as it happens: that lap is long by no more than
 // was open and short by no more than the poll period), and races that end while a restarted
-// line's passes are held. Each race runs on a clock that goes `Zeitraffer` times faster than the
-// wall clock: the threads' PC counter and pauses, and the device's timers the test hands the
-// emulator.
+// line's passes are held. The device's oscillator runs off the PC's counter by as much as the
+// race clock allows for (TCuRennUhr::GangPpm), either way. Each race runs on a clock that goes
+// `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
+// device's timers the test hands the emulator.
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
@@ -43,9 +46,6 @@
 namespace {
 
 constexpr int64_t Zeitraffer = 8;
-// A restart is a timer far below its line's: the new line's first timer lies at least this far
-// below the last one of the line before (a queue reorders passes by a few hundred ms at most).
-constexpr int64_t NeustartUnter = 1500;
 
 int64_t GerafftMs(std::chrono::steady_clock::time_point t)
 {
@@ -80,6 +80,18 @@ const tZufallFund ZufallFunde[] = {
     {tCuGeraeteArt::Rundenzaehler, 3330459172u, 3},
     // The line cut right after the start: the first pass read had waited 48 s in the device.
     {tCuGeraeteArt::ControlUnit, 3495205753u, 8},
+    // Two restarts in a cut of 42 s with two cars: how long the device stayed on after each
+    // line's last pass is not read, and an even share of it made a lap across one restart
+    // shorter than the security time.
+    {tCuGeraeteArt::ControlUnit, 3472094318u, 2},
+    // Switched off and on three times within a second as the queue of a cut was read, each new
+    // timer above the one before: a car's lap on one line came out at -108 ms.
+    {tCuGeraeteArt::Rundenzaehler, 2124634333u, 9},
+    // Five restarts, some in a cut and some while its queue was read.
+    {tCuGeraeteArt::ControlUnit, 3886069496u, 10},
+    // A car's only lap before a cut ran through a pause: its next lap, read in the cut's queue,
+    // was less than half of it, and taking that for a restart gave a lap of 798 s.
+    {tCuGeraeteArt::Rundenzaehler, 4135875407u, 4},
 };
 
 // One generated race; times in ms of the race's clock from its start.
@@ -97,11 +109,14 @@ struct tZufallPlan
     // The race ends (its thread stops) once the queue was read, while passes of a restarted
     // line wait for a pass read as it happens: nobody drives from before the cut's end on.
     bool EndeGehalten = false;
+    // The device's oscillator against the PC's counter, in millionths.
+    int64_t GangPpm = 0;
 
     std::string Text() const
     {
         std::ostringstream o;
-        o << Fahrzeuge << " cars, " << Dauer << " ms, SecurityTime " << Sicherheit << ", cuts";
+        o << Fahrzeuge << " cars, " << Dauer << " ms, SecurityTime " << Sicherheit
+          << ", the device's clock " << GangPpm << " ppm off, cuts";
         for (const tZufallSpanne& s : Schnitte)
             o << " " << s.Von << "-" << s.Bis;
         o << ", pauses";
@@ -210,14 +225,24 @@ tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit,
     }
     const int neustarts = int(zahl(0, 3));
     for (int i = 0; i < neustarts; ++i) {
-        // Half of them fall into a cut, where the device's queue holds them.
-        if (!p.Schnitte.empty() && zahl(0, 1) == 0) {
+        // Restarts at any moment: some fall into a cut, where the device's queue holds them,
+        // some right after a cut, while its queue is read or before the first pass read as it
+        // happens; some come twice within a second.
+        const int64_t wo = zahl(0, 5);
+        if (!p.Schnitte.empty() && wo <= 2) {
             const tZufallSpanne& s =
                 p.Schnitte[std::size_t(zahl(0, int64_t(p.Schnitte.size()) - 1))];
-            p.Neustarts.push_back(zahl(s.Von, s.Bis));
+            p.Neustarts.push_back(wo < 2 ? zahl(s.Von, s.Bis) : s.Bis + zahl(0, 1200));
         } else {
-            p.Neustarts.push_back(zahl(2500, p.Dauer));
+            p.Neustarts.push_back(zahl(300, p.Dauer));
         }
+        if (zahl(0, 2) == 0)
+            p.Neustarts.push_back(p.Neustarts.back() + zahl(50, 1000));
+    }
+    // Now and then nobody drives for most of a minute after a restart.
+    if (!p.Neustarts.empty() && p.Pausen.empty() && zahl(0, 5) == 0) {
+        const int64_t von = p.Neustarts[std::size_t(zahl(0, int64_t(p.Neustarts.size()) - 1))];
+        p.Pausen.push_back({von, von + zahl(20000, 40000)});
     }
     std::sort(p.Neustarts.begin(), p.Neustarts.end());
     return p;
@@ -319,6 +344,11 @@ protected:
 
         int linie = 0;
         int64_t an = -std::uniform_int_distribution<int64_t>(100000, 900000)(rng);
+        // The device's timer at `j` of the race's clock, on its own oscillator.
+        const auto timer = [&](int64_t j) {
+            const int64_t ms = j - an;
+            return uint32_t(ms + ms * plan.GangPpm / 1000000);
+        };
         std::vector<int64_t> naechste(std::size_t(n) + 1, Nie), letzte(std::size_t(n) + 1, -Nie);
         for (int c = 1; c <= n; ++c)
             naechste[std::size_t(c)] =
@@ -335,7 +365,6 @@ protected:
         bool geleert = false;      // the queue was read after the last cut
         int pollsLeer = 0;         // the device's polls when it was
         int nachLeer = 0;          // passes since, and since the last restart
-        int seitNeustart = 1;      // passes since the last restart
         int64_t beobachtet = -Nie; // last look at the kernel
         int64_t zuletzt = 0;       // the last pass
 
@@ -349,7 +378,6 @@ protected:
             naechste[std::size_t(c)] = zeit + runde(c);
             ++e.Durchfahrten;
             ++nachLeer;
-            ++seitNeustart;
         };
         int32_t vorher = INT32_MIN;
         const auto schaue = [&] {
@@ -393,17 +421,22 @@ protected:
                     ++schnitt;
                 }
             }
-            // A pause waits for the first pass after a restart: it would carry that pass's timer
-            // up to the old line's, where nothing read tells a restart from the old line. A pause
-            // without end also waits for a pass the device queues after the next car's.
-            if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von && neustartUm < 0 &&
-                seitNeustart > 0 && (!plan.EndeGehalten || !zurueck)) {
+            // A pause without end waits for a pass the device queues after the next car's.
+            if (pause < plan.Pausen.size() && t >= plan.Pausen[pause].Von &&
+                (!plan.EndeGehalten || !zurueck)) {
                 for (int c = 1; c <= n; ++c)
                     naechste[std::size_t(c)] =
                         std::max(naechste[std::size_t(c)],
                                  plan.Pausen[pause].Bis +
                                      std::uniform_int_distribution<int64_t>(0, 500)(rng));
                 ++pause;
+            }
+            // A restart due, whatever the line's age and however near a pass (a pass the device
+            // still has to queue behind the next car's goes first).
+            if (neustartUm < 0 && neustart < plan.Neustarts.size() &&
+                t >= plan.Neustarts[neustart] && !zurueck) {
+                neustartUm = t;
+                ++neustart;
             }
             // Switched off and on: the timer starts at 0 and the queue stays.
             if (neustartUm >= 0 && t >= neustartUm) {
@@ -413,7 +446,6 @@ protected:
                 e.NachlaufSumme += t - zuletzt;
                 e.Nachlauf.push_back(t - zuletzt);
                 nachLeer = 0;
-                seitNeustart = 0;
                 ++linie;
                 ++e.Neustarts;
                 neustartUm = -1;
@@ -474,9 +506,9 @@ protected:
                 const tZurueck frueher = *zurueck;
                 unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
                     const int64_t j = jetzt();
-                    zeichne(neu, c, uint32_t(j - an), j);
+                    zeichne(neu, c, timer(j), j);
                     const int64_t z = std::max(std::max(frueher.Zeit, an), j - 300);
-                    zeichne(neu, frueher.Fahrzeug, uint32_t(z - an), z);
+                    zeichne(neu, frueher.Fahrzeug, timer(z), z);
                 });
                 zurueck.reset();
             } else if (int d = zufall() < plan.Fotofinish ? partner(400, 1400) : 0) {
@@ -484,8 +516,8 @@ protected:
                 const bool tausch = zufall() < 0.5;
                 unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
                     const int64_t j = jetzt();
-                    zeichne(neu, tausch ? d : c, uint32_t(j - an), j);
-                    zeichne(neu, tausch ? c : d, uint32_t(j - an), j);
+                    zeichne(neu, tausch ? d : c, timer(j), j);
+                    zeichne(neu, tausch ? c : d, timer(j), j);
                 });
             } else if (int d2 = !zurueck && zufall() < plan.Umordnung ? partner(300, 0) : 0) {
                 (void)d2;
@@ -495,21 +527,8 @@ protected:
             } else {
                 unit.EreignisseJetzt([&](std::vector<TCuEinheit::tDurchfahrt>& neu) {
                     const int64_t j = jetzt();
-                    zeichne(neu, c, uint32_t(j - an), j);
+                    zeichne(neu, c, timer(j), j);
                 });
-            }
-            // A restart due: right after this pass, and only where the new line's first timer
-            // lies far below the old one's (a restart starts the timer near 0).
-            if (neustart < plan.Neustarts.size() && t >= plan.Neustarts[neustart] && !zurueck) {
-                int64_t erste = Nie;
-                for (int k = 1; k <= n; ++k)
-                    erste = std::min(erste, naechste[std::size_t(k)]);
-                const int64_t um = zuletzt + std::uniform_int_distribution<int64_t>(0, 20)(rng);
-                if (zuletzt - an >= 3000 && erste - um + NeustartUnter < zuletzt - an &&
-                    erste > um) {
-                    neustartUm = um;
-                    ++neustart;
-                }
             }
         }
         return e;
@@ -562,8 +581,13 @@ protected:
         const int64_t periode = cu ? 50 : 20;
         {
             std::mt19937 rng(uint32_t(seed + uint64_t(fall)));
-            const tZufallPlan plan =
+            tZufallPlan plan =
                 ErzeugeZufallPlan(rng, fall == 0, fall % 2 == 0 ? 1000 : 0, zufallArt);
+            // The device's clock drifts against the PC's as far as the race clock allows for;
+            // drawn apart from the race, so a seed's races stay as they were.
+            std::mt19937 gang(uint32_t(seed * 31 + uint64_t(fall)));
+            plan.GangPpm = std::uniform_int_distribution<int64_t>(-TCuRennUhr::GangPpm,
+                                                                  TCuRennUhr::GangPpm)(gang);
             SCOPED_TRACE(testing::Message()
                          << "LW_UHR_SEED=" << seed << " race " << fall << ": " << plan.Text());
             if (neu)
