@@ -441,8 +441,9 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             EXPECT_GE(genannt, lang) << system.toStdString();
             EXPECT_EQ(int(system.count(QStringLiteral("antwortet wieder"))), genannt)
                 << system.toStdString();
-            if (leitung.Verstuemmelt() > 0)
+            if (leitung.Verstuemmelt() > 0) {
                 EXPECT_FALSE(CuLog().isEmpty()) << "garbled answers leave no trace";
+            }
             std::cout << (cu ? "CU" : "Rz") << " race " << fall << ": " << plan.Text() << "; "
                       << ganz << " passes arrived whole, " << vielleicht.size() << " may be lost, "
                       << leitung.Verstuemmelt() << " answers garbled" << std::endl;
