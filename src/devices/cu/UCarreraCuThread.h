@@ -33,7 +33,8 @@ class TDevice;
 
 struct tCarreraCuZyklusOptionen
 {
-    // The PC's millisecond counter (monotonic); empty = steady clock.
+    // The PC's millisecond counter (monotonic); empty = the steady clock for the poll cadence and
+    // the raw oscillator (CU_RohMs) for the race clock.
     std::function<int64_t()> Uhr;
     // Pauses of the cycle; empty = sleep (cut short by a stop request).
     std::function<void(int ms)> Schlafe;

@@ -25,7 +25,9 @@ class TDevice;
 
 struct tCarreraRzZyklusOptionen
 {
-    std::function<int64_t()> Uhr;        // the PC's millisecond counter; empty = steady clock
+    // The PC's millisecond counter; empty = the steady clock for the poll cadence and the raw
+    // oscillator (CU_RohMs) for the race clock.
+    std::function<int64_t()> Uhr;
     std::function<void(int ms)> Schlafe; // empty = sleep (cut short by a stop request)
     int PauseMs = 20;
     // The link the device answers on; nullptr = the Control Unit's (the device is the only
