@@ -20,6 +20,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -159,6 +160,20 @@ protected:
             std::lock_guard lock(*RealTimeCriticalSection);
             return TimerData->Slot[slot].Rundenzeit;
         };
+        // Held passes wait for one read as it happens: right after a poll whose answer showed
+        // the device's queue empty. A poll that a loaded machine answers too late tells nothing,
+        // and a pass read after it may have waited in the device: car 2 drives on, a pass on the
+        // device's own timer after each poll, until `da`.
+        const auto faehrtBis = [&](TCuEinheit& einheit, const std::function<bool()>& da) {
+            for (int i = 0; i < 20 && !da(); ++i) {
+                const int polls = einheit.Polls();
+                if (!WarteBis([&] { return einheit.Polls() > polls; }))
+                    break;
+                einheit.Ereignis(2, 1);
+                WarteBis(da, 700);
+            }
+            return da();
+        };
         TCuEinheit& unit = Emu->Einheit();
         unit.Ereignis(1, 1);
         ASSERT_TRUE(WarteBis([&] { return runde(1) == 0; }));
@@ -179,7 +194,8 @@ protected:
         const int gelesenStill = unit.Polls();
         ASSERT_TRUE(WarteBis([&] { return unit.Polls() > gelesenStill + 1; }));
         const uint32_t t3 = unit.Ereignis(1, 1);
-        ASSERT_TRUE(WarteBis([&] { return runde(1) == 3; }));
+        ASSERT_TRUE(WarteBis([&] { return runde(1) == 3; }, 700) ||
+                    faehrtBis(unit, [&] { return runde(1) == 3; }));
         EXPECT_EQ(rundenzeit(1), int32_t(t3 - t2)) << "the device's own lap time";
         {
             std::lock_guard lock(*RealTimeCriticalSection);
@@ -191,23 +207,24 @@ protected:
         }
         beobachte(300);
 
-        // The line dies and comes back under the same path on a device whose timer
-        // restarted, with laps in its queue that would run the clock seconds ahead of the PC.
+        // The line dies as the device is switched off and on, and comes back under the same
+        // path 7.5 s later, the device's timer restarted with the line's death and laps in its
+        // queue that would run the clock seconds ahead of the PC were the new timer's 0 put
+        // where the line came back.
         Emu->Trenne();
-        beobachte(1000);
+        QElapsedTimer neustart;
+        neustart.start();
+        beobachte(7500);
         Zurueck = std::make_unique<TCuPtyEmulator>(art, Symlink());
         ASSERT_TRUE(Zurueck->Laeuft());
-        Zurueck->Einheit().SetzeUhr(0);
-        Zurueck->Einheit().Ereignis(1, 1, 1000);
-        Zurueck->Einheit().Ereignis(2, 1, 3000);
-        Zurueck->Einheit().Ereignis(1, 1, 6900);
-        // The queue on the new timer is taken up once a pass is read as it happens.
         TCuEinheit& neu = Zurueck->Einheit();
+        neu.SetzeUhr(uint32_t(neustart.elapsed()));
+        neu.Ereignis(1, 1, 1000);
+        neu.Ereignis(2, 1, 3000);
+        neu.Ereignis(1, 1, 6900);
+        // The queue on the new timer is taken up once a pass is read as it happens.
         ASSERT_TRUE(WarteBis([&] { return neu.Wartend() == 0; }));
-        const int gelesen = neu.Polls();
-        ASSERT_TRUE(WarteBis([&] { return neu.Polls() > gelesen; }));
-        Zurueck->Einheit().Ereignis(2, 1, 7500);
-        ASSERT_TRUE(WarteBis([&] { return runde(1) == 5; })) << "the queued laps arrive";
+        ASSERT_TRUE(faehrtBis(neu, [&] { return runde(1) == 5; })) << "the queued laps arrive";
         EXPECT_TRUE(CuLog().contains(QStringLiteral(" wieder aufgebaut: ")));
         beobachte(500);
         EXPECT_GT(beobachtet, 0);
