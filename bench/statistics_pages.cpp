@@ -11,23 +11,40 @@
 //   of saves (results: its saves listed), the driver+car check box over the checked first
 //   month (summed results: summed anew), until painted.
 //
+// - Delete/<mariadb>: the newest race day of the all-tracks training page (about 4,000 lap rows)
+//   deleted through the page (asked, deleted on the reader thread, its node taken out) until the
+//   list follows the tree; DeleteOnWindowThread/<mariadb>: the next day's delete run on the
+//   window thread, as the page ran it before. Ten days each.
+// - BestList/<mariadb>: "Bestenliste" of the all-tracks driver records (20,000 lap records,
+//   1,000 cards on 112 pages) until its print preview has drawn its pages;
+//   BestListOnWindowThread/<mariadb>: the same with the list read on the window thread, as
+//   before.
+//
 // The pages' queries run on their reader threads: the CPU column is the window thread's
 // processor time (its budget 100 ms each), the Time column the wall time until painted, the
 // reader's query included. Means once the database is warm. MariaDB runs skip with the reason
 // when the server binaries are missing.
 #include "StatistikDatenbank.h"
 #include "common/MariaDbServer.h"
+#include "common/ModalAntwort.h"
+#include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
+#include "statistics/UStatistikEinzelrunden.h"
+#include "statistics/ui/FoDruckDieBesten.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 #include "statistics/ui/FrStatistikEinzelrunden.h"
 #include "statistics/ui/FrStatistikRennergebnisse.h"
+#include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -219,6 +236,122 @@ BENCHMARK(Open)
 BENCHMARK(Click)
     ->ArgsProduct({Arten, {0, 1}, {0, 1}})
     ->ArgNames({"kind", "track", "mariadb"})
+    ->Unit(benchmark::kMillisecond);
+
+// The newest training day of all tracks, as the page's tree shows it first.
+QString NeuesterTag()
+{
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    if (q.exec(QStringLiteral("Select max(Datum) from EinzelRundenDef where RennMode='t'")) &&
+        q.next())
+        return q.value(0).toString();
+    return {};
+}
+
+void Delete(benchmark::State& state)
+{
+    if (!Datenbank(state, state.range(0) != 0))
+        return;
+    auto seite = NeueSeite(31, QStringLiteral(" "));
+    auto* e = static_cast<TFrameStatistikEinzelrunden*>(seite.get());
+    Male(e);
+    for (auto _ : state) {
+        if (e->tv->topLevelItemCount() == 0) {
+            state.SkipWithError("no day left");
+            break;
+        }
+        e->tvClick(e->tv->topLevelItem(0));
+        LegeAntwortFest(mrYes);
+        e->miTreeViewLoeschenClick();
+        Male(e);
+    }
+    LoescheAufgezeichneteMeldungen();
+}
+
+void DeleteOnWindowThread(benchmark::State& state)
+{
+    if (!Datenbank(state, state.range(0) != 0))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString tag = NeuesterTag();
+        state.ResumeTiming();
+        QString fehler;
+        if (!LoescheEinzelrundenTag(31, QStringLiteral(" "), tag, &fehler)) {
+            state.SkipWithError(qPrintable(fehler));
+            break;
+        }
+    }
+}
+
+// Clicks "Bestenliste" (or reads the list here and shows its preview, as before) and waits
+// until the preview has drawn its pages and is closed.
+void Bestenliste(benchmark::State& state, bool aufFensterThread)
+{
+    if (!Datenbank(state, state.range(0) != 0))
+        return;
+    auto seite = NeueSeite(2, QStringLiteral(" "));
+    auto* r = static_cast<TFrameStatistikRundenRekorde*>(seite.get());
+    Male(r);
+    int seiten = 0;
+    for (auto _ : state) {
+        TModalAntwort antwort([&seiten](QWidget* fenster) {
+            auto* vorschau = qobject_cast<QPrintPreviewDialog*>(fenster);
+            if (!vorschau)
+                return false;
+            // The preview draws its pages as it is shown.
+            seiten = vorschau->findChild<QPrintPreviewWidget*>()->pageCount();
+            vorschau->reject();
+            return true;
+        });
+        if (aufFensterThread) {
+            TFormDruckDieBesten druck;
+            std::vector<TDieBestenItem> items;
+            QString fehler;
+            if (!LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral(" "), QString(), items,
+                               &fehler)) {
+                state.SkipWithError(qPrintable(fehler));
+                break;
+            }
+            druck.Rennbahn = QStringLiteral(" ");
+            druck.SetzeItems(std::move(items));
+            druck.ZeigeVorschau(r);
+        } else {
+            r->Kartengrafik1Click();
+        }
+        while (!antwort.Beantwortet())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["pages"] = seiten;
+}
+
+void BestList(benchmark::State& state)
+{
+    Bestenliste(state, false);
+}
+
+void BestListOnWindowThread(benchmark::State& state)
+{
+    Bestenliste(state, true);
+}
+
+BENCHMARK(Delete)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"mariadb"})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteOnWindowThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"mariadb"})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BestList)->Arg(0)->Arg(1)->ArgNames({"mariadb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BestListOnWindowThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"mariadb"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
