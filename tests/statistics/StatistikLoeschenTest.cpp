@@ -88,12 +88,13 @@ protected:
         SessionUmgebung::TearDown();
     }
 
-    static QLabel* Hinweis(QAbstractScrollArea* ansicht)
+    // The text of the hint shown over the view; empty when none is.
+    static QString Hinweis(QAbstractScrollArea* ansicht)
     {
         for (QLabel* l : ansicht->viewport()->findChildren<QLabel*>(QStringLiteral("sLadeHinweis")))
             if (!l->isHidden())
-                return l;
-        return nullptr;
+                return l->text();
+        return {};
     }
 
     static int Zahl(const char* sql)
@@ -121,9 +122,7 @@ TEST_F(StatistikLoeschenUndDruck, ARaceDayIsDeletedOffTheWindowThread)
     seite.miTreeViewLoeschenClick();
     // Back at once with the database locked: the delete waits on the reader thread.
     EXPECT_TRUE(seite.Loescht());
-    QLabel* hinweis = Hinweis(seite.tv);
-    ASSERT_NE(hinweis, nullptr);
-    EXPECT_EQ(hinweis->text(), QStringLiteral("Lösche …"));
+    EXPECT_EQ(Hinweis(seite.tv), QStringLiteral("Lösche …"));
     EXPECT_FALSE(seite.miTreeViewLoeschen->isEnabled());
     // The page stays usable: a session of the other day is clicked meanwhile.
     QTreeWidgetItem* andere = seite.tv->topLevelItem(0)->child(0);
@@ -140,7 +139,7 @@ TEST_F(StatistikLoeschenUndDruck, ARaceDayIsDeletedOffTheWindowThread)
               QStringList({"Soll der komplette Renntag: 01.03.2024 gelöscht werden ?"}));
     ASSERT_EQ(seite.tv->topLevelItemCount(), 1);
     EXPECT_EQ(seite.tv->topLevelItem(0)->text(0), QStringLiteral("02.03.2024"));
-    EXPECT_EQ(Hinweis(seite.tv), nullptr);
+    EXPECT_EQ(Hinweis(seite.tv), QString());
     EXPECT_TRUE(seite.miTreeViewLoeschen->isEnabled());
     EXPECT_EQ(seite.AnzahlZeilen(), kRundenJeSitzung) << "the session clicked meanwhile";
     // The training laps of that day went; its qualifying and the next day stay.
@@ -171,7 +170,7 @@ TEST_F(StatistikLoeschenUndDruck, AFailedDeleteLeavesEveryRowAndSaysSo)
     EXPECT_EQ(Zahl("Select count(*) from EinzelRundenDef"), kSitzungen);
     EXPECT_EQ(seite.tv->topLevelItemCount(), 2);
     EXPECT_TRUE(seite.miTreeViewLoeschen->isEnabled());
-    EXPECT_EQ(Hinweis(seite.tv), nullptr);
+    EXPECT_EQ(Hinweis(seite.tv), QString());
 }
 
 // A record page closed while its delete waits for the lock: the delete is still done, and no
@@ -195,9 +194,7 @@ TEST_F(StatistikLoeschenUndDruck, APageClosedMidDeleteKeepsItsDelete)
         LegeAntwortFest(mrYes);
         seite.LoeschenClick();
         EXPECT_TRUE(seite.Loescht());
-        QLabel* hinweis = Hinweis(seite.lv);
-        ASSERT_NE(hinweis, nullptr);
-        EXPECT_EQ(hinweis->text(), QStringLiteral("Lösche …"));
+        EXPECT_EQ(Hinweis(seite.lv), QStringLiteral("Lösche …"));
         EXPECT_FALSE(seite.Loeschen->isEnabled());
         EXPECT_EQ(seite.AnzahlZeilen(), kRekorde);
         ASSERT_TRUE(sperre.exec(QStringLiteral("COMMIT")));
@@ -258,9 +255,7 @@ TEST_F(StatistikLoeschenUndDruck, TheBestListIsReadOffTheWindowThreadAndPrintsAs
     });
     seite.Kartengrafik1Click();
     EXPECT_TRUE(seite.Laedt());
-    QLabel* hinweis = Hinweis(seite.lv);
-    ASSERT_NE(hinweis, nullptr);
-    EXPECT_EQ(hinweis->text(), QStringLiteral("Lade …"));
+    EXPECT_EQ(Hinweis(seite.lv), QStringLiteral("Lade …"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_TRUE(sperre.exec(QStringLiteral("COMMIT")));
     ASSERT_TRUE(WarteBis([&] { return antwort.Beantwortet(); }));
