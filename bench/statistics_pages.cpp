@@ -11,23 +11,45 @@
 //   of saves (results: its saves listed), the driver+car check box over the checked first
 //   month (summed results: summed anew), until painted.
 //
+// - Delete/<mariadb>: the newest race day of the all-tracks training page (about 4,000 lap rows)
+//   deleted through the page (asked, deleted on the reader thread, its node taken out) until the
+//   list follows the tree; DeleteOnWindowThread/<mariadb>: the next day's delete run on the
+//   window thread, as the page ran it before. Ten days each.
+// - BestList/<mariadb>: "Bestenliste" of the all-tracks driver records (20,000 lap records,
+//   1,000 cards on 112 pages) until its print preview has drawn its pages;
+//   BestListOnWindowThread/<mariadb>: the same with the list read on the window thread, as
+//   before.
+//
+// A MariaDB server does a statement's work itself while the window thread waits for it, so
+// these four also report the window thread's wall time away from its event loop's wait
+// (busy_ms per iteration, longest_ms the longest stretch): what the user sees frozen.
+//
 // The pages' queries run on their reader threads: the CPU column is the window thread's
 // processor time (its budget 100 ms each), the Time column the wall time until painted, the
 // reader's query included. Means once the database is warm. MariaDB runs skip with the reason
 // when the server binaries are missing.
 #include "StatistikDatenbank.h"
 #include "common/MariaDbServer.h"
+#include "common/ModalAntwort.h"
+#include "core/Meldungen.h"
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
+#include "statistics/UStatistikEinzelrunden.h"
+#include "statistics/ui/FoDruckDieBesten.h"
 #include "statistics/ui/FrStatistikCenter2.h"
 #include "statistics/ui/FrStatistikEinzelrunden.h"
 #include "statistics/ui/FrStatistikRennergebnisse.h"
+#include "statistics/ui/FrStatistikRundenRekorde.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -35,6 +57,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -221,11 +244,198 @@ BENCHMARK(Click)
     ->ArgNames({"kind", "track", "mariadb"})
     ->Unit(benchmark::kMillisecond);
 
+// The window thread's wall time away from its event loop's wait (QAbstractEventDispatcher's
+// aboutToBlock and awake), from the making to Ende().
+class TFensterThreadZeit
+{
+public:
+    TFensterThreadZeit()
+    {
+        auto* verteiler = QAbstractEventDispatcher::instance();
+        QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, &m_Kontext,
+                         [this] { Ende(); });
+        QObject::connect(verteiler, &QAbstractEventDispatcher::awake, &m_Kontext, [this] {
+            if (!m_Laeuft) {
+                m_Seit = m_Uhr.nsecsElapsed();
+                m_Laeuft = true;
+            }
+        });
+        m_Uhr.start();
+    }
+    void Ende()
+    {
+        if (!m_Laeuft)
+            return;
+        const qint64 dauer = m_Uhr.nsecsElapsed() - m_Seit;
+        m_Summe += dauer;
+        m_Laengste = std::max(m_Laengste, dauer);
+        m_Laeuft = false;
+    }
+    double SummeMs() const { return double(m_Summe) / 1e6; }
+    double LaengsteMs() const { return double(m_Laengste) / 1e6; }
+
+private:
+    QObject m_Kontext;
+    QElapsedTimer m_Uhr;
+    qint64 m_Seit = 0, m_Summe = 0, m_Laengste = 0;
+    bool m_Laeuft = true;
+};
+
+// Adds one iteration's figures to the run's counters.
+struct TFensterThreadZaehler
+{
+    double Summe = 0, Laengste = 0;
+    void Nimm(const TFensterThreadZeit& z)
+    {
+        Summe += z.SummeMs();
+        Laengste = std::max(Laengste, z.LaengsteMs());
+    }
+    void Melde(benchmark::State& state) const
+    {
+        state.counters["busy_ms"] = benchmark::Counter(Summe, benchmark::Counter::kAvgIterations);
+        state.counters["longest_ms"] = Laengste;
+    }
+};
+
+// The newest training day of all tracks, as the page's tree shows it first.
+QString NeuesterTag()
+{
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    if (q.exec(QStringLiteral("Select max(Datum) from EinzelRundenDef where RennMode='t'")) &&
+        q.next())
+        return q.value(0).toString();
+    return {};
+}
+
+void Delete(benchmark::State& state)
+{
+    if (!Datenbank(state, state.range(0) != 0))
+        return;
+    auto seite = NeueSeite(31, QStringLiteral(" "));
+    auto* e = static_cast<TFrameStatistikEinzelrunden*>(seite.get());
+    Male(e);
+    TFensterThreadZaehler zaehler;
+    for (auto _ : state) {
+        if (e->tv->topLevelItemCount() == 0) {
+            state.SkipWithError("no day left");
+            break;
+        }
+        TFensterThreadZeit zeit;
+        e->tvClick(e->tv->topLevelItem(0));
+        LegeAntwortFest(mrYes);
+        e->miTreeViewLoeschenClick();
+        Male(e);
+        zeit.Ende();
+        zaehler.Nimm(zeit);
+    }
+    zaehler.Melde(state);
+    LoescheAufgezeichneteMeldungen();
+}
+
+void DeleteOnWindowThread(benchmark::State& state)
+{
+    if (!Datenbank(state, state.range(0) != 0))
+        return;
+    TFensterThreadZaehler zaehler;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString tag = NeuesterTag();
+        state.ResumeTiming();
+        TFensterThreadZeit zeit;
+        QString fehler;
+        if (!LoescheEinzelrundenTag(31, QStringLiteral(" "), tag, &fehler)) {
+            state.SkipWithError(qPrintable(fehler));
+            break;
+        }
+        zeit.Ende();
+        zaehler.Nimm(zeit);
+    }
+    zaehler.Melde(state);
+}
+
+// Clicks "Bestenliste" (or reads the list here and shows its preview, as before) and waits
+// until the preview has drawn its pages and is closed.
+void Bestenliste(benchmark::State& state, bool aufFensterThread)
+{
+    if (!Datenbank(state, state.range(0) != 0))
+        return;
+    auto seite = NeueSeite(2, QStringLiteral(" "));
+    auto* r = static_cast<TFrameStatistikRundenRekorde*>(seite.get());
+    Male(r);
+    int seiten = 0;
+    TFensterThreadZaehler zaehler;
+    for (auto _ : state) {
+        TFensterThreadZeit zeit;
+        TModalAntwort antwort([&seiten](QWidget* fenster) {
+            auto* vorschau = qobject_cast<QPrintPreviewDialog*>(fenster);
+            if (!vorschau)
+                return false;
+            // The preview draws its pages as it is shown.
+            seiten = vorschau->findChild<QPrintPreviewWidget*>()->pageCount();
+            vorschau->reject();
+            return true;
+        });
+        if (aufFensterThread) {
+            TFormDruckDieBesten druck;
+            std::vector<TDieBestenItem> items;
+            QString fehler;
+            if (!LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral(" "), QString(), items,
+                               &fehler)) {
+                state.SkipWithError(qPrintable(fehler));
+                break;
+            }
+            druck.Rennbahn = QStringLiteral(" ");
+            druck.SetzeItems(std::move(items));
+            druck.ZeigeVorschau(r);
+        } else {
+            r->Kartengrafik1Click();
+        }
+        while (!antwort.Beantwortet())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        zeit.Ende();
+        zaehler.Nimm(zeit);
+    }
+    zaehler.Melde(state);
+    state.counters["pages"] = seiten;
+}
+
+void BestList(benchmark::State& state)
+{
+    Bestenliste(state, false);
+}
+
+void BestListOnWindowThread(benchmark::State& state)
+{
+    Bestenliste(state, true);
+}
+
+BENCHMARK(Delete)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"mariadb"})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteOnWindowThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"mariadb"})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BestList)->Arg(0)->Arg(1)->ArgNames({"mariadb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BestListOnWindowThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"mariadb"})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The plain dispatcher says aboutToBlock right before its wait and awake right after it
+    // (GLib's also says aboutToBlock when it does not block): TFensterThreadZeit relies on it.
+    qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include "core/ULkData.h"
 #include "core/USystemKategorie.h"
 #include "statistics/UStatistikFormat.h"
+#include "statistics/UStatistikLeser.h"
 #include "statistics/UStatistikListe.h"
 #include "statistics/UStatistikRekordListe.h"
 
@@ -45,12 +46,12 @@ bool Lies(const QSqlDatabase& db, const QString& sql, const QVariant& typ, QStri
     return true;
 }
 
-QString Pfad(const QString& ordner, const QString& datei)
+QString Pfad(const QString& datenPfad, const QString& ordner, const QString& datei)
 {
     const QString d = datei.trimmed();
     if (d.isEmpty())
         return {};
-    return (GlobalData ? GlobalData->DatenPfad : QString()) + ordner + QLatin1Char('/') +
+    return datenPfad + ordner + QLatin1Char('/') +
            QString(d).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
@@ -66,8 +67,8 @@ QString DieBestenTitel(TDieBestenArt art, const QString& rennbahn)
     return anfang + QStringLiteral(" (Rennbahn: ") + rennbahn + QLatin1Char(')');
 }
 
-bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, std::vector<TDieBestenItem>& items,
-                   QString* fehler)
+bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, const QString& datenPfad,
+                   std::vector<TDieBestenItem>& items, QString* fehler)
 {
     items.clear();
     const bool fahrer = art == TDieBestenArt::Fahrer;
@@ -78,7 +79,13 @@ bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, std::vector<TDieB
     if (zeilen.empty())
         return true;
 
-    const QSqlDatabase stamm = DataModul2->ZConnection();
+    const QSqlDatabase stamm = StammVerbindung();
+    if (!stamm.isOpen()) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Bestenliste kann nicht gelesen werden: keine "
+                                     "Verbindung zur Stammdatenbank.");
+        return false;
+    }
     QHash<QString, TStamm> fahrerStamm, fahrzeugStamm;
     QHash<qint32, QString> ordnerNamen;
     QHash<QString, TZaehler> zaehler;
@@ -109,7 +116,7 @@ bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, std::vector<TDieB
              [&](const QSqlQuery& q) {
                  ordnerNamen.insert(q.value(0).toInt(), q.value(1).toString());
              }) &&
-        Lies(DataModul2->ZConnectionStat(),
+        Lies(StatistikVerbindung(),
              QStringLiteral("Select Name,totaltime,totaldistance,totalround,LastRunDate from "
                             "StRennCounter where typID=:Typ order by ID"),
              fahrer ? 0 : 1, fehler, [&](const QSqlQuery& q) {
@@ -136,15 +143,15 @@ bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, std::vector<TDieB
 
         if (auto f = fahrerStamm.constFind(z.Fahrer.toUpper()); f != fahrerStamm.cend()) {
             item.FahrerAktiv = f->Aktiv;
-            item.FahrerBild = Pfad(QStringLiteral("Bilder"), f->Bild);
+            item.FahrerBild = Pfad(datenPfad, QStringLiteral("Bilder"), f->Bild);
             if (!f->Nation.trimmed().isEmpty())
-                item.FlaggeBild =
-                    Pfad(QStringLiteral("Flaggen"), f->Nation.trimmed() + QStringLiteral(".bmp"));
+                item.FlaggeBild = Pfad(datenPfad, QStringLiteral("Flaggen"),
+                                       f->Nation.trimmed() + QStringLiteral(".bmp"));
         }
         if (auto c = fahrzeugStamm.constFind(z.Fahrzeug.toUpper()); c != fahrzeugStamm.cend()) {
             item.FahrzeugAktiv = c->Aktiv;
             item.ServiceAmpel = qBound(0, c->Ampel, 3);
-            item.FahrzeugBild = Pfad(QStringLiteral("Bilder"), c->Bild);
+            item.FahrzeugBild = Pfad(datenPfad, QStringLiteral("Bilder"), c->Bild);
             QList<qint32> ids;
             QStringList namen;
             if (KategorieListeIDs(c->Ordner, ids))

@@ -5,7 +5,8 @@
 // Master data, folder names and counters are read once into maps keyed by the upper-cased name
 // (QString::toUpper, so "käfer" finds "Käfer"), not with one statement per item.
 //
-// Main thread (the program-wide data module).
+// Reads on the calling thread's statistics and master connections (UStatistikLeser.h): a
+// page's reader thread, or the data module's.
 #pragma once
 
 #include <QString>
@@ -37,7 +38,8 @@ struct TDieBestenItem
 // "Die schnellsten Fahrer (Rennbahn: T)" or "... (alle Rennbahnen)"; cars likewise.
 QString DieBestenTitel(TDieBestenArt art, const QString& rennbahn);
 
-// The items in best-lap order. False with a German text in fehler when a statement was
-// refused (items then empty).
-bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, std::vector<TDieBestenItem>& items,
-                   QString* fehler = nullptr);
+// The items in best-lap order; picture paths lie under the data folder `datenPfad` (ends
+// with "/"). False with a German text in fehler when a statement was refused (items then
+// empty).
+bool LeseDieBesten(TDieBestenArt art, const QString& rennbahn, const QString& datenPfad,
+                   std::vector<TDieBestenItem>& items, QString* fehler = nullptr);

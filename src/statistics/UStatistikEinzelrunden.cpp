@@ -288,10 +288,21 @@ bool LoescheEinzelrundenTag(int art, const QString& rennbahn, const QString& dbD
         q.bindValue(QStringLiteral(":Datum"), dbDatum);
         return q.exec();
     };
-    if (!fuehreAus(QStringLiteral("Delete from EinzelRunden where DEF_ID in (Select ID from "
-                                  "EinzelRundenDef where ") +
-                   bedingung + QLatin1Char(')')) ||
-        !fuehreAus(QStringLiteral("Delete from EinzelRundenDef where ") + bedingung))
+    // The day's sessions first, then their laps by a list of IDs: MariaDB runs a DELETE with
+    // an IN sub-select as a scan of every lap row (seconds in a club's table).
+    if (!fuehreAus(QStringLiteral("Select ID from EinzelRundenDef where ") + bedingung))
+        return scheitert(q.lastError().text());
+    QStringList sitzungen;
+    while (q.next())
+        sitzungen << QString::number(q.value(0).toLongLong());
+    q.finish();
+    constexpr int kJeAnweisung = 500;
+    for (qsizetype i = 0; i < sitzungen.size(); i += kJeAnweisung) {
+        if (!q.exec(QStringLiteral("Delete from EinzelRunden where DEF_ID in (") +
+                    sitzungen.mid(i, kJeAnweisung).join(QLatin1Char(',')) + QLatin1Char(')')))
+            return scheitert(q.lastError().text());
+    }
+    if (!fuehreAus(QStringLiteral("Delete from EinzelRundenDef where ") + bedingung))
         return scheitert(q.lastError().text());
     if (!t.Commit())
         return scheitert(t.Fehler());

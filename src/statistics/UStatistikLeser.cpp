@@ -29,12 +29,9 @@ struct TStatistikLeserVerbindung
 
 namespace {
 
-TStatistikLeserVerbindung VerbindungWieDieDesModuls()
+TStatistikLeserVerbindung VerbindungWie(const QSqlDatabase& db)
 {
     TStatistikLeserVerbindung v;
-    if (!DataModul2)
-        return v;
-    const QSqlDatabase db = DataModul2->ZConnectionStat();
     if (!db.isValid())
         return v;
     v.Treiber = db.driverName();
@@ -69,8 +66,38 @@ struct TLeserAmEnde
     ~TLeserAmEnde() { WarteAufStatistikLeser(10000); }
 };
 
-// The connection of the reader's thread while it runs.
-thread_local QSqlDatabase* t_Verbindung = nullptr;
+// Opens a named connection with these settings; one that does not open reads as none (the
+// readers say so in German).
+QSqlDatabase OeffneVerbindung(const TStatistikLeserVerbindung& v, const QString& name)
+{
+    QSqlDatabase db;
+    if (v.Treiber.isEmpty())
+        return db;
+    db = QSqlDatabase::addDatabase(v.Treiber, name);
+    db.setDatabaseName(v.Datenbank);
+    db.setHostName(v.Host);
+    db.setUserName(v.Benutzer);
+    db.setPassword(v.Passwort);
+    db.setConnectOptions(v.Optionen);
+    if (v.Port > 0)
+        db.setPort(v.Port);
+    if (!db.open())
+        LogSystem(QStringLiteral("Statistik: eigene Verbindung nicht geöffnet: ") +
+                  db.lastError().text());
+    return db;
+}
+
+// The connections of the reader's thread while it runs. The master database's one is opened
+// the first time a read asks for it (few reads need it).
+struct TLeserVerbindungen
+{
+    QSqlDatabase Statistik;
+    QSqlDatabase Stamm;
+    QString StammName;
+    const TStatistikLeserVerbindung* StammDaten = nullptr;
+    bool StammVersucht = false;
+};
+thread_local TLeserVerbindungen* t_Verbindungen = nullptr;
 
 } // namespace
 
@@ -80,6 +107,7 @@ struct TStatistikLeserZustand
     {
         int Kanal = 0;
         TStatistikLeser::TLesen Lesen;
+        bool Schreibt = false; // never dropped: runs also after the reader is gone
     };
 
     std::mutex Sperre;
@@ -90,6 +118,7 @@ struct TStatistikLeserZustand
     bool Ende = false;
     bool Gestartet = false;
     TStatistikLeserVerbindung Verbindung;
+    TStatistikLeserVerbindung StammVerbindung;
 };
 
 namespace {
@@ -101,59 +130,54 @@ void Arbeite(const std::shared_ptr<TStatistikLeserZustand>& z)
     pthread_setname_np(pthread_self(), "lw_stat_leser");
 #endif
     static std::atomic<int> nummer{0};
-    const QString name = QStringLiteral("lw_statistik_leser_%1").arg(++nummer);
-    {
-        QSqlDatabase db;
-        if (!z->Verbindung.Treiber.isEmpty()) {
-            db = QSqlDatabase::addDatabase(z->Verbindung.Treiber, name);
-            db.setDatabaseName(z->Verbindung.Datenbank);
-            db.setHostName(z->Verbindung.Host);
-            db.setUserName(z->Verbindung.Benutzer);
-            db.setPassword(z->Verbindung.Passwort);
-            db.setConnectOptions(z->Verbindung.Optionen);
-            if (z->Verbindung.Port > 0)
-                db.setPort(z->Verbindung.Port);
-            // A connection that does not open reads as none: the readers say so in German.
-            if (!db.open())
-                LogSystem(QStringLiteral("Statistik: eigene Verbindung nicht geöffnet: ") +
-                          db.lastError().text());
-        }
-        t_Verbindung = &db;
-        for (;;) {
-            TStatistikLeserZustand::TAuftrag auftrag;
-            {
-                std::unique_lock<std::mutex> lock(z->Sperre);
-                z->Weck.wait(lock, [&] { return z->Ende || !z->Auftraege.empty(); });
-                if (z->Ende)
-                    break;
-                auftrag = std::move(z->Auftraege.front());
-                z->Auftraege.pop_front();
-            }
-            TStatistikLeser::TAntwort antwort;
-            try {
-                antwort = auftrag.Lesen();
-            } catch (const std::exception& e) {
-                LogSystem(QStringLiteral("Statistik: Abfrage abgebrochen: ") +
-                          QString::fromLocal8Bit(e.what()));
-            } catch (...) {
-                LogSystem(QStringLiteral("Statistik: Abfrage abgebrochen."));
-            }
-            // Under the lock: the reader's destructor clears the receiver before it goes, so
-            // nothing is posted to a receiver that is being destroyed.
-            std::lock_guard<std::mutex> lock(z->Sperre);
-            if (antwort && z->Empfaenger)
-                QMetaObject::invokeMethod(z->Empfaenger, std::move(antwort), Qt::QueuedConnection);
-        }
-        t_Verbindung = nullptr;
-        std::vector<std::shared_ptr<void>> rest;
+    const int n = ++nummer;
+    const QString name = QStringLiteral("lw_statistik_leser_%1").arg(n);
+    TLeserVerbindungen verbindungen;
+    verbindungen.StammName = QStringLiteral("lw_statistik_stamm_%1").arg(n);
+    verbindungen.StammDaten = &z->StammVerbindung;
+    verbindungen.Statistik = OeffneVerbindung(z->Verbindung, name);
+    t_Verbindungen = &verbindungen;
+    for (;;) {
+        TStatistikLeserZustand::TAuftrag auftrag;
         {
-            std::lock_guard<std::mutex> lock(z->Sperre);
-            rest.swap(z->Rest);
+            std::unique_lock<std::mutex> lock(z->Sperre);
+            z->Weck.wait(lock, [&] { return z->Ende || !z->Auftraege.empty(); });
+            // After the reader's end only writes are left: they run before the thread ends.
+            if (z->Auftraege.empty())
+                break;
+            auftrag = std::move(z->Auftraege.front());
+            z->Auftraege.pop_front();
         }
-        rest.clear();
-        db.close();
+        TStatistikLeser::TAntwort antwort;
+        try {
+            antwort = auftrag.Lesen();
+        } catch (const std::exception& e) {
+            LogSystem(QStringLiteral("Statistik: Abfrage abgebrochen: ") +
+                      QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            LogSystem(QStringLiteral("Statistik: Abfrage abgebrochen."));
+        }
+        // Under the lock: the reader's destructor clears the receiver before it goes, so
+        // nothing is posted to a receiver that is being destroyed.
+        std::lock_guard<std::mutex> lock(z->Sperre);
+        if (antwort && z->Empfaenger)
+            QMetaObject::invokeMethod(z->Empfaenger, std::move(antwort), Qt::QueuedConnection);
     }
-    QSqlDatabase::removeDatabase(name);
+    t_Verbindungen = nullptr;
+    std::vector<std::shared_ptr<void>> rest;
+    {
+        std::lock_guard<std::mutex> lock(z->Sperre);
+        rest.swap(z->Rest);
+    }
+    rest.clear();
+    for (QSqlDatabase* db : {&verbindungen.Statistik, &verbindungen.Stamm}) {
+        if (!db->isValid())
+            continue;
+        const QString verbindung = db->connectionName();
+        db->close();
+        *db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(verbindung);
+    }
 }
 
 } // namespace
@@ -162,7 +186,10 @@ TStatistikLeser::TStatistikLeser(QObject* empfaenger)
     : m_Zustand(std::make_shared<TStatistikLeserZustand>())
 {
     m_Zustand->Empfaenger = empfaenger;
-    m_Zustand->Verbindung = VerbindungWieDieDesModuls();
+    if (DataModul2) {
+        m_Zustand->Verbindung = VerbindungWie(DataModul2->ZConnectionStat());
+        m_Zustand->StammVerbindung = VerbindungWie(DataModul2->ZConnection());
+    }
 }
 
 TStatistikLeser::~TStatistikLeser()
@@ -170,7 +197,7 @@ TStatistikLeser::~TStatistikLeser()
     std::lock_guard<std::mutex> lock(m_Zustand->Sperre);
     m_Zustand->Empfaenger = nullptr;
     m_Zustand->Ende = true;
-    m_Zustand->Auftraege.clear();
+    std::erase_if(m_Zustand->Auftraege, [](const auto& a) { return !a.Schreibt; });
     m_Zustand->Weck.notify_all();
 }
 
@@ -178,8 +205,20 @@ void TStatistikLeser::Lies(int kanal, TLesen lesen)
 {
     std::lock_guard<std::mutex> lock(m_Zustand->Sperre);
     auto& auftraege = m_Zustand->Auftraege;
-    std::erase_if(auftraege, [kanal](const auto& a) { return a.Kanal == kanal; });
-    auftraege.push_back({kanal, std::move(lesen)});
+    std::erase_if(auftraege, [kanal](const auto& a) { return a.Kanal == kanal && !a.Schreibt; });
+    auftraege.push_back({kanal, std::move(lesen), false});
+    Starte();
+}
+
+void TStatistikLeser::Schreibe(TLesen schreiben)
+{
+    std::lock_guard<std::mutex> lock(m_Zustand->Sperre);
+    m_Zustand->Auftraege.push_back({-1, std::move(schreiben), true});
+    Starte();
+}
+
+void TStatistikLeser::Starte()
+{
     if (!m_Zustand->Gestartet) {
         m_Zustand->Gestartet = true;
         static TLeserAmEnde amEnde;
@@ -209,9 +248,21 @@ void TStatistikLeser::Entsorge(std::shared_ptr<void> rest)
 
 QSqlDatabase StatistikVerbindung()
 {
-    if (t_Verbindung)
-        return *t_Verbindung;
+    if (t_Verbindungen)
+        return t_Verbindungen->Statistik;
     return DataModul2 ? DataModul2->ZConnectionStat() : QSqlDatabase();
+}
+
+QSqlDatabase StammVerbindung()
+{
+    TLeserVerbindungen* v = t_Verbindungen;
+    if (!v)
+        return DataModul2 ? DataModul2->ZConnection() : QSqlDatabase();
+    if (!v->StammVersucht) {
+        v->StammVersucht = true;
+        v->Stamm = OeffneVerbindung(*v->StammDaten, v->StammName);
+    }
+    return v->Stamm;
 }
 
 bool StatistikVerbunden()

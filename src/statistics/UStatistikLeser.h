@@ -7,9 +7,14 @@
 // other in the order asked; a read asked on a channel drops the reads of that channel still
 // waiting (a newer click makes an older one's query needless).
 //
+// Writes (Schreibe: a page's deletes) queue in the same order but are never dropped: a write
+// asked runs, also when the page is closed before it ran; only its answer is then dropped.
+// A read that needs the master database gets a second named connection
+// ("lw_statistik_stamm_N", the data module's master settings), opened at its first use.
+//
 // The reader's destructor (window thread) drops the waiting reads and every answer not yet
-// run; it never waits for a query. A query still running finishes on the thread, which then
-// closes its connection and ends by itself. WarteAufStatistikLeser waits for such threads.
+// run; it never waits for a query. A query or write still to run finishes on the thread, which
+// then closes its connections and ends by itself. WarteAufStatistikLeser waits for such threads.
 //
 // Threading: make, use and destroy a TStatistikLeser on the window thread. A read function runs
 // on the reader's thread and must touch nothing of the window thread; the answer it returns
@@ -40,11 +45,16 @@ public:
     // Queues `lesen` on channel `kanal` (dropping the channel's waiting reads); the answer it
     // returns (none when empty) is run on the receiver's thread.
     void Lies(int kanal, TLesen lesen);
+    // Queues a write (one transaction of its own, as `schreiben` makes it); it runs after the
+    // reads and writes asked before it, and its answer as a read's does.
+    void Schreibe(TLesen schreiben);
     // Hands `rest` to the reader's thread, which frees it as it ends (long lists cost the
     // window thread a while to free); freed here when the thread never started.
     void Entsorge(std::shared_ptr<void> rest);
 
 private:
+    void Starte();
+
     std::shared_ptr<TStatistikLeserZustand> m_Zustand;
 };
 
@@ -53,6 +63,8 @@ private:
 QSqlDatabase StatistikVerbindung();
 // Whether that connection is open.
 bool StatistikVerbunden();
+// The master database's connection of the calling thread, as StatistikVerbindung.
+QSqlDatabase StammVerbindung();
 
 // Waits until every reader thread has ended, at most `ms` milliseconds; false on the time-out.
 bool WarteAufStatistikLeser(int ms);

@@ -1,6 +1,7 @@
 #include "statistics/UStatistikListe.h"
 
 #include "core/UDatabase2.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,9 +32,9 @@ bool LoescheStatistikZeilen(TStatistikTabelle tabelle, const QList<qint64>& ids,
     };
     if (ids.isEmpty())
         return true;
-    if (!DataModul2 || !DataModul2->IstVerbunden())
+    if (!StatistikVerbunden())
         return scheitert(QStringLiteral("keine Verbindung zur Statistik-Datenbank."));
-    const QSqlDatabase db = DataModul2->ZConnectionStat();
+    const QSqlDatabase db = StatistikVerbindung();
     TTransaktion t(db);
     if (!t.Begonnen())
         return scheitert(t.Fehler());

@@ -309,9 +309,9 @@ bool LoescheErgebnisse(const QList<qint64>& saves, QString* fehler)
     };
     if (saves.isEmpty())
         return true;
-    if (!DataModul2 || !DataModul2->IstVerbunden())
+    if (!StatistikVerbunden())
         return scheitert(QStringLiteral("keine Verbindung zur Statistik-Datenbank."));
-    const QSqlDatabase db = DataModul2->ZConnectionStat();
+    const QSqlDatabase db = StatistikVerbindung();
     TTransaktion t(db);
     if (!t.Begonnen())
         return scheitert(t.Fehler());

@@ -1,7 +1,9 @@
 // The reader thread of the statistics pages: reads on a connection of its own and answers on
 // the window thread, frees what it is handed as it ends, a newer read of a channel drops the
 // waiting one, a reader destroyed while its query runs drops the answer and its thread ends by
-// itself, and a thread without a connection gives the readers' German message.
+// itself, and a thread without a connection gives the readers' German message. Writes are
+// never dropped: neither by a newer read nor by the reader's end; the master database gets a
+// connection of the thread's own when a read asks for it.
 #include "common/TempDataFolder.h"
 #include "common/WarteBis.h"
 #include "core/Meldungen.h"
@@ -177,6 +179,81 @@ TEST_F(StatistikLeserThreads, AReaderDestroyedWhileItsQueryRunsDropsTheAnswer)
     ASSERT_TRUE(WarteAufStatistikLeser(30000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(beantwortet);
+}
+
+// A write asked runs in its turn even when a newer read of any channel came or the reader went
+// meanwhile (a page closed mid-delete); the reads still waiting go with the reader.
+TEST_F(StatistikLeserThreads, WritesRunInTurnAndOutliveTheirReader)
+{
+    QStringList antworten, gelaufen;
+    std::mutex gelaufenSperre;
+    auto lauf = [&](const char* name) {
+        std::lock_guard<std::mutex> lock(gelaufenSperre);
+        gelaufen << QString::fromLatin1(name);
+    };
+    TLeserSchranke schranke;
+    QString stammVerbindung, stammZeile;
+    {
+        QObject empfaenger;
+        auto leser = std::make_unique<TStatistikLeser>(&empfaenger);
+        leser->Lies(0, [&]() -> TStatistikLeser::TAntwort {
+            schranke.Warte();
+            return {};
+        });
+        ASSERT_TRUE(WarteBis([&] { return schranke.Angekommen(); }));
+        leser->Schreibe([&]() -> TStatistikLeser::TAntwort {
+            lauf("schreiben");
+            QSqlQuery q(StatistikVerbindung());
+            EXPECT_TRUE(q.exec(QStringLiteral("Delete from StWinnerItems where Name='Anna'")));
+            return [&] { antworten << QStringLiteral("geschrieben"); };
+        });
+        leser->Lies(-1, [&]() -> TStatistikLeser::TAntwort {
+            lauf("lesen");
+            return {};
+        });
+        leser->Lies(0, [&]() -> TStatistikLeser::TAntwort {
+            lauf("stamm");
+            QSqlQuery q(StammVerbindung());
+            if (q.exec(QStringLiteral("Select count(*) from DriverItems")) && q.next())
+                stammZeile = q.value(0).toString();
+            stammVerbindung = StammVerbindung().connectionName();
+            return [&] { antworten << QStringLiteral("stamm"); };
+        });
+        schranke.Oeffne();
+        ASSERT_TRUE(WarteBis([&] { return antworten.size() >= 2; }));
+        EXPECT_EQ(antworten, QStringList({"geschrieben", "stamm"}));
+        EXPECT_EQ(stammZeile, QStringLiteral("0"));
+        EXPECT_TRUE(stammVerbindung.startsWith(QStringLiteral("lw_statistik_stamm_")))
+            << stammVerbindung.toStdString();
+
+        // Closed with a write and a read waiting behind a running query.
+        TLeserSchranke zweite;
+        leser->Lies(0, [&]() -> TStatistikLeser::TAntwort {
+            zweite.Warte();
+            return {};
+        });
+        ASSERT_TRUE(WarteBis([&] { return zweite.Angekommen(); }));
+        leser->Schreibe([&]() -> TStatistikLeser::TAntwort {
+            lauf("nach dem Ende");
+            QSqlQuery q(StatistikVerbindung());
+            EXPECT_TRUE(q.exec(QStringLiteral("Delete from StWinnerItems where Name='Bernd'")));
+            return [&] { antworten << QStringLiteral("zu spät"); };
+        });
+        leser->Lies(1, [&]() -> TStatistikLeser::TAntwort {
+            lauf("verworfen");
+            return {};
+        });
+        leser.reset();
+        zweite.Oeffne();
+    }
+    ASSERT_TRUE(WarteAufStatistikLeser(30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gelaufen, QStringList({"schreiben", "lesen", "stamm", "nach dem Ende"}));
+    EXPECT_EQ(antworten.size(), 2) << "no answer after the reader went";
+    EXPECT_FALSE(QSqlDatabase::contains(stammVerbindung));
+    QSqlQuery q(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(q.exec(QStringLiteral("Select count(*) from StWinnerItems")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 // Without a statistics connection to copy, the thread has none: the readers say so in German.

@@ -203,7 +203,8 @@ TEST_F(StatistikListen, BestListItemsWithMasterDataFoundInAnyLetterCase)
 
     std::vector<TDieBestenItem> items;
     QString fehler;
-    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral("Keller"), items, &fehler))
+    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral("Keller"),
+                              QStringLiteral("/daten/"), items, &fehler))
         << fehler.toStdString();
     ASSERT_EQ(items.size(), 2u);
     const TDieBestenItem& anna = items[0];
@@ -216,8 +217,8 @@ TEST_F(StatistikListen, BestListItemsWithMasterDataFoundInAnyLetterCase)
     EXPECT_EQ(anna.FahrzeugAktiv, QStringLiteral("1"));
     EXPECT_EQ(anna.Kategorie, QStringLiteral("GT+Klassiker"));
     EXPECT_EQ(anna.ServiceAmpel, 2);
-    EXPECT_TRUE(anna.FahrerBild.endsWith(QStringLiteral("/Bilder/anna.png")));
-    EXPECT_TRUE(anna.FlaggeBild.endsWith(QStringLiteral("/Flaggen/DE.bmp")));
+    EXPECT_EQ(anna.FahrerBild, QStringLiteral("/daten/Bilder/anna.png"));
+    EXPECT_EQ(anna.FlaggeBild, QStringLiteral("/daten/Flaggen/DE.bmp"));
     EXPECT_EQ(anna.Fahrzeit, QStringLiteral("1h 35min"));
     EXPECT_EQ(anna.Strecke, QStringLiteral("45,123 km"));
     EXPECT_EQ(anna.Runden, QStringLiteral("120"));
@@ -231,7 +232,7 @@ TEST_F(StatistikListen, BestListItemsWithMasterDataFoundInAnyLetterCase)
 
     // Cars of all tracks: the two 8000 ms cars of "Keller" ahead of the 9000 ms one of "Dach";
     // the counters are the car's.
-    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrzeuge, QStringLiteral(" "), items));
+    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrzeuge, QStringLiteral(" "), QString(), items));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].FahrzeugName, QStringLiteral("Käfer"));
     EXPECT_EQ(items[0].Fahrzeit, QStringLiteral("25h 00min"));
@@ -254,7 +255,7 @@ TEST_F(StatistikListen, BestListOfFourDriversPrintsTwoBands)
     Rekord(QStringLiteral("Keller|Käfer|Carla|20240110|8500|3"));
     Rekord(QStringLiteral("Keller||Dora|20240111|9100|0"));
     std::vector<TDieBestenItem> items;
-    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral("Keller"), items));
+    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral("Keller"), QString(), items));
     ASSERT_EQ(items.size(), 4u);
 
     QBuffer puffer;

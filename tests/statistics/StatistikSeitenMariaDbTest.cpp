@@ -1,6 +1,7 @@
 // The single-lap and race results statements on a real MariaDB server: the grouped day tree,
 // the laps of a session, the delete of a day, the result groups, ranked sums and the delete of
-// saves; a page's reader thread on the server.
+// saves; a page's reader thread on the server, its deletes (a refused one rolled back) and the
+// best list read with the master database.
 #include "common/MariaDbSuite.h"
 #include "common/WarteBis.h"
 #include "core/Meldungen.h"
@@ -8,6 +9,7 @@
 #include "devices/URoundData.h"
 #include "statistics/ErgebnisSaves.h"
 #include "statistics/StatistikZeilen.h"
+#include "statistics/UStatistikDieBesten.h"
 #include "statistics/UStatistikEinzelrunden.h"
 #include "statistics/UStatistikEwigeZaehler.h"
 #include "statistics/UStatistikLeser.h"
@@ -15,6 +17,8 @@
 
 #include <QDate>
 #include <QObject>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -162,6 +166,96 @@ TEST_F(StatistikSeitenMariaDb, ReaderThreadReadsTheServerAsTheWindowThread)
     for (size_t i = 0; i < hier.Zeilen.size(); ++i)
         EXPECT_EQ(dort.Zeilen[i].Zellen, hier.Zeilen[i].Zellen) << i;
     EXPECT_EQ(dort.Zeilen.size(), 2u);
+}
+
+// On the reader thread: a day's delete refused at its second statement leaves every lap (the
+// tables are transactional), the same delete without the refusal takes the day; the best list
+// reads the master database on the thread's own connection as the window thread reads it.
+TEST_F(StatistikSeitenMariaDb, DeletesAndTheBestListOnTheReaderThread)
+{
+    for (const char* zeile : {"20240301|t", "20240301|q", "20240302|t"}) {
+        const QStringList w = QString::fromLatin1(zeile).split(QLatin1Char('|'));
+        Sql(QStringLiteral("Insert into EinzelRundenDef (Datum,Uhrzeit,RennMode,Course,AnalogBahn) "
+                           "values (:D,'090000',:M,'Löschbahn',1)"),
+            {{QStringLiteral("D"), w[0]}, {QStringLiteral("M"), w[1]}});
+    }
+    Sql(QStringLiteral("Insert into EinzelRunden (Fahrer,Rundenzeit,Runden,DEF_ID,XMLData) "
+                       "Select 'Zora', 9000, 1, ID, '' from EinzelRundenDef where "
+                       "Course='Löschbahn'"));
+    const char* kRunden = "Select count(*) from EinzelRunden where DEF_ID in (Select ID from "
+                          "EinzelRundenDef where Course='Löschbahn')";
+    for (const char* rekord : {"Zora|8000", "Yann|8123", "Zora|8500"})
+        Sql(QStringLiteral("Insert into StRoundtime (Course,Car,Driver,Date,Roundtime,Slot,"
+                           "XMLData) values ('Löschbahn','Käfer',:F,'20240301',:R,1,'')"),
+            {{QStringLiteral("F"), QString::fromLatin1(rekord).section(u'|', 0, 0)},
+             {QStringLiteral("R"), QString::fromLatin1(rekord).section(u'|', 1).toInt()}});
+    ASSERT_TRUE(DataModul2->ExecStamm(
+        QStringLiteral("Insert into DriverItems (Driver,Activ) values ('Zora',0)")));
+    // Trigger bodies cannot go through a prepared statement on the server.
+    QSqlQuery direkt(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(direkt.exec(
+        QStringLiteral("Create trigger SperreTag before delete on EinzelRundenDef for each row "
+                       "signal sqlstate '45000' set message_text = 'gesperrt'")))
+        << direkt.lastError().text().toStdString();
+
+    QObject empfaenger;
+    TStatistikLeser leser(&empfaenger);
+    QStringList antworten;
+    auto loesche = [&] {
+        leser.Schreibe([&]() -> TStatistikLeser::TAntwort {
+            QString fehler;
+            const bool ok = LoescheEinzelrundenTag(31, QStringLiteral("Löschbahn"),
+                                                   QStringLiteral("20240301"), &fehler);
+            return [&, ok, fehler] { antworten << (ok ? QStringLiteral("ok") : fehler); };
+        });
+    };
+    loesche();
+    ASSERT_TRUE(WarteBis([&] { return antworten.size() == 1; }));
+    EXPECT_TRUE(antworten[0].startsWith(QStringLiteral("Der Renntag konnte nicht gelöscht "
+                                                       "werden: ")))
+        << antworten[0].toStdString();
+    EXPECT_EQ(StatistikZeilen(kRunden), QStringList({"3"}));
+
+    ASSERT_TRUE(direkt.exec(QStringLiteral("Drop trigger SperreTag")));
+    loesche();
+    ASSERT_TRUE(WarteBis([&] { return antworten.size() == 2; }));
+    EXPECT_EQ(antworten[1], QStringLiteral("ok"));
+    EXPECT_EQ(StatistikZeilen("Select RennMode, Datum from EinzelRundenDef where "
+                              "Course='Löschbahn' order by Datum"),
+              QStringList({"q|20240301", "t|20240302"}));
+    EXPECT_EQ(StatistikZeilen(kRunden), QStringList({"2"}));
+
+    std::vector<TDieBestenItem> hier;
+    ASSERT_TRUE(LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral("Löschbahn"), QString(), hier));
+    std::vector<TDieBestenItem> dort;
+    QString fehler, stamm;
+    bool fertig = false, ok = false;
+    leser.Lies(0, [&]() -> TStatistikLeser::TAntwort {
+        auto items = std::make_shared<std::vector<TDieBestenItem>>();
+        auto text = std::make_shared<QString>();
+        const bool gelesen = LeseDieBesten(TDieBestenArt::Fahrer, QStringLiteral("Löschbahn"),
+                                           QString(), *items, text.get());
+        const QString name = StammVerbindung().connectionName();
+        return [&, gelesen, items, text, name] {
+            ok = gelesen;
+            dort = *items;
+            fehler = *text;
+            stamm = name;
+            fertig = true;
+        };
+    });
+    ASSERT_TRUE(WarteBis([&] { return fertig; }));
+    ASSERT_TRUE(ok) << fehler.toStdString();
+    EXPECT_NE(stamm, DataModul2->ZConnection().connectionName());
+    ASSERT_EQ(dort.size(), 2u);
+    ASSERT_EQ(dort.size(), hier.size());
+    for (size_t i = 0; i < hier.size(); ++i) {
+        EXPECT_EQ(dort[i].FahrerName, hier[i].FahrerName) << i;
+        EXPECT_EQ(dort[i].FahrerAktiv, hier[i].FahrerAktiv) << i;
+        EXPECT_EQ(dort[i].Abstand, hier[i].Abstand) << i;
+    }
+    EXPECT_EQ(dort[0].FahrerAktiv, QStringLiteral("0"));
+    EXPECT_EQ(dort[1].Abstand, 123);
 }
 
 } // namespace

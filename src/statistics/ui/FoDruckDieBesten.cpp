@@ -1,23 +1,11 @@
 #include "statistics/ui/FoDruckDieBesten.h"
 
-#include "core/Meldungen.h"
-#include "core/ULogFileHelper.h"
 #include "core/ui/FMainSymbole.h"
 #include "statistics/UDruckDieBesten.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-
-bool TFormDruckDieBesten::LeseItems()
-{
-    QString fehler;
-    if (LeseDieBesten(Art, Rennbahn, m_Items, &fehler))
-        return true;
-    LogSystem(QStringLiteral("Bestenliste: ") + fehler);
-    ZeigeFehler(fehler);
-    return false;
-}
 
 int TFormDruckDieBesten::Drucke(QPagedPaintDevice& geraet) const
 {
@@ -29,10 +17,8 @@ int TFormDruckDieBesten::Drucke(QPagedPaintDevice& geraet) const
     return seiten;
 }
 
-bool TFormDruckDieBesten::ZeigeVorschau(QWidget* eltern)
+void TFormDruckDieBesten::ZeigeVorschau(QWidget* eltern)
 {
-    if (!LeseItems())
-        return false;
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setDocName(Titel());
     QPrintPreviewDialog vorschau(&drucker, eltern,
@@ -45,5 +31,4 @@ bool TFormDruckDieBesten::ZeigeVorschau(QWidget* eltern)
                      [this](QPrinter* p) { Drucke(*p); });
     vorschau.exec();
     m_Items.clear();
-    return true;
 }

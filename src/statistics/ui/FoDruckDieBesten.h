@@ -1,7 +1,7 @@
-// The best list's window: the record page hands in the list kind (drivers or cars) and its
-// track; the window reads the items (statistics/UStatistikDieBesten.h) and shows the print
-// preview (zoom 140 %) titled "Die schnellsten Fahrer (Rennbahn: T)" and so on, from which the
-// user prints. Created for one printout and freed after it.
+// The best list's window: the record page hands in the list kind (drivers or cars), its track
+// and the items its reader thread read (statistics/UStatistikDieBesten.h); the window shows the
+// print preview (zoom 140 %) titled "Die schnellsten Fahrer (Rennbahn: T)" and so on, from
+// which the user prints. Created for one printout and freed after it.
 //
 // Window thread only.
 #pragma once
@@ -22,14 +22,13 @@ public:
     QString Rennbahn; // " " for all tracks
 
     QString Titel() const { return DieBestenTitel(Art, Rennbahn); }
-    // Reads the items; false with the reason told to the user when they cannot be read.
-    bool LeseItems();
+    void SetzeItems(std::vector<TDieBestenItem> items) { m_Items = std::move(items); }
     const std::vector<TDieBestenItem>& Items() const { return m_Items; }
     // Prints the items read onto the device (the preview's printer or a PDF); the page count.
     int Drucke(QPagedPaintDevice& geraet) const;
-    // Reads the items and shows the print preview modally (only the system menu and the
-    // maximise button). False when the items could not be read.
-    bool ZeigeVorschau(QWidget* eltern);
+    // Shows the print preview of the items modally (only the system menu and the maximise
+    // button); the items are freed afterwards.
+    void ZeigeVorschau(QWidget* eltern);
 
 private:
     std::vector<TDieBestenItem> m_Items;

@@ -120,17 +120,24 @@ void TFrameBaseStatistik::Verwirf(TKanal kanal)
 
 void TFrameBaseStatistik::ZeigeLadeHinweis(TKanal kanal, bool an)
 {
-    QAbstractScrollArea* ansicht = kanal == kListe ? lv : m_BaumAnsicht;
+    QAbstractScrollArea* ansicht = kanal == kBaum       ? m_BaumAnsicht
+                                   : kanal == kLoeschen ? m_LoeschAnsicht
+                                                        : lv;
     if (!ansicht)
         return;
     QWidget* flaeche = ansicht->viewport();
     QLabel*& hinweis = m_LadeHinweis[kanal];
+    if (hinweis && hinweis->parentWidget() != flaeche) {
+        delete hinweis; // a delete's hint of another view
+        hinweis = nullptr;
+    }
     if (!hinweis) {
         if (!an)
             return;
         // Over the rows (the old ones stay visible until the answer replaces them), centred by
-        // a layout of its own, so it follows the view's size.
-        hinweis = new QLabel(QStringLiteral("Lade …"), flaeche);
+        // a layout of the view's own, so it follows the view's size.
+        hinweis = new QLabel(
+            kanal == kLoeschen ? QStringLiteral("Lösche …") : QStringLiteral("Lade …"), flaeche);
         hinweis->setObjectName(QStringLiteral("sLadeHinweis"));
         hinweis->setAlignment(Qt::AlignCenter);
         hinweis->setAutoFillBackground(true);
@@ -139,14 +146,60 @@ void TFrameBaseStatistik::ZeigeLadeHinweis(TKanal kanal, bool an)
         hinweis->setFrameShape(QFrame::Box);
         hinweis->setMargin(8);
         hinweis->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* mitte = new QVBoxLayout(flaeche);
+        auto* mitte = qobject_cast<QVBoxLayout*>(flaeche->layout());
+        if (!mitte)
+            mitte = new QVBoxLayout(flaeche);
         mitte->addWidget(hinweis, 0, Qt::AlignCenter);
     }
     hinweis->setVisible(an);
-    if (an)
+    bool beschaeftigt = an;
+    for (const QLabel* h : m_LadeHinweis)
+        beschaeftigt = beschaeftigt || (h && h->parentWidget() == flaeche && !h->isHidden());
+    if (beschaeftigt)
         flaeche->setCursor(Qt::BusyCursor);
     else
         flaeche->unsetCursor();
+}
+
+void TFrameBaseStatistik::Loesche(QAbstractScrollArea* ansicht,
+                                  std::function<bool(QString*)> loeschen,
+                                  std::function<void(bool)> danach)
+{
+    m_LoeschAnsicht = ansicht;
+    const int nummer = BeginneLesen(kLoeschen);
+    LoeschenFreigeben(false);
+    Leser().Schreibe([this, nummer, loeschen = std::move(loeschen),
+                      danach = std::move(danach)]() -> TStatistikLeser::TAntwort {
+        auto fehler = std::make_shared<QString>();
+        bool ok = false;
+        try {
+            ok = loeschen(fehler.get());
+        } catch (const std::exception& e) {
+            *fehler = QStringLiteral("Der Eintrag konnte nicht gelöscht werden: ") +
+                      QString::fromLocal8Bit(e.what());
+        }
+        if (!ok)
+            LogSystem(QStringLiteral("Statistik: ") + *fehler);
+        // Runs on the window thread, and only while the page lives.
+        return [this, nummer, ok, fehler, danach] {
+            // Deletes are never voided: only the newest ends the wait.
+            if (nummer == m_Lesung[kLoeschen]) {
+                m_Offen[kLoeschen] = false;
+                ZeigeLadeHinweis(kLoeschen, false);
+                LoeschenFreigeben(true);
+            }
+            if (!ok)
+                ZeigeFehler(*fehler);
+            if (danach)
+                danach(ok);
+            emit Geladen();
+        };
+    });
+}
+
+void TFrameBaseStatistik::LoeschenFreigeben(bool frei)
+{
+    Loeschen->setEnabled(frei);
 }
 
 void TFrameBaseStatistik::ZeigeLeseFehler(const QString& fehler)
@@ -265,32 +318,39 @@ bool TFrameBaseStatistik::FrageLoeschen(QList<qint64>& ids)
                            : QStringLiteral("Sollen die Einträge wirklich gelöscht werden ?"));
 }
 
-bool TFrameBaseStatistik::LoescheZeilen(const QList<qint64>& ids)
+void TFrameBaseStatistik::LoescheZeilen(const QList<qint64>& ids, std::function<void(bool)> danach)
 {
-    QString fehler;
-    if (LoescheStatistikZeilen(m_Tabelle, ids, &fehler))
-        return true;
-    LogSystem(QStringLiteral("Statistik: ") + fehler);
-    ZeigeFehler(fehler);
-    return false;
+    Loesche(
+        lv,
+        [tabelle = m_Tabelle, ids](QString* fehler) {
+            return LoescheStatistikZeilen(tabelle, ids, fehler);
+        },
+        std::move(danach));
 }
 
 void TFrameBaseStatistik::LoescheUndEntferne()
 {
     QList<qint64> ids;
-    if (!FrageLoeschen(ids) || !LoescheZeilen(ids))
+    if (Loescht() || !FrageLoeschen(ids))
         return;
-    m_Modell->EntferneZeilen(QSet<qint64>(ids.cbegin(), ids.cend()));
+    LoescheZeilen(ids, [this, ids](bool ok) {
+        if (ok)
+            m_Modell->EntferneZeilen(QSet<qint64>(ids.cbegin(), ids.cend()));
+    });
 }
 
 void TFrameBaseStatistik::LoescheUndFuelleNeu()
 {
     QList<qint64> ids;
+    if (Loescht())
+        return;
     if (!FrageLoeschen(ids)) {
         if (ids.isEmpty())
             Fuelle();
         return;
     }
-    if (LoescheZeilen(ids))
-        Fuelle();
+    LoescheZeilen(ids, [this](bool ok) {
+        if (ok)
+            Fuelle();
+    });
 }

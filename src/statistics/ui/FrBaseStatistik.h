@@ -11,7 +11,10 @@
 // The page's queries run on its reader thread (TStatistikLeser, a connection of its own): the
 // page asks, shows "Lade …" over the list (or tree) that waits and stays usable meanwhile, and
 // puts the answer in when it comes. A newer read of the same list or tree makes an older one's
-// answer void; a page closed meanwhile drops it.
+// answer void; a page closed meanwhile drops it. Deletes run there too, each in one
+// transaction: "Lösche …" shows over the list or tree meanwhile and the page's delete entries
+// wait; a page closed meanwhile still has its delete done. The best list's printout reads its
+// rows there as well.
 //
 // Window thread only.
 #pragma once
@@ -62,8 +65,13 @@ public:
     // Fills the list for the page's track and kind; a refused read is shown and leaves the list
     // as it was. The rows come from the reader thread: Laedt() until they are in.
     virtual void Fuelle() = 0;
-    // Whether a read of the page's list or tree is still waiting for its answer.
-    bool Laedt() const { return m_Offen[kListe] || m_Offen[kBaum]; }
+    // Whether a read or delete of the page is still waiting for its answer.
+    bool Laedt() const
+    {
+        return m_Offen[kListe] || m_Offen[kBaum] || m_Offen[kDruck] || m_Offen[kLoeschen];
+    }
+    // Whether a delete is under way.
+    bool Loescht() const { return m_Offen[kLoeschen]; }
     // "Eintrag löschen": each page kind gives its own handler.
     virtual void LoeschenClick() = 0;
     // "Export": the list to the export window under the title "Statistik", shown modally.
@@ -81,8 +89,9 @@ signals:
     void Geladen();
 
 protected:
-    // What a read fills: the list, or the tree of a page that has one (m_BaumAnsicht).
-    enum TKanal { kListe = 0, kBaum = 1 };
+    // What a read fills: the list, or the tree of a page that has one (m_BaumAnsicht), or a
+    // printout; and the page's deletes.
+    enum TKanal { kListe = 0, kBaum = 1, kDruck = 2, kLoeschen = 3, kKanaele = 4 };
 
     // Runs `lesen(ergebnis, &fehler)` on the page's reader thread (it must touch nothing of the
     // page), then on the window thread `zeigen(ergebnis)`, or the German error as the page
@@ -92,6 +101,14 @@ protected:
               std::function<void(T&)> zeigen);
     // The channel's answer still to come is void (its list or tree was set otherwise).
     void Verwirf(TKanal kanal);
+    // Runs `loeschen(&fehler)` on the page's reader thread after the reads asked before it
+    // (one transaction; it must touch nothing of the page) with "Lösche …" over `ansicht`; then
+    // on the window thread, while the page lives, the German error (shown and logged) when it
+    // failed and `danach(ok)`.
+    void Loesche(QAbstractScrollArea* ansicht, std::function<bool(QString*)> loeschen,
+                 std::function<void(bool)> danach);
+    // The page's delete entries while a delete is under way (off) and after it (on).
+    virtual void LoeschenFreigeben(bool frei);
 
     // Puts the list's columns and rows into the list (replacing what it held); the column
     // widths stored under the page's key win over the list's own.
@@ -101,8 +118,8 @@ protected:
     // The shared shape of a delete: nothing chosen -> the information box and false; asks
     // (one row / several rows) and gives false on no; true with the IDs to delete.
     bool FrageLoeschen(QList<qint64>& ids);
-    // Deletes the rows in one transaction; on an error shows it and returns false.
-    bool LoescheZeilen(const QList<qint64>& ids);
+    // Deletes the rows in one transaction, then `danach(ok)`; an error is shown.
+    void LoescheZeilen(const QList<qint64>& ids, std::function<void(bool)> danach);
     // Delete, then the deleted rows leave the list (the other rows stay as they are).
     void LoescheUndEntferne();
     // Delete, then the list is filled again from the table (also after the information box);
@@ -140,9 +157,10 @@ private:
     QString m_Titel;
     QString m_SpaltenSchluessel;
     std::unique_ptr<TStatistikLeser> m_Leser; // made with the first read
-    int m_Lesung[2] = {};                     // the newest read per channel
-    bool m_Offen[2] = {};                     // its answer is still to come
-    QLabel* m_LadeHinweis[2] = {};
+    int m_Lesung[kKanaele] = {};              // the newest read per channel
+    bool m_Offen[kKanaele] = {};              // its answer is still to come
+    QLabel* m_LadeHinweis[kKanaele] = {};
+    QAbstractScrollArea* m_LoeschAnsicht = nullptr; // where "Lösche …" shows
 };
 
 template <class T>

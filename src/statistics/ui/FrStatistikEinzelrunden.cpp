@@ -115,35 +115,76 @@ void TFrameStatistikEinzelrunden::tvClick(QTreeWidgetItem* item)
 void TFrameStatistikEinzelrunden::miTreeViewLoeschenClick()
 {
     QTreeWidgetItem* item = m_Geklickt;
-    if (!item)
+    if (!item || Loescht())
         return;
-    QString fehler;
     if (!item->data(0, SitzungRolle).isValid()) {
-        if (!FrageJaNein(QStringLiteral("Soll der komplette Renntag: ") + item->text(0) +
+        const QString tagText = item->text(0);
+        if (!FrageJaNein(QStringLiteral("Soll der komplette Renntag: ") + tagText +
                          QStringLiteral(" gelöscht werden ?")))
             return;
-        if (!LoescheEinzelrundenTag(Art(), Rennbahn(), TDataModul2::TextZuDBDatum(item->text(0)),
-                                    &fehler)) {
-            ZeigeFehler(fehler);
-            return;
-        }
+        Loesche(
+            tv,
+            [art = Art(), bahn = Rennbahn(), datum = TDataModul2::TextZuDBDatum(tagText)](
+                QString* fehler) { return LoescheEinzelrundenTag(art, bahn, datum, fehler); },
+            [this, tagText](bool ok) {
+                if (ok)
+                    EntferneKnoten(TagKnoten(tagText));
+            });
     } else {
         if (!FrageJaNein(QStringLiteral("Soll diese Einzelrunde wirklich gelöscht werden ?")))
             return;
-        if (!LoescheEinzelrundenSitzung(item->data(0, SitzungRolle).toLongLong(), &fehler)) {
-            ZeigeFehler(fehler);
-            return;
-        }
-        // A day whose last session went has nothing left to show.
-        QTreeWidgetItem* tag = item->parent();
-        if (tag && tag->childCount() == 1)
-            item = tag;
+        const qint64 sitzung = item->data(0, SitzungRolle).toLongLong();
+        Loesche(
+            tv, [sitzung](QString* fehler) { return LoescheEinzelrundenSitzung(sitzung, fehler); },
+            [this, sitzung](bool ok) {
+                QTreeWidgetItem* knoten = ok ? SitzungsKnoten(sitzung) : nullptr;
+                // A day whose last session went has nothing left to show.
+                QTreeWidgetItem* tag = knoten ? knoten->parent() : nullptr;
+                if (tag && tag->childCount() == 1)
+                    knoten = tag;
+                EntferneKnoten(knoten);
+            });
     }
-    m_Geklickt = nullptr;
-    delete item;
+}
+
+// The tree is looked up when the delete is done: it may have been filled anew meanwhile.
+QTreeWidgetItem* TFrameStatistikEinzelrunden::TagKnoten(const QString& text) const
+{
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        if (tv->topLevelItem(i)->text(0) == text)
+            return tv->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* TFrameStatistikEinzelrunden::SitzungsKnoten(qint64 sitzung) const
+{
+    for (int i = 0; i < tv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* tag = tv->topLevelItem(i);
+        for (int k = 0; k < tag->childCount(); ++k) {
+            const QVariant id = tag->child(k)->data(0, SitzungRolle);
+            if (id.isValid() && id.toLongLong() == sitzung)
+                return tag->child(k);
+        }
+    }
+    return nullptr;
+}
+
+void TFrameStatistikEinzelrunden::EntferneKnoten(QTreeWidgetItem* knoten)
+{
+    if (!knoten)
+        return;
+    if (m_Geklickt && (m_Geklickt == knoten || m_Geklickt->parent() == knoten))
+        m_Geklickt = nullptr;
+    delete knoten;
     LeereListe();
     sInfo->setText(Titel());
     tvClick(tv->currentItem());
+}
+
+void TFrameStatistikEinzelrunden::LoeschenFreigeben(bool frei)
+{
+    TFrameBaseStatistik::LoeschenFreigeben(frei);
+    miTreeViewLoeschen->setEnabled(frei);
 }
 
 void TFrameStatistikEinzelrunden::miGrafikClick()

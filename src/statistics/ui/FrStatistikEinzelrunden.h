@@ -36,7 +36,8 @@ public:
     void LoeschenClick() override {}
     // A session: its laps into the list and its title on top. A day: only remembered.
     void tvClick(QTreeWidgetItem* item);
-    // Deletes the day or the session clicked last, after asking.
+    // Deletes the day or the session clicked last, after asking, on the reader thread; its
+    // node goes when the delete is done. Nothing while another delete is under way.
     void miTreeViewLoeschenClick();
     // "Säulengrafik": the lap chart of the list, modal (nothing for an empty list).
     void miGrafikClick();
@@ -47,8 +48,15 @@ public:
     QMenu* pmTreeView = nullptr;
     QAction* miTreeViewLoeschen = nullptr;
 
+protected:
+    void LoeschenFreigeben(bool frei) override;
+
 private:
     void LeereListe();
+    QTreeWidgetItem* TagKnoten(const QString& text) const;
+    QTreeWidgetItem* SitzungsKnoten(qint64 sitzung) const;
+    // The node of a deleted day or session leaves the tree; the list follows the tree.
+    void EntferneKnoten(QTreeWidgetItem* knoten);
 
     std::vector<TRoundData> m_Runden;
     QTreeWidgetItem* m_Geklickt = nullptr;

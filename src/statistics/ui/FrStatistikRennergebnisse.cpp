@@ -192,13 +192,19 @@ void TFrameStatistikRennergebnisse::cbFahrerFahrzeugClick()
 void TFrameStatistikRennergebnisse::btnDeleteClick()
 {
     const QList<qint64> ids = GewaehlteSaves();
-    if (ids.isEmpty() || !FrageJaNein(QStringLiteral(
-                             "Sollen wirklich alle ausgewählte Renn-Ergebnisse gelöscht werden ?")))
+    if (ids.isEmpty() || Loescht() ||
+        !FrageJaNein(
+            QStringLiteral("Sollen wirklich alle ausgewählte Renn-Ergebnisse gelöscht werden ?")))
         return;
-    QString fehler;
-    if (!LoescheErgebnisse(ids, &fehler))
-        ZeigeFehler(fehler);
-    Fuelle();
+    Loesche(
+        tv, [ids](QString* fehler) { return LoescheErgebnisse(ids, fehler); },
+        [this](bool) { Fuelle(); });
+}
+
+void TFrameStatistikRennergebnisse::LoeschenFreigeben(bool frei)
+{
+    TFrameBaseStatistik::LoeschenFreigeben(frei);
+    btnDelete->setEnabled(frei);
 }
 
 void TFrameStatistikRennergebnisse::mnSiegerUrkundeClick()

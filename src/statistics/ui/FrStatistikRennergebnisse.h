@@ -41,7 +41,8 @@ public:
     // then the list sums the checked saves.
     void tvClick(QTreeWidgetItem* item, bool aufKaestchen = false);
     void cbFahrerFahrzeugClick();
-    // Deletes the checked saves after asking, then builds tree and list anew.
+    // Deletes the checked saves after asking (on the reader thread, "Lösche …" over the tree),
+    // then builds tree and list anew. Nothing while another delete is under way.
     void btnDeleteClick();
     // The listed results into a copy of the race records, then the simple-race print templates
     // ("Siegerurkunde drucken") on that copy, modal. The race records stay as they were.
@@ -54,6 +55,9 @@ public:
     QPushButton* btnDelete = nullptr;
     QCheckBox* cbFahrerFahrzeug = nullptr;
     QAction* mnSiegerUrkunde = nullptr;
+
+protected:
+    void LoeschenFreigeben(bool frei) override;
 
 private:
     void ZeigeSummiert();

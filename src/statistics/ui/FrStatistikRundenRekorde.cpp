@@ -1,6 +1,8 @@
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include "core/Meldungen.h"
+#include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "core/ui/FMainSymbole.h"
 #include "statistics/UStatistikRekordListe.h"
 #include "statistics/ui/FoDruckDieBesten.h"
@@ -60,8 +62,21 @@ void TFrameStatistikRundenRekorde::miGrafikClick()
 
 void TFrameStatistikRundenRekorde::Kartengrafik1Click()
 {
-    TFormDruckDieBesten druck;
-    druck.Art = Art() == 4 ? TDieBestenArt::Fahrzeuge : TDieBestenArt::Fahrer;
-    druck.Rennbahn = Rennbahn();
-    druck.ZeigeVorschau(this);
+    const TDieBestenArt art = Art() == 4 ? TDieBestenArt::Fahrzeuge : TDieBestenArt::Fahrer;
+    Lies<std::vector<TDieBestenItem>>(
+        kDruck,
+        [art, bahn = Rennbahn(), pfad = GlobalData ? GlobalData->DatenPfad : QString()](
+            std::vector<TDieBestenItem>& items, QString* fehler) {
+            if (LeseDieBesten(art, bahn, pfad, items, fehler))
+                return true;
+            LogSystem(QStringLiteral("Bestenliste: ") + *fehler);
+            return false;
+        },
+        [this, art](std::vector<TDieBestenItem>& items) {
+            TFormDruckDieBesten druck;
+            druck.Art = art;
+            druck.Rennbahn = Rennbahn();
+            druck.SetzeItems(std::move(items));
+            druck.ZeigeVorschau(this);
+        });
 }

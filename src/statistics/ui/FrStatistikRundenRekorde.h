@@ -21,7 +21,8 @@ public:
     void LoeschenClick() override;
     // "Säulengrafik": the bar chart of the list, modal.
     void miGrafikClick();
-    // "Bestenliste": the print preview of the best list of drivers (kind 2) or cars (kind 4).
+    // "Bestenliste": the print preview of the best list of drivers (kind 2) or cars (kind 4),
+    // once the reader thread has read its items ("Lade …" over the list meanwhile).
     void Kartengrafik1Click();
 
     QAction* Kartengrafik1 = nullptr;
