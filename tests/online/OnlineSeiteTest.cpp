@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTest>
 
 namespace {
 
@@ -120,6 +121,34 @@ TEST_F(OnlineSeite, ActivationAsksForFoldersCreatesTheEventUploadsAndPreparesThe
     seite.btnAktiviereOnlineClick();
     EXPECT_FALSE(OnlineManager->OnlineAktiv);
     EXPECT_EQ(Server.Anzahl(), 3);
+}
+
+// A click on a race's link opens it in the browser; a desktop without one is said in German.
+TEST_F(OnlineSeite, ALinkTheDesktopCannotOpenIsSaid)
+{
+    TFrameOnline seite;
+    seite.sopenLink->setText(QStringLiteral("127.0.0.1:8080/club"));
+    for (const bool oeffnet : {true, false}) {
+        SCOPED_TRACE(oeffnet ? "opened" : "no browser");
+        QList<QUrl> gereicht;
+        seite.OeffneMitDesktop = [&](const QUrl& url) {
+            gereicht << url;
+            return oeffnet;
+        };
+        LoescheAufgezeichneteMeldungen();
+        QTest::mousePress(seite.sopenLink, Qt::LeftButton);
+        ASSERT_EQ(gereicht.size(), 1);
+        EXPECT_EQ(gereicht[0].host(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(gereicht[0].path(), QStringLiteral("/club"));
+        if (oeffnet) {
+            EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join('|').toStdString();
+        } else {
+            ASSERT_EQ(Meldungen().size(), 1);
+            EXPECT_TRUE(Meldungen()[0].contains(gereicht[0].toDisplayString()) &&
+                        Meldungen()[0].contains(QStringLiteral("Webbrowser")))
+                << Meldungen()[0].toStdString();
+        }
+    }
 }
 
 TEST_F(OnlineSeite, FirstUseShowsTheSetUpTabAndCreatesTheFolder)
@@ -242,3 +271,4 @@ TEST(UpdateVorschau, DownloadedPreviewIsKeptSmallOrRemoved)
         return gespeichert;
     });
 }
+
