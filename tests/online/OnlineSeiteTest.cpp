@@ -4,6 +4,7 @@
 #include "OnlineUmgebung.h"
 
 #include "common/BildGrenzFaelle.h"
+#include "common/DateiGroessenGrenze.h"
 #include "online/UUpdateServiceHelper.h"
 
 #include "online/UOnlineEinrichten.h"
@@ -272,3 +273,30 @@ TEST(UpdateVorschau, DownloadedPreviewIsKeptSmallOrRemoved)
     });
 }
 
+// A disk that fills while the small copy is written leaves no cut-off preview that the list
+// would show as if it were whole: no preview, and nothing left beside it.
+TEST(UpdateVorschau, APreviewThatCannotBeWrittenIsNotShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString datei = dir.filePath(QStringLiteral("Vorschau.jpg"));
+    QImage bild(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            bild.setPixel(x, y, qRgb(x & 255, y, (x * y) & 255));
+    ASSERT_TRUE(bild.save(datei, "JPEG"));
+    QString html;
+    {
+        TDateiGroessenGrenze begrenzt(100);
+        ASSERT_TRUE(begrenzt.Gesetzt());
+        html = TServiceHelper::VorschauHtml(datei);
+    }
+    EXPECT_TRUE(html.isEmpty()) << html.toStdString();
+    const QStringList uebrig = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(uebrig.isEmpty()) << "neither the cut-off copy nor a temporary file stays: "
+                                  << uebrig.join(' ').toStdString();
+
+    ASSERT_TRUE(bild.save(datei, "JPEG"));
+    EXPECT_FALSE(TServiceHelper::VorschauHtml(datei).isEmpty()) << "without the limit it is shown";
+    EXPECT_EQ(QImageReader(datei).size().width(), 50);
+}
