@@ -163,7 +163,14 @@ protected:
     void SetUp() override
     {
         LW_NUR_UNTER_OPENBOX();
+        m_Aufgebaut = true;
         HauptfensterRennen::SetUp();
+    }
+    // Without openbox the set-up skipped before it made anything there is to tear down.
+    void TearDown() override
+    {
+        if (m_Aufgebaut)
+            HauptfensterRennen::TearDown();
     }
 
     // The main window made anew (it reads the settings and rows written so far), shown at its
@@ -178,6 +185,9 @@ protected:
         EXPECT_EQ(Haupt->size(), QSize(1024, 720));
         QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
     }
+
+private:
+    bool m_Aufgebaut = false;
 };
 
 } // namespace
