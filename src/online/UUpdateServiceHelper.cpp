@@ -62,7 +62,7 @@ QString TServiceHelper::VorschauPfad(const QString& typ, const QString& name)
 QString TServiceHelper::VorschauHtml(const QString& bild)
 {
     const QImage klein = LeseBildDatei(bild, QSize(50, 400));
-    if (klein.isNull() || !klein.save(bild, "JPEG", 90)) {
+    if (klein.isNull() || !SchreibeJPEG(klein, bild)) {
         QFile::remove(bild);
         return {};
     }

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // Same file on disk: compared by canonical path, so "Sounds/./x.wav" or a link to it counts.
@@ -15,6 +18,17 @@ bool SoundGleicheDatei(const QString& a, const QString& b)
 {
     const QString ka = QFileInfo(a).canonicalFilePath();
     return !ka.isEmpty() && ka == QFileInfo(b).canonicalFilePath();
+}
+
+// Renames von to nach, replacing a file of that name in one step: the old file stays until the
+// new one is in place, so a rename that fails loses nothing. (QFile::rename refuses an existing
+// target, and removing it first would lose it.)
+bool ErsetzeDurchUmbenennen(const QString& von, const QString& nach)
+{
+    std::error_code fehler;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(von).toStdString()),
+                            std::filesystem::path(QFile::encodeName(nach).toStdString()), fehler);
+    return !fehler;
 }
 
 } // namespace
@@ -51,8 +65,7 @@ TSoundImport ImportiereSound(const QString& quelle)
     const QString neuerName = UmlauteErsetzen(name);
     if (neuerName != name) {
         const QString neuesZiel = ordner + QLatin1Char('/') + neuerName;
-        QFile::remove(neuesZiel);
-        if (!QFile::rename(ziel, neuesZiel)) {
+        if (!ErsetzeDurchUmbenennen(ziel, neuesZiel)) {
             ergebnis.Fehler = QStringLiteral(
                 "Soundfile hat Umlaute und kann nicht automatisch umbenannt werden !");
             return ergebnis;

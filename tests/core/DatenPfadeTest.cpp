@@ -1,5 +1,6 @@
 #include "core/UDatabase2.h"
 #include "core/UDatenPfade.h"
+#include "core/Meldungen.h"
 #include "core/ULkData.h"
 #include "core/ui/Splash.h"
 
@@ -163,6 +164,42 @@ TEST(DatenPfade, InfoWindowShowsTheFixedFolders)
         // Info window only shows; the folders stay as they were fixed.
         EXPECT_EQ(GlobalData->DatenPfad, "/srv/rennen/Daten/");
     }
+    FreigebeDataModul2();
+    FreigebeLkData();
+}
+
+// A click on the data folder's row hands the folder to the desktop; a desktop that cannot open
+// it is said in German instead of nothing happening.
+TEST(DatenPfade, InfoWindowSaysWhenTheDesktopCannotOpenTheDataFolder)
+{
+    ErzeugeLkData();
+    ErzeugeDataModul2();
+    GlobalData->DatenPfad = "/srv/rennen/Daten/";
+    for (const bool oeffnet : {true, false}) {
+        SCOPED_TRACE(oeffnet ? "opened" : "nothing opens it");
+        TSplashForm info(false);
+        QList<QUrl> gereicht;
+        info.OeffneMitDesktop = [&](const QUrl& url) {
+            gereicht << url;
+            return oeffnet;
+        };
+        LoescheAufgezeichneteMeldungen();
+        emit info.Grid->cellClicked(TSplashForm::DatenZeile - 1, 1);
+        EXPECT_TRUE(gereicht.isEmpty()) << "only the data folder's row opens anything";
+        emit info.Grid->cellClicked(TSplashForm::DatenZeile, 1);
+        EXPECT_EQ(gereicht, QList<QUrl>{QUrl::fromLocalFile("/srv/rennen/Daten/")});
+        const auto meldungen = AufgezeichneteMeldungen();
+        if (oeffnet) {
+            EXPECT_TRUE(meldungen.empty());
+        } else {
+            ASSERT_EQ(meldungen.size(), 1u);
+            EXPECT_EQ(meldungen[0].Meldung.Art, maFehler);
+            EXPECT_TRUE(meldungen[0].Meldung.Text.contains("Datenverzeichnis /srv/rennen/Daten/") &&
+                        meldungen[0].Meldung.Text.contains("nicht geöffnet"))
+                << meldungen[0].Meldung.Text.toStdString();
+        }
+    }
+    LoescheAufgezeichneteMeldungen();
     FreigebeDataModul2();
     FreigebeLkData();
 }

@@ -4,6 +4,7 @@
 #include "OnlineUmgebung.h"
 
 #include "common/BildGrenzFaelle.h"
+#include "common/DateiGroessenGrenze.h"
 #include "online/UUpdateServiceHelper.h"
 
 #include "online/UOnlineEinrichten.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTest>
 
 namespace {
 
@@ -120,6 +122,34 @@ TEST_F(OnlineSeite, ActivationAsksForFoldersCreatesTheEventUploadsAndPreparesThe
     seite.btnAktiviereOnlineClick();
     EXPECT_FALSE(OnlineManager->OnlineAktiv);
     EXPECT_EQ(Server.Anzahl(), 3);
+}
+
+// A click on a race's link opens it in the browser; a desktop without one is said in German.
+TEST_F(OnlineSeite, ALinkTheDesktopCannotOpenIsSaid)
+{
+    TFrameOnline seite;
+    seite.sopenLink->setText(QStringLiteral("127.0.0.1:8080/club"));
+    for (const bool oeffnet : {true, false}) {
+        SCOPED_TRACE(oeffnet ? "opened" : "no browser");
+        QList<QUrl> gereicht;
+        seite.OeffneMitDesktop = [&](const QUrl& url) {
+            gereicht << url;
+            return oeffnet;
+        };
+        LoescheAufgezeichneteMeldungen();
+        QTest::mousePress(seite.sopenLink, Qt::LeftButton);
+        ASSERT_EQ(gereicht.size(), 1);
+        EXPECT_EQ(gereicht[0].host(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(gereicht[0].path(), QStringLiteral("/club"));
+        if (oeffnet) {
+            EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join('|').toStdString();
+        } else {
+            ASSERT_EQ(Meldungen().size(), 1);
+            EXPECT_TRUE(Meldungen()[0].contains(gereicht[0].toDisplayString()) &&
+                        Meldungen()[0].contains(QStringLiteral("Webbrowser")))
+                << Meldungen()[0].toStdString();
+        }
+    }
 }
 
 TEST_F(OnlineSeite, FirstUseShowsTheSetUpTabAndCreatesTheFolder)
@@ -241,4 +271,32 @@ TEST(UpdateVorschau, DownloadedPreviewIsKeptSmallOrRemoved)
         EXPECT_LE(gespeichert.width(), 50);
         return gespeichert;
     });
+}
+
+// A disk that fills while the small copy is written leaves no cut-off preview that the list
+// would show as if it were whole: no preview, and nothing left beside it.
+TEST(UpdateVorschau, APreviewThatCannotBeWrittenIsNotShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString datei = dir.filePath(QStringLiteral("Vorschau.jpg"));
+    QImage bild(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            bild.setPixel(x, y, qRgb(x & 255, y, (x * y) & 255));
+    ASSERT_TRUE(bild.save(datei, "JPEG"));
+    QString html;
+    {
+        TDateiGroessenGrenze begrenzt(100);
+        ASSERT_TRUE(begrenzt.Gesetzt());
+        html = TServiceHelper::VorschauHtml(datei);
+    }
+    EXPECT_TRUE(html.isEmpty()) << html.toStdString();
+    const QStringList uebrig = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(uebrig.isEmpty()) << "neither the cut-off copy nor a temporary file stays: "
+                                  << uebrig.join(' ').toStdString();
+
+    ASSERT_TRUE(bild.save(datei, "JPEG"));
+    EXPECT_FALSE(TServiceHelper::VorschauHtml(datei).isEmpty()) << "without the limit it is shown";
+    EXPECT_EQ(QImageReader(datei).size().width(), 50);
 }

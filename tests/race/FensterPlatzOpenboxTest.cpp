@@ -80,6 +80,7 @@ protected:
     void SetUp() override
     {
         LW_NUR_UNTER_OPENBOX();
+        m_Aufgebaut = true;
         Starte();
     }
     void Starte()
@@ -100,6 +101,9 @@ protected:
     }
     void TearDown() override
     {
+        // Without openbox the set-up skipped before it made anything there is to tear down.
+        if (!m_Aufgebaut)
+            return;
         m_Formen.reset();
         m_Dialog.reset();
         m_Designer.reset();
@@ -352,6 +356,7 @@ protected:
     QPointer<QWidget> m_Monitor;
     QRect m_Start;
     bool m_EigeneMonitorListe = false;
+    bool m_Aufgebaut = false;
 };
 
 } // namespace

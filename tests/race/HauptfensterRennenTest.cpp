@@ -27,6 +27,7 @@
 #include "sound/ui/FrSprachHinweis.h"
 #include "statistics/UStatistikModul.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -163,7 +165,14 @@ protected:
     void SetUp() override
     {
         LW_NUR_UNTER_OPENBOX();
+        m_Aufgebaut = true;
         HauptfensterRennen::SetUp();
+    }
+    // Without openbox the set-up skipped before it made anything there is to tear down.
+    void TearDown() override
+    {
+        if (m_Aufgebaut)
+            HauptfensterRennen::TearDown();
     }
 
     // The main window made anew (it reads the settings and rows written so far), shown at its
@@ -178,6 +187,9 @@ protected:
         EXPECT_EQ(Haupt->size(), QSize(1024, 720));
         QTest::mouseClick(Haupt->btnStartCenter, Qt::LeftButton);
     }
+
+private:
+    bool m_Aufgebaut = false;
 };
 
 } // namespace
@@ -646,5 +658,35 @@ TEST_F(HauptfensterRennenOpenbox, StartCentreShowsWholeNamesOfAFourDriverGrid)
             << option->text().toStdString();
     }
     BildschirmFoto(QStringLiteral("startcenter-optionen-1024x720.png"));
+    Haupt->close();
+}
+
+// A driver's drop-down of many names opens with the eight entries its rows are set to show and
+// a scroll bar for the rest, as high as those eight and not the screen.
+TEST_F(HauptfensterRennenOpenbox, StartCentreDriverListOpensEightEntriesHigh)
+{
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(DataModul2->ExecStamm(
+            QStringLiteral("Insert into DriverItems (Driver, Shortname, Activ, Picture) "
+                           "values (:Name, 'Z', 1, '')"),
+            {{QStringLiteral("Name"), QStringLiteral("Fahrer %1").arg(i, 2, 10, QLatin1Char('0'))}}));
+    NeuesHauptfensterAufStartCenter();
+    Seite().FrameStartRennen->cbRennbahn->setCurrentText(TestRennbahnDaten::Digitalbahn);
+    QApplication::processEvents();
+    TLwPictureComboBox* box = Seite().FrameAuswahlFahrer->Zeilen[1]->cbFahrer;
+    ASSERT_GT(box->count(), 40);
+    ASSERT_EQ(box->maxVisibleItems(), 8);
+    box->showPopup();
+    QAbstractItemView* liste = box->view();
+    ASSERT_TRUE(WarteBis([&] { return liste->window()->isVisible(); }));
+    QApplication::processEvents();
+    const int zeile = liste->sizeHintForRow(0);
+    ASSERT_GT(zeile, 0);
+    EXPECT_EQ(liste->viewport()->height() / zeile, 8)
+        << liste->viewport()->height() << " px of " << zeile << " px rows";
+    EXPECT_LT(liste->window()->height(), box->screen()->availableGeometry().height() / 2);
+    EXPECT_TRUE(liste->verticalScrollBar()->isVisible()) << "the rest is scrolled to";
+    BildschirmFoto(QStringLiteral("startcenter-fahrerliste-offen.png"));
+    box->hidePopup();
     Haupt->close();
 }

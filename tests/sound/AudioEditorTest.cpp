@@ -31,6 +31,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 QString EbenenXML(const TAudioEventItems& ebene)
@@ -186,6 +191,92 @@ TEST_F(AudioEditor, SoundFilesAreTakenIntoSoundsWithoutUmlauts)
     const TSoundImport fehlt = ImportiereSound(m_Quelle.filePath(QStringLiteral("fehlt.wav")));
     EXPECT_FALSE(fehlt.Ok);
     EXPECT_TRUE(fehlt.Fehler.contains(QStringLiteral("kann nicht gelesen werden")));
+}
+
+namespace {
+
+// Marks a file immutable for one scope (the file system's flag, which needs the right to set
+// it): neither renaming nor deleting it works meanwhile.
+class TUnveraenderlich
+{
+public:
+    explicit TUnveraenderlich(const QString& datei)
+        : m_Fd(::open(QFile::encodeName(datei).constData(), O_RDONLY))
+    {
+        int flags = 0;
+        if (m_Fd >= 0 && ::ioctl(m_Fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_Gesetzt = ::ioctl(m_Fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~TUnveraenderlich()
+    {
+        int flags = 0;
+        if (m_Gesetzt && ::ioctl(m_Fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_Fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    TUnveraenderlich(const TUnveraenderlich&) = delete;
+    TUnveraenderlich& operator=(const TUnveraenderlich&) = delete;
+    bool Gesetzt() const { return m_Gesetzt; }
+
+private:
+    int m_Fd;
+    bool m_Gesetzt = false;
+};
+
+QByteArray SoundInhalt(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+} // namespace
+
+// A file of the name without umlauts is replaced by the renamed copy only once that is in
+// place: a rename that fails leaves it as it was.
+TEST_F(AudioEditor, SoundImportKeepsTheOldFileOfTheNewNameUntilTheRenameIsDone)
+{
+    QDir().mkpath(Sounds());
+    const QString alt = Sounds() + QStringLiteral("/Gruesse.wav");
+    const QString umlaut = Sounds() + QStringLiteral("/Grüße.wav");
+    QFile vorher(alt);
+    ASSERT_TRUE(vorher.open(QIODevice::WriteOnly));
+    vorher.write("alt");
+    vorher.close();
+
+    // The rename cannot be done: the chosen file in "Sounds" may not be renamed.
+    QFile gewaehlt(umlaut);
+    ASSERT_TRUE(gewaehlt.open(QIODevice::WriteOnly));
+    gewaehlt.write("neu");
+    gewaehlt.close();
+    {
+        TUnveraenderlich fest(umlaut);
+        if (fest.Gesetzt()) {
+            const TSoundImport e = ImportiereSound(umlaut);
+            EXPECT_FALSE(e.Ok);
+            EXPECT_EQ(e.Fehler, QStringLiteral(
+                                    "Soundfile hat Umlaute und kann nicht automatisch umbenannt "
+                                    "werden !"));
+            EXPECT_EQ(SoundInhalt(alt), QByteArray("alt")) << "the old file stays";
+        }
+    }
+
+    // It can: the old file is replaced, the umlaut name is gone.
+    const TSoundImport e = ImportiereSound(umlaut);
+    ASSERT_TRUE(e.Ok) << qPrintable(e.Fehler);
+    EXPECT_EQ(e.Name, QStringLiteral("Gruesse.wav"));
+    EXPECT_EQ(SoundInhalt(alt), QByteArray("neu"));
+    EXPECT_FALSE(QFile::exists(umlaut));
+    const TSoundImport vonAussen = ImportiereSound(QuellDatei(QStringLiteral("Grüße.wav"), "3"));
+    ASSERT_TRUE(vonAussen.Ok) << qPrintable(vonAussen.Fehler);
+    EXPECT_EQ(SoundInhalt(alt), QByteArray("3"));
+    EXPECT_EQ(QDir(Sounds()).entryList({QStringLiteral("Gr*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Gruesse.wav")})
+        << "nothing left beside it";
 }
 
 TEST_F(AudioEditor, SoundRowStoresFileAndVolume)

@@ -43,6 +43,12 @@ TLwPictureComboBox::TLwPictureComboBox(QWidget* parent) : QComboBox(parent)
     // one entry's size, not by asking each.
     if (auto* liste = qobject_cast<QListView*>(view()))
         liste->setUniformItemSizes(true);
+    // Styles that open the list over the box (Fusion, GTK) ignore maxVisibleItems and make the
+    // list as high as the screen; this keeps it to the visible count the owner sets (the list's
+    // height is then found from that many entries instead of walking every one), with a scroll
+    // bar for the rest, which such styles switch off.
+    setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TLwPictureComboBox::SetzeEintraege(const QStringList& namen, const QStringList& bildIndizes)

@@ -6,7 +6,6 @@
 #include "core/ULogFileHelper.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -166,7 +165,10 @@ void TSplashForm::FuelleGrid()
 void TSplashForm::GridZelleGeklickt(int zeile, int)
 {
     if (zeile == DatenZeile && !m_Pfade.DatenPfad.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_Pfade.DatenPfad));
+        ::OeffneMitDesktop(
+            QUrl::fromLocalFile(m_Pfade.DatenPfad),
+            DesktopOrdnerFehler(QStringLiteral("Das Datenverzeichnis"), m_Pfade.DatenPfad),
+            OeffneMitDesktop);
 }
 
 void TSplashForm::SchliessenGeklickt()

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/UDatenPfade.h"
+#include "core/ui/UDesktopOeffnen.h"
 
 #include <QDialog>
 
@@ -43,6 +44,10 @@ public:
     QPlainTextEdit* Memo = nullptr;
     QPushButton* btnSchliessen = nullptr;  // on the grid's page
     QPushButton* btnSchliessen2 = nullptr; // on the memo's page
+
+    // Opens the data folder on the desktop (default: QDesktopServices::openUrl); tests put
+    // their own here.
+    TDesktopOeffner OeffneMitDesktop;
 
 private:
     void BaueFenster();

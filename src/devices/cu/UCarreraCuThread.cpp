@@ -213,7 +213,9 @@ void TCarreraCuZyklus::BedieneAnforderungen()
         m_BleFehler = 0;
         if (ok && !m_Seriell)
             LogCaRzCu(QStringLiteral("Quittierung Reopen BTLE"));
-        ZeigeStatus(QString(), 0);
+        // A unit still silent stays named until it answers.
+        const QString stumm = m_Wache.StummText();
+        ZeigeStatus(stumm, stumm.isEmpty() ? 0 : -1);
     }
     if (StartampelCUBlock.StarttasteAnfordern.exchange(0))
         m_Cu.SetStarttaste();
@@ -242,13 +244,17 @@ bool TCarreraCuZyklus::Poll(tCuAbfrage& abfrage)
             // A line that hung up is opened again (under its name, or where the unit answers
             // now) when the device asks for it; otherwise F10 is the way back.
             TCUComPort& port = m_Cu.Link().Seriell();
+            // Once the unit is named as silent, that text stays until it answers ("antwortet
+            // wieder" follows the first answer after a reconnect).
             if (port.AutoNeuVerbinden() && port.LinieWeg() && m_Cu.Link().NeuVerbinden()) {
                 LogCaRzCu(QStringLiteral("Verbindung zur CU wieder aufgebaut: %1")
                               .arg(port.Port().Name()));
-                ZeigeStatus(CU_TextWiederVerbunden, 3);
+                if (!m_Wache.Stumm())
+                    ZeigeStatus(CU_TextWiederVerbunden, 3);
                 return false;
             }
-            ZeigeStatus(CU_TextUnterbrochen, 3);
+            if (!m_Wache.Stumm())
+                ZeigeStatus(CU_TextUnterbrochen, 3);
             m_Cu.Link().Purge();
             Schlafe(m_Optionen.FehlerPauseMs);
         }

@@ -39,6 +39,14 @@ TCarreraRzZyklus::TCarreraRzZyklus(TCarreraCu& cu, TDevice& device,
     m_ZeitnahmeTyp = GlobalData ? GlobalData->RunTime.ZeitQuelle : device.DeviceType;
 }
 
+const QString& TCarreraRzZyklus::StoerungsText() const
+{
+    // The rail talks over Bluetooth (a Bluetooth serial port), the lap counter over its cable.
+    static const QString bluetooth = QStringLiteral("Bluetooth Kommunikation gestört");
+    static const QString seriell = QStringLiteral("Serielle Kommunikation gestört");
+    return m_Schiene || m_Link.Modus() == tCuModus::Btle ? bluetooth : seriell;
+}
+
 void TCarreraRzZyklus::Schlafe(int ms)
 {
     if (m_Optionen.Schlafe)
@@ -90,18 +98,19 @@ void TCarreraRzZyklus::Schritt()
     if (!ok) {
         // A line that hung up is opened again (under its name, or where the device answers
         // now) when the device asks for it.
+        // Once the device is named as silent, that text stays until it answers.
+        const bool zeigen = AusgabeHelper && !m_Wache.Stumm();
         TCUComPort& port = m_Link.Seriell();
         if (port.AutoNeuVerbinden() && port.LinieWeg() && m_Link.NeuVerbinden()) {
             LogCaRzCu(QStringLiteral("Verbindung wieder aufgebaut: %1").arg(port.Port().Name()));
-            if (AusgabeHelper)
+            if (zeigen)
                 AusgabeHelper->ZeigeStatusText(
                     QStringLiteral("Verbindung zum Gerät %1 wieder aufgebaut")
                         .arg(m_Wache.Geraet()),
                     3);
         } else {
-            if (AusgabeHelper)
-                AusgabeHelper->ZeigeStatusText(QStringLiteral("Bluetooth Kommunikation gestört"),
-                                               3);
+            if (zeigen)
+                AusgabeHelper->ZeigeStatusText(StoerungsText(), 3);
             m_Link.Purge();
         }
     }

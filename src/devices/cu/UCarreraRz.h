@@ -59,6 +59,8 @@ public:
     int64_t Zyklen() const { return m_Zyklen; }
     // Whether the device answers; any thread may ask whether it was given up.
     const TCuVerbindungsWache& Wache() const { return m_Wache; }
+    // The status text of a failed poll, for the link the device talks over.
+    const QString& StoerungsText() const;
 
 private:
     void Schlafe(int ms);

@@ -19,6 +19,11 @@ void WacheZeige(const QString& text, int sekunden)
 
 TCuVerbindungsWache::TCuVerbindungsWache(QString geraet) : m_Geraet(std::move(geraet)) {}
 
+QString TCuVerbindungsWache::StummText() const
+{
+    return m_Gemeldet ? QStringLiteral("%1 antwortet nicht").arg(m_Geraet) : QString();
+}
+
 void TCuVerbindungsWache::Start(int64_t jetzt)
 {
     m_LetzteAntwort = jetzt;
@@ -45,9 +50,9 @@ void TCuVerbindungsWache::Poll(int64_t jetzt, bool antwort, const QString& fehle
     const int64_t stumm = jetzt - m_LetzteAntwort;
     if (!m_Gemeldet && stumm >= StummMeldenMs) {
         m_Gemeldet = true;
-        const QString text = QStringLiteral("%1 antwortet nicht").arg(m_Geraet);
+        const QString text = StummText();
         LogSystem(fehler.isEmpty() ? text : text + QStringLiteral(": ") + fehler);
-        WacheZeige(text, WacheTextSekunden);
+        WacheZeige(text, -1); // until the device answers or something else is shown
     }
     const int64_t grenze = CU_AusfallMs.load();
     if (stumm >= grenze) {

@@ -1,7 +1,9 @@
 // Watches whether a Control Unit, lap counter or sensor rail answers while its race thread
 // polls it. A device that gave no good answer for StummMeldenMs is named once in
-// "LogSystem.txt" (with the link's last failure) and in the race window's status line; its
-// first good answer after that is logged and shown as well. A device that stays silent for
+// "LogSystem.txt" (with the link's last failure) and in the race window's status line, where
+// the text stays until something else replaces it: the cycles leave it standing (StummText)
+// rather than show their own failure texts over it. Its first good answer after that is logged
+// and shown as well. A device that stays silent for
 // CU_AusfallMs is given up: Ausgefallen() turns true, "LogSystem.txt" says so, and the race
 // window ends the race with what was timed until then.
 //
@@ -30,6 +32,8 @@ public:
     void Poll(int64_t jetzt, bool antwort, const QString& fehler = QString());
     // No good answer for StummMeldenMs (named), and not yet answering again.
     bool Stumm() const { return m_Gemeldet; }
+    // "<device> antwortet nicht" while Stumm(), else empty.
+    QString StummText() const;
     // Silent for CU_AusfallMs: the race must end.
     bool Ausgefallen() const { return m_Ausgefallen.load(); }
     const QString& Geraet() const { return m_Geraet; }

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -514,13 +513,9 @@ void TFormInstaller::FirmwareLoaderStarten()
     const QString datei = ProgrammPfad() + QStringLiteral("USB/Firmware/USB_FirmwareLoader.exe");
     if (!DateiVorhanden(datei))
         return;
-    const bool gestartet = OeffneMitDesktop ? OeffneMitDesktop(QUrl::fromLocalFile(datei))
-                                            : QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
-    if (!gestartet)
-        ZeigeFehler(QStringLiteral("Das FirmwareLoader Programm %1 konnte nicht gestartet "
-                                   "werden. Ist auf diesem Rechner ein Programm zum Öffnen "
-                                   "dieser Datei eingerichtet?")
-                        .arg(QDir::toNativeSeparators(datei)));
+    ::OeffneMitDesktop(QUrl::fromLocalFile(datei),
+                       DesktopDateiFehler(QStringLiteral("Das FirmwareLoader Programm"), datei),
+                       OeffneMitDesktop);
 }
 
 void TFormInstaller::HilfeOeffnen()

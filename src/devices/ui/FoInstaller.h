@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/ui/FBase.h"
+#include "core/ui/UDesktopOeffnen.h"
 
 #include "devices/USetupLauf.h"
 #include "devices/UTreiberPruefung.h"
@@ -111,7 +112,7 @@ public:
     std::function<void()> BeendeProgramm;
     // Hands a file to the desktop to open (default: QDesktopServices::openUrl); false when no
     // program could be started for it. Tests put their own here.
-    std::function<bool(const QUrl&)> OeffneMitDesktop;
+    TDesktopOeffner OeffneMitDesktop;
 
     // Not while a setup runs: its wait would outlive the dialog.
     void done(int r) override;

@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -458,7 +457,8 @@ bool TFrameOnline::eventFilter(QObject* objekt, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                !label->text().isEmpty()) {
-        QDesktopServices::openUrl(QUrl(THttpHelper::BrowserLink(label->text())));
+        const QUrl url(THttpHelper::BrowserLink(label->text()));
+        ::OeffneMitDesktop(url, DesktopLinkFehler(url), OeffneMitDesktop);
     }
     return QWidget::eventFilter(objekt, event);
 }

@@ -10,6 +10,8 @@
 // meanwhile).
 #pragma once
 
+#include "core/ui/UDesktopOeffnen.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -72,6 +74,10 @@ public:
 
     // The address of the page of all public races and the sample address of the memo.
     static QString AlleRennenLink();
+
+    // Opens a clicked link in the browser (default: QDesktopServices::openUrl); tests put
+    // their own here.
+    TDesktopOeffner OeffneMitDesktop;
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* event) override;

@@ -510,3 +510,74 @@ TEST_F(CarreraCuTest, CyclesAgainstTheEmulatedDevices)
         Abbau();
     }
 }
+
+// A device that stops answering: the cycle's own text for the link in use first, then the
+// device named as silent, a text that stays (further failed polls, the status line's ticks, an
+// F10 while it is still silent) until the device answers again.
+TEST_F(CarreraCuTest, ASilentDeviceStaysNamedUntilItAnswers)
+{
+    const struct
+    {
+        tCuGeraeteArt Art;
+        QString Stoerung; // the text of a failed poll before the device is named
+        QString Geraet;
+    } faelle[] = {
+        {tCuGeraeteArt::ControlUnit, CU_TextUnterbrochen, QStringLiteral("Carrera CU 30352")},
+        {tCuGeraeteArt::Rundenzaehler, QStringLiteral("Serielle Kommunikation gestört"),
+         QStringLiteral("C-Rundenzähler 30342")},
+        {tCuGeraeteArt::Sensorschiene, QStringLiteral("Bluetooth Kommunikation gestört"),
+         QStringLiteral("FunkAnalog-Schiene")},
+    };
+    TAusgabeHelper hilfe;
+    AusgabeHelper = &hilfe;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Geraet.toStdString());
+        Neu();
+        Aufbau(f.Art);
+        if (HasFatalFailure())
+            break;
+        const bool cu = f.Art == tCuGeraeteArt::ControlUnit;
+        const auto schritt = [&] {
+            if (cu)
+                Zyklus().Schritt();
+            else
+                RzZyklus().Schritt();
+        };
+        const auto status = [&] {
+            hilfe.Aktualisieren();
+            return SingleAusgabe->StatusText.toStdString();
+        };
+        hilfe.ZeigeStatusText(QString(), 0);
+        status();
+        if (cu)
+            Zyklus().Start();
+        else
+            RzZyklus().Start();
+        Ms = 1000;
+        schritt();
+        Emu->Einheit().SetzeFehler(cfStumm, true);
+        schritt();
+        EXPECT_EQ(status(), f.Stoerung.toStdString());
+
+        Ms += 2500;
+        schritt();
+        const std::string stumm = (f.Geraet + QStringLiteral(" antwortet nicht")).toStdString();
+        EXPECT_EQ(status(), stumm);
+        schritt();
+        EXPECT_EQ(status(), stumm) << "the next failed poll leaves it standing";
+        for (int tick = 0; tick < 100; ++tick)
+            hilfe.Aktualisieren(); // 20 s of the race window
+        EXPECT_EQ(status(), stumm) << "it does not fade while the device is silent";
+        if (cu) {
+            Treiber->Reopen();
+            schritt();
+            EXPECT_EQ(status(), stumm) << "F10 leaves a silent unit named";
+        }
+
+        Emu->Einheit().SetzeFehler(cfStumm, false);
+        schritt();
+        EXPECT_EQ(status(), (f.Geraet + QStringLiteral(" antwortet wieder")).toStdString());
+        Abbau();
+    }
+    AusgabeHelper = nullptr;
+}

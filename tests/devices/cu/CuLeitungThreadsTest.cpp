@@ -79,6 +79,14 @@ protected:
         return SingleAusgabe->StatusText;
     }
     int Vorkommen(const QString& text) const { return CuLog().count(text); }
+    // The line's loss in the status line: the cycle's text, or the unit named as silent (which
+    // replaces it after two seconds).
+    bool LinieWegGezeigt()
+    {
+        const QString text = StatusText();
+        return text == CU_TextUnterbrochen || text == CuStumm;
+    }
+    const QString CuStumm = QStringLiteral("Carrera CU 30352 antwortet nicht");
 
     TAusgabeHelper Hilfe;
     std::unique_ptr<TCuPtyEmulator> Zurueck; // the line back under the same path
@@ -98,11 +106,11 @@ struct tLeitungsFall
 TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
 {
     const tLeitungsFall faelle[] = {
-        {"line killed mid-race: no spinning, lost-link text, no lap lost or invented",
+        {"line killed mid-race: no spinning, the unit named as silent, no lap lost or invented",
          [this] {
              Runden(Emu->Einheit(), 2);
              Emu->Trenne();
-             ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
+             ASSERT_TRUE(WarteBis([this] { return LinieWegGezeigt(); }));
              const int32_t runde = LeitungRunde(1);
              EXPECT_EQ(runde, 2) << "the laps before the line died stay";
              // Measured on the thread's own CPU clock over five seconds.
@@ -115,14 +123,14 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              EXPECT_LT(anteil, 0.05) << "CPU share of the Control Unit thread: " << anteil;
              EXPECT_GT(Jetzt(), jetztVorher + 4000) << "the race clock runs on";
              EXPECT_EQ(LeitungRunde(1), runde) << "no lap invented";
-             EXPECT_EQ(StatusText(), CU_TextUnterbrochen);
+             EXPECT_EQ(StatusText(), CuStumm) << "named until it answers";
          }},
         {"line back under the same path with ReconnectCOMPort: laps go on by themselves",
          [this] {
              Link->Seriell().SetzeAutoNeuVerbinden(true);
              Runden(Emu->Einheit(), 1);
              Emu->Trenne();
-             ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
+             ASSERT_TRUE(WarteBis([this] { return LinieWegGezeigt(); }));
              LinieZurueck();
              ASSERT_TRUE(Zurueck->Laeuft());
              ASSERT_TRUE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }))
@@ -134,7 +142,7 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
          [this] {
              Runden(Emu->Einheit(), 1);
              Emu->Trenne();
-             ASSERT_TRUE(WarteBis([this] { return StatusText() == CU_TextUnterbrochen; }));
+             ASSERT_TRUE(WarteBis([this] { return LinieWegGezeigt(); }));
              LinieZurueck();
              ASSERT_TRUE(Zurueck->Laeuft());
              EXPECT_FALSE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }, 1500))
