@@ -80,11 +80,12 @@ protected:
     void SetUp() override
     {
         LW_NUR_UNTER_OPENBOX();
-        m_Aufgebaut = true;
         Starte();
     }
+    // Every set-up that did not skip passes here, the two-monitor one too.
     void Starte()
     {
+        m_Aufgebaut = true;
         RennScreenTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(ProgrammdatenFuerRennen(Ordner));
         Bahn();
