@@ -6,6 +6,8 @@
 #include "screens/URennBildschirmDokument.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -66,19 +68,28 @@ bool ErsterInt(const pugi::xml_node& n, std::initializer_list<const char*> attrs
     return false;
 }
 
+// Places and sizes as far as a screen reaches: the screen's buffer and a picture's scaled copy
+// are images of these sizes, so a number far beyond any screen would take gigabytes.
+int RbMass(qint64 wert)
+{
+    return int(std::clamp<qint64>(wert, -RbMaxMass, RbMaxMass));
+}
+
 void LesePosition(const pugi::xml_node& n, TRbElement& e)
 {
     ErsterInt(n, {"xpos", "x1", "links", "left"}, e.Left);
     ErsterInt(n, {"ypos", "y1", "top"}, e.Top);
+    e.Left = RbMass(e.Left);
+    e.Top = RbMass(e.Top);
     int wert = 0;
     if (ErsterInt(n, {"x2"}, wert))
-        e.Width = wert - e.Left;
-    else
-        ErsterInt(n, {"breite"}, e.Width);
+        e.Width = RbMass(qint64(wert) - e.Left);
+    else if (ErsterInt(n, {"breite"}, e.Width))
+        e.Width = RbMass(e.Width);
     if (ErsterInt(n, {"y2"}, wert))
-        e.Height = wert - e.Top;
-    else
-        ErsterInt(n, {"hoehe"}, e.Height);
+        e.Height = RbMass(qint64(wert) - e.Top);
+    else if (ErsterInt(n, {"hoehe"}, e.Height))
+        e.Height = RbMass(e.Height);
 }
 
 void Erfordere(const pugi::xml_node& n, std::initializer_list<const char*> attrs)
@@ -201,8 +212,8 @@ void TLeser::LeseBasis(const pugi::xml_node& sektion)
             else
                 Erfordere(n, {"xmax", "ymax", "bcolor", "bimage"});
             b.Framepos = frame;
-            b.DesignBreite = Int(n, frame ? "w" : "xmax", 0);
-            b.DesignHoehe = Int(n, frame ? "h" : "ymax", 0);
+            b.DesignBreite = std::max(0, RbMass(Int(n, frame ? "w" : "xmax", 0)));
+            b.DesignHoehe = std::max(0, RbMass(Int(n, frame ? "h" : "ymax", 0)));
             const QString bcolor = Text(n, "bcolor");
             b.HatHintergrundfarbe = !bcolor.isEmpty();
             b.Hintergrundfarbe = RbLeseFarbe(bcolor);
@@ -211,8 +222,8 @@ void TLeser::LeseBasis(const pugi::xml_node& sektion)
             b.SortTraining = Text(n, "sorttraining") == QLatin1String("1");
             b.FahrerPosFixWert = Int(n, "fahrerposfix", -1);
             if (frame) {
-                b.FrameX = Int(n, "x", 0);
-                b.FrameY = Int(n, "y", 0);
+                b.FrameX = RbMass(Int(n, "x", 0));
+                b.FrameY = RbMass(Int(n, "y", 0));
                 b.PanelLeft = m_Opt.DesignerModus ? 0 : b.FrameX;
                 b.PanelTop = m_Opt.DesignerModus ? 0 : b.FrameY;
                 b.FahrerPosFix = b.FahrerPosFixWert == 1 ? 1 : 0;

@@ -358,6 +358,40 @@ TEST_F(RennBildschirmXml, BrokenOrMissingFile)
     EXPECT_FALSE(QFile::exists(fehlt));
 }
 
+// A screen and its elements reach at most RbMaxMass pixels either way: the screen's buffer and
+// a picture's scaled copy are images of these sizes. Numbers beyond, and differences that would
+// overflow, are taken as the largest.
+TEST_F(RennBildschirmXml, PlacesAndSizesBeyondAnyScreenAreTakenAsTheLargest)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("gross.xml"));
+    SchreibeDatei(datei, "<?xml version=\"1.0\"?>\n<r><base><dim xmax=\"100000\" ymax=\"-5\" "
+                         "bcolor=\"\" bimage=\"\"/></base>\n<grafik>"
+                         "<bitmap xpos=\"-2147483648\" ypos=\"9000\" breite=\"30000\" "
+                         "hoehe=\"8192\" file=\"a.bmp\"/>"
+                         "<linie x1=\"-2147483647\" y1=\"0\" x2=\"2147483647\" y2=\"-8192\"/>"
+                         "<box xpos=\"10\" ypos=\"20\" breite=\"-9000\" hoehe=\"40\"/>"
+                         "</grafik></r>");
+    const TRennBildschirmXml s = Lies(datei);
+    EXPECT_TRUE(s.Meldungen.isEmpty()) << s.Meldungen.join(u'|').toStdString();
+    EXPECT_EQ(s.Basis.DesignBreite, RbMaxMass);
+    EXPECT_EQ(s.Basis.DesignHoehe, 0);
+    struct Erwartet
+    {
+        const char* Name;
+        QRect Platz; // left, top, width, height as read
+    };
+    const Erwartet erwartet[] = {
+        {"bitmap", QRect(-RbMaxMass, RbMaxMass, RbMaxMass, RbMaxMass)},
+        {"linie", QRect(-RbMaxMass, 0, RbMaxMass, -RbMaxMass)},
+        {"box", QRect(10, 20, -RbMaxMass, 40)},
+    };
+    for (const Erwartet& e : erwartet) {
+        const TRbElement* el = Finde(s, e.Name);
+        ASSERT_TRUE(el) << e.Name;
+        EXPECT_EQ(QRect(el->Left, el->Top, el->Width, el->Height), e.Platz) << e.Name;
+    }
+}
+
 TEST_F(RennBildschirmXml, UnchangedScreenIsWrittenBackByteIdentical)
 {
     const QString utf8 = QStringLiteral(
