@@ -303,7 +303,7 @@ void TLeser::LeseGrafik(const pugi::xml_node& sektion, int sektionPos)
         e.DefaultFarbe = Farbe(n, "dc", 0);
         e.Nr = Int(n, "nr", 0);
         e.Sort = Int(n, "sort", 0);
-        e.StiftBreite = Int(n, "w", 1);
+        e.StiftBreite = RbMass(Int(n, "w", 1));
         e.NichtMaske = Text(n, "m") == QLatin1String("x");
         e.E = Int(n, "e", 1);
         e.AddonVariablenName = Text(n, "addonvariablename");
@@ -321,9 +321,9 @@ void TLeser::LeseTextVariable(const pugi::xml_node& n, int nummer, const TFontVo
     TRbElement e = Neues(n, TRbArt::Variable, TRbSektion::Variablen, pos);
     e.Nummer = nummer;
     e.Nr = Int(n, "nr", 0);
-    e.Nks = Int(n, "nks", 0);
+    e.Nks = std::min(Int(n, "nks", 0), RbMaxNks);
     e.Mst = Int(n, "mst", 1);
-    e.Len = Int(n, "len", 0);
+    e.Len = std::min(Int(n, "len", 0), RbMaxLen);
     e.Farbe2 = Farbe(n, "fcn", 0);
     e.DefaultFarbe = Farbe(n, "fdc", clRed);
     e.Prefix = Text(n, "prefix");
@@ -440,16 +440,17 @@ void TLeser::LeseDatagrid(const pugi::xml_node& n)
         throw TRbLeseFehler{QStringLiteral(
             "Die maximal mögliche Anzahl von Spalten im Datagrid wurde überschritten !")};
     TRbDatagridEintrag eintrag;
-    eintrag.Breite = Int(n, "len", 100);
+    eintrag.Breite = RbMass(Int(n, "len", 100));
     eintrag.Variable = Text(n, "variable");
     eintrag.Caption = ElementText(n);
     eintrag.Mst = Int(n, "mst", 1);
     if (!Hat(n, "variable")) {
-        const int x1 = Int(n, "x1", 0);
-        const int y1 = Int(n, "y1", 0);
-        grid->Rahmen = QRect(x1, y1, Int(n, "x2", 0) - x1, Int(n, "y2", 0) - y1);
-        grid->BtnX = Int(n, "btnx", 0);
-        grid->BtnY = Int(n, "btny", 0);
+        const int x1 = RbMass(Int(n, "x1", 0));
+        const int y1 = RbMass(Int(n, "y1", 0));
+        grid->Rahmen = QRect(x1, y1, RbMass(qint64(Int(n, "x2", 0)) - x1),
+                             RbMass(qint64(Int(n, "y2", 0)) - y1));
+        grid->BtnX = RbMass(Int(n, "btnx", 0));
+        grid->BtnY = RbMass(Int(n, "btny", 0));
     }
     grid->Eintraege.push_back(std::move(eintrag));
 }
@@ -501,8 +502,8 @@ void TLeser::LeseSubScreens(const pugi::xml_node& sektion)
         s.Name = Text(n, "name");
         s.Interval = Int(n, "interval", 0);
         s.Mode = Text(n, "mode");
-        s.X = Int(n, "x", 0);
-        s.Y = Int(n, "y", 0);
+        s.X = RbMass(Int(n, "x", 0));
+        s.Y = RbMass(Int(n, "y", 0));
         m_Ziel.SubScreens.push_back(std::move(s));
     }
 }

@@ -390,6 +390,32 @@ TEST_F(RennBildschirmXml, PlacesAndSizesBeyondAnyScreenAreTakenAsTheLargest)
         ASSERT_TRUE(el) << e.Name;
         EXPECT_EQ(QRect(el->Left, el->Top, el->Width, el->Height), e.Platz) << e.Name;
     }
+
+    // A variable's text is made as long as its width and decimal places say; a grid's frame
+    // and columns, a sub-screen's place and a pen are sizes too.
+    SchreibeDatei(datei, "<?xml version=\"1.0\"?>\n<r><grafik><linie x1=\"0\" y1=\"0\" "
+                         "x2=\"1\" y2=\"1\" w=\"2147483647\"/></grafik><variablen>"
+                         "<rundenzeit nr=\"1\" len=\"2000000000\" nks=\"2000000000\"/>"
+                         "<datagrid nr=\"1\" x1=\"2147483647\" y1=\"-2147483648\" "
+                         "x2=\"-2147483648\" y2=\"2147483647\" btnx=\"99999\" btny=\"0\"/>"
+                         "<datagrid nr=\"1\" variable=\"runde\" len=\"1000000\"/></variablen>"
+                         "<subscreen><load name=\"s.xml\" interval=\"5\" mode=\"\" "
+                         "x=\"-99999\" y=\"99999\"/></subscreen></r>");
+    const TRennBildschirmXml v = Lies(datei);
+    EXPECT_TRUE(v.Meldungen.isEmpty()) << v.Meldungen.join(u'|').toStdString();
+    const TRbElement* rz = Finde(v, "rundenzeit");
+    ASSERT_TRUE(rz);
+    EXPECT_EQ(rz->Len, RbMaxLen);
+    EXPECT_EQ(rz->Nks, RbMaxNks);
+    ASSERT_TRUE(Finde(v, "linie"));
+    EXPECT_EQ(Finde(v, "linie")->StiftBreite, RbMaxMass);
+    ASSERT_EQ(v.Datagrids.size(), 1u);
+    EXPECT_EQ(v.Datagrids[0].Rahmen, QRect(RbMaxMass, -RbMaxMass, -RbMaxMass, RbMaxMass));
+    EXPECT_EQ(v.Datagrids[0].BtnX, RbMaxMass);
+    ASSERT_EQ(v.Datagrids[0].Eintraege.size(), 2u);
+    EXPECT_EQ(v.Datagrids[0].Eintraege[1].Breite, RbMaxMass);
+    ASSERT_EQ(v.SubScreens.size(), 1u);
+    EXPECT_EQ(QPoint(v.SubScreens[0].X, v.SubScreens[0].Y), QPoint(-RbMaxMass, RbMaxMass));
 }
 
 TEST_F(RennBildschirmXml, UnchangedScreenIsWrittenBackByteIdentical)
