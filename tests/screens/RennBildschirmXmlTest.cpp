@@ -364,15 +364,21 @@ TEST_F(RennBildschirmXml, BrokenOrMissingFile)
 TEST_F(RennBildschirmXml, PlacesAndSizesBeyondAnyScreenAreTakenAsTheLargest)
 {
     const QString datei = m_Dir.filePath(QStringLiteral("gross.xml"));
-    SchreibeDatei(datei, "<?xml version=\"1.0\"?>\n<r><base><dim xmax=\"100000\" ymax=\"-5\" "
-                         "bcolor=\"\" bimage=\"\"/></base>\n<grafik>"
-                         "<bitmap xpos=\"-2147483648\" ypos=\"9000\" breite=\"30000\" "
-                         "hoehe=\"8192\" file=\"a.bmp\"/>"
-                         "<linie x1=\"-2147483647\" y1=\"0\" x2=\"2147483647\" y2=\"-8192\"/>"
-                         "<box xpos=\"10\" ypos=\"20\" breite=\"-9000\" hoehe=\"40\"/>"
-                         "</grafik></r>");
-    const TRennBildschirmXml s = Lies(datei);
-    EXPECT_TRUE(s.Meldungen.isEmpty()) << s.Meldungen.join(u'|').toStdString();
+    // Nothing of it is refused: the numbers are taken, only as the largest.
+    const auto liesGanz = [&](const QByteArray& inhalt) {
+        SchreibeDatei(datei, inhalt);
+        TRennBildschirmXml gelesen = Lies(datei);
+        EXPECT_TRUE(gelesen.Meldungen.isEmpty()) << gelesen.Meldungen.join(u'|').toStdString();
+        return gelesen;
+    };
+    const TRennBildschirmXml s =
+        liesGanz("<?xml version=\"1.0\"?>\n<r><base><dim xmax=\"100000\" ymax=\"-5\" "
+                 "bcolor=\"\" bimage=\"\"/></base>\n<grafik>"
+                 "<bitmap xpos=\"-2147483648\" ypos=\"9000\" breite=\"30000\" "
+                 "hoehe=\"8192\" file=\"a.bmp\"/>"
+                 "<linie x1=\"-2147483647\" y1=\"0\" x2=\"2147483647\" y2=\"-8192\"/>"
+                 "<box xpos=\"10\" ypos=\"20\" breite=\"-9000\" hoehe=\"40\"/>"
+                 "</grafik></r>");
     EXPECT_EQ(s.Basis.DesignBreite, RbMaxMass);
     EXPECT_EQ(s.Basis.DesignHoehe, 0);
     struct Erwartet
@@ -393,16 +399,15 @@ TEST_F(RennBildschirmXml, PlacesAndSizesBeyondAnyScreenAreTakenAsTheLargest)
 
     // A variable's text is made as long as its width and decimal places say; a grid's frame
     // and columns, a sub-screen's place and a pen are sizes too.
-    SchreibeDatei(datei, "<?xml version=\"1.0\"?>\n<r><grafik><linie x1=\"0\" y1=\"0\" "
-                         "x2=\"1\" y2=\"1\" w=\"2147483647\"/></grafik><variablen>"
-                         "<rundenzeit nr=\"1\" len=\"2000000000\" nks=\"2000000000\"/>"
-                         "<datagrid nr=\"1\" x1=\"2147483647\" y1=\"-2147483648\" "
-                         "x2=\"-2147483648\" y2=\"2147483647\" btnx=\"99999\" btny=\"0\"/>"
-                         "<datagrid nr=\"1\" variable=\"runde\" len=\"1000000\"/></variablen>"
-                         "<subscreen><load name=\"s.xml\" interval=\"5\" mode=\"\" "
-                         "x=\"-99999\" y=\"99999\"/></subscreen></r>");
-    const TRennBildschirmXml v = Lies(datei);
-    EXPECT_TRUE(v.Meldungen.isEmpty()) << v.Meldungen.join(u'|').toStdString();
+    const TRennBildschirmXml v =
+        liesGanz("<?xml version=\"1.0\"?>\n<r><grafik><linie x1=\"0\" y1=\"0\" "
+                 "x2=\"1\" y2=\"1\" w=\"2147483647\"/></grafik><variablen>"
+                 "<rundenzeit nr=\"1\" len=\"2000000000\" nks=\"2000000000\"/>"
+                 "<datagrid nr=\"1\" x1=\"2147483647\" y1=\"-2147483648\" "
+                 "x2=\"-2147483648\" y2=\"2147483647\" btnx=\"99999\" btny=\"0\"/>"
+                 "<datagrid nr=\"1\" variable=\"runde\" len=\"1000000\"/></variablen>"
+                 "<subscreen><load name=\"s.xml\" interval=\"5\" mode=\"\" "
+                 "x=\"-99999\" y=\"99999\"/></subscreen></r>");
     const TRbElement* rz = Finde(v, "rundenzeit");
     ASSERT_TRUE(rz);
     EXPECT_EQ(rz->Len, RbMaxLen);
