@@ -423,6 +423,31 @@ TEST_F(RennBildschirmXml, PlacesAndSizesBeyondAnyScreenAreTakenAsTheLargest)
     EXPECT_EQ(QPoint(v.SubScreens[0].X, v.SubScreens[0].Y), QPoint(-RbMaxMass, RbMaxMass));
 }
 
+// A reference to the character 0 would end a caption there when read, and the designer's save
+// would write the screen without the rest: the screen is refused and the file stays.
+TEST_F(RennBildschirmXml, ReferenceToCharacterZeroIsRefusedAndTheFileStays)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("null.xml"));
+    const QByteArray inhalt = "<?xml version=\"1.0\"?>\n<r><variablen>\n"
+                              "<datagrid nr=\"3\" variable=\"runde\" len=\"40\">&#0;Rd.</datagrid>"
+                              "\n</variablen></r>";
+    SchreibeDatei(datei, inhalt);
+    TRennBildschirmXml s;
+    TRbLadeOptionen o;
+    o.DesignerModus = true;
+    EXPECT_FALSE(LeseRennBildschirmXml(datei, o, s));
+    ASSERT_EQ(s.Meldungen.size(), 1);
+    EXPECT_EQ(s.Meldungen[0],
+              QStringLiteral("Der Rennbildschirm \"%1\" kann nicht gelesen werden:\nZeile 3, "
+                             "Spalte 44: Ein Zeichenverweis nennt das Zeichen 0, das XML nicht "
+                             "erlaubt; der Text dahinter ginge verloren.")
+                  .arg(datei));
+    QString fehler;
+    EXPECT_FALSE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, {}, true, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(LiesDatei(datei), inhalt);
+}
+
 TEST_F(RennBildschirmXml, UnchangedScreenIsWrittenBackByteIdentical)
 {
     const QString utf8 = QStringLiteral(
