@@ -212,9 +212,12 @@ bool TXMLHelper::Lade(const QByteArray& daten, bool alsUnicodeText)
     const QByteArray zuLesen = alsUnicodeText ? daten : ZumLesen(daten, enc);
     const pugi::xml_parse_result res = m_Doc->load_buffer(
         zuLesen.constData(), static_cast<size_t>(zuLesen.size()), kParseFlags, enc);
-    if (!res || !Root()) {
-        m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
-                           : XmlLeseFehlerText(res, zuLesen);
+    const QString nullVerweis = XmlNullVerweisText(res, zuLesen);
+    if (!res || !Root() || !nullVerweis.isEmpty()) {
+        m_Fehlertext = !res ? XmlLeseFehlerText(res, zuLesen)
+                       : !nullVerweis.isEmpty()
+                           ? nullVerweis
+                           : QStringLiteral("Das XML-Dokument hat kein Wurzelelement.");
         m_Doc = std::make_unique<pugi::xml_document>();
         return false;
     }

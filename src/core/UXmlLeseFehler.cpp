@@ -66,21 +66,16 @@ QString AlsText(const QByteArray& daten, pugi::xml_encoding kodierung)
     }
 }
 
-} // namespace
-
-TXmlFehlerStelle XmlFehlerStelle(const pugi::xml_parse_result& res, const QByteArray& daten)
+// Line and column of the place right after `vorher`.
+TXmlFehlerStelle StelleNach(QStringView vorher)
 {
-    // The parser works on UTF-8 and counts its offset there, also for converted documents.
-    const QByteArray utf8 =
-        res.encoding == pugi::encoding_utf8 ? daten : AlsText(daten, res.encoding).toUtf8();
-    const qsizetype bis = std::clamp<qsizetype>(static_cast<qsizetype>(res.offset), 0, utf8.size());
-    const QString vorher = QString::fromUtf8(utf8.constData(), bis);
     // A line ends with LF, CR LF or a lone CR (the extended settings' text editor writes CR).
     TXmlFehlerStelle stelle;
     qsizetype zeilenAnfang = 0;
     for (qsizetype i = 0; i < vorher.size(); ++i) {
         const QChar c = vorher.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < vorher.size() && vorher.at(i + 1) == QLatin1Char('\n'))
+        if (c == QLatin1Char('\r') && i + 1 < vorher.size() &&
+            vorher.at(i + 1) == QLatin1Char('\n'))
             continue;
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             ++stelle.Zeile;
@@ -89,6 +84,69 @@ TXmlFehlerStelle XmlFehlerStelle(const pugi::xml_parse_result& res, const QByteA
     }
     stelle.Spalte = int(vorher.size() - zeilenAnfang) + 1;
     return stelle;
+}
+
+// Length of a reference to the character 0 at the start of `text` ("&#0;", "&#x00;" ...); 0
+// for anything else.
+qsizetype NullVerweisLaenge(QStringView text)
+{
+    if (!text.startsWith(u"&#"))
+        return 0;
+    qsizetype i = 2;
+    if (i < text.size() && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X')))
+        ++i;
+    const qsizetype ziffern = i;
+    while (i < text.size() && text[i] == QLatin1Char('0'))
+        ++i;
+    return i > ziffern && i < text.size() && text[i] == QLatin1Char(';') ? i + 1 : 0;
+}
+
+} // namespace
+
+TXmlFehlerStelle XmlFehlerStelle(const pugi::xml_parse_result& res, const QByteArray& daten)
+{
+    // The parser works on UTF-8 and counts its offset there, also for converted documents.
+    const QByteArray utf8 =
+        res.encoding == pugi::encoding_utf8 ? daten : AlsText(daten, res.encoding).toUtf8();
+    const qsizetype bis = std::clamp<qsizetype>(static_cast<qsizetype>(res.offset), 0, utf8.size());
+    return StelleNach(QString::fromUtf8(utf8.constData(), bis));
+}
+
+QString XmlNullVerweisText(const pugi::xml_parse_result& res, const QByteArray& daten)
+{
+    if (!res)
+        return {};
+    const bool breit =
+        res.encoding == pugi::encoding_utf16_le || res.encoding == pugi::encoding_utf16_be ||
+        res.encoding == pugi::encoding_utf32_le || res.encoding == pugi::encoding_utf32_be;
+    if (!breit && !daten.contains("&#"))
+        return {};
+    const QString text = AlsText(daten, res.encoding);
+    // Comments, CDATA sections and instructions hold "&#0;" as it stands.
+    const std::pair<const char16_t*, const char16_t*> woertlich[] = {
+        {u"<!--", u"-->"}, {u"<![CDATA[", u"]]>"}, {u"<?", u"?>"}};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView rest = QStringView(text).sliced(i);
+        bool uebersprungen = false;
+        for (const auto& [anfang, ende] : woertlich) {
+            if (!rest.startsWith(QStringView(anfang)))
+                continue;
+            const qsizetype bis = text.indexOf(QStringView(ende), i + QStringView(anfang).size());
+            if (bis < 0)
+                return {};
+            i = bis + QStringView(ende).size() - 1;
+            uebersprungen = true;
+            break;
+        }
+        if (uebersprungen || NullVerweisLaenge(rest) == 0)
+            continue;
+        const TXmlFehlerStelle s = StelleNach(QStringView(text).first(i));
+        return QStringLiteral("Zeile %1, Spalte %2: Ein Zeichenverweis nennt das Zeichen 0, das "
+                              "XML nicht erlaubt; der Text dahinter ginge verloren.")
+            .arg(s.Zeile)
+            .arg(s.Spalte);
+    }
+    return {};
 }
 
 QString XmlLeseFehlerText(const pugi::xml_parse_result& res, const QByteArray& daten)

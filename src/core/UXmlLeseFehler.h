@@ -19,3 +19,9 @@ TXmlFehlerStelle XmlFehlerStelle(const pugi::xml_parse_result& res, const QByteA
 // "Zeile L, Spalte C: <what is wrong>", e.g. "Zeile 3, Spalte 1: Ein End-Tag fehlt oder passt
 // nicht zum Start-Tag.". For a result without error the text is empty.
 QString XmlLeseFehlerText(const pugi::xml_parse_result& res, const QByteArray& daten);
+
+// For a parsed document: a character reference to the character 0 ("&#0;", "&#x00;" ...),
+// which XML does not allow. The parser takes it and ends the text there, so what follows in
+// that text would be lost by the next save. "Zeile L, Spalte C: ..." of the first one outside
+// comments, CDATA sections and instructions; empty when there is none.
+QString XmlNullVerweisText(const pugi::xml_parse_result& res, const QByteArray& daten);

@@ -62,9 +62,16 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
     QEventLoop schleife;
     QNetworkReply* antwort = post ? netz.post(anfrage, body) : netz.get(anfrage);
     QObject::connect(antwort, &QNetworkReply::finished, &schleife, &QEventLoop::quit);
-    if (fortschritt)
-        QObject::connect(antwort, &QNetworkReply::downloadProgress, &schleife,
-                         [&](qint64 empfangen, qint64 gesamt) { fortschritt(empfangen, gesamt); });
+    bool zuGross = false;
+    QObject::connect(antwort, &QNetworkReply::downloadProgress, &schleife,
+                     [&](qint64 empfangen, qint64 gesamt) {
+                         if (empfangen > HttpAntwortMax || gesamt > HttpAntwortMax) {
+                             zuGross = true;
+                             antwort->abort();
+                         } else if (fortschritt) {
+                             fortschritt(empfangen, gesamt);
+                         }
+                     });
     QElapsedTimer uhr;
     uhr.start();
     QTimer tick;
@@ -77,10 +84,13 @@ THttpErgebnis FuehreHttpAus(const QUrl& url, bool post, const QByteArray& inhalt
         schleife.exec();
     tick.stop();
     UebernimmKopf(*antwort, ergebnis);
-    ergebnis.Ok =
-        antwort->error() == QNetworkReply::NoError && ergebnis.Status > 0 && ergebnis.Status < 400;
+    ergebnis.Ok = !zuGross && antwort->error() == QNetworkReply::NoError && ergebnis.Status > 0 &&
+                  ergebnis.Status < 400;
     if (ergebnis.Ok)
         ergebnis.Dokument = antwort->readAll();
+    else if (zuGross)
+        ergebnis.Fehler = QStringLiteral("Die Antwort des Servers ist größer als erlaubt (%1 MB).")
+                              .arg(HttpAntwortMax / (1024 * 1024));
     delete antwort;
     return ergebnis;
 }

@@ -23,11 +23,15 @@ struct THttpErgebnis
     QString Art;     // content type
     QByteArray Dokument;
     qint64 Bytes = 0; // downloads: the bytes written
-    QString Fehler;   // downloads: why it ended early (German), empty otherwise
+    QString Fehler;   // why it ended early (German), empty otherwise
 };
 
 // https, or plain http to a loopback host.
 bool IstErlaubteHttpUrl(const QUrl& url);
+
+// A request's answer is kept in memory whole; one longer than this is cut off and the request
+// fails (downloads go to a file and have limits of their own).
+inline constexpr qint64 HttpAntwortMax = 16 * 1024 * 1024;
 
 // POSTs `body` with the content type (or GETs when `post` is false) and returns the answer.
 // `fortschritt` (may be empty) gets the bytes received so far and the total (-1 unknown).

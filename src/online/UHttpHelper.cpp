@@ -119,6 +119,8 @@ bool THttpHelper::SendeAnfrage(int id, const QString& dateiName, const QStringLi
     m_Status.store(status);
     if (!ergebnis.Ok) {
         m_Antwort << QStringLiteral("Failed !") << QStringLiteral("StatusCode   = %1").arg(status);
+        if (!ergebnis.Fehler.isEmpty())
+            m_Antwort << ergebnis.Fehler;
         LogOnline(
             QStringLiteral("ID=%1  StatusCode=%2  Filename: %3").arg(id).arg(status).arg(dateiText),
             true);

@@ -5,6 +5,7 @@
 #include "core/UDateiUtils.h"
 #include "core/URegHelper.h"
 #include "core/USystemVersion.h"
+#include "core/UXmlLeseFehler.h"
 #include "online/UHttpAnfrage.h"
 #include "online/UHttpHelper.h"
 #include "online/UZipPaket.h"
@@ -90,6 +91,8 @@ bool TServiceHelper::SendRequest(int id)
     Status = e.Status;
     if (!e.Ok) {
         Antwort << QStringLiteral("Failed !") << QStringLiteral("StatusCode   = %1").arg(Status);
+        if (!e.Fehler.isEmpty())
+            Antwort << e.Fehler;
         return false;
     }
     Antwort = AntwortZeilen(e);
@@ -112,7 +115,8 @@ bool TServiceHelper::LeseItems(const QByteArray& dokument, QString& fehler)
     const pugi::xml_parse_result r = dok.load_buffer(text.constData(), size_t(text.size()),
                                                      pugi::parse_default, pugi::encoding_latin1);
     if (!r) {
-        fehler = QString::fromUtf8(r.description());
+        fehler = QStringLiteral("Die Liste des Update-Service kann nicht gelesen werden:\n") +
+                 XmlLeseFehlerText(r, text);
         return false;
     }
     Items.clear();

@@ -109,7 +109,8 @@ public:
     // bmp): `ziel` is updated.
     bool DownloadFile(const QString& pfad, QString& ziel);
 
-    // Parses an item-list answer document; false with the parser's text.
+    // Parses an item-list answer document; false with a German text of what is wrong, the
+    // listed items left as they were.
     bool LeseItems(const QByteArray& dokument, QString& fehler);
 
 private:

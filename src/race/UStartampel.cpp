@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -504,7 +506,7 @@ TStartampelAblauf::TWeiter TStartampelAblauf::FuehreAus(const TAmpelItem& item, 
             if (nr != QLatin1String("all") && Zahl(item, u"nr") != l.Nummer)
                 continue;
             l.SetzePhase(phase);
-            l.SetzeBlinkInterval(takt * 100);
+            l.SetzeBlinkInterval(qint32(std::clamp<qint64>(qint64(takt) * 100, 0, INT32_MAX)));
         }
         break;
     }

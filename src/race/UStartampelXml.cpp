@@ -59,9 +59,16 @@ QString KeineZahl(const TAmpelItem& item, QStringView name)
         .arg(AmpelBefehlName(item.Art), name.toString(), item.Wert(name));
 }
 
-// Checks the listed attributes as whole numbers; `auto` also allows the text "auto".
-QString PruefeZahlen(const TAmpelItem& item, std::initializer_list<QStringView> namen,
-                     bool autoErlaubt = false)
+// Places and sizes on the screen, in pixels: the frame's background is a picture of its size,
+// so a size far beyond any screen would take gigabytes.
+constexpr int MaxAmpelMass = 8192;
+// The false starter's font height in pixels.
+constexpr int MaxAmpelSchrift = 1000;
+
+// Checks the listed attributes as whole numbers from `min` to `max`; `auto` also allows the
+// text "auto".
+QString PruefeZahlen(const TAmpelItem& item, std::initializer_list<QStringView> namen, int min,
+                     int max, bool autoErlaubt = false)
 {
     for (QStringView name : namen) {
         const QString text = item.Wert(name);
@@ -70,8 +77,24 @@ QString PruefeZahlen(const TAmpelItem& item, std::initializer_list<QStringView> 
             continue;
         if (!AmpelZahl(text, wert))
             return KeineZahl(item, name);
+        if (wert < min || wert > max)
+            return QStringLiteral("\"%1\": Attribut \"%2\" = \"%3\" liegt nicht zwischen %4 und %5")
+                .arg(AmpelBefehlName(item.Art), name.toString(), text)
+                .arg(min)
+                .arg(max);
     }
     return {};
+}
+
+QString PruefeOrt(const TAmpelItem& item, std::initializer_list<QStringView> namen,
+                  bool autoErlaubt = false)
+{
+    return PruefeZahlen(item, namen, -MaxAmpelMass, MaxAmpelMass, autoErlaubt);
+}
+
+QString PruefeGroesse(const TAmpelItem& item, std::initializer_list<QStringView> namen)
+{
+    return PruefeZahlen(item, namen, 0, MaxAmpelMass);
 }
 
 QString PruefeLampenNummer(const TAmpelItem& item, bool allesErlaubt)
@@ -175,9 +198,9 @@ QString PruefeAmpelItem(const TAmpelItem& item)
         return {};
     }
     case TAmpelBefehl::FramePos: {
-        QString fehler = PruefeZahlen(item, {u"x", u"y"}, true);
+        QString fehler = PruefeOrt(item, {u"x", u"y"}, true);
         if (fehler.isEmpty())
-            fehler = PruefeZahlen(item, {u"w", u"h"});
+            fehler = PruefeGroesse(item, {u"w", u"h"});
         int bgr = 0;
         if (fehler.isEmpty() && !item.Wert(u"bcolor").trimmed().isEmpty() &&
             !AmpelFarbe(item.Wert(u"bcolor"), bgr))
@@ -186,11 +209,17 @@ QString PruefeAmpelItem(const TAmpelItem& item)
         return fehler;
     }
     case TAmpelBefehl::AmpelPos: {
-        const QString fehler = PruefeLampenNummer(item, false);
-        return fehler.isEmpty() ? PruefeZahlen(item, {u"x", u"y", u"w", u"h"}) : fehler;
+        QString fehler = PruefeLampenNummer(item, false);
+        if (fehler.isEmpty())
+            fehler = PruefeOrt(item, {u"x", u"y"});
+        if (fehler.isEmpty())
+            fehler = PruefeGroesse(item, {u"w", u"h"});
+        return fehler;
     }
     case TAmpelBefehl::Fruehstarter: {
-        const QString fehler = PruefeZahlen(item, {u"xpos", u"ypos", u"fh"});
+        QString fehler = PruefeOrt(item, {u"xpos", u"ypos"});
+        if (fehler.isEmpty())
+            fehler = PruefeZahlen(item, {u"fh"}, 0, MaxAmpelSchrift);
         if (!fehler.isEmpty())
             return fehler;
         int bgr = 0;

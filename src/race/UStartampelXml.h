@@ -75,8 +75,9 @@ bool AmpelFarbe(const QString& text, int& bgr);
 
 // Checks what the sequencer will convert when it runs the command: the numbers of "ampel"
 // ("takt", missing = 0; "nr" 1..5 or "all"), "wait", "framepos" (x and y may be "auto"),
-// "ampelpos" ("nr" 1..5) and "fruehstarter" ("fc" hexadecimal). Empty when the command can
-// run; otherwise a German text naming the command and the attribute.
+// "ampelpos" ("nr" 1..5) and "fruehstarter" ("fc" hexadecimal). Places lie within -8192..8192
+// and sizes within 0..8192 pixels, the false starter's font height within 0..1000. Empty when
+// the command can run; otherwise a German text naming the command and the attribute.
 QString PruefeAmpelItem(const TAmpelItem& item);
 
 // A sequence file loaded for the sequencer.

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <algorithm>
+
 QString LwSchriftFamilie(const QString& name)
 {
     const QString n = name.trimmed().toLower();
@@ -32,6 +34,9 @@ QFont LwSchrift(const QString& name, int hoehe, int stil)
     f.setStrikeOut(stil & RbDurchgestrichenBit);
     if (hoehe == 0)
         hoehe = 15;
+    // A height from a screen file far beyond any screen would have the search below step
+    // through millions of sizes.
+    hoehe = std::clamp(hoehe, -LwSchriftMaxHoehe, LwSchriftMaxHoehe);
     if (hoehe < 0) {
         f.setPixelSize(-hoehe);
         return f;

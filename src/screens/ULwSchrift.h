@@ -16,6 +16,9 @@
 // The family drawn for a font name of a screen.
 QString LwSchriftFamilie(const QString& name);
 
+// The largest height a font gets, either sign; a larger one is taken as this.
+inline constexpr int LwSchriftMaxHoehe = 2000;
+
 // A font of that name, Windows height and style bits (RbFettBit, RbKursivBit,
 // RbUnterstrichenBit, RbDurchgestrichenBit). Height 0 is taken as 15.
 QFont LwSchrift(const QString& name, int hoehe, int stil);

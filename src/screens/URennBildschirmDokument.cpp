@@ -76,9 +76,12 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
         m_Doc.reset();
         return false;
     }
-    if (!res || !m_Doc.document_element()) {
-        m_Fehlertext = res ? QStringLiteral("Das XML-Dokument hat kein Wurzelelement.")
-                           : XmlLeseFehlerText(res, zuLesen);
+    const QString nullVerweis = XmlNullVerweisText(res, zuLesen);
+    if (!res || !m_Doc.document_element() || !nullVerweis.isEmpty()) {
+        m_Fehlertext = !res ? XmlLeseFehlerText(res, zuLesen)
+                       : !nullVerweis.isEmpty()
+                           ? nullVerweis
+                           : QStringLiteral("Das XML-Dokument hat kein Wurzelelement.");
         m_Doc.reset();
         return false;
     }

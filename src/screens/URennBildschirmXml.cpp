@@ -6,6 +6,8 @@
 #include "screens/URennBildschirmDokument.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -66,19 +68,28 @@ bool ErsterInt(const pugi::xml_node& n, std::initializer_list<const char*> attrs
     return false;
 }
 
+// Places and sizes as far as a screen reaches: the screen's buffer and a picture's scaled copy
+// are images of these sizes, so a number far beyond any screen would take gigabytes.
+int RbMass(qint64 wert)
+{
+    return int(std::clamp<qint64>(wert, -RbMaxMass, RbMaxMass));
+}
+
 void LesePosition(const pugi::xml_node& n, TRbElement& e)
 {
     ErsterInt(n, {"xpos", "x1", "links", "left"}, e.Left);
     ErsterInt(n, {"ypos", "y1", "top"}, e.Top);
+    e.Left = RbMass(e.Left);
+    e.Top = RbMass(e.Top);
     int wert = 0;
     if (ErsterInt(n, {"x2"}, wert))
-        e.Width = wert - e.Left;
-    else
-        ErsterInt(n, {"breite"}, e.Width);
+        e.Width = RbMass(qint64(wert) - e.Left);
+    else if (ErsterInt(n, {"breite"}, e.Width))
+        e.Width = RbMass(e.Width);
     if (ErsterInt(n, {"y2"}, wert))
-        e.Height = wert - e.Top;
-    else
-        ErsterInt(n, {"hoehe"}, e.Height);
+        e.Height = RbMass(qint64(wert) - e.Top);
+    else if (ErsterInt(n, {"hoehe"}, e.Height))
+        e.Height = RbMass(e.Height);
 }
 
 void Erfordere(const pugi::xml_node& n, std::initializer_list<const char*> attrs)
@@ -201,8 +212,8 @@ void TLeser::LeseBasis(const pugi::xml_node& sektion)
             else
                 Erfordere(n, {"xmax", "ymax", "bcolor", "bimage"});
             b.Framepos = frame;
-            b.DesignBreite = Int(n, frame ? "w" : "xmax", 0);
-            b.DesignHoehe = Int(n, frame ? "h" : "ymax", 0);
+            b.DesignBreite = std::max(0, RbMass(Int(n, frame ? "w" : "xmax", 0)));
+            b.DesignHoehe = std::max(0, RbMass(Int(n, frame ? "h" : "ymax", 0)));
             const QString bcolor = Text(n, "bcolor");
             b.HatHintergrundfarbe = !bcolor.isEmpty();
             b.Hintergrundfarbe = RbLeseFarbe(bcolor);
@@ -211,8 +222,8 @@ void TLeser::LeseBasis(const pugi::xml_node& sektion)
             b.SortTraining = Text(n, "sorttraining") == QLatin1String("1");
             b.FahrerPosFixWert = Int(n, "fahrerposfix", -1);
             if (frame) {
-                b.FrameX = Int(n, "x", 0);
-                b.FrameY = Int(n, "y", 0);
+                b.FrameX = RbMass(Int(n, "x", 0));
+                b.FrameY = RbMass(Int(n, "y", 0));
                 b.PanelLeft = m_Opt.DesignerModus ? 0 : b.FrameX;
                 b.PanelTop = m_Opt.DesignerModus ? 0 : b.FrameY;
                 b.FahrerPosFix = b.FahrerPosFixWert == 1 ? 1 : 0;
@@ -292,7 +303,7 @@ void TLeser::LeseGrafik(const pugi::xml_node& sektion, int sektionPos)
         e.DefaultFarbe = Farbe(n, "dc", 0);
         e.Nr = Int(n, "nr", 0);
         e.Sort = Int(n, "sort", 0);
-        e.StiftBreite = Int(n, "w", 1);
+        e.StiftBreite = RbMass(Int(n, "w", 1));
         e.NichtMaske = Text(n, "m") == QLatin1String("x");
         e.E = Int(n, "e", 1);
         e.AddonVariablenName = Text(n, "addonvariablename");
@@ -310,9 +321,9 @@ void TLeser::LeseTextVariable(const pugi::xml_node& n, int nummer, const TFontVo
     TRbElement e = Neues(n, TRbArt::Variable, TRbSektion::Variablen, pos);
     e.Nummer = nummer;
     e.Nr = Int(n, "nr", 0);
-    e.Nks = Int(n, "nks", 0);
+    e.Nks = std::min(Int(n, "nks", 0), RbMaxNks);
     e.Mst = Int(n, "mst", 1);
-    e.Len = Int(n, "len", 0);
+    e.Len = std::min(Int(n, "len", 0), RbMaxLen);
     e.Farbe2 = Farbe(n, "fcn", 0);
     e.DefaultFarbe = Farbe(n, "fdc", clRed);
     e.Prefix = Text(n, "prefix");
@@ -429,16 +440,17 @@ void TLeser::LeseDatagrid(const pugi::xml_node& n)
         throw TRbLeseFehler{QStringLiteral(
             "Die maximal mögliche Anzahl von Spalten im Datagrid wurde überschritten !")};
     TRbDatagridEintrag eintrag;
-    eintrag.Breite = Int(n, "len", 100);
+    eintrag.Breite = RbMass(Int(n, "len", 100));
     eintrag.Variable = Text(n, "variable");
     eintrag.Caption = ElementText(n);
     eintrag.Mst = Int(n, "mst", 1);
     if (!Hat(n, "variable")) {
-        const int x1 = Int(n, "x1", 0);
-        const int y1 = Int(n, "y1", 0);
-        grid->Rahmen = QRect(x1, y1, Int(n, "x2", 0) - x1, Int(n, "y2", 0) - y1);
-        grid->BtnX = Int(n, "btnx", 0);
-        grid->BtnY = Int(n, "btny", 0);
+        const int x1 = RbMass(Int(n, "x1", 0));
+        const int y1 = RbMass(Int(n, "y1", 0));
+        grid->Rahmen = QRect(x1, y1, RbMass(qint64(Int(n, "x2", 0)) - x1),
+                             RbMass(qint64(Int(n, "y2", 0)) - y1));
+        grid->BtnX = RbMass(Int(n, "btnx", 0));
+        grid->BtnY = RbMass(Int(n, "btny", 0));
     }
     grid->Eintraege.push_back(std::move(eintrag));
 }
@@ -490,8 +502,8 @@ void TLeser::LeseSubScreens(const pugi::xml_node& sektion)
         s.Name = Text(n, "name");
         s.Interval = Int(n, "interval", 0);
         s.Mode = Text(n, "mode");
-        s.X = Int(n, "x", 0);
-        s.Y = Int(n, "y", 0);
+        s.X = RbMass(Int(n, "x", 0));
+        s.Y = RbMass(Int(n, "y", 0));
         m_Ziel.SubScreens.push_back(std::move(s));
     }
 }

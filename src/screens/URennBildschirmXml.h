@@ -227,6 +227,14 @@ struct TRbLadeOptionen
     bool DesignerModus = false;
 };
 
+// Places and sizes of a screen and its elements lie within this many pixels either way; the
+// reader takes a number beyond as this (the screen's size as at most this, never below 0).
+inline constexpr int RbMaxMass = 8192;
+// A variable's decimal places and its width in characters are taken as at most these: its
+// text is made that long.
+inline constexpr int RbMaxNks = 10;
+inline constexpr int RbMaxLen = 1000;
+
 // A race-screen file as read.
 struct TRennBildschirmXml
 {

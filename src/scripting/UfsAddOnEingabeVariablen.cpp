@@ -1,5 +1,7 @@
 #include "scripting/UfsAddOnEingabeVariablen.h"
 
+#include <algorithm>
+
 TfsAddOnEingabeVariablen* fsAddOnEingabeVariablen = nullptr;
 
 void ErzeugefsAddOnEingabeVariablen()
@@ -77,18 +79,26 @@ void TfsAddOnEingabeVariablen::AddVariable(const QString& ordner, const QString&
     v->Set = set;
 }
 
-int TfsAddOnEingabeVariablen::MaxXMLIndex(const QString& addOnName) const
+std::vector<const TfsAddOnOneVar*> TfsAddOnEingabeVariablen::Zeilen(const QString& addOnName) const
 {
-    int maximum = 0;
+    // By the entries themselves, not by counting up to the largest index: a package's index
+    // of 2147483647 would count for hours.
+    std::vector<std::pair<int, const TfsAddOnOneVar*>> nummern;
     for (const auto& v : m_Variablen) {
         if (v->AddOnName != addOnName)
             continue;
         bool ok = false;
-        const int n = v->XMLIndex.trimmed().toInt(&ok);
-        if (ok && n > maximum)
-            maximum = n;
+        const int n = v->XMLIndex.toInt(&ok);
+        if (ok && n >= 1 && QString::number(n) == v->XMLIndex)
+            nummern.emplace_back(n, v.get());
     }
-    return maximum;
+    std::stable_sort(nummern.begin(), nummern.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const TfsAddOnOneVar*> zeilen;
+    for (size_t i = 0; i < nummern.size(); ++i)
+        if (i == 0 || nummern[i].first != nummern[i - 1].first)
+            zeilen.push_back(nummern[i].second);
+    return zeilen;
 }
 
 void TfsAddOnEingabeVariablen::Tausche(TfsAddOnEingabeVariablen& andere)

@@ -50,9 +50,9 @@ public:
     void AddVariable(const QString& ordner, const QString& addOnName, const QString& xmlIndex,
                      const QString& wert, const QString& varName, const QString& datatyp,
                      const QString& beschreibung, const QString& set);
-    // The largest index (as a whole number) of the add-on's entries; 0 when it has none.
-    // Indexes that are no numbers are skipped.
-    int MaxXMLIndex(const QString& addOnName) const;
+    // The add-on's entries that have a row on its input page, by index: those whose index is a
+    // whole number from 1 written plainly ("3", not " 3" or "03"), the first of each number.
+    std::vector<const TfsAddOnOneVar*> Zeilen(const QString& addOnName) const;
 
     // Exchanges all entries with the other list.
     void Tausche(TfsAddOnEingabeVariablen& andere);

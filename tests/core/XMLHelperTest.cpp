@@ -369,6 +369,50 @@ TEST(XMLHelper, BrokenTextIsReportedAndLeavesEmptyDocument)
     EXPECT_FALSE(xml.Fehlertext().isEmpty());
 }
 
+// The parser takes a reference to the character 0 and ends the text there: the rest of the
+// text would be gone from what is read and from every later save, so such a document is
+// refused. In comments, CDATA sections and instructions the reference is plain text.
+TEST(XMLHelper, ReferenceToCharacterZeroIsRefusedWhereItWouldCutTheText)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Daten;
+        QString Fehler; // empty: read
+    } faelle[] = {
+        {"im Text", "<items>\n  <A>vor&#0;nach</A>\n</items>",
+         QStringLiteral("Zeile 2, Spalte 9: Ein Zeichenverweis nennt das Zeichen 0, das XML nicht "
+                        "erlaubt; der Text dahinter ginge verloren.")},
+        {"hexadezimal im Attribut", "<items><A b=\"x&#x000;y\"/></items>",
+         QStringLiteral("Zeile 1, Spalte 15: Ein Zeichenverweis nennt das Zeichen 0, das XML nicht "
+                        "erlaubt; der Text dahinter ginge verloren.")},
+        {"woertlich",
+         "<?xml version=\"1.0\"?><?p &#0;?><items><!-- &#0; --><A><![CDATA[&#0;]]>"
+         "&#10;&#48;</A></items>",
+         QString()},
+    };
+    for (const auto& f : faelle) {
+        TXMLHelper xml;
+        EXPECT_EQ(xml.LoadXML(QString::fromUtf8(f.Daten)), f.Fehler.isEmpty()) << f.Name;
+        EXPECT_EQ(xml.Fehlertext(), f.Fehler) << f.Name;
+    }
+    // UTF-16 with its byte order mark: the same place.
+    QTemporaryDir dir;
+    const QString datei = dir.filePath(QStringLiteral("utf16.xml"));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral("<items>\n<A>&#0;</A></items>");
+    f.write("\xFF\xFE");
+    f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    f.close();
+    TXMLHelper xml;
+    EXPECT_FALSE(xml.LoadFromFile(datei));
+    EXPECT_TRUE(xml.Fehlertext().endsWith(QStringLiteral(
+        "Zeile 2, Spalte 4: Ein Zeichenverweis nennt das Zeichen 0, das XML nicht erlaubt; der "
+        "Text dahinter ginge verloren.")))
+        << xml.Fehlertext().toStdString();
+}
+
 TEST(XMLHelper, MisuseIsReportedAsBoxOnlyOnTheWindowThread)
 {
     LoescheAufgezeichneteMeldungen();

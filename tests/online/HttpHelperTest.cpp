@@ -3,6 +3,7 @@
 #include "OnlineUmgebung.h"
 
 #include "common/LogUmleitung.h"
+#include "online/UHttpAnfrage.h"
 #include "online/UHttpHelper.h"
 
 #include <QDir>
@@ -226,4 +227,25 @@ TEST_F(HttpHelper, PlaceholderScanRefusesIdsThatAreNone)
             << f.zeile;
         EXPECT_EQ(fehler.isEmpty(), f.gut) << f.zeile;
     }
+}
+
+// An answer is kept in memory whole: one past the limit ends the request with its reason
+// instead of growing without bound, however good its first lines look.
+TEST_F(HttpHelper, AnswerPastTheLimitFailsWithItsReason)
+{
+    QByteArray gross = "Kopf\r\nOK\r\nmeinrennen\r\nmeinrennen_p\r\n";
+    gross += QByteArray(HttpAntwortMax + 1 - gross.size(), 'x');
+    Server.StelleAn({200, "text/html", gross});
+    QString pub, priv;
+    EXPECT_FALSE(Helper.HoleWebVerzeichnisse(pub, priv));
+    EXPECT_TRUE(pub.isEmpty());
+    EXPECT_TRUE(Helper.Antwort().contains(
+        QStringLiteral("Die Antwort des Servers ist größer als erlaubt (16 MB).")))
+        << Helper.Antwort().join(QLatin1Char('|')).toStdString();
+
+    // At the limit the answer is read.
+    gross.chop(1);
+    Server.StelleAn({200, "text/html", gross});
+    EXPECT_TRUE(Helper.HoleWebVerzeichnisse(pub, priv));
+    EXPECT_EQ(pub, QStringLiteral("meinrennen"));
 }

@@ -332,3 +332,41 @@ TEST_F(StartampelAblauf, FrameAndLampPlacement)
     for (const QString& b : Ansicht.Bilder)
         EXPECT_TRUE(QFileInfo(b).isFile()) << qPrintable(b);
 }
+
+// Places and sizes no screen has are left out with their reason before anything is drawn (the
+// frame's background is a picture of the frame's size); a blink time too long to count in
+// milliseconds blinks never instead of overflowing.
+TEST_F(StartampelAblauf, PlacesAndSizesBeyondAnyScreenAreLeftOut)
+{
+    KopiereStandard();
+    const QString datei =
+        Sequenz(QStringLiteral("g/Startampel.xml"),
+                R"(<rennen><start><framepos x="0" y="0" w="100000" h="100000" bcolor="0000FF"/>)"
+                R"(<ampelpos nr="1" x="-9000" y="0" w="10" h="10"/>)"
+                R"(<ampelpos nr="2" x="10" y="10" w="10" h="-1"/>)"
+                R"(<fruehstarter xpos="1" ypos="1" fh="5000" fc="0000FF"/>)"
+                R"(<ampel nr="all" value="red" takt="2147483647"/>)"
+                R"(<ampelpos nr="3" x="-8192" y="8192" w="8192" h="0"/>)"
+                R"(<scriptevent parameter="1"/></start></rennen>)");
+    LoescheAufgezeichneteMeldungen();
+    Ablauf->StarteAmpelAblauf(datei, apRennen, true, false, QStringLiteral("start"));
+    const QStringList texte = MeldungsTexte();
+    ASSERT_EQ(texte.size(), 1);
+    for (const char* teil :
+         {"\"framepos\": Attribut \"w\" = \"100000\" liegt nicht zwischen 0 "
+          "und 8192",
+          "\"ampelpos\": Attribut \"x\" = \"-9000\" liegt nicht zwischen -8192 "
+          "und 8192",
+          "\"ampelpos\": Attribut \"h\" = \"-1\" liegt nicht zwischen 0 und 8192",
+          "\"fruehstarter\": Attribut \"fh\" = \"5000\" liegt nicht zwischen 0 "
+          "und 1000"})
+        EXPECT_TRUE(texte[0].contains(QLatin1String(teil))) << teil << "\n" << qPrintable(texte[0]);
+    Ticks(1);
+    EXPECT_EQ(Marken(), (std::vector<int>{1}));
+    EXPECT_TRUE(Ansicht.Rahmen.isNull());
+    EXPECT_EQ(Ansicht.Lampen[1], QRect());
+    EXPECT_EQ(Ansicht.Lampen[2], QRect());
+    EXPECT_EQ(Ansicht.Lampen[3], QRect(-8192, 8192, 8192, 0)) << "the limits themselves are taken";
+    EXPECT_FALSE(Ansicht.FruehstarterSichtbar);
+    EXPECT_EQ(Ablauf->Lampe(1).BlinkInterval(), INT32_MAX);
+}

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class GrafObjekte : public ::testing::Test
@@ -84,6 +86,13 @@ TEST(LwSchrift, WindowsNamesMapToMetricCompatibleFamilies)
         EXPECT_GE(m.height(), h - 2) << h;
     }
     EXPECT_EQ(LwSchrift(QStringLiteral("Arial"), -20, 0).pixelSize(), 20);
+    // Heights from a screen file beyond any screen are taken as the largest: no endless search
+    // for a size, no overflow.
+    for (int h : {100000, INT_MAX, INT_MIN, -100000}) {
+        const QFont gross = LwSchrift(QStringLiteral("Arial"), h, 0);
+        EXPECT_GT(gross.pixelSize(), 0) << h;
+        EXPECT_LE(gross.pixelSize(), LwSchriftMaxHoehe) << h;
+    }
     const QFont f = LwSchrift(QStringLiteral("Arial"), 15, RbKursivBit | RbUnterstrichenBit);
     EXPECT_FALSE(f.bold());
     EXPECT_TRUE(f.italic());

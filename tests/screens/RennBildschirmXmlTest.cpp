@@ -358,6 +358,96 @@ TEST_F(RennBildschirmXml, BrokenOrMissingFile)
     EXPECT_FALSE(QFile::exists(fehlt));
 }
 
+// A screen and its elements reach at most RbMaxMass pixels either way: the screen's buffer and
+// a picture's scaled copy are images of these sizes. Numbers beyond, and differences that would
+// overflow, are taken as the largest.
+TEST_F(RennBildschirmXml, PlacesAndSizesBeyondAnyScreenAreTakenAsTheLargest)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("gross.xml"));
+    // Nothing of it is refused: the numbers are taken, only as the largest.
+    const auto liesGanz = [&](const QByteArray& inhalt) {
+        SchreibeDatei(datei, inhalt);
+        TRennBildschirmXml gelesen = Lies(datei);
+        EXPECT_TRUE(gelesen.Meldungen.isEmpty()) << gelesen.Meldungen.join(u'|').toStdString();
+        return gelesen;
+    };
+    const TRennBildschirmXml s =
+        liesGanz("<?xml version=\"1.0\"?>\n<r><base><dim xmax=\"100000\" ymax=\"-5\" "
+                 "bcolor=\"\" bimage=\"\"/></base>\n<grafik>"
+                 "<bitmap xpos=\"-2147483648\" ypos=\"9000\" breite=\"30000\" "
+                 "hoehe=\"8192\" file=\"a.bmp\"/>"
+                 "<linie x1=\"-2147483647\" y1=\"0\" x2=\"2147483647\" y2=\"-8192\"/>"
+                 "<box xpos=\"10\" ypos=\"20\" breite=\"-9000\" hoehe=\"40\"/>"
+                 "</grafik></r>");
+    EXPECT_EQ(s.Basis.DesignBreite, RbMaxMass);
+    EXPECT_EQ(s.Basis.DesignHoehe, 0);
+    struct Erwartet
+    {
+        const char* Name;
+        QRect Platz; // left, top, width, height as read
+    };
+    const Erwartet erwartet[] = {
+        {"bitmap", QRect(-RbMaxMass, RbMaxMass, RbMaxMass, RbMaxMass)},
+        {"linie", QRect(-RbMaxMass, 0, RbMaxMass, -RbMaxMass)},
+        {"box", QRect(10, 20, -RbMaxMass, 40)},
+    };
+    for (const Erwartet& e : erwartet) {
+        const TRbElement* el = Finde(s, e.Name);
+        ASSERT_TRUE(el) << e.Name;
+        EXPECT_EQ(QRect(el->Left, el->Top, el->Width, el->Height), e.Platz) << e.Name;
+    }
+
+    // A variable's text is made as long as its width and decimal places say; a grid's frame
+    // and columns, a sub-screen's place and a pen are sizes too.
+    const TRennBildschirmXml v =
+        liesGanz("<?xml version=\"1.0\"?>\n<r><grafik><linie x1=\"0\" y1=\"0\" "
+                 "x2=\"1\" y2=\"1\" w=\"2147483647\"/></grafik><variablen>"
+                 "<rundenzeit nr=\"1\" len=\"2000000000\" nks=\"2000000000\"/>"
+                 "<datagrid nr=\"1\" x1=\"2147483647\" y1=\"-2147483648\" "
+                 "x2=\"-2147483648\" y2=\"2147483647\" btnx=\"99999\" btny=\"0\"/>"
+                 "<datagrid nr=\"1\" variable=\"runde\" len=\"1000000\"/></variablen>"
+                 "<subscreen><load name=\"s.xml\" interval=\"5\" mode=\"\" "
+                 "x=\"-99999\" y=\"99999\"/></subscreen></r>");
+    const TRbElement* rz = Finde(v, "rundenzeit");
+    ASSERT_TRUE(rz);
+    EXPECT_EQ(rz->Len, RbMaxLen);
+    EXPECT_EQ(rz->Nks, RbMaxNks);
+    ASSERT_TRUE(Finde(v, "linie"));
+    EXPECT_EQ(Finde(v, "linie")->StiftBreite, RbMaxMass);
+    ASSERT_EQ(v.Datagrids.size(), 1u);
+    EXPECT_EQ(v.Datagrids[0].Rahmen, QRect(RbMaxMass, -RbMaxMass, -RbMaxMass, RbMaxMass));
+    EXPECT_EQ(v.Datagrids[0].BtnX, RbMaxMass);
+    ASSERT_EQ(v.Datagrids[0].Eintraege.size(), 2u);
+    EXPECT_EQ(v.Datagrids[0].Eintraege[1].Breite, RbMaxMass);
+    ASSERT_EQ(v.SubScreens.size(), 1u);
+    EXPECT_EQ(QPoint(v.SubScreens[0].X, v.SubScreens[0].Y), QPoint(-RbMaxMass, RbMaxMass));
+}
+
+// A reference to the character 0 would end a caption there when read, and the designer's save
+// would write the screen without the rest: the screen is refused and the file stays.
+TEST_F(RennBildschirmXml, ReferenceToCharacterZeroIsRefusedAndTheFileStays)
+{
+    const QString datei = m_Dir.filePath(QStringLiteral("null.xml"));
+    const QByteArray inhalt = "<?xml version=\"1.0\"?>\n<r><variablen>\n"
+                              "<datagrid nr=\"3\" variable=\"runde\" len=\"40\">&#0;Rd.</datagrid>"
+                              "\n</variablen></r>";
+    SchreibeDatei(datei, inhalt);
+    TRennBildschirmXml s;
+    TRbLadeOptionen o;
+    o.DesignerModus = true;
+    EXPECT_FALSE(LeseRennBildschirmXml(datei, o, s));
+    ASSERT_EQ(s.Meldungen.size(), 1);
+    EXPECT_EQ(s.Meldungen[0],
+              QStringLiteral("Der Rennbildschirm \"%1\" kann nicht gelesen werden:\nZeile 3, "
+                             "Spalte 44: Ein Zeichenverweis nennt das Zeichen 0, das XML nicht "
+                             "erlaubt; der Text dahinter ginge verloren.")
+                  .arg(datei));
+    QString fehler;
+    EXPECT_FALSE(SpeichereGeaenderteRennBildschirmXml(datei, s.Basis, {}, true, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(LiesDatei(datei), inhalt);
+}
+
 TEST_F(RennBildschirmXml, UnchangedScreenIsWrittenBackByteIdentical)
 {
     const QString utf8 = QStringLiteral(

@@ -191,6 +191,31 @@ TEST_F(AddOnSeite, InputRowsWithoutGapsAndTheirValues)
     EXPECT_EQ(qobject_cast<QComboBox*>(zeit->Eingaben.value(0))->currentIndex(), 0);
 }
 
+// The rows follow the package's entries, not a count up to the largest index: an index of the
+// largest number is one row at the end, and the page is built at once.
+TEST_F(AddOnSeite, AnIndexOfTheLargestNumberIsOneRowAtTheEnd)
+{
+    SchreibeSeitenDatei(AddOn + QStringLiteral("Rennen/Zeit/ConfigPackage.xml"),
+                        "<ConfigPackage><Variables>"
+                        "<Variable name=\"z\" datatyp=\"INTEGER\" xmlindex=\"2147483647\" "
+                        "value=\"7\" beschreibung=\"Ende\"/>"
+                        "<Variable name=\"c\" datatyp=\"INTEGER\" xmlindex=\"3\" value=\"12\" "
+                        "beschreibung=\"Zahl\"/>"
+                        "<Variable name=\"n\" datatyp=\"INTEGER\" xmlindex=\"-4\" value=\"1\" "
+                        "beschreibung=\"Negativ\"/>"
+                        "</Variables></ConfigPackage>");
+    GlobalData->Session.OptionenRennen.AktiveAddOns = {QStringLiteral("Rennen.Zeit")};
+    TFrameAddon seite;
+    seite.resize(600, 400);
+    seite.LadeAddOns();
+    TFrameAddOnVarEingabe* zeit = seite.Frame(QStringLiteral("Rennen.Zeit"));
+    ASSERT_TRUE(zeit && zeit->EingabeBox);
+    ASSERT_EQ(zeit->Eingaben.size(), 2);
+    EXPECT_EQ(TFrameAddOnVarEingabe::Tag(zeit->Eingaben[0]), 3);
+    EXPECT_EQ(TFrameAddOnVarEingabe::Tag(zeit->Eingaben[1]), 2147483647);
+    EXPECT_EQ(zeit->Eingaben[1]->y(), 1 * TFrameAddOnVarEingabe::ZeilenHoehe);
+}
+
 TEST_F(AddOnSeite, NewGroupAfterAnInstallKeepsTypedValues)
 {
     GlobalData->Session.OptionenRennen.AktiveAddOns = {QStringLiteral("Rennen.Zeit")};

@@ -131,9 +131,10 @@ void TFrameAddOnVarEingabe::BaueEingaben()
 {
     const TAddOnItem* item = AddOnRBSManager ? AddOnRBSManager->FindeItem(AddOnName) : nullptr;
     const bool schnellstart = item && item->Schnellstart == QStringLiteral("JA");
-    const int anzahl =
-        fsAddOnEingabeVariablen ? fsAddOnEingabeVariablen->MaxXMLIndex(AddOnName) : 0;
-    if (anzahl == 0)
+    const std::vector<const TfsAddOnOneVar*> zeilen =
+        fsAddOnEingabeVariablen ? fsAddOnEingabeVariablen->Zeilen(AddOnName)
+                                : std::vector<const TfsAddOnOneVar*>();
+    if (zeilen.empty())
         return;
     EingabeBox = new QScrollArea(this);
     EingabeBox->setObjectName(QStringLiteral("ScrollBoxFrAddOnVarEingabe") + objectName());
@@ -141,10 +142,8 @@ void TFrameAddOnVarEingabe::BaueEingaben()
     auto* innen = new QWidget;
     innen->setObjectName(QStringLiteral("Zeilen"));
     int r = 0;
-    for (int i = 1; i <= anzahl; ++i) {
-        const TfsAddOnOneVar* v = fsAddOnEingabeVariablen->Find(AddOnName, QString::number(i));
-        if (!v)
-            continue; // a missing number leaves no gap
+    for (const TfsAddOnOneVar* v : zeilen) { // a missing number leaves no gap
+        const int i = v->XMLIndex.toInt();
         const QString nr = objectName() + QString::number(i);
         const QString typ = v->Datatyp.toUpper();
         if (typ == QStringLiteral("TEXT")) {
