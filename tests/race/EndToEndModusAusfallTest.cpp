@@ -115,45 +115,8 @@ protected:
         } else {
             Bahn();
         }
-        TRennList* d = NeuerAbendDurchgang();
-        if (Digital()) {
-            GlobalData->SerieDaten.AktuelleSerie->CourseTyp = 1;
-            d->AktiveSlots[1] = 2;
-            d->AktiveSlots[2] = 4;
-        }
-        GlobalData->SerieDaten.EasyModusAktiv = Single() ? 1 : 0;
-        if (Team()) {
-            GlobalData->SerieDaten.TeamRennen = 1;
-            for (const char* fahrer : {"Anna", "Bernd", "Clara"})
-                GlobalData->SerieDaten.TeamMembers->AddFahrer(
-                    QLatin1String(fahrer), QStringLiteral("Team ") + QLatin1String(fahrer));
-        }
-        d->AnzahlRennen = 2;
-        d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
-        d->RennDaten.NachJedemEinzelrennenPunkte = true;
-        for (int r = 1; r <= 2; ++r)
-            for (int p = 1; p <= 2; ++p)
-                ASSERT_TRUE(d->AddStart(r, 0, p, QString(), StartName(r, p), Kode(p)).Ok());
-        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
-    }
-
-    // The race window on the track's device, as SerienRennenTest::RennFenster opens it; false
-    // (the window gone) when it could not start.
-    bool OeffneRennFenster()
-    {
-        Rennbildschirm(QStringLiteral("Test"), QStringLiteral("Rennen.xml"), m_WeitereElemente);
-        SofortStartampel(Ordner.DatenPfad() + QStringLiteral("RennBildschirm/Test"));
-        GlobalData->Session.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
-        GlobalData->Session.RennRunden = 10;
-        GlobalData->Session.RennZeit = 0;
-        Fenster = new TFormRennScreen(nullptr, &m_Dienste);
-        SchnellerAblauf(*Fenster);
-        if (!Fenster->InitRennScreen(false)) {
-            delete Fenster.data();
-            return false;
-        }
-        Fenster->show();
-        return true;
+        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), Single(), Team(),
+                                                   [](int r, int p) { return StartName(r, p); }));
     }
 
     // The unit's emulator on a port name of the test's own (`starten`: with the program's
@@ -183,7 +146,8 @@ protected:
     {
         SCOPED_TRACE(r);
         SetzeSerienFahrerVorStart(Heat());
-        ASSERT_TRUE(OeffneRennFenster()) << MeldungsTexte().toStdString();
+        RennFenster();
+        ASSERT_FALSE(HasFatalFailure());
         if (Single()) {
             ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
                 << MeldungsTexte().toStdString();
