@@ -500,15 +500,7 @@ protected:
             EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
         Rennbildschirm(QStringLiteral("Test"));
         ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
-        tSession& s = GlobalData->Session;
-        s.TrModus = 2;
-        s.TrZeitRunden = 10;
-        s.TrSlotwechsel = true;
-        s.TrPausenzeit = 0;
-        s.QualiModus = 2;
-        s.QualiRunden = 10;
-        s.QualiAufEinerSpur = false;
-        s.QualiAufAllenSpuren = false;
+        TrainingMitWechselUndQuali(10);
     }
 
     void StarteAusDemStartCenter()
