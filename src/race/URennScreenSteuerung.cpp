@@ -799,13 +799,36 @@ void TRennScreenSteuerung::GeraeteAusgefallen()
     m_EndeGemeldet = true;
     m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
     m_Dienste.MerkeResultate();
-    if (rennStatus != rnRennen)
-        return;
-    m_Fenster.SetzeSlotReihenfolge();
-    if (m_Serie.RennenMitListe())
-        m_Dienste.SpeichereResultate();
-    else
-        m_Dienste.SpeichereRennende();
+    switch (rennStatus) {
+    case rnRennen:
+        m_Fenster.SetzeSlotReihenfolge();
+        if (m_Serie.RennenMitListe()) {
+            m_Dienste.SpeichereResultate();
+            // The heat's race seated at the start takes the result; the dialogs that follow a
+            // normal end do not come, the window closes.
+            m_Serie.RennEnde();
+        } else {
+            m_Dienste.SpeichereRennende();
+            MiniSerieErgebnisse();
+        }
+        break;
+    case rnTraining:
+    case rnQualifying:
+        if (rennStatus == rnTraining) {
+            m_Serie.UebernehmeTrainingErgebnis();
+        } else {
+            // The run's times join the qualifying list as at its end; the drivers saved
+            // before the qualifying come back.
+            m_Serie.QualiAbgebrochen(true);
+            StelleFahrerWiederHer();
+        }
+        // Left open, the standings would be dropped when the race window next opens; the
+        // user cannot press "Speichern der Renn-Resultate" in a window that closes now.
+        m_Dienste.FrageSpeichereResultate();
+        break;
+    default:
+        break;
+    }
 }
 
 void TRennScreenSteuerung::SessionEnde()
@@ -871,6 +894,11 @@ void TRennScreenSteuerung::EinfachesRennenEnde()
     m_Fenster.SetzeSlotReihenfolge();
     m_Dienste.SpeichereRennende();
     m_Fenster.ZeigeSiegerOverlay();
+    MiniSerieErgebnisse();
+}
+
+void TRennScreenSteuerung::MiniSerieErgebnisse()
+{
     if (m_Serie.SerienRennen())
         return;
     struct tErgebnis

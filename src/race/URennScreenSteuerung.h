@@ -127,9 +127,11 @@ public:
     // Every 500 ms: session end, training end, qualifying run end, race end, records.
     void AblaufSchritt();
     // The timing devices (boxes, Control Unit, lap counter) failed for good and the window is
-    // about to close: a session that runs ends
-    // here, and a race's results so far are stored as at its end (without what follows a
-    // normal end: no winner overlay, no next heat).
+    // about to close: a session that runs ends here and what its end keeps is kept without a
+    // dialog: a race's results as at its end (a heat's race takes its result, a single race's
+    // go into the mini series; no winner overlay, no next heat), a series training's result,
+    // a qualifying run's times in its list, and the standings of a training or qualifying
+    // saved on the user's word.
     void GeraeteAusgefallen();
 
     // The text a script gave the user button ("WM_UserFunktionstaste" shows it).
@@ -184,6 +186,8 @@ private:
     void RennEnde();
     void RennEndeWeiter(int antwort);
     void EinfachesRennenEnde();
+    // A plain single race's results into the mini series.
+    void MiniSerieErgebnisse();
     void SichereFahrer();
     bool StelleFahrerWiederHer(); // false: nothing was saved
 

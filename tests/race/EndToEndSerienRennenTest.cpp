@@ -102,26 +102,8 @@ protected:
         } else {
             Bahn();
         }
-        TRennList* d = NeuerAbendDurchgang();
-        if (Digital()) {
-            GlobalData->SerieDaten.AktuelleSerie->CourseTyp = 1;
-            d->AktiveSlots[1] = 2;
-            d->AktiveSlots[2] = 4;
-        }
-        GlobalData->SerieDaten.EasyModusAktiv = Single() ? 1 : 0;
-        if (Team()) {
-            GlobalData->SerieDaten.TeamRennen = 1;
-            for (const char* fahrer : {"Anna", "Bernd", "Clara"})
-                GlobalData->SerieDaten.TeamMembers->AddFahrer(
-                    QLatin1String(fahrer), QStringLiteral("Team ") + QLatin1String(fahrer));
-        }
-        d->AnzahlRennen = 2;
-        d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
-        d->RennDaten.NachJedemEinzelrennenPunkte = true;
-        for (int r = 1; r <= 2; ++r)
-            for (int p = 1; p <= 2; ++p)
-                ASSERT_TRUE(d->AddStart(r, 0, p, QString(), StartName(r, p), Kode(p)).Ok());
-        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
+        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), Single(), Team(),
+                                                   [](int r, int p) { return StartName(r, p); }));
     }
 
     static TRennList& Heat() { return *GlobalData->SerieDaten.AktuelleRennList; }

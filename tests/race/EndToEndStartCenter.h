@@ -31,6 +31,21 @@ inline void TestBildschirmFuerAlleArten(const QString& datenPfad)
         w->ScreenName[0] = QStringLiteral("Test");
 }
 
+// A training with driver change that waits for the user, and a qualifying on every lane, of
+// `runden` laps each.
+inline void TrainingMitWechselUndQuali(int runden)
+{
+    tSession& s = GlobalData->Session;
+    s.TrModus = 2;
+    s.TrZeitRunden = runden;
+    s.TrSlotwechsel = true;
+    s.TrPausenzeit = 0;
+    s.QualiModus = 2;
+    s.QualiRunden = runden;
+    s.QualiAufEinerSpur = false;
+    s.QualiAufAllenSpuren = false;
+}
+
 // The rows of lane positions 1 to `spuren` shown, with the drivers and cars of the master data.
 inline void BereiteZeilenVor(TFrameAuswahlFahrer& raster, int spuren)
 {

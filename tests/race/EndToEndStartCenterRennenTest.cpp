@@ -119,14 +119,7 @@ protected:
         s.RennRunden = 2;
         s.RennZeit = 0;
         s.RennEnde = 0;
-        s.TrModus = 2;
-        s.TrZeitRunden = 2;
-        s.TrSlotwechsel = true;
-        s.TrPausenzeit = 0;
-        s.QualiModus = 2;
-        s.QualiRunden = 2;
-        s.QualiAufEinerSpur = false;
-        s.QualiAufAllenSpuren = false;
+        TrainingMitWechselUndQuali(2);
     }
 
     // The start centre's page: Anna in car 3 and Bernd in car 5 on its rows, then its start

@@ -14,6 +14,7 @@
 #include "series/URennList.h"
 #include "series/USerie.h"
 #include "series/USerieSpeicher.h"
+#include "series/UTeamMembers.h"
 #include "series/ui/FoSRNachRennen.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -175,6 +177,35 @@ protected:
     {
         const int bis = m_Dienste.Schritte + 2;
         return WarteBis([&] { return m_Dienste.Schritte >= bis; });
+    }
+
+    // The heat "Abend" of two races of ten laps on lane positions 1 and 2, stored as the series
+    // explorer leaves it: `start(r, p)` starts race r on position p (in a team heat a team of
+    // Anna, Bernd or Clara alone); on a digital track the positions seat cars 2 and 4. Call
+    // through ASSERT_NO_FATAL_FAILURE.
+    static void AbendMitZweiRennen(bool digital, bool single, bool team,
+                                   const std::function<QString(int, int)>& start)
+    {
+        TRennList* d = NeuerAbendDurchgang();
+        if (digital) {
+            GlobalData->SerieDaten.AktuelleSerie->CourseTyp = 1;
+            d->AktiveSlots[1] = 2;
+            d->AktiveSlots[2] = 4;
+        }
+        GlobalData->SerieDaten.EasyModusAktiv = single ? 1 : 0;
+        if (team) {
+            GlobalData->SerieDaten.TeamRennen = 1;
+            for (const char* fahrer : {"Anna", "Bernd", "Clara"})
+                GlobalData->SerieDaten.TeamMembers->AddFahrer(
+                    QLatin1String(fahrer), QStringLiteral("Team ") + QLatin1String(fahrer));
+        }
+        d->AnzahlRennen = 2;
+        d->RennDaten.ZeitAuswertung.edRennRunden = QStringLiteral("10");
+        d->RennDaten.NachJedemEinzelrennenPunkte = true;
+        for (int r = 1; r <= 2; ++r)
+            for (int p = 1; p <= 2; ++p)
+                ASSERT_TRUE(d->AddStart(r, 0, p, QString(), start(r, p), digital ? p * 2 : p).Ok());
+        ASSERT_TRUE(SpeichereSerieTSerie().Ok());
     }
 
     // The series' heats as the database holds them, read into a series of their own.

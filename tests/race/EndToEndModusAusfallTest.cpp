@@ -1,0 +1,604 @@
+// A timing device that fails in the middle of a series race, through the real race window, its
+// dialogs and the real device threads, for each kind of heat (normal with the start and
+// after-race dialogs, a team heat, single mode with the single mode window) on the box, the
+// Control Unit and the lap counter:
+//  - unplugged for about a second and back on another path: the race goes on, the race
+//    director is told, every lap (the one across the outage too) is stored, and the race's
+//    result goes into the race seated for it;
+//  - gone for good: the race ends, its result goes once into the race seated for it and into
+//    the statistics, the message names the device and "LogSystem.txt", the series stored is
+//    whole, and with the device back the heat's next race starts and runs.
+#include "EndToEndDigitalGeraet.h"
+#include "EndToEndStartCenter.h"
+#include "SerienRennenTest.h"
+
+#include "devices/cu/UCuVerbindungsWache.h"
+#include "race/ui/FoTrainingSlotwechsel.h"
+#include "race/ui/FrAuswahlFahrer.h"
+#include "race/ui/FrAuswahlOneFahrer.h"
+#include "race/ui/FrRennen2.h"
+#include "series/USerieLock.h"
+#include "series/ui/FoSREasyMode.h"
+#include "statistics/StatistikZeilen.h"
+#include "statistics/UStatistikModul.h"
+
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+enum class tMAModus { Normal, Team, Single };
+enum class tMAFehler { Kurz, Weg };
+
+struct tMAFall
+{
+    const char* Name;
+    tE2EGeraet Geraet;
+    tMAModus Modus;
+    tMAFehler Fehler;
+};
+
+[[maybe_unused]] void PrintTo(const tMAFall& fall, std::ostream* os)
+{
+    *os << fall.Name;
+}
+
+// Who starts on lane positions 1 and 2 in the heat's two races.
+const QString MAFahrer[3][3] = {{},
+                                {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")},
+                                {QString(), QStringLiteral("Clara"), QStringLiteral("Anna")}};
+
+// The unit's emulator under a port name of the test's own, a link in `ordner` that goes with
+// the unplugging: the terminal number an unplugged emulator frees may go at once to another
+// process's terminal (another test's emulator), which the program would open as the unit's
+// port. Call through ASSERT_NO_FATAL_FAILURE after the device is entered in `liste`.
+void EigenerPort(TDigitalesGeraet& geraet, tE2EGeraet art, const QString& ordner, TDevList& liste)
+{
+    const bool rz = art == tE2EGeraet::Rundenzaehler;
+    const QString port = ordner + QStringLiteral("ttyLapwerkCU");
+    geraet.Emulator = std::make_unique<TCuPtyEmulator>(
+        rz ? tCuGeraeteArt::Rundenzaehler : tCuGeraeteArt::ControlUnit, port);
+    ASSERT_TRUE(geraet.Emulator->Laeuft()) << geraet.Emulator->Fehler().toStdString();
+    if (rz)
+        geraet.Emulator->Einheit().SetzeVersion("3101");
+    CU_SchreibeCuComPort(port);
+    for (int i = 0; i < liste.Count(); ++i)
+        if (rz && liste.GetDevice(i)->DeviceType == dtCRz30342)
+            liste.GetDevice(i)->ComPort = port;
+}
+
+class EndToEndModusAusfall : public SerienRennenTest, public ::testing::WithParamInterface<tMAFall>
+{
+protected:
+    void SetUp() override
+    {
+        SerienRennenTest::SetUp();
+        ErzeugeStatistikHelper();
+        StatistikHelper->Frage = [](const QString&) { return true; };
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
+        // The program waits 30 s for a unit to come back; the test a little less.
+        CU_AusfallMs = 3000;
+    }
+    void TearDown() override
+    {
+        delete Fenster.data();
+        FreigebeStatistikHelper();
+        CU_AusfallMs = CU_AusfallStandardMs;
+        SerienRennenTest::TearDown();
+        m_Geraet.Beende();
+    }
+
+    static bool Digital() { return GetParam().Geraet != tE2EGeraet::Box; }
+    static bool Single() { return GetParam().Modus == tMAModus::Single; }
+    static bool Team() { return GetParam().Modus == tMAModus::Team; }
+    static int Kode(int position) { return Digital() ? position * 2 : position; }
+    static QString StartName(int r, int p)
+    {
+        return Team() ? QStringLiteral("Team ") + MAFahrer[r][p] : MAFahrer[r][p];
+    }
+    static TRennList& Heat() { return *GlobalData->SerieDaten.AktuelleRennList; }
+
+    // The heat "Abend" of two races on lane positions 1 and 2, stored.
+    void Durchgang()
+    {
+        if (Digital()) {
+            DigitaleBahn();
+            m_Geraet.TrageEin(*Bahnliste);
+            ASSERT_NO_FATAL_FAILURE(NeueEinheit(false));
+            for (int i = 0; i < Bahnliste->Count(); ++i)
+                Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
+        } else {
+            Bahn();
+        }
+        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), Single(), Team(),
+                                                   [](int r, int p) { return StartName(r, p); }));
+    }
+
+    // The unit's emulator on a port name of the test's own (`starten`: with the program's
+    // unit objects made anew), the machine's ports listing it while it is plugged in.
+    void NeueEinheit(bool starten = true)
+    {
+        if (starten)
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
+        ASSERT_NO_FATAL_FAILURE(
+            EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
+        std::lock_guard lock(m_PfadSperre);
+        m_Pfad = m_Geraet.Emulator->Symlink();
+        ControlUnit->Seriell().SetzePortListe([this] {
+            std::lock_guard lock(m_PfadSperre);
+            return m_Pfad.isEmpty() ? QStringList() : QStringList{m_Pfad};
+        });
+    }
+
+    TFormSREasyMode* EasyFenster() const
+    {
+        return Fenster ? Fenster->findChild<TFormSREasyMode*>() : nullptr;
+    }
+
+    // The race window as the start centre opens it, and race `r` started: by the single mode
+    // window's take-over (`uebernehmen`) or the start dialog.
+    void StarteRennen(int r, bool uebernehmen)
+    {
+        SCOPED_TRACE(r);
+        SetzeSerienFahrerVorStart(Heat());
+        RennFenster();
+        ASSERT_FALSE(HasFatalFailure());
+        if (Single()) {
+            ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
+                << MeldungsTexte().toStdString();
+            if (uebernehmen)
+                EasyFenster()->btnNaechsterLauf->click();
+        }
+        Taste(Qt::Key_A, QStringLiteral("a"));
+        if (!Single()) {
+            ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+                << MeldungsTexte().toStdString();
+            TFormSRNachRennen* start = NachRennenDialog();
+            start->sPageControlLauf->setCurrentWidget(start->tsNaechsterLauf);
+            // In a team heat the director names each team's driver.
+            for (int p = 1; p <= 2 && Team(); ++p)
+                start->FrameAuswahlFahrer->Zeilen[size_t(p)]->SetzeFahrer(MAFahrer[r][p]);
+            start->btnNaechsterLauf->click();
+        }
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int p = 1; p <= 2; ++p)
+            EXPECT_EQ(FahrerData[p].FahrerName, MAFahrer[r][p]);
+        m_Zeiten[1].clear();
+        m_Zeiten[2].clear();
+        m_BoxBasis = (Emu->Zeit(0) / 375u + 1u) * 375u;
+        m_BoxMs = 0;
+    }
+
+    // Lane position `p` passes the finish line; its time is kept for the expected laps. On the
+    // box the passes follow each other by 704 ms of box time (808 ms before a lap of position 2); a
+    // car on the unit passes now, at least 1.2 s after its last pass (the track's SecurityTime is 1
+    // s).
+    void Pass(int p)
+    {
+        if (!Digital()) {
+            // Position 2 a little slower, so that no two totals are equal.
+            m_BoxMs += p == 2 && !m_Zeiten[2].empty() ? 808 : 704;
+            Emu->Ereignis(0, m_BoxBasis + Ticks(m_BoxMs), uint8_t(1u << (p - 1)));
+            Emu->Ereignis(0, m_BoxBasis + Ticks(m_BoxMs + 100), 0x00);
+            Emu->SetzeZeit(0, m_BoxBasis + Ticks(m_BoxMs + 200));
+            m_Zeiten[p].push_back(m_BoxMs);
+            return;
+        }
+        TCuEinheit& unit = m_Geraet.Emulator->Einheit();
+        if (!m_Zeiten[p].empty()) {
+            const uint32_t ziel = m_Zeiten[p].back() + 1200;
+            ASSERT_TRUE(WarteBis([&] { return unit.Uhr() >= ziel; }));
+        }
+        m_Zeiten[p].push_back(unit.Ereignis(Kode(p), 1));
+    }
+
+    static int Runden(int p)
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->Slot[p].Runde;
+    }
+    bool WarteRunden(int r1, int r2)
+    {
+        return WarteBis([&] { return Runden(1) == r1 && Runden(2) == r2; });
+    }
+    bool AlleRundenGezaehlt() const
+    {
+        return Runden(1) == int(m_Zeiten[1].size()) - 1 && Runden(2) == int(m_Zeiten[2].size()) - 1;
+    }
+    // The positions pass by turns, from `p` on, until every lap driven is counted: a pass the
+    // unit reported only after its line came back waits for one reported as it happens (the
+    // unit's timer may have restarted meanwhile), as on a track where the cars drive on.
+    void FahreBisGezaehlt(int p)
+    {
+        for (int passe = 0;; ++passe, p = 3 - p) {
+            ASSERT_LT(passe, 12) << "laps not counted: " << Runden(1) << " " << Runden(2);
+            ASSERT_NO_FATAL_FAILURE(Pass(p));
+            if (WarteBis([this] { return AlleRundenGezaehlt(); }, 3000))
+                return;
+        }
+    }
+
+    void Abstecken()
+    {
+        if (Digital()) {
+            m_Geraet.Emulator->Abstecken();
+            std::lock_guard lock(m_PfadSperre);
+            m_Pfad.clear();
+        } else
+            Emu->Abstecken(0);
+        m_Abgesteckt.start();
+    }
+    // Back on another device path.
+    // Back on another device path, or on the port name it had (`gleicherPfad`).
+    void Anstecken(bool gleicherPfad)
+    {
+        if (!Digital()) {
+            Emu->Anstecken(0, !gleicherPfad);
+            return;
+        }
+        ASSERT_TRUE(m_Geraet.Emulator->Anstecken(gleicherPfad))
+            << m_Geraet.Emulator->Fehler().toStdString();
+        std::lock_guard lock(m_PfadSperre);
+        m_Pfad = gleicherPfad ? m_Geraet.Emulator->Symlink() : m_Geraet.Emulator->Pfad();
+        CU_SchreibeCuComPort(m_Pfad);
+        for (int i = 0; i < Bahnliste->Count(); ++i)
+            if (Bahnliste->GetDevice(i)->DeviceType == dtCRz30342)
+                Bahnliste->GetDevice(i)->ComPort = m_Pfad;
+    }
+
+    // The lap rows of race `r`'s session, and what they should be: the differences of each
+    // position's passes.
+    static QStringList RundenZeilen(int sitzung)
+    {
+        return StatistikZeilen(
+            QStringLiteral("Select Fahrer, Runden, Rundenzeit from EinzelRunden where DEF_ID = "
+                           "(Select ID from EinzelRundenDef where RennMode = 'r' order by ID "
+                           "limit 1 offset %1) order by Fahrer, Runden")
+                .arg(sitzung - 1));
+    }
+    QStringList ErwarteteRunden(int r) const
+    {
+        QStringList zeilen;
+        for (int p = 1; p <= 2; ++p)
+            for (std::size_t i = 1; i < m_Zeiten[p].size(); ++i)
+                zeilen << QStringLiteral("%1|%2|%3")
+                              .arg(MAFahrer[r][p])
+                              .arg(i)
+                              .arg(m_Zeiten[p][i] - m_Zeiten[p][i - 1]);
+        zeilen.sort();
+        return zeilen;
+    }
+
+    // Position `p` is ahead: more laps, or as many in less time (the passes of the race
+    // driven last).
+    bool Vorn(int p, const int (&runden)[3]) const
+    {
+        const int q = 3 - p;
+        const auto zeit = [this](int pos) { return m_Zeiten[pos].back() - m_Zeiten[pos].front(); };
+        return runden[p] > runden[q] || (runden[p] == runden[q] && zeit(p) < zeit(q));
+    }
+
+    // Race `r` in the heat (in memory and as stored): driven once, as the heat's race `r`,
+    // with the laps of its positions and places by laps.
+    void PruefeRennen(int r, int runden1, int runden2)
+    {
+        SCOPED_TRACE(QStringLiteral("race %1").arg(r).toStdString());
+        const std::unique_ptr<TSerie> gespeichert = GespeicherteSerie();
+        ASSERT_NE(gespeichert, nullptr);
+        const TRennList* gespeicherterDurchgang =
+            gespeichert->GetDurchgang(QStringLiteral("Abend"), 1);
+        ASSERT_NE(gespeicherterDurchgang, nullptr);
+        TSerieSperre sperre(SerieLock());
+        const TRennList* const heats[] = {&Heat(), gespeicherterDurchgang};
+        for (const TRennList* heat : heats) {
+            EXPECT_TRUE(heat->IstRennenGefahren(r));
+            const int runden[3] = {0, runden1, runden2};
+            for (int p = 1; p <= 2; ++p) {
+                const TRennSet* s = heat->GetStartAufSteckplatz(r, p);
+                ASSERT_NE(s, nullptr);
+                EXPECT_EQ(s->FahrerName, StartName(r, p));
+                EXPECT_TRUE(s->Gefahren);
+                EXPECT_EQ(s->RennNummerAktuell, r);
+                EXPECT_EQ(s->Runden, runden[p]) << p;
+                EXPECT_EQ(s->Platz, Vorn(p, runden) ? 1 : 2) << p;
+            }
+            if (!Team())
+                continue;
+            // The members' stints of this race: each member's laps under his team, once.
+            QStringList stints;
+            for (int i = 0; i < heat->TeamFahrerSets.Count(); ++i) {
+                const TTeamFahrerSet* t = heat->TeamFahrerSets.At(i);
+                if (t->RennNummer == r)
+                    stints << QStringLiteral("%1|%2|%3|%4")
+                                  .arg(t->TeamName, t->FahrerName)
+                                  .arg(t->AnzahlRunden)
+                                  .arg(t->Vorlaeufig);
+            }
+            stints.sort();
+            const QStringList erwartet = {
+                QStringLiteral("%1|%2|%3|0").arg(StartName(r, 1), MAFahrer[r][1]).arg(runden1),
+                QStringLiteral("%1|%2|%3|0").arg(StartName(r, 2), MAFahrer[r][2]).arg(runden2)};
+            EXPECT_EQ(stints, erwartet);
+        }
+    }
+
+    TDigitalesGeraet m_Geraet;
+    QElapsedTimer m_Abgesteckt;
+    std::vector<uint32_t> m_Zeiten[3];
+    uint32_t m_BoxBasis = 0;
+    uint32_t m_BoxMs = 0;
+
+private:
+    std::mutex m_PfadSperre;
+    QString m_Pfad;
+};
+
+} // namespace
+
+TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForIt)
+{
+    const tMAFall& fall = GetParam();
+    Durchgang();
+    ASSERT_FALSE(HasFatalFailure());
+    StarteRennen(1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int p : {1, 2, 1, 2})
+        ASSERT_NO_FATAL_FAILURE(Pass(p));
+    ASSERT_TRUE(WarteRunden(1, 1));
+
+    if (fall.Fehler == tMAFehler::Kurz) {
+        // About a second away; position 1 passes meanwhile, the device keeps the pass.
+        Abstecken();
+        ASSERT_NO_FATAL_FAILURE(Pass(1));
+        if (Digital())
+            ASSERT_TRUE(WarteBis([this] { return m_Abgesteckt.elapsed() >= 1000; }));
+        else
+            ASSERT_TRUE(WarteBis([] { return UsbFehlerInFolge() >= 10; }));
+        ASSERT_NO_FATAL_FAILURE(Anstecken(false));
+        EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+            << GezeigteStatusTexte().join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(FahreBisGezaehlt(2));
+        EXPECT_EQ(RaceState(), rsLaeuft);
+        EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
+
+        // Escape, the results kept: the result goes into race 1 as at any end.
+        LegeAntwortFest(mrYes);
+        Taste(Qt::Key_Escape, QString(QChar(27)));
+        ASSERT_TRUE(WarteBis([] {
+            TSerieSperre sperre(SerieLock());
+            return Heat().IstRennenGefahren(1);
+        })) << MeldungsTexte().toStdString();
+        if (Single())
+            EXPECT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }));
+        else
+            EXPECT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }));
+        PruefeRennen(1, int(m_Zeiten[1].size()) - 1, int(m_Zeiten[2].size()) - 1);
+        QStringList runden;
+        EXPECT_TRUE(WarteBis([&] { return (runden = RundenZeilen(1)) == ErwarteteRunden(1); }))
+            << runden.join(' ').toStdString() << " / "
+            << ErwarteteRunden(1).join(' ').toStdString();
+        return;
+    }
+
+    // Position 1 drives a second lap, then the device is gone for good.
+    ASSERT_NO_FATAL_FAILURE(Pass(1));
+    ASSERT_TRUE(WarteRunden(2, 1));
+    const QStringList erwartet = ErwarteteRunden(1);
+    Abstecken();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
+    EXPECT_EQ(Hauptfenster.Geschlossen, 1);
+    const QString meldung = MeldungsTexte();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
+    const char* geraet = fall.Geraet == tE2EGeraet::Box           ? "USB"
+                         : fall.Geraet == tE2EGeraet::ControlUnit ? "Carrera CU 30352"
+                                                                  : "C-Rundenzähler 30342";
+    EXPECT_TRUE(meldung.contains(QString::fromUtf8(geraet))) << meldung.toStdString();
+    EXPECT_EQ(m_Dienste.Rennenden, 1) << "the race's end reached the statistics once";
+    EXPECT_EQ(StatistikZeilen("Select Fahrer, Runden from StRennResults where RennArt >= 0 "
+                              "order by Fahrer"),
+              QStringList({"Anna|2", "Bernd|1"}));
+    EXPECT_EQ(RundenZeilen(1), erwartet);
+    PruefeRennen(1, 2, 1);
+    {
+        TSerieSperre sperre(SerieLock());
+        EXPECT_FALSE(Heat().IstRennenGefahren(2));
+    }
+
+    // The device back on its port, the race window opened again: race 2 starts and its
+    // laps come under a session of their own.
+    if (Digital()) {
+        // The unit objects anew, as after a program restart: a unit plugged back after a
+        // race window gave it up is at times not found again by the same objects.
+        m_Geraet.Beende();
+        ASSERT_NO_FATAL_FAILURE(NeueEinheit());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Anstecken(true));
+    }
+    LoescheAufgezeichneteMeldungen();
+    StarteRennen(2, true);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int p : {1, 2, 1})
+        ASSERT_NO_FATAL_FAILURE(Pass(p));
+    ASSERT_NO_FATAL_FAILURE(FahreBisGezaehlt(2));
+    QStringList runden;
+    EXPECT_TRUE(WarteBis([&] { return (runden = RundenZeilen(2)) == ErwarteteRunden(2); }))
+        << runden.join(' ').toStdString() << " / " << ErwarteteRunden(2).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, EndToEndModusAusfall,
+    ::testing::Values(
+        tMAFall{"BoxNormalKurz", tE2EGeraet::Box, tMAModus::Normal, tMAFehler::Kurz},
+        tMAFall{"BoxNormalWeg", tE2EGeraet::Box, tMAModus::Normal, tMAFehler::Weg},
+        tMAFall{"ControlUnitNormalKurz", tE2EGeraet::ControlUnit, tMAModus::Normal,
+                tMAFehler::Kurz},
+        tMAFall{"ControlUnitNormalWeg", tE2EGeraet::ControlUnit, tMAModus::Normal, tMAFehler::Weg},
+        tMAFall{"RundenzaehlerNormalWeg", tE2EGeraet::Rundenzaehler, tMAModus::Normal,
+                tMAFehler::Weg},
+        tMAFall{"ControlUnitTeamWeg", tE2EGeraet::ControlUnit, tMAModus::Team, tMAFehler::Weg},
+        tMAFall{"ControlUnitSingleKurz", tE2EGeraet::ControlUnit, tMAModus::Single,
+                tMAFehler::Kurz},
+        tMAFall{"ControlUnitSingleWeg", tE2EGeraet::ControlUnit, tMAModus::Single, tMAFehler::Weg}),
+    [](const ::testing::TestParamInfo<tMAFall>& info) { return std::string(info.param.Name); });
+
+namespace {
+
+enum class tMAArt { Training, Quali };
+
+struct tMAStartFall
+{
+    const char* Name;
+    tE2EGeraet Geraet;
+    tMAArt Art;
+};
+
+[[maybe_unused]] void PrintTo(const tMAStartFall& fall, std::ostream* os)
+{
+    *os << fall.Name;
+}
+
+// A training with driver change and a qualifying, started from the start centre's rows (Anna in
+// car 3, Bernd in car 5) on the Control Unit or the lap counter, whose device goes for good
+// during the run.
+class EndToEndModusAusfallStartCenter : public SerienRennenTest,
+                                        public ::testing::WithParamInterface<tMAStartFall>
+{
+protected:
+    void SetUp() override
+    {
+        SerienRennenTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
+        ErzeugeStatistikHelper();
+        StatistikHelper->Frage = [this](const QString& frage) {
+            m_Fragen << frage;
+            return true;
+        };
+        CU_AusfallMs = 3000;
+    }
+    void TearDown() override
+    {
+        delete Fenster.data();
+        m_Seite.reset();
+        FreigebeStatistikHelper();
+        CU_AusfallMs = CU_AusfallStandardMs;
+        SerienRennenTest::TearDown();
+        m_Geraet.Beende();
+    }
+
+    void Strecke()
+    {
+        DigitaleBahn();
+        m_Geraet.TrageEin(*Bahnliste);
+        ASSERT_NO_FATAL_FAILURE(
+            EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
+        Rennbildschirm(QStringLiteral("Test"));
+        ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
+        TrainingMitWechselUndQuali(10);
+    }
+
+    void StarteAusDemStartCenter()
+    {
+        m_Seite = std::make_unique<TFrameRennen2>(nullptr);
+        TFrameAuswahlFahrer& raster = *m_Seite->FrameAuswahlFahrer;
+        BereiteZeilenVor(raster, 2);
+        const std::pair<int, const char*> zeilen[] = {{3, "Anna"}, {5, "Bernd"}};
+        for (int n = 1; n <= 2; ++n) {
+            TFrameAuswahlOneFahrer& z = *raster.Zeilen[size_t(n)];
+            z.SetzeFahrer(QLatin1String(zeilen[n - 1].second));
+            z.SetzeSpur(zeilen[n - 1].first);
+        }
+        StarteVonSeite(*m_Seite, Fenster, m_Dienste);
+        ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+    }
+
+    // The cars on slots 1 and 2 and their drivers, as seated now.
+    static std::map<int, QString> Sitze()
+    {
+        std::map<int, QString> r;
+        std::lock_guard lock(*RealTimeCriticalSection);
+        for (int s = 1; s <= 2; ++s)
+            r[TimerData->Slot[s].SlotID] = FahrerData[s].FahrerName;
+        return r;
+    }
+
+    static int Runden(int slot)
+    {
+        std::lock_guard lock(*RealTimeCriticalSection);
+        return TimerData->Slot[slot].Runde;
+    }
+
+    TDigitalesGeraet m_Geraet;
+    std::unique_ptr<TFrameRennen2> m_Seite;
+    QStringList m_Fragen;
+};
+
+} // namespace
+
+TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
+{
+    const tMAStartFall& fall = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Strecke());
+    ASSERT_NO_FATAL_FAILURE(StarteAusDemStartCenter());
+    // The training change dialog starts the first run with the rows as they stand.
+    TModalBeobachter<TFrmTrainingSlotwechsel> bediener(
+        [](TFrmTrainingSlotwechsel& d) { QTest::mouseClick(d.btnStart, Qt::LeftButton); });
+    const bool training = fall.Art == tMAArt::Training;
+    Taste(training ? Qt::Key_T : Qt::Key_Q, training ? QStringLiteral("t") : QStringLiteral("q"));
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    const std::map<int, QString> sitze = Sitze();
+    ASSERT_EQ(sitze.size(), 2u);
+
+    // Car 3 drives two laps of 1.5 s and 1.7 s, car 5 one of 2 s.
+    m_Geraet.Fahre({{0, 3}, {200, 5}, {1500, 3}, {2200, 5}, {3200, 3}});
+    ASSERT_TRUE(WarteBis([] { return Runden(1) + Runden(2) == 3; }))
+        << Runden(1) << " " << Runden(2);
+    m_Geraet.Emulator->Abstecken();
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
+    const QString meldung = MeldungsTexte();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(fall.Geraet == tE2EGeraet::ControlUnit
+                                     ? QStringLiteral("Carrera CU 30352")
+                                     : QStringLiteral("C-Rundenzähler 30342")))
+        << meldung.toStdString();
+    EXPECT_EQ(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
+        << m_Fragen.join('|').toStdString();
+
+    // The run's laps under its session, and its standings saved (not left open, which the
+    // next race window would drop).
+    const QString modus = training ? QStringLiteral("t") : QStringLiteral("q");
+    const QString fahrer3 = sitze.at(3), fahrer5 = sitze.at(5);
+    QStringList erwartet = {fahrer3 + QStringLiteral("|1|1500"),
+                            fahrer3 + QStringLiteral("|2|1700"),
+                            fahrer5 + QStringLiteral("|1|2000")};
+    erwartet.sort();
+    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select r.Fahrer, r.Runden, r.Rundenzeit from "
+                                             "EinzelRunden r join EinzelRundenDef d on d.ID = "
+                                             "r.DEF_ID where d.RennMode = '%1' order by "
+                                             "r.Fahrer, r.Runden")
+                                  .arg(modus)),
+              erwartet);
+    QStringList stand = {fahrer3 + QStringLiteral("|2"), fahrer5 + QStringLiteral("|1")};
+    stand.sort();
+    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select Fahrer, Runden from StRennResults where "
+                                             "RennArt = %1 and MasterID > 0 order by Fahrer")
+                                  .arg(training ? srTraining : srQualifying)),
+              stand);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, EndToEndModusAusfallStartCenter,
+    ::testing::Values(tMAStartFall{"ControlUnitTraining", tE2EGeraet::ControlUnit,
+                                   tMAArt::Training},
+                      tMAStartFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tMAArt::Quali},
+                      tMAStartFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tMAArt::Quali}),
+    [](const ::testing::TestParamInfo<tMAStartFall>& info) {
+        return std::string(info.param.Name);
+    });
