@@ -55,13 +55,12 @@ constexpr int64_t USB_NeustartHoechstens(int64_t us)
 }
 
 // Whether a record that cannot follow the box's old time (`alt`, its 32-bit timer) may be the
-// first of a timer that started afresh: it reads as a step back, or as a step forward (across
-// the wrap, or from a timer itself young) to a timer no further on than a timer restarted since
-// the box's last reading can be (`hoechstens`, ticks). Else it is noise or a box time that ran
-// ahead.
+// first of a timer that started afresh: it reads as a step back, or as a step forward across the
+// wrap to a timer no further on than a timer restarted since the box's last reading can be
+// (`hoechstens`, ticks). Else it is noise or a box time that ran ahead.
 constexpr bool USB_NeustartKandidat(uint32_t alt, uint32_t timer, int64_t hoechstens)
 {
-    return static_cast<int32_t>(timer - alt) < 0 || int64_t{timer} <= hoechstens;
+    return static_cast<int32_t>(timer - alt) < 0 || (timer < alt && int64_t{timer} <= hoechstens);
 }
 
 // `bezug`: the box's last reading on the old timer that ended in the idle record, its Ticks on

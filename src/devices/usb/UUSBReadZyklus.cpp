@@ -581,15 +581,24 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
                     .arg(SpurenText(d.ListIndex), genau));
         d.LetzteBoxTicks = -1;
     } else {
-        // Ahead of the box's time: the time it had was set by a garbled record.
         int64_t vor = d.LetzteBoxTicks;
         USB_ErweitereTimer(vor, neu);
-        Hinweis(
-            QStringLiteral("USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
-                .arg(GeraetText(d))
-                .arg(alt)
-                .arg(neu)
-                .arg(SpurenText(d.ListIndex)));
+        if (kette.NeueRecords < USB_ZEITSPRUNG_RECORDS) {
+            // Confirmed by the box's next whole answer: its time ran further than the PC's
+            // clock, nothing was lost on the way (the token rule tells a loss).
+            LogSystem(QStringLiteral("USB-Device %1: Boxzeit läuft der PC-Uhr voraus (%2 -> %3)")
+                          .arg(GeraetText(d))
+                          .arg(alt)
+                          .arg(neu));
+        } else {
+            // Ahead of the box's time: the time it had was set by a garbled record.
+            Hinweis(QStringLiteral(
+                        "USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
+                        .arg(GeraetText(d))
+                        .arg(alt)
+                        .arg(neu)
+                        .arg(SpurenText(d.ListIndex)));
+        }
         d.LetzteBoxTicks = vor;
     }
     z.LeerlaufTicks = -1;
