@@ -452,16 +452,18 @@ public:
                 if (r.Slot == s)
                     gezaehlt.push_back(r.Rundenzeit);
             const int gefahren = d.size() > 1 ? d.back() - d.front() : 0;
-            for (int runde : gezaehlt) {
-                RC_ASSERT(runde > 0);
-                RC_ASSERT(runde <= gefahren);
-            }
             const auto melde = [&](const char* was) {
                 RC_LOG() << "lane " << s << " (box " << box << "): " << was << "; laps "
                          << rc::toString(gezaehlt) << ", timed " << rc::toString(erwartet)
                          << "; hints:\n"
                          << hinweise.join('\n').toStdString() << "\n";
             };
+            for (int runde : gezaehlt) {
+                if (runde <= 0 || runde > gefahren)
+                    melde("a lap of no time or longer than the race");
+                RC_ASSERT(runde > 0);
+                RC_ASSERT(runde <= gefahren);
+            }
             if (genannt(gewarnt, s) && !DarfVerlieren(m_Plan, box))
                 melde("told a lap may be missing, but nothing could lose one");
             RC_ASSERT(!genannt(gewarnt, s) || DarfVerlieren(m_Plan, box));
