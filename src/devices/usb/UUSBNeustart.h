@@ -47,6 +47,13 @@ constexpr int64_t USB_PcSchrittTicks(int64_t us)
     return USB_UsZuTicks(us) * 1001 / 1000 + USB_TICKS_PRO_SEKUNDE / 200;
 }
 
+// The least box ticks that pass in `us` µs of the PC's clock (from the end of the box's last
+// exchange to the start of this one): 1 % slower, less two seconds for a box read late.
+constexpr int64_t USB_PcMindestTicks(int64_t us)
+{
+    return USB_UsZuTicks(us) * 99 / 100 - 2 * int64_t{USB_TICKS_PRO_SEKUNDE};
+}
+
 // The most a box time may run ahead of the PC's clock in `us` µs, and the most a timer that
 // started afresh within them can show: 1 %, and a second for the box's start.
 constexpr int64_t USB_NeustartHoechstens(int64_t us)

@@ -383,6 +383,19 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     const int64_t hoechstens =
         z.Bezug.Ticks < 0 ? INT64_MAX : USB_NeustartHoechstens(bisUs - z.Bezug.VonUs);
     const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    // The least the box's time (extended) shows in an idle record: it ran on at the PC clock's
+    // pace since its last reading. A box not read for a while whose time ran less was started
+    // afresh meanwhile, though its new timer may have passed the old one.
+    const int64_t mindestens =
+        z.Bezug.Ticks < 0 ? -1
+                          : z.Bezug.Ticks - z.Verschiebung +
+                                USB_PcMindestTicks(vonUs - z.Bezug.BisUs);
+    const auto zuLangsam = [&](const tUSBRecord& r) {
+        if (!r.IstLeerlauf() || mindestens < 0)
+            return false;
+        int64_t probe = d.LetzteBoxTicks;
+        return static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer)) < mindestens;
+    };
     // Records [von, anzahl) on a time of their own that runs on from `zeit` (-1: they begin
     // it): in time order and, for a timer that restarted behind the old time, no further on
     // than a restart allows.
@@ -390,7 +403,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         for (int i = von; i < anzahl; ++i) {
             const tUSBRecord r = record(i);
             if (zeit < 0)
-                neustart = USB_NeustartKandidat(alt, r.Timer, hoechstens);
+                neustart = USB_NeustartKandidat(alt, r.Timer, hoechstens) || zuLangsam(r);
             else if (!USB_RecordFolgt(zeit, leer, r))
                 return false;
             const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(zeit, r.Timer));
@@ -441,7 +454,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
                 break;
             int64_t probe = letzte;
             const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer));
-            if (t > vorPc || (t >> 32 != letzte >> 32 && t > vorPcUeberlauf))
+            if (t > vorPc || (t >> 32 != letzte >> 32 && t > vorPcUeberlauf) || zuLangsam(r))
                 break;
             letzte = probe;
             if (r.IstLeerlauf())
