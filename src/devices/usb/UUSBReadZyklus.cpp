@@ -403,7 +403,8 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         for (int i = von; i < anzahl; ++i) {
             const tUSBRecord r = record(i);
             if (zeit < 0)
-                neustart = USB_NeustartKandidat(alt, r.Timer, hoechstens) || zuLangsam(r);
+                neustart =
+                    neustart || USB_NeustartKandidat(alt, r.Timer, hoechstens) || zuLangsam(r);
             else if (!USB_RecordFolgt(zeit, leer, r))
                 return false;
             const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(zeit, r.Timer));
@@ -460,6 +461,14 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
             if (r.IstLeerlauf())
                 leerlauf = t;
         }
+        // An idle record that ran too little ends a new timer: the events before it in time
+        // order are on that timer too (those of the old time, still queued, lie behind them).
+        const bool langsam = folgen < anzahl && zuLangsam(record(folgen));
+        if (langsam) {
+            while (folgen > 0 &&
+                   static_cast<int32_t>(record(folgen).Timer - record(folgen - 1).Timer) >= 0)
+                --folgen;
+        }
         if (folgen == anzahl) {
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). A whole answer ends
@@ -478,7 +487,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         // keeps time order. They begin a chain; a lone record counts when the box's old time
         // vouches for the answer's start or when it is the idle record that ends every whole
         // answer.
-        bool neustart = false;
+        bool neustart = langsam;
         if (!eigeneZeit(folgen, kettenZeit, kettenLeerlauf, neustart))
             return tUrteil::Verworfen;
         if (anzahl - folgen == 1 && folgen == 0 && !record(folgen).IstLeerlauf())

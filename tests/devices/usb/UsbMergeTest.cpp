@@ -388,6 +388,31 @@ INSTANTIATE_TEST_SUITE_P(
                     tUsbUeberlaufFall{"TimerWraps", 3 * USB_TICKS_PRO_SEKUNDE, false}),
     [](const testing::TestParamInfo<tUsbUeberlaufFall>& i) { return i.param.Name; });
 
+// A box restarted while it was not read (here 5 s after its last reading, read again 17 s
+// after it): its new timer has passed the old one and reads as the old time going on, but it ran
+// 2 s where the PC's clock ran 17 s. The restart is told and its event lands where it happened.
+TEST_F(UsbMerge, RestartNotReadUntilTheNewTimerPassedTheOldOne)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul});
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    Emu->SetzeWeltzeit(10 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeWeltzeit(15 * S);
+    Emu->Neustart(0);
+    Emu->Weltereignis(0, 26 * S, 0x01, 0x11); // 11 s on the new timer
+    Emu->SetzeWeltzeit(27 * S);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().empty(); ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 26 * S}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet"))) << log.toStdString();
+}
+
 // Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait
 // sends the start signal.
 TEST_F(UsbMerge, RefuellingValuesAndStartSignal)
