@@ -577,8 +577,8 @@ private:
             else if (st.Wert == nsMitKuerzung)
                 m_Emu->Kuerze(st.Box, 1 + int(st.Bytes.size()) % (USB_RECORD_LAENGE - 1));
             // Read on its new timer at the standing clock first: then the readings place the
-            // restart to the rounding. (A box not read before its new time passed its old one
-            // cannot be told from a box whose time went on.)
+            // restart to the rounding. (A box read within two seconds, after its new time
+            // passed its old one, cannot be told from a box whose time went on.)
             WarteAufLesung(st.Box);
         }
         m_Neustarts.emplace_back(st.Box, JetztMs());
