@@ -40,6 +40,36 @@ constexpr int64_t USB_UsZuTicks(int64_t us)
     return (p >= 0 ? p + 500000 : p - 500000) / 1000000;
 }
 
+// The most box ticks that `us` µs of the PC's clock can hold (from the start of the box's last
+// exchange to the end of this one): the two clocks' pace apart by 1‰ and the tick rounding.
+constexpr int64_t USB_PcSchrittTicks(int64_t us)
+{
+    return USB_UsZuTicks(us) * 1001 / 1000 + USB_TICKS_PRO_SEKUNDE / 200;
+}
+
+// The least box ticks that pass in `us` µs of the PC's clock (from the end of the box's last
+// exchange to the start of this one): 1 % slower, less two seconds for a box read late.
+constexpr int64_t USB_PcMindestTicks(int64_t us)
+{
+    return USB_UsZuTicks(us) * 99 / 100 - 2 * int64_t{USB_TICKS_PRO_SEKUNDE};
+}
+
+// The most a box time may run ahead of the PC's clock in `us` µs, and the most a timer that
+// started afresh within them can show: 1 %, and a second for the box's start.
+constexpr int64_t USB_NeustartHoechstens(int64_t us)
+{
+    return USB_UsZuTicks(us) * 101 / 100 + USB_TICKS_PRO_SEKUNDE;
+}
+
+// Whether a record that cannot follow the box's old time (`alt`, its 32-bit timer) may be the
+// first of a timer that started afresh: it reads as a step back, or as a step forward across the
+// wrap to a timer no further on than a timer restarted since the box's last reading can be
+// (`hoechstens`, ticks). Else it is noise or a box time that ran ahead.
+constexpr bool USB_NeustartKandidat(uint32_t alt, uint32_t timer, int64_t hoechstens)
+{
+    return static_cast<int32_t>(timer - alt) < 0 || (timer < alt && int64_t{timer} <= hoechstens);
+}
+
 // `bezug`: the box's last reading on the old timer that ended in the idle record, its Ticks on
 // the race's time line (Ticks < 0: none). `altEnde`: the race time of the box's last record on
 // the old timer. `neu`: the readings on the new timer (Ticks on the new timer), `anzahl` > 0.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #include <thread>
 #include <utility>
 
@@ -348,9 +349,11 @@ int64_t TUSBReadZyklus::PcJetztUs() const
 {
     if (m_Optionen.PcUhrUs)
         return m_Optionen.PcUhrUs();
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    // The raw oscillator: the time service slews the monotonic clock by far more than the
+    // bounds the box times are held to while it corrects an offset.
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_RAW, &t);
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
 }
 
 TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t* records,
@@ -378,10 +381,21 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     // its old timer, with room for the two clocks' pace and the box's start. Noise carries
     // any timer.
     const int64_t hoechstens =
-        z.Bezug.Ticks < 0
-            ? INT64_MAX
-            : USB_UsZuTicks(bisUs - z.Bezug.VonUs) * 101 / 100 + USB_TICKS_PRO_SEKUNDE;
+        z.Bezug.Ticks < 0 ? INT64_MAX : USB_NeustartHoechstens(bisUs - z.Bezug.VonUs);
     const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    // The least the box's time (extended) shows in an idle record: it ran on at the PC clock's
+    // pace since its last reading. A box not read for a while whose time ran less was started
+    // afresh meanwhile, though its new timer may have passed the old one.
+    const int64_t mindestens =
+        z.Bezug.Ticks < 0 ? -1
+                          : z.Bezug.Ticks - z.Verschiebung +
+                                USB_PcMindestTicks(vonUs - z.Bezug.BisUs);
+    const auto zuLangsam = [&](const tUSBRecord& r) {
+        if (!r.IstLeerlauf() || mindestens < 0)
+            return false;
+        int64_t probe = d.LetzteBoxTicks;
+        return static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer)) < mindestens;
+    };
     // Records [von, anzahl) on a time of their own that runs on from `zeit` (-1: they begin
     // it): in time order and, for a timer that restarted behind the old time, no further on
     // than a restart allows.
@@ -389,7 +403,8 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         for (int i = von; i < anzahl; ++i) {
             const tUSBRecord r = record(i);
             if (zeit < 0)
-                neustart = r.Timer < alt;
+                neustart =
+                    neustart || USB_NeustartKandidat(alt, r.Timer, hoechstens) || zuLangsam(r);
             else if (!USB_RecordFolgt(zeit, leer, r))
                 return false;
             const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(zeit, r.Timer));
@@ -420,33 +435,50 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     }
     int folgen = 0;
     if (!kette) {
-        // The records that follow the box's time.
+        // The records that follow the box's time. The box composed the answer before the PC's
+        // clock read `bisUs`: a record further on than the time passed since the box's last
+        // reading cannot be on its old time, even where the step fits the timer's bounds (noise
+        // that fell within them, or a timer that restarted shortly before its wrap).
+        const int64_t vorPc = z.Bezug.Ticks < 0 ? INT64_MAX
+                                                : z.Bezug.Ticks - z.Verschiebung + hoechstens;
+        // Across the timer's wrap the step must match the time passed closely: a timer that
+        // restarted shortly before its wrap shows a step forward too.
+        const int64_t vorPcUeberlauf =
+            z.Bezug.Ticks < 0 ? INT64_MAX
+                              : z.Bezug.Ticks - z.Verschiebung +
+                                    USB_PcSchrittTicks(bisUs - z.Bezug.VonUs);
         int64_t letzte = d.LetzteBoxTicks;
         int64_t leerlauf = z.LeerlaufTicks;
-        int64_t spaeteste = -1; // the latest of them
         for (; folgen < anzahl; ++folgen) {
             const tUSBRecord r = record(folgen);
             if (!USB_RecordFolgt(letzte, leerlauf, r))
                 break;
-            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(letzte, r.Timer));
-            spaeteste = std::max(spaeteste, t);
+            int64_t probe = letzte;
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer));
+            if (t > vorPc || (t >> 32 != letzte >> 32 && t > vorPcUeberlauf) || zuLangsam(r))
+                break;
+            letzte = probe;
             if (r.IstLeerlauf())
                 leerlauf = t;
         }
-        // Records of the old time that ran ahead of the PC's clock since the box's last
-        // reading are noise that happened to fall near the box's time.
-        const bool zuSchnell =
-            z.Bezug.Ticks >= 0 && spaeteste > z.Bezug.Ticks - z.Verschiebung + hoechstens;
+        // An idle record that ran too little ends a new timer: the events before it in time
+        // order are on that timer too (those of the old time, still queued, lie behind them).
+        const bool langsam = folgen < anzahl && zuLangsam(record(folgen));
+        if (langsam) {
+            while (folgen > 0 &&
+                   static_cast<int32_t>(record(folgen).Timer - record(folgen - 1).Timer) >= 0)
+                --folgen;
+        }
         if (folgen == anzahl) {
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). A whole answer ends
-            // with the idle record or fills the answer; anything else (a cut answer) is
-            // checked against the PC's clock, and is noise while a restart is in question.
+            // with the idle record or fills the answer; anything else (a cut answer) is noise
+            // while a restart is in question.
             if (record(anzahl - 1).IstLeerlauf() || anzahl == USB_MAX_RECORDS_PRO_ANTWORT) {
                 for (tKette& k : z.Ketten)
                     if (k.Anzahl > 0)
                         VerwirfKette(d, k);
-            } else if (zuSchnell || z.Ketten[0].Anzahl > 0 || z.Ketten[1].Anzahl > 0) {
+            } else if (z.Ketten[0].Anzahl > 0 || z.Ketten[1].Anzahl > 0) {
                 return tUrteil::Verworfen;
             }
             return tUrteil::Nehmen;
@@ -455,10 +487,8 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         // keeps time order. They begin a chain; a lone record counts when the box's old time
         // vouches for the answer's start or when it is the idle record that ends every whole
         // answer.
-        bool neustart = false;
+        bool neustart = langsam;
         if (!eigeneZeit(folgen, kettenZeit, kettenLeerlauf, neustart))
-            return tUrteil::Verworfen;
-        if (zuSchnell)
             return tUrteil::Verworfen;
         if (anzahl - folgen == 1 && folgen == 0 && !record(folgen).IstLeerlauf())
             return tUrteil::Verworfen;
@@ -481,7 +511,11 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     kette->NeueRecords += anzahl - folgen;
     kette->Letzte = kettenZeit;
     kette->Leerlauf = kettenLeerlauf;
-    if (kette->NeueRecords >= USB_ZEITSPRUNG_RECORDS) {
+    // A time ahead of the old one is taken when a later whole answer goes on with it: noise
+    // that the box's next answer continues does not come by chance.
+    const bool bestaetigt =
+        !kette->Neustart && kette->Anzahl >= 2 && record(anzahl - 1).IstLeerlauf();
+    if (kette->NeueRecords >= USB_ZEITSPRUNG_RECORDS || bestaetigt) {
         for (tKette& k : z.Ketten)
             if (&k != kette && k.Anzahl > 0)
                 VerwirfKette(d, k);
@@ -545,7 +579,7 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
     const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     const uint32_t neu =
         USB_LeseRecord(erste.Records.data() + erste.Vorspann * USB_RECORD_LAENGE).Timer;
-    if (neu < alt) {
+    if (kette.Neustart) {
         // The timer runs from a fresh start: the new time line begins at its first record and
         // is placed where the readings put it on the race's.
         std::array<tUSBLesung, USB_ZEITSPRUNG_RECORDS> lesungen;
@@ -569,15 +603,24 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
                     .arg(SpurenText(d.ListIndex), genau));
         d.LetzteBoxTicks = -1;
     } else {
-        // Ahead of the box's time: the time it had was set by a garbled record.
         int64_t vor = d.LetzteBoxTicks;
         USB_ErweitereTimer(vor, neu);
-        Hinweis(
-            QStringLiteral("USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
-                .arg(GeraetText(d))
-                .arg(alt)
-                .arg(neu)
-                .arg(SpurenText(d.ListIndex)));
+        if (kette.NeueRecords < USB_ZEITSPRUNG_RECORDS) {
+            // Confirmed by the box's next whole answer: its time ran further than the PC's
+            // clock, nothing was lost on the way (the token rule tells a loss).
+            LogSystem(QStringLiteral("USB-Device %1: Boxzeit läuft der PC-Uhr voraus (%2 -> %3)")
+                          .arg(GeraetText(d))
+                          .arg(alt)
+                          .arg(neu));
+        } else {
+            // Ahead of the box's time: the time it had was set by a garbled record.
+            Hinweis(QStringLiteral(
+                        "USB-Box %1: Boxzeit springt von %2 auf %3, %4: evtl. fehlt eine Runde")
+                        .arg(GeraetText(d))
+                        .arg(alt)
+                        .arg(neu)
+                        .arg(SpurenText(d.ListIndex)));
+        }
         d.LetzteBoxTicks = vor;
     }
     z.LeerlaufTicks = -1;

@@ -5,11 +5,13 @@
 // signal, and runs the time sync on request.
 //
 // A misbehaving box: an answer that cannot be true (no echo, records out of time order) is
-// dropped whole; records whose box time cannot follow the box's last one are held until the
-// next answers tell noise (the box's old time goes on: they are dropped) from a timer that
-// started afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new
-// timer placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes
-// whose lap across the restart is only approximate named); a garbled or cut answer and a break
+// dropped whole; records whose box time cannot follow the box's last one (a step beyond the
+// timer's bounds, or further on than the PC's clock has run since the box's last reading) are
+// held until the next answers tell noise (the box's old time goes on: they are dropped) from a
+// time that ran ahead (the next whole answer goes on with it: taken) or a timer that started
+// afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
+// placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
+// lap across the restart is only approximate named); a garbled or cut answer and a break
 // in the token sequence tell the race director which lanes may miss a lap; a box that fails is
 // named at its first failed exchange, left out of the merge's wait (the other boxes' events go
 // on to the kernel) and, when it went away, opened again on its own or another path while the
@@ -72,8 +74,9 @@ struct tUSBReadZyklusOptionen
     // USB_LeseSyncWartezeiten() (the thread itself reads no settings file).
     tUSBSyncWartezeiten SyncWartezeiten;
     int FehlerPauseMs = 100; // pause after a failed read-cycle transfer
-    // The PC's monotonic clock in µs, read around every read-cycle exchange; empty = the steady
-    // clock. It measures the time between readings of a box whose timer started afresh.
+    // The PC's monotonic clock in µs, read around every read-cycle exchange; empty = the raw
+    // oscillator (CLOCK_MONOTONIC_RAW). It bounds how far a box's time can run between two
+    // readings and places a timer that started afresh.
     std::function<int64_t()> PcUhrUs;
     // Pause after a pass that read no event (only idle records): a box that answers at once
     // would otherwise keep the real-time thread busy and starve every other thread on a

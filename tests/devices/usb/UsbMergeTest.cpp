@@ -256,8 +256,10 @@ TEST_F(UsbMerge, HeldNoiseIsDroppedWhenTheBoxTimeGoesOn)
 {
     constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    TUSBReadZyklus zyklus(Liste, Optionen());
-    Emu->SetzeZeit(0, 100 * S);
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    Emu->SetzeWeltzeit(100 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     std::vector<uint8_t> rauschen(1 + 2 * USB_RECORD_LAENGE);
     rauschen[0] = '>';
@@ -268,14 +270,147 @@ TEST_F(UsbMerge, HeldNoiseIsDroppedWhenTheBoxTimeGoesOn)
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     EXPECT_TRUE(Senke.Sensorereignisse().empty()) << "held, not taken";
 
-    Emu->Ereignis(0, 101 * S, 0x01, 0, 0x11);
-    Emu->SetzeZeit(0, 102 * S);
+    Emu->Weltereignis(0, 101 * S, 0x01, 0x11);
+    Emu->SetzeWeltzeit(102 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 101 * uint64_t{S}}};
     EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
     const QString log = LogZeilen().join('\n');
     EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort gestört"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("neu gestartet"))) << log.toStdString();
+}
+
+// A garbled answer behind a good echo whose records all lie within the steps a box timer may
+// make (here from box second 216) but further on than the PC's clock has run since the box's
+// last reading: it moves neither the box's time nor the race clock and makes no lap; the box's
+// next answer, on its old time, drops it and tells it.
+struct tUsbRauschenFall
+{
+    const char* Name;
+    std::vector<tUSBRecord> Records;
+};
+class UsbRauschenImFenster : public UsbGeraeteUmgebung,
+                             public testing::WithParamInterface<tUsbRauschenFall>
+{
+};
+
+TEST_P(UsbRauschenImFenster, GarbledAnswerAheadOfThePcClockIsNotTaken)
+{
+    constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul});
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    Emu->SetzeWeltzeit(216 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    const std::vector<tUSBRecord>& records = GetParam().Records;
+    std::vector<uint8_t> rauschen(1 + records.size() * USB_RECORD_LAENGE);
+    rauschen[0] = '>';
+    for (std::size_t i = 0; i < records.size(); ++i)
+        USB_SchreibeRecord(records[i], rauschen.data() + 1 + i * USB_RECORD_LAENGE);
+    Emu->Verfaelsche(0, rauschen);
+    zyklus.Durchlauf();
+    Emu->Weltereignis(0, 217 * S, 0x01, 0x11);
+    Emu->SetzeWeltzeit(218 * S);
+    for (int pass = 0; pass < 3; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 217 * uint64_t{S}}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    for (const tGesehenesEreignis& e : Senke.Ereignisse())
+        EXPECT_LE(e.Timer, 218 * uint64_t{S}) << "the race clock never ran ahead";
+    EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, 218 * int64_t{S});
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort gestört"))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsbMerge, UsbRauschenImFenster,
+    testing::Values(
+        tUsbRauschenFall{"LoneIdleRecord142sOn", {{0, 0, 0x01, 0x01, 0x01000100}}},
+        tUsbRauschenFall{"EventAndIdleRecord30sOn",
+                         {{1, 0, 0x01, 0, 246 * USB_TICKS_PRO_SEKUNDE},
+                          {0, 0, 0x01, 0, 246 * USB_TICKS_PRO_SEKUNDE + 5}}}),
+    [](const testing::TestParamInfo<tUsbRauschenFall>& i) { return i.param.Name; });
+
+// A timer that starts afresh shortly before its 32-bit wrap reads, by its timer alone, as the
+// wrap: the PC's clock tells the two apart. An event on the new timer lands where it happened,
+// and the restart is told; a timer that really wraps goes on without a word.
+struct tUsbUeberlaufFall
+{
+    const char* Name;
+    uint64_t VorUeberlauf; // ticks from the restart to the wrap
+    bool Neustart;
+};
+class UsbNeustartVorUeberlauf : public UsbGeraeteUmgebung,
+                                public testing::WithParamInterface<tUsbUeberlaufFall>
+{
+};
+
+TEST_P(UsbNeustartVorUeberlauf, RestartIsNotTakenForTheWrap)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    constexpr uint64_t W = uint64_t{1} << 32;
+    const tUsbUeberlaufFall& f = GetParam();
+    Geraete({dtSensorModul});
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    const uint64_t neustart = W - f.VorUeberlauf;
+    Emu->SetzeWeltzeit(neustart - S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->Weltereignis(0, neustart - S / 2, 0x01, 0x11);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeWeltzeit(neustart);
+    if (f.Neustart)
+        Emu->Neustart(0);
+    // Read at once: its idle record shows the new timer near 0, a step forward across the wrap.
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    // An event on the new timer past the old one's wrap, 2 s after the restart.
+    Emu->Weltereignis(0, neustart + f.VorUeberlauf + 2 * S, 0x00, 0x12);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().size() < 2; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {
+        {0, neustart - S / 2}, {0, neustart + f.VorUeberlauf + 2 * S}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_EQ(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet")), f.Neustart)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("evtl. fehlt"))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsbMerge, UsbNeustartVorUeberlauf,
+    testing::Values(tUsbUeberlaufFall{"Restart4MinutesBefore", 240 * USB_TICKS_PRO_SEKUNDE, true},
+                    tUsbUeberlaufFall{"Restart3sBefore", 3 * USB_TICKS_PRO_SEKUNDE, true},
+                    tUsbUeberlaufFall{"Restart100msBefore", USB_TICKS_PRO_SEKUNDE / 10, true},
+                    tUsbUeberlaufFall{"TimerWraps", 3 * USB_TICKS_PRO_SEKUNDE, false}),
+    [](const testing::TestParamInfo<tUsbUeberlaufFall>& i) { return i.param.Name; });
+
+// A box restarted while it was not read (here 5 s after its last reading, read again 17 s
+// after it): its new timer has passed the old one and reads as the old time going on, but it ran
+// 2 s where the PC's clock ran 17 s. The restart is told and its event lands where it happened.
+TEST_F(UsbMerge, RestartNotReadUntilTheNewTimerPassedTheOldOne)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul});
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    Emu->SetzeWeltzeit(10 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeWeltzeit(15 * S);
+    Emu->Neustart(0);
+    Emu->Weltereignis(0, 26 * S, 0x01, 0x11); // 11 s on the new timer
+    Emu->SetzeWeltzeit(27 * S);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().empty(); ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 26 * S}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet"))) << log.toStdString();
 }
 
 // Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait

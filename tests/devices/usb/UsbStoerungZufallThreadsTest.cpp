@@ -116,7 +116,8 @@ struct tPlan
           << ", " << Flanken.size() << " edges;";
         for (const tStoerung& st : Stoerungen)
             s << " [" << ArtName(st.Art) << " box " << st.Box << " before edge " << st.VorFlanke
-              << " value " << st.Wert << (st.NeuerPfad ? " new path" : "") << "]";
+              << " value " << st.Wert << " during " << st.Waehrend
+              << (st.NeuerPfad ? " new path" : "") << "]";
         return s.str();
     }
 };
@@ -451,16 +452,18 @@ public:
                 if (r.Slot == s)
                     gezaehlt.push_back(r.Rundenzeit);
             const int gefahren = d.size() > 1 ? d.back() - d.front() : 0;
-            for (int runde : gezaehlt) {
-                RC_ASSERT(runde > 0);
-                RC_ASSERT(runde <= gefahren);
-            }
             const auto melde = [&](const char* was) {
                 RC_LOG() << "lane " << s << " (box " << box << "): " << was << "; laps "
                          << rc::toString(gezaehlt) << ", timed " << rc::toString(erwartet)
                          << "; hints:\n"
                          << hinweise.join('\n').toStdString() << "\n";
             };
+            for (int runde : gezaehlt) {
+                if (runde <= 0 || runde > gefahren)
+                    melde("a lap of no time or longer than the race");
+                RC_ASSERT(runde > 0);
+                RC_ASSERT(runde <= gefahren);
+            }
             if (genannt(gewarnt, s) && !DarfVerlieren(m_Plan, box))
                 melde("told a lap may be missing, but nothing could lose one");
             RC_ASSERT(!genannt(gewarnt, s) || DarfVerlieren(m_Plan, box));
@@ -527,11 +530,13 @@ private:
 
     int JetztMs() const { return m_Gefuettert == 0 ? 0 : m_Plan.Flanken[m_Gefuettert - 1].Ms; }
 
-    // A timer that starts afresh in the last five minutes before its wrap reads as the wrap and
-    // a step forward that the box may make: no box time tells it from a timer that went on.
-    bool NeustartErkennbar(int box)
+    // Whether a restart of a timer read last at `gelesen` and now at `jetzt` can be told. One
+    // that has not run since it last started changes nothing. One that reached its wrap since
+    // its last reading (while unplugged) reads as the wrap, as does one restarted less than the
+    // PC clock's margin before it; the test keeps 100 ms clear of that margin.
+    static bool NeustartErkennbar(uint32_t gelesen, uint32_t jetzt)
     {
-        return m_Emu->Zeit(box) < UINT32_MAX - static_cast<uint32_t>(USB_MAX_SCHRITT_VOR);
+        return jetzt > 0 && jetzt >= gelesen && jetzt < UINT32_MAX - USB_TICKS_PRO_SEKUNDE / 10;
     }
 
     // The box's timer starts afresh; returns the next edge to feed.
@@ -541,11 +546,11 @@ private:
         WarteAufGefuetterte();
         WarteAufLesung(st.Box);
         const int vorher = static_cast<int>(m_Senke.Hinweise().size());
-        // Its time as last read counts: a box unplugged before its wrap and plugged back after
-        // it looks the same.
-        const bool erkennbar = NeustartErkennbar(st.Box);
-        if (st.Wert != nsBeimAnstecken && !erkennbar) {
-            RC_LOG() << "restart of box " << st.Box << " left out: its timer is near its wrap\n";
+        const uint32_t gelesen = m_Emu->Zeit(st.Box);
+        RC_LOG() << "restart of box " << st.Box << " at its timer " << gelesen << ", edge " << f
+                 << "\n";
+        if (st.Wert != nsBeimAnstecken && !NeustartErkennbar(gelesen, gelesen)) {
+            RC_LOG() << "restart of box " << st.Box << " left out: it cannot be told\n";
             return f;
         }
         if (st.Wert == nsBeimAnstecken) {
@@ -557,11 +562,11 @@ private:
             for (int i = 0; i < st.Waehrend && f < m_Plan.Flanken.size(); ++i)
                 Fuettere(f++);
             WarteAufGefuetterte(st.Box);
+            const bool erkennbar = NeustartErkennbar(gelesen, m_Emu->Zeit(st.Box));
             m_Emu->Anstecken(st.Box, st.NeuerPfad, erkennbar);
             RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" antwortet wieder"), vorher));
             if (!erkennbar) {
-                RC_LOG() << "restart of box " << st.Box
-                         << " left out: its timer is near its wrap\n";
+                RC_LOG() << "restart of box " << st.Box << " left out: it cannot be told\n";
                 WarteAufGefuetterte();
                 return f;
             }
@@ -572,8 +577,8 @@ private:
             else if (st.Wert == nsMitKuerzung)
                 m_Emu->Kuerze(st.Box, 1 + int(st.Bytes.size()) % (USB_RECORD_LAENGE - 1));
             // Read on its new timer at the standing clock first: then the readings place the
-            // restart to the rounding. (A box not read before its new time passed its old one
-            // cannot be told from a box whose time went on.)
+            // restart to the rounding. (A box read within two seconds, after its new time
+            // passed its old one, cannot be told from a box whose time went on.)
             WarteAufLesung(st.Box);
         }
         m_Neustarts.emplace_back(st.Box, JetztMs());
