@@ -2,6 +2,8 @@
 
 #include "core/ULogFileHelper.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -82,6 +84,8 @@ void TCuRennUhr::Neustart()
     m_Linien.clear();
     m_Gehalten.clear();
     m_Gestempelt.clear();
+    m_UngefaehrMs = 0;
+    m_UngefaehrNummern.clear();
     m_LinieNr = 0;
     m_Fahrten.fill({});
     for (auto& r : m_Runden)
@@ -118,6 +122,8 @@ void TCuRennUhr::Weiter(int64_t d)
 {
     m_Zeit = std::max(m_Zeit, CU_AufInt32(Uhr(d)));
     m_Gestempelt.clear();
+    m_UngefaehrMs = 0;
+    m_UngefaehrNummern.clear();
     // A poll that brought neither an event nor an empty queue (no answer, a broken one): the
     // passes it missed wait in the device, and the first one read as it happens after them
     // still places the held lines, however long the line was cut.
@@ -145,6 +151,8 @@ void TCuRennUhr::NichtsAnstehend(int64_t gesendet)
 void TCuRennUhr::LegeGehaltene()
 {
     m_Gestempelt.clear();
+    m_UngefaehrMs = 0;
+    m_UngefaehrNummern.clear();
     if (!m_Gehalten.empty())
         Lege(true);
 }
@@ -199,9 +207,14 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // device was switched off and on between them although its timer did not fall far (twice
     // within a second, or as the queue was read): nothing else read tells such a restart. Only
     // where a timer switched on after the line's last pass could have come this far by now.
+    bool geteilt = false;
     if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
         const int64_t linieUnten = halten ? m_Linien.back().Unten : m_LinieUnten;
         gleicheLinie = linieUnten != INT64_MIN && pc - t < linieUnten + hoechster - spiel;
+        // The restart lies between the car's last pass and this one. Where a timer fell in the
+        // held passes between them, the device was more likely switched on there than a pass
+        // queued that far behind a later one: the new line starts at that fall.
+        geteilt = !gleicheLinie && halten && TeileAmAbstieg(timer, nummer, gruppe, pc);
     }
     // An event not read as it happens fits its line, but the device may have been switched off
     // and on since the line's last event, its new timer still below the time since then: held
@@ -236,20 +249,30 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr);
         return;
     }
-    if (!gleicheLinie) {
+    if (geteilt) {
+        gleicheLinie = true;
+    } else if (!gleicheLinie) {
         m_Linien.push_back({t, INT64_MAX, INT64_MIN, t, vielleicht});
         m_HoechsterSeitLeer = t;
     }
     tLinie& linie = m_Linien.back();
+    // A pass read as it happens continues a line of queued passes: the passes before it may
+    // as well lie on a timer restarted once more between them, their timers rising still.
+    if (halten && gleicheLinie && !geteilt && m_LeerDavor && linie.Unten != INT64_MIN) {
+        linie.Angeschlossen = m_Gehalten.size();
+        linie.UntenEigen = linie.Unten;
+    }
     linie.HoechsterTimer = std::max(linie.HoechsterTimer, t);
     linie.Oben = std::min(linie.Oben, pc - t);
     // Read after a poll that found the queue empty: it happened since that poll (less what it
     // may have waited; a new line's first event did not wait). Right after it, it is read as
     // it happens.
-    if (m_LetzteLeerPc != INT64_MIN)
-        linie.Unten =
-            std::max(linie.Unten, gleicheLinie || vielleicht ? unten : m_LetzteLeerPc - t);
-    m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1});
+    const int64_t eigenesUnten = m_LetzteLeerPc == INT64_MIN ? INT64_MIN
+                                 : gleicheLinie || vielleicht ? unten
+                                                              : m_LetzteLeerPc - t;
+    linie.Unten = std::max(linie.Unten, eigenesUnten);
+    m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1, pc, eigenesUnten,
+                          m_LetzteLeerPc == INT64_MIN ? INT64_MIN : m_LetzteLeerPc - t});
     m_LeerSeit = -1;
     if (m_LeerDavor)
         Lege();
@@ -312,6 +335,8 @@ void TCuRennUhr::Lege(bool blind)
         m_Versaetze[i] = i == 0 && fortgesetzt ? m_Versatz : std::max(o, ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }
+    if (!blind)
+        MerkeUngefaehr();
     // Each laid line a stamp line of its own, the one that continues the stamped line
     // excepted.
     const int64_t nr0 = fortgesetzt ? m_LinieNr : m_LinieNr + 1;
@@ -342,6 +367,58 @@ void TCuRennUhr::Lege(bool blind)
     m_Gehalten.clear();
     m_Linien.clear();
     m_LeerSeit = -1;
+}
+
+void TCuRennUhr::MerkeUngefaehr()
+{
+    const std::size_t n = m_Linien.size();
+    const tLinie& l = m_Linien[n - 1];
+    if (l.Angeschlossen == SIZE_MAX)
+        return;
+    // A pass may lie on a timer switched on before this line's where the line's 0 lies so
+    // late after the earliest its own readings allow that a timer switched on then had come to
+    // it by then.
+    const int64_t null = m_Versaetze[n - 1] - m_Lage;
+    const auto frueher = [&](const tGehalten& g) {
+        const int64_t t = g.Timer;
+        return g.Linie == n - 1 && t <= null - l.UntenEigen + Gangspiel(t);
+    };
+    int64_t kleinster = INT64_MAX;
+    for (std::size_t i = 0; i < l.Angeschlossen && i < m_Gehalten.size(); ++i)
+        if (frueher(m_Gehalten[i]))
+            kleinster = std::min<int64_t>(kleinster, m_Gehalten[i].Timer);
+    if (kleinster == INT64_MAX)
+        return;
+    // The earliest place its own readings allow, after the end of the line before it.
+    const int64_t ende =
+        n > 1 ? m_Versaetze[n - 2] + m_Linien[n - 2].HoechsterTimer : m_HoechsterStempel;
+    int64_t frueh = l.UntenEigen + m_Lage;
+    if (ende != INT64_MIN)
+        frueh = std::max(frueh, ende + 1 - kleinster);
+    const int64_t ms = m_Versaetze[n - 1] - frueh;
+    if (ms <= 0)
+        return;
+    m_UngefaehrMs = std::max(m_UngefaehrMs, ms);
+    for (std::size_t i = 0; i < l.Angeschlossen && i < m_Gehalten.size(); ++i)
+        if (frueher(m_Gehalten[i]) &&
+            std::find(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end(),
+                      m_Gehalten[i].Nummer) == m_UngefaehrNummern.end())
+            m_UngefaehrNummern.push_back(m_Gehalten[i].Nummer);
+    std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
+}
+
+QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spuren)
+{
+    QStringList nummern;
+    for (int n : uhr.UngefaehrNummern())
+        nummern << QString::number(n);
+    const bool eine = nummern.size() == 1;
+    const QString art = spuren ? (eine ? QStringLiteral("Spur") : QStringLiteral("Spuren"))
+                               : (eine ? QStringLiteral("Fahrzeug") : QStringLiteral("Fahrzeuge"));
+    return QStringLiteral("%1: Timer neu gestartet, %2 %3: Runde über den Neustart nur ungefähr "
+                          "(±%4 ms)")
+        .arg(geraet, art, nummern.join(QStringLiteral(", ")))
+        .arg(uhr.UngefaehrMs());
 }
 
 void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
@@ -388,6 +465,64 @@ void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
         letzter[c] = g.Timer;
         linie[c] = g.Linie;
     }
+}
+
+bool TCuRennUhr::TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t pc)
+{
+    const std::size_t linie = m_Linien.size() - 1;
+    std::size_t erster = m_Gehalten.size();
+    while (erster > 0 && m_Gehalten[erster - 1].Linie == linie)
+        --erster;
+    std::size_t letzter = SIZE_MAX;
+    for (std::size_t i = m_Gehalten.size(); i-- > erster;)
+        if (m_Gehalten[i].Nummer == nummer && m_Gehalten[i].Gruppe == gruppe) {
+            letzter = i;
+            break;
+        }
+    if (letzter == SIZE_MAX)
+        return false;
+    // The first pass after the car's last one whose timer lies below one from that pass on,
+    // with no pass from there on above this one's timer (a young timer rising to it). A fall
+    // before the car's last pass is no restart between its passes.
+    int64_t hoechster = m_Gehalten[letzter].Timer;
+    std::size_t ab = SIZE_MAX;
+    for (std::size_t i = letzter + 1; i < m_Gehalten.size(); ++i) {
+        if (m_Gehalten[i].Timer > timer)
+            ab = SIZE_MAX;
+        else if (ab == SIZE_MAX && m_Gehalten[i].Timer < hoechster)
+            ab = i;
+        hoechster = std::max<int64_t>(hoechster, m_Gehalten[i].Timer);
+    }
+    if (ab == SIZE_MAX)
+        return false;
+    // Both lines from their own passes; the new one switched on after the old one's last pass
+    // could have happened.
+    tLinie alt{0, INT64_MAX, INT64_MIN, m_Linien.back().ErsterTimer,
+               m_Linien.back().VielleichtFortsetzung};
+    for (std::size_t i = erster; i < ab; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        alt.HoechsterTimer = std::max<int64_t>(alt.HoechsterTimer, g.Timer);
+        alt.Oben = std::min(alt.Oben, g.Pc - int64_t(g.Timer));
+        alt.Unten = std::max(alt.Unten, g.Unten);
+    }
+    tLinie neu{int64_t(timer), pc - int64_t(timer), m_Gehalten[ab].UntenAlsErstes,
+               int64_t(m_Gehalten[ab].Timer), false};
+    for (std::size_t i = ab; i < m_Gehalten.size(); ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        neu.HoechsterTimer = std::max<int64_t>(neu.HoechsterTimer, g.Timer);
+        neu.Oben = std::min(neu.Oben, g.Pc - int64_t(g.Timer));
+        if (i > ab)
+            neu.Unten = std::max(neu.Unten, g.Unten);
+    }
+    if (alt.Unten != INT64_MIN &&
+        neu.Oben < alt.Unten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer))
+        return false;
+    m_Linien.back() = alt;
+    m_Linien.push_back(neu);
+    for (std::size_t i = ab; i < m_Gehalten.size(); ++i)
+        m_Gehalten[i].Linie = linie + 1;
+    m_HoechsterSeitLeer = neu.HoechsterTimer;
+    return true;
 }
 
 bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const

@@ -225,3 +225,64 @@ TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
         }
     }
 }
+
+// The device switched off and on twice in a cut: once with one pass on the new timer, then
+// again with the other cars passing right after it. After the cut the batch reads 437, 40, 100,
+// 112, 706, ... : the fall from 437 to 40 is the second restart, not three passes queued 400 ms
+// behind car 1's, and car 1's too short lap (437 to 706) says a restart lies there. Each car's
+// laps on the second new timer are the device's own.
+TEST(CuRennUhr, ARestartInABatchLiesWhereTheTimerFellNotAtTheCarThatTellsIt)
+{
+    struct tPlanPass
+    {
+        int64_t Pc; // when it happened
+        int Fahrzeug;
+        int64_t An; // the switch-on of its timer
+    };
+    const int64_t an0 = -500000, an1 = 6500, an2 = 8200;
+    const std::vector<tPlanPass> plan = {
+        {1000, 1, an0},  {1300, 2, an0},  {1600, 3, an0},  {1900, 4, an0},  {3000, 1, an0},
+        {3300, 2, an0},  {3600, 3, an0},  {3900, 4, an0},  {5000, 1, an0},  {5300, 2, an0},
+        {5600, 3, an0},  {5900, 4, an0},  {6937, 1, an1},  {8240, 2, an2},  {8300, 3, an2},
+        {8312, 4, an2},  {8906, 1, an2},  {10240, 2, an2}, {10300, 3, an2}, {10312, 4, an2},
+        {10906, 1, an2}, {12240, 2, an2}, {12300, 3, an2}, {12312, 4, an2}, {12906, 1, an2},
+    };
+    const int64_t schnittVon = 5650, schnittBis = 11500;
+    int64_t pc = 0;
+    TCuRennUhr uhr([&] { return pc; });
+    uhr.Neustart();
+    std::vector<std::vector<int32_t>> stempel(5);
+    std::vector<std::vector<const tPlanPass*>> gelesen(5);
+    std::size_t naechste = 0;
+    while (naechste < plan.size() || pc < 13500) {
+        const int64_t d = uhr.MsZaehler();
+        pc += 50;
+        const int64_t gesendet = uhr.MsZaehler();
+        uhr.Weiter(d);
+        if (pc < schnittVon || pc >= schnittBis) {
+            if (naechste < plan.size() && plan[naechste].Pc <= pc) {
+                const tPlanPass& p = plan[naechste++];
+                uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
+                gelesen[std::size_t(p.Fahrzeug)].push_back(&p);
+            } else {
+                uhr.NichtsAnstehend(gesendet);
+            }
+        }
+        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
+            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
+    }
+    EXPECT_EQ(uhr.AnzahlGehalten(), 0);
+    for (int c = 1; c <= 4; ++c) {
+        const auto& s = stempel[std::size_t(c)];
+        const auto& p = gelesen[std::size_t(c)];
+        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int32_t runde = s[k] - s[k - 1];
+            if (p[k]->An == p[k - 1]->An)
+                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc) << "car " << c << " lap " << k
+                                                          << " on one timer";
+            else
+                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
+        }
+    }
+}
