@@ -313,11 +313,7 @@ void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t
                                  "gehalten) ID:%2")
                       .arg(m_RennUhr.AnzahlGehalten())
                       .arg(abfrage.Ereignis.Fahrzeug));
-    if (m_RennUhr.UngefaehrMs() > 0) {
-        const QString text = CU_UngefaehrText(m_Wache.Geraet(), m_RennUhr, false);
-        LogSystem(text);
-        ZeigeStatus(text, 5);
-    }
+    CU_MeldeUngefaehr(m_Wache.Geraet(), m_RennUhr, false);
     VerteileGestempelte(vorher);
 }
 

@@ -108,19 +108,13 @@ void TCarreraRzZyklus::Schritt()
     // A detector outside the device's range is no detection: it must not index anything.
     const bool erkannt = ok && detektor >= 1 && detektor <= m_MaxDetektor;
     m_RennUhr.Weiter(d);
-    if (erkannt) {
+    if (erkannt)
         m_RennUhr.Ereignis(timer, detektor);
-        if (m_RennUhr.UngefaehrMs() > 0) {
-            const QString text = CU_UngefaehrText(m_Wache.Geraet(), m_RennUhr, true);
-            LogSystem(text);
-            if (AusgabeHelper)
-                AusgabeHelper->ZeigeStatusText(text, 5);
-        }
-    }
     else if (ok && detektor == 0 && m_Link.LetzteMeldung().isEmpty())
         // "#": nothing waits in the device. A detection dropped on the line (its text in the
         // last message) tells nothing about the queue.
         m_RennUhr.NichtsAnstehend(gesendet);
+    CU_MeldeUngefaehr(m_Wache.Geraet(), m_RennUhr, true);
     const int senden = Kernel();
     if (senden >= 0) {
         m_ErsterRailZyklus = false;

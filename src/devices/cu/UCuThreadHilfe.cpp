@@ -1,6 +1,7 @@
 #include "devices/cu/UCuThreadHilfe.h"
 
 #include "core/ULogFileHelper.h"
+#include "devices/UAusgabeHelper.h"
 
 #include <QStringList>
 
@@ -267,7 +268,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // Read after a poll that found the queue empty: it happened since that poll (less what it
     // may have waited; a new line's first event did not wait). Right after it, it is read as
     // it happens.
-    const int64_t eigenesUnten = m_LetzteLeerPc == INT64_MIN ? INT64_MIN
+    const int64_t eigenesUnten = m_LetzteLeerPc == INT64_MIN  ? INT64_MIN
                                  : gleicheLinie || vielleicht ? unten
                                                               : m_LetzteLeerPc - t;
     linie.Unten = std::max(linie.Unten, eigenesUnten);
@@ -401,8 +402,8 @@ void TCuRennUhr::MerkeUngefaehr()
     m_UngefaehrMs = std::max(m_UngefaehrMs, ms);
     for (std::size_t i = 0; i < l.Angeschlossen && i < m_Gehalten.size(); ++i)
         if (frueher(m_Gehalten[i]) &&
-            std::find(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end(),
-                      m_Gehalten[i].Nummer) == m_UngefaehrNummern.end())
+            std::find(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end(), m_Gehalten[i].Nummer) ==
+                m_UngefaehrNummern.end())
             m_UngefaehrNummern.push_back(m_Gehalten[i].Nummer);
     std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
 }
@@ -419,6 +420,16 @@ QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spur
                           "(±%4 ms)")
         .arg(geraet, art, nummern.join(QStringLiteral(", ")))
         .arg(uhr.UngefaehrMs());
+}
+
+void CU_MeldeUngefaehr(const QString& geraet, const TCuRennUhr& uhr, bool spuren)
+{
+    if (uhr.UngefaehrMs() <= 0)
+        return;
+    const QString text = CU_UngefaehrText(geraet, uhr, spuren);
+    LogSystem(text);
+    if (AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(text, 5);
 }
 
 void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)

@@ -277,6 +277,9 @@ private:
 // The status line's and "LogSystem.txt"'s text for laps across a restart that are only
 // approximate: the device, its cars (or the lap counter's lanes, `spuren`) and by how much.
 QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spuren);
+// After a cycle's event: that text in "LogSystem.txt" and the status line where the cycle laid
+// such a line.
+void CU_MeldeUngefaehr(const QString& geraet, const TCuRennUhr& uhr, bool spuren);
 
 // The thread of a cycle (Control Unit or lap counter): Starte runs `start` once and then
 // `schritt` until Stop, at the lowest real-time priority; an exception is logged to

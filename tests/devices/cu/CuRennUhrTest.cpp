@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -279,10 +280,82 @@ TEST(CuRennUhr, ARestartInABatchLiesWhereTheTimerFellNotAtTheCarThatTellsIt)
         for (std::size_t k = 1; k < s.size(); ++k) {
             const int32_t runde = s[k] - s[k - 1];
             if (p[k]->An == p[k - 1]->An)
-                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc) << "car " << c << " lap " << k
-                                                          << " on one timer";
+                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
+                    << "car " << c << " lap " << k << " on one timer";
             else
                 EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
+        }
+    }
+}
+
+// Switched off and on in a cut, three passes queued on the new timer, and again 50 ms after
+// the last of them; nobody drives for half a minute, then a pass read as it happens on a timer
+// that rose. Whether the queued passes lie on its timer or on one switched on before, nothing
+// read tells: the clock names those cars approximate, by at least what their laps are off.
+TEST(CuRennUhr, QueuedPassesThatALaterPassMayOrMayNotContinueAreNamedApproximate)
+{
+    struct tPlanPass
+    {
+        int64_t Pc;
+        int Fahrzeug;
+        int64_t An;
+    };
+    const int64_t an0 = -500000, an1 = 6500, an2 = 7850;
+    const std::vector<tPlanPass> plan = {
+        {1000, 1, an0},  {1400, 2, an0},  {1800, 3, an0},  {3000, 1, an0},  {3400, 2, an0},
+        {3800, 3, an0},  {5000, 1, an0},  {5400, 2, an0},  {5800, 3, an0},  {7000, 1, an1},
+        {7400, 2, an1},  {7800, 3, an1},  {40000, 1, an2}, {40400, 2, an2}, {40800, 3, an2},
+        {42000, 1, an2}, {42400, 2, an2}, {42800, 3, an2},
+    };
+    const int64_t schnittVon = 5900, schnittBis = 12000;
+    int64_t pc = 0;
+    TCuRennUhr uhr([&] { return pc; });
+    uhr.Neustart();
+    std::vector<std::vector<int32_t>> stempel(4);
+    std::vector<std::vector<const tPlanPass*>> gelesen(4);
+    int64_t ungefaehr = 0;
+    std::vector<int> genannt;
+    QString text;
+    std::size_t naechste = 0;
+    while (naechste < plan.size() || pc < 43500) {
+        const int64_t d = uhr.MsZaehler();
+        pc += 50;
+        const int64_t gesendet = uhr.MsZaehler();
+        uhr.Weiter(d);
+        if (pc < schnittVon || pc >= schnittBis) {
+            if (naechste < plan.size() && plan[naechste].Pc <= pc) {
+                const tPlanPass& p = plan[naechste++];
+                uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
+                gelesen[std::size_t(p.Fahrzeug)].push_back(&p);
+            } else {
+                uhr.NichtsAnstehend(gesendet);
+            }
+        }
+        if (uhr.UngefaehrMs() > 0) {
+            EXPECT_EQ(ungefaehr, 0) << "named once";
+            ungefaehr = uhr.UngefaehrMs();
+            genannt = uhr.UngefaehrNummern();
+            text = CU_UngefaehrText(QStringLiteral("Control Unit"), uhr, false);
+        }
+        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
+            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
+    }
+    EXPECT_EQ(genannt, (std::vector<int>{1, 2, 3}));
+    EXPECT_LE(ungefaehr, schnittBis - schnittVon) << "no more than the cut leaves open";
+    EXPECT_EQ(text,
+              QStringLiteral("Control Unit: Timer neu gestartet, Fahrzeuge 1, 2, 3: Runde über den "
+                             "Neustart nur ungefähr (±%1 ms)")
+                  .arg(ungefaehr));
+    for (int c = 1; c <= 3; ++c) {
+        const auto& s = stempel[std::size_t(c)];
+        const auto& p = gelesen[std::size_t(c)];
+        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int64_t fehler = int64_t(s[k] - s[k - 1]) - (p[k]->Pc - p[k - 1]->Pc);
+            if (p[k]->An == p[k - 1]->An && p[k]->An == an2)
+                EXPECT_EQ(fehler, 0) << "car " << c << " lap " << k << " on one timer";
+            else
+                EXPECT_LE(std::abs(fehler), ungefaehr) << "car " << c << " lap " << k;
         }
     }
 }
