@@ -169,31 +169,40 @@ TEST(CuRennUhr, LapsOnOneTimerKeepTheDevicesTimeHoweverLateAnEmptyPollIsHandled)
     EXPECT_GT(aufgehalten, faelle) << "too few polls handled late to show anything";
 }
 
-// The device switched off and on twice within a lap while the line was cut, the second new
-// timer above the first (so the timer does not fall): the passes come in one batch after the
-// cut, and only each car's own laps tell the second restart. No car's lap across it may come
-// out as the difference of the two timers.
-TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
+namespace {
+
+// A pass of a planned race: when it happened and the switch-on of its device timer.
+struct tPlanPass
 {
-    struct tPlanPass
-    {
-        int64_t Pc; // when it happened
-        int Fahrzeug;
-        int64_t An; // the switch-on of its timer
-    };
-    const int64_t an0 = -500000, an1 = 6000, an2 = 7600;
-    const std::vector<tPlanPass> plan = {
-        {1000, 1, an0},  {1500, 2, an0},  {3000, 1, an0},  {3500, 2, an0},  {5000, 1, an0},
-        {5500, 2, an0},  {7000, 1, an1},  {7500, 2, an1},  {9000, 1, an2},  {9500, 2, an2},
-        {11000, 1, an2}, {11500, 2, an2}, {13000, 1, an2}, {13500, 2, an2},
-    };
-    const int64_t schnittVon = 5600, schnittBis = 12000;
+    int64_t Pc;
+    int Fahrzeug;
+    int64_t An;
+};
+
+// What the clock made of a planned race.
+struct tPlanErgebnis
+{
+    std::vector<std::vector<int32_t>> Stempel;          // per car 1.., in reading order
+    std::vector<std::vector<const tPlanPass*>> Gelesen; // per car, the passes read
+    int Gehalten = 0;                                   // passes still held at the end
+    std::vector<int64_t> Ungefaehr;                     // each notice's amount
+    std::vector<std::vector<int>> Genannt;              // and its cars
+    std::vector<QString> Texte;                         // and its text
+};
+
+// The plan's passes (in the device's order) through the clock, polled every 50 ms until
+// `ende`; the line cut from `schnittVon` to `schnittBis`, the device keeping its queue.
+tPlanErgebnis SpielePlan(const std::vector<tPlanPass>& plan, int fahrzeuge, int64_t schnittVon,
+                         int64_t schnittBis, int64_t ende)
+{
+    tPlanErgebnis e;
+    e.Stempel.resize(std::size_t(fahrzeuge) + 1);
+    e.Gelesen.resize(std::size_t(fahrzeuge) + 1);
     int64_t pc = 0;
     TCuRennUhr uhr([&] { return pc; });
     uhr.Neustart();
-    std::vector<std::vector<int32_t>> stempel(3);
     std::size_t naechste = 0;
-    while (naechste < plan.size() || pc < 14000) {
+    while (naechste < plan.size() || pc < ende) {
         const int64_t d = uhr.MsZaehler();
         pc += 50;
         const int64_t gesendet = uhr.MsZaehler();
@@ -202,16 +211,41 @@ TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
             if (naechste < plan.size() && plan[naechste].Pc <= pc) {
                 const tPlanPass& p = plan[naechste++];
                 uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
+                e.Gelesen[std::size_t(p.Fahrzeug)].push_back(&p);
             } else {
                 uhr.NichtsAnstehend(gesendet);
             }
         }
+        if (uhr.UngefaehrMs() > 0) {
+            e.Ungefaehr.push_back(uhr.UngefaehrMs());
+            e.Genannt.push_back(uhr.UngefaehrNummern());
+            e.Texte.push_back(CU_UngefaehrText(QStringLiteral("Control Unit"), uhr, false));
+        }
         for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
-            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
+            e.Stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
     }
-    EXPECT_EQ(uhr.AnzahlGehalten(), 0);
+    e.Gehalten = uhr.AnzahlGehalten();
+    return e;
+}
+
+} // namespace
+
+// The device switched off and on twice within a lap while the line was cut, the second new
+// timer above the first (so the timer does not fall): the passes come in one batch after the
+// cut, and only each car's own laps tell the second restart. No car's lap across it may come
+// out as the difference of the two timers.
+TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
+{
+    const int64_t an0 = -500000, an1 = 6000, an2 = 7600;
+    const std::vector<tPlanPass> plan = {
+        {1000, 1, an0},  {1500, 2, an0},  {3000, 1, an0},  {3500, 2, an0},  {5000, 1, an0},
+        {5500, 2, an0},  {7000, 1, an1},  {7500, 2, an1},  {9000, 1, an2},  {9500, 2, an2},
+        {11000, 1, an2}, {11500, 2, an2}, {13000, 1, an2}, {13500, 2, an2},
+    };
+    const tPlanErgebnis e = SpielePlan(plan, 2, 5600, 12000, 14000);
+    EXPECT_EQ(e.Gehalten, 0);
     for (int c = 1; c <= 2; ++c) {
-        const auto& s = stempel[std::size_t(c)];
+        const auto& s = e.Stempel[std::size_t(c)];
         ASSERT_EQ(s.size(), 7u) << "every pass of car " << c << " is stamped once";
         for (std::size_t k = 1; k < s.size(); ++k) {
             const int32_t runde = s[k] - s[k - 1];
@@ -234,12 +268,6 @@ TEST(CuRennUhr, TwoRestartsWithinALapWhoseTimersRiseAreToldByEachCarsLaps)
 // laps on the second new timer are the device's own.
 TEST(CuRennUhr, ARestartInABatchLiesWhereTheTimerFellNotAtTheCarThatTellsIt)
 {
-    struct tPlanPass
-    {
-        int64_t Pc; // when it happened
-        int Fahrzeug;
-        int64_t An; // the switch-on of its timer
-    };
     const int64_t an0 = -500000, an1 = 6500, an2 = 8200;
     const std::vector<tPlanPass> plan = {
         {1000, 1, an0},  {1300, 2, an0},  {1600, 3, an0},  {1900, 4, an0},  {3000, 1, an0},
@@ -248,34 +276,11 @@ TEST(CuRennUhr, ARestartInABatchLiesWhereTheTimerFellNotAtTheCarThatTellsIt)
         {8312, 4, an2},  {8906, 1, an2},  {10240, 2, an2}, {10300, 3, an2}, {10312, 4, an2},
         {10906, 1, an2}, {12240, 2, an2}, {12300, 3, an2}, {12312, 4, an2}, {12906, 1, an2},
     };
-    const int64_t schnittVon = 5650, schnittBis = 11500;
-    int64_t pc = 0;
-    TCuRennUhr uhr([&] { return pc; });
-    uhr.Neustart();
-    std::vector<std::vector<int32_t>> stempel(5);
-    std::vector<std::vector<const tPlanPass*>> gelesen(5);
-    std::size_t naechste = 0;
-    while (naechste < plan.size() || pc < 13500) {
-        const int64_t d = uhr.MsZaehler();
-        pc += 50;
-        const int64_t gesendet = uhr.MsZaehler();
-        uhr.Weiter(d);
-        if (pc < schnittVon || pc >= schnittBis) {
-            if (naechste < plan.size() && plan[naechste].Pc <= pc) {
-                const tPlanPass& p = plan[naechste++];
-                uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
-                gelesen[std::size_t(p.Fahrzeug)].push_back(&p);
-            } else {
-                uhr.NichtsAnstehend(gesendet);
-            }
-        }
-        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
-            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
-    }
-    EXPECT_EQ(uhr.AnzahlGehalten(), 0);
+    const tPlanErgebnis e = SpielePlan(plan, 4, 5650, 11500, 13500);
+    EXPECT_EQ(e.Gehalten, 0);
     for (int c = 1; c <= 4; ++c) {
-        const auto& s = stempel[std::size_t(c)];
-        const auto& p = gelesen[std::size_t(c)];
+        const auto& s = e.Stempel[std::size_t(c)];
+        const auto& p = e.Gelesen[std::size_t(c)];
         ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
         for (std::size_t k = 1; k < s.size(); ++k) {
             const int32_t runde = s[k] - s[k - 1];
@@ -294,12 +299,6 @@ TEST(CuRennUhr, ARestartInABatchLiesWhereTheTimerFellNotAtTheCarThatTellsIt)
 // read tells: the clock names those cars approximate, by at least what their laps are off.
 TEST(CuRennUhr, QueuedPassesThatALaterPassMayOrMayNotContinueAreNamedApproximate)
 {
-    struct tPlanPass
-    {
-        int64_t Pc;
-        int Fahrzeug;
-        int64_t An;
-    };
     const int64_t an0 = -500000, an1 = 6500, an2 = 7850;
     const std::vector<tPlanPass> plan = {
         {1000, 1, an0},  {1400, 2, an0},  {1800, 3, an0},  {3000, 1, an0},  {3400, 2, an0},
@@ -308,47 +307,18 @@ TEST(CuRennUhr, QueuedPassesThatALaterPassMayOrMayNotContinueAreNamedApproximate
         {42000, 1, an2}, {42400, 2, an2}, {42800, 3, an2},
     };
     const int64_t schnittVon = 5900, schnittBis = 12000;
-    int64_t pc = 0;
-    TCuRennUhr uhr([&] { return pc; });
-    uhr.Neustart();
-    std::vector<std::vector<int32_t>> stempel(4);
-    std::vector<std::vector<const tPlanPass*>> gelesen(4);
-    int64_t ungefaehr = 0;
-    std::vector<int> genannt;
-    QString text;
-    std::size_t naechste = 0;
-    while (naechste < plan.size() || pc < 43500) {
-        const int64_t d = uhr.MsZaehler();
-        pc += 50;
-        const int64_t gesendet = uhr.MsZaehler();
-        uhr.Weiter(d);
-        if (pc < schnittVon || pc >= schnittBis) {
-            if (naechste < plan.size() && plan[naechste].Pc <= pc) {
-                const tPlanPass& p = plan[naechste++];
-                uhr.Ereignis(uint32_t(p.Pc - p.An), p.Fahrzeug);
-                gelesen[std::size_t(p.Fahrzeug)].push_back(&p);
-            } else {
-                uhr.NichtsAnstehend(gesendet);
-            }
-        }
-        if (uhr.UngefaehrMs() > 0) {
-            EXPECT_EQ(ungefaehr, 0) << "named once";
-            ungefaehr = uhr.UngefaehrMs();
-            genannt = uhr.UngefaehrNummern();
-            text = CU_UngefaehrText(QStringLiteral("Control Unit"), uhr, false);
-        }
-        for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
-            stempel[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
-    }
-    EXPECT_EQ(genannt, (std::vector<int>{1, 2, 3}));
+    const tPlanErgebnis e = SpielePlan(plan, 3, schnittVon, schnittBis, 43500);
+    ASSERT_EQ(e.Ungefaehr.size(), 1u) << "named once";
+    const int64_t ungefaehr = e.Ungefaehr[0];
+    EXPECT_EQ(e.Genannt[0], (std::vector<int>{1, 2, 3}));
     EXPECT_LE(ungefaehr, schnittBis - schnittVon) << "no more than the cut leaves open";
-    EXPECT_EQ(text,
+    EXPECT_EQ(e.Texte[0],
               QStringLiteral("Control Unit: Timer neu gestartet, Fahrzeuge 1, 2, 3: Runde über den "
                              "Neustart nur ungefähr (±%1 ms)")
                   .arg(ungefaehr));
     for (int c = 1; c <= 3; ++c) {
-        const auto& s = stempel[std::size_t(c)];
-        const auto& p = gelesen[std::size_t(c)];
+        const auto& s = e.Stempel[std::size_t(c)];
+        const auto& p = e.Gelesen[std::size_t(c)];
         ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
         for (std::size_t k = 1; k < s.size(); ++k) {
             const int64_t fehler = int64_t(s[k] - s[k - 1]) - (p[k]->Pc - p[k - 1]->Pc);
