@@ -785,6 +785,11 @@ protected:
                       << " lines laid blindly brought to the clock (" << verschoben
                       << " laps), lowest running lap " << e.MinLaufend << " ms, poll period "
                       << luecke << " ms";
+            const auto genannt = std::count_if(ungefaehr.begin(), ungefaehr.end(),
+                                               [](int64_t ms) { return ms > 0; });
+            if (genannt > 0)
+                std::cout << ", " << genannt << " cars named approximate (up to "
+                          << *std::max_element(ungefaehr.begin(), ungefaehr.end()) << " ms)";
             if (plan.EndeGehalten)
                 std::cout << ", " << erwartet - std::min(vorEnde, erwartet)
                           << " laps held when the thread stopped";
