@@ -281,6 +281,8 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 
 void TCuRennUhr::Lege(bool blind)
 {
+    if (!blind)
+        TrenneAngeschlossene();
     const std::size_t n = m_Linien.size();
     m_Versaetze.resize(n);
     for (std::size_t i = n; i-- > 0;) {
@@ -308,11 +310,8 @@ void TCuRennUhr::Lege(bool blind)
     // A line that may continue the stamped one does where the readings of both allow one
     // place on the PC's counter: its passes keep the device's own times against the line's.
     const bool erstes = m_HoechsterStempel == INT64_MIN;
-    const tLinie& l0 = m_Linien[0];
-    const int64_t spiel0 = Gangspiel(l0.HoechsterTimer - m_ErsterTimer);
-    const bool fortgesetzt = l0.VielleichtFortsetzung && !erstes &&
-                             l0.Unten <= Plus(m_LinieOben, spiel0) &&
-                             m_LinieUnten <= Plus(l0.Oben, spiel0);
+    const bool fortgesetzt =
+        m_Linien[0].VielleichtFortsetzung && !erstes && PasstZurLinie(m_Linien[0]);
     // From the oldest on: each line switched on (its timer at 0) after the last event before
     // it, so no lap across a restart is zero or negative. Where nothing read tells how long the
     // device stayed on after a line's last pass, the time the lines leave open up to the
@@ -508,23 +507,11 @@ bool TCuRennUhr::TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t 
         return false;
     // Both lines from their own passes; the new one switched on after the old one's last pass
     // could have happened.
-    tLinie alt{0, INT64_MAX, INT64_MIN, m_Linien.back().ErsterTimer,
-               m_Linien.back().VielleichtFortsetzung};
-    for (std::size_t i = erster; i < ab; ++i) {
-        const tGehalten& g = m_Gehalten[i];
-        alt.HoechsterTimer = std::max<int64_t>(alt.HoechsterTimer, g.Timer);
-        alt.Oben = std::min(alt.Oben, g.Pc - int64_t(g.Timer));
-        alt.Unten = std::max(alt.Unten, g.Unten);
-    }
-    tLinie neu{int64_t(timer), pc - int64_t(timer), m_Gehalten[ab].UntenAlsErstes,
-               int64_t(m_Gehalten[ab].Timer), false};
-    for (std::size_t i = ab; i < m_Gehalten.size(); ++i) {
-        const tGehalten& g = m_Gehalten[i];
-        neu.HoechsterTimer = std::max<int64_t>(neu.HoechsterTimer, g.Timer);
-        neu.Oben = std::min(neu.Oben, g.Pc - int64_t(g.Timer));
-        if (i > ab)
-            neu.Unten = std::max(neu.Unten, g.Unten);
-    }
+    tLinie alt = LinieAus(erster, ab, false);
+    alt.VielleichtFortsetzung = m_Linien.back().VielleichtFortsetzung;
+    tLinie neu = LinieAus(ab, m_Gehalten.size(), true);
+    neu.HoechsterTimer = std::max<int64_t>(neu.HoechsterTimer, timer);
+    neu.Oben = std::min(neu.Oben, pc - int64_t(timer));
     if (alt.Unten != INT64_MIN &&
         neu.Oben < alt.Unten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer))
         return false;
@@ -534,6 +521,62 @@ bool TCuRennUhr::TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t 
         m_Gehalten[i].Linie = linie + 1;
     m_HoechsterSeitLeer = neu.HoechsterTimer;
     return true;
+}
+
+TCuRennUhr::tLinie TCuRennUhr::LinieAus(std::size_t von, std::size_t bis, bool neu) const
+{
+    tLinie l{0, INT64_MAX, INT64_MIN, int64_t(m_Gehalten[von].Timer), false};
+    for (std::size_t i = von; i < bis; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        l.HoechsterTimer = std::max<int64_t>(l.HoechsterTimer, g.Timer);
+        l.Oben = std::min(l.Oben, g.Pc - int64_t(g.Timer));
+        l.Unten = std::max(l.Unten, neu && i == von ? g.UntenAlsErstes : g.Unten);
+    }
+    return l;
+}
+
+bool TCuRennUhr::PasstZurLinie(const tLinie& l) const
+{
+    const int64_t spiel = Gangspiel(l.HoechsterTimer - m_ErsterTimer);
+    return l.Unten <= Plus(m_LinieOben, spiel) && m_LinieUnten <= Plus(l.Oben, spiel);
+}
+
+void TCuRennUhr::TrenneAngeschlossene()
+{
+    if (m_Linien.size() != 1 || m_HoechsterStempel == INT64_MIN)
+        return;
+    const tLinie& l = m_Linien[0];
+    const std::size_t a = l.Angeschlossen;
+    if (!l.VielleichtFortsetzung || a == SIZE_MAX || a == 0 || a >= m_Gehalten.size() ||
+        PasstZurLinie(l))
+        return;
+    tLinie alt = LinieAus(0, a, false);
+    alt.VielleichtFortsetzung = true;
+    if (!PasstZurLinie(alt))
+        return;
+    // On a timer restarted under them, a car's pass would lie far less than a lap after its
+    // last one on the stamped line.
+    std::array<std::array<int64_t, AnzahlGruppen>, AnzahlNummern> letzter{};
+    for (auto& r : letzter)
+        r.fill(INT64_MIN);
+    for (std::size_t i = 0; i < a; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        if (std::size_t(g.Nummer) >= AnzahlNummern || std::size_t(g.Gruppe) >= AnzahlGruppen)
+            continue;
+        const tRunde& r = m_Runden[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        int64_t& vorher = letzter[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        if (vorher == INT64_MIN && r.Linie == m_LinieNr)
+            vorher = r.Timer;
+        if (vorher != INT64_MIN && r.Schnellste != INT64_MAX &&
+            int64_t(g.Timer) - vorher < r.Schnellste / 2)
+            return;
+        vorher = g.Timer;
+    }
+    const tLinie neu = LinieAus(a, m_Gehalten.size(), true);
+    m_Linien[0] = alt;
+    m_Linien.push_back(neu);
+    for (std::size_t i = a; i < m_Gehalten.size(); ++i)
+        m_Gehalten[i].Linie = 1;
 }
 
 bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const

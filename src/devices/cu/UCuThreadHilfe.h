@@ -203,6 +203,15 @@ private:
     // How long the device must have stayed on after the last pass before each held line's
     // restart for every car's lap across it to be near its fastest (into m_Bedarf).
     void BedarfJeNeustart(bool fortgesetzt);
+    // A held line from its passes [von, bis); `neu`: the first one starts it.
+    tLinie LinieAus(std::size_t von, std::size_t bis, bool neu) const;
+    // The readings allow the held line one place with the stamped line.
+    bool PasstZurLinie(const tLinie& l) const;
+    // A held line that may continue the stamped line, continued by a pass read as it happens
+    // that does not fit the stamped line: its queued passes continue the stamped line where
+    // they alone fit it and no car's lap to them comes far below its own (on a timer restarted
+    // under them it would); the pass read as it happens starts a line of its own.
+    void TrenneAngeschlossene();
     // After the lines were laid: the newest one, continued by a pass read as it happens, may
     // lie earlier by what its own readings allow (into m_UngefaehrMs and m_UngefaehrNummern).
     void MerkeUngefaehr();

@@ -329,3 +329,33 @@ TEST(CuRennUhr, QueuedPassesThatALaterPassMayOrMayNotContinueAreNamedApproximate
         }
     }
 }
+
+// A young timer line cut with two passes queued that fit it, the device switched off and on
+// twice while nobody drives, and half a minute later a pass read as it happens on the newest
+// timer. The queued passes stay on their line (the cars' laps to them are their usual ones);
+// the pass read as it happens starts a line of its own.
+TEST(CuRennUhr, QueuedPassesThatFitTheirLineStayOnItWhenTheNextPassIsOnANewTimer)
+{
+    const int64_t an0 = -500000, an1 = 1000, an3 = 5600;
+    const std::vector<tPlanPass> plan = {
+        {500, 1, an0},   {650, 2, an0},   {800, 3, an0},   {1400, 1, an1},  {1550, 2, an1},
+        {1700, 3, an1},  {3000, 1, an1},  {3150, 2, an1},  {3300, 3, an1},  {4600, 1, an1},
+        {4750, 2, an1},  {35700, 1, an3}, {35850, 2, an3}, {36000, 3, an3}, {37300, 1, an3},
+        {37450, 2, an3}, {37600, 3, an3},
+    };
+    const tPlanErgebnis e = SpielePlan(plan, 3, 3400, 12000, 38000);
+    EXPECT_EQ(e.Gehalten, 0);
+    for (int c = 1; c <= 3; ++c) {
+        const auto& s = e.Stempel[std::size_t(c)];
+        const auto& p = e.Gelesen[std::size_t(c)];
+        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int32_t runde = s[k] - s[k - 1];
+            if (p[k]->An == p[k - 1]->An)
+                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
+                    << "car " << c << " lap " << k << " on one timer";
+            else
+                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
+        }
+    }
+}

@@ -104,6 +104,10 @@ const tZufallFund ZufallFunde[] = {
     {tCuGeraeteArt::ControlUnit, 3633097689u, 6},
     // Two restarts in a cut whose timers rose, and a third before a pause: named approximate.
     {tCuGeraeteArt::Rundenzaehler, 1747783778u, 4},
+    // Two passes queued in a cut on a young line, two restarts while nobody drove, the next
+    // pass read as it happens 30 s later: the queued passes were laid on its timer (laps of
+    // 5402 ms for 1612).
+    {tCuGeraeteArt::ControlUnit, 622896991u, 10},
 };
 
 // One generated race; times in ms of the race's clock from its start.
