@@ -584,8 +584,6 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
         return false;
     const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
-    if (r.Schnellste == INT64_MAX)
-        return false;
     int64_t letzter = INT64_MIN;
     if (gehalten) {
         const std::size_t linie = m_Linien.size() - 1;
@@ -599,7 +597,11 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     } else if (r.Linie == m_LinieNr) {
         letzter = r.Timer;
     }
-    return letzter != INT64_MIN && int64_t(timer) - letzter < r.Schnellste / 2;
+    // Before the car's last pass there among held passes: a car's passes at one sensor come in
+    // their order, also before it has a lap on one timer.
+    return letzter != INT64_MIN &&
+           ((gehalten && int64_t(timer) < letzter) ||
+            (r.Schnellste != INT64_MAX && int64_t(timer) - letzter < r.Schnellste / 2));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,

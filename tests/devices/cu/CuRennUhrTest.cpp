@@ -359,3 +359,31 @@ TEST(CuRennUhr, QueuedPassesThatFitTheirLineStayOnItWhenTheNextPassIsOnANewTimer
         }
     }
 }
+
+// Switched off and on three times in a cut right after the race started, before either car has
+// a lap on one timer: car 1's pass at 512 after its pass at 744 is on a new timer (a car's
+// passes come in their order), not one line with it and a lap of -232 ms.
+TEST(CuRennUhr, ACarsPassBelowItsLastOneIsOnANewTimerBeforeItHasALap)
+{
+    const int64_t an0 = -500000, an1 = 1000, an2 = 2000, an3 = 2600;
+    const std::vector<tPlanPass> plan = {
+        {300, 1, an0},  {400, 2, an0},  {1730, 2, an1}, {1744, 1, an1},  {2512, 1, an2},
+        {3053, 2, an3}, {4145, 1, an3}, {5023, 2, an3}, {5711, 1, an3},  {7000, 2, an3},
+        {7300, 1, an3}, {9500, 2, an3}, {9800, 1, an3}, {11500, 2, an3}, {11800, 1, an3},
+    };
+    const tPlanErgebnis e = SpielePlan(plan, 2, 1500, 9000, 12500);
+    EXPECT_EQ(e.Gehalten, 0);
+    for (int c = 1; c <= 2; ++c) {
+        const auto& s = e.Stempel[std::size_t(c)];
+        const auto& p = e.Gelesen[std::size_t(c)];
+        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int32_t runde = s[k] - s[k - 1];
+            if (p[k]->An == p[k - 1]->An)
+                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
+                    << "car " << c << " lap " << k << " on one timer";
+            else
+                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
+        }
+    }
+}

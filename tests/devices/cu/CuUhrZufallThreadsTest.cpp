@@ -108,6 +108,9 @@ const tZufallFund ZufallFunde[] = {
     // pass read as it happens 30 s later: the queued passes were laid on its timer (laps of
     // 5402 ms for 1612).
     {tCuGeraeteArt::ControlUnit, 622896991u, 10},
+    // Three restarts in a cut before either car had a lap on one timer: a car's pass below its
+    // own last one was taken for the same line (laps of -232 ms).
+    {tCuGeraeteArt::ControlUnit, 3521528358u, 3},
 };
 
 // One generated race; times in ms of the race's clock from its start.
