@@ -228,6 +228,24 @@ tPlanErgebnis SpielePlan(const std::vector<tPlanPass>& plan, int fahrzeuge, int6
     return e;
 }
 
+// Every pass stamped once; a lap on one timer the device's own, one across a restart positive.
+void PruefeRunden(const tPlanErgebnis& e)
+{
+    for (std::size_t c = 1; c < e.Stempel.size(); ++c) {
+        const auto& s = e.Stempel[c];
+        const auto& p = e.Gelesen[c];
+        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const int32_t runde = s[k] - s[k - 1];
+            if (p[k]->An == p[k - 1]->An)
+                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
+                    << "car " << c << " lap " << k << " on one timer";
+            else
+                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
+        }
+    }
+}
+
 } // namespace
 
 // The device switched off and on twice within a lap while the line was cut, the second new
@@ -278,19 +296,7 @@ TEST(CuRennUhr, ARestartInABatchLiesWhereTheTimerFellNotAtTheCarThatTellsIt)
     };
     const tPlanErgebnis e = SpielePlan(plan, 4, 5650, 11500, 13500);
     EXPECT_EQ(e.Gehalten, 0);
-    for (int c = 1; c <= 4; ++c) {
-        const auto& s = e.Stempel[std::size_t(c)];
-        const auto& p = e.Gelesen[std::size_t(c)];
-        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
-        for (std::size_t k = 1; k < s.size(); ++k) {
-            const int32_t runde = s[k] - s[k - 1];
-            if (p[k]->An == p[k - 1]->An)
-                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
-                    << "car " << c << " lap " << k << " on one timer";
-            else
-                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
-        }
-    }
+    PruefeRunden(e);
 }
 
 // Switched off and on in a cut, three passes queued on the new timer, and again 50 ms after
@@ -345,19 +351,7 @@ TEST(CuRennUhr, QueuedPassesThatFitTheirLineStayOnItWhenTheNextPassIsOnANewTimer
     };
     const tPlanErgebnis e = SpielePlan(plan, 3, 3400, 12000, 38000);
     EXPECT_EQ(e.Gehalten, 0);
-    for (int c = 1; c <= 3; ++c) {
-        const auto& s = e.Stempel[std::size_t(c)];
-        const auto& p = e.Gelesen[std::size_t(c)];
-        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
-        for (std::size_t k = 1; k < s.size(); ++k) {
-            const int32_t runde = s[k] - s[k - 1];
-            if (p[k]->An == p[k - 1]->An)
-                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
-                    << "car " << c << " lap " << k << " on one timer";
-            else
-                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
-        }
-    }
+    PruefeRunden(e);
 }
 
 // Switched off and on three times in a cut right after the race started, before either car has
@@ -373,17 +367,5 @@ TEST(CuRennUhr, ACarsPassBelowItsLastOneIsOnANewTimerBeforeItHasALap)
     };
     const tPlanErgebnis e = SpielePlan(plan, 2, 1500, 9000, 12500);
     EXPECT_EQ(e.Gehalten, 0);
-    for (int c = 1; c <= 2; ++c) {
-        const auto& s = e.Stempel[std::size_t(c)];
-        const auto& p = e.Gelesen[std::size_t(c)];
-        ASSERT_EQ(s.size(), p.size()) << "every pass of car " << c << " is stamped once";
-        for (std::size_t k = 1; k < s.size(); ++k) {
-            const int32_t runde = s[k] - s[k - 1];
-            if (p[k]->An == p[k - 1]->An)
-                EXPECT_EQ(runde, p[k]->Pc - p[k - 1]->Pc)
-                    << "car " << c << " lap " << k << " on one timer";
-            else
-                EXPECT_GT(runde, 0) << "car " << c << " lap " << k << " across a restart";
-        }
-    }
+    PruefeRunden(e);
 }
