@@ -319,6 +319,7 @@ void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t
                                  "gehalten) ID:%2")
                       .arg(m_RennUhr.AnzahlGehalten())
                       .arg(abfrage.Ereignis.Fahrzeug));
+    CU_MeldeUngefaehr(m_Wache.Geraet(), m_RennUhr, false);
     VerteileGestempelte(vorher);
 }
 

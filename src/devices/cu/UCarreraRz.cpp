@@ -123,6 +123,7 @@ void TCarreraRzZyklus::Schritt()
         // "#": nothing waits in the device. A detection dropped on the line (its text in the
         // last message) tells nothing about the queue.
         m_RennUhr.NichtsAnstehend(gesendet);
+    CU_MeldeUngefaehr(m_Wache.Geraet(), m_RennUhr, true);
     const int senden = Kernel();
     if (senden >= 0) {
         m_ErsterRailZyklus = false;

@@ -1,6 +1,9 @@
 #include "devices/cu/UCuThreadHilfe.h"
 
 #include "core/ULogFileHelper.h"
+#include "devices/UAusgabeHelper.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +85,8 @@ void TCuRennUhr::Neustart()
     m_Linien.clear();
     m_Gehalten.clear();
     m_Gestempelt.clear();
+    m_UngefaehrMs = 0;
+    m_UngefaehrNummern.clear();
     m_LinieNr = 0;
     m_Fahrten.fill({});
     for (auto& r : m_Runden)
@@ -118,6 +123,8 @@ void TCuRennUhr::Weiter(int64_t d)
 {
     m_Zeit = std::max(m_Zeit, CU_AufInt32(Uhr(d)));
     m_Gestempelt.clear();
+    m_UngefaehrMs = 0;
+    m_UngefaehrNummern.clear();
     // A poll that brought neither an event nor an empty queue (no answer, a broken one): the
     // passes it missed wait in the device, and the first one read as it happens after them
     // still places the held lines, however long the line was cut.
@@ -145,6 +152,8 @@ void TCuRennUhr::NichtsAnstehend(int64_t gesendet)
 void TCuRennUhr::LegeGehaltene()
 {
     m_Gestempelt.clear();
+    m_UngefaehrMs = 0;
+    m_UngefaehrNummern.clear();
     if (!m_Gehalten.empty())
         Lege(true);
 }
@@ -199,9 +208,14 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // device was switched off and on between them although its timer did not fall far (twice
     // within a second, or as the queue was read): nothing else read tells such a restart. Only
     // where a timer switched on after the line's last pass could have come this far by now.
+    bool geteilt = false;
     if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
         const int64_t linieUnten = halten ? m_Linien.back().Unten : m_LinieUnten;
         gleicheLinie = linieUnten != INT64_MIN && pc - t < linieUnten + hoechster - spiel;
+        // The restart lies between the car's last pass and this one. Where a timer fell in the
+        // held passes between them, the device was more likely switched on there than a pass
+        // queued that far behind a later one: the new line starts at that fall.
+        geteilt = !gleicheLinie && halten && TeileAmAbstieg(timer, nummer, gruppe, pc);
     }
     // An event not read as it happens fits its line, but the device may have been switched off
     // and on since the line's last event, its new timer still below the time since then: held
@@ -236,20 +250,30 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr);
         return;
     }
-    if (!gleicheLinie) {
+    if (geteilt) {
+        gleicheLinie = true;
+    } else if (!gleicheLinie) {
         m_Linien.push_back({t, INT64_MAX, INT64_MIN, t, vielleicht});
         m_HoechsterSeitLeer = t;
     }
     tLinie& linie = m_Linien.back();
+    // A pass read as it happens continues a line of queued passes: the passes before it may
+    // as well lie on a timer restarted once more between them, their timers rising still.
+    if (halten && gleicheLinie && !geteilt && m_LeerDavor && linie.Unten != INT64_MIN) {
+        linie.Angeschlossen = m_Gehalten.size();
+        linie.UntenEigen = linie.Unten;
+    }
     linie.HoechsterTimer = std::max(linie.HoechsterTimer, t);
     linie.Oben = std::min(linie.Oben, pc - t);
     // Read after a poll that found the queue empty: it happened since that poll (less what it
     // may have waited; a new line's first event did not wait). Right after it, it is read as
     // it happens.
-    if (m_LetzteLeerPc != INT64_MIN)
-        linie.Unten =
-            std::max(linie.Unten, gleicheLinie || vielleicht ? unten : m_LetzteLeerPc - t);
-    m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1});
+    const int64_t eigenesUnten = m_LetzteLeerPc == INT64_MIN  ? INT64_MIN
+                                 : gleicheLinie || vielleicht ? unten
+                                                              : m_LetzteLeerPc - t;
+    linie.Unten = std::max(linie.Unten, eigenesUnten);
+    m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1, pc, eigenesUnten,
+                          m_LetzteLeerPc == INT64_MIN ? INT64_MIN : m_LetzteLeerPc - t});
     m_LeerSeit = -1;
     if (m_LeerDavor)
         Lege();
@@ -257,6 +281,8 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 
 void TCuRennUhr::Lege(bool blind)
 {
+    if (!blind)
+        TrenneAngeschlossene();
     const std::size_t n = m_Linien.size();
     m_Versaetze.resize(n);
     for (std::size_t i = n; i-- > 0;) {
@@ -284,11 +310,8 @@ void TCuRennUhr::Lege(bool blind)
     // A line that may continue the stamped one does where the readings of both allow one
     // place on the PC's counter: its passes keep the device's own times against the line's.
     const bool erstes = m_HoechsterStempel == INT64_MIN;
-    const tLinie& l0 = m_Linien[0];
-    const int64_t spiel0 = Gangspiel(l0.HoechsterTimer - m_ErsterTimer);
-    const bool fortgesetzt = l0.VielleichtFortsetzung && !erstes &&
-                             l0.Unten <= Plus(m_LinieOben, spiel0) &&
-                             m_LinieUnten <= Plus(l0.Oben, spiel0);
+    const bool fortgesetzt =
+        m_Linien[0].VielleichtFortsetzung && !erstes && PasstZurLinie(m_Linien[0]);
     // From the oldest on: each line switched on (its timer at 0) after the last event before
     // it, so no lap across a restart is zero or negative. Where nothing read tells how long the
     // device stayed on after a line's last pass, the time the lines leave open up to the
@@ -312,6 +335,8 @@ void TCuRennUhr::Lege(bool blind)
         m_Versaetze[i] = i == 0 && fortgesetzt ? m_Versatz : std::max(o, ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }
+    if (!blind)
+        MerkeUngefaehr();
     // Each laid line a stamp line of its own, the one that continues the stamped line
     // excepted.
     const int64_t nr0 = fortgesetzt ? m_LinieNr : m_LinieNr + 1;
@@ -342,6 +367,68 @@ void TCuRennUhr::Lege(bool blind)
     m_Gehalten.clear();
     m_Linien.clear();
     m_LeerSeit = -1;
+}
+
+void TCuRennUhr::MerkeUngefaehr()
+{
+    const std::size_t n = m_Linien.size();
+    const tLinie& l = m_Linien[n - 1];
+    if (l.Angeschlossen == SIZE_MAX)
+        return;
+    // A pass may lie on a timer switched on before this line's where the line's 0 lies so
+    // late after the earliest its own readings allow that a timer switched on then had come to
+    // it by then.
+    const int64_t null = m_Versaetze[n - 1] - m_Lage;
+    const auto frueher = [&](const tGehalten& g) {
+        const int64_t t = g.Timer;
+        return g.Linie == n - 1 && t <= null - l.UntenEigen + Gangspiel(t);
+    };
+    int64_t kleinster = INT64_MAX;
+    for (std::size_t i = 0; i < l.Angeschlossen && i < m_Gehalten.size(); ++i)
+        if (frueher(m_Gehalten[i]))
+            kleinster = std::min<int64_t>(kleinster, m_Gehalten[i].Timer);
+    if (kleinster == INT64_MAX)
+        return;
+    // The earliest place its own readings allow, after the end of the line before it.
+    const int64_t ende =
+        n > 1 ? m_Versaetze[n - 2] + m_Linien[n - 2].HoechsterTimer : m_HoechsterStempel;
+    int64_t frueh = l.UntenEigen + m_Lage;
+    if (ende != INT64_MIN)
+        frueh = std::max(frueh, ende + 1 - kleinster);
+    const int64_t ms = m_Versaetze[n - 1] - frueh;
+    if (ms <= 0)
+        return;
+    m_UngefaehrMs = std::max(m_UngefaehrMs, ms);
+    for (std::size_t i = 0; i < l.Angeschlossen && i < m_Gehalten.size(); ++i)
+        if (frueher(m_Gehalten[i]) &&
+            std::find(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end(), m_Gehalten[i].Nummer) ==
+                m_UngefaehrNummern.end())
+            m_UngefaehrNummern.push_back(m_Gehalten[i].Nummer);
+    std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
+}
+
+QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spuren)
+{
+    QStringList nummern;
+    for (int n : uhr.UngefaehrNummern())
+        nummern << QString::number(n);
+    const bool eine = nummern.size() == 1;
+    const QString art = spuren ? (eine ? QStringLiteral("Spur") : QStringLiteral("Spuren"))
+                               : (eine ? QStringLiteral("Fahrzeug") : QStringLiteral("Fahrzeuge"));
+    return QStringLiteral("%1: Timer neu gestartet, %2 %3: Runde über den Neustart nur ungefähr "
+                          "(±%4 ms)")
+        .arg(geraet, art, nummern.join(QStringLiteral(", ")))
+        .arg(uhr.UngefaehrMs());
+}
+
+void CU_MeldeUngefaehr(const QString& geraet, const TCuRennUhr& uhr, bool spuren)
+{
+    if (uhr.UngefaehrMs() <= 0)
+        return;
+    const QString text = CU_UngefaehrText(geraet, uhr, spuren);
+    LogSystem(text);
+    if (AusgabeHelper)
+        AusgabeHelper->ZeigeStatusText(text, 5);
 }
 
 void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
@@ -390,13 +477,113 @@ void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
     }
 }
 
+bool TCuRennUhr::TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t pc)
+{
+    const std::size_t linie = m_Linien.size() - 1;
+    std::size_t erster = m_Gehalten.size();
+    while (erster > 0 && m_Gehalten[erster - 1].Linie == linie)
+        --erster;
+    std::size_t letzter = SIZE_MAX;
+    for (std::size_t i = m_Gehalten.size(); i-- > erster;)
+        if (m_Gehalten[i].Nummer == nummer && m_Gehalten[i].Gruppe == gruppe) {
+            letzter = i;
+            break;
+        }
+    if (letzter == SIZE_MAX)
+        return false;
+    // The first pass after the car's last one whose timer lies below one from that pass on,
+    // with no pass from there on above this one's timer (a young timer rising to it). A fall
+    // before the car's last pass is no restart between its passes.
+    int64_t hoechster = m_Gehalten[letzter].Timer;
+    std::size_t ab = SIZE_MAX;
+    for (std::size_t i = letzter + 1; i < m_Gehalten.size(); ++i) {
+        if (m_Gehalten[i].Timer > timer)
+            ab = SIZE_MAX;
+        else if (ab == SIZE_MAX && m_Gehalten[i].Timer < hoechster)
+            ab = i;
+        hoechster = std::max<int64_t>(hoechster, m_Gehalten[i].Timer);
+    }
+    if (ab == SIZE_MAX)
+        return false;
+    // Both lines from their own passes; the new one switched on after the old one's last pass
+    // could have happened.
+    tLinie alt = LinieAus(erster, ab, false);
+    alt.VielleichtFortsetzung = m_Linien.back().VielleichtFortsetzung;
+    tLinie neu = LinieAus(ab, m_Gehalten.size(), true);
+    neu.HoechsterTimer = std::max<int64_t>(neu.HoechsterTimer, timer);
+    neu.Oben = std::min(neu.Oben, pc - int64_t(timer));
+    if (alt.Unten != INT64_MIN &&
+        neu.Oben < alt.Unten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer))
+        return false;
+    m_Linien.back() = alt;
+    m_Linien.push_back(neu);
+    for (std::size_t i = ab; i < m_Gehalten.size(); ++i)
+        m_Gehalten[i].Linie = linie + 1;
+    m_HoechsterSeitLeer = neu.HoechsterTimer;
+    return true;
+}
+
+TCuRennUhr::tLinie TCuRennUhr::LinieAus(std::size_t von, std::size_t bis, bool neu) const
+{
+    tLinie l{0, INT64_MAX, INT64_MIN, int64_t(m_Gehalten[von].Timer), false};
+    for (std::size_t i = von; i < bis; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        l.HoechsterTimer = std::max<int64_t>(l.HoechsterTimer, g.Timer);
+        l.Oben = std::min(l.Oben, g.Pc - int64_t(g.Timer));
+        l.Unten = std::max(l.Unten, neu && i == von ? g.UntenAlsErstes : g.Unten);
+    }
+    return l;
+}
+
+bool TCuRennUhr::PasstZurLinie(const tLinie& l) const
+{
+    const int64_t spiel = Gangspiel(l.HoechsterTimer - m_ErsterTimer);
+    return l.Unten <= Plus(m_LinieOben, spiel) && m_LinieUnten <= Plus(l.Oben, spiel);
+}
+
+void TCuRennUhr::TrenneAngeschlossene()
+{
+    if (m_Linien.size() != 1 || m_HoechsterStempel == INT64_MIN)
+        return;
+    const tLinie& l = m_Linien[0];
+    const std::size_t a = l.Angeschlossen;
+    if (!l.VielleichtFortsetzung || a == SIZE_MAX || a == 0 || a >= m_Gehalten.size() ||
+        PasstZurLinie(l))
+        return;
+    tLinie alt = LinieAus(0, a, false);
+    alt.VielleichtFortsetzung = true;
+    if (!PasstZurLinie(alt))
+        return;
+    // On a timer restarted under them, a car's pass would lie far less than a lap after its
+    // last one on the stamped line.
+    std::array<std::array<int64_t, AnzahlGruppen>, AnzahlNummern> letzter{};
+    for (auto& r : letzter)
+        r.fill(INT64_MIN);
+    for (std::size_t i = 0; i < a; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        if (std::size_t(g.Nummer) >= AnzahlNummern || std::size_t(g.Gruppe) >= AnzahlGruppen)
+            continue;
+        const tRunde& r = m_Runden[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        int64_t& vorher = letzter[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        if (vorher == INT64_MIN && r.Linie == m_LinieNr)
+            vorher = r.Timer;
+        if (vorher != INT64_MIN && r.Schnellste != INT64_MAX &&
+            int64_t(g.Timer) - vorher < r.Schnellste / 2)
+            return;
+        vorher = g.Timer;
+    }
+    const tLinie neu = LinieAus(a, m_Gehalten.size(), true);
+    m_Linien[0] = alt;
+    m_Linien.push_back(neu);
+    for (std::size_t i = a; i < m_Gehalten.size(); ++i)
+        m_Gehalten[i].Linie = 1;
+}
+
 bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const
 {
     if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
         return false;
     const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
-    if (r.Schnellste == INT64_MAX)
-        return false;
     int64_t letzter = INT64_MIN;
     if (gehalten) {
         const std::size_t linie = m_Linien.size() - 1;
@@ -410,7 +597,11 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     } else if (r.Linie == m_LinieNr) {
         letzter = r.Timer;
     }
-    return letzter != INT64_MIN && int64_t(timer) - letzter < r.Schnellste / 2;
+    // Before the car's last pass there among held passes: a car's passes at one sensor come in
+    // their order, also before it has a lap on one timer.
+    return letzter != INT64_MIN &&
+           ((gehalten && int64_t(timer) < letzter) ||
+            (r.Schnellste != INT64_MAX && int64_t(timer) - letzter < r.Schnellste / 2));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,

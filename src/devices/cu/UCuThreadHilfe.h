@@ -152,6 +152,12 @@ public:
     const tEreignis& Gestempelt(int i) const { return m_Gestempelt[std::size_t(i)]; }
     // Events that wait for their line.
     int AnzahlGehalten() const { return int(m_Gehalten.size()); }
+    // This cycle laid a line whose place the readings do not fix: passes queued on a timer
+    // switched on while they waited, continued by a pass read as it happens, may as well lie on
+    // a timer switched on before (a restart whose timer rose). The laps of these cars or
+    // detectors into and out of that line are off by up to UngefaehrMs (0: none).
+    int64_t UngefaehrMs() const { return m_UngefaehrMs; }
+    const std::vector<int>& UngefaehrNummern() const { return m_UngefaehrNummern; }
 
     // The race clock (the kernel's Jetzt).
     int32_t Zeit() const { return m_Zeit; }
@@ -165,6 +171,9 @@ private:
         int Nummer;
         int Gruppe;
         std::size_t Linie;
+        int64_t Pc;             // when it was read
+        int64_t Unten;          // the lower bound it gave its line
+        int64_t UntenAlsErstes; // the one it gives as a line's first pass
     };
     // A held line: bounds of its offset on the PC's counter (the stamp line's offset is this
     // plus m_Lage).
@@ -177,6 +186,11 @@ private:
         // Its first event fitted the stamped line as well: a restart was possible but not
         // certain. Laid where the line before lies when its readings allow that.
         bool VielleichtFortsetzung = false;
+        // A pass read as it happens (this index into m_Gehalten) continued the line of queued
+        // passes: those before it lie where it says, or on a timer switched on before, up to
+        // the line's own lower bound earlier.
+        std::size_t Angeschlossen = SIZE_MAX;
+        int64_t UntenEigen = INT64_MIN;
     };
     // What the unit's and the PC's clocks may drift apart over a line `alterMs` old, and the
     // counters' rounding.
@@ -189,6 +203,18 @@ private:
     // How long the device must have stayed on after the last pass before each held line's
     // restart for every car's lap across it to be near its fastest (into m_Bedarf).
     void BedarfJeNeustart(bool fortgesetzt);
+    // A held line from its passes [von, bis); `neu`: the first one starts it.
+    tLinie LinieAus(std::size_t von, std::size_t bis, bool neu) const;
+    // The readings allow the held line one place with the stamped line.
+    bool PasstZurLinie(const tLinie& l) const;
+    // A held line that may continue the stamped line, continued by a pass read as it happens
+    // that does not fit the stamped line: its queued passes continue the stamped line where
+    // they alone fit it and no car's lap to them comes far below its own (on a timer restarted
+    // under them it would); the pass read as it happens starts a line of its own.
+    void TrenneAngeschlossene();
+    // After the lines were laid: the newest one, continued by a pass read as it happens, may
+    // lie earlier by what its own readings allow (into m_UngefaehrMs and m_UngefaehrNummern).
+    void MerkeUngefaehr();
     // `linie`: the number of the stamp line the event lies on.
     void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
                  int64_t linie);
@@ -248,8 +274,21 @@ private:
     // The event lies on its line less than half the car's fastest lap at that sensor after the
     // car's last pass there on the same line, or before it (`gehalten`: the newest held line).
     bool ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const;
+    // The newest held line holds the car's last pass and this one comes too soon after it: where
+    // a timer fell in the passes held since, those passes start a new line (the newest), which
+    // this one continues; false where none did or the lines' readings forbid it.
+    bool TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t pc);
     std::vector<tEreignis> m_Gestempelt;
+    int64_t m_UngefaehrMs = 0;
+    std::vector<int> m_UngefaehrNummern;
 };
+
+// The status line's and "LogSystem.txt"'s text for laps across a restart that are only
+// approximate: the device, its cars (or the lap counter's lanes, `spuren`) and by how much.
+QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spuren);
+// After a cycle's event: that text in "LogSystem.txt" and the status line where the cycle laid
+// such a line.
+void CU_MeldeUngefaehr(const QString& geraet, const TCuRennUhr& uhr, bool spuren);
 
 // The thread of a cycle (Control Unit or lap counter): Starte runs `start` once and then
 // `schritt` until Stop, at the lowest real-time priority; an exception is logged to

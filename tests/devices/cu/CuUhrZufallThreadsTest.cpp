@@ -18,9 +18,10 @@
 // timer's difference, a lap across a restart is the time that passed within the poll period
 // as the thread actually polled, or within how late the thread read the new line's passes
 // where they all waited in the device's queue (plus, where a line has no pass read as it
-// happens, the time the device stayed on after its last pass: nothing read tells it); the race
-// clock never goes back nor runs ahead of the PC, and the running lap is never below minus that
-// poll period.
+// happens, the time the device stayed on after its last pass: nothing read tells it), or, for
+// a car or lane the program named "Runde über den Neustart nur ungefähr (±n ms)", within n;
+// the race clock never goes back nor runs ahead of the PC, and the running lap is never below
+// minus that poll period.
 //
 // The seed is printed; LW_UHR_SEED repeats a run (LW_UHR_SEED=zufall draws one), LW_UHR_FAELLE
 // sets the number of races (besides one long queue) per device, LW_UHR_AB the first race to run
@@ -30,6 +31,8 @@
 
 #include "devices/UAudioEreignisNummern.h"
 #include "devices/cu/UCuThreadHilfe.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -92,6 +95,22 @@ const tZufallFund ZufallFunde[] = {
     // A car's only lap before a cut ran through a pause: its next lap, read in the cut's queue,
     // was less than half of it, and taking that for a restart gave a lap of 798 s.
     {tCuGeraeteArt::Rundenzaehler, 4135875407u, 4},
+    // Switched off and on twice in a cut, the second time right after the first new timer's
+    // only pass: the batch's fall from 437 to 40 is the second restart, not passes queued
+    // 400 ms late (laps on one timer came out 941 ms long).
+    {tCuGeraeteArt::ControlUnit, 1840558668u, 4},
+    // A restart after three queued passes on a new timer and a pass read as it happens 31 s
+    // later whose timer rose: one line or two, nothing read tells; named approximate.
+    {tCuGeraeteArt::ControlUnit, 3633097689u, 6},
+    // Two restarts in a cut whose timers rose, and a third before a pause: named approximate.
+    {tCuGeraeteArt::Rundenzaehler, 1747783778u, 4},
+    // Two passes queued in a cut on a young line, two restarts while nobody drove, the next
+    // pass read as it happens 30 s later: the queued passes were laid on its timer (laps of
+    // 5402 ms for 1612).
+    {tCuGeraeteArt::ControlUnit, 622896991u, 10},
+    // Three restarts in a cut before either car had a lap on one timer: a car's pass below its
+    // own last one was taken for the same line (laps of -232 ms).
+    {tCuGeraeteArt::ControlUnit, 3521528358u, 3},
 };
 
 // One generated race; times in ms of the race's clock from its start.
@@ -595,6 +614,7 @@ protected:
             const int64_t vorStart = GerafftJetzt();
             Starte(art, plan);
             ASSERT_FALSE(HasFatalFailure());
+            const qsizetype logVorher = SystemLog().size();
             TCuEinheit& unit = Emu->Einheit();
             unit.ZeichnePollsAuf(true);
             const tZufallErgebnis e = Fahre(plan, rng, vorStart);
@@ -704,6 +724,10 @@ protected:
                     offen = std::max(offen, spaetGelesen[std::size_t(l)]);
                 return offen + e.NachlaufSumme;
             };
+            // Cars (lanes) whose laps across a restart the program named only approximate, and
+            // by how much.
+            const std::vector<int64_t> ungefaehr =
+                UngefaehrGenannt(SystemLog().mid(logVorher), e.ProFahrzeug.size());
             int64_t toleranz = luecke + e.NachlaufSumme;
             std::lock_guard lock(*RealTimeCriticalSection);
             int64_t groessterFehler = 0;
@@ -743,7 +767,8 @@ protected:
                 ++ueberNeustart;
                 const int64_t fehler = int64_t(r.Rundenzeit) - (p[k].Zeit - p[k - 1].Zeit);
                 groessterFehler = std::max(groessterFehler, std::abs(fehler));
-                const int64_t erlaubt = toleranzBis(p[k - 1].Linie, p[k].Linie);
+                const int64_t erlaubt = std::max(toleranzBis(p[k - 1].Linie, p[k].Linie),
+                                                 ungefaehr[std::size_t(r.Slot)]);
                 toleranz = std::max(toleranz, erlaubt);
                 EXPECT_LE(std::abs(fehler), erlaubt)
                     << "lap across a restart against the time that passed, slot " << r.Slot
@@ -767,6 +792,11 @@ protected:
                       << " lines laid blindly brought to the clock (" << verschoben
                       << " laps), lowest running lap " << e.MinLaufend << " ms, poll period "
                       << luecke << " ms";
+            const auto genannt = std::count_if(ungefaehr.begin(), ungefaehr.end(),
+                                               [](int64_t ms) { return ms > 0; });
+            if (genannt > 0)
+                std::cout << ", " << genannt << " cars named approximate (up to "
+                          << *std::max_element(ungefaehr.begin(), ungefaehr.end()) << " ms)";
             if (plan.EndeGehalten)
                 std::cout << ", " << erwartet - std::min(vorEnde, erwartet)
                           << " laps held when the thread stopped";
@@ -774,6 +804,25 @@ protected:
             Abbau();
             LeereCuLog();
         }
+    }
+
+    // Per car or lane 1..: the largest amount by which a notice "… Runde über den Neustart nur
+    // ungefähr (±n ms)" in `log` said its lap across a restart may be off.
+    static std::vector<int64_t> UngefaehrGenannt(const QString& log, std::size_t anzahl)
+    {
+        std::vector<int64_t> ms(anzahl, 0);
+        static const QRegularExpression hinweis(
+            QStringLiteral("(?:Fahrzeuge?|Spuren?) ([0-9, ]+): Runde über den Neustart nur "
+                           "ungefähr \\(±([0-9]+) ms\\)"));
+        for (auto it = hinweis.globalMatch(log); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            for (const QString& n : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const auto i = std::size_t(n.trimmed().toInt());
+                if (i < anzahl)
+                    ms[i] = std::max(ms[i], int64_t(m.captured(2).toLongLong()));
+            }
+        }
+        return ms;
     }
 
     std::unique_ptr<TCarreraRz> Rz;
