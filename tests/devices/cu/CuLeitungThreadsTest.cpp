@@ -3,6 +3,7 @@
 // the device's reconnect option), answers that break off, garbled status answers, and sends
 // the unit does not take.
 #include "CarreraCuTest.h"
+#include "CuPortHalter.h"
 
 #include "devices/UAusgabeHelper.h"
 #include "devices/cu/UCuAnforderungsBlock.h"
@@ -145,10 +146,25 @@ TEST_F(CuLeitungThreads, TheRaceThreadSurvivesTheFaultsOfItsLine)
              ASSERT_TRUE(WarteBis([this] { return LinieWegGezeigt(); }));
              LinieZurueck();
              ASSERT_TRUE(Zurueck->Laeuft());
-             EXPECT_FALSE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }, 1500))
-                 << "nothing reconnects by itself";
+             // Told by this link's own log and status: the unit's polls may also come from
+             // another test process that opens a terminal path it once had, and which is this
+             // line's now.
+             EXPECT_FALSE(WarteBis(
+                 [this] {
+                     return Vorkommen(QStringLiteral("Reopen: ")) > 0 ||
+                            Vorkommen(QStringLiteral("wieder aufgebaut")) > 0;
+                 },
+                 1500))
+                 << "nothing reconnects by itself:\n"
+                 << CuLog().toStdString();
+             EXPECT_TRUE(LinieWegGezeigt())
+                 << "still named as gone: " << StatusText().toStdString();
              Treiber->Reopen();
-             ASSERT_TRUE(WarteBis([this] { return Zurueck->Einheit().Polls() > 0; }));
+             ASSERT_TRUE(WarteBis([this] { return Vorkommen(QStringLiteral("Reopen: ")) > 0; }));
+             ASSERT_EQ(Vorkommen(QStringLiteral("Reopen: ok")), 1)
+                 << "F10 takes the line; its terminal held by " << CuPortHalter(Zurueck->Pfad())
+                 << ":\n"
+                 << CuLog().toStdString();
              Runden(Zurueck->Einheit(), 3);
          }},
         {"answers that break off: the race clock keeps its cadence",

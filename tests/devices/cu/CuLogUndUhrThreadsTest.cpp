@@ -5,6 +5,7 @@
 // counter, runs ahead of the PC) across a silent line and a line that comes back with the
 // device's queued events.
 #include "CarreraCuTest.h"
+#include "CuPortHalter.h"
 
 #include "common/LogBremse.h"
 
@@ -328,7 +329,8 @@ protected:
             };
             const std::size_t erwartet = proFahrzeug[1].size() + proFahrzeug[2].size() - 2;
             EXPECT_TRUE(WarteBis([&] { return gezaehlt() >= erwartet; }, 15000))
-                << gezaehlt() << " of " << erwartet << " laps counted";
+                << gezaehlt() << " of " << erwartet
+                << " laps counted; the device's terminal held by " << CuPortHalter(Zurueck->Pfad());
             Beende();
 
             {

@@ -2,6 +2,7 @@
 // is back, or on another port where the same unit answers; a lap counter that answers the
 // probe on a new port is not taken for the Control Unit, and F10 finds the unit on another
 // port too.
+#include "CuPortHalter.h"
 #include "CuTestUmgebung.h"
 
 #include "common/WarteBis.h"
@@ -74,7 +75,9 @@ TEST_F(CuNeuVerbinden, TheLineIsFoundUnderItsNameOrWhereTheSameUnitAnswers)
 
         ASSERT_TRUE(Unit->Anstecken(f.GleicherPfad));
         PortListe = {zaehler.Pfad(), Unit->Pfad()};
-        ASSERT_TRUE(WiederVerbunden());
+        ASSERT_TRUE(WiederVerbunden())
+            << Meldung().toStdString() << "; the unit's terminal held by "
+            << CuPortHalter(Unit->Pfad());
         EXPECT_EQ(Cu->Seriell().Port().Name(), f.GleicherPfad ? Name() : Unit->Pfad());
         tCuAbfrage a;
         EXPECT_TRUE(Cu->LeseTimerzeit(a));

@@ -19,6 +19,7 @@
 #include "devices/cu/UCuCodec.h"
 #include "devices/cu/UCuVerbindungsWache.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -217,13 +218,16 @@ protected:
 
     void Starte(tCuGeraeteArt art, const tCuStoerPlan& plan)
     {
+        if (!m_Anderer.isEmpty())
+            QFile::remove(m_Anderer);
+        m_Anderer.clear();
         Aufbau(art, plan.Fahrzeuge, m_Pfade.filePath(QStringLiteral("cu")));
         ASSERT_FALSE(HasFatalFailure());
         {
             std::lock_guard lock(*RealTimeCriticalSection);
             TimerData->SecurityTime = plan.Sicherheit;
         }
-        m_Pfad = Emu->Pfad();
+        m_Pfad = Emu->Symlink();
         Link->Seriell().SetzeAutoNeuVerbinden(true);
         Link->Seriell().SetzePortListe([this] {
             std::lock_guard lock(m_PfadSperre);
@@ -252,11 +256,33 @@ protected:
         m_Rz.reset();
     }
     bool Ausgefallen() const { return m_Rz ? m_Rz->Ausgefallen() : Treiber->Ausgefallen(); }
+    // The cable pulled: its port leaves the machine's list first, and the name this test gave
+    // the terminal goes with it. A terminal number is reused by the next pseudo-terminal of any
+    // process: a raw path the link remembered or found in the list would open another test
+    // process's line.
+    void Abstecken()
+    {
+        {
+            std::lock_guard lock(m_PfadSperre);
+            m_Pfad.clear();
+        }
+        Emu->Abstecken();
+        if (!m_Anderer.isEmpty())
+            QFile::remove(m_Anderer);
+        m_Anderer.clear();
+    }
+    // Plugged back under the same path, or under a new name of this test's own.
     void Anstecken(bool gleicherPfad)
     {
         ASSERT_TRUE(Emu->Anstecken(gleicherPfad)) << Emu->Fehler().toStdString();
+        QString pfad = Emu->Symlink();
+        if (!gleicherPfad) {
+            m_Anderer = m_Pfade.filePath(QStringLiteral("anderer-%1").arg(++m_Andere));
+            ASSERT_TRUE(QFile::link(Emu->Pfad(), m_Anderer));
+            pfad = m_Anderer;
+        }
         std::lock_guard lock(m_PfadSperre);
-        m_Pfad = Emu->Pfad();
+        m_Pfad = pfad;
     }
 
     // Drives the race of the plan: each car passes on the unit's clock when its lap is up, the
@@ -287,7 +313,7 @@ protected:
                         unit.SetzeFehler(cfStumm, true);
                     } else {
                         const auto jetzt = tCuStoerUhr::now();
-                        Emu->Abstecken();
+                        Abstecken();
                         // An answer on its way as the cable went may be lost with it.
                         leitung.MarkiereGesendetSeit(jetzt - std::chrono::milliseconds(200));
                     }
@@ -323,6 +349,8 @@ private:
     QTemporaryDir m_Pfade;
     std::mutex m_PfadSperre;
     QString m_Pfad;
+    QString m_Anderer; // the name of a line plugged back on another path
+    int m_Andere = 0;
 };
 
 // How the kernel's laps of one car lie on its passes: each lap runs from one pass to a later
