@@ -73,10 +73,14 @@ protected:
         return WarteBis([&] { return Unit().Uhr() >= ziel; });
     }
 
-    // The race starts and both cars drive their first lap.
-    void ErsteRunde()
+    // The race starts and both cars drive their first lap; `eingeschaltet` switches the unit on
+    // just before (its clock restarts at 0), so that its timers do not grow with the time the
+    // race window took to open.
+    void ErsteRunde(bool eingeschaltet = false)
     {
         ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
+        if (eingeschaltet)
+            Unit().SetzeUhr(0);
         Pass(1);
         Pass(2);
         ASSERT_TRUE(WarteUnitUhr(1, 1500));
@@ -125,7 +129,7 @@ private:
 
 TEST_P(EndToEndCuAusfall, UnpluggedForSecondsAndBackOnAnotherPathTheRaceGoesOnWithEveryLap)
 {
-    ASSERT_NO_FATAL_FAILURE(ErsteRunde());
+    ASSERT_NO_FATAL_FAILURE(ErsteRunde(true));
 
     // Away for seconds; car 1 passes meanwhile and the unit keeps the pass.
     Abstecken();
@@ -150,7 +154,8 @@ TEST_P(EndToEndCuAusfall, UnpluggedForSecondsAndBackOnAnotherPathTheRaceGoesOnWi
     ASSERT_TRUE(WarteBis([&] { return Unit().Polls() > polls; }));
     Pass(2);
     ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2 && CuAusfallRunden(2) == 2; }))
-        << "the pass made while away";
+        << "the pass made while away: " << CuAusfallRunden(1) << " " << CuAusfallRunden(2) << "\n"
+        << LogZeilen().join('\n').toStdString();
     EXPECT_EQ(RaceState(), rsLaeuft);
 
     ASSERT_TRUE(WarteUnitUhr(1, 1500));
