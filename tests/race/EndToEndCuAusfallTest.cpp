@@ -1,5 +1,5 @@
-// A race through the race window whose Control Unit or lap counter is unplugged: back after a
-// second on another device path, the race goes on, the race director reads that the line was
+// A race through the race window whose Control Unit or lap counter is unplugged: back after some
+// seconds on another device path, the race goes on, the race director reads that the line was
 // away and is back, and every lap is stored with the unit's own times (the pass made while the
 // cable was out too); away for good, the thread gives the unit up, the race ends with its
 // standings stored, and the message names the device and the log file.
@@ -73,10 +73,14 @@ protected:
         return WarteBis([&] { return Unit().Uhr() >= ziel; });
     }
 
-    // The race starts and both cars drive their first lap.
-    void ErsteRunde()
+    // The race starts and both cars drive their first lap; `eingeschaltet` switches the unit on
+    // just before (its clock restarts at 0), so that its timers do not grow with the time the
+    // race window took to open.
+    void ErsteRunde(bool eingeschaltet = false)
     {
         ASSERT_NO_FATAL_FAILURE(OeffneUndStarteRennen());
+        if (eingeschaltet)
+            Unit().SetzeUhr(0);
         Pass(1);
         Pass(2);
         ASSERT_TRUE(WarteUnitUhr(1, 1500));
@@ -123,26 +127,37 @@ private:
 
 } // namespace
 
-TEST_P(EndToEndCuAusfall, UnpluggedForASecondAndBackOnAnotherPathTheRaceGoesOnWithEveryLap)
+TEST_P(EndToEndCuAusfall, UnpluggedForSecondsAndBackOnAnotherPathTheRaceGoesOnWithEveryLap)
 {
-    ASSERT_NO_FATAL_FAILURE(ErsteRunde());
+    ASSERT_NO_FATAL_FAILURE(ErsteRunde(true));
 
-    // A second away; car 1 passes meanwhile and the unit keeps the pass.
+    // Away for seconds; car 1 passes meanwhile and the unit keeps the pass.
     Abstecken();
     EXPECT_TRUE(StatusZeigte(GetParam().Unterbrochen));
     ASSERT_TRUE(WarteUnitUhr(1, 1500));
     Pass(1);
-    ASSERT_TRUE(WarteBis([this] { return m_Abgesteckt.elapsed() >= 1000; }));
+    // Away until the pass's timer lies below the time since the unit's last pass read: read
+    // late, it may as well be on a timer restarted meanwhile, and is held until a pass read as
+    // it happens tells. Without this, how long the reconnect takes decided which way it went.
+    ASSERT_TRUE(WarteBis(
+        [this] { return Unit().Uhr() > m_Timer[2].back() + m_Timer[1].back() + 500; }, 60000));
     ASSERT_NO_FATAL_FAILURE(Anstecken());
     // "Verbindung ... wieder aufgebaut", or "... antwortet wieder" where the line was away
     // long enough to be named.
     EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
         << GezeigteStatusTexte().join(" | ").toStdString() << "\n"
         << LogZeilen().join('\n').toStdString();
-    ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2; })) << "the pass made while away";
+    // Car 2 drives on: once the queue is read and a poll found it empty, its pass is read as it
+    // happens and tells where the held one lies.
+    ASSERT_TRUE(WarteBis([this] { return Unit().Wartend() == 0; }));
+    const int polls = Unit().Polls();
+    ASSERT_TRUE(WarteBis([&] { return Unit().Polls() > polls; }));
+    Pass(2);
+    ASSERT_TRUE(WarteBis([] { return CuAusfallRunden(1) == 2 && CuAusfallRunden(2) == 2; }))
+        << "the pass made while away: " << CuAusfallRunden(1) << " " << CuAusfallRunden(2) << "\n"
+        << LogZeilen().join('\n').toStdString();
     EXPECT_EQ(RaceState(), rsLaeuft);
 
-    Pass(2);
     ASSERT_TRUE(WarteUnitUhr(1, 1500));
     Pass(1);
     ASSERT_TRUE(WarteUnitUhr(2, 1500));
