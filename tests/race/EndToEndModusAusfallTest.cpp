@@ -54,9 +54,8 @@ const QString MAFahrer[3][3] = {{},
                                 {QString(), QStringLiteral("Clara"), QStringLiteral("Anna")}};
 
 // The unit's emulator under a port name of the test's own, a link in `ordner` that goes with
-// the unplugging: the terminal number an unplugged emulator frees may go at once to another
-// process's terminal (another test's emulator), which the program would open as the unit's
-// port. Call through ASSERT_NO_FATAL_FAILURE after the device is entered in `liste`.
+// the unplugging and comes back when the unit is plugged back under the same name. Call
+// through ASSERT_NO_FATAL_FAILURE after the device is entered in `liste`.
 void EigenerPort(TDigitalesGeraet& geraet, tE2EGeraet art, const QString& ordner, TDevList& liste)
 {
     const bool rz = art == tE2EGeraet::Rundenzaehler;
@@ -109,7 +108,7 @@ protected:
         if (Digital()) {
             DigitaleBahn();
             m_Geraet.TrageEin(*Bahnliste);
-            ASSERT_NO_FATAL_FAILURE(NeueEinheit(false));
+            ASSERT_NO_FATAL_FAILURE(NeueEinheit());
             for (int i = 0; i < Bahnliste->Count(); ++i)
                 Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
         } else {
@@ -119,12 +118,10 @@ protected:
                                                    [](int r, int p) { return StartName(r, p); }));
     }
 
-    // The unit's emulator on a port name of the test's own (`starten`: with the program's
-    // unit objects made anew), the machine's ports listing it while it is plugged in.
-    void NeueEinheit(bool starten = true)
+    // The unit's emulator on a port name of the test's own, the machine's ports listing it
+    // while it is plugged in.
+    void NeueEinheit()
     {
-        if (starten)
-            ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
         ASSERT_NO_FATAL_FAILURE(
             EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
         std::lock_guard lock(m_PfadSperre);
@@ -411,16 +408,9 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
         EXPECT_FALSE(Heat().IstRennenGefahren(2));
     }
 
-    // The device back on its port, the race window opened again: race 2 starts and its
-    // laps come under a session of their own.
-    if (Digital()) {
-        // The unit objects anew, as after a program restart: a unit plugged back after a
-        // race window gave it up is at times not found again by the same objects.
-        m_Geraet.Beende();
-        ASSERT_NO_FATAL_FAILURE(NeueEinheit());
-    } else {
-        ASSERT_NO_FATAL_FAILURE(Anstecken(true));
-    }
+    // The device back on its port, the race window opened again with the same unit objects:
+    // race 2 starts and its laps come under a session of their own.
+    ASSERT_NO_FATAL_FAILURE(Anstecken(true));
     LoescheAufgezeichneteMeldungen();
     StarteRennen(2, true);
     ASSERT_FALSE(HasFatalFailure());

@@ -20,33 +20,34 @@ TCuPtyEmulator::TCuPtyEmulator(tCuGeraeteArt art, const QString& symlink)
     Oeffne(symlink);
 }
 
-bool TCuPtyEmulator::Oeffne(const QString& symlink, const QString& nichtPfad)
+bool TCuPtyEmulator::Oeffne(const QString& symlink)
 {
     char name[256] = {};
     termios roh{};
     ::cfmakeraw(&roh);
     m_Fehler.clear();
+    if (!m_Links.isValid()) {
+        m_Fehler = m_Links.errorString();
+        return false;
+    }
     if (::openpty(&m_Master, &m_Terminal, name, &roh, nullptr) != 0) {
         m_Fehler = QString::fromLocal8Bit(std::strerror(errno));
         m_Master = m_Terminal = -1;
         return false;
     }
-    if (!nichtPfad.isEmpty() && QString::fromLocal8Bit(name) == nichtPfad) {
-        // The kernel gave the freed number again: a second terminal gets another one.
-        const int master = m_Master;
-        const int terminal = m_Terminal;
-        const bool ok = Oeffne(symlink);
-        ::close(terminal);
-        ::close(master);
-        return ok;
+    const QString terminal = QString::fromLocal8Bit(name);
+    m_Pfad = m_Links.filePath(QStringLiteral("tty%1").arg(++m_Steckungen));
+    if (!QFile::link(terminal, m_Pfad)) {
+        m_Fehler = QStringLiteral("Link %1 auf %2 nicht angelegt").arg(m_Pfad, terminal);
+        Trenne();
+        return false;
     }
     ::fcntl(m_Master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_Terminal, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_Master, F_SETFL, ::fcntl(m_Master, F_GETFL) | O_NONBLOCK);
-    m_Pfad = QString::fromLocal8Bit(name);
     if (!symlink.isEmpty()) {
         QFile::remove(symlink);
-        if (QFile::link(m_Pfad, symlink))
+        if (QFile::link(terminal, symlink))
             m_Symlink = symlink;
     }
     m_Stop = false;
@@ -71,7 +72,7 @@ void TCuPtyEmulator::Abstecken()
 bool TCuPtyEmulator::Anstecken(bool gleicherPfad)
 {
     Trenne();
-    return Oeffne(gleicherPfad ? m_SymlinkWunsch : QString(), gleicherPfad ? QString() : m_Pfad);
+    return Oeffne(gleicherPfad ? m_SymlinkWunsch : QString());
 }
 
 void TCuPtyEmulator::SetzeLeitung(std::function<QByteArray(QByteArray)> stoerung)
@@ -97,6 +98,8 @@ void TCuPtyEmulator::Trenne()
     if (!m_Symlink.isEmpty())
         QFile::remove(m_Symlink);
     m_Symlink.clear();
+    if (!m_Pfad.isEmpty())
+        QFile::remove(m_Pfad);
     if (m_Terminal >= 0)
         ::close(m_Terminal);
     if (m_Master >= 0)

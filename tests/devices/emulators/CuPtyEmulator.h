@@ -2,7 +2,11 @@
 // of an openpty pair. The program opens Pfad() like any serial port.
 //
 // The emulator keeps the terminal side open itself, so the port survives the program closing
-// and reopening it. An optional symlink points at the terminal while the emulator lives.
+// and reopening it. The program is given a link of the emulator's own to the terminal, never
+// the terminal's number: a number freed when a unit is unplugged goes to the next
+// pseudo-terminal made on the machine (another test program's emulator too), and a link that
+// reconnects by that number would take it. An optional symlink points at the terminal as well
+// while the emulator lives.
 //
 // Threading: one reader thread of its own, at real-time priority like the program's cycle
 // threads, serves the pseudo-terminal; the unit (Einheit()) may be changed from any thread
@@ -13,6 +17,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -30,7 +35,7 @@ public:
     // False when no pseudo-terminal could be made (Fehler() says why).
     bool Laeuft() const { return m_Master >= 0; }
     QString Fehler() const { return m_Fehler; }
-    // The terminal's device path ("/dev/pts/N").
+    // The emulator's own link to its terminal, a new one each time it is plugged in.
     QString Pfad() const { return m_Pfad; }
     QString Symlink() const { return m_Symlink; }
     TCuEinheit& Einheit() { return m_Einheit; }
@@ -50,8 +55,8 @@ public:
     void Trenne();
     // The cable pulled: the line hangs up and its paths go as with Trenne, but the unit stays
     // and times on (passes meanwhile wait in its queue). Anstecken plugs it back: a new
-    // pseudo-terminal, under the symlink again (`gleicherPfad`) or only under a terminal path
-    // that differs from the one before. False when no pseudo-terminal could be made.
+    // pseudo-terminal, under the symlink again (`gleicherPfad`) or only under a new Pfad().
+    // False when no pseudo-terminal could be made.
     void Abstecken();
     bool Anstecken(bool gleicherPfad);
     // A fault of the line: every answer passes through it before it goes out (bytes garbled,
@@ -60,11 +65,13 @@ public:
 
 private:
     void Lauf();
-    bool Oeffne(const QString& symlink, const QString& nichtPfad = QString());
+    bool Oeffne(const QString& symlink);
 
     TCuEinheit m_Einheit;
     int m_Master = -1;
     int m_Terminal = -1;
+    QTemporaryDir m_Links; // the emulator's own links
+    int m_Steckungen = 0;
     QString m_Pfad;
     QString m_Symlink;
     QString m_SymlinkWunsch; // the symlink asked for, kept while unplugged
