@@ -652,9 +652,10 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     }
     // Before the car's last pass there among held passes: a car's passes at one sensor come in
     // their order, also before it has a lap on one timer.
-    return letzter != INT64_MIN &&
-           ((gehalten && int64_t(timer) < letzter) ||
-            (r.Schnellste != INT64_MAX && int64_t(timer) - letzter < r.Schnellste / 2));
+    // One lap is no measure of the car's pace: a car slow away, or off the track, takes a lap
+    // far longer than its next ones.
+    return letzter != INT64_MIN && ((gehalten && int64_t(timer) < letzter) ||
+                                    (r.Runden >= 2 && int64_t(timer) - letzter < r.Schnellste / 2));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
@@ -662,8 +663,10 @@ void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int numm
 {
     if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
         tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
-        if (r.Linie == linie && stempel > r.Stempel)
+        if (r.Linie == linie && stempel > r.Stempel) {
             r.Schnellste = std::min(r.Schnellste, stempel - r.Stempel);
+            ++r.Runden;
+        }
         r.Timer = timer;
         r.Linie = linie;
         r.Stempel = stempel;

@@ -51,12 +51,12 @@ class TCuUhrAufzeichnung
 {
 public:
     enum class tArt : char {
-        Beginn = 'B',    // the clock was made; A: the PC's counter
-        Neustart = 'N',  // A: the PC's counter
-        Pc = 'P',        // A: the PC's counter read within the call before
-        Weiter = 'W',    // A: d
-        Ereignis = 'E',  // A: timer, B: car or detector, C: sensor group
-        Nichts = 'L',    // NichtsAnstehend, A: gesendet
+        Beginn = 'B',   // the clock was made; A: the PC's counter
+        Neustart = 'N', // A: the PC's counter
+        Pc = 'P',       // A: the PC's counter read within the call before
+        Weiter = 'W',   // A: d
+        Ereignis = 'E', // A: timer, B: car or detector, C: sensor group
+        Nichts = 'L',   // NichtsAnstehend, A: gesendet
         LegeGehaltene = 'G',
     };
     struct tAufruf
@@ -105,10 +105,10 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // UmordnungMs). An event whose readings miss its line's by more than the two clocks' drift is
 // on a restarted timer: the device was switched off and on while its line was young, twice
 // within a second, or while nobody drove. In a batch of queued events, where no reading lies
-// between them, a car's pass less than half its fastest lap at that sensor after its last one
-// there on the line is on a restarted timer too (restarts within a lap whose timers rose). An
-// event not read as it happens that fits its line, but whose timer is below the time since the
-// line's last event, may as well lie on a timer restarted since: it is held until a pass read
+// between them, a car's pass less than half its fastest lap at that sensor (of two laps at
+// least) after its last one there on the line is on a restarted timer too (restarts within a
+// lap whose timers rose). An event not read as it happens that fits its line, but whose timer
+// is below the time since the line's last event, may as well lie on a timer restarted since: it is held until a pass read
 // as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
@@ -325,6 +325,7 @@ private:
         int64_t Linie = -1;
         int64_t Stempel = INT64_MIN;
         int64_t Schnellste = INT64_MAX;
+        int Runden = 0; // its laps there on one timer
     };
     static constexpr std::size_t AnzahlGruppen = 4;
     std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};

@@ -124,8 +124,8 @@ std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung:
         default:
             break;
         }
-        EXPECT_TRUE(pcWerte.empty()) << "the clock read the counter otherwise than recorded, entry "
-                                     << i;
+        EXPECT_TRUE(pcWerte.empty())
+            << "the clock read the counter otherwise than recorded, entry " << i;
         pcWerte.clear();
         for (; gesehen < uhr.AnzahlGestempelt(); ++gesehen) {
             const TCuRennUhr::tEreignis& e = uhr.Gestempelt(gesehen);
@@ -150,8 +150,8 @@ std::string LiesWiedergabeDatei(const QString& pfad)
 void PruefeWiedergabe(const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
-    const std::string text =
-        LiesWiedergabeDatei(QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
+    const std::string text = LiesWiedergabeDatei(
+        QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
     ASSERT_FALSE(text.empty()) << "no record " << name.toStdString();
     tWiedergabe w;
     const std::string fehler = LiesWiedergabe(text, w);
@@ -248,27 +248,26 @@ TEST(CuRennUhrWiedergabe, ARecordedRaceKeepsItsLaps)
     PruefeWiedergabe(QStringLiteral("cu-drei-neustarts.txt"));
 }
 
-// Races of the Control Unit's thread that failed under load, played back. They fail the same way
-// on every run; each is enabled once the clock's rule is mended for it.
+// Races of the Control Unit's thread that failed under load, played back; they failed the same
+// way on every run.
 //
 // A cut whose queue holds a line the device started a few seconds before: the fastest car's only
 // lap on one timer so far is its first one (4527 ms, the car slow away), its next lap in the
-// queue is 1422 ms, less than half of that, and there the rule takes a restart whose timer rose.
-// That splits the line at each of the car's later passes: every lap on it comes out long by what
-// the split lines leave between them (3791 ms for 1422, growing to 11 s), and the stamps run 15 s
-// ahead of the clock. A restart there would make every other car's lap across it far longer than
-// its own laps on the line; one car's single long lap should not outweigh that.
-TEST(CuRennUhrWiedergabe, DISABLED_AFirstLongLapDoesNotSplitTheLineOfACutsQueue)
+// queue is 1422 ms, less than half of that. Taken for a restart whose timer rose, it split the
+// line at each of the car's later passes: every lap on it came out long (3791 ms for 1422,
+// growing to 11 s), and the stamps ran 15 s ahead of the clock.
+TEST(CuRennUhrWiedergabe, AFirstLongLapDoesNotSplitTheLineOfACutsQueue)
 {
     PruefeWiedergabe(QStringLiteral("cu-lange-erste-runde-im-schnitt.txt"));
 }
 
-// A cut whose queue holds three lines of restarts 450 ms apart: 330 348 | 166 203 | 641 698 964
-// 673 971 … The fall from 348 to 166 (less than UmordnungMs) is read as passes queued late, and
-// the next restart rose (203 to 641); car 3's pass 673, far less than a lap after its 330, tells a
-// restart, but the line is split there instead of at 641 (car 1's 964, queued before it, lands on
-// the line before and its next lap comes out 2856 ms for 1715). Allowing for the reordering in
-// where the timer fell only moves the split to 166.
+// Still open, enabled once the rule is mended for it. A cut whose queue holds three lines of
+// restarts 450 ms apart: 330 348 | 166 203 | 641 698 964 673 971 … The fall from 348 to 166 (less
+// than UmordnungMs) is read as passes queued late, and the next restart rose (203 to 641); car 3's
+// pass 673, far less than a lap after its 330, tells a restart, but the line is split there instead
+// of at 641 (car 1's 964, queued before it, lands on the line before and its next lap comes out
+// 2856 ms for 1715). Allowing for the reordering in where the timer fell only moves the split to
+// 166.
 TEST(CuRennUhrWiedergabe, DISABLED_RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
 {
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-im-schnitt.txt"));

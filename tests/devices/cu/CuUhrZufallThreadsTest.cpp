@@ -788,7 +788,8 @@ protected:
                 const int64_t erlaubt = std::max(toleranzBis(p[k - 1].Linie, p[k].Linie),
                                                  ungefaehr[std::size_t(r.Slot)]);
                 toleranz = std::max(toleranz, erlaubt);
-                grenzen(r, p[k].Zeit - p[k - 1].Zeit - erlaubt, p[k].Zeit - p[k - 1].Zeit + erlaubt);
+                grenzen(r, p[k].Zeit - p[k - 1].Zeit - erlaubt,
+                        p[k].Zeit - p[k - 1].Zeit + erlaubt);
                 EXPECT_LE(std::abs(fehler), erlaubt)
                     << "lap across a restart against the time that passed, slot " << r.Slot
                     << " lap " << r.Runde << ": " << r.Rundenzeit << " ms";
