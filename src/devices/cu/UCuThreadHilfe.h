@@ -108,8 +108,8 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // between them, a car's pass less than half its fastest lap at that sensor (of two laps at
 // least) after its last one there on the line is on a restarted timer too (restarts within a
 // lap whose timers rose). An event not read as it happens that fits its line, but whose timer
-// is below the time since the line's last event, may as well lie on a timer restarted since: it is held until a pass read
-// as it happens tells (below).
+// is below the time since the line's last event, may as well lie on a timer restarted since: it
+// is held until a pass read as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
