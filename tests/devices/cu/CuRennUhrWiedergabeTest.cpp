@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <sstream>
@@ -35,10 +36,12 @@ struct tWiedergabe
 {
     std::vector<TCuUhrAufzeichnung::tAufruf> Aufrufe;
     std::vector<tWiedergabeRunde> Runden;
+    int64_t Sicherheit = 0; // the race's security time: no lap below it
 };
 
 // Reads a record: lines of a call's letter and numbers ("E 12345 3 1"), lap bounds
-// ("R slot lap from to"), comments after "#". Empty text on success, else what was wrong.
+// ("R slot lap from to"), the security time ("S ms"), comments after "#". Empty text on success,
+// else what was wrong.
 std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
 {
     std::istringstream ein(text);
@@ -51,7 +54,9 @@ std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
         std::istringstream z(zeile.substr(1));
         const char art = zeile[0];
         bool ok = true;
-        if (art == 'R') {
+        if (art == 'S') {
+            ok = bool(z >> w.Sicherheit);
+        } else if (art == 'R') {
             tWiedergabeRunde r;
             ok = bool(z >> r.Slot >> r.Runde >> r.Von >> r.Bis);
             w.Runden.push_back(r);
@@ -158,6 +163,11 @@ void PruefeWiedergabe(const QString& name)
     ASSERT_EQ(fehler, "");
     ASSERT_FALSE(w.Runden.empty());
     const std::vector<std::vector<int64_t>> stempel = SpieleAb(w.Aufrufe);
+    // Every pass counts: none lies less than the security time after the car's last one.
+    for (std::size_t slot = 0; slot < stempel.size(); ++slot)
+        for (std::size_t k = 1; k < stempel[slot].size(); ++k)
+            EXPECT_GE(stempel[slot][k] - stempel[slot][k - 1], std::max<int64_t>(w.Sicherheit, 1))
+                << "slot " << slot << " lap " << k;
     for (const tWiedergabeRunde& r : w.Runden) {
         const auto slot = std::size_t(r.Slot);
         const auto k = std::size_t(r.Runde);
@@ -184,7 +194,8 @@ TEST(CuRennUhrWiedergabe, ARecordReadsBackAsWritten)
     a.Trage(tUhrArt::Nichts, 12);
     a.Trage(tUhrArt::LegeGehaltene);
     tWiedergabe w;
-    ASSERT_EQ(LiesWiedergabe(a.Text() + "R 3 1 100 200\n", w), "");
+    ASSERT_EQ(LiesWiedergabe(a.Text() + "S 1000\nR 3 1 100 200\n", w), "");
+    EXPECT_EQ(w.Sicherheit, 1000);
     ASSERT_EQ(w.Aufrufe.size(), a.Aufrufe().size());
     for (std::size_t i = 0; i < w.Aufrufe.size(); ++i) {
         EXPECT_EQ(w.Aufrufe[i].Art, a.Aufrufe()[i].Art);
@@ -268,7 +279,10 @@ TEST(CuRennUhrWiedergabe, AFirstLongLapDoesNotSplitTheLineOfACutsQueue)
 // of at 641 (car 1's 964, queued before it, lands on the line before and its next lap comes out
 // 2856 ms for 1715). Allowing for the reordering in where the timer fell only moves the split to
 // 166.
+// The same race on another run: four laps across those restarts come out at 330 to 786 ms, below
+// the security time, and those passes were refused.
 TEST(CuRennUhrWiedergabe, DISABLED_RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
 {
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-im-schnitt.txt"));
+    PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-sicherheitszeit.txt"));
 }

@@ -821,8 +821,10 @@ protected:
                 std::cout << ", " << erwartet - std::min(vorEnde, erwartet)
                           << " laps held when the thread stopped";
             std::cout << std::endl;
+            // No pass may be refused by the security time: no lap comes out below it.
             if (HasFailure() || std::getenv("LW_UHR_AUFZEICHNEN"))
-                SchreibeAufzeichnung(seed, fall, cu, runden.str());
+                SchreibeAufzeichnung(seed, fall, cu,
+                                     "S " + std::to_string(plan.Sicherheit) + "\n" + runden.str());
             Abbau();
             LeereCuLog();
         }
