@@ -51,10 +51,46 @@ int64_t TCuTakt::BisFaellig(int64_t jetzt, int periodeMs)
     return std::max<int64_t>(0, m_Faellig - jetzt);
 }
 
+std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung{nullptr};
+
+TCuUhrAufzeichnung::TCuUhrAufzeichnung(std::size_t platz)
+{
+    m_Aufrufe.reserve(platz);
+}
+
+void TCuUhrAufzeichnung::Leere()
+{
+    m_Aufrufe.clear();
+    m_Voll = false;
+}
+
+std::string TCuUhrAufzeichnung::Text() const
+{
+    std::string s;
+    for (const tAufruf& a : m_Aufrufe) {
+        s += char(a.Art);
+        switch (a.Art) {
+        case tArt::Ereignis:
+            s += ' ' + std::to_string(a.A) + ' ' + std::to_string(a.B) + ' ' + std::to_string(a.C);
+            break;
+        case tArt::LegeGehaltene:
+            break;
+        default:
+            s += ' ' + std::to_string(a.A);
+            break;
+        }
+        s += '\n';
+    }
+    return s;
+}
+
 TCuRennUhr::TCuRennUhr(std::function<int64_t()> pcUhr)
-    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_RohMs))
+    : m_PcUhr(pcUhr ? std::move(pcUhr) : std::function<int64_t()>(CU_RohMs)),
+      m_Aufzeichnung(CU_UhrAufzeichnung.load())
 {
     m_ZaehlerStart = m_PcUhr();
+    if (m_Aufzeichnung)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::Beginn, m_ZaehlerStart);
     // A queue of a few minutes' passes is laid without growing in the race.
     m_Gehalten.reserve(1024);
     m_Linien.reserve(16);
@@ -66,6 +102,8 @@ TCuRennUhr::TCuRennUhr(std::function<int64_t()> pcUhr)
 void TCuRennUhr::Neustart()
 {
     m_ZaehlerStart = m_PcUhr();
+    if (m_Aufzeichnung)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::Neustart, m_ZaehlerStart);
     m_Zeit = 0;
     m_Erstes = true;
     m_Versatz = 0;
@@ -105,7 +143,10 @@ int64_t TCuRennUhr::Plus(int64_t grenze, int64_t spiel)
 
 int64_t TCuRennUhr::MsZaehler() const
 {
-    return m_PcUhr() - m_ZaehlerStart;
+    const int64_t pc = m_PcUhr();
+    if (m_Aufzeichnung && m_ImAufruf)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::Pc, pc);
+    return pc - m_ZaehlerStart;
 }
 
 int64_t TCuRennUhr::Uhr(int64_t pc) const
@@ -121,6 +162,9 @@ int32_t TCuRennUhr::EreignisZeit() const
 
 void TCuRennUhr::Weiter(int64_t d)
 {
+    if (m_Aufzeichnung)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::Weiter, d);
+    const tImAufruf imAufruf(*this);
     m_Zeit = std::max(m_Zeit, CU_AufInt32(Uhr(d)));
     m_Gestempelt.clear();
     m_UngefaehrMs = 0;
@@ -140,6 +184,9 @@ void TCuRennUhr::Weiter(int64_t d)
 
 void TCuRennUhr::NichtsAnstehend(int64_t gesendet)
 {
+    if (m_Aufzeichnung)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::Nichts, gesendet);
+    const tImAufruf imAufruf(*this);
     const int64_t pc = MsZaehler();
     m_LeerJetzt = true;
     m_LeerJetztPc = std::min(gesendet, pc);
@@ -151,6 +198,9 @@ void TCuRennUhr::NichtsAnstehend(int64_t gesendet)
 
 void TCuRennUhr::LegeGehaltene()
 {
+    if (m_Aufzeichnung)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::LegeGehaltene);
+    const tImAufruf imAufruf(*this);
     m_Gestempelt.clear();
     m_UngefaehrMs = 0;
     m_UngefaehrNummern.clear();
@@ -160,6 +210,9 @@ void TCuRennUhr::LegeGehaltene()
 
 void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 {
+    if (m_Aufzeichnung)
+        m_Aufzeichnung->Trage(TCuUhrAufzeichnung::tArt::Ereignis, timer, nummer, gruppe);
+    const tImAufruf imAufruf(*this);
     const int64_t pc = MsZaehler();
     const int64_t t = timer;
     m_EreignisJetzt = true;
@@ -599,9 +652,10 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     }
     // Before the car's last pass there among held passes: a car's passes at one sensor come in
     // their order, also before it has a lap on one timer.
-    return letzter != INT64_MIN &&
-           ((gehalten && int64_t(timer) < letzter) ||
-            (r.Schnellste != INT64_MAX && int64_t(timer) - letzter < r.Schnellste / 2));
+    // One lap is no measure of the car's pace: a car slow away, or off the track, takes a lap
+    // far longer than its next ones.
+    return letzter != INT64_MIN && ((gehalten && int64_t(timer) < letzter) ||
+                                    (r.Runden >= 2 && int64_t(timer) - letzter < r.Schnellste / 2));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
@@ -609,8 +663,10 @@ void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int numm
 {
     if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
         tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
-        if (r.Linie == linie && stempel > r.Stempel)
+        if (r.Linie == linie && stempel > r.Stempel) {
             r.Schnellste = std::min(r.Schnellste, stempel - r.Stempel);
+            ++r.Runden;
+        }
         r.Timer = timer;
         r.Linie = linie;
         r.Stempel = stempel;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,53 @@ private:
     int64_t m_Faellig = 0;
 };
 
+// A record of a race clock's life, for replaying a race on the clock alone: every call a cycle
+// makes into it with its arguments, and every value of the PC's counter the clock read within a
+// call (or when it was made and restarted). Space for the calls is taken up front, so recording
+// costs a cycle no allocation, lock or I/O; when it is full, later calls are left out (Voll).
+class TCuUhrAufzeichnung
+{
+public:
+    enum class tArt : char {
+        Beginn = 'B',   // the clock was made; A: the PC's counter
+        Neustart = 'N', // A: the PC's counter
+        Pc = 'P',       // A: the PC's counter read within the call before
+        Weiter = 'W',   // A: d
+        Ereignis = 'E', // A: timer, B: car or detector, C: sensor group
+        Nichts = 'L',   // NichtsAnstehend, A: gesendet
+        LegeGehaltene = 'G',
+    };
+    struct tAufruf
+    {
+        tArt Art;
+        int64_t A = 0;
+        int64_t B = 0;
+        int64_t C = 0;
+    };
+
+    explicit TCuUhrAufzeichnung(std::size_t platz = std::size_t(1) << 20);
+    void Leere();
+    void Trage(tArt art, int64_t a = 0, int64_t b = 0, int64_t c = 0)
+    {
+        if (m_Aufrufe.size() < m_Aufrufe.capacity())
+            m_Aufrufe.push_back({art, a, b, c});
+        else
+            m_Voll = true;
+    }
+    const std::vector<tAufruf>& Aufrufe() const { return m_Aufrufe; }
+    bool Voll() const { return m_Voll; }
+    // One call a line: its letter and its numbers.
+    std::string Text() const;
+
+private:
+    std::vector<tAufruf> m_Aufrufe;
+    bool m_Voll = false;
+};
+
+// Where race clocks made from now on record their calls (none when empty). Set it only while no
+// cycle runs, and read the record only after its thread ended.
+extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
+
 // The race clock of a cycle that times the race by a device's own timer (the Control Unit's
 // or the lap counter's). Each event is stamped on the device's timer, so that lap times are
 // the device's own differences: a stamp line is an offset that, added to the timer, gives the
@@ -57,11 +105,11 @@ private:
 // UmordnungMs). An event whose readings miss its line's by more than the two clocks' drift is
 // on a restarted timer: the device was switched off and on while its line was young, twice
 // within a second, or while nobody drove. In a batch of queued events, where no reading lies
-// between them, a car's pass less than half its fastest lap at that sensor after its last one
-// there on the line is on a restarted timer too (restarts within a lap whose timers rose). An
-// event not read as it happens that fits its line, but whose timer is below the time since the
-// line's last event, may as well lie on a timer restarted since: it is held until a pass read
-// as it happens tells (below).
+// between them, a car's pass less than half its fastest lap at that sensor (of two laps at
+// least) after its last one there on the line is on a restarted timer too (restarts within a
+// lap whose timers rose). An event not read as it happens that fits its line, but whose timer
+// is below the time since the line's last event, may as well lie on a timer restarted since: it
+// is held until a pass read as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -198,6 +246,13 @@ private:
     // A bound moved by `spiel`; an open bound stays open.
     static int64_t Plus(int64_t grenze, int64_t spiel);
     int64_t Uhr(int64_t pc) const;
+    // Marks a public call as running for the record's readings of the PC's counter.
+    struct tImAufruf
+    {
+        explicit tImAufruf(TCuRennUhr& uhr) : m_Uhr(uhr) { m_Uhr.m_ImAufruf = true; }
+        ~tImAufruf() { m_Uhr.m_ImAufruf = false; }
+        TCuRennUhr& m_Uhr;
+    };
     // Places the held lines; `blind`: without a pass read as it happens.
     void Lege(bool blind = false);
     // How long the device must have stayed on after the last pass before each held line's
@@ -220,6 +275,8 @@ private:
                  int64_t linie);
 
     std::function<int64_t()> m_PcUhr;
+    TCuUhrAufzeichnung* m_Aufzeichnung = nullptr;
+    bool m_ImAufruf = false;
     int64_t m_ZaehlerStart = 0;
     int32_t m_Zeit = 0;
     bool m_Erstes = true;
@@ -268,6 +325,7 @@ private:
         int64_t Linie = -1;
         int64_t Stempel = INT64_MIN;
         int64_t Schnellste = INT64_MAX;
+        int Runden = 0; // its laps there on one timer
     };
     static constexpr std::size_t AnzahlGruppen = 4;
     std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};

@@ -25,13 +25,18 @@
 //
 // The seed is printed; LW_UHR_SEED repeats a run (LW_UHR_SEED=zufall draws one), LW_UHR_FAELLE
 // sets the number of races (besides one long queue) per device, LW_UHR_AB the first race to run
-// (0 is the long queue). Without LW_UHR_SEED, seed 1 runs and then the races of earlier searches
+// (0 is the long queue). A race that fails writes the record of its race clock's calls (replayed
+// by CuRennUhrWiedergabe) to the temporary folder; LW_UHR_AUFZEICHNEN=1 writes every race's.
+// Without LW_UHR_SEED, seed 1 runs and then the races of earlier searches
 // kept in ZufallFunde.
 #include "CarreraCuTest.h"
 
 #include "devices/UAudioEreignisNummern.h"
 #include "devices/cu/UCuThreadHilfe.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -299,6 +304,7 @@ class CuUhrZufallThreads : public CarreraCuTest
 protected:
     void TearDown() override
     {
+        CU_UhrAufzeichnung = nullptr;
         Rz.reset();
         if (Treiber)
             Treiber->BeendeThread();
@@ -612,7 +618,11 @@ protected:
             if (neu)
                 Neu();
             const int64_t vorStart = GerafftJetzt();
+            // The thread's race clock records its calls, to be replayed where the race fails.
+            Aufzeichnung.Leere();
+            CU_UhrAufzeichnung = &Aufzeichnung;
             Starte(art, plan);
+            CU_UhrAufzeichnung = nullptr;
             ASSERT_FALSE(HasFatalFailure());
             const qsizetype logVorher = SystemLog().size();
             TCuEinheit& unit = Emu->Einheit();
@@ -733,6 +743,11 @@ protected:
             int64_t groessterFehler = 0;
             int ueberNeustart = 0;
             int verschoben = 0;
+            // Each lap's bounds as this race allows them, for the record's replay.
+            std::ostringstream runden;
+            const auto grenzen = [&](const auto& r, int64_t von, int64_t bis) {
+                runden << "R " << r.Slot << ' ' << r.Runde << ' ' << von << ' ' << bis << '\n';
+            };
             for (const auto& r : Umgebung.Runden) {
                 EXPECT_GT(r.Rundenzeit, 0) << "slot " << r.Slot << " lap " << r.Runde;
                 const auto& p = e.ProFahrzeug[std::size_t(r.Slot)];
@@ -747,8 +762,9 @@ protected:
                     // The line laid blindly lay early by what nothing read told; the pass read
                     // as it happens puts it within its poll period.
                     ++verschoben;
-                    const int64_t fehler =
-                        int64_t(r.Rundenzeit) - int64_t(p[k].Timer - p[k - 1].Timer);
+                    const int64_t soll = int64_t(p[k].Timer - p[k - 1].Timer);
+                    grenzen(r, soll - luecke, soll + toleranzBis(0, p[k].Linie) + luecke);
+                    const int64_t fehler = int64_t(r.Rundenzeit) - soll;
                     EXPECT_GE(fehler, -luecke)
                         << "a lap shortened by more than a poll period where a line laid blindly "
                            "came to the clock, slot "
@@ -760,6 +776,8 @@ protected:
                     continue;
                 }
                 if (p[k - 1].Linie == p[k].Linie) {
+                    grenzen(r, int64_t(p[k].Timer - p[k - 1].Timer),
+                            int64_t(p[k].Timer - p[k - 1].Timer));
                     EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
                         << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
                     continue;
@@ -770,6 +788,8 @@ protected:
                 const int64_t erlaubt = std::max(toleranzBis(p[k - 1].Linie, p[k].Linie),
                                                  ungefaehr[std::size_t(r.Slot)]);
                 toleranz = std::max(toleranz, erlaubt);
+                grenzen(r, p[k].Zeit - p[k - 1].Zeit - erlaubt,
+                        p[k].Zeit - p[k - 1].Zeit + erlaubt);
                 EXPECT_LE(std::abs(fehler), erlaubt)
                     << "lap across a restart against the time that passed, slot " << r.Slot
                     << " lap " << r.Runde << ": " << r.Rundenzeit << " ms";
@@ -801,6 +821,10 @@ protected:
                 std::cout << ", " << erwartet - std::min(vorEnde, erwartet)
                           << " laps held when the thread stopped";
             std::cout << std::endl;
+            // No pass may be refused by the security time: no lap comes out below it.
+            if (HasFailure() || std::getenv("LW_UHR_AUFZEICHNEN"))
+                SchreibeAufzeichnung(seed, fall, cu,
+                                     "S " + std::to_string(plan.Sicherheit) + "\n" + runden.str());
             Abbau();
             LeereCuLog();
         }
@@ -825,7 +849,31 @@ protected:
         return ms;
     }
 
+    // The failed race's record of the race clock's calls and its laps' bounds, into a file that
+    // outlives the test (a replay case starts from it).
+    void SchreibeAufzeichnung(uint64_t seed, int fall, bool cu, const std::string& runden) const
+    {
+        const QString pfad = QDir::temp().filePath(QStringLiteral("lapwerk-uhr-%1-%2-%3-%4.txt")
+                                                       .arg(cu ? "cu" : "rz")
+                                                       .arg(seed)
+                                                       .arg(fall)
+                                                       .arg(QCoreApplication::applicationPid()));
+        QFile datei(pfad);
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::cout << "[ record   ] cannot write " << pfad.toStdString() << std::endl;
+            return;
+        }
+        const std::string text = "# LW_UHR_SEED=" + std::to_string(seed) + " race " +
+                                 std::to_string(fall) + (cu ? " Control Unit" : " lap counter") +
+                                 (Aufzeichnung.Voll() ? ", record full" : "") + "\n" +
+                                 Aufzeichnung.Text() + runden;
+        datei.write(text.data(), qint64(text.size()));
+        std::cout << "[ record   ] the race clock's calls: " << pfad.toStdString() << " ("
+                  << Aufzeichnung.Aufrufe().size() << " calls)" << std::endl;
+    }
+
     std::unique_ptr<TCarreraRz> Rz;
+    TCuUhrAufzeichnung Aufzeichnung;
     std::size_t GehaltenAmEnde = 0; // laps counted only when the thread stopped
 };
 

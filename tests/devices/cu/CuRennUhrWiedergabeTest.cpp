@@ -1,0 +1,288 @@
+// Races of the Control Unit and lap-counter threads replayed on the race clock alone: a record
+// holds every call the cycle made into its clock and every value of the PC's counter the clock
+// read, and the bounds the race allowed each lap (written by CuUhrZufallThreads for a race that
+// failed, or for every race with LW_UHR_AUFZEICHNEN=1; kept under uhr-aufzeichnungen/).
+// Played back, the clock reads the same counter values and stamps the same passes, so a fault
+// of the clock's rule shows the same way on every run.
+#include "devices/cu/UCuThreadHilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tUhrArt = TCuUhrAufzeichnung::tArt;
+
+// A lap's bounds as the race allowed them: slot, lap number (1 = from the first pass to the
+// second) and the range.
+struct tWiedergabeRunde
+{
+    int Slot = 0;
+    int Runde = 0;
+    int64_t Von = 0;
+    int64_t Bis = 0;
+};
+
+struct tWiedergabe
+{
+    std::vector<TCuUhrAufzeichnung::tAufruf> Aufrufe;
+    std::vector<tWiedergabeRunde> Runden;
+    int64_t Sicherheit = 0; // the race's security time: no lap below it
+};
+
+// Reads a record: lines of a call's letter and numbers ("E 12345 3 1"), lap bounds
+// ("R slot lap from to"), the security time ("S ms"), comments after "#". Empty text on success,
+// else what was wrong.
+std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
+{
+    std::istringstream ein(text);
+    std::string zeile;
+    int nr = 0;
+    while (std::getline(ein, zeile)) {
+        ++nr;
+        if (zeile.empty() || zeile[0] == '#')
+            continue;
+        std::istringstream z(zeile.substr(1));
+        const char art = zeile[0];
+        bool ok = true;
+        if (art == 'S') {
+            ok = bool(z >> w.Sicherheit);
+        } else if (art == 'R') {
+            tWiedergabeRunde r;
+            ok = bool(z >> r.Slot >> r.Runde >> r.Von >> r.Bis);
+            w.Runden.push_back(r);
+        } else if (art == char(tUhrArt::LegeGehaltene)) {
+            w.Aufrufe.push_back({tUhrArt::LegeGehaltene});
+        } else if (art == char(tUhrArt::Ereignis)) {
+            TCuUhrAufzeichnung::tAufruf a{tUhrArt::Ereignis};
+            ok = bool(z >> a.A >> a.B >> a.C);
+            w.Aufrufe.push_back(a);
+        } else if (art == char(tUhrArt::Beginn) || art == char(tUhrArt::Neustart) ||
+                   art == char(tUhrArt::Pc) || art == char(tUhrArt::Weiter) ||
+                   art == char(tUhrArt::Nichts)) {
+            TCuUhrAufzeichnung::tAufruf a{tUhrArt(art)};
+            ok = bool(z >> a.A);
+            w.Aufrufe.push_back(a);
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return "line " + std::to_string(nr) + " unreadable: " + zeile;
+    }
+    return {};
+}
+
+// The clock's stamps per car or detector, in the order of its passes, as the record's calls
+// give them.
+std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe)
+{
+    std::deque<int64_t> pcWerte;
+    int64_t pcZuletzt = 0;
+    std::size_t i = 0;
+    if (!aufrufe.empty() && aufrufe[0].Art == tUhrArt::Beginn)
+        pcWerte.push_back(aufrufe[i++].A);
+    TCuRennUhr uhr([&] {
+        if (!pcWerte.empty()) {
+            pcZuletzt = pcWerte.front();
+            pcWerte.pop_front();
+        }
+        return pcZuletzt;
+    });
+    std::vector<std::vector<int64_t>> stempel;
+    int gesehen = 0;
+    while (i < aufrufe.size()) {
+        const TCuUhrAufzeichnung::tAufruf& a = aufrufe[i++];
+        EXPECT_NE(a.Art, tUhrArt::Pc) << "a reading of the counter outside a call, entry " << i;
+        if (a.Art == tUhrArt::Neustart)
+            pcWerte.push_back(a.A);
+        while (i < aufrufe.size() && aufrufe[i].Art == tUhrArt::Pc)
+            pcWerte.push_back(aufrufe[i++].A);
+        switch (a.Art) {
+        case tUhrArt::Neustart:
+            uhr.Neustart();
+            stempel.clear();
+            gesehen = 0;
+            break;
+        case tUhrArt::Weiter:
+            uhr.Weiter(a.A);
+            gesehen = 0;
+            break;
+        case tUhrArt::LegeGehaltene:
+            uhr.LegeGehaltene();
+            gesehen = 0;
+            break;
+        case tUhrArt::Ereignis:
+            uhr.Ereignis(uint32_t(a.A), int(a.B), int(a.C));
+            break;
+        case tUhrArt::Nichts:
+            uhr.NichtsAnstehend(a.A);
+            break;
+        default:
+            break;
+        }
+        EXPECT_TRUE(pcWerte.empty())
+            << "the clock read the counter otherwise than recorded, entry " << i;
+        pcWerte.clear();
+        for (; gesehen < uhr.AnzahlGestempelt(); ++gesehen) {
+            const TCuRennUhr::tEreignis& e = uhr.Gestempelt(gesehen);
+            if (e.Nummer < 0)
+                continue;
+            if (stempel.size() <= std::size_t(e.Nummer))
+                stempel.resize(std::size_t(e.Nummer) + 1);
+            stempel[std::size_t(e.Nummer)].push_back(e.Stempel);
+        }
+    }
+    return stempel;
+}
+
+std::string LiesWiedergabeDatei(const QString& pfad)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return {};
+    return datei.readAll().toStdString();
+}
+
+void PruefeWiedergabe(const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const std::string text = LiesWiedergabeDatei(
+        QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
+    ASSERT_FALSE(text.empty()) << "no record " << name.toStdString();
+    tWiedergabe w;
+    const std::string fehler = LiesWiedergabe(text, w);
+    ASSERT_EQ(fehler, "");
+    ASSERT_FALSE(w.Runden.empty());
+    const std::vector<std::vector<int64_t>> stempel = SpieleAb(w.Aufrufe);
+    // Every pass counts: none lies less than the security time after the car's last one.
+    for (std::size_t slot = 0; slot < stempel.size(); ++slot)
+        for (std::size_t k = 1; k < stempel[slot].size(); ++k)
+            EXPECT_GE(stempel[slot][k] - stempel[slot][k - 1], std::max<int64_t>(w.Sicherheit, 1))
+                << "slot " << slot << " lap " << k;
+    for (const tWiedergabeRunde& r : w.Runden) {
+        const auto slot = std::size_t(r.Slot);
+        const auto k = std::size_t(r.Runde);
+        ASSERT_TRUE(slot < stempel.size() && k >= 1 && k < stempel[slot].size())
+            << "slot " << r.Slot << " has no lap " << r.Runde;
+        const int64_t runde = stempel[slot][k] - stempel[slot][k - 1];
+        EXPECT_GT(runde, 0) << "slot " << r.Slot << " lap " << r.Runde;
+        EXPECT_TRUE(r.Von <= runde && runde <= r.Bis)
+            << "slot " << r.Slot << " lap " << r.Runde << ": " << runde << " ms, allowed " << r.Von
+            << " to " << r.Bis;
+    }
+}
+
+} // namespace
+
+// A record of a few calls reads back as written, and a line it cannot read is named.
+TEST(CuRennUhrWiedergabe, ARecordReadsBackAsWritten)
+{
+    TCuUhrAufzeichnung a(8);
+    a.Trage(tUhrArt::Beginn, 5);
+    a.Trage(tUhrArt::Weiter, 10);
+    a.Trage(tUhrArt::Pc, 17);
+    a.Trage(tUhrArt::Ereignis, 4000000000, 3, 1);
+    a.Trage(tUhrArt::Nichts, 12);
+    a.Trage(tUhrArt::LegeGehaltene);
+    tWiedergabe w;
+    ASSERT_EQ(LiesWiedergabe(a.Text() + "S 1000\nR 3 1 100 200\n", w), "");
+    EXPECT_EQ(w.Sicherheit, 1000);
+    ASSERT_EQ(w.Aufrufe.size(), a.Aufrufe().size());
+    for (std::size_t i = 0; i < w.Aufrufe.size(); ++i) {
+        EXPECT_EQ(w.Aufrufe[i].Art, a.Aufrufe()[i].Art);
+        EXPECT_EQ(w.Aufrufe[i].A, a.Aufrufe()[i].A);
+        EXPECT_EQ(w.Aufrufe[i].B, a.Aufrufe()[i].B);
+        EXPECT_EQ(w.Aufrufe[i].C, a.Aufrufe()[i].C);
+    }
+    ASSERT_EQ(w.Runden.size(), 1u);
+    EXPECT_EQ(w.Runden[0].Bis, 200);
+    // Full: later calls are left out and it says so.
+    for (int i = 0; i < 3; ++i)
+        a.Trage(tUhrArt::Weiter, i);
+    EXPECT_EQ(a.Aufrufe().size(), 8u);
+    EXPECT_TRUE(a.Voll());
+    tWiedergabe kaputt;
+    EXPECT_NE(LiesWiedergabe("W 10\nE 5 x\n", kaputt).find("line 2"), std::string::npos);
+}
+
+// A clock that records while a cycle drives it, played back, stamps every pass as it did.
+TEST(CuRennUhrWiedergabe, APlayedBackRecordStampsAsTheClockDid)
+{
+    TCuUhrAufzeichnung aufzeichnung;
+    int64_t pc = 1000;
+    std::vector<std::vector<int64_t>> live(4);
+    CU_UhrAufzeichnung = &aufzeichnung;
+    {
+        TCuRennUhr uhr([&] { return pc; });
+        CU_UhrAufzeichnung = nullptr;
+        uhr.Neustart();
+        // Two cars, a restart of the device's timer after 3 s, a few polls that found nothing.
+        int64_t null = pc - 100000; // the device's timer 0 on the PC's counter
+        for (int schritt = 0; schritt < 200; ++schritt) {
+            const int64_t d = uhr.MsZaehler();
+            pc += 50;
+            const int64_t gesendet = uhr.MsZaehler();
+            uhr.Weiter(d);
+            if (schritt == 60)
+                null = pc - 20; // switched off and on: the timer starts near 0
+            if (schritt % 31 == 7 || schritt % 37 == 11)
+                uhr.Ereignis(uint32_t(pc - null), schritt % 31 == 7 ? 1 : 2);
+            else
+                uhr.NichtsAnstehend(gesendet);
+            for (int i = 0; i < uhr.AnzahlGestempelt(); ++i)
+                live[std::size_t(uhr.Gestempelt(i).Nummer)].push_back(uhr.Gestempelt(i).Stempel);
+        }
+    }
+    EXPECT_FALSE(aufzeichnung.Voll());
+    tWiedergabe w;
+    ASSERT_EQ(LiesWiedergabe(aufzeichnung.Text(), w), "");
+    std::vector<std::vector<int64_t>> gespielt = SpieleAb(w.Aufrufe);
+    gespielt.resize(live.size());
+    EXPECT_EQ(gespielt, live);
+    EXPECT_FALSE(live[1].empty());
+    EXPECT_FALSE(live[2].empty());
+}
+
+// A race of the Control Unit's thread (three restarts, two within a second) played back: every
+// lap within what the race allowed.
+TEST(CuRennUhrWiedergabe, ARecordedRaceKeepsItsLaps)
+{
+    PruefeWiedergabe(QStringLiteral("cu-drei-neustarts.txt"));
+}
+
+// Races of the Control Unit's thread that failed under load, played back; they failed the same
+// way on every run.
+//
+// A cut whose queue holds a line the device started a few seconds before: the fastest car's only
+// lap on one timer so far is its first one (4527 ms, the car slow away), its next lap in the
+// queue is 1422 ms, less than half of that. Taken for a restart whose timer rose, it split the
+// line at each of the car's later passes: every lap on it came out long (3791 ms for 1422,
+// growing to 11 s), and the stamps ran 15 s ahead of the clock.
+TEST(CuRennUhrWiedergabe, AFirstLongLapDoesNotSplitTheLineOfACutsQueue)
+{
+    PruefeWiedergabe(QStringLiteral("cu-lange-erste-runde-im-schnitt.txt"));
+}
+
+// Still open, enabled once the rule is mended for it. A cut whose queue holds three lines of
+// restarts 450 ms apart: 330 348 | 166 203 | 641 698 964 673 971 … The fall from 348 to 166 (less
+// than UmordnungMs) is read as passes queued late, and the next restart rose (203 to 641); car 3's
+// pass 673, far less than a lap after its 330, tells a restart, but the line is split there instead
+// of at 641 (car 1's 964, queued before it, lands on the line before and its next lap comes out
+// 2856 ms for 1715). Allowing for the reordering in where the timer fell only moves the split to
+// 166.
+// The same race on another run: four laps across those restarts come out at 330 to 786 ms, below
+// the security time, and those passes were refused.
+TEST(CuRennUhrWiedergabe, DISABLED_RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
+{
+    PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-im-schnitt.txt"));
+    PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-sicherheitszeit.txt"));
+}
