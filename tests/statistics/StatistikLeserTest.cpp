@@ -191,7 +191,9 @@ TEST_F(StatistikLeserThreads, WritesRunInTurnAndOutliveTheirReader)
         std::lock_guard<std::mutex> lock(gelaufenSperre);
         gelaufen << QString::fromLatin1(name);
     };
-    TLeserSchranke schranke;
+    // Both gates outlive the block: the thread may still be leaving a gate's wait when the
+    // reader is gone.
+    TLeserSchranke schranke, zweite;
     QString stammVerbindung, stammZeile;
     {
         QObject empfaenger;
@@ -227,7 +229,6 @@ TEST_F(StatistikLeserThreads, WritesRunInTurnAndOutliveTheirReader)
             << stammVerbindung.toStdString();
 
         // Closed with a write and a read waiting behind a running query.
-        TLeserSchranke zweite;
         leser->Lies(0, [&]() -> TStatistikLeser::TAntwort {
             zweite.Warte();
             return {};
