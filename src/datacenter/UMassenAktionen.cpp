@@ -6,6 +6,7 @@
 #include "core/URegHelper.h"
 #include "datacenter/UKategorieZahlen.h"
 #include "datacenter/UMassenAuswahl.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,8 +29,11 @@ bool AktionVerbunden(QString* fehler)
 
 bool Optimiere(const QSqlDatabase& db, QString* fehler)
 {
+    if (!db.isOpen())
+        return AktionFehler(fehler, QStringLiteral("Keine Verbindung zur Datenbank"));
+    TKurzeSperrWartezeit warte(db, MassenSperrWartezeitMs);
     QSqlQuery q(db);
-    if (DataModul2->IstMySql()) {
+    if (db.driverName() != QLatin1String("QSQLITE")) {
         QStringList tabellen = db.tables();
         if (tabellen.isEmpty())
             return true;
@@ -91,16 +95,20 @@ bool SetzeMassenAktiv(const QList<TControlInfo>& eintraege, int wert)
 
 bool LoescheStatistik(QString* fehler)
 {
-    if (!AktionVerbunden(fehler))
-        return false;
-    TTransaktion t(DataModul2->ZConnectionStat());
+    const QSqlDatabase db = StatistikVerbindung();
+    if (!db.isOpen())
+        return AktionFehler(fehler, QStringLiteral("Keine Verbindung zur Datenbank"));
+    TKurzeSperrWartezeit warte(db, MassenSperrWartezeitMs);
+    TTransaktion t(db);
     if (!t.Begonnen())
         return AktionFehler(fehler, t.Fehler());
+    QSqlQuery q(db);
     for (const char* tabelle : {"EinzelRundenDef", "EinzelRunden", "StWinnerItems", "StRennCounter",
                                 "StRennResults", "StRoundtime", "StMoreRecords"}) {
-        if (!DataModul2->ExecStat(QStringLiteral("Delete from ") + QLatin1String(tabelle)))
-            return AktionFehler(fehler, DataModul2->LetzterFehler());
+        if (!q.exec(QStringLiteral("Delete from ") + QLatin1String(tabelle)))
+            return AktionFehler(fehler, q.lastError().text());
     }
+    q.finish();
     if (!t.Commit())
         return AktionFehler(fehler, t.Fehler());
     return true;
@@ -118,10 +126,16 @@ bool LoescheFavoriten(QString* fehler)
 
 bool OptimiereDatenbanken(QString* fehler)
 {
-    if (!AktionVerbunden(fehler))
-        return false;
-    return Optimiere(DataModul2->ZConnectionStat(), fehler) &&
-           Optimiere(DataModul2->ZConnection(), fehler);
+    return Optimiere(StatistikVerbindung(), fehler) && Optimiere(StammVerbindung(), fehler);
+}
+
+void GibGemeinsameAbfragenFrei()
+{
+    if (!DataModul2)
+        return;
+    for (QSqlQuery* q : {&DataModul2->ZQuery1, &DataModul2->ZQuery2, &DataModul2->ZQueryStat1,
+                         &DataModul2->ZQueryStat2})
+        q->finish();
 }
 
 bool LoescheMassenRegistry()

@@ -217,6 +217,29 @@ void TStatistikLeser::Schreibe(TLesen schreiben)
     Starte();
 }
 
+void TStatistikLeser::Schreibe(std::function<bool(QString*)> arbeit,
+                               std::function<void(bool, const QString&)> danach,
+                               const QString& abbruch)
+{
+    Schreibe([arbeit = std::move(arbeit), danach = std::move(danach),
+              abbruch]() -> TStatistikLeser::TAntwort {
+        auto fehler = std::make_shared<QString>();
+        bool ok = false;
+        try {
+            ok = arbeit(fehler.get());
+        } catch (const std::exception& e) {
+            *fehler = abbruch + QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            *fehler = abbruch.trimmed();
+        }
+        if (!ok)
+            LogSystem(QStringLiteral("Statistik: ") + *fehler);
+        if (!danach)
+            return {};
+        return [ok, fehler, danach] { danach(ok, *fehler); };
+    });
+}
+
 void TStatistikLeser::Starte()
 {
     if (!m_Zustand->Gestartet) {

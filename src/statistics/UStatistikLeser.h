@@ -48,6 +48,13 @@ public:
     // Queues a write (one transaction of its own, as `schreiben` makes it); it runs after the
     // reads and writes asked before it, and its answer as a read's does.
     void Schreibe(TLesen schreiben);
+    // A write that reports back: `arbeit(&fehler)` runs as Schreibe's does (one transaction of
+    // its own, as the work makes it); then, on the receiver's thread while the reader lives,
+    // `danach(ok, fehler)`. An exception of the work is its failure, its text after `abbruch`;
+    // a failure is written to the system log.
+    void Schreibe(std::function<bool(QString*)> arbeit,
+                  std::function<void(bool ok, const QString& fehler)> danach,
+                  const QString& abbruch);
     // Hands `rest` to the reader's thread, which frees it as it ends (long lists cost the
     // window thread a while to free); freed here when the thread never started.
     void Entsorge(std::shared_ptr<void> rest);

@@ -13,8 +13,10 @@
 #include "datacenter/UMassenImport.h"
 #include "datacenter/UMassenTankprofil.h"
 #include "datacenter/ui/FrAuswahlMassenAktionen.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -100,10 +103,74 @@ TFormMassenAktionen::TFormMassenAktionen(QWidget* owner) : TFrmBase(owner)
     auto* liste = new QVBoxLayout(GroupListe);
     liste->addWidget(FrameAuswahlMassenAktionen);
 
-    auto* layout = new QHBoxLayout(Inhalt);
-    layout->addWidget(PageControl1);
-    layout->addWidget(GroupListe, 1);
+    Auftragszeile = new QWidget(Inhalt);
+    Auftragszeile->setObjectName(QStringLiteral("Auftragszeile"));
+    sAuftrag = new QLabel(Auftragszeile);
+    sAuftrag->setObjectName(QStringLiteral("sAuftrag"));
+    pbAuftrag = new QProgressBar(Auftragszeile);
+    pbAuftrag->setObjectName(QStringLiteral("pbAuftrag"));
+    pbAuftrag->setRange(0, 0); // no steps to count: it only shows that the job runs
+    pbAuftrag->setTextVisible(false);
+    auto* zeile = new QHBoxLayout(Auftragszeile);
+    zeile->setContentsMargins(0, 0, 0, 0);
+    zeile->addWidget(sAuftrag);
+    zeile->addWidget(pbAuftrag, 1);
+    Auftragszeile->hide();
+
+    auto* oben = new QHBoxLayout;
+    oben->addWidget(PageControl1);
+    oben->addWidget(GroupListe, 1);
+    auto* layout = new QVBoxLayout(Inhalt);
+    layout->addLayout(oben, 1);
+    layout->addWidget(Auftragszeile);
     resize(900, 560);
+}
+
+// A job still running ends on the writer's thread by itself; its answer is dropped.
+TFormMassenAktionen::~TFormMassenAktionen() = default;
+
+void TFormMassenAktionen::closeEvent(QCloseEvent* event)
+{
+    if (m_AuftragLaeuft) {
+        event->ignore();
+        return;
+    }
+    TFrmBase::closeEvent(event);
+}
+
+void TFormMassenAktionen::ZeigeAuftrag(bool laeuft, const QString& hinweis)
+{
+    m_AuftragLaeuft = laeuft;
+    PageControl1->setEnabled(!laeuft);
+    btnSave->setEnabled(!laeuft);
+    sAuftrag->setText(hinweis);
+    Auftragszeile->setVisible(laeuft);
+    if (laeuft)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TFormMassenAktionen::StarteAuftrag(const QString& hinweis,
+                                        std::function<bool(QString*)> arbeit, const QString& erfolg)
+{
+    if (m_AuftragLaeuft)
+        return;
+    if (!m_Schreiber)
+        m_Schreiber = std::make_unique<TStatistikLeser>(this);
+    GibGemeinsameAbfragenFrei();
+    ZeigeAuftrag(true, hinweis);
+    m_Schreiber->Schreibe(
+        std::move(arbeit),
+        [this, erfolg](bool ok, const QString& fehler) {
+            ZeigeAuftrag(false);
+            if (ok)
+                ZeigeInfo(erfolg);
+            else
+                ZeigeFehler(fehler);
+            emit AuftragFertig(ok);
+        },
+        QStringLiteral("Der Auftrag wurde abgebrochen: "));
 }
 
 QWidget* TFormMassenAktionen::SeiteWaehle()
@@ -318,11 +385,17 @@ void TFormMassenAktionen::BitBtn1Click()
 {
     if (!FrageJaNein(QStringLiteral("Sollen alle Statistikdaten unwiderruflich gelöscht werden ?")))
         return;
-    QString fehler;
-    if (LoescheStatistik(&fehler))
-        ZeigeInfo(QStringLiteral("Alle Statistikdaten wurden gelöscht !"));
-    else
-        ZeigeFehler(fehler);
+    StarteAuftrag(
+        QStringLiteral("Statistik wird gelöscht …"),
+        [](QString* fehler) {
+            if (LoescheStatistik(fehler))
+                return true;
+            *fehler = QStringLiteral("Die Statistik konnte nicht gelöscht werden, sie ist "
+                                     "unverändert: ") +
+                      *fehler;
+            return false;
+        },
+        QStringLiteral("Alle Statistikdaten wurden gelöscht !"));
 }
 
 void TFormMassenAktionen::btnFavoDelClick()
@@ -341,11 +414,15 @@ void TFormMassenAktionen::sBitBtnOptClick()
 {
     if (!FrageJaNein(QStringLiteral("Soll nun die DB optimiert werden ?")))
         return;
-    QString fehler;
-    if (OptimiereDatenbanken(&fehler))
-        ZeigeInfo(QStringLiteral("DB wurde optimiert !"));
-    else
-        ZeigeFehler(fehler);
+    StarteAuftrag(
+        QStringLiteral("Datenbank wird optimiert …"),
+        [](QString* fehler) {
+            if (OptimiereDatenbanken(fehler))
+                return true;
+            *fehler = QStringLiteral("Die DB konnte nicht optimiert werden: ") + *fehler;
+            return false;
+        },
+        QStringLiteral("DB wurde optimiert !"));
 }
 
 void TFormMassenAktionen::sBtnFensterClick()

@@ -168,20 +168,10 @@ void TFrameBaseStatistik::Loesche(QAbstractScrollArea* ansicht,
     m_LoeschAnsicht = ansicht;
     const int nummer = BeginneLesen(kLoeschen);
     LoeschenFreigeben(false);
-    Leser().Schreibe([this, nummer, loeschen = std::move(loeschen),
-                      danach = std::move(danach)]() -> TStatistikLeser::TAntwort {
-        auto fehler = std::make_shared<QString>();
-        bool ok = false;
-        try {
-            ok = loeschen(fehler.get());
-        } catch (const std::exception& e) {
-            *fehler = QStringLiteral("Der Eintrag konnte nicht gelöscht werden: ") +
-                      QString::fromLocal8Bit(e.what());
-        }
-        if (!ok)
-            LogSystem(QStringLiteral("Statistik: ") + *fehler);
-        // Runs on the window thread, and only while the page lives.
-        return [this, nummer, ok, fehler, danach] {
+    // The answer runs on the window thread, and only while the page lives.
+    Leser().Schreibe(
+        std::move(loeschen),
+        [this, nummer, danach = std::move(danach)](bool ok, const QString& fehler) {
             // Deletes are never voided: only the newest ends the wait.
             if (nummer == m_Lesung[kLoeschen]) {
                 m_Offen[kLoeschen] = false;
@@ -189,12 +179,12 @@ void TFrameBaseStatistik::Loesche(QAbstractScrollArea* ansicht,
                 LoeschenFreigeben(true);
             }
             if (!ok)
-                ZeigeFehler(*fehler);
+                ZeigeFehler(fehler);
             if (danach)
                 danach(ok);
             emit Geladen();
-        };
-    });
+        },
+        QStringLiteral("Der Eintrag konnte nicht gelöscht werden: "));
 }
 
 void TFrameBaseStatistik::LoeschenFreigeben(bool frei)
