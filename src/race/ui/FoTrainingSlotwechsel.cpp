@@ -186,12 +186,33 @@ bool TFrmTrainingSlotwechsel::ZeigePlan()
                                    : 0);
         zeile->LadeFahrerListe(namen, {}, nullptr, false);
     }
+    if (m_Digital)
+        BehalteFahrzeuge();
     ZeigeRennen(TrainingWechselSchritt);
     if (cbOhneAngabe->isChecked())
         LeereZeilen();
     FuellePlanListe();
     FuelleErgebnisse();
     return true;
+}
+
+void TFrmTrainingSlotwechsel::BehalteFahrzeuge()
+{
+    // Only the drivers change cars: a row without a car shows the one on its position, so that
+    // the next run keeps it (its laps, counters and records name it).
+    for (int n = 1; n <= 8; ++n) {
+        TFrameAuswahlOneFahrer* zeile = FrameAuswahlFahrerTraining->Zeilen[Z(n)];
+        if (FrameAuswahlFahrerTraining->SpurEintrag[Z(n)] <= 0 ||
+            !zeile->FahrzeugText().trimmed().isEmpty())
+            continue;
+        QString fahrzeug;
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            fahrzeug = FahrzeugData[n].FahrzeugName;
+        }
+        if (!fahrzeug.trimmed().isEmpty())
+            zeile->SetzeFahrzeug(fahrzeug);
+    }
 }
 
 void TFrmTrainingSlotwechsel::ZeigeRennen(int rennen)

@@ -69,6 +69,8 @@ private:
     void ChaosGeaendert(bool an);
     void ZeigeRennen(int rennen);
     void LeereZeilen();
+    // Digital tracks: rows without a car get the car seated on their lane position.
+    void BehalteFahrzeuge();
     // Digital tracks: the car code of lane position `n` as the race records hold it (n when
     // none is stored, which is then stored).
     static int KodeDerPosition(int n);
