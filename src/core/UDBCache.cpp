@@ -365,8 +365,10 @@ void TDBCache::SetzeFahrer(const QString& team, const QString& fahrer, int index
 {
     if (!FahrerData || !LkArray<tFahrerData, 0, 8>::Gueltig(index))
         return;
+    // The counters of the entry being replaced: on a digital track fahrerID is the new
+    // driver's car code, not this slot.
     if (StatistikHelper)
-        StatistikHelper->SchreibeZaehlerSlot(fahrerID);
+        StatistikHelper->SchreibeZaehlerSlot(index);
 
     // The new entry is built on a copy: nothing of the previous driver (flag, names, audio
     // assignments) may stay behind when the new one lacks it.

@@ -99,7 +99,8 @@ public:
     bool HoleFahrerBild(const QString& fahrer, QString& pfad);
 
     // Loads a driver into FahrerData[index] (index 0..8); `fahrerID` is the lane or car code of
-    // the selection row. Unknown names keep the name with the default picture; " ", "---" and
+    // the selection row. What slot `index` drove so far is counted first (its previous driver
+    // and car). Unknown names keep the name with the default picture; " ", "---" and
     // the empty name give an empty entry, or "Fahrer <index>" with `platzhalter`.
     void SetzeFahrer(const QString& team, const QString& fahrer, int index, qint32 fahrerID,
                      bool platzhalter);

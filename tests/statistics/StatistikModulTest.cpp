@@ -1,5 +1,6 @@
 #include "core/SessionUmgebung.h"
 
+#include "core/UDBCache.h"
 #include "core/UXMLHelper.h"
 
 #include <QDate>
@@ -151,4 +152,37 @@ TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
     StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("40|16|4"));
     EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 0);
+}
+
+// On a digital track a slot's driver carries his car's code, not the slot's number: a new
+// driver or car in a slot first counts what that slot's previous driver drove, under his name,
+// and leaves the other slots' laps alone.
+TEST_F(StatistikModul, ANewDriverInASlotFirstCountsWhatThePreviousOneDrove)
+{
+    TimerData->Len = 1000; // cm
+    TimerData->CountOfSlots = 2;
+    ErzeugeDBCache(60, 40);
+    Belege(1, QStringLiteral("Anna"), QStringLiteral("Anna Wagen"), 6000, 2);
+    Belege(2, QStringLiteral("Bernd"), QStringLiteral("Bernd Wagen"), 8000, 2);
+    FahrerData[1].FahrerID = 3;
+    FahrerData[2].FahrerID = 5;
+    DBCache->SetzeFahrer(QString(), QStringLiteral("Clara"), 1, 3, false);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("6|20|2"));
+    EXPECT_EQ(Zaehler(1, QStringLiteral("Anna Wagen")), QStringLiteral("6|20|2"));
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Clara")), QString());
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Bernd")), QString()) << "the other slot's laps wait";
+    EXPECT_EQ(TimerData->Slot[2].ZaehlerRunden, 2);
+
+    // Clara drives a lap in Anna's car, then takes her own: the lap is hers and that car's.
+    TimerData->Slot[1].ZaehlerZeit = 3000;
+    TimerData->Slot[1].ZaehlerRunden = 1;
+    DBCache->SetzeFahrzeug(QStringLiteral("Clara Wagen"), 1, false);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Clara")), QStringLiteral("3|10|1"));
+    EXPECT_EQ(Zaehler(1, QStringLiteral("Anna Wagen")), QStringLiteral("9|30|3"));
+
+    // The cache's scratch record (index 0) is no slot: it counts nothing.
+    DBCache->SetzeFahrer(QString(), QStringLiteral("Dieter"), 0, 2, false);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Bernd")), QString());
+    EXPECT_EQ(TimerData->Slot[2].ZaehlerRunden, 2);
+    FreigebeDBCache();
 }
