@@ -360,15 +360,23 @@ bool TDBCache::HoleFahrerBild(const QString& fahrer, QString& pfad)
     return true;
 }
 
+void TDBCache::ZaehleSlotAb(int index)
+{
+    if (!StatistikHelper)
+        return;
+    // The records the kernel marked take the driver and car seated when they are written: those
+    // still waiting are written before the seat changes.
+    StatistikHelper->SchreibeRekorde();
+    StatistikHelper->SchreibeZaehlerSlot(index);
+}
+
 void TDBCache::SetzeFahrer(const QString& team, const QString& fahrer, int index, qint32 fahrerID,
                            bool platzhalter)
 {
     if (!FahrerData || !LkArray<tFahrerData, 0, 8>::Gueltig(index))
         return;
-    // The counters of the entry being replaced: on a digital track fahrerID is the new
-    // driver's car code, not this slot.
-    if (StatistikHelper)
-        StatistikHelper->SchreibeZaehlerSlot(index);
+    // On a digital track fahrerID is the new driver's car code, not this slot.
+    ZaehleSlotAb(index);
 
     // The new entry is built on a copy: nothing of the previous driver (flag, names, audio
     // assignments) may stay behind when the new one lacks it.
@@ -437,8 +445,7 @@ void TDBCache::SetzeFahrzeug(const QString& fahrzeug, int index, bool platzhalte
 {
     if (!FahrzeugData || !GlobalData || !LkArray<tFahrzeugData, 0, 8>::Gueltig(index))
         return;
-    if (StatistikHelper)
-        StatistikHelper->SchreibeZaehlerSlot(index);
+    ZaehleSlotAb(index);
 
     const tSession& session = GlobalData->Session;
     const bool cuBahn = GlobalData->RunTime.CUBahn;

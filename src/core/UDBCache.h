@@ -99,13 +99,13 @@ public:
     bool HoleFahrerBild(const QString& fahrer, QString& pfad);
 
     // Loads a driver into FahrerData[index] (index 0..8); `fahrerID` is the lane or car code of
-    // the selection row. What slot `index` drove so far is counted first (its previous driver
-    // and car). Unknown names keep the name with the default picture; " ", "---" and
+    // the selection row. What slot `index` drove so far goes first to its previous driver and
+    // car (ZaehleSlotAb). Unknown names keep the name with the default picture; " ", "---" and
     // the empty name give an empty entry, or "Fahrer <index>" with `platzhalter`.
     void SetzeFahrer(const QString& team, const QString& fahrer, int index, qint32 fahrerID,
                      bool platzhalter);
     // Loads a car into FahrzeugData[index] (index 0..8) with its consumption or Control Unit
-    // values. An unknown car leaves the entry empty and not in use.
+    // values, after ZaehleSlotAb. An unknown car leaves the entry empty and not in use.
     void SetzeFahrzeug(const QString& fahrzeug, int index, bool platzhalter);
     // Empties the drivers and cars of slots 1..8.
     void LeereSlots();
@@ -123,6 +123,9 @@ public:
     static bool LeseRennbahnKopf(const QString& xmlData, tRennbahnKopf& kopf, QString& fehler);
 
 private:
+    // What slot `index` drove goes to the driver and car seated there now: the records the
+    // kernel marked and the slot's all-time counters.
+    void ZaehleSlotAb(int index);
     QList<QImage>* BildListe(int liste);
     void BildGeladen(quint64 schluessel, const QImage& bild);
     void BildVerworfen(quint64 schluessel);

@@ -155,18 +155,30 @@ TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
 }
 
 // On a digital track a slot's driver carries his car's code, not the slot's number: a new
-// driver or car in a slot first counts what that slot's previous driver drove, under his name,
-// and leaves the other slots' laps alone.
+// driver or car in a slot first counts what that slot's previous driver drove (counters and
+// the records marked), under his name, and leaves the other slots' laps alone.
 TEST_F(StatistikModul, ANewDriverInASlotFirstCountsWhatThePreviousOneDrove)
 {
     TimerData->Len = 1000; // cm
     TimerData->CountOfSlots = 2;
     ErzeugeDBCache(60, 40);
+    GlobalData->Rennbahn.RennbahnName = QStringLiteral("Bahn");
     Belege(1, QStringLiteral("Anna"), QStringLiteral("Anna Wagen"), 6000, 2);
     Belege(2, QStringLiteral("Bernd"), QStringLiteral("Bernd Wagen"), 8000, 2);
     FahrerData[1].FahrerID = 3;
     FahrerData[2].FahrerID = 5;
+    // Anna's best lap is marked, and not written yet when Clara takes her car.
+    TimerData->Slot[1].Rekorde.Speichern = 1;
+    TimerData->Slot[1].Rekorde.SpeicherZeit = 2900;
     DBCache->SetzeFahrer(QString(), QStringLiteral("Clara"), 1, 3, false);
+    QSqlQuery rekord(DataModul2->ZConnectionStat());
+    ASSERT_TRUE(rekord.exec(QStringLiteral("Select Driver,Car,Roundtime from StRoundtime")));
+    ASSERT_TRUE(rekord.next());
+    EXPECT_EQ(rekord.value(0).toString() + QLatin1Char('|') + rekord.value(1).toString() +
+                  QLatin1Char('|') + rekord.value(2).toString(),
+              QStringLiteral("Anna|Anna Wagen|2900"));
+    EXPECT_FALSE(rekord.next());
+    rekord.finish();
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("6|20|2"));
     EXPECT_EQ(Zaehler(1, QStringLiteral("Anna Wagen")), QStringLiteral("6|20|2"));
     EXPECT_EQ(Zaehler(0, QStringLiteral("Clara")), QString());
