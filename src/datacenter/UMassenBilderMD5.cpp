@@ -5,6 +5,7 @@
 #include "core/UDateiUtils.h"
 #include "datacenter/UBildDatei.h"
 #include "datacenter/UMassenExport.h"
+#include "statistics/UStatistikLeser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,8 @@ bool BenenneUm(const QString& quelle, const QString& ziel)
 } // namespace
 
 TBilderMD5::TBilderMD5(const QString& datenPfad)
-    : m_Ordner(MitEndSchraegstrich(datenPfad) + QStringLiteral("Bilder/"))
+    : Fehler([](const QString& text) { ZeigeFehler(text); }),
+      m_Ordner(MitEndSchraegstrich(datenPfad) + QStringLiteral("Bilder/"))
 {
 }
 
@@ -57,18 +59,20 @@ QString TBilderMD5::MD5Name(const QString& datei, const QString& alterName)
 
 bool TBilderMD5::BilderZuMD5(const QString& tabelle, const QString& namensSpalte)
 {
-    if (!DataModul2 || !DataModul2->IstVerbunden())
+    const QSqlDatabase db = StammVerbindung();
+    if (!db.isOpen())
         return false;
     QList<TBildZeile> zeilen;
     {
-        QSqlQuery q(DataModul2->ZConnection());
+        QSqlQuery q(db);
         if (!q.exec(QStringLiteral("Select ID, %1, Picture from %2").arg(namensSpalte, tabelle))) {
-            ZeigeFehler(q.lastError().text());
+            Fehler(q.lastError().text());
             return false;
         }
         while (q.next())
             zeilen.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     }
+    QSqlQuery aendern(db);
     for (const TBildZeile& z : std::as_const(zeilen)) {
         if (z.Bild.isEmpty())
             continue;
@@ -78,14 +82,14 @@ bool TBilderMD5::BilderZuMD5(const QString& tabelle, const QString& namensSpalte
             const QString datei =
                 basis.isEmpty() ? QString() : FindeDateiOhneGrossKlein(m_Ordner, basis);
             if (datei.isEmpty()) {
-                ZeigeFehler(QStringLiteral("In ") + z.Name + QStringLiteral(" wurde Bild: ") +
-                            z.Bild + QStringLiteral(" nicht im BilderOrdner gefunden !"));
+                Fehler(QStringLiteral("In ") + z.Name + QStringLiteral(" wurde Bild: ") + z.Bild +
+                       QStringLiteral(" nicht im BilderOrdner gefunden !"));
                 continue;
             }
             neu = MD5Name(datei, z.Bild);
             if (neu.isEmpty() || !BenenneUm(datei, m_Ordner + neu)) {
-                ZeigeFehler(QStringLiteral("In ") + z.Name + QStringLiteral(": Bild ") + z.Bild +
-                            QStringLiteral(" konnte nicht umbenannt werden !"));
+                Fehler(QStringLiteral("In ") + z.Name + QStringLiteral(": Bild ") + z.Bild +
+                       QStringLiteral(" konnte nicht umbenannt werden !"));
                 continue;
             }
             const QString tn = FindeDateiOhneGrossKlein(m_Ordner, QStringLiteral("tn_") +
@@ -96,11 +100,12 @@ bool TBilderMD5::BilderZuMD5(const QString& tabelle, const QString& namensSpalte
         }
         if (neu == z.Bild)
             continue;
-        if (!DataModul2->ExecStamm(
-                QStringLiteral("Update %1 Set Picture=:Picture where ID=:ID").arg(tabelle),
-                {{QStringLiteral("Picture"), neu}, {QStringLiteral("ID"), z.ID}}))
-            ZeigeFehler(QStringLiteral("In ") + z.Name + QStringLiteral(": ") +
-                        DataModul2->LetzterFehler());
+        aendern.prepare(QStringLiteral("Update %1 Set Picture=:Picture where ID=:ID").arg(tabelle));
+        aendern.bindValue(QStringLiteral(":Picture"), neu);
+        aendern.bindValue(QStringLiteral(":ID"), z.ID);
+        if (!aendern.exec())
+            Fehler(QStringLiteral("In ") + z.Name + QStringLiteral(": ") +
+                   aendern.lastError().text());
     }
     return true;
 }

@@ -8,11 +8,14 @@
 // the same content had that name already); otherwise the row keeps its name and the error is
 // shown.
 //
-// Main thread only (DataModul2's master connection).
+// Works on the calling thread's master connection (StammVerbindung, UStatistikLeser.h): the
+// window runs it on a writer's thread, where the errors go to Fehler and are shown afterwards.
 #pragma once
 
 #include <QHash>
 #include <QString>
+
+#include <functional>
 
 class TBilderMD5
 {
@@ -24,8 +27,11 @@ public:
     static QString MD5Name(const QString& datei, const QString& alterName);
 
     // Renames the pictures of one table (name column for the messages). Errors of single rows
-    // are shown and the next row follows; false when the table cannot be read.
+    // go to Fehler and the next row follows; false when the table cannot be read.
     bool BilderZuMD5(const QString& tabelle, const QString& namensSpalte);
+
+    // Where the German errors go; by default the error box (window thread only).
+    std::function<void(const QString&)> Fehler;
 
 private:
     QString m_Ordner;

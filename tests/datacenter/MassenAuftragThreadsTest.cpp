@@ -1,14 +1,18 @@
 // The mass actions' jobs on the whole database on a statistics writer's thread: deleting all
 // statistics uses the writer's own connection and goes whole or not at all (a failure half-way
 // leaves every table as it was and says why); compacting runs there too once the window
-// thread's shared queries let go of their rows; an exception of a job is its failure.
+// thread's shared queries let go of their rows; the pictures get their digest names there, with
+// the errors kept for the window; an exception of a job is its failure.
 #include "common/TempDataFolder.h"
 #include "common/WarteBis.h"
 #include "core/UDatabase2.h"
 #include "datacenter/UMassenAktionen.h"
+#include "datacenter/UMassenBilderMD5.h"
 #include "statistics/UStatistikLeser.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QObject>
 #include <QSqlQuery>
 #include <QThread>
@@ -124,6 +128,45 @@ TEST_F(MassenAuftragThreads, StatisticsAreDeletedOffTheWindowThreadWholeOrNotAtA
     e = Fuehre(OptimiereDatenbanken);
     EXPECT_TRUE(e.Ok) << e.Fehler.toStdString();
     EXPECT_FALSE(e.AufFensterThread);
+}
+
+TEST_F(MassenAuftragThreads, PicturesAreRenamedOnTheWritersMasterConnection)
+{
+    const QString bilder = m_Ordner.DatenPfad() + QStringLiteral("Bilder/");
+    {
+        QFile f(bilder + QStringLiteral("anna.PNG"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kein echtes Bild, nur Bytes");
+    }
+    const QString md5 = QString::fromLatin1(
+        QCryptographicHash::hash("kein echtes Bild, nur Bytes", QCryptographicHash::Md5)
+            .toHex()
+            .toUpper());
+    ASSERT_TRUE(DataModul2->ExecStamm(
+        QStringLiteral("update DriverItems set Picture='anna.PNG' where Driver='Bleibt'")));
+    ASSERT_TRUE(DataModul2->ExecStamm(QStringLiteral(
+        "insert into DriverItems (Driver, Activ, Picture) values ('Geist', 1, 'weg.jpg')")));
+    GibGemeinsameAbfragenFrei();
+    QStringList fehler;
+    QString verbindung;
+    TErgebnis e = Fuehre([&](QString*) {
+        TBilderMD5 bilderMD5(m_Ordner.DatenPfad());
+        bilderMD5.Fehler = [&fehler](const QString& text) { fehler << text; };
+        verbindung = StammVerbindung().connectionName();
+        return bilderMD5.BilderZuMD5(QStringLiteral("DriverItems"), QStringLiteral("Driver"));
+    });
+    EXPECT_TRUE(e.Ok) << e.Fehler.toStdString();
+    EXPECT_FALSE(e.AufFensterThread);
+    EXPECT_TRUE(verbindung.startsWith(QStringLiteral("lw_statistik_stamm_")))
+        << verbindung.toStdString();
+    EXPECT_EQ(fehler,
+              QStringList{QStringLiteral("In Geist wurde Bild: weg.jpg nicht im BilderOrdner "
+                                         "gefunden !")});
+    QSqlQuery q(DataModul2->ZConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("select Picture from DriverItems where Driver='Bleibt'")) &&
+                q.next());
+    EXPECT_EQ(q.value(0).toString(), md5 + QStringLiteral(".png"));
+    EXPECT_TRUE(QFile::exists(bilder + md5 + QStringLiteral(".png")));
 }
 
 TEST_F(MassenAuftragThreads, AJobThatThrowsFailsWithItsText)

@@ -154,6 +154,18 @@ void TFormMassenAktionen::ZeigeAuftrag(bool laeuft, const QString& hinweis)
 void TFormMassenAktionen::StarteAuftrag(const QString& hinweis,
                                         std::function<bool(QString*)> arbeit, const QString& erfolg)
 {
+    StarteAuftrag(hinweis, std::move(arbeit), [erfolg](bool ok, const QString& fehler) {
+        if (ok)
+            ZeigeInfo(erfolg);
+        else
+            ZeigeFehler(fehler);
+    });
+}
+
+void TFormMassenAktionen::StarteAuftrag(const QString& hinweis,
+                                        std::function<bool(QString*)> arbeit,
+                                        std::function<void(bool, const QString&)> danach)
+{
     if (m_AuftragLaeuft)
         return;
     if (!m_Schreiber)
@@ -162,12 +174,9 @@ void TFormMassenAktionen::StarteAuftrag(const QString& hinweis,
     ZeigeAuftrag(true, hinweis);
     m_Schreiber->Schreibe(
         std::move(arbeit),
-        [this, erfolg](bool ok, const QString& fehler) {
+        [this, danach = std::move(danach)](bool ok, const QString& fehler) {
             ZeigeAuftrag(false);
-            if (ok)
-                ZeigeInfo(erfolg);
-            else
-                ZeigeFehler(fehler);
+            danach(ok, fehler);
             emit AuftragFertig(ok);
         },
         QStringLiteral("Der Auftrag wurde abgebrochen: "));
@@ -502,12 +511,29 @@ void TFormMassenAktionen::sBitBtn1Click()
             "abgespeichert.\n\rDies hat den Vorteil dass gleiche Bilder nicht mehr mehrfach "
             "abgespeichert werden.")))
         return;
-    TBilderMD5 md5(MassenDatenPfad());
-    md5.BilderZuMD5(QStringLiteral("CarItems"), QStringLiteral("Car"));
-    md5.BilderZuMD5(QStringLiteral("DriverItems"), QStringLiteral("Driver"));
-    md5.BilderZuMD5(QStringLiteral("CourseItems"), QStringLiteral("Course"));
-    MeldungsDialog(QCoreApplication::applicationName(), maOhneSymbol, mkOK,
-                   QStringLiteral("Alle Bildnamen wurden nun im MD5 Format abgespeichert !"));
+    // Every picture file is read for its digest: on the writer's thread, its errors kept for
+    // the window.
+    auto fehlerListe = std::make_shared<QStringList>();
+    StarteAuftrag(
+        QStringLiteral("Bilder werden umbenannt …"),
+        [pfad = MassenDatenPfad(), fehlerListe](QString*) {
+            TBilderMD5 md5(pfad);
+            md5.Fehler = [fehlerListe](const QString& text) { fehlerListe->append(text); };
+            md5.BilderZuMD5(QStringLiteral("CarItems"), QStringLiteral("Car"));
+            md5.BilderZuMD5(QStringLiteral("DriverItems"), QStringLiteral("Driver"));
+            md5.BilderZuMD5(QStringLiteral("CourseItems"), QStringLiteral("Course"));
+            return true;
+        },
+        [fehlerListe](bool ok, const QString& fehler) {
+            for (const QString& text : std::as_const(*fehlerListe))
+                ZeigeFehler(text);
+            if (!ok)
+                ZeigeFehler(fehler);
+            else
+                MeldungsDialog(
+                    QCoreApplication::applicationName(), maOhneSymbol, mkOK,
+                    QStringLiteral("Alle Bildnamen wurden nun im MD5 Format abgespeichert !"));
+        });
 }
 
 void TFormMassenAktionen::btnSaveClick()

@@ -7,9 +7,10 @@
 // Every action that changes data asks first. Closing with "Schließen" sets the change flags so
 // that the start centre and the data centre reload their data.
 //
-// Deleting all statistics and compacting the databases run on a writer thread with connections
-// of its own: meanwhile the window stays usable, its actions and "Schließen" are held, a line
-// under them says what runs, and the window does not close; the result comes as a message.
+// Deleting all statistics, compacting the databases and renaming the pictures run on a writer
+// thread with connections of its own: meanwhile the window stays usable, its actions and
+// "Schließen" are held, a line under them says what runs, and the window does not close; the result
+// comes as a message.
 //
 // Window thread only. The file and template choosers are hooks so that tests can answer them.
 #pragma once
@@ -92,6 +93,9 @@ private:
     // `erfolg`, or the error.
     void StarteAuftrag(const QString& hinweis, std::function<bool(QString*)> arbeit,
                        const QString& erfolg);
+    // As above, with `danach(ok, fehler)` on the window thread instead of the message.
+    void StarteAuftrag(const QString& hinweis, std::function<bool(QString*)> arbeit,
+                       std::function<void(bool, const QString&)> danach);
     void ZeigeAuftrag(bool laeuft, const QString& hinweis = QString());
 
     QWidget* SeiteWaehle();
