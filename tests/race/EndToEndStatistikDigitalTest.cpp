@@ -86,6 +86,25 @@ std::string Text(const QStringList& zeilen)
     return zeilen.join(QStringLiteral(" / ")).toStdString();
 }
 
+// The stored laps as "driver|lap time|car|car code" lines, sorted.
+QStringList GespeicherteRunden()
+{
+    QStringList runden;
+    for (const QString& z :
+         StatistikZeilen("Select Fahrer,Rundenzeit,XMLData from EinzelRunden order by ID")) {
+        const QString xml = z.section(QLatin1Char('|'), 2);
+        const auto attribut = [&xml](const char* name) {
+            return QRegularExpression(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name)))
+                .match(xml)
+                .captured(1);
+        };
+        runden << z.section(QLatin1Char('|'), 0, 1) + QLatin1Char('|') + attribut("Fahrzeug") +
+                      QLatin1Char('|') + attribut("Slot");
+    }
+    runden.sort();
+    return runden;
+}
+
 // The cells of a statistics page as "cell|cell|..." lines, in the order shown.
 QStringList SeitenZeilen(const TFrameBaseStatistik& seite, int spalten)
 {
@@ -301,18 +320,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         EXPECT_GE(gespeichert[i].toInt(), gesamt[i].toInt()) << i;
 
     // Each lap keeps its car and the car's code.
-    QStringList runden, rundenErwartet;
-    for (const QString& z : StatistikZeilen("Select Fahrer,Rundenzeit,XMLData from EinzelRunden "
-                                            "order by ID")) {
-        const QString xml = z.section(QLatin1Char('|'), 2);
-        const auto attribut = [&xml](const char* name) {
-            return QRegularExpression(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name)))
-                .match(xml)
-                .captured(1);
-        };
-        runden << z.section(QLatin1Char('|'), 0, 1) + QLatin1Char('|') + attribut("Fahrzeug") +
-                      QLatin1Char('|') + attribut("Slot");
-    }
+    QStringList rundenErwartet;
     for (const tSDPasse& rennen : SDRennen) {
         for (const auto& [fahrer, kode] : m_Kode) {
             const std::vector<uint32_t>& z = rennen.at(kode);
@@ -324,9 +332,8 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                                       .arg(kode);
         }
     }
-    runden.sort();
     rundenErwartet.sort();
-    EXPECT_EQ(Text(runden), Text(rundenErwartet));
+    EXPECT_EQ(Text(GespeicherteRunden()), Text(rundenErwartet));
 
     // The best list of the track: fastest first, with the counters and no lane.
     {
@@ -433,21 +440,8 @@ TEST_P(EndToEndStatistikDigital, ATrainingWithDriverChangeKeepsEachLapWithItsDri
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }));
     m_Seite->RennScreenGeschlossen();
 
-    QStringList gespeichert;
-    for (const QString& z : StatistikZeilen("Select Fahrer,Rundenzeit,XMLData from EinzelRunden "
-                                            "order by ID")) {
-        const QString xml = z.section(QLatin1Char('|'), 2);
-        const auto attribut = [&xml](const char* name) {
-            return QRegularExpression(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name)))
-                .match(xml)
-                .captured(1);
-        };
-        gespeichert << z.section(QLatin1Char('|'), 0, 1) + QLatin1Char('|') + attribut("Fahrzeug") +
-                           QLatin1Char('|') + attribut("Slot");
-    }
-    gespeichert.sort();
     runden.sort();
-    EXPECT_EQ(Text(gespeichert), Text(runden));
+    EXPECT_EQ(Text(GespeicherteRunden()), Text(runden));
 
     const auto zaehler = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
         QStringList r;
