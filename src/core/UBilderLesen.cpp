@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeData>
 #include <QtEndian>
 
 #include <algorithm>
@@ -326,6 +327,28 @@ QImage LeseBildDaten(const QByteArray& daten, const QByteArray& /*format*/, QSiz
     if (e.Bild.isNull() && fehler)
         *fehler = BildFehlerText(name, e);
     return e.Bild;
+}
+
+QImage LeseBildAusMimeDaten(const QMimeData* daten, QSize grenze, QString* fehler)
+{
+    if (!daten)
+        return {};
+    QStringList formate;
+    for (const char* bevorzugt : {"image/png", "image/bmp", "image/jpeg", "image/gif"})
+        if (daten->hasFormat(QLatin1String(bevorzugt)))
+            formate << QLatin1String(bevorzugt);
+    for (const QString& format : daten->formats())
+        if (format.startsWith(QLatin1String("image/")) && !formate.contains(format))
+            formate << format;
+    for (const QString& format : formate) {
+        const QByteArray bytes = daten->data(format);
+        if (!bytes.isEmpty())
+            return LeseBildDaten(bytes, {}, grenze, QStringLiteral("aus der Zwischenablage"),
+                                 fehler);
+    }
+    if (daten->hasImage())
+        return qvariant_cast<QImage>(daten->imageData());
+    return {};
 }
 
 bool PruefeBildDatei(const QString& datei, QString* fehler)
