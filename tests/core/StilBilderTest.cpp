@@ -18,15 +18,24 @@ QString StilMit(const QString& datei)
     return QStringLiteral("QFrame { background-image: url(\"%1\"); color: red; }").arg(datei);
 }
 
-// Draws a frame with the gated sheet; non-empty when the picture stayed in it.
-QSize ZeigeStil(const QString& stil, QStringList& meldungen)
+// Draws a frame with a sheet naming the picture file, gated; non-empty when the picture stayed
+// in it. Gating and drawing take less than 50 MB more memory at the peak.
+QSize ZeigeStil(const QString& datei, QStringList& meldungen)
 {
-    const QString gegated = BegrenzeStilBilder(stil, &meldungen);
-    QFrame rahmen;
-    rahmen.setStyleSheet(gegated);
-    rahmen.resize(40, 30);
-    rahmen.grab();
-    return gegated.contains(QLatin1String("url(")) ? rahmen.size() : QSize();
+    QSize gezeigt;
+    const qint64 mb = SpeicherAnstiegMb([&] {
+        const QString gegated = BegrenzeStilBilder(StilMit(datei), &meldungen);
+        QFrame rahmen;
+        rahmen.setStyleSheet(gegated);
+        rahmen.resize(40, 30);
+        rahmen.grab();
+        if (gegated.contains(QLatin1String("url(")))
+            gezeigt = rahmen.size();
+    });
+    if (SpeicherAnstiegOhneWerkzeug) {
+        EXPECT_LT(mb, 50);
+    }
+    return gezeigt;
 }
 
 } // namespace
@@ -41,12 +50,7 @@ TEST(StilBilder, JederGrenzfallGehtDurchDasTor)
         SCOPED_TRACE(qPrintable(fall.Name));
         const QString datei = BildGrenzFaelle::SchreibeFall(ordner.path(), fall.Name, fall.Daten);
         QStringList meldungen;
-        QSize gezeigt;
-        const qint64 mb =
-            SpeicherAnstiegMb([&] { gezeigt = ZeigeStil(StilMit(datei), meldungen); });
-        if (SpeicherAnstiegOhneWerkzeug) {
-            EXPECT_LT(mb, 50);
-        }
+        const QSize gezeigt = ZeigeStil(datei, meldungen);
         EXPECT_TRUE(gezeigt.isEmpty());
         ASSERT_EQ(meldungen.size(), 1);
         EXPECT_TRUE(meldungen.first().startsWith(QStringLiteral("Bild ") + datei))
@@ -88,12 +92,7 @@ TEST(StilBilder, FormateUndSchreibweisen)
             BildGrenzFaelle::SchreibeFall(ordner.path(), QString::fromLatin1(fall.Name),
                                           fall.Daten);
         QStringList meldungen;
-        QSize gezeigt;
-        const qint64 mb =
-            SpeicherAnstiegMb([&] { gezeigt = ZeigeStil(StilMit(datei), meldungen); });
-        if (SpeicherAnstiegOhneWerkzeug) {
-            EXPECT_LT(mb, 50);
-        }
+        const QSize gezeigt = ZeigeStil(datei, meldungen);
         EXPECT_EQ(!gezeigt.isEmpty(), fall.Bleibt);
         if (!fall.Bleibt) {
             ASSERT_EQ(meldungen.size(), 1);
