@@ -74,7 +74,7 @@ TEST(StilBilder, FormateUndSchreibweisen)
         {"gut.png", BildTorSamen::Schreibe(muster, "PNG"), true, ""},
         {"gut.gif", AnspruchsBilder::Gif(16, 16, 2), true, ""},
         {"gross.png", BildTorSamen::Schreibe(BildTorSamen::Muster(2100, 2100), "PNG"), false,
-         "für einen Skin zu groß"},
+         "zu groß zum Anzeigen"},
         {"gut.bmp", BildTorSamen::Schreibe(muster, "BMP"), true, ""},
         {"riesig.gif", AnspruchsBilder::Gif(20000, 20000, 3), false, "zu groß"},
         {"abgeschnitten.jpg", jpeg.left(jpeg.size() / 2), false, "beschädigt"},
@@ -116,4 +116,30 @@ TEST(StilBilder, FormateUndSchreibweisen)
                              "C { background: none }\n"
                              "QCheckBox::indicator { image: url(:/indikatoren/haken.svg); }"));
     EXPECT_EQ(meldungen.size(), 3);
+}
+
+// Rich text from outside (a server's package descriptions) names pictures by <img>: the same
+// gate; pictures from the network, which rich text does not read, and other tags stay.
+TEST(StilBilder, BilderImHtmlText)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString riesig = BildGrenzFaelle::SchreibeFall(ordner.path(), QStringLiteral("r.png"),
+                                                         AnspruchsBilder::Png(30000, 30000));
+    const QString gut = BildGrenzFaelle::SchreibeFall(
+        ordner.path(), QStringLiteral("g.jpg"),
+        BildTorSamen::Schreibe(BildTorSamen::Muster(50, 40), "JPEG", 85));
+    const QString html =
+        QStringLiteral("<b>Paket</b> <IMG src=\"file://%1\" width=\"50\"> <img src='%1'>"
+                       "<img SRC=%1 /> <img src=\"file://%2\" align=\"top\">"
+                       "<img src=\"https://example.org/a.png\"><img alt=\"x\">")
+            .arg(riesig, gut);
+    QStringList meldungen;
+    EXPECT_EQ(BegrenzeHtmlBilder(html, &meldungen),
+              QStringLiteral("<b>Paket</b>   <img src=\"file://%1\" align=\"top\">"
+                             "<img src=\"https://example.org/a.png\"><img alt=\"x\">")
+                  .arg(gut));
+    ASSERT_EQ(meldungen.size(), 3);
+    EXPECT_TRUE(meldungen.first().contains(QStringLiteral("zu groß")))
+        << meldungen.first().toStdString();
 }
