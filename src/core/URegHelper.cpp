@@ -1,7 +1,6 @@
 #include "core/URegHelper.h"
 
 #include "core/Meldungen.h"
-#include "core/UDateiUtils.h"
 #include "core/UKonvertierung.h"
 #include "core/ULogFileHelper.h"
 #include "core/USchreibFehler.h"
@@ -110,9 +109,12 @@ bool AendereSicher(const QString& datei, const std::function<void(QSettings&)>& 
         grund = warum;
         return false;
     };
-    QString fehler;
-    if (!SchreibeDateiSicher(kopie, bisher, fehler))
-        return aufgeben(QStringLiteral("Schreibfehler: ") + fehler);
+    {
+        // A scratch file: written whole or given up, with no need to reach the disk itself.
+        QFile f(kopie);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bisher) != bisher.size() || !f.flush())
+            return aufgeben(QStringLiteral("Schreibfehler: ") + f.errorString());
+    }
     if (info.exists())
         QFile::setPermissions(kopie, info.permissions());
 
