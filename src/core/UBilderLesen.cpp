@@ -1,6 +1,7 @@
 #include "core/UBilderLesen.h"
 
 #include "core/UBilderKopf.h"
+#include "core/UDateiUtils.h"
 #include "core/UMetafile.h"
 #include "core/UPngAchtBit.h"
 
@@ -252,30 +253,18 @@ bool LeseDateiBytes(const QString& datei, QByteArray& daten, TGelesenesBild& e)
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei kann nicht gelesen werden"));
         return false;
     }
-    const auto zuGross = [&e](qint64 bytes) {
+    switch (LeseBisGrenze(f, GroessteBildDateiBytes, daten)) {
+    case TBegrenztGelesen::Gelesen:
+        break;
+    case TBegrenztGelesen::ZuGross:
         e = Abgelehnt(e, TBildFehler::ZuGross,
-                      QStringLiteral("die Datei ist mit %1 MB zu groß").arg(MegaByte(bytes)));
+                      QStringLiteral("die Datei ist mit %1 MB zu groß")
+                          .arg(MegaByte(f.isSequential() ? daten.size() : f.size())));
         return false;
-    };
-    if (!f.isSequential() && f.size() > GroessteBildDateiBytes)
-        return zuGross(f.size());
-    if (!f.isSequential()) {
-        daten = f.readAll();
-    } else {
-        // Read in pieces: one read of the whole bound would reserve all of it at once.
-        while (daten.size() <= GroessteBildDateiBytes) {
-            const QByteArray stueck = f.read(1 << 20);
-            if (stueck.isEmpty())
-                break;
-            daten += stueck;
-        }
-    }
-    if (f.error() != QFileDevice::NoError) {
+    case TBegrenztGelesen::Lesefehler:
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei kann nicht gelesen werden"));
         return false;
     }
-    if (daten.size() > GroessteBildDateiBytes)
-        return zuGross(daten.size());
     return true;
 }
 
