@@ -271,6 +271,22 @@ TEST_F(DateiUtils, SchreibeDateiSicherErsetztOderMeldet)
         << fehler.toStdString();
 }
 
+namespace {
+
+// A reader's load as (file, message) -> read.
+template <typename Leser, typename Laden, typename Text>
+std::function<bool(const QString&, QString&)> LiestMitText(Laden laden, Text text)
+{
+    return [laden, text](const QString& datei, QString& fehler) {
+        Leser l;
+        const bool ok = (l.*laden)(datei);
+        fehler = (l.*text)();
+        return ok;
+    };
+}
+
+} // namespace
+
 // Every reader of a whole file refuses one beyond its bound before reading it, with a German
 // message naming the file: a sparse file claims the size without taking the disk.
 TEST(DateiGrenzen, LeserLehnenZuGrosseDateienUngelesenAb)
@@ -284,26 +300,12 @@ TEST(DateiGrenzen, LeserLehnenZuGrosseDateienUngelesenAb)
         std::function<bool(const QString&, QString&)> Lies;
     } leser[] = {
         {"Serie.xml", GroessteXmlDateiBytes,
-         [](const QString& datei, QString& fehler) {
-             TXMLHelper xml;
-             const bool ok = xml.LoadFromFile(datei);
-             fehler = xml.Fehlertext();
-             return ok;
-         }},
+         LiestMitText<TXMLHelper>(&TXMLHelper::LoadFromFile, &TXMLHelper::Fehlertext)},
         {"Screen.xml", GroessteXmlDateiBytes,
-         [](const QString& datei, QString& fehler) {
-             TRennBildschirmDokument doc;
-             const bool ok = doc.LadeDatei(datei);
-             fehler = doc.Fehlertext();
-             return ok;
-         }},
+         LiestMitText<TRennBildschirmDokument>(&TRennBildschirmDokument::LadeDatei,
+                                               &TRennBildschirmDokument::Fehlertext)},
         {"Liste.csv", GroessteCsvDateiBytes,
-         [](const QString& datei, QString& fehler) {
-             TCSVBase csv;
-             const bool ok = csv.Oeffne(datei);
-             fehler = csv.Fehler();
-             return ok;
-         }},
+         LiestMitText<TCSVBase>(&TCSVBase::Oeffne, &TCSVBase::Fehler)},
     };
     for (const auto& l : leser) {
         SCOPED_TRACE(l.Name);
