@@ -1,6 +1,7 @@
 #include "core/UBilderLesen.h"
 
 #include "core/UBilderKopf.h"
+#include "core/UDateiUtils.h"
 #include "core/UMetafile.h"
 #include "core/UPngAchtBit.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeData>
 #include <QtEndian>
 
 #include <algorithm>
@@ -251,30 +253,18 @@ bool LeseDateiBytes(const QString& datei, QByteArray& daten, TGelesenesBild& e)
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei kann nicht gelesen werden"));
         return false;
     }
-    const auto zuGross = [&e](qint64 bytes) {
+    switch (LeseBisGrenze(f, GroessteBildDateiBytes, daten)) {
+    case TBegrenztGelesen::Gelesen:
+        break;
+    case TBegrenztGelesen::ZuGross:
         e = Abgelehnt(e, TBildFehler::ZuGross,
-                      QStringLiteral("die Datei ist mit %1 MB zu groß").arg(MegaByte(bytes)));
+                      QStringLiteral("die Datei ist mit %1 MB zu groß")
+                          .arg(MegaByte(f.isSequential() ? daten.size() : f.size())));
         return false;
-    };
-    if (!f.isSequential() && f.size() > GroessteBildDateiBytes)
-        return zuGross(f.size());
-    if (!f.isSequential()) {
-        daten = f.readAll();
-    } else {
-        // Read in pieces: one read of the whole bound would reserve all of it at once.
-        while (daten.size() <= GroessteBildDateiBytes) {
-            const QByteArray stueck = f.read(1 << 20);
-            if (stueck.isEmpty())
-                break;
-            daten += stueck;
-        }
-    }
-    if (f.error() != QFileDevice::NoError) {
+    case TBegrenztGelesen::Lesefehler:
         e = Abgelehnt(e, TBildFehler::Unlesbar, QStringLiteral("Datei kann nicht gelesen werden"));
         return false;
     }
-    if (daten.size() > GroessteBildDateiBytes)
-        return zuGross(daten.size());
     return true;
 }
 
@@ -326,6 +316,28 @@ QImage LeseBildDaten(const QByteArray& daten, const QByteArray& /*format*/, QSiz
     if (e.Bild.isNull() && fehler)
         *fehler = BildFehlerText(name, e);
     return e.Bild;
+}
+
+QImage LeseBildAusMimeDaten(const QMimeData* daten, QSize grenze, QString* fehler)
+{
+    if (!daten)
+        return {};
+    QStringList formate;
+    for (const char* bevorzugt : {"image/png", "image/bmp", "image/jpeg", "image/gif"})
+        if (daten->hasFormat(QLatin1String(bevorzugt)))
+            formate << QLatin1String(bevorzugt);
+    for (const QString& format : daten->formats())
+        if (format.startsWith(QLatin1String("image/")) && !formate.contains(format))
+            formate << format;
+    for (const QString& format : formate) {
+        const QByteArray bytes = daten->data(format);
+        if (!bytes.isEmpty())
+            return LeseBildDaten(bytes, {}, grenze, QStringLiteral("aus der Zwischenablage"),
+                                 fehler);
+    }
+    if (daten->hasImage())
+        return qvariant_cast<QImage>(daten->imageData());
+    return {};
 }
 
 bool PruefeBildDatei(const QString& datei, QString* fehler)

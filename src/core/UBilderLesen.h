@@ -26,6 +26,8 @@
 
 #include <functional>
 
+class QMimeData;
+
 // The most a picture may take decoded. A file of a few kilobytes can claim 20000 x 20000
 // pixels, which a decoder allocates (and fills) before it finds the data missing. A larger file
 // may take JeDateiByteBildBytes times its own size (an uncompressed bitmap, a photo read whole).
@@ -87,6 +89,12 @@ QImage LeseBildDatei(const QString& datei, QSize grenze = {}, QString* fehler = 
 // for the callers: the content decides.
 QImage LeseBildDaten(const QByteArray& daten, const QByteArray& format, QSize grenze,
                      const QString& name, QString* fehler = nullptr);
+// A picture from the clipboard or a drop. Another program offers it as the bytes of a picture
+// format ("image/png", "image/jpeg", ...), which Qt's own conversion to a picture would decode
+// unbounded: those bytes go through the gate, a PNG, BMP, JPEG or GIF before other formats.
+// A picture this program put there is taken as it is. Null when there is none (fehler left
+// empty) or when it was refused (fehler: LeseBildDaten's message).
+QImage LeseBildAusMimeDaten(const QMimeData* daten, QSize grenze, QString* fehler = nullptr);
 // The gate's checks without decoding, for a picture read by a reader the program does not
 // drive itself (an animation) or copied unchanged: false with LeseBildDatei's message.
 bool PruefeBildDatei(const QString& datei, QString* fehler = nullptr);

@@ -96,18 +96,14 @@ bool TCSVBase::Oeffne(const QString& datei)
     Leere();
     m_Datei = datei;
     m_Fehler.clear();
-    QFile f(datei);
-    if (!f.exists()) {
+    if (!QFileInfo::exists(datei)) {
         m_Fehler = QStringLiteral("Datei: ") + datei + QStringLiteral(" nicht gefunden");
         return false;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_Fehler = QStringLiteral("Datei: ") + datei +
-                   QStringLiteral(" kann nicht gelesen werden (") + f.errorString() +
-                   QLatin1Char(')');
+    QByteArray bytes;
+    if (!LeseDateiBegrenzt(datei, GroessteCsvDateiBytes, bytes, m_Fehler))
         return false;
-    }
-    QString text = CsvText(f.readAll());
+    QString text = CsvText(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList zeilen = text.split(QLatin1Char('\n'));
     // The line end of the last line opens no further line.

@@ -16,13 +16,17 @@
 #include <QString>
 #include <QStringList>
 
+// The largest CSV file read; lists of drivers, cars and results stay far below it.
+inline constexpr qint64 GroessteCsvDateiBytes = qint64(64) * 1024 * 1024;
+
 class TCSVBase
 {
 public:
     TCSVBase() = default;
 
-    // Reads the file. False with a German message in Fehler() when it is missing or cannot be
-    // read; the reader is then empty. Nothing is created beside a missing file.
+    // Reads the file. False with a German message in Fehler() when it is missing, cannot be
+    // read or is larger than GroessteCsvDateiBytes; the reader is then empty. Nothing is created
+    // beside a missing file.
     bool Oeffne(const QString& datei);
     // Line 1 becomes the current record; false when no file is open or it has fewer than 2
     // lines.

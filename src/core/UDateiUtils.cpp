@@ -321,6 +321,47 @@ bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString&
     return false;
 }
 
+TBegrenztGelesen LeseBisGrenze(QFile& datei, qint64 grenze, QByteArray& daten)
+{
+    daten.clear();
+    if (!datei.isSequential()) {
+        if (datei.size() > grenze)
+            return TBegrenztGelesen::ZuGross;
+        daten = datei.readAll();
+    } else {
+        // In pieces: one read of the whole bound would reserve all of it at once.
+        while (daten.size() <= grenze) {
+            const QByteArray stueck = datei.read(1 << 20);
+            if (stueck.isEmpty())
+                break;
+            daten += stueck;
+        }
+    }
+    if (datei.error() != QFileDevice::NoError)
+        return TBegrenztGelesen::Lesefehler;
+    return daten.size() > grenze ? TBegrenztGelesen::ZuGross : TBegrenztGelesen::Gelesen;
+}
+
+bool LeseDateiBegrenzt(const QString& datei, qint64 grenze, QByteArray& daten, QString& fehlertext)
+{
+    QFile f(datei);
+    QString grund;
+    if (QFileInfo(datei).isDir())
+        grund = QStringLiteral("es ist ein Ordner");
+    else if (!f.open(QIODevice::ReadOnly))
+        grund = f.errorString();
+    else if (const TBegrenztGelesen e = LeseBisGrenze(f, grenze, daten);
+             e == TBegrenztGelesen::ZuGross)
+        grund = QStringLiteral("sie ist größer als %1 MB").arg(grenze / (1024 * 1024));
+    else if (e == TBegrenztGelesen::Lesefehler)
+        grund = f.errorString();
+    if (grund.isEmpty())
+        return true;
+    daten.clear();
+    fehlertext = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(datei, grund);
+    return false;
+}
+
 bool OrdnerExistiert(const QString& ordner)
 {
     if (ordner.isEmpty())

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+
+class QFile;
 class QSaveFile;
 
 // The data folder, the only place below which LoescheOrdner deletes anything. Set by the
@@ -63,6 +66,15 @@ bool SchliesseSicher(QSaveFile& datei);
 // so a failed write leaves it intact. On failure fehlertext is set to "Die Datei <datei> kann
 // nicht geschrieben werden: <reason>" and the result is false.
 bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString& fehlertext);
+
+// Reads an open file into daten, never more than grenze + 1 bytes: a file whose size is known is
+// refused unread when larger; a pipe or device, which has none beforehand, is read in pieces.
+enum class TBegrenztGelesen { Gelesen, Lesefehler, ZuGross };
+TBegrenztGelesen LeseBisGrenze(QFile& datei, qint64 grenze, QByteArray& daten);
+// Reads the whole file when it is no larger than grenze bytes. On failure fehlertext is set to
+// "Die Datei <datei> kann nicht gelesen werden: <reason>" (missing, no access, too large) and the
+// result is false.
+bool LeseDateiBegrenzt(const QString& datei, qint64 grenze, QByteArray& daten, QString& fehlertext);
 
 // True when the path names a folder that can be entered.
 bool OrdnerExistiert(const QString& ordner);

@@ -14,8 +14,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 TRegHelper* RegHelper = nullptr;
 
@@ -38,6 +42,121 @@ bool AlsText(const QVariant& v, QString& text)
     if (!v.canConvert<QString>())
         return false;
     text = v.toString();
+    return true;
+}
+
+// A value as text for comparing what was meant to be written with what was read back: the INI
+// text of a value reads back as a string or a list whatever type it was set as.
+QStringList VergleichsText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()};
+}
+
+// A name beside the settings file no other write of this or another process uses.
+QString KopieName(const QFileInfo& ziel, const char* art)
+{
+    static std::atomic<quint64> zaehler{0};
+    return ziel.absolutePath() + QStringLiteral("/.") + ziel.fileName() +
+           QStringLiteral(".%1-%2-%3")
+               .arg(QString::fromLatin1(art))
+               .arg(qint64(::getpid()))
+               .arg(++zaehler);
+}
+
+bool Umbenennen(const QString& von, const QString& nach)
+{
+    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) ==
+           0;
+}
+
+// Makes a change to the settings file through QSettings without ever putting a cut-off copy in
+// its place. QSettings keeps a small file's text in its write buffer until it closes its copy
+// and does not see that flush fail on a full disk: it would put the cut-off copy in place of
+// the settings and report success. So the change is made to a copy beside the file, the copy
+// is read back (under a name QSettings has not seen, so it is read from the disk) and compared
+// key by key with what was meant to be written, and only a complete copy replaces the file.
+// Lines of the file QSettings cannot read are left out of the copy, as QSettings itself does.
+// False leaves the file as it was, with grund saying why.
+bool AendereSicher(const QString& datei, const std::function<void(QSettings&)>& aendere,
+                   QString& grund)
+{
+    // Two instances on one file would each replace the other's change.
+    static std::mutex schreiber;
+    std::lock_guard sperre(schreiber);
+    QFileInfo info(datei);
+    // A link stays a link: its target is the file that is replaced.
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    const QString ziel = info.absoluteFilePath();
+    if (!QDir().mkpath(info.absolutePath())) {
+        grund = QStringLiteral("Zugriffsfehler: der Ordner kann nicht angelegt werden");
+        return false;
+    }
+    QByteArray bisher;
+    if (info.exists()) {
+        QFile alt(ziel);
+        if (!alt.open(QIODevice::ReadOnly)) {
+            grund = QStringLiteral("Zugriffsfehler: ") + alt.errorString();
+            return false;
+        }
+        bisher = alt.readAll();
+    }
+    const QString kopie = KopieName(info, "neu");
+    const QString geprueft = KopieName(info, "geprueft");
+    const auto aufgeben = [&](const QString& warum) {
+        QFile::remove(kopie);
+        QFile::remove(geprueft);
+        grund = warum;
+        return false;
+    };
+    {
+        // A scratch file: written whole or given up, with no need to reach the disk itself.
+        QFile f(kopie);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bisher) != bisher.size() || !f.flush())
+            return aufgeben(QStringLiteral("Schreibfehler: ") + f.errorString());
+    }
+    if (info.exists())
+        QFile::setPermissions(kopie, info.permissions());
+
+    QHash<QString, QStringList> gemeint;
+    {
+        QSettings s(kopie, QSettings::IniFormat);
+        aendere(s);
+        s.sync();
+        if (s.status() == QSettings::AccessError)
+            return aufgeben(QStringLiteral("Zugriffsfehler"));
+        for (const QString& name : s.allKeys())
+            gemeint.insert(name, VergleichsText(s.value(name)));
+    }
+    if (!Umbenennen(kopie, geprueft))
+        return aufgeben(QStringLiteral("Schreibfehler: ") +
+                        QString::fromLocal8Bit(strerror(errno)));
+    {
+        QSettings gelesen(geprueft, QSettings::IniFormat);
+        const QStringList namen = gelesen.allKeys();
+        bool gleich = namen.size() == gemeint.size();
+        for (qsizetype i = 0; gleich && i < namen.size(); ++i) {
+            const auto g = gemeint.constFind(namen[i]);
+            gleich = g != gemeint.cend() && *g == VergleichsText(gelesen.value(namen[i]));
+        }
+        if (!gleich)
+            return aufgeben(QStringLiteral("Schreibfehler: die Datei wurde nicht vollständig "
+                                           "geschrieben (Datenträger voll?)"));
+    }
+    // Every copy put in place gets a later modification time than the file it replaces:
+    // QSettings reads a file again only when its size or that time changed, and would otherwise
+    // keep handing out the replaced file's values after a change that kept the size.
+    QDateTime zeit = QDateTime::currentDateTimeUtc();
+    if (info.exists() && zeit <= info.lastModified())
+        zeit = info.lastModified().addMSecs(1);
+    {
+        QFile f(geprueft);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(zeit, QFileDevice::FileModificationTime);
+    }
+    if (!Umbenennen(geprueft, ziel))
+        return aufgeben(QStringLiteral("Schreibfehler: ") +
+                        QString::fromLocal8Bit(strerror(errno)));
     return true;
 }
 
@@ -104,20 +223,17 @@ QString TRegHelper::PruefeLesbarkeit()
 
 // The outcome of a write; a refused one (full disk, no access) goes to the system log, since
 // most callers cannot do more than carry on with the old value.
-bool TRegHelper::Geschrieben(const QSettings& s, const QString& name) const
+bool TRegHelper::Geschrieben(bool ok, const QString& grund, const QString& name) const
 {
-    if (s.status() == QSettings::NoError)
+    if (ok)
         return true;
-    const QString grund = s.status() == QSettings::AccessError ? QStringLiteral("Zugriffsfehler")
-                                                               : QStringLiteral("Formatfehler");
-    LogSystem(QStringLiteral("Einstellung \"%1\" nicht gespeichert: %2 (%3)")
-                  .arg(name, s.fileName(), grund));
-    // A file the user has been told cannot be read needs no second box; a format error is a
-    // fault of reading, not of the disk.
-    if (!m_LeseFehler.isEmpty() || s.status() == QSettings::FormatError)
+    LogSystem(
+        QStringLiteral("Einstellung \"%1\" nicht gespeichert: %2 (%3)").arg(name, m_Datei, grund));
+    // A file the user has been told cannot be read needs no second box.
+    if (!m_LeseFehler.isEmpty())
         return false;
     // The log may be on the same full disk: the user hears of it once.
-    MeldeSchreibFehlerEinmal(s.fileName(), grund);
+    MeldeSchreibFehlerEinmal(m_Datei, grund);
     return false;
 }
 
@@ -259,7 +375,8 @@ bool TRegHelper::WriteString(const QString& key, const QString& name, const QStr
     PruefeLesbarkeit();
     if (m_NichtSchreiben)
         return false;
-    QSettings s(m_Datei, QSettings::IniFormat);
+    bool ok = false;
+    QString grund;
     {
         std::lock_guard sperre(m_TabelleSperre);
         // The table current first: a write at start-up then leaves a table that needs no
@@ -267,13 +384,13 @@ bool TRegHelper::WriteString(const QString& key, const QString& name, const QStr
         Aktualisiere();
         const tDateiStand vorher = Stand(m_Datei);
         const QString schluessel = Schluessel(key, name);
-        s.setValue(schluessel, text);
-        s.sync();
+        ok = AendereSicher(
+            m_Datei, [&](QSettings& s) { s.setValue(schluessel, text); }, grund);
         const QVariant wert(text);
-        NachSchreiben(vorher, schluessel, s.status() == QSettings::NoError ? &wert : nullptr);
+        NachSchreiben(vorher, schluessel, ok ? &wert : nullptr);
     }
     // Outside the lock: the report of a refused write may read settings.
-    return Geschrieben(s, name);
+    return Geschrieben(ok, grund, name);
 }
 
 bool TRegHelper::WriteInteger(const QString& key, const QString& name, int wert)
@@ -292,33 +409,38 @@ bool TRegHelper::DeleteSubKey(const QString& key, const QString& name)
     PruefeLesbarkeit();
     if (gruppe.isEmpty() || m_NichtSchreiben)
         return false;
-    QSettings s(m_Datei, QSettings::IniFormat);
-    s.beginGroup(gruppe);
-    const QStringList unter = s.childGroups();
-    if (unter.isEmpty() && s.childKeys().isEmpty()) {
-        s.endGroup();
-        return false; // the key does not exist
+    {
+        QSettings s(m_Datei, QSettings::IniFormat);
+        s.beginGroup(gruppe);
+        if (s.childGroups().isEmpty() && s.childKeys().isEmpty())
+            return false; // the key does not exist
     }
-    if (name == QLatin1String("*")) {
-        for (const QString& u : unter)
-            s.remove(u);
-    } else {
-        // Key names compare without regard to case, as users typing them expect.
-        for (const QString& u : unter) {
-            if (u.compare(name, Qt::CaseInsensitive) == 0)
+    const auto loesche = [&](QSettings& s) {
+        s.beginGroup(gruppe);
+        const QStringList unter = s.childGroups();
+        if (name == QLatin1String("*")) {
+            for (const QString& u : unter)
                 s.remove(u);
+        } else {
+            // Key names compare without regard to case, as users typing them expect.
+            for (const QString& u : unter) {
+                if (u.compare(name, Qt::CaseInsensitive) == 0)
+                    s.remove(u);
+            }
         }
-    }
-    const bool leer = s.childGroups().isEmpty();
-    s.endGroup();
-    if (leer)
-        s.remove(gruppe);
-    s.sync();
+        const bool leer = s.childGroups().isEmpty();
+        s.endGroup();
+        if (leer)
+            s.remove(gruppe);
+    };
+    QString grund;
+    bool ok = false;
     {
         std::lock_guard sperre(m_TabelleSperre);
+        ok = AendereSicher(m_Datei, loesche, grund);
         m_Gelesen = false;
     }
-    return Geschrieben(s, name);
+    return Geschrieben(ok, grund, name);
 }
 
 bool TRegHelper::ReadMultiSZ(TRegRoot root, const QString& key, const QString& name,

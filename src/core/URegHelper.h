@@ -19,7 +19,8 @@
 // writes go into the table as they reach the file.
 //
 // Threading: mostly the window thread; device code may read while opening devices. The table
-// is guarded by a lock of its own; every write works through its own QSettings object.
+// is guarded by a lock of its own; every write works through its own QSettings object on a copy
+// of the file, and the writes of all instances take turns.
 #pragma once
 
 #include <QHash>
@@ -88,7 +89,7 @@ public:
     static QString KodiereName(const QString& name);
 
 private:
-    bool Geschrieben(const QSettings& s, const QString& name) const;
+    bool Geschrieben(bool ok, const QString& grund, const QString& name) const;
 
     // What identifies a state of the file: another writer's rename gives another inode, a
     // rewrite in place another size or change time.

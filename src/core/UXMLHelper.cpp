@@ -227,16 +227,16 @@ bool TXMLHelper::Lade(const QByteArray& daten, bool alsUnicodeText)
 
 bool TXMLHelper::LoadFromFile(const QString& dateiName)
 {
-    QFile f(dateiName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString fehler;
+    if (!LeseDateiBegrenzt(dateiName, GroessteXmlDateiBytes, bytes, fehler)) {
         m_Doc = std::make_unique<pugi::xml_document>();
         m_Current = {};
         m_LastNode = {};
-        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                           .arg(dateiName, f.errorString());
+        m_Fehlertext = fehler;
         return false;
     }
-    const bool ok = Lade(f.readAll(), false);
+    const bool ok = Lade(bytes, false);
     if (!ok)
         m_Fehlertext = dateiName + QStringLiteral(": ") + m_Fehlertext;
     return ok;

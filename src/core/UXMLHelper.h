@@ -32,6 +32,10 @@ void TextZuFontStyle(const QString& text, QFont& font);
 // hex after "$" or "0x"; the whole rest must be the number and fit 32 bits. "12a" is no number.
 bool XMLTextZuInt(const QString& text, int& wert);
 
+// The largest XML file read. The program's documents stay far below it; a larger file is
+// refused unread instead of taking the memory of its text and its tree.
+inline constexpr qint64 GroessteXmlDateiBytes = qint64(128) * 1024 * 1024;
+
 class TXMLHelper
 {
 public:
@@ -43,8 +47,8 @@ public:
     // A new document: declaration version "1.0", encoding "iso-8859-1", one root element.
     void NewXML(const QString& rootName);
     // Loads a document and makes it active. Text that is not well-formed (or a file that cannot
-    // be read) gives false, leaves an empty document (every Get then finds nothing) and keeps
-    // the parser's message in Fehlertext(). Nothing is thrown.
+    // be read or is larger than GroessteXmlDateiBytes) gives false, leaves an empty document (every
+    // Get then finds nothing) and keeps the parser's message in Fehlertext(). Nothing is thrown.
     bool LoadFromFile(const QString& dateiName);
     bool LoadXML(const QString& xmlText);
     // Writes the document in its declared encoding, indented. False (and Fehlertext()) when the

@@ -1,6 +1,7 @@
 #include "screens/UDesignerArbeitskopie.h"
 
 #include "core/UDateiUtils.h"
+#include "core/UXMLHelper.h"
 #include "core/UXmlKodierung.h"
 #include "screens/URBSConverter.h"
 #include "screens/URennBildschirmDokument.h"
@@ -19,14 +20,7 @@ const QString kCcu = QStringLiteral("STARTAMPEL.XML.CCU");
 
 bool LiesBytes(const QString& datei, QByteArray& bytes, QString& fehler)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
-        fehler = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                     .arg(QDir::toNativeSeparators(datei), f.errorString());
-        return false;
-    }
-    bytes = f.readAll();
-    return true;
+    return LeseDateiBegrenzt(datei, GroessteXmlDateiBytes, bytes, fehler);
 }
 
 bool SchreibeBytes(const QString& datei, const QByteArray& bytes, QString& fehler)

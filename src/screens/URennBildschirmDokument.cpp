@@ -1,6 +1,7 @@
 #include "screens/URennBildschirmDokument.h"
 
 #include "core/UDateiUtils.h"
+#include "core/UXMLHelper.h"
 #include "core/UXmlKodierung.h"
 #include "core/UXmlLeseFehler.h"
 
@@ -90,14 +91,12 @@ bool TRennBildschirmDokument::LadeDaten(const QByteArray& daten)
 
 bool TRennBildschirmDokument::LadeDatei(const QString& datei)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!LeseDateiBegrenzt(datei, GroessteXmlDateiBytes, bytes, m_Fehlertext)) {
         m_Doc.reset();
-        m_Fehlertext = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                           .arg(datei, f.errorString());
         return false;
     }
-    return LadeDaten(f.readAll());
+    return LadeDaten(bytes);
 }
 
 bool TRennBildschirmDokument::Daten(QByteArray& bytes, QString& fehler) const

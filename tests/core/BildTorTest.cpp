@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -230,4 +231,69 @@ TEST(BildTor, KachelnKopienUndGroessenGehenDurchDasTor)
     std::printf("[ Messung ] Kacheln, Thumbnails, Größen: +%lld MB\n", static_cast<long long>(mb));
     if (SpeicherAnstiegOhneWerkzeug)
         EXPECT_LT(mb, 20);
+}
+
+// A picture another program offers on the clipboard comes as a picture format's bytes: they go
+// through the gate (a PNG before an SVG beside it); a picture of this program is taken as it is.
+TEST(BildTor, ZwischenablageGehtDurchDasTor)
+{
+    const QImage muster = BildTorSamen::Muster(40, 30);
+    const QByteArray jpeg = BildTorSamen::Schreibe(muster, "JPEG", 85);
+    const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" "
+                         "height=\"30000\"/>");
+    const struct
+    {
+        const char* Name;
+        std::vector<std::pair<const char*, QByteArray>> Formate;
+        bool EigenesBild;
+        QSize Groesse;     // empty: refused or none
+        const char* Grund; // part of the message; "" when there is nothing to say
+    } faelle[] = {
+        {"PNG", {{"image/png", BildTorSamen::Schreibe(muster, "PNG")}}, false, {40, 30}, ""},
+        {"PNG claiming 30000 x 30000",
+         {{"image/png", AnspruchsBilder::Png(30000, 30000)}},
+         false,
+         {},
+         "zu groß"},
+        {"BMP claiming 9000 x 9000",
+         {{"image/bmp", AnspruchsBilder::RleBmp(9000, 9000)}},
+         false,
+         {},
+         "zu groß"},
+        {"GIF claiming 20000 x 20000",
+         {{"image/gif", AnspruchsBilder::Gif(20000, 20000)}},
+         false,
+         {},
+         "zu groß"},
+        {"JPEG cut off", {{"image/jpeg", jpeg.left(jpeg.size() / 2)}}, false, {}, "beschädigt"},
+        {"SVG only", {{"image/svg+xml", svg}}, false, {}, "nicht unterstützt"},
+        {"SVG beside a PNG",
+         {{"image/svg+xml", svg}, {"image/png", BildTorSamen::Schreibe(muster, "PNG")}},
+         false,
+         {40, 30},
+         ""},
+        {"this program's picture", {}, true, {40, 30}, ""},
+        {"text only", {{"text/plain", QByteArray("kein Bild")}}, false, {}, ""},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        QMimeData daten;
+        for (const auto& [format, bytes] : fall.Formate)
+            daten.setData(QString::fromLatin1(format), bytes);
+        if (fall.EigenesBild)
+            daten.setImageData(muster);
+        QString fehler;
+        QImage bild;
+        const qint64 mb =
+            SpeicherAnstiegMb([&] { bild = LeseBildAusMimeDaten(&daten, QSize(), &fehler); });
+        if (SpeicherAnstiegOhneWerkzeug) {
+            EXPECT_LT(mb, 10);
+        }
+        EXPECT_EQ(bild.isNull() ? QSize() : bild.size(), fall.Groesse);
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(fall.Grund))) << fehler.toStdString();
+        EXPECT_EQ(fehler.isEmpty(), !*fall.Grund) << fehler.toStdString();
+        if (!fehler.isEmpty()) {
+            EXPECT_TRUE(fehler.startsWith(QStringLiteral("Bild aus der Zwischenablage")));
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // Files that replace a file of the same name (a copied file, an imported sound, a car property's
-// picture, a thumbnail, a pasted picture, a CSV file, the designer's working copy) when the disk
+// picture, a thumbnail, a pasted picture, a CSV file, the designer's working copy, an XML
+// document such as a session, series or device list, a race screen, the settings) when the disk
 // fills while the new one is written: the old file stays whole, nothing cut off is put in its
 // place, and the failure is reported instead of success.
 #include "common/DateiGroessenGrenze.h"
@@ -8,9 +9,12 @@
 #include "core/UBilder.h"
 #include "core/UCsvBase.h"
 #include "core/UDateiUtils.h"
+#include "core/URegHelper.h"
+#include "core/UXMLHelper.h"
 #include "datacenter/UBildDatei.h"
 #include "datacenter/UFahrzeugEigenschaften.h"
 #include "screens/UDesignerArbeitskopie.h"
+#include "screens/URennBildschirmDokument.h"
 #include "sound/USoundImport.h"
 
 #include <QDir>
@@ -113,6 +117,31 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
              return kopie.SchreibeText(
                  kopie.Arbeitskopie(),
                  QStringLiteral("<Rennen>%1</Rennen>").arg(QString(400, QLatin1Char('x'))), fehler);
+         }},
+        {"XML-Dokument", quelle.filePath(QStringLiteral("ziel/Serie.xml")), true,
+         [&](QString& fehler) {
+             TXMLHelper xml;
+             xml.LoadXML(QStringLiteral("<Serie>%1</Serie>").arg(QString(400, QLatin1Char('s'))));
+             const bool ok = xml.SaveToFile(quelle.filePath(QStringLiteral("ziel/Serie.xml")));
+             fehler = xml.Fehlertext();
+             return ok;
+         }},
+        {"Rennbildschirm", quelle.filePath(QStringLiteral("ziel/Screen.xml")), true,
+         [&](QString& fehler) {
+             TRennBildschirmDokument doc;
+             EXPECT_TRUE(doc.LadeDaten(QStringLiteral("<Screen><Text>%1</Text></Screen>")
+                                           .arg(QString(400, QLatin1Char('t')))
+                                           .toUtf8()));
+             const bool ok = doc.SpeichereDatei(quelle.filePath(QStringLiteral("ziel/Screen.xml")));
+             fehler = doc.Fehlertext();
+             return ok;
+         }},
+        // Told in the system log and once in a box (RegHelperTest).
+        {"Einstellungen", quelle.filePath(QStringLiteral("ziel/registry.ini")), false,
+         [&](QString&) {
+             TRegHelper reg(quelle.filePath(QStringLiteral("ziel/registry.ini")));
+             return reg.WriteString(QStringLiteral("Software\\LapwerkV2"), QStringLiteral("Lang"),
+                                    QString(400, QLatin1Char('e')));
          }},
     };
     ErsetzenSchreibe(quelle.filePath(QStringLiteral("Neu.bin")), neu);

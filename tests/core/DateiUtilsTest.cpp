@@ -1,9 +1,14 @@
+#include "common/SpeicherAnstieg.h"
 #include "core/Meldungen.h"
+#include "core/UCsvBase.h"
 #include "core/UDateiUtils.h"
+#include "core/UXMLHelper.h"
+#include "screens/URennBildschirmDokument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,4 +269,70 @@ TEST_F(DateiUtils, SchreibeDateiSicherErsetztOderMeldet)
     EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Datei ") + ohneOrdner +
                                   QStringLiteral(" kann nicht geschrieben werden: ")))
         << fehler.toStdString();
+}
+
+namespace {
+
+// A reader's load as (file, message) -> read.
+template <typename Leser, typename Laden, typename Text>
+std::function<bool(const QString&, QString&)> LiestMitText(Laden laden, Text text)
+{
+    return [laden, text](const QString& datei, QString& fehler) {
+        Leser l;
+        const bool ok = (l.*laden)(datei);
+        fehler = (l.*text)();
+        return ok;
+    };
+}
+
+} // namespace
+
+// Every reader of a whole file refuses one beyond its bound before reading it, with a German
+// message naming the file: a sparse file claims the size without taking the disk.
+TEST(DateiGrenzen, LeserLehnenZuGrosseDateienUngelesenAb)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const struct
+    {
+        const char* Name;
+        qint64 Grenze;
+        std::function<bool(const QString&, QString&)> Lies;
+    } leser[] = {
+        {"Serie.xml", GroessteXmlDateiBytes,
+         LiestMitText<TXMLHelper>(&TXMLHelper::LoadFromFile, &TXMLHelper::Fehlertext)},
+        {"Screen.xml", GroessteXmlDateiBytes,
+         LiestMitText<TRennBildschirmDokument>(&TRennBildschirmDokument::LadeDatei,
+                                               &TRennBildschirmDokument::Fehlertext)},
+        {"Liste.csv", GroessteCsvDateiBytes,
+         LiestMitText<TCSVBase>(&TCSVBase::Oeffne, &TCSVBase::Fehler)},
+    };
+    for (const auto& l : leser) {
+        SCOPED_TRACE(l.Name);
+        const QString datei = ordner.filePath(QString::fromLatin1(l.Name));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("<a/>\n"), 5);
+        f.close();
+        QString fehler;
+        EXPECT_TRUE(l.Lies(datei, fehler)) << fehler.toStdString();
+
+        ASSERT_TRUE(f.resize(l.Grenze + 1));
+        bool ok = true;
+        const qint64 mb = SpeicherAnstiegMb([&] { ok = l.Lies(datei, fehler); });
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Datei %1 kann nicht gelesen werden: "
+                                                     "sie ist größer als")
+                                          .arg(datei)))
+            << fehler.toStdString();
+        if (SpeicherAnstiegOhneWerkzeug) {
+            EXPECT_LT(mb, 10);
+        }
+
+        // A folder in the file's place is said as such.
+        const QString verzeichnis = ordner.filePath(QStringLiteral("ordner-") + l.Name);
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        EXPECT_FALSE(l.Lies(verzeichnis, fehler));
+        EXPECT_TRUE(fehler.contains(QStringLiteral("Ordner"))) << fehler.toStdString();
+    }
 }

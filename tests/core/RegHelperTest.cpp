@@ -1,7 +1,9 @@
+#include "common/DateiGroessenGrenze.h"
 #include "common/LogUmleitung.h"
 #include "core/URegHelper.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -352,4 +354,48 @@ TEST_F(RegEinstellungen, LesenSiehtJedenSchreiberDerDatei)
     EXPECT_EQ(RegText(reg, "Eigener"), QStringLiteral("e"));
     EXPECT_EQ(RegText(andere, "Eigener"), QStringLiteral("e"));
     EXPECT_EQ(RegText(reg, "Wert"), QStringLiteral("16"));
+}
+
+// The disk fills while a change is written. The change needs more room than is left, though
+// the old file fits: the settings stay as they were, nothing is left beside them, the refusal
+// is logged, and once there is room the same change is written and every reader sees it.
+TEST_F(RegEinstellungen, AFullDiskKeepsTheSettingsAsTheyWere)
+{
+    const QString ordner = m_Tmp.path() + QStringLiteral("/einstellungen");
+    const QString datei = ordner + QStringLiteral("/registry.ini");
+    const auto inhalt = [&] {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<nicht lesbar>");
+    };
+    TLogUmleitung log(m_Tmp.path());
+    TRegHelper reg(datei);
+    for (int n = 0; n < 10; ++n)
+        ASSERT_TRUE(reg.WriteString(Key, QStringLiteral("Wert%1").arg(n), QStringLiteral("alt")));
+    const QByteArray vorher = inhalt();
+    const QStringList dateien = QDir(ordner).entryList(QDir::Files | QDir::Hidden);
+    const QString lang(2000, QLatin1Char('x')); // within a write buffer: only the flush fails
+
+    bool ok = true;
+    {
+        TDateiGroessenGrenze begrenzt(rlim_t(vorher.size() + 50));
+        ASSERT_TRUE(begrenzt.Gesetzt());
+        ok = reg.WriteString(Key, QStringLiteral("Lang"), lang);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(inhalt(), vorher) << "the settings are not replaced by a cut-off copy";
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), dateien);
+    EXPECT_TRUE(log.SystemLog().contains("\"Lang\" nicht gespeichert"))
+        << log.SystemLog().toStdString();
+    QString text;
+    EXPECT_FALSE(reg.ReadString(Key, QStringLiteral("Lang"), text));
+    EXPECT_EQ(RegText(reg, "Wert9"), QStringLiteral("alt"));
+
+    ASSERT_TRUE(reg.WriteString(Key, QStringLiteral("Lang"), lang));
+    TRegHelper leser(datei);
+    EXPECT_EQ(RegText(leser, "Lang"), lang);
+    EXPECT_EQ(RegText(leser, "Wert0"), QStringLiteral("alt"));
+    // A change that keeps the file's size, at once after the last: the other reader sees it.
+    ASSERT_TRUE(reg.WriteString(Key, QStringLiteral("Wert0"), QStringLiteral("neu")));
+    EXPECT_EQ(RegText(leser, "Wert0"), QStringLiteral("neu"));
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), dateien);
 }

@@ -1,6 +1,7 @@
 // ZIP packages that are too large, lie about their sizes, are cut off or damaged: refused with
 // a German message, nothing written, what is installed left as it was, memory bounded.
 #include "OnlineUmgebung.h"
+#include "common/DateiGroessenGrenze.h"
 #include "common/SpeicherAnstieg.h"
 #include "common/TestZip.h"
 
@@ -218,6 +219,44 @@ TEST_F(ZipGrenzenTest, PackageWithTwoItemsIsImportedWholeOrNotAtAll)
     EXPECT_FALSE(QFileInfo::exists(Ordner.filePath(QStringLiteral("AddOn/Tools/P1"))));
     for (const QString& d : DatenInhalt())
         EXPECT_FALSE(d.contains(QStringLiteral(".lapwerk"))) << d.toStdString();
+}
+
+// The disk fills while a package is unpacked over an installed one: the unpacking stops with a
+// German message naming the file, and what is installed stays as it was, nothing left beside it.
+TEST_F(ZipGrenzenTest, AFullDiskWhileUnpackingLeavesTheInstalledFilesAsTheyWere)
+{
+    const QString wurzel = Ordner.filePath(QStringLiteral("RennBildschirm"));
+    const auto mitInhalt = [&](const QByteArray& inhalt) {
+        return Zip(ZipRoh({ZipRohGespeichert("P1/Rennen.xml", inhalt)}));
+    };
+    const auto entpacke = [&](const QString& zip, QString& fehler) {
+        TZipPaket paket;
+        if (!paket.Oeffne(zip, fehler))
+            return false;
+        TZipEntpacker entpacker(paket, TZipGrenzen());
+        return entpacker.Bereite({0}, wurzel + QStringLiteral("/Eigene"), wurzel, fehler) &&
+               entpacker.Uebernehme(fehler);
+    };
+    QString fehler;
+    ASSERT_TRUE(entpacke(mitInhalt("<alt/>"), fehler)) << fehler.toStdString();
+    const QStringList vorher = DatenInhalt();
+    const QString neu = mitInhalt("<neu>" + QByteArray(1000, 'n') + "</neu>");
+
+    bool ok = true;
+    {
+        TDateiGroessenGrenze begrenzt(100);
+        ASSERT_TRUE(begrenzt.Gesetzt());
+        ok = entpacke(neu, fehler);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Unzip Probleme mit Datei: P1/Rennen.xml")))
+        << fehler.toStdString();
+    EXPECT_EQ(Lies(QStringLiteral("RennBildschirm/Eigene/P1/Rennen.xml")),
+              QStringLiteral("<alt/>"));
+    EXPECT_EQ(DatenInhalt(), vorher);
+
+    ASSERT_TRUE(entpacke(neu, fehler)) << fehler.toStdString();
+    EXPECT_TRUE(Lies(QStringLiteral("RennBildschirm/Eigene/P1/Rennen.xml")).startsWith("<neu>"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "core/ui/FMainSkins.h"
 
+#include "core/UBilderStil.h"
 #include "core/ULkData.h"
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/ui/FMainSymbole.h"
 
@@ -21,6 +23,26 @@ QString LeseText(const QString& datei)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+// A skin from the skin folder: a file larger than any style sheet is not read, and the pictures
+// it names go through the picture gate before Qt reads them.
+QString LeseFremdenSkin(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (f.size() > GroessteStilBytes) {
+        LogSystem(QStringLiteral("Skin %1 wird nicht verwendet: die Datei ist größer als %2 KB")
+                      .arg(datei)
+                      .arg(GroessteStilBytes / 1024));
+        return {};
+    }
+    QStringList meldungen;
+    const QString stil = BegrenzeStilBilder(QString::fromUtf8(f.readAll()), &meldungen);
+    for (const QString& m : meldungen)
+        LogSystem(QStringLiteral("Skin %1: %2").arg(datei, m));
+    return stil;
 }
 
 void SortiereNamen(QStringList& namen)
@@ -71,7 +93,7 @@ QString TSkinVerwaltung::StyleSheet(const QString& name) const
     for (const QFileInfo& d : dateien)
         if (d.completeBaseName() == name &&
             d.suffix().compare(QLatin1String("qss"), Qt::CaseInsensitive) == 0)
-            return LeseText(d.absoluteFilePath());
+            return LeseFremdenSkin(d.absoluteFilePath());
     return {};
 }
 

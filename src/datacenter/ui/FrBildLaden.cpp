@@ -177,10 +177,10 @@ bool TFrameBildLaden::LoadPictureFile(const QString& datei)
 void TFrameBildLaden::Einfuegen()
 {
     const QMimeData* daten = QApplication::clipboard()->mimeData();
-    const QImage bild =
-        daten && daten->hasImage() ? qvariant_cast<QImage>(daten->imageData()) : QImage();
+    QString grund;
+    const QImage bild = LeseBildAusMimeDaten(daten, {}, &grund);
     if (bild.isNull()) {
-        ZeigeText(QStringLiteral("Kein Bild in der Zwischenablage"));
+        ZeigeText(grund.isEmpty() ? QStringLiteral("Kein Bild in der Zwischenablage") : grund);
         return;
     }
     QString zielName, tempPfad, fehler;

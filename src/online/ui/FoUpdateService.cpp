@@ -1,6 +1,7 @@
 #include "online/ui/FoUpdateService.h"
 
 #include "core/Meldungen.h"
+#include "core/UBilderStil.h"
 #include "core/ULkData.h"
 #include "core/ui/FMainSymbole.h"
 #include "screens/ui/FoHoleNeuenScreen.h"
@@ -46,7 +47,7 @@ QStringList PaketOrdnerNamen(const QString& wurzel)
 
 QLabel* UpdateHtmlZelle(const QString& text, int punkt, const QColor& farbe)
 {
-    auto* l = new QLabel(text);
+    auto* l = new QLabel(BegrenzeHtmlBilder(text));
     l->setTextFormat(Qt::RichText);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
