@@ -62,6 +62,7 @@ void TKachelLader::Verwerfen()
     std::lock_guard<std::mutex> sperre(m_Sperre);
     m_Reihe.clear();
     m_Wartend.clear();
+    ++m_Runde;
 }
 
 int TKachelLader::Wartend() const
@@ -74,6 +75,7 @@ void TKachelLader::Arbeite()
 {
     for (;;) {
         quint64 schluessel = 0;
+        quint64 runde = 0;
         tKachelAuftrag auftrag;
         {
             std::unique_lock<std::mutex> sperre(m_Sperre);
@@ -85,10 +87,19 @@ void TKachelLader::Arbeite()
             auto it = m_Wartend.find(schluessel);
             auftrag = std::move(it->second.Auftrag);
             m_Wartend.erase(it);
+            runde = m_Runde;
         }
         const QImage kachel = LeseKachel(auftrag);
         QMetaObject::invokeMethod(
-            this, [this, schluessel, kachel] { emit Geladen(schluessel, kachel); },
+            this,
+            [this, schluessel, runde, kachel] {
+                {
+                    std::lock_guard<std::mutex> sperre(m_Sperre);
+                    if (runde != m_Runde)
+                        return;
+                }
+                emit Geladen(schluessel, kachel);
+            },
             Qt::QueuedConnection);
     }
 }

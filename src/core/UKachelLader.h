@@ -48,7 +48,8 @@ public:
 
     // Reads the tile for the key; Geladen follows once it is read (not for a dropped request).
     void Anfordern(quint64 schluessel, const tKachelAuftrag& auftrag);
-    // Drops every request still waiting (a list filled anew).
+    // Drops every request still waiting (a list filled anew), and the tiles read for them that
+    // have not arrived yet: keys of the new list may name other rows than the old one's.
     void Verwerfen();
     // Requests waiting, the one being read not counted.
     int Wartend() const;
@@ -74,5 +75,7 @@ private:
     std::list<quint64> m_Reihe; // newest first
     std::unordered_map<quint64, tWartend> m_Wartend;
     bool m_Ende = false;
+    // Counts Verwerfen calls; a tile read for an older round is not delivered.
+    quint64 m_Runde = 0;
     std::thread m_Arbeiter;
 };

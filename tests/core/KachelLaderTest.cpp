@@ -92,11 +92,11 @@ TEST_F(KachelLaderThreads, DroppedRequestsAndALoaderThatGoesDeliverNothingMore)
         lader.Verwerfen();
         verworfen = true;
         EXPECT_EQ(lader.Wartend(), 0);
-        // What the worker had taken before may still come, one tile at most, before the tile
-        // asked for afterwards.
+        // Nothing read for the dropped list arrives, not even what the worker had taken or
+        // read already and was still on its way.
         lader.Anfordern(marke, Auftrag(0));
         ASSERT_TRUE(WarteBis([&] { return markeDa; }));
-        EXPECT_LE(nachVerwerfen, 1);
+        EXPECT_EQ(nachVerwerfen, 0);
 
         // Many waiting when the loader goes: the worker stops after the tile it reads.
         for (int i = 0; i < Bilder; ++i)
