@@ -156,8 +156,21 @@ bool TCUComPort::NeuVerbinden(const std::function<bool()>& istDasGeraet)
     const QString name = m_ZuletztName;
     m_Port.Close();
     m_ZuletztName = name;
-    if (OeffneMitEinstellungen(name))
-        return true;
+    if (OeffneMitEinstellungen(name)) {
+        // After a replug the name may belong to another device (a lap counter where the unit
+        // was, a modem): the port is the unit's again only where it answers as before.
+        if (Probe() && (!istDasGeraet || istDasGeraet()))
+            return true;
+        m_Port.Close();
+        m_ZuletztName = name;
+        if (Abgebrochen())
+            return false;
+        m_Meldung.Fehler(
+            QStringLiteral("An der seriellen Schnittstelle %1 antwortet nicht das Gerät von "
+                           "zuvor: weiter gesucht")
+                .arg(name),
+            QStringLiteral("An der seriellen Schnittstelle antwortet nicht das Gerät von zuvor"));
+    }
     // Searched again once a port appeared (an adaptor plugged in), else every SucheAbstandMs.
     const QStringList ports = m_PortListe ? m_PortListe() : QStringList();
     const bool neuerPort = std::any_of(ports.begin(), ports.end(), [this](const QString& p) {

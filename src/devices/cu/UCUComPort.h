@@ -14,10 +14,10 @@
 // poll cadence goes on.
 //
 // A line that hung up (TComPort::Aufgelegt) is opened again by NeuVerbinden when the race's
-// device asks for it ("ReconnectCOMPort"): under its name, or, while that name stays gone, on
-// another listed port where the same device answers (an adaptor plugged back into another
-// socket); the probe of a port that is already open opens it afresh when the open descriptor
-// no longer answers.
+// device asks for it ("ReconnectCOMPort"): under its name where the same device answers there
+// (after a replug another device may have the name), or, while it does not, on another listed
+// port where it does (an adaptor plugged back into another socket); the probe of a port that
+// is already open opens it afresh when the open descriptor no longer answers.
 //
 // Threading: see UCuTransport.h.
 #pragma once
@@ -51,10 +51,11 @@ public:
     // without a probe. False for no serial setting or a port that does not open.
     bool Reopen();
     // The line of the open port hung up: the port is closed and opened again under the name
-    // it had, with the link's settings, at most every NeuVerbindenAbstandMs. While that name
-    // does not open, the other listed ports are probed (at once when a port appeared since the
-    // last search, else every SucheAbstandMs), and the first one
-    // whose device `istDasGeraet` accepts (called on the probed port; empty: any) is kept.
+    // it had, with the link's settings, at most every NeuVerbindenAbstandMs, and kept when
+    // the device there answers the probe and `istDasGeraet` accepts it (called on the probed
+    // port; empty: any). Otherwise the other listed ports are probed (at once when a port
+    // appeared since the last search, else every SucheAbstandMs), and the first one whose
+    // device answers so is kept.
     // True when a port is open again. Only with SetzeAutoNeuVerbinden(true).
     bool NeuVerbinden(const std::function<bool()>& istDasGeraet = {});
     // Probes the listed ports but `name` and keeps the first whose device `istDasGeraet`
