@@ -11,7 +11,8 @@
 // Answers: the first character of an answer is awaited for the port's read time-out; once an
 // answer has begun, the rest of its frame must follow without a pause of ZeichenAbstandMs.
 // A frame that breaks off is reported as a broken answer, not as a lost line, so that the
-// poll cadence goes on.
+// poll cadence goes on. An answer to a poll that came only after the wait for it ended has
+// taken its event out of the unit's queue: a timer event in it is delivered by the next Poll.
 //
 // A line that hung up (TComPort::Aufgelegt) is opened again by NeuVerbinden when the race's
 // device asks for it ("ReconnectCOMPort"): under its name where the same device answers there
@@ -124,6 +125,9 @@ private:
     QByteArray Lese(int n);
     QByteArray Fortsetzung(int n);
     bool Abgebrochen() const;
+    // Before a command: a timer event in an answer to a poll given up on, come meanwhile, is
+    // kept for the next Poll instead of going with the command's purge.
+    void HoleSpaeteAntwort();
 
     TCuMeldung& m_Meldung;
     TComPort m_Port;
@@ -136,6 +140,11 @@ private:
     int64_t m_NeuVerbundenMs = 0;
     int64_t m_GesuchtMs = 0;
     QStringList m_ZuletztGesucht; // the ports of the last search
+    // After a poll without an answer, the commands that still look for its answer: it may
+    // come before the next command, or after the next poll was sent (then that poll reads it
+    // and its own answer follows).
+    int m_SpaetFenster = 0;
+    QByteArray m_SpaeteAntwort; // a late timer event: kind character and the rest
 };
 
 // The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything
