@@ -46,8 +46,7 @@ public:
     }
 
 private:
-    template <typename F>
-    void Lauf(F schritt)
+    template <typename F> void Lauf(F schritt)
     {
         int gesehen = 0;
         for (;;) {
@@ -75,8 +74,8 @@ TEST(CuAbbruchThreads, ASetRacingAResetLeavesTheEventfdReadableExactlyWhileTheFl
 {
     TCuAbbruch abbruch;
     ASSERT_GE(abbruch.Fd(), 0);
-    int wachOhneFlag = 0;  // a wait with the flag clear would wake at once
-    int stummMitFlag = 0;  // a wait asleep would miss the cancel
+    int wachOhneFlag = 0; // a wait with the flag clear would wake at once
+    int stummMitFlag = 0; // a wait asleep would miss the cancel
     int gesetzt = 0;
     constexpr int Runden = 30000;
     {
@@ -96,8 +95,7 @@ TEST(CuAbbruchThreads, ASetRacingAResetLeavesTheEventfdReadableExactlyWhileTheFl
     EXPECT_EQ(wachOhneFlag, 0) << "of " << Runden << " rounds";
     EXPECT_EQ(stummMitFlag, 0) << "of " << Runden << " rounds";
     // Which order won is the scheduler's choice (a loaded machine may keep to one).
-    std::cout << "[ figures  ] " << gesetzt << " of " << Runden << " rounds ended set"
-              << std::endl;
+    std::cout << "[ figures  ] " << gesetzt << " of " << Runden << " rounds ended set" << std::endl;
 }
 
 TEST(CuAbbruchThreads, AWaitWithTheFlagClearSleepsUntilTheSet)

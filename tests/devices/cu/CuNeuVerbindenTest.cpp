@@ -96,11 +96,11 @@ TEST_F(CuNeuVerbinden, ADeviceThatTookTheUnitsNameIsNotTakenForTheUnit)
         QByteArray Version;
         bool Stumm;
     };
-    for (const tFall& f : {tFall{"a lap counter", tCuGeraeteArt::Rundenzaehler, "3101", false},
-                          tFall{"a unit of another version", tCuGeraeteArt::ControlUnit, "5331",
-                                false},
-                          tFall{"a device that answers nothing (a modem)",
-                                tCuGeraeteArt::ControlUnit, "5337", true}}) {
+    for (const tFall& f :
+         {tFall{"a lap counter", tCuGeraeteArt::Rundenzaehler, "3101", false},
+          tFall{"a unit of another version", tCuGeraeteArt::ControlUnit, "5331", false},
+          tFall{"a device that answers nothing (a modem)", tCuGeraeteArt::ControlUnit, "5337",
+                true}}) {
         SCOPED_TRACE(f.Name);
         ASSERT_NO_FATAL_FAILURE(OeffneUndZiehe());
         // The other device is plugged in first and gets the unit's name; the unit comes back

@@ -220,8 +220,9 @@ TEST_F(CuSeriell, APassInAnAnswerThatCameTooLateIsNotLost)
         ASSERT_TRUE(WarteBis([&] { return weiter.load(); }));
         Emu.SetzeLeitung({});
         // The late answer reaches the link's side whole.
-        ASSERT_TRUE(WarteBis([&] { return Cu->Seriell().Port().WartendeBytes() >=
-                                                     CU_POLL_KOPF_LAENGE + CU_EREIGNIS_REST_LAENGE;
+        ASSERT_TRUE(WarteBis([&] {
+            return Cu->Seriell().Port().WartendeBytes() >=
+                   CU_POLL_KOPF_LAENGE + CU_EREIGNIS_REST_LAENGE;
         }));
         EXPECT_EQ(Einheit().Wartend(), 0) << "the pass left the unit's queue";
 
