@@ -1,5 +1,6 @@
 #include "devices/cu/UCUComPort.h"
 
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "devices/cu/UCuAbbruch.h"
 #include "devices/cu/UCuCodec.h"
@@ -7,6 +8,7 @@
 #include "devices/cu/UCuThreadHilfe.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,12 +45,35 @@ bool TCUComPort::OeffneMitEinstellungen(const QString& name)
     m_Port.SetTimeouts(500);
     m_Port.ClearBuffer();
     m_Port.SetBufferSize(100);
+    m_SpaetFenster = 0;
+    m_SpaeteAntwort.clear();
     return true;
 }
 
 bool TCUComPort::Befehl(char befehl)
 {
+    HoleSpaeteAntwort();
     return m_Port.WriteString(CU_SeriellerBefehl(befehl));
+}
+
+void TCUComPort::HoleSpaeteAntwort()
+{
+    if (m_SpaetFenster == 0 || !m_SpaeteAntwort.isEmpty())
+        return;
+    --m_SpaetFenster;
+    // Only a whole event frame is worth reading; anything else goes with the purge.
+    if (m_Port.WartendeBytes() < CU_POLL_KOPF_LAENGE + CU_EREIGNIS_REST_LAENGE)
+        return;
+    m_SpaetFenster = 0;
+    const QByteArray kopf = Fortsetzung(CU_POLL_KOPF_LAENGE);
+    if (kopf.size() < CU_POLL_KOPF_LAENGE || kopf[0] != CU_BEFEHL_POLL || kopf[1] < '1' ||
+        kopf[1] > '8')
+        return;
+    const QByteArray rest = Fortsetzung(CU_EREIGNIS_REST_LAENGE);
+    if (rest.size() < CU_EREIGNIS_REST_LAENGE)
+        return;
+    m_SpaeteAntwort = kopf[1] + rest;
+    LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(kopf + rest));
 }
 
 QByteArray TCUComPort::Lese(int n)
@@ -156,8 +181,21 @@ bool TCUComPort::NeuVerbinden(const std::function<bool()>& istDasGeraet)
     const QString name = m_ZuletztName;
     m_Port.Close();
     m_ZuletztName = name;
-    if (OeffneMitEinstellungen(name))
-        return true;
+    if (OeffneMitEinstellungen(name)) {
+        // After a replug the name may belong to another device (a lap counter where the unit
+        // was, a modem): the port is the unit's again only where it answers as before.
+        if (Probe() && (!istDasGeraet || istDasGeraet()))
+            return true;
+        m_Port.Close();
+        m_ZuletztName = name;
+        if (Abgebrochen())
+            return false;
+        m_Meldung.Fehler(
+            QStringLiteral("An der seriellen Schnittstelle %1 antwortet nicht das Gerät von "
+                           "zuvor: weiter gesucht")
+                .arg(name),
+            QStringLiteral("An der seriellen Schnittstelle antwortet nicht das Gerät von zuvor"));
+    }
     // Searched again once a port appeared (an adaptor plugged in), else every SucheAbstandMs.
     const QStringList ports = m_PortListe ? m_PortListe() : QStringList();
     const bool neuerPort = std::any_of(ports.begin(), ports.end(), [this](const QString& p) {
@@ -216,10 +254,17 @@ bool TCUComPort::GetVersion(QString& version)
 bool TCUComPort::Poll(tCuPollAntwort& antwort)
 {
     antwort = tCuPollAntwort{};
+    HoleSpaeteAntwort();
+    if (!m_SpaeteAntwort.isEmpty()) {
+        antwort.Art = tCuPollAntwort::Ereignis;
+        antwort.Zeichen = std::exchange(m_SpaeteAntwort, QByteArray());
+        return true;
+    }
     Befehl(CU_BEFEHL_POLL);
     const QByteArray kopf = Lese(CU_POLL_KOPF_LAENGE);
     if (kopf.size() < CU_POLL_KOPF_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("Keine 2 Bytes angekommen"));
+        m_SpaetFenster = m_Port.Aufgelegt() || Abgebrochen() ? 0 : 2;
         return false;
     }
     // An answer that does not begin with the poll's echo lost or gained bytes on the line: its

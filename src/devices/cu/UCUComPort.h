@@ -11,13 +11,14 @@
 // Answers: the first character of an answer is awaited for the port's read time-out; once an
 // answer has begun, the rest of its frame must follow without a pause of ZeichenAbstandMs.
 // A frame that breaks off is reported as a broken answer, not as a lost line, so that the
-// poll cadence goes on.
+// poll cadence goes on. An answer to a poll that came only after the wait for it ended has
+// taken its event out of the unit's queue: a timer event in it is delivered by the next Poll.
 //
 // A line that hung up (TComPort::Aufgelegt) is opened again by NeuVerbinden when the race's
-// device asks for it ("ReconnectCOMPort"): under its name, or, while that name stays gone, on
-// another listed port where the same device answers (an adaptor plugged back into another
-// socket); the probe of a port that is already open opens it afresh when the open descriptor
-// no longer answers.
+// device asks for it ("ReconnectCOMPort"): under its name where the same device answers there
+// (after a replug another device may have the name), or, while it does not, on another listed
+// port where it does (an adaptor plugged back into another socket); the probe of a port that
+// is already open opens it afresh when the open descriptor no longer answers.
 //
 // Threading: see UCuTransport.h.
 #pragma once
@@ -51,10 +52,11 @@ public:
     // without a probe. False for no serial setting or a port that does not open.
     bool Reopen();
     // The line of the open port hung up: the port is closed and opened again under the name
-    // it had, with the link's settings, at most every NeuVerbindenAbstandMs. While that name
-    // does not open, the other listed ports are probed (at once when a port appeared since the
-    // last search, else every SucheAbstandMs), and the first one
-    // whose device `istDasGeraet` accepts (called on the probed port; empty: any) is kept.
+    // it had, with the link's settings, at most every NeuVerbindenAbstandMs, and kept when
+    // the device there answers the probe and `istDasGeraet` accepts it (called on the probed
+    // port; empty: any). Otherwise the other listed ports are probed (at once when a port
+    // appeared since the last search, else every SucheAbstandMs), and the first one whose
+    // device answers so is kept.
     // True when a port is open again. Only with SetzeAutoNeuVerbinden(true).
     bool NeuVerbinden(const std::function<bool()>& istDasGeraet = {});
     // Probes the listed ports but `name` and keeps the first whose device `istDasGeraet`
@@ -123,6 +125,9 @@ private:
     QByteArray Lese(int n);
     QByteArray Fortsetzung(int n);
     bool Abgebrochen() const;
+    // Before a command: a timer event in an answer to a poll given up on, come meanwhile, is
+    // kept for the next Poll instead of going with the command's purge.
+    void HoleSpaeteAntwort();
 
     TCuMeldung& m_Meldung;
     TComPort m_Port;
@@ -135,6 +140,11 @@ private:
     int64_t m_NeuVerbundenMs = 0;
     int64_t m_GesuchtMs = 0;
     QStringList m_ZuletztGesucht; // the ports of the last search
+    // After a poll without an answer, the commands that still look for its answer: it may
+    // come before the next command, or after the next poll was sent (then that poll reads it
+    // and its own answer follows).
+    int m_SpaetFenster = 0;
+    QByteArray m_SpaeteAntwort; // a late timer event: kind character and the rest
 };
 
 // The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything

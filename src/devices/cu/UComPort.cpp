@@ -235,6 +235,14 @@ bool TComPort::Schreibe(QByteArrayView daten)
     return true;
 }
 
+int TComPort::WartendeBytes() const
+{
+    int n = 0;
+    if (m_Fd < 0 || ::ioctl(m_Fd, FIONREAD, &n) != 0)
+        return 0;
+    return n;
+}
+
 bool TComPort::ReadBytes(char* buffer, int n, int& gelesen)
 {
     return ReadBytes(buffer, n, gelesen, LeseProByteMs * n + LeseKonstanteMs);

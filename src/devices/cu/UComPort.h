@@ -64,6 +64,8 @@ public:
     // when, once bytes have come, no further byte follows within `abstandMs` (a frame that
     // broke off).
     bool ReadBytes(char* buffer, int n, int& gelesen, int ms, int abstandMs = -1);
+    // Bytes that came and wait to be read; 0 when closed.
+    int WartendeBytes() const;
     // The line hung up since the port was opened: every read and write fails until the port
     // is opened again.
     bool Aufgelegt() const { return m_Aufgelegt; }

@@ -4,10 +4,14 @@
 // next user resets it before it starts.
 //
 // Threading: any thread may set, reset and test it; Fd() is for poll() and stays readable
-// while the request is set.
+// while the request is set, and only then: a set and a reset change the flag and the eventfd
+// together under one lock, so that a set racing a reset never leaves the eventfd readable
+// with the flag clear (every wait on it would wake at once and spin until its deadline).
+// Testing the flag takes no lock.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 class TCuAbbruch
 {
@@ -25,6 +29,7 @@ public:
     int Fd() const { return m_Fd; }
 
 private:
+    std::mutex m_Sperre; // orders Setze and Ruecksetze: flag and counter change together
     std::atomic<bool> m_Gesetzt{false};
     int m_Fd = -1;
 };

@@ -125,10 +125,15 @@ protected:
     {
         // The thread's PC counter starts after this, so the clock may never pass the time since.
         const int64_t vorStart = CU_SteadyMs();
+        // The thread's race clock records its calls, to be replayed where the laps stay away.
+        // It outlives the thread, which the fixture's end stops.
+        UhrAufzeichnung = std::make_unique<TCuUhrAufzeichnung>(std::size_t(1) << 17);
+        CU_UhrAufzeichnung = UhrAufzeichnung.get();
         if (art == tCuGeraeteArt::ControlUnit)
             Rennen();
         else
             RzRennen();
+        CU_UhrAufzeichnung = nullptr;
         ASSERT_FALSE(HasFatalFailure());
         Link->Seriell().SetzeAutoNeuVerbinden(true);
         int32_t jetzt = 0, rennUhr = 0;
@@ -225,7 +230,15 @@ protected:
         neu.Ereignis(1, 1, 6900);
         // The queue on the new timer is taken up once a pass is read as it happens.
         ASSERT_TRUE(WarteBis([&] { return neu.Wartend() == 0; }));
-        ASSERT_TRUE(faehrtBis(neu, [&] { return runde(1) == 5; })) << "the queued laps arrive";
+        if (!faehrtBis(neu, [&] { return runde(1) == 5; })) {
+            const int32_t erreicht = runde(1);
+            Beende();
+            FAIL() << "the queued laps arrive: car 1 at lap " << erreicht << "; "
+                   << Emu->SpaeteAntworten() + Zurueck->SpaeteAntworten()
+                   << " polls the emulators answered too late; the race clock's calls:\n"
+                   << UhrAufzeichnung->Text() << "the Control Unit log:\n"
+                   << CuLog().toStdString();
+        }
         EXPECT_TRUE(CuLog().contains(QStringLiteral(" wieder aufgebaut: ")));
         beobachte(500);
         EXPECT_GT(beobachtet, 0);
@@ -378,6 +391,7 @@ protected:
 
     std::unique_ptr<TCuPtyEmulator> Zurueck;
     std::unique_ptr<TCarreraRz> Rz;
+    std::unique_ptr<TCuUhrAufzeichnung> UhrAufzeichnung;
 
 private:
     QTemporaryDir m_Pfade;

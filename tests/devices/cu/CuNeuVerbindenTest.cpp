@@ -1,7 +1,7 @@
 // A serial line of a race that hung up, found again by the link: under its own name once it
 // is back, or on another port where the same unit answers; a lap counter that answers the
-// probe on a new port is not taken for the Control Unit, and F10 finds the unit on another
-// port too.
+// probe on a new port, or another device that took the unit's name, is not taken for the
+// Control Unit, and F10 finds the unit on another port too.
 #include "CuPortHalter.h"
 #include "CuTestUmgebung.h"
 
@@ -82,6 +82,47 @@ TEST_F(CuNeuVerbinden, TheLineIsFoundUnderItsNameOrWhereTheSameUnitAnswers)
         tCuAbfrage a;
         EXPECT_TRUE(Cu->LeseTimerzeit(a));
         EXPECT_EQ(a.Art, tCuAbfrage::Status);
+        Cu->Seriell().Port().Close();
+        Unit.reset();
+    }
+}
+
+TEST_F(CuNeuVerbinden, ADeviceThatTookTheUnitsNameIsNotTakenForTheUnit)
+{
+    struct tFall
+    {
+        const char* Name;
+        tCuGeraeteArt Art;
+        QByteArray Version;
+        bool Stumm;
+    };
+    for (const tFall& f :
+         {tFall{"a lap counter", tCuGeraeteArt::Rundenzaehler, "3101", false},
+          tFall{"a unit of another version", tCuGeraeteArt::ControlUnit, "5331", false},
+          tFall{"a device that answers nothing (a modem)", tCuGeraeteArt::ControlUnit, "5337",
+                true}}) {
+        SCOPED_TRACE(f.Name);
+        ASSERT_NO_FATAL_FAILURE(OeffneUndZiehe());
+        // The other device is plugged in first and gets the unit's name; the unit comes back
+        // under another one.
+        TCuPtyEmulator anderes(f.Art, Name());
+        ASSERT_TRUE(anderes.Laeuft()) << anderes.Fehler().toStdString();
+        anderes.Einheit().SetzeVersion(f.Version);
+        anderes.Einheit().SetzeFehler(cfStumm, f.Stumm);
+        ASSERT_TRUE(Unit->Anstecken(false));
+        PortListe = {Name(), Unit->Pfad()};
+
+        ASSERT_TRUE(WiederVerbunden()) << Meldung().toStdString();
+        EXPECT_EQ(Cu->Seriell().Port().Name().toStdString(), Unit->Pfad().toStdString());
+        EXPECT_TRUE(Frei(anderes.Pfad())) << "the other device is let go";
+        EXPECT_TRUE(CuLog().contains(
+            QStringLiteral("An der seriellen Schnittstelle %1 antwortet nicht das Gerät von zuvor")
+                .arg(Name())))
+            << CuLog().toStdString();
+        tCuAbfrage a;
+        EXPECT_TRUE(Cu->LeseTimerzeit(a));
+        EXPECT_EQ(a.Art, tCuAbfrage::Status);
+        EXPECT_EQ(anderes.Einheit().Polls(), 0) << "no poll went to the other device";
         Cu->Seriell().Port().Close();
         Unit.reset();
     }

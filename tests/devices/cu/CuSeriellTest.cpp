@@ -2,6 +2,12 @@
 // Control Unit emulator on a pseudo-terminal, with each of its fault switches.
 #include "CuTestUmgebung.h"
 
+#include "common/WarteBis.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -169,6 +175,65 @@ TEST_F(CuSeriell, TimerGoingBackIsDeliveredAsTheUnitSentIt)
     ASSERT_TRUE(Cu->LeseTimerzeit(b));
     EXPECT_EQ(a.Ereignis.Timer, erster);
     EXPECT_EQ(b.Ereignis.Timer, zweiter);
+}
+
+// An answer that comes after the link gave up on its poll (a loaded machine hands the bytes of
+// a pseudo-terminal or a USB adaptor over late) has taken its pass out of the unit's queue:
+// the pass is read with the next exchange, whatever command comes next, and not purged.
+TEST_F(CuSeriell, APassInAnAnswerThatCameTooLateIsNotLost)
+{
+    Oeffne();
+    Cu->Seriell().SetzeAntwortFrist(200);
+    struct tFall
+    {
+        const char* Name;
+        std::function<void()> Dazwischen; // the cycle's next command before its next poll
+    };
+    const std::vector<tFall> faelle = {
+        {"the next poll", [] {}},
+        {"a data word first", [this] { Cu->SendeDatenwort(2, CU_WORT_GESCHW, 11, 9); }},
+    };
+    for (const tFall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        // The line holds the poll's answer until the link has given up on it.
+        std::mutex sperre;
+        std::condition_variable freigabe;
+        bool frei = false, gehalten = false;
+        std::atomic<bool> weiter{false};
+        Emu.SetzeLeitung([&](QByteArray a) {
+            std::unique_lock lock(sperre);
+            gehalten = true;
+            freigabe.notify_all();
+            freigabe.wait(lock, [&] { return frei; });
+            weiter = true;
+            return a;
+        });
+        const uint32_t timer = Einheit().Ereignis(3, 1);
+        tCuAbfrage a;
+        EXPECT_FALSE(Cu->LeseTimerzeit(a)) << "no answer within the wait";
+        {
+            std::unique_lock lock(sperre);
+            ASSERT_TRUE(gehalten);
+            frei = true;
+            freigabe.notify_all();
+        }
+        ASSERT_TRUE(WarteBis([&] { return weiter.load(); }));
+        Emu.SetzeLeitung({});
+        // The late answer reaches the link's side whole.
+        ASSERT_TRUE(WarteBis([&] {
+            return Cu->Seriell().Port().WartendeBytes() >=
+                   CU_POLL_KOPF_LAENGE + CU_EREIGNIS_REST_LAENGE;
+        }));
+        EXPECT_EQ(Einheit().Wartend(), 0) << "the pass left the unit's queue";
+
+        f.Dazwischen();
+        tCuAbfrage b;
+        ASSERT_TRUE(Cu->LeseTimerzeit(b)) << Meldung().toStdString();
+        ASSERT_EQ(b.Art, tCuAbfrage::Zeitereignis) << "the pass was lost";
+        EXPECT_EQ(b.Ereignis, (tCuZeitEreignis{3, timer, 1}));
+        ASSERT_TRUE(Cu->LeseTimerzeit(b));
+        EXPECT_EQ(b.Art, tCuAbfrage::Status) << "each answer read once";
+    }
 }
 
 // One fault switch, one exchange, the result and the German text it leaves in the last
