@@ -50,6 +50,20 @@ struct tMAFall
     *os << fall.Name;
 }
 
+// How the message of a failed device names it.
+QString GeraeteName(tE2EGeraet geraet)
+{
+    switch (geraet) {
+    case tE2EGeraet::Box:
+        return QStringLiteral("USB");
+    case tE2EGeraet::ControlUnit:
+        return QStringLiteral("Carrera CU 30352");
+    case tE2EGeraet::Rundenzaehler:
+        break;
+    }
+    return QStringLiteral("C-Rundenzähler 30342");
+}
+
 // Who starts on lane positions 1 and 2 in the heat's two races.
 const QString MAFahrer[3][3] = {{},
                                 {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")},
@@ -317,8 +331,7 @@ protected:
         SCOPED_TRACE(QStringLiteral("race %1").arg(r).toStdString());
         std::vector<const TRennList*> heats = {&Heat()};
         // The lane-change heat is never stored.
-        const std::unique_ptr<TSerie> gespeichert =
-            Spurwechsel() ? nullptr : GespeicherteSerie();
+        const std::unique_ptr<TSerie> gespeichert = Spurwechsel() ? nullptr : GespeicherteSerie();
         if (!Spurwechsel()) {
             ASSERT_NE(gespeichert, nullptr);
             heats.push_back(gespeichert->GetDurchgang(QStringLiteral("Abend"), 1));
@@ -454,10 +467,7 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    const char* geraet = fall.Geraet == tE2EGeraet::Box           ? "USB"
-                         : fall.Geraet == tE2EGeraet::ControlUnit ? "Carrera CU 30352"
-                                                                  : "C-Rundenzähler 30342";
-    EXPECT_TRUE(meldung.contains(QString::fromUtf8(geraet))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Dienste.Rennenden, 1) << "the race's end reached the statistics once";
     QStringList stand = {Fahrer(1, 1) + QStringLiteral("|2"), Fahrer(1, 2) + QStringLiteral("|1")};
     stand.sort();
@@ -506,8 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
         tMAFall{"BoxTeamWeg", tE2EGeraet::Box, tMAModus::Team, tMAFehler::Weg},
         tMAFall{"RundenzaehlerTeamKurz", tE2EGeraet::Rundenzaehler, tMAModus::Team,
                 tMAFehler::Kurz},
-        tMAFall{"RundenzaehlerTeamWeg", tE2EGeraet::Rundenzaehler, tMAModus::Team,
-                tMAFehler::Weg},
+        tMAFall{"RundenzaehlerTeamWeg", tE2EGeraet::Rundenzaehler, tMAModus::Team, tMAFehler::Weg},
         tMAFall{"ControlUnitSingleKurz", tE2EGeraet::ControlUnit, tMAModus::Single,
                 tMAFehler::Kurz},
         tMAFall{"ControlUnitSingleWeg", tE2EGeraet::ControlUnit, tMAModus::Single, tMAFehler::Weg}),
@@ -663,10 +672,7 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(fall.Geraet == tE2EGeraet::ControlUnit ? QStringLiteral("Carrera CU 30352")
-                                 : fall.Geraet == tE2EGeraet::Box      ? QStringLiteral("USB")
-                                                          : QStringLiteral("C-Rundenzähler 30342")))
-        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
         << m_Fragen.join('|').toStdString();
 
@@ -694,14 +700,13 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndModusAusfallStartCenter,
-    ::testing::Values(tMAStartFall{"BoxTraining", tE2EGeraet::Box, tMAArt::Training},
-                      tMAStartFall{"BoxQuali", tE2EGeraet::Box, tMAArt::Quali},
-                      tMAStartFall{"ControlUnitTraining", tE2EGeraet::ControlUnit,
-                                   tMAArt::Training},
-                      tMAStartFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tMAArt::Quali},
-                      tMAStartFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler,
-                                   tMAArt::Training},
-                      tMAStartFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tMAArt::Quali}),
+    ::testing::Values(
+        tMAStartFall{"BoxTraining", tE2EGeraet::Box, tMAArt::Training},
+        tMAStartFall{"BoxQuali", tE2EGeraet::Box, tMAArt::Quali},
+        tMAStartFall{"ControlUnitTraining", tE2EGeraet::ControlUnit, tMAArt::Training},
+        tMAStartFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tMAArt::Quali},
+        tMAStartFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler, tMAArt::Training},
+        tMAStartFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tMAArt::Quali}),
     [](const ::testing::TestParamInfo<tMAStartFall>& info) {
         return std::string(info.param.Name);
     });
