@@ -178,6 +178,21 @@ protected:
         Emu->SetzeZeit(0, basis + Ticks(ereignisse.back().first + 100));
     }
 
+    // The laps and cars of slots 1 and 2, and the answers the emulated unit gave late.
+    std::string Runden() const
+    {
+        std::string r;
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            for (int s = 1; s <= 2; ++s)
+                r += "car " + std::to_string(TimerData->Slot[s].SlotID) + ": " +
+                     std::to_string(TimerData->Slot[s].Runde) + " laps; ";
+        }
+        if (m_Geraet.Emulator)
+            r += "late answers " + std::to_string(m_Geraet.Emulator->SpaeteAntworten());
+        return r;
+    }
+
     // The cars pass the line as run `lauf` says; waits until the kernel counted every lap.
     void Fahre(int lauf)
     {
@@ -193,7 +208,7 @@ protected:
             std::lock_guard lock(*RealTimeCriticalSection);
             return TimerData->Slot[1].Runde == 2 && TimerData->Slot[2].Runde == 2;
         })) << "the laps were not counted: "
-            << MeldungsTexte().toStdString();
+            << Runden() << " " << MeldungsTexte().toStdString();
     }
 
     // What run `lauf` must give, worked out from its passes: for each driver (seated by

@@ -207,6 +207,20 @@ protected:
         return true;
     }
 
+    // 'q', the dialog starts the next run, and the run's driver drives a lap of `rundeMs` (the
+    // run goes on when it has more laps).
+    void LaufMitEinerRunde(uint32_t rundeMs)
+    {
+        QualiTaste(Qt::Key_Q, QStringLiteral("q"));
+        ASSERT_FALSE(m_Bilder.empty()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        FahreEineRunde(rundeMs);
+        ASSERT_TRUE(WarteBis([] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[1].SchnellsteRunde > 0;
+        })) << "the lap was not counted";
+    }
+
     const QStringList m_Fahrer{QStringLiteral("Anna"), QStringLiteral("Bernd"),
                                QStringLiteral("Clara")};
     TQualiRennenDienste m_Dienste;
@@ -378,14 +392,7 @@ TEST_F(QualiRennen, AnAbortedRunKeepsItsTimesUnderItsDriverOnlyWhenTheUserSaysSo
         QStringLiteral("Sollen die bisher gefahrenen Qualizeiten gespeichert werden ?");
     const auto fahreUndBrichAb = [&](int antwort) {
         LoescheAufgezeichneteMeldungen();
-        QualiTaste(Qt::Key_Q, QStringLiteral("q"));
-        ASSERT_FALSE(m_Bilder.empty()) << MeldungsTexte().toStdString();
-        ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
-        FahreEineRunde(4200);
-        ASSERT_TRUE(WarteBis([] {
-            std::lock_guard lock(*RealTimeCriticalSection);
-            return TimerData->Slot[1].SchnellsteRunde > 0;
-        })) << "the lap was not counted";
+        ASSERT_NO_FATAL_FAILURE(LaufMitEinerRunde(4200));
         LegeAntwortFest(antwort);
         QualiTaste(Qt::Key_Escape, QString(QChar(27)));
         EXPECT_EQ(RaceState(), rsAbbruch);
@@ -455,14 +462,7 @@ TEST_F(QualiRennen, ABoxGoneForGoodKeepsTheRunsLapInTheHeatAndTheQualifyingGoesO
     QualiFenster(3); // a lap does not end the run
     ASSERT_FALSE(HasFatalFailure());
     TRennList* heat = GlobalData->SerieDaten.AktuelleRennList;
-    QualiTaste(Qt::Key_Q, QStringLiteral("q"));
-    ASSERT_FALSE(m_Bilder.empty()) << MeldungsTexte().toStdString();
-    ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
-    FahreEineRunde(4200);
-    ASSERT_TRUE(WarteBis([] {
-        std::lock_guard lock(*RealTimeCriticalSection);
-        return TimerData->Slot[1].SchnellsteRunde > 0;
-    })) << "the lap was not counted";
+    ASSERT_NO_FATAL_FAILURE(LaufMitEinerRunde(4200));
     const QString gefahren = m_Bilder.back().Gestartet;
     ASSERT_TRUE(m_Fahrer.contains(gefahren)) << gefahren.toStdString();
 
