@@ -1,7 +1,7 @@
 // A timing device that fails in the middle of a series race, through the real race window, its
 // dialogs and the real device threads, for each kind of heat (normal with the start and
-// after-race dialogs, a team heat, single mode with the single mode window) on the box, the
-// Control Unit and the lap counter:
+// after-race dialogs, a team heat, single mode with the single mode window, and the simple
+// race with lane change, an analogue track's) on the box, the Control Unit and the lap counter:
 //  - unplugged for about a second and back on another path: the race goes on, the race
 //    director is told, every lap (the one across the outage too) is stored, and the race's
 //    result goes into the race seated for it;
@@ -32,7 +32,9 @@
 
 namespace {
 
-enum class tMAModus { Normal, Team, Single };
+// Spurwechsel: the simple race with lane change on an analogue track, its heat made by the race
+// window and kept only while it is open.
+enum class tMAModus { Normal, Team, Single, Spurwechsel };
 enum class tMAFehler { Kurz, Weg };
 
 struct tMAFall
@@ -46,6 +48,20 @@ struct tMAFall
 [[maybe_unused]] void PrintTo(const tMAFall& fall, std::ostream* os)
 {
     *os << fall.Name;
+}
+
+// How the message of a failed device names it.
+QString GeraeteName(tE2EGeraet geraet)
+{
+    switch (geraet) {
+    case tE2EGeraet::Box:
+        return QStringLiteral("USB");
+    case tE2EGeraet::ControlUnit:
+        return QStringLiteral("Carrera CU 30352");
+    case tE2EGeraet::Rundenzaehler:
+        break;
+    }
+    return QStringLiteral("C-Rundenzähler 30342");
 }
 
 // Who starts on lane positions 1 and 2 in the heat's two races.
@@ -95,10 +111,14 @@ protected:
     static bool Digital() { return GetParam().Geraet != tE2EGeraet::Box; }
     static bool Single() { return GetParam().Modus == tMAModus::Single; }
     static bool Team() { return GetParam().Modus == tMAModus::Team; }
+    static bool Spurwechsel() { return GetParam().Modus == tMAModus::Spurwechsel; }
     static int Kode(int position) { return Digital() ? position * 2 : position; }
-    static QString StartName(int r, int p)
+    // Who drives race `r` on lane position `p`: the heat's plan, or what the lane-change heat
+    // seated.
+    QString Fahrer(int r, int p) const { return Spurwechsel() ? m_Sitz[r][p] : MAFahrer[r][p]; }
+    QString StartName(int r, int p) const
     {
-        return Team() ? QStringLiteral("Team ") + MAFahrer[r][p] : MAFahrer[r][p];
+        return Team() ? QStringLiteral("Team ") + Fahrer(r, p) : Fahrer(r, p);
     }
     static TRennList& Heat() { return *GlobalData->SerieDaten.AktuelleRennList; }
 
@@ -114,8 +134,12 @@ protected:
         } else {
             Bahn();
         }
-        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), Single(), Team(),
-                                                   [](int r, int p) { return StartName(r, p); }));
+        if (Spurwechsel()) {
+            GlobalData->Session.cbSpurwechselEinfachesRennen = true;
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(
+            Digital(), Single(), Team(), [this](int r, int p) { return StartName(r, p); }));
     }
 
     // The unit's emulator on a port name of the test's own, the machine's ports listing it
@@ -142,7 +166,8 @@ protected:
     void StarteRennen(int r, bool uebernehmen)
     {
         SCOPED_TRACE(r);
-        SetzeSerienFahrerVorStart(Heat());
+        if (!Spurwechsel())
+            SetzeSerienFahrerVorStart(Heat());
         RennFenster();
         ASSERT_FALSE(HasFatalFailure());
         if (Single()) {
@@ -164,9 +189,25 @@ protected:
         }
         ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
             << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        ASSERT_NO_FATAL_FAILURE(PruefeSitze(r));
+    }
+
+    // The drivers seated for race `r`; in a lane-change heat they are its race running now.
+    void PruefeSitze(int r)
+    {
+        if (Spurwechsel()) {
+            TSerieSperre sperre(SerieLock());
+            ASSERT_NE(GlobalData->SerieDaten.AktuelleRennList, nullptr);
+            const int rennen = Heat().NaechstesRennen();
+            for (int p = 1; p <= 2; ++p) {
+                const TRennSet* s = Heat().GetStartAufSteckplatz(rennen, p);
+                ASSERT_NE(s, nullptr) << rennen << " " << p;
+                m_Sitz[r][p] = s->FahrerName;
+            }
+        }
         std::lock_guard lock(*RealTimeCriticalSection);
         for (int p = 1; p <= 2; ++p)
-            EXPECT_EQ(FahrerData[p].FahrerName, MAFahrer[r][p]);
+            EXPECT_EQ(FahrerData[p].FahrerName, Fahrer(r, p));
         m_Zeiten[1].clear();
         m_Zeiten[2].clear();
         m_BoxBasis = (Emu->Zeit(0) / 375u + 1u) * 375u;
@@ -262,14 +303,15 @@ protected:
     }
     QStringList ErwarteteRunden(int r) const
     {
+        // In the query's order: by driver, then by lap number.
+        const int erste = Fahrer(r, 1) <= Fahrer(r, 2) ? 1 : 2;
         QStringList zeilen;
-        for (int p = 1; p <= 2; ++p)
+        for (int p : {erste, 3 - erste})
             for (std::size_t i = 1; i < m_Zeiten[p].size(); ++i)
                 zeilen << QStringLiteral("%1|%2|%3")
-                              .arg(MAFahrer[r][p])
+                              .arg(Fahrer(r, p))
                               .arg(i)
                               .arg(m_Zeiten[p][i] - m_Zeiten[p][i - 1]);
-        zeilen.sort();
         return zeilen;
     }
 
@@ -287,13 +329,15 @@ protected:
     void PruefeRennen(int r, int runden1, int runden2)
     {
         SCOPED_TRACE(QStringLiteral("race %1").arg(r).toStdString());
-        const std::unique_ptr<TSerie> gespeichert = GespeicherteSerie();
-        ASSERT_NE(gespeichert, nullptr);
-        const TRennList* gespeicherterDurchgang =
-            gespeichert->GetDurchgang(QStringLiteral("Abend"), 1);
-        ASSERT_NE(gespeicherterDurchgang, nullptr);
+        std::vector<const TRennList*> heats = {&Heat()};
+        // The lane-change heat is never stored.
+        const std::unique_ptr<TSerie> gespeichert = Spurwechsel() ? nullptr : GespeicherteSerie();
+        if (!Spurwechsel()) {
+            ASSERT_NE(gespeichert, nullptr);
+            heats.push_back(gespeichert->GetDurchgang(QStringLiteral("Abend"), 1));
+            ASSERT_NE(heats.back(), nullptr);
+        }
         TSerieSperre sperre(SerieLock());
-        const TRennList* const heats[] = {&Heat(), gespeicherterDurchgang};
         for (const TRennList* heat : heats) {
             EXPECT_TRUE(heat->IstRennenGefahren(r));
             const int runden[3] = {0, runden1, runden2};
@@ -320,8 +364,8 @@ protected:
             }
             stints.sort();
             const QStringList erwartet = {
-                QStringLiteral("%1|%2|%3|0").arg(StartName(r, 1), MAFahrer[r][1]).arg(runden1),
-                QStringLiteral("%1|%2|%3|0").arg(StartName(r, 2), MAFahrer[r][2]).arg(runden2)};
+                QStringLiteral("%1|%2|%3|0").arg(StartName(r, 1), Fahrer(r, 1)).arg(runden1),
+                QStringLiteral("%1|%2|%3|0").arg(StartName(r, 2), Fahrer(r, 2)).arg(runden2)};
             EXPECT_EQ(stints, erwartet);
         }
     }
@@ -331,6 +375,7 @@ protected:
     std::vector<uint32_t> m_Zeiten[3];
     uint32_t m_BoxBasis = 0;
     uint32_t m_BoxMs = 0;
+    QString m_Sitz[3][3];
 
 private:
     std::mutex m_PfadSperre;
@@ -365,9 +410,21 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
         EXPECT_EQ(RaceState(), rsLaeuft);
         EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
 
-        // Escape, the results kept: the result goes into race 1 as at any end.
-        LegeAntwortFest(mrYes);
-        Taste(Qt::Key_Escape, QString(QChar(27)));
+        if (Spurwechsel()) {
+            // A race with lane change counts only when driven to its end (an abort drops it):
+            // ten laps each.
+            while (m_Zeiten[1].size() < 11 || m_Zeiten[2].size() < 11) {
+                for (int p = 1; p <= 2; ++p) {
+                    if (m_Zeiten[p].size() < 11) {
+                        ASSERT_NO_FATAL_FAILURE(Pass(p));
+                    }
+                }
+            }
+        } else {
+            // Escape, the results kept: the result goes into race 1 as at any end.
+            LegeAntwortFest(mrYes);
+            Taste(Qt::Key_Escape, QString(QChar(27)));
+        }
         ASSERT_TRUE(WarteBis([] {
             TSerieSperre sperre(SerieLock());
             return Heat().IstRennenGefahren(1);
@@ -381,6 +438,23 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
         EXPECT_TRUE(WarteBis([&] { return (runden = RundenZeilen(1)) == ErwarteteRunden(1); }))
             << runden.join(' ').toStdString() << " / "
             << ErwarteteRunden(1).join(' ').toStdString();
+        if (!Spurwechsel())
+            return;
+        // The lane-change heat goes on: its second race puts each driver on the other lane.
+        TFormSRNachRennen* dialog = NachRennenDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->sPageControlLauf->setCurrentWidget(dialog->tsNaechsterLauf);
+        dialog->btnNaechsterLauf->click();
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        ASSERT_NO_FATAL_FAILURE(PruefeSitze(2));
+        EXPECT_EQ(Fahrer(2, 1), Fahrer(1, 2));
+        EXPECT_EQ(Fahrer(2, 2), Fahrer(1, 1));
+        m_BoxBasis = (Emu->Zeit(0) / 375u + 1u) * 375u;
+        m_BoxMs = 0;
+        for (int p : {1, 2, 1, 2})
+            ASSERT_NO_FATAL_FAILURE(Pass(p));
+        EXPECT_TRUE(WarteRunden(1, 1));
         return;
     }
 
@@ -393,17 +467,20 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    const char* geraet = fall.Geraet == tE2EGeraet::Box           ? "USB"
-                         : fall.Geraet == tE2EGeraet::ControlUnit ? "Carrera CU 30352"
-                                                                  : "C-Rundenzähler 30342";
-    EXPECT_TRUE(meldung.contains(QString::fromUtf8(geraet))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Dienste.Rennenden, 1) << "the race's end reached the statistics once";
+    QStringList stand = {Fahrer(1, 1) + QStringLiteral("|2"), Fahrer(1, 2) + QStringLiteral("|1")};
+    stand.sort();
     EXPECT_EQ(StatistikZeilen("Select Fahrer, Runden from StRennResults where RennArt >= 0 "
                               "order by Fahrer"),
-              QStringList({"Anna|2", "Bernd|1"}));
+              stand);
     EXPECT_EQ(RundenZeilen(1), erwartet);
-    PruefeRennen(1, 2, 1);
-    {
+    if (Spurwechsel()) {
+        // The lane-change heat went with the window; the next start makes a new one.
+        EXPECT_EQ(GlobalData->SerieDaten.AktuelleRennList, nullptr);
+        EXPECT_EQ(GlobalData->RennenMitSpurwechsel, 0);
+    } else {
+        PruefeRennen(1, 2, 1);
         TSerieSperre sperre(SerieLock());
         EXPECT_FALSE(Heat().IstRennenGefahren(2));
     }
@@ -427,12 +504,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         tMAFall{"BoxNormalKurz", tE2EGeraet::Box, tMAModus::Normal, tMAFehler::Kurz},
         tMAFall{"BoxNormalWeg", tE2EGeraet::Box, tMAModus::Normal, tMAFehler::Weg},
+        tMAFall{"BoxSpurwechselKurz", tE2EGeraet::Box, tMAModus::Spurwechsel, tMAFehler::Kurz},
+        tMAFall{"BoxSpurwechselWeg", tE2EGeraet::Box, tMAModus::Spurwechsel, tMAFehler::Weg},
         tMAFall{"ControlUnitNormalKurz", tE2EGeraet::ControlUnit, tMAModus::Normal,
                 tMAFehler::Kurz},
         tMAFall{"ControlUnitNormalWeg", tE2EGeraet::ControlUnit, tMAModus::Normal, tMAFehler::Weg},
+        tMAFall{"RundenzaehlerNormalKurz", tE2EGeraet::Rundenzaehler, tMAModus::Normal,
+                tMAFehler::Kurz},
         tMAFall{"RundenzaehlerNormalWeg", tE2EGeraet::Rundenzaehler, tMAModus::Normal,
                 tMAFehler::Weg},
+        tMAFall{"ControlUnitTeamKurz", tE2EGeraet::ControlUnit, tMAModus::Team, tMAFehler::Kurz},
         tMAFall{"ControlUnitTeamWeg", tE2EGeraet::ControlUnit, tMAModus::Team, tMAFehler::Weg},
+        tMAFall{"BoxTeamKurz", tE2EGeraet::Box, tMAModus::Team, tMAFehler::Kurz},
+        tMAFall{"BoxTeamWeg", tE2EGeraet::Box, tMAModus::Team, tMAFehler::Weg},
+        tMAFall{"RundenzaehlerTeamKurz", tE2EGeraet::Rundenzaehler, tMAModus::Team,
+                tMAFehler::Kurz},
+        tMAFall{"RundenzaehlerTeamWeg", tE2EGeraet::Rundenzaehler, tMAModus::Team, tMAFehler::Weg},
         tMAFall{"ControlUnitSingleKurz", tE2EGeraet::ControlUnit, tMAModus::Single,
                 tMAFehler::Kurz},
         tMAFall{"ControlUnitSingleWeg", tE2EGeraet::ControlUnit, tMAModus::Single, tMAFehler::Weg}),
@@ -454,9 +541,9 @@ struct tMAStartFall
     *os << fall.Name;
 }
 
-// A training with driver change and a qualifying, started from the start centre's rows (Anna in
-// car 3, Bernd in car 5) on the Control Unit or the lap counter, whose device goes for good
-// during the run.
+// A training with driver (or lane) change and a qualifying, started from the start centre's rows
+// (Anna in car 3, Bernd in car 5; on the box's analogue track on lanes 1 and 2) on the box, the
+// Control Unit or the lap counter, whose device goes for good during the run.
 class EndToEndModusAusfallStartCenter : public SerienRennenTest,
                                         public ::testing::WithParamInterface<tMAStartFall>
 {
@@ -482,12 +569,20 @@ protected:
         m_Geraet.Beende();
     }
 
+    static bool Box() { return GetParam().Geraet == tE2EGeraet::Box; }
+    // Car 3 and car 5 of a digital track; lanes 1 and 2 of the box's.
+    static int Kode(int wagen) { return Box() ? (wagen == 3 ? 1 : 2) : wagen; }
+
     void Strecke()
     {
-        DigitaleBahn();
-        m_Geraet.TrageEin(*Bahnliste);
-        ASSERT_NO_FATAL_FAILURE(
-            EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
+        if (Box()) {
+            Bahn();
+        } else {
+            DigitaleBahn();
+            m_Geraet.TrageEin(*Bahnliste);
+            ASSERT_NO_FATAL_FAILURE(
+                EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
+        }
         Rennbildschirm(QStringLiteral("Test"));
         ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
         TrainingMitWechselUndQuali(10);
@@ -502,7 +597,7 @@ protected:
         for (int n = 1; n <= 2; ++n) {
             TFrameAuswahlOneFahrer& z = *raster.Zeilen[size_t(n)];
             z.SetzeFahrer(QLatin1String(zeilen[n - 1].second));
-            z.SetzeSpur(zeilen[n - 1].first);
+            z.SetzeSpur(Kode(zeilen[n - 1].first));
         }
         StarteVonSeite(*m_Seite, Fenster, m_Dienste);
         ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
@@ -522,6 +617,32 @@ protected:
     {
         std::lock_guard lock(*RealTimeCriticalSection);
         return TimerData->Slot[slot].Runde;
+    }
+
+    // The cars pass the line: (ms from now, car 3 or 5); on the box its lanes, on the box's
+    // clock.
+    void Fahre(const std::vector<std::pair<uint32_t, int>>& passe)
+    {
+        if (!Box()) {
+            m_Geraet.Fahre(passe);
+            return;
+        }
+        const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
+        uint32_t ende = 0;
+        for (const auto& [ms, wagen] : passe) {
+            Emu->Ereignis(0, basis + Ticks(ms), uint8_t(1u << (Kode(wagen) - 1)));
+            Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
+            ende = std::max(ende, ms + 200);
+        }
+        Emu->SetzeZeit(0, basis + Ticks(ende));
+    }
+
+    void Abstecken()
+    {
+        if (Box())
+            Emu->Abstecken(0);
+        else
+            m_Geraet.Emulator->Abstecken();
     }
 
     TDigitalesGeraet m_Geraet;
@@ -546,27 +667,24 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
     const std::map<int, QString> sitze = Sitze();
     ASSERT_EQ(sitze.size(), 2u);
 
-    // Car 3 drives two laps of 1.5 s and 1.7 s, car 5 one of 2 s.
-    m_Geraet.Fahre({{0, 3}, {200, 5}, {1500, 3}, {2200, 5}, {3200, 3}});
+    // Car 3 drives two laps of 1.504 s and 1.704 s, car 5 one of 2 s (whole box ticks).
+    Fahre({{0, 3}, {200, 5}, {1504, 3}, {2200, 5}, {3208, 3}});
     ASSERT_TRUE(WarteBis([] { return Runden(1) + Runden(2) == 3; }))
         << Runden(1) << " " << Runden(2);
-    m_Geraet.Emulator->Abstecken();
+    Abstecken();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(fall.Geraet == tE2EGeraet::ControlUnit
-                                     ? QStringLiteral("Carrera CU 30352")
-                                     : QStringLiteral("C-Rundenzähler 30342")))
-        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
         << m_Fragen.join('|').toStdString();
 
     // The run's laps under its session, and its standings saved (not left open, which the
     // next race window would drop).
     const QString modus = training ? QStringLiteral("t") : QStringLiteral("q");
-    const QString fahrer3 = sitze.at(3), fahrer5 = sitze.at(5);
-    QStringList erwartet = {fahrer3 + QStringLiteral("|1|1500"),
-                            fahrer3 + QStringLiteral("|2|1700"),
+    const QString fahrer3 = sitze.at(Kode(3)), fahrer5 = sitze.at(Kode(5));
+    QStringList erwartet = {fahrer3 + QStringLiteral("|1|1504"),
+                            fahrer3 + QStringLiteral("|2|1704"),
                             fahrer5 + QStringLiteral("|1|2000")};
     erwartet.sort();
     EXPECT_EQ(StatistikZeilen(QStringLiteral("Select r.Fahrer, r.Runden, r.Rundenzeit from "
@@ -585,10 +703,13 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndModusAusfallStartCenter,
-    ::testing::Values(tMAStartFall{"ControlUnitTraining", tE2EGeraet::ControlUnit,
-                                   tMAArt::Training},
-                      tMAStartFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tMAArt::Quali},
-                      tMAStartFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tMAArt::Quali}),
+    ::testing::Values(
+        tMAStartFall{"BoxTraining", tE2EGeraet::Box, tMAArt::Training},
+        tMAStartFall{"BoxQuali", tE2EGeraet::Box, tMAArt::Quali},
+        tMAStartFall{"ControlUnitTraining", tE2EGeraet::ControlUnit, tMAArt::Training},
+        tMAStartFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tMAArt::Quali},
+        tMAStartFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler, tMAArt::Training},
+        tMAStartFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tMAArt::Quali}),
     [](const ::testing::TestParamInfo<tMAStartFall>& info) {
         return std::string(info.param.Name);
     });

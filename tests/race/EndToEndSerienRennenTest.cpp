@@ -11,7 +11,8 @@
 //
 // Lean on purpose: the seating and result path of a series race is one for the lap counter
 // and the Control Unit (digital tracks whose cars are found by their code), so the lap counter
-// drives the normal mode only; single mode is a digital track's.
+// drives the normal mode and the team heat (whose stints follow the car codes) only; single
+// mode is a digital track's.
 #include "EndToEndDigitalGeraet.h"
 #include "SerienRennenTest.h"
 #include "common/OpenboxHilfen.h"
@@ -129,7 +130,8 @@ protected:
     {
         for (int p = 1; p <= 2 && Team(); ++p) {
             EXPECT_EQ(rows.Zeilen[size_t(p)]->TeamName, StartName(r, p));
-            EXPECT_EQ(rows.Zeilen[size_t(p)]->Kode(), 0) << "nobody named yet";
+            // On the box's track a row's code is its lane.
+            EXPECT_EQ(rows.Zeilen[size_t(p)]->Kode(), Digital() ? 0 : p) << "nobody named yet";
             rows.Zeilen[size_t(p)]->SetzeFahrer(SRRennen[r].Fahrer[p]);
         }
         for (int p = 1; p <= 2; ++p) {
@@ -418,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
         tSRFall{"BoxNormal", tSRGeraet::Box, tSRModus::Normal, tSRPause::Keine},
         tSRFall{"ControlUnitNormal", tSRGeraet::ControlUnit, tSRModus::Normal, tSRPause::Keine},
         tSRFall{"ControlUnitTeam", tSRGeraet::ControlUnit, tSRModus::Team, tSRPause::Keine},
+        tSRFall{"BoxTeam", tSRGeraet::Box, tSRModus::Team, tSRPause::Keine},
+        tSRFall{"RundenzaehlerTeam", tSRGeraet::Rundenzaehler, tSRModus::Team, tSRPause::Keine},
         tSRFall{"RundenzaehlerNormal", tSRGeraet::Rundenzaehler, tSRModus::Normal, tSRPause::Keine},
         tSRFall{"ControlUnitNormalNeustart", tSRGeraet::ControlUnit, tSRModus::Normal,
                 tSRPause::Neustart},

@@ -1,11 +1,12 @@
 // A single race, a training with driver change and a qualifying started from the start centre's
-// rows on a digital track, driven through the real race window and the real device threads:
-// the Control Unit and the lap counter, each emulated on a pseudo-terminal. The rows seat Anna
-// in car 3 and Bernd in car 5 (codes that are not the row numbers). Each case checks that the
-// drivers seated are the ones the rows (or the training change dialog) show with their cars,
-// that every lap goes to the driver of its car under a lap session of its own for every run,
-// and that the places stored are what the test works out from the laps: by laps and then time
-// in a race, by the fastest lap in a qualifying.
+// rows, driven through the real race window and the real device threads: on a digital track
+// with the Control Unit or the lap counter, each emulated on a pseudo-terminal, where the rows
+// seat Anna in car 3 and Bernd in car 5 (codes that are not the row numbers), and on the box's
+// analogue track, where they seat them on lanes 1 and 2 (a lane-change training). Each case
+// checks that the drivers seated are the ones the rows (or the training change dialog) show with
+// their cars, that every lap goes to the driver of its car under a lap session of its own for
+// every run, and that the places stored are what the test works out from the laps: by laps and
+// then time in a race, by the fastest lap in a qualifying.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStartCenter.h"
 #include "SerienRennenTest.h"
@@ -111,8 +112,12 @@ protected:
     // driver change that waits for the user.
     void Strecke()
     {
-        DigitaleBahn();
-        m_Geraet.TrageEin(*Bahnliste);
+        if (Box()) {
+            Bahn();
+        } else {
+            DigitaleBahn();
+            m_Geraet.TrageEin(*Bahnliste);
+        }
         Rennbildschirm(QStringLiteral("Test"));
         ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
         tSession& s = GlobalData->Session;
@@ -130,7 +135,7 @@ protected:
         TFrameAuswahlFahrer& raster = *m_Seite->FrameAuswahlFahrer;
         BereiteZeilenVor(raster, 2);
         for (const auto& [kode, fahrer] : m_Start) {
-            TFrameAuswahlOneFahrer& z = *raster.Zeilen[size_t(kode == 3 ? 1 : 2)];
+            TFrameAuswahlOneFahrer& z = *raster.Zeilen[size_t(kode == Kode(3) ? 1 : 2)];
             z.SetzeFahrer(fahrer);
             z.SetzeSpur(kode);
             ASSERT_EQ(z.FahrerText(), fahrer);
@@ -154,6 +159,40 @@ protected:
         return r;
     }
 
+    static bool Box() { return GetParam().Geraet == tE2EGeraet::Box; }
+    // Car 3 and car 5 of the digital track; lanes 1 and 2 of the box's analogue one.
+    static int Kode(int wagen) { return Box() ? (wagen == 3 ? 1 : 2) : wagen; }
+
+    // The passes (ms from now, car 3 or 5) on the box's lanes, on its clock.
+    void FahreAufDerBox(const std::vector<std::pair<uint32_t, int>>& passe)
+    {
+        std::vector<std::pair<uint32_t, uint8_t>> ereignisse;
+        for (const auto& [ms, wagen] : passe) {
+            ereignisse.emplace_back(ms, uint8_t(1u << (Kode(wagen) - 1)));
+            ereignisse.emplace_back(ms + 100, 0x00);
+        }
+        std::sort(ereignisse.begin(), ereignisse.end());
+        const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
+        for (const auto& [ms, bits] : ereignisse)
+            Emu->Ereignis(0, basis + Ticks(ms), bits);
+        Emu->SetzeZeit(0, basis + Ticks(ereignisse.back().first + 100));
+    }
+
+    // The laps and cars of slots 1 and 2, and the answers the emulated unit gave late.
+    std::string Runden() const
+    {
+        std::string r;
+        {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            for (int s = 1; s <= 2; ++s)
+                r += "car " + std::to_string(TimerData->Slot[s].SlotID) + ": " +
+                     std::to_string(TimerData->Slot[s].Runde) + " laps; ";
+        }
+        if (m_Geraet.Emulator)
+            r += "late answers " + std::to_string(m_Geraet.Emulator->SpaeteAntworten());
+        return r;
+    }
+
     // The cars pass the line as run `lauf` says; waits until the kernel counted every lap.
     void Fahre(int lauf)
     {
@@ -161,12 +200,15 @@ protected:
         for (const auto& [kode, zeiten] : SCLaeufe[lauf])
             for (uint32_t ms : zeiten)
                 passe.emplace_back(ms, kode);
-        m_Geraet.Fahre(passe);
+        if (Box())
+            FahreAufDerBox(passe);
+        else
+            m_Geraet.Fahre(passe);
         ASSERT_TRUE(WarteBis([] {
             std::lock_guard lock(*RealTimeCriticalSection);
             return TimerData->Slot[1].Runde == 2 && TimerData->Slot[2].Runde == 2;
         })) << "the laps were not counted: "
-            << MeldungsTexte().toStdString();
+            << Runden() << " " << MeldungsTexte().toStdString();
     }
 
     // What run `lauf` must give, worked out from its passes: for each driver (seated by
@@ -187,7 +229,7 @@ protected:
             uint32_t beste = UINT32_MAX;
             for (size_t i = 1; i < zeiten.size(); ++i)
                 beste = std::min(beste, zeiten[i] - zeiten[i - 1]);
-            werte.push_back({sitze.at(kode), int(zeiten.size()) - 1, zeiten.back(), beste});
+            werte.push_back({sitze.at(Kode(kode)), int(zeiten.size()) - 1, zeiten.back(), beste});
         }
         std::sort(werte.begin(), werte.end(), [rennen](const tWert& a, const tWert& b) {
             if (!rennen)
@@ -225,7 +267,7 @@ protected:
     {
         std::map<QString, int> runden;
         for (const auto& [kode, zeiten] : SCLaeufe[lauf])
-            runden[sitze.at(kode)] = int(zeiten.size()) - 1;
+            runden[sitze.at(Kode(kode))] = int(zeiten.size()) - 1;
         QStringList s{modus};
         for (const auto& [fahrer, n] : runden)
             for (int i = 1; i <= n; ++i)
@@ -250,6 +292,14 @@ protected:
         return r;
     }
 
+    // The window's sequence clock has seen the run running, so that the end it sees next is
+    // this run's (the box hands a whole run over within one of its steps).
+    bool SchrittGesehen()
+    {
+        const int schritte = m_Dienste.Schritte;
+        return WarteBis([&] { return m_Dienste.Schritte > schritte; });
+    }
+
     bool WarteAufModusText(const char* text)
     {
         return WarteBis([text] { return SingleAusgabe->RennModusText == QLatin1String(text); });
@@ -264,7 +314,8 @@ protected:
 
     TDigitalesGeraet m_Geraet;
     std::unique_ptr<TFrameRennen2> m_Seite;
-    const tSCKodeFahrer m_Start{{3, QStringLiteral("Anna")}, {5, QStringLiteral("Bernd")}};
+    const tSCKodeFahrer m_Start{{Kode(3), QStringLiteral("Anna")},
+                                {Kode(5), QStringLiteral("Bernd")}};
 };
 
 } // namespace
@@ -284,6 +335,7 @@ TEST_P(EndToEndStartCenterRennen, EveryLapGoesToTheDriverOfItsCarInASessionOfIts
             ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
                 << int(RaceState()) << " " << MeldungsTexte().toStdString();
             EXPECT_EQ(Seated(), m_Start);
+            ASSERT_TRUE(SchrittGesehen());
             ASSERT_NO_FATAL_FAILURE(Fahre(lauf));
             ASSERT_TRUE(WarteAufModusText("Rennen beendet"))
                 << SingleAusgabe->RennModusText.toStdString();
@@ -306,9 +358,7 @@ TEST_P(EndToEndStartCenterRennen, EveryLapGoesToTheDriverOfItsCarInASessionOfIts
                 return bediener.Bilder.size() > size_t(lauf) && RaceState() == rsLaeuft;
             })) << bediener.Bilder.size()
                 << " dialogs, state " << int(RaceState()) << " " << MeldungsTexte().toStdString();
-            // The window's sequence clock has seen the run running: its end is this run's.
-            const int schritte = m_Dienste.Schritte;
-            ASSERT_TRUE(WarteBis([&] { return m_Dienste.Schritte > schritte; }));
+            ASSERT_TRUE(SchrittGesehen());
             const tSCKodeFahrer sitze = Seated();
             EXPECT_EQ(sitze, bediener.Bilder[size_t(lauf)]) << "the dialog's rows are seated";
             ASSERT_EQ(sitze.size(), 2u);
@@ -322,10 +372,10 @@ TEST_P(EndToEndStartCenterRennen, EveryLapGoesToTheDriverOfItsCarInASessionOfIts
             sitzungen.push_back(ErwarteteSitzung(QStringLiteral("t"), lauf, sitze));
         }
         ASSERT_TRUE(WarteBis([this] { return RaceState() == rsAbbruch; })) << int(RaceState());
-        EXPECT_EQ(gefahren, (std::set<std::pair<QString, int>>{{QStringLiteral("Anna"), 3},
-                                                               {QStringLiteral("Anna"), 5},
-                                                               {QStringLiteral("Bernd"), 3},
-                                                               {QStringLiteral("Bernd"), 5}}))
+        EXPECT_EQ(gefahren, (std::set<std::pair<QString, int>>{{QStringLiteral("Anna"), Kode(3)},
+                                                               {QStringLiteral("Anna"), Kode(5)},
+                                                               {QStringLiteral("Bernd"), Kode(3)},
+                                                               {QStringLiteral("Bernd"), Kode(5)}}))
             << "every driver in every car";
         ASSERT_NO_FATAL_FAILURE(SchliesseFenster());
         {
@@ -348,6 +398,7 @@ TEST_P(EndToEndStartCenterRennen, EveryLapGoesToTheDriverOfItsCarInASessionOfIts
             ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
                 << int(RaceState()) << " " << MeldungsTexte().toStdString();
             EXPECT_EQ(Seated(), m_Start);
+            ASSERT_TRUE(SchrittGesehen());
             ASSERT_NO_FATAL_FAILURE(Fahre(lauf));
             ASSERT_TRUE(WarteAufModusText("Quali beendet"))
                 << SingleAusgabe->RennModusText.toStdString();
@@ -365,7 +416,10 @@ TEST_P(EndToEndStartCenterRennen, EveryLapGoesToTheDriverOfItsCarInASessionOfIts
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndStartCenterRennen,
-    ::testing::Values(tSCFall{"ControlUnitRennen", tE2EGeraet::ControlUnit, tSCArt::Rennen},
+    ::testing::Values(tSCFall{"BoxRennen", tE2EGeraet::Box, tSCArt::Rennen},
+                      tSCFall{"BoxTraining", tE2EGeraet::Box, tSCArt::Training},
+                      tSCFall{"BoxQuali", tE2EGeraet::Box, tSCArt::Quali},
+                      tSCFall{"ControlUnitRennen", tE2EGeraet::ControlUnit, tSCArt::Rennen},
                       tSCFall{"ControlUnitTraining", tE2EGeraet::ControlUnit, tSCArt::Training},
                       tSCFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tSCArt::Quali},
                       tSCFall{"RundenzaehlerRennen", tE2EGeraet::Rundenzaehler, tSCArt::Rennen},

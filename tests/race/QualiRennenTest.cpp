@@ -2,7 +2,8 @@
 // emulated box: 'q' opens the qualifying dialog, each run is started from it, the kernel times
 // one lap, and the dialog between runs shows the run just driven as driven with its time; after
 // the last run the dialog ends the qualifying, the times and the pole are in the series heat,
-// the scratch heat is gone and the track and its drivers are as before.
+// the scratch heat is gone and the track and its drivers are as before. A box gone for good in a
+// run ends the qualifying as an abort that keeps the run's times.
 #include "RennScreenTest.h"
 #include "common/Meldungstexte.h"
 #include "common/TestRennbahnDaten.h"
@@ -177,6 +178,11 @@ protected:
         s.sessionScreenAuswahlR.ScreenName[0] = QStringLiteral("Test");
         InstalliereRennHelperDialoge();
         m_Dienste.Emu = Emu;
+        ASSERT_NO_FATAL_FAILURE(OeffneFenster());
+    }
+
+    void OeffneFenster()
+    {
         Fenster = new TFormRennScreen(nullptr, &m_Dienste);
         ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
         Fenster->show();
@@ -199,6 +205,20 @@ protected:
         uhr.start();
         WarteBis([&] { return uhr.elapsed() > 600; }, 1000);
         return true;
+    }
+
+    // 'q', the dialog starts the next run, and the run's driver drives a lap of `rundeMs` (the
+    // run goes on when it has more laps).
+    void LaufMitEinerRunde(uint32_t rundeMs)
+    {
+        QualiTaste(Qt::Key_Q, QStringLiteral("q"));
+        ASSERT_FALSE(m_Bilder.empty()) << MeldungsTexte().toStdString();
+        ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
+        FahreEineRunde(rundeMs);
+        ASSERT_TRUE(WarteBis([] {
+            std::lock_guard lock(*RealTimeCriticalSection);
+            return TimerData->Slot[1].SchnellsteRunde > 0;
+        })) << "the lap was not counted";
     }
 
     const QStringList m_Fahrer{QStringLiteral("Anna"), QStringLiteral("Bernd"),
@@ -372,14 +392,7 @@ TEST_F(QualiRennen, AnAbortedRunKeepsItsTimesUnderItsDriverOnlyWhenTheUserSaysSo
         QStringLiteral("Sollen die bisher gefahrenen Qualizeiten gespeichert werden ?");
     const auto fahreUndBrichAb = [&](int antwort) {
         LoescheAufgezeichneteMeldungen();
-        QualiTaste(Qt::Key_Q, QStringLiteral("q"));
-        ASSERT_FALSE(m_Bilder.empty()) << MeldungsTexte().toStdString();
-        ASSERT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
-        FahreEineRunde(4200);
-        ASSERT_TRUE(WarteBis([] {
-            std::lock_guard lock(*RealTimeCriticalSection);
-            return TimerData->Slot[1].SchnellsteRunde > 0;
-        })) << "the lap was not counted";
+        ASSERT_NO_FATAL_FAILURE(LaufMitEinerRunde(4200));
         LegeAntwortFest(antwort);
         QualiTaste(Qt::Key_Escape, QString(QChar(27)));
         EXPECT_EQ(RaceState(), rsAbbruch);
@@ -442,4 +455,40 @@ TEST_F(QualiRennen, AnAbortAsksForTheResultsOfARaceOrQualifyingOnly)
             EXPECT_EQ(Meldungstexte(), f.Frage.isEmpty() ? QStringList() : QStringList{f.Frage});
         }
     }
+}
+
+TEST_F(QualiRennen, ABoxGoneForGoodKeepsTheRunsLapInTheHeatAndTheQualifyingGoesOnAfter)
+{
+    QualiFenster(3); // a lap does not end the run
+    ASSERT_FALSE(HasFatalFailure());
+    TRennList* heat = GlobalData->SerieDaten.AktuelleRennList;
+    ASSERT_NO_FATAL_FAILURE(LaufMitEinerRunde(4200));
+    const QString gefahren = m_Bilder.back().Gestartet;
+    ASSERT_TRUE(m_Fahrer.contains(gefahren)) << gefahren.toStdString();
+
+    // Unplugged for good: the window closes, the run's lap stays under its driver, once.
+    Emu->Abstecken(0);
+    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
+    const QString meldung = MeldungsTexte();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("USB"))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
+    EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna")) << "the drivers are back";
+    EXPECT_EQ(FahrerData[2].FahrerName, QStringLiteral("Bernd"));
+    EXPECT_EQ(QualiDaten().Durchgang, nullptr) << "the qualifying ended";
+    EXPECT_EQ(heat->AnzahlQualiErgebnisse(), 3);
+    for (const QString& name : m_Fahrer) {
+        qint32 zeit = -1, tank = 0;
+        EXPECT_TRUE(heat->QualiZeitVonFahrer(name, zeit, tank)) << name.toStdString();
+        EXPECT_EQ(zeit, name == gefahren ? 4200 : 0) << name.toStdString();
+    }
+
+    // The box back: the qualifying goes on with a driver still without a time.
+    Emu->Anstecken(0, true);
+    LoescheAufgezeichneteMeldungen();
+    ASSERT_NO_FATAL_FAILURE(OeffneFenster());
+    const size_t bilder = m_Bilder.size();
+    QualiTaste(Qt::Key_Q, QStringLiteral("q"));
+    ASSERT_EQ(m_Bilder.size(), bilder + 1) << MeldungsTexte().toStdString();
+    EXPECT_NE(m_Bilder.back().Gestartet, gefahren);
+    EXPECT_TRUE(QualiLaufLaeuft()) << int(RaceState()) << " " << MeldungsTexte().toStdString();
 }
