@@ -83,11 +83,14 @@ TEST_P(EndToEndBleAusfall, TheUnitEndsTheLinkForSecondsAndTheRaceGoesOnWithEvery
     EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
     if (fall.Neustart) {
         // The lap across the restart is timed on the PC's clock; every other one on the unit's.
-        QStringList runden = StatistikZeilen(
-            "Select Fahrer, Runden, Rundenzeit from EinzelRunden where DEF_ID = (Select max(ID) "
-            "from EinzelRundenDef where RennMode = 'r') order by Fahrer, Runden");
-        QStringList erwartet = Erwartet();
-        ASSERT_EQ(runden.size(), erwartet.size()) << runden.join(' ').toStdString();
+        const QStringList erwartet = Erwartet();
+        QStringList runden;
+        ASSERT_TRUE(WarteBis([&] {
+            runden = StatistikZeilen("Select Fahrer, Runden, Rundenzeit from EinzelRunden where "
+                                     "DEF_ID = (Select max(ID) from EinzelRundenDef where "
+                                     "RennMode = 'r') order by Fahrer, Runden");
+            return runden.size() == erwartet.size();
+        })) << runden.join(' ').toStdString();
         for (int i = 0; i < runden.size(); ++i) {
             if (runden[i] != erwartet[i]) {
                 EXPECT_TRUE(runden[i].startsWith(erwartet[i].section('|', 0, 1)))

@@ -206,14 +206,23 @@ bool TCUBtle::Poll(tCuPollAntwort& antwort)
     antwort = tCuPollAntwort{};
     QByteArray a;
     NimmSpaete();
+    if (m_SpaeteEreignisse.empty()) {
+        const int r = SendString(QByteArray(1, CU_BEFEHL_POLL), a);
+        // Late passes that came before the write are older than its answer, which waits
+        // behind them.
+        if (!m_SpaeteEreignisse.empty()) {
+            if (r == 0 && a.size() == CU_EREIGNIS_LAENGE && a != m_SpaeteEreignisse.back())
+                m_SpaeteEreignisse.push_back(a);
+        } else if (r != 0) {
+            return false;
+        }
+    }
     if (!m_SpaeteEreignisse.empty()) {
         a = m_SpaeteEreignisse.front();
         m_SpaeteEreignisse.pop_front();
         m_Meldung.Fehler(QStringLiteral("TCUBtle.Poll: verspätete Antwort: ") +
                              QString::fromLatin1(a),
                          QStringLiteral("TCUBtle.Poll: verspätete Antwort"));
-    } else if (SendString(QByteArray(1, CU_BEFEHL_POLL), a) != 0) {
-        return false;
     }
     if (a.size() == CU_EREIGNIS_LAENGE) {
         // The same characters twice are one pass the link doubled: an answer without a pass.
