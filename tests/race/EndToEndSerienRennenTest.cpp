@@ -16,6 +16,7 @@
 #include "EndToEndDigitalGeraet.h"
 #include "SerienRennenTest.h"
 #include "common/OpenboxHilfen.h"
+#include "race/UAuswahlFahrer.h"
 
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"

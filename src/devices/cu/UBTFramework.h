@@ -44,8 +44,12 @@ public:
     bool Subscribe(int warteMs);
     bool SendString(const QByteArray& text, int warteMs);
     void Disconnect();
-    // Arms the wait for the next notification (earlier ones are forgotten).
-    void WaitForNotification() { m_Link->ErwarteBenachrichtigung(); }
+    // Arms the wait for the next notification; earlier ones are forgotten, or handed to
+    // `unverlangt`.
+    void WaitForNotification(std::vector<QByteArray>* unverlangt = nullptr)
+    {
+        m_Link->ErwarteBenachrichtigung(unverlangt);
+    }
     bool Wait(int warteMs, QByteArray& ergebnis)
     {
         return m_Link->WarteAufBenachrichtigung(warteMs, ergebnis);

@@ -198,9 +198,11 @@ void TBleLink::Trenne()
     });
 }
 
-void TBleLink::ErwarteBenachrichtigung()
+void TBleLink::ErwarteBenachrichtigung(std::vector<QByteArray>* unverlangt)
 {
     std::lock_guard lock(m_Sperre);
+    if (unverlangt)
+        unverlangt->insert(unverlangt->end(), m_Werte.begin(), m_Werte.end());
     m_Werte.clear();
 }
 

@@ -61,8 +61,9 @@ public:
     tBleAntwort Schreibe(int dienst, int merkmal, const QByteArray& wert, int warteMs);
     void Trenne();
 
-    // Forgets the notifications that came so far: the next wait takes only later ones.
-    void ErwarteBenachrichtigung();
+    // Forgets the notifications that came so far (handing them to `unverlangt` when given,
+    // oldest first): the next wait takes only later ones.
+    void ErwarteBenachrichtigung(std::vector<QByteArray>* unverlangt = nullptr);
     // The next notification, or false after warteMs.
     bool WarteAufBenachrichtigung(int warteMs, QByteArray& wert);
 

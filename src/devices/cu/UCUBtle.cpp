@@ -143,6 +143,26 @@ void TCUBtle::Disconnect()
     if (m_Framework)
         m_Framework->Disconnect();
     LinkKopplung(false);
+    m_SpaeteEreignisse.clear();
+    m_LetztesEreignis.clear();
+}
+
+void TCUBtle::NimmSpaete()
+{
+    if (!m_Framework)
+        return;
+    std::vector<QByteArray> spaete;
+    m_Framework->WaitForNotification(&spaete);
+    // Bounded: a unit that answers every exchange late keeps no endless backlog.
+    constexpr std::size_t hoechstens = 64;
+    for (const QByteArray& n : spaete) {
+        if (n.size() != CU_EREIGNIS_LAENGE || n == m_LetztesEreignis ||
+            (!m_SpaeteEreignisse.empty() && n == m_SpaeteEreignisse.back()))
+            continue;
+        if (m_SpaeteEreignisse.size() == hoechstens)
+            m_SpaeteEreignisse.pop_front();
+        m_SpaeteEreignisse.push_back(n);
+    }
 }
 
 int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort)
@@ -157,7 +177,7 @@ int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warte
         m_Meldung.Fehler(QStringLiteral("TBTFramework.SendString: Select characteristic"));
         return 12;
     }
-    m_Framework->WaitForNotification();
+    NimmSpaete();
     if (!m_Framework->SendString(CU_BleBefehl(befehl), Fristen.GattMs))
         return 12;
     if (!m_Framework->Wait(warteMs, antwort)) {
@@ -185,9 +205,30 @@ bool TCUBtle::Poll(tCuPollAntwort& antwort)
 {
     antwort = tCuPollAntwort{};
     QByteArray a;
-    if (SendString(QByteArray(1, CU_BEFEHL_POLL), a) != 0)
-        return false;
+    NimmSpaete();
+    if (m_SpaeteEreignisse.empty()) {
+        const int r = SendString(QByteArray(1, CU_BEFEHL_POLL), a);
+        // Late passes that came before the write are older than its answer, which waits
+        // behind them.
+        if (!m_SpaeteEreignisse.empty()) {
+            if (r == 0 && a.size() == CU_EREIGNIS_LAENGE && a != m_SpaeteEreignisse.back())
+                m_SpaeteEreignisse.push_back(a);
+        } else if (r != 0) {
+            return false;
+        }
+    }
+    if (!m_SpaeteEreignisse.empty()) {
+        a = m_SpaeteEreignisse.front();
+        m_SpaeteEreignisse.pop_front();
+        m_Meldung.Fehler(QStringLiteral("TCUBtle.Poll: verspätete Antwort: ") +
+                             QString::fromLatin1(a),
+                         QStringLiteral("TCUBtle.Poll: verspätete Antwort"));
+    }
     if (a.size() == CU_EREIGNIS_LAENGE) {
+        // The same characters twice are one pass the link doubled: an answer without a pass.
+        if (a == m_LetztesEreignis)
+            return true;
+        m_LetztesEreignis = a;
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Zeichen = a;
         return true;

@@ -20,6 +20,8 @@
 #include "devices/cu/UBTFramework.h"
 #include "devices/cu/UCuTransport.h"
 
+#include <deque>
+
 class TCuAbbruch;
 class TCuMeldung;
 
@@ -46,7 +48,10 @@ public:
     void Disconnect();
     // Writes the command (a leading quotation mark removed) and waits up to Fristen.AntwortMs
     // (or warteMs) for the next notification: 0 with the answer, 12 when the write failed, 13
-    // on time-out (last message "TCUBtle.SendString: Timeout").
+    // on time-out (last message "TCUBtle.SendString: Timeout"). Notifications that came unasked
+    // before the write are answers to exchanges that gave up on them: a timer event among them
+    // is a pass the unit no longer holds, kept for the next polls, which answer it without a
+    // write; the others are dropped.
     int SendString(const QByteArray& befehl, QByteArray& antwort);
     int SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs);
 
@@ -79,6 +84,8 @@ private:
     void LinkKopplung(bool an);
     int Oeffne();
     int Finde();
+    // Takes the notifications that came unasked, keeping the timer events among them.
+    void NimmSpaete();
 
     TCuMeldung& m_Meldung;
     tBleKitFabrik m_Fabrik;
@@ -88,6 +95,10 @@ private:
     QString m_VerbindeErgebnis;
     QByteArray m_LetzteAntwort;
     bool m_LinkKopplung = false;
+    // Late timer events, oldest first, and the last one a poll delivered (a notification the
+    // link doubled is no second pass).
+    std::deque<QByteArray> m_SpaeteEreignisse;
+    QByteArray m_LetztesEreignis;
 };
 
 inline const QString CuBtleName = QStringLiteral("Control_Unit");

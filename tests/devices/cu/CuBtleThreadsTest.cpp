@@ -315,3 +315,49 @@ TEST_F(CuBtleThreads, ACancelEndsTheSearchForTheUnitAtOnce)
     Einstellen([](tFakeBleEinstellungen& e) { e.EntdeckungEndetNicht = false; });
     EXPECT_EQ(Oeffne(), 0) << "the next open runs in full";
 }
+
+TEST_F(CuBtleThreads, APassWhoseAnswerCameLateAnswersALaterPollAndNoneIsLost)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    // Two passes wait in the unit; the answer with the first comes long after the poll gave up
+    // on it, and the link keeps the answers behind it in their order.
+    BleEinheit.Ereignis(1, 1, 1000u);
+    BleEinheit.Ereignis(2, 1, 1200u);
+    Einstellen([](tFakeBleEinstellungen& e) { e.StauMs = 5000; });
+    Cu->Btle().Fristen.AntwortMs = 300;
+    tCuAbfrage a;
+    EXPECT_FALSE(Cu->LeseTimerzeit(a));
+
+    // The next polls wait long enough: every pass comes once, in its order, the late ones
+    // too, and so does one made meanwhile.
+    Cu->Btle().Fristen.AntwortMs = AttrappenFristMs;
+    std::vector<tCuZeitEreignis> passe;
+    int status = 0;
+    for (int i = 0; i < 20 && status < 2; ++i) {
+        ASSERT_TRUE(Cu->LeseTimerzeit(a)) << Meldung().toStdString();
+        if (a.Art == tCuAbfrage::Zeitereignis) {
+            passe.push_back(a.Ereignis);
+            status = 0;
+            if (passe.size() == 1)
+                BleEinheit.Ereignis(3, 1, 1500u);
+        } else if (a.Art == tCuAbfrage::Status && BleEinheit.Wartend() == 0) {
+            ++status;
+        }
+    }
+    EXPECT_EQ(passe, (std::vector<tCuZeitEreignis>{{1, 1000u, 1}, {2, 1200u, 1}, {3, 1500u, 1}}));
+}
+
+TEST_F(CuBtleThreads, APassTheLinkDoubledCountsOnce)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    Ble->SetzeLeitung([](const QByteArray& n) { return std::vector<QByteArray>{n, n}; });
+    BleEinheit.Ereignis(3, 1, 5000u);
+    tCuAbfrage a;
+    ASSERT_TRUE(Cu->LeseTimerzeit(a));
+    ASSERT_EQ(a.Art, tCuAbfrage::Zeitereignis);
+    EXPECT_EQ(a.Ereignis, (tCuZeitEreignis{3, 5000u, 1}));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Cu->LeseTimerzeit(a));
+        EXPECT_NE(a.Art, tCuAbfrage::Zeitereignis) << i;
+    }
+}

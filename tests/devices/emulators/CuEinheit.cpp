@@ -44,6 +44,16 @@ void TCuEinheit::SetzeUhr(uint32_t ms)
     m_UhrBasis = ms;
 }
 
+void TCuEinheit::Neustart()
+{
+    std::lock_guard lock(m_Sperre);
+    m_Ereignisse.clear();
+    m_UhrStart = std::chrono::steady_clock::now();
+    m_UhrBasis = 0;
+    m_Startampel = 0;
+    m_AmpelLaeuft = false;
+}
+
 uint32_t TCuEinheit::Ereignis(int fahrzeug, int gruppe, uint32_t timer)
 {
     std::lock_guard lock(m_Sperre);

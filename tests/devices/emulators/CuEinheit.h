@@ -79,6 +79,9 @@ public:
     void EreignisseJetzt(const std::function<void(std::vector<tDurchfahrt>&)>& erzeuge);
     // Sets the unit's clock to `ms` now.
     void SetzeUhr(uint32_t ms);
+    // Switched off and on: the queued events are gone, the clock starts at 0 and the lights
+    // are out.
+    void Neustart();
     uint32_t Uhr() const;
 
     void SetzeTank(int fahrzeug, int wert); // 0..15, cars 1..8

@@ -1,14 +1,24 @@
 #include "FakeBleKit.h"
 
+#include "devices/cu/UCuCodec.h"
+
+#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
+
+#include <deque>
+#include <utility>
 
 namespace {
 
 class TFakeBleKit final : public TBleKit
 {
 public:
-    explicit TFakeBleKit(std::shared_ptr<TFakeBle> ble) : m_Ble(std::move(ble)) {}
+    explicit TFakeBleKit(std::shared_ptr<TFakeBle> ble) : m_Ble(std::move(ble))
+    {
+        m_Ble->MeldeKit(&m_Kontext, [this] { VomGeraetGetrennt(); });
+    }
+    ~TFakeBleKit() override { m_Ble->VergissKit(&m_Kontext); }
 
     bool RadioVorhanden() override { return m_Ble->Einstellungen().RadioDa; }
 
@@ -36,8 +46,15 @@ public:
         if (e.VerbindenStartFehler != 0)
             return e.VerbindenStartFehler;
         m_Abonniert = false;
-        if (!e.KeinVerbundenEreignis)
-            Spaeter([this, e] { Senke->Verbunden(e.VerbindenFehler); });
+        m_Verbunden = false;
+        if (!e.KeinVerbundenEreignis && !e.AusserReichweite)
+            Spaeter([this, e] {
+                // Gone meanwhile: the connect never completes.
+                if (m_Ble->Einstellungen().AusserReichweite)
+                    return;
+                m_Verbunden = e.VerbindenFehler == 0;
+                Senke->Verbunden(e.VerbindenFehler);
+            });
         return 0;
     }
 
@@ -91,7 +108,8 @@ public:
             if (fehler != 0 || !m_Abonniert)
                 return;
             if (const auto antwort = m_Ble->Einheit().BleBefehl(wert))
-                Senke->WertGeaendert(m_Benachrichtigend, *antwort);
+                for (const QByteArray& n : m_Ble->Leitung(*antwort))
+                    Benachrichtige(n);
         });
         return 0;
     }
@@ -100,7 +118,40 @@ public:
     {
         m_Ble->NotiereTrennen();
         m_Abonniert = false;
+        m_Verbunden = false;
         Spaeter([this] { Senke->Getrennt(0x13); });
+    }
+
+    // The link keeps the notifications' order: one held back (the unit's late pass) holds
+    // back those behind it.
+    void Benachrichtige(const QByteArray& n)
+    {
+        const int stau = m_Ble->NimmStau(n);
+        if (m_Stau.empty() && stau == 0) {
+            Senke->WertGeaendert(m_Benachrichtigend, n);
+            return;
+        }
+        m_Stau.push_back(n);
+        if (stau == 0)
+            return;
+        QTimer::singleShot(stau, &m_Kontext, [this] {
+            while (!m_Stau.empty()) {
+                const QByteArray w = m_Stau.front();
+                m_Stau.pop_front();
+                if (m_Abonniert)
+                    Senke->WertGeaendert(m_Benachrichtigend, w);
+            }
+        });
+    }
+
+    // On the link thread: the unit ended the link (supervision time-out).
+    void VomGeraetGetrennt()
+    {
+        const bool war = m_Verbunden;
+        m_Abonniert = false;
+        m_Verbunden = false;
+        if (war)
+            Senke->Getrennt(0x08);
     }
 
 private:
@@ -112,6 +163,8 @@ private:
     std::shared_ptr<TFakeBle> m_Ble;
     QObject m_Kontext; // made on the link thread with the kit
     bool m_Abonniert = false;
+    bool m_Verbunden = false;
+    std::deque<QByteArray> m_Stau;
     int m_Benachrichtigend = 1;
 };
 
@@ -163,6 +216,62 @@ void TFakeBle::NotiereTrennen()
 {
     std::lock_guard lock(m_Sperre);
     ++m_Trennungen;
+}
+
+void TFakeBle::Weg()
+{
+    std::lock_guard lock(m_Sperre);
+    m_Einstellungen.AusserReichweite = true;
+    if (m_KitKontext)
+        QMetaObject::invokeMethod(m_KitKontext, m_KitGetrennt, Qt::QueuedConnection);
+}
+
+void TFakeBle::Zurueck()
+{
+    std::lock_guard lock(m_Sperre);
+    m_Einstellungen.AusserReichweite = false;
+}
+
+void TFakeBle::SetzeLeitung(tLeitung stoerung)
+{
+    std::lock_guard lock(m_Sperre);
+    m_Leitung = std::move(stoerung);
+}
+
+std::vector<QByteArray> TFakeBle::Leitung(const QByteArray& wert) const
+{
+    tLeitung leitung;
+    {
+        std::lock_guard lock(m_Sperre);
+        leitung = m_Leitung;
+    }
+    if (!leitung)
+        return {wert};
+    return leitung(wert);
+}
+
+int TFakeBle::NimmStau(const QByteArray& wert)
+{
+    std::lock_guard lock(m_Sperre);
+    if (wert.size() != CU_EREIGNIS_LAENGE)
+        return 0;
+    return std::exchange(m_Einstellungen.StauMs, 0);
+}
+
+void TFakeBle::MeldeKit(QObject* kontext, std::function<void()> getrennt)
+{
+    std::lock_guard lock(m_Sperre);
+    m_KitKontext = kontext;
+    m_KitGetrennt = std::move(getrennt);
+}
+
+void TFakeBle::VergissKit(QObject* kontext)
+{
+    std::lock_guard lock(m_Sperre);
+    if (m_KitKontext != kontext)
+        return;
+    m_KitKontext = nullptr;
+    m_KitGetrennt = {};
 }
 
 tBleKitFabrik TFakeBle::Fabrik()

@@ -4,7 +4,9 @@
 // asynchronously on the link thread, like the real kit's.
 //
 // The test keeps a TFakeBle (settings, the unit, what was written) and hands the link
-// Fabrik(), which makes kits that serve it.
+// Fabrik(), which makes kits that serve it. The link may misbehave: its notifications pass
+// through a fault of the test's (SetzeLeitung), and the unit may end the link and stay out of
+// reach until it is back (Weg, Zurueck).
 //
 // Threading: TFakeBle is locked; the kit runs on the link thread.
 #pragma once
@@ -13,8 +15,11 @@
 #include "devices/cu/UBleKit.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
+
+class QObject;
 
 struct tFakeBleEinstellungen
 {
@@ -32,8 +37,12 @@ struct tFakeBleEinstellungen
     int Merkmale = 2;                    // characteristics of the selected service
     bool ErstesBenachrichtigend = false; // else the second is the notifiable one
     uint32_t AbonnierenFehler = 0;
-    uint32_t SchreibFehler = 0; // the write reports this code
-    int VerzoegerungMs = 0;     // every report comes this much later
+    uint32_t SchreibFehler = 0;    // the write reports this code
+    int VerzoegerungMs = 0;        // every report comes this much later
+    bool AusserReichweite = false; // a connect is taken but "Connected" never comes
+    // The next notification that carries a pass comes this much later; the link keeps the
+    // order, so the ones after it come behind it.
+    int StauMs = 0;
 };
 
 class TFakeBle : public std::enable_shared_from_this<TFakeBle>
@@ -51,10 +60,26 @@ public:
 
     tBleKitFabrik Fabrik();
 
+    // The unit ends the link (switched off or out of reach): the kit reports "Disconnected"
+    // and no connect reaches the unit until Zurueck().
+    void Weg();
+    void Zurueck();
+    // A fault of the link: each notification passes through it and becomes the notifications
+    // it returns (none: lost; two: duplicated; cut or garbled bytes). Empty: the link is clean.
+    using tLeitung = std::function<std::vector<QByteArray>(const QByteArray&)>;
+    void SetzeLeitung(tLeitung stoerung);
+
     // For the kit.
     void NotiereSchreiben(const QByteArray& wert);
     void NotiereVerbinden();
     void NotiereTrennen();
+    std::vector<QByteArray> Leitung(const QByteArray& wert) const;
+    // How much later notification `wert` comes (StauMs, used up by the first pass).
+    int NimmStau(const QByteArray& wert);
+    // The newest kit: its context on the link thread and what ends its link there (Weg);
+    // VergissKit when it goes.
+    void MeldeKit(QObject* kontext, std::function<void()> getrennt);
+    void VergissKit(QObject* kontext);
 
 private:
     TCuEinheit& m_Einheit;
@@ -63,4 +88,7 @@ private:
     std::vector<QByteArray> m_Geschrieben;
     int m_Verbindungen = 0;
     int m_Trennungen = 0;
+    tLeitung m_Leitung;
+    QObject* m_KitKontext = nullptr;
+    std::function<void()> m_KitGetrennt;
 };
