@@ -110,10 +110,13 @@ TUSBReadZyklus::TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& op
         tBoxZustand& z = m_Zustand[static_cast<std::size_t>(i)];
         z.Pfad = USB_Pfad(d->USBInstanz);
         QStringList spuren;
-        for (int e = 1; analog && e <= std::min(d->AnzahlEingaenge, MaxEingaenge); ++e) {
+        for (int e = 1; e <= std::min(d->AnzahlEingaenge, MaxEingaenge); ++e) {
             const tEingang& eingang = d->Eingang[e];
+            if (eingang.StartZiel == 0)
+                continue;
+            z.ZielEingaenge.push_back({e, analog ? eingang.Slot : 0, eingang.Invertieren});
             const QString spur = QString::number(eingang.Slot);
-            if (eingang.StartZiel != 0 && eingang.Slot > 0 && !spuren.contains(spur))
+            if (analog && eingang.Slot > 0 && !spuren.contains(spur))
                 spuren << spur;
         }
         std::sort(spuren.begin(), spuren.end());
@@ -254,8 +257,6 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             UsbPause(m_Optionen.FehlerPauseMs);
             return USB_ERROR_ALLGEMEIN;
         }
-        if (abgeschnitten)
-            AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
         bool leerlauf = records == 0;
         if (urteil == tUrteil::Nehmen) {
             leerlauf = NimmRecords(d, antwort + 1, 0, records, records, vonUs, bisUs) || leerlauf;
@@ -263,6 +264,9 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             leerlauf =
                 USB_LeseRecord(antwort + 1 + (records - 1) * USB_RECORD_LAENGE).IstLeerlauf();
         }
+        // What was cut off came after the records it still carried.
+        if (abgeschnitten)
+            AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
         for (int r = 0; r < records && !m_NeueEreignisse; ++r)
             m_NeueEreignisse = !USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE).IstLeerlauf();
         // A box without inputs only takes its outputs: one request per turn.
@@ -325,9 +329,47 @@ void TUSBReadZyklus::BoxAntwortet(TDevice& d)
 void TUSBReadZyklus::AntwortGestoert(TDevice& d, const QString& grund)
 {
     // Told now: when the box sends nothing more, no token gap would ever tell it.
-    m_Zustand[static_cast<std::size_t>(d.ListIndex)].LueckeGemeldet = true;
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    z.LueckeGemeldet = true;
+    z.Verlust = true;
     Hinweis(QStringLiteral("USB-Box %1: %2, %3: evtl. fehlt eine Runde")
                 .arg(GeraetText(d), grund, SpurenText(d.ListIndex)));
+}
+
+void TUSBReadZyklus::PruefeVerloreneFlanken(TDevice& d, const tUSBRecord& r, int64_t ticks)
+{
+    const tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    if (z.PortTicks < 0 || ticks < z.PortTicks)
+        return;
+    const auto aktiv = [](const std::array<uint8_t, 2>& port, const tBoxZustand::tZielEingang& e) {
+        const int bit = e.Eingang - 1;
+        const bool hoch = (port[static_cast<std::size_t>(bit / 8)] >> (bit % 8)) & 1;
+        return hoch != e.Invertiert;
+    };
+    const std::array<uint8_t, 2> jetzt{r.Port1, r.Port2};
+    QStringList spuren;
+    bool alle = false;
+    for (const tBoxZustand::tZielEingang& e : z.ZielEingaenge) {
+        if (aktiv(z.Port, e) || !aktiv(jetzt, e))
+            continue;
+        const QString spur = QString::number(e.Spur);
+        alle = alle || e.Spur <= 0;
+        if (e.Spur > 0 && !spuren.contains(spur))
+            spuren << spur;
+    }
+    if (spuren.isEmpty() && !alle)
+        return;
+    std::sort(spuren.begin(), spuren.end());
+    const QString genannt = alle ? QStringLiteral("alle Spuren dieser Box")
+                            : spuren.size() > 1
+                                ? QStringLiteral("Spuren ") + spuren.join(QStringLiteral(", "))
+                                : QStringLiteral("Spur ") + spuren.front();
+    // Rounded up: the notice bounds how late the pass can be.
+    const int64_t spaetMs = USB_TimerZuMs(static_cast<uint64_t>(ticks - z.PortTicks)) + 1;
+    Hinweis(QStringLiteral("USB-Box %1: Ereignis verloren, %2: Durchfahrt nur ungefähr (bis %3 ms "
+                           "zu spät)")
+                .arg(GeraetText(d), genannt)
+                .arg(spaetMs));
 }
 
 void TUSBReadZyklus::TokenLuecke(TDevice& d, int fehlend)
@@ -370,6 +412,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         z.Verschiebung = 0;
         z.LeerlaufTicks = -1;
         z.Bezug.Ticks = -1;
+        z.PortTicks = -1;
         if (USB_AntwortGlaubwuerdig(records, anzahl))
             return tUrteil::Nehmen;
         LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: erste Antwort ohne Boxzeit "
@@ -548,6 +591,11 @@ bool TUSBReadZyklus::NimmRecords(TDevice& d, const uint8_t* records, int von, in
         if (leerlauf)
             z.LeerlaufTicks = ticks;
         const int64_t renn = ticks + z.Verschiebung;
+        if (fehlend > 0 || z.Verlust)
+            PruefeVerloreneFlanken(d, record, renn);
+        z.Verlust = false;
+        z.Port = {record.Port1, record.Port2};
+        z.PortTicks = renn;
         if (kandidat)
             Speichere(d, record, static_cast<uint64_t>(renn));
         // The answer's idle record: the box's time when it answered, the bound for a later

@@ -134,6 +134,10 @@ private:
     void TokenLuecke(TDevice& d, int fehlend);
     // An answer that was garbled or ended inside a record: events the box sent may be lost.
     void AntwortGestoert(TDevice& d, const QString& grund);
+    // The first record after lost ones (`r`, at race ticks `ticks`) shows start/finish inputs
+    // active that were not before the loss: their edges' own records were lost, so the kernel
+    // times those passes by this record, up to the time since the box's last record late.
+    void PruefeVerloreneFlanken(TDevice& d, const tUSBRecord& r, int64_t ticks);
     enum class tUrteil { Nehmen, Gehalten, Verworfen };
     // Whether the answer's records can follow the box's last time (each in turn): taken, held
     // (they start a time of their own; a run of held records that agree among themselves
@@ -188,6 +192,21 @@ private:
     {
         QString Pfad;                // device path the box was opened on
         QString Spuren;              // lanes of its start/finish inputs, for the race director
+        // Per start/finish input: its lane (0 = all lanes of the box, a digital track) and
+        // whether it is active low.
+        struct tZielEingang
+        {
+            int Eingang = 0;
+            int Spur = 0;
+            bool Invertiert = false;
+        };
+        std::vector<tZielEingang> ZielEingaenge;
+        std::array<uint8_t, 2> Port{}; // port state of the last record taken
+        int64_t PortTicks = -1;        // its race ticks (-1 = none)
+        // A disturbed answer was dropped or cut since the last record taken: what the next one
+        // shows may have changed on records that were lost (the token rule cannot tell it when
+        // only an idle record follows, or when no token was taken since the ring was reset).
+        bool Verlust = false;
         bool Ausgefallen = false;    // the last turn failed
         bool LueckeGemeldet = false; // a disturbed answer was told; its token gap follows
         int64_t Verschiebung = 0;    // race ticks = the box's extended ticks + this

@@ -7,7 +7,9 @@
 //
 // What must hold in every race: each lane's laps are exactly the laps its box timed, unless the
 // race director was told that a lap of that lane may be missing (only a box that sent a garbled
-// or cut answer may lose one) or that its lap across a restart of its box's timer is only
+// or cut answer may lose one; each stored lap still runs between two timed passes, a pass whose
+// own record was lost then being timed by a later record no later than its notice says) or that
+// its lap across a restart of its box's timer is only
 // approximate (then only that lap differs, by no more than the readings allow: the boxes run on
 // the emulator's shared clock, which the read cycle takes for the PC's, and the restart is read
 // at a standing clock, so the lap is placed to the rounding); no lap is longer than the time
@@ -308,6 +310,22 @@ std::vector<int> SpurenMitUngefaehrerRunde(const QStringList& hinweise)
     return GenannteSpuren(hinweise, QStringLiteral("Runde über den Neustart nur ungefähr"));
 }
 
+// How late a pass of the lane may be timed after a lost event (its notice's bound, ms; 0 = none
+// told).
+int SpaetGrenzeMs(const QStringList& hinweise, int spur)
+{
+    static const QRegularExpression bis(QStringLiteral("bis (\\d+) ms zu spät"));
+    int grenze = 0;
+    for (const QString& h : hinweise) {
+        const std::vector<int> spuren =
+            GenannteSpuren({h}, QStringLiteral("Durchfahrt nur ungefähr"));
+        const QRegularExpressionMatch m = bis.match(h);
+        if (m.hasMatch() && std::count(spuren.begin(), spuren.end(), spur) > 0)
+            grenze = std::max(grenze, m.captured(1).toInt());
+    }
+    return grenze;
+}
+
 // The box's garbled or cut answers may lose a pass; nothing else may.
 bool DarfVerlieren(const tPlan& p, int box)
 {
@@ -458,16 +476,42 @@ public:
                          << "; hints:\n"
                          << hinweise.join('\n').toStdString() << "\n";
             };
+            // A pass timed late after a lost event may end a lap that long after the last one.
+            const int spaet = SpaetGrenzeMs(hinweise, s);
             for (int runde : gezaehlt) {
-                if (runde <= 0 || runde > gefahren)
+                if (runde <= 0 || runde > gefahren + spaet)
                     melde("a lap of no time or longer than the race");
                 RC_ASSERT(runde > 0);
-                RC_ASSERT(runde <= gefahren);
+                RC_ASSERT(runde <= gefahren + spaet);
             }
             if (genannt(gewarnt, s) && !DarfVerlieren(m_Plan, box))
                 melde("told a lap may be missing, but nothing could lose one");
             RC_ASSERT(!genannt(gewarnt, s) || DarfVerlieren(m_Plan, box));
-            if (gezaehlt == erwartet || genannt(gewarnt, s))
+            if (genannt(gewarnt, s)) {
+                // Passes may be missing, but each stored lap still runs from one timed pass to
+                // another: exact, across a restart to the rounding, and a pass whose own record
+                // was lost no later than its notice allows.
+                const int rundung = genannt(ungefaehr, s) ? 2 : 0;
+                const int64_t null = int64_t(m_Plan.StartSekunde) * 1000;
+                const auto getimt = [&](int64_t ms) {
+                    return std::any_of(d.begin(), d.end(), [&](int p) {
+                        return ms >= p - rundung && ms <= p + rundung + spaet;
+                    });
+                };
+                for (const TAufzeichnendeUmgebung::Runde& r : m_Umgebung.Runden) {
+                    if (r.Slot != s)
+                        continue;
+                    const int64_t ende = r.Sensorzeit - null;
+                    if (!getimt(ende) || !getimt(ende - r.Rundenzeit))
+                        melde(("a lap from " + std::to_string(ende - r.Rundenzeit) + " to " +
+                               std::to_string(ende) + " ms, not between timed passes")
+                                  .c_str());
+                    RC_ASSERT(getimt(ende));
+                    RC_ASSERT(getimt(ende - r.Rundenzeit));
+                }
+                continue;
+            }
+            if (gezaehlt == erwartet)
                 continue;
             // Only the laps across a restart of the box's timer may differ, and the lane must
             // have been named for them.
@@ -669,25 +713,32 @@ private:
     bool m_Beendet = false;                       // the read cycle gave up
 };
 
-rc::detail::TestParams PruefParameter()
+// Seeds whose races once failed, run as far as the failing race: a pass whose own record was
+// lost with a garbled answer and that showed only in a later record of another lane (476: after
+// a token gap; 2: in the first records after the race's start, before any token).
+struct tFesterLauf
+{
+    uint64_t Seed;
+    int Faelle;
+};
+constexpr tFesterLauf FesteLaeufe[] = {{476, 25}, {2, 40}};
+
+rc::detail::TestParams PruefParameter(uint64_t seed, int faelle)
 {
     rc::detail::TestParams p = rc::detail::configuration().testParams;
     if (!std::getenv("RC_PARAMS")) {
-        // A fixed seed, so that every run of the suite checks the same races; failing races
+        // Fixed seeds, so that every run of the suite checks the same races; failing races
         // are printed whole rather than shrunk (each try runs a race on threads).
-        p.seed = 20261217;
-        const char* faelle = std::getenv("LW_USB_FAELLE");
-        p.maxSuccess = faelle ? std::atoi(faelle) : 25;
+        p.seed = seed;
+        p.maxSuccess = faelle;
         p.disableShrinking = true;
     }
     return p;
 }
 
-} // namespace
-
-TEST(UsbStoerungZufallThreads, EveryTimedLapStoredOrToldAndTheRaceGoesOn)
+// Runs the races of the seed (RC_PARAMS overrides it) and fails the test with the failing race.
+void PruefeRennen(const rc::detail::TestParams& parameter)
 {
-    const rc::detail::TestParams parameter = PruefParameter();
     std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
               << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
     rc::detail::TestMetadata metadata;
@@ -705,5 +756,23 @@ TEST(UsbStoerungZufallThreads, EveryTimedLapStoredOrToldAndTheRaceGoesOn)
         std::ostringstream text;
         rc::detail::printResultMessage(ergebnis, text);
         FAIL() << text.str();
+    }
+}
+
+} // namespace
+
+TEST(UsbStoerungZufallThreads, EveryTimedLapStoredOrToldAndTheRaceGoesOn)
+{
+    const char* faelle = std::getenv("LW_USB_FAELLE");
+    PruefeRennen(PruefParameter(20261217, faelle ? std::atoi(faelle) : 25));
+}
+
+TEST(UsbStoerungZufallThreads, RacesThatOnceFailed)
+{
+    if (std::getenv("RC_PARAMS"))
+        GTEST_SKIP() << "RC_PARAMS runs the races it names in the test above";
+    for (const tFesterLauf& lauf : FesteLaeufe) {
+        SCOPED_TRACE(lauf.Seed);
+        PruefeRennen(PruefParameter(lauf.Seed, lauf.Faelle));
     }
 }
