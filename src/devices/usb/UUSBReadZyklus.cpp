@@ -51,6 +51,16 @@ QString GeraetText(const TDevice& d)
 // The read-cycle exchange under way: the box's list position and when it began (steady clock,
 // ms; -1 = none). Written by whoever runs the pass, read by the race window.
 std::atomic<int> g_AustauschGeraet{-1};
+
+// The boxes named when the thread parked in its error state.
+std::mutex g_FehlerBoxenMutex;
+QString g_FehlerBoxen;
+
+void SetzeFehlerBoxen(const QString& boxen)
+{
+    std::lock_guard lock(g_FehlerBoxenMutex);
+    g_FehlerBoxen = boxen;
+}
 std::atomic<int64_t> g_AustauschSeitMs{-1};
 
 int64_t UsbJetztMs()
@@ -93,6 +103,7 @@ int32_t FehlerStatus()
 TUSBReadZyklus::TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
     : m_Liste(liste), m_Optionen(optionen), m_Kandidat(static_cast<std::size_t>(liste.Count()), 0),
       m_Angehalten(static_cast<std::size_t>(liste.Count()), 0),
+      m_Fehlgeschlagen(static_cast<std::size_t>(liste.Count()), 0),
       m_Zustand(static_cast<std::size_t>(liste.Count()))
 {
     // On an analogue track each start/finish input is one lane; elsewhere every car passes the
@@ -165,6 +176,7 @@ int32_t TUSBReadZyklus::LeseBoxen()
         if (!d)
             continue;
         d->ListIndex = i;
+        m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 0;
         if (!d->UeberUSB)
             continue;
         if (d->DeviceType == dtTNTPlus && i > 0) {
@@ -180,13 +192,16 @@ int32_t TUSBReadZyklus::LeseBoxen()
                                       std::memory_order_relaxed);
             } else {
                 ergebnis = USB_ERROR_ALLGEMEIN;
+                m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 1;
             }
             continue;
         }
         if (d->AnzahlEingaenge > 0 || d->AnzahlAusgaenge > 0) {
             if (const int32_t rc = LeseBox(*d, m_Kandidat[static_cast<std::size_t>(i)]);
-                rc != USB_OK)
+                rc != USB_OK) {
                 ergebnis = rc;
+                m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 1;
+            }
         }
     }
     return ergebnis;
@@ -273,6 +288,17 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         if (leerlauf || d.AnzahlEingaenge == 0)
             return USB_OK;
     }
+}
+
+QString TUSBReadZyklus::FehlerBoxen() const
+{
+    QStringList boxen;
+    for (int i = 0; i < m_Liste.Count(); ++i) {
+        const TDevice* d = m_Liste.GetDevice(i);
+        if (d && m_Fehlgeschlagen[static_cast<std::size_t>(i)])
+            boxen << QStringLiteral("USB-Box ") + GeraetText(*d);
+    }
+    return boxen.join(QStringLiteral(", "));
 }
 
 void TUSBReadZyklus::Hinweis(const QString& text)
@@ -827,6 +853,7 @@ int32_t TUSBReadZyklus::SendeTankWerte()
                 continue;
             if (const int32_t rc = USB_TNTSetChannel(d->USBInstanz, k, wert); rc != USB_OK) {
                 ergebnis = rc;
+                m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 1;
                 LogSystem(QStringLiteral("Error USB_TNTSetChannel:  USB-Device ") + GeraetText(*d));
             }
         }
@@ -937,11 +964,17 @@ void TMyOwnThread::Execute()
             if (inFolge >= USB_MAX_FEHLER_IN_FOLGE) {
                 LogSystem(QStringLiteral(
                     "USB-Error: Mehr als 30 USB-Errors aufgetreten -> RBS wird geschlossen"));
+                // Named before the state is set: the race window reads them when it sees it.
+                const QString boxen = m_Zyklus.FehlerBoxen();
+                if (!boxen.isEmpty())
+                    LogSystem(QStringLiteral("USB-Error: ausgefallen: ") + boxen);
+                SetzeFehlerBoxen(boxen);
                 // Parked until the race window, seeing the state, ends the race and the stop
                 // resets the state.
                 SetzeFehlerStatus(USB_ERROR_ALLGEMEIN);
                 while (FehlerStatus() == USB_ERROR_ALLGEMEIN && !m_Stop.load())
                     m_Wecker.Warte(500);
+                SetzeFehlerBoxen(QString());
                 std::lock_guard lock(*RealTimeCriticalSection);
                 TimerData->USBFehlerInFolge = 0;
             }
@@ -985,6 +1018,7 @@ int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen
         return USB_ERROR_ALLGEMEIN;
     liste.ResetRinge();
     SetzeFehlerStatus(USB_OK);
+    SetzeFehlerBoxen(QString());
     try {
         auto thread = std::make_shared<TMyOwnThread>(liste, optionen);
         thread->Starte();
@@ -1038,6 +1072,12 @@ int USB_BoxOhneAntwortSeit(int ms)
     if (seit < 0 || UsbJetztMs() - seit < ms)
         return -1;
     return g_AustauschGeraet.load(std::memory_order_relaxed);
+}
+
+QString USB_FehlerBoxen()
+{
+    std::lock_guard lock(g_FehlerBoxenMutex);
+    return g_FehlerBoxen;
 }
 
 bool USB_ReadZyklusThreadLaeuft()

@@ -12,7 +12,8 @@
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
 // lap across the restart is only approximate named); a garbled or cut answer and a break
-// in the token sequence tell the race director which lanes may miss a lap; a box that fails is
+// in the token sequence tell the race director which lanes may miss a lap, and the record after
+// the loss which passes it shows only late (their own records were lost); a box that fails is
 // named at its first failed exchange, left out of the merge's wait (the other boxes' events go
 // on to the kernel) and, when it went away, opened again on its own or another path while the
 // read cycle still tries. What the race director must know goes to the system log and to the
@@ -120,6 +121,10 @@ public:
     // A stop request cuts a box's turn short (checked between requests).
     void SetzeStopFlag(const std::atomic<bool>* stop) { m_Stop = stop; }
 
+    // The boxes that failed the last pass, as the status lines name them ("USB-Box
+    // SensorModul1, USB-Box SensorModul2"); empty when none did.
+    QString FehlerBoxen() const;
+
 private:
     bool IstKandidat(int index, const TDevice& d) const;
     // The merge candidate whose next event is earliest (its timer in `timer`); -1 when no ring
@@ -168,6 +173,7 @@ private:
     const std::atomic<bool>* m_Stop = nullptr;
     std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
     std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
+    std::vector<uint8_t> m_Fehlgeschlagen; // per list position: failed in the last pass
     // An answer held for its box time.
     struct tGehalten
     {
@@ -234,6 +240,10 @@ void USB_BeendeReadZyklusThread();
 constexpr int USB_SyncWarteMs = 5000;
 int32_t USB_SyncAnfordern(int warteMs = USB_SyncWarteMs);
 bool USB_ReadZyklusThreadLaeuft();
+// The boxes whose failures parked the thread in its error state, as FehlerBoxen names them;
+// empty while it is not parked (or no box failed: the refuelling values could not be sent).
+// Any thread.
+QString USB_FehlerBoxen();
 // The list position of the box whose read-cycle request has waited at least `ms` for its answer
 // (a box that stays connected but is silent only fails at the 5 s time-out); -1 when none. Any
 // thread.

@@ -682,6 +682,8 @@ private:
         if (st.Wert >= USB_MAX_FEHLER_IN_FOLGE) {
             // Stays away: the read cycle gives up and the race ends by the error state.
             RC_ASSERT(WarteAuf([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+            // The message that ends the race names it.
+            RC_ASSERT(USB_FehlerBoxen().split(QStringLiteral(", ")).contains(box));
             m_Beendet = true;
             return f;
         }
