@@ -264,11 +264,13 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             return USB_ERROR_ALLGEMEIN;
         }
         BoxAntwortet(d);
-        const tUrteil urteil = PruefeAntwort(d, antwort + 1, records, vonUs, bisUs);
+        const tUrteil urteil =
+            PruefeAntwort(d, antwort + 1, records, vonUs, bisUs, abgeschnitten);
         if (urteil == tUrteil::Verworfen) {
             // Garbled: its records would move the box's time (and the race clock) by anything
             // up to a day. None of them is taken; the events it may have carried are told.
             AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+            MerkeVerlust(d);
             UsbPause(m_Optionen.FehlerPauseMs);
             return USB_ERROR_ALLGEMEIN;
         }
@@ -279,9 +281,13 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             leerlauf =
                 USB_LeseRecord(antwort + 1 + (records - 1) * USB_RECORD_LAENGE).IstLeerlauf();
         }
-        // What was cut off came after the records it still carried.
-        if (abgeschnitten)
+        if (abgeschnitten) {
             AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
+            // What was cut off came after the records it still carried; a held answer carries
+            // the loss itself.
+            if (urteil == tUrteil::Nehmen)
+                MerkeVerlust(d);
+        }
         for (int r = 0; r < records && !m_NeueEreignisse; ++r)
             m_NeueEreignisse = !USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE).IstLeerlauf();
         // A box without inputs only takes its outputs: one request per turn.
@@ -322,6 +328,7 @@ void TUSBReadZyklus::BoxFehler(TDevice& d, int32_t ergebnis)
     // A garbled answer is one lost exchange of a box that is there; it may have carried events.
     if (ergebnis == USB_ERROR_ANSWER) {
         AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+        MerkeVerlust(d);
         return;
     }
     tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
@@ -355,11 +362,22 @@ void TUSBReadZyklus::BoxAntwortet(TDevice& d)
 void TUSBReadZyklus::AntwortGestoert(TDevice& d, const QString& grund)
 {
     // Told now: when the box sends nothing more, no token gap would ever tell it.
-    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
-    z.LueckeGemeldet = true;
-    z.Verlust = true;
+    m_Zustand[static_cast<std::size_t>(d.ListIndex)].LueckeGemeldet = true;
     Hinweis(QStringLiteral("USB-Box %1: %2, %3: evtl. fehlt eine Runde")
                 .arg(GeraetText(d), grund, SpurenText(d.ListIndex)));
+}
+
+void TUSBReadZyklus::MerkeVerlust(TDevice& d)
+{
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    bool gehalten = false;
+    for (tKette& k : z.Ketten) {
+        if (k.Anzahl > 0) {
+            k.Antworten[static_cast<std::size_t>(k.Anzahl - 1)].VerlustDanach = true;
+            gehalten = true;
+        }
+    }
+    z.Verlust = z.Verlust || !gehalten;
 }
 
 void TUSBReadZyklus::PruefeVerloreneFlanken(TDevice& d, const tUSBRecord& r, int64_t ticks)
@@ -425,7 +443,8 @@ int64_t TUSBReadZyklus::PcJetztUs() const
 }
 
 TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t* records,
-                                                      int anzahl, int64_t vonUs, int64_t bisUs)
+                                                      int anzahl, int64_t vonUs, int64_t bisUs,
+                                                      bool abgeschnitten)
 {
     if (anzahl == 0)
         return tUrteil::Nehmen;
@@ -451,7 +470,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     // any timer.
     const int64_t hoechstens =
         z.Bezug.Ticks < 0 ? INT64_MAX : USB_NeustartHoechstens(bisUs - z.Bezug.VonUs);
-    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     // The least the box's time (extended) shows in an idle record: it ran on at the PC clock's
     // pace since its last reading. A box not read for a while whose time ran less was started
     // afresh meanwhile, though its new timer may have passed the old one.
@@ -538,6 +557,9 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
                    static_cast<int32_t>(record(folgen).Timer - record(folgen - 1).Timer) >= 0)
                 --folgen;
         }
+        // A restart lies behind the old time's last record, this answer's included.
+        if (folgen > 0)
+            alt = record(folgen - 1).Timer;
         if (folgen == anzahl) {
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). A whole answer ends
@@ -576,6 +598,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     h.Anzahl = anzahl;
     h.Vorspann = folgen;
     h.Lesung = {vonUs, bisUs, kettenZeit, record(anzahl - 1).IstLeerlauf()};
+    h.VerlustDanach = abgeschnitten;
     kette->Records += anzahl;
     kette->NeueRecords += anzahl - folgen;
     kette->Letzte = kettenZeit;
@@ -641,6 +664,7 @@ void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
                   .arg(static_cast<uint32_t>(d.LetzteBoxTicks)));
     kette = {};
     AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+    MerkeVerlust(d);
 }
 
 void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
@@ -650,7 +674,7 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
     // The old time's last records came before the new time began.
     NimmRecords(d, erste.Records.data(), 0, erste.Vorspann, erste.Anzahl, erste.Lesung.VonUs,
                 erste.Lesung.BisUs);
-    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     const uint32_t neu =
         USB_LeseRecord(erste.Records.data() + erste.Vorspann * USB_RECORD_LAENGE).Timer;
     if (kette.Neustart) {
@@ -703,6 +727,7 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
         const tGehalten& h = kette.Antworten[static_cast<std::size_t>(i)];
         NimmRecords(d, h.Records.data(), i == 0 ? h.Vorspann : 0, h.Anzahl, h.Anzahl,
                     h.Lesung.VonUs, h.Lesung.BisUs);
+        z.Verlust = z.Verlust || h.VerlustDanach;
     }
     kette = {};
 }

@@ -139,6 +139,10 @@ private:
     void TokenLuecke(TDevice& d, int fehlend);
     // An answer that was garbled or ended inside a record: events the box sent may be lost.
     void AntwortGestoert(TDevice& d, const QString& grund);
+    // Records the box sent after what was read so far may be lost: the next record taken is
+    // checked for inputs that became active on them. While records are held, that is after the
+    // last held ones (a chain taken later comes first in time).
+    void MerkeVerlust(TDevice& d);
     // The first record after lost ones (`r`, at race ticks `ticks`) shows start/finish inputs
     // active that were not before the loss: their edges' own records were lost, so the kernel
     // times those passes by this record, up to the time since the box's last record late.
@@ -148,7 +152,7 @@ private:
     // (they start a time of their own; a run of held records that agree among themselves
     // becomes the box's time) or dropped (noise).
     tUrteil PruefeAntwort(TDevice& d, const uint8_t* records, int anzahl, int64_t vonUs,
-                          int64_t bisUs);
+                          int64_t bisUs, bool abgeschnitten);
     // Takes records [von, bis) of an answer on the box's current time line: token rule, timer
     // extension, ring. Returns whether the last one was the idle record.
     bool NimmRecords(TDevice& d, const uint8_t* records, int von, int bis, int anzahl,
@@ -181,6 +185,7 @@ private:
         int Anzahl = 0;    // records
         int Vorspann = 0;  // the first records, which still follow the box's old time
         tUSBLesung Lesung; // Ticks: its last record's, on the held records' own time line
+        bool VerlustDanach = false; // records the box sent after it may be lost
     };
     // Held answers whose records follow each other on a time of their own. A box keeps two:
     // noise right after a restart must not push the restart's records out.

@@ -715,15 +715,33 @@ private:
     bool m_Beendet = false;                       // the read cycle gave up
 };
 
-// Seeds whose races once failed, run as far as the failing race: a pass whose own record was
-// lost with a garbled answer and that showed only in a later record of another lane (476: after
-// a token gap; 2: in the first records after the race's start, before any token).
-struct tFesterLauf
-{
-    uint64_t Seed;
-    int Faelle;
+// Races that once failed, as RapidCheck printed them to repeat them (each string is one race of
+// this property): a pass whose own record was lost with a garbled or cut answer and that showed
+// only in a later record of another lane, after a token gap, in the first records after the
+// race's start (before any token), and in a cut answer held while a restart was in question;
+// and a box plugged back with its timer restarted right after its last restart, whose old time
+// ran on in the same answer.
+const char* const FesteRennen[] = {
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5G3"
+    "BAAAAAAAAwdAAAAAAAAAcHAAAAAAAAA3BAAAAAAAAAIgCAAE+AAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mA"
+    "AAAAAAAAAIAAAAAAAAAACAAAAAAAAAgAAAAAAAAAAAIgASAAYoDAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mQ"
+    "tPZKAAAAAIU7TmCAAAAAC1+kpAAAAAgQtPZKAAAAAAIgACoAA4hSAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5W5"
+    "D4PCAAAAAU+A+jAAAAAAlPg_IAAAAAQ5D4PCAAAAAAIgACIEAEiUAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5m5"
+    "48BOAAAAAYOOfgDAAAAAmjzH4AAAAAg548BOAAAAAAIgACIgEAgJeBAAAAA",
 };
-constexpr tFesterLauf FesteLaeufe[] = {{476, 25}, {2, 40}};
+
+// Listens to nothing: the result tells what failed.
+class TStilleHoerer final : public rc::detail::TestListener
+{
+public:
+    void onTestCaseFinished(const rc::detail::CaseDescription&) override {}
+    void onShrinkTried(const rc::detail::CaseDescription&, bool) override {}
+    void onTestFinished(const rc::detail::TestMetadata&, const rc::detail::TestResult&) override {}
+};
 
 rc::detail::TestParams PruefParameter(uint64_t seed, int faelle)
 {
@@ -738,23 +756,35 @@ rc::detail::TestParams PruefParameter(uint64_t seed, int faelle)
     return p;
 }
 
-// Runs the races of the seed (RC_PARAMS overrides it) and fails the test with the failing race.
-void PruefeRennen(const rc::detail::TestParams& parameter)
+// Runs the races of the seed (RC_PARAMS overrides it), or the one race `wiederhole` names, and
+// fails the test with the failing race.
+void PruefeRennen(const rc::detail::TestParams& parameter, const char* wiederhole = nullptr)
 {
-    std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
-              << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
     rc::detail::TestMetadata metadata;
     metadata.id = "UsbStoerungZufallThreads/EveryTimedLapStoredOrToldAndTheRaceGoesOn";
-    const auto ergebnis = rc::detail::checkTestable(
-        [] {
-            const tPlan plan = ErzeugePlan();
-            RC_LOG() << plan.Text() << "\n";
-            TStoerungsRennen rennen(plan);
-            rennen.Fahre();
-            rennen.Pruefe();
-        },
-        metadata, parameter);
-    if (!ergebnis.is<rc::detail::SuccessResult>()) {
+    const rc::detail::Property rennen = rc::detail::toProperty([] {
+        const tPlan plan = ErzeugePlan();
+        RC_LOG() << plan.Text() << "\n";
+        TStoerungsRennen lauf(plan);
+        lauf.Fahre();
+        lauf.Pruefe();
+    });
+    if (!wiederhole)
+        std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
+                  << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
+    TStilleHoerer hoerer;
+    const rc::detail::TestResult ergebnis =
+        wiederhole
+            ? rc::detail::checkProperty(
+                  rennen, metadata, parameter, hoerer,
+                  rc::detail::configFromString(std::string("reproduce=") + wiederhole).reproduce)
+            : rc::detail::checkProperty(rennen, metadata, parameter);
+    // RapidCheck reports a repeated race that now holds as an error of its own.
+    rc::detail::Error fehler;
+    const bool gehalten = ergebnis.is<rc::detail::SuccessResult>() ||
+                          (wiederhole && ergebnis.match(fehler) &&
+                           fehler.description == "Reproduced result is not a failure");
+    if (!gehalten) {
         std::ostringstream text;
         rc::detail::printResultMessage(ergebnis, text);
         FAIL() << text.str();
@@ -771,10 +801,10 @@ TEST(UsbStoerungZufallThreads, EveryTimedLapStoredOrToldAndTheRaceGoesOn)
 
 TEST(UsbStoerungZufallThreads, RacesThatOnceFailed)
 {
-    if (std::getenv("RC_PARAMS"))
-        GTEST_SKIP() << "RC_PARAMS runs the races it names in the test above";
-    for (const tFesterLauf& lauf : FesteLaeufe) {
-        SCOPED_TRACE(lauf.Seed);
-        PruefeRennen(PruefParameter(lauf.Seed, lauf.Faelle));
+    rc::detail::TestParams parameter = rc::detail::configuration().testParams;
+    parameter.disableShrinking = true;
+    for (const char* rennen : FesteRennen) {
+        SCOPED_TRACE(rennen);
+        PruefeRennen(parameter, rennen);
     }
 }
