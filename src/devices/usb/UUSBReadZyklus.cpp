@@ -51,6 +51,7 @@ QString GeraetText(const TDevice& d)
 // The read-cycle exchange under way: the box's list position and when it began (steady clock,
 // ms; -1 = none). Written by whoever runs the pass, read by the race window.
 std::atomic<int> g_AustauschGeraet{-1};
+std::atomic<int64_t> g_AustauschSeitMs{-1};
 
 // The boxes named when the thread parked in its error state.
 std::mutex g_FehlerBoxenMutex;
@@ -61,7 +62,6 @@ void SetzeFehlerBoxen(const QString& boxen)
     std::lock_guard lock(g_FehlerBoxenMutex);
     g_FehlerBoxen = boxen;
 }
-std::atomic<int64_t> g_AustauschSeitMs{-1};
 
 int64_t UsbJetztMs()
 {
