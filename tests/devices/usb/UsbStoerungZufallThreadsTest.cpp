@@ -720,7 +720,7 @@ private:
 // only in a later record of another lane, after a token gap, in the first records after the
 // race's start (before any token), and in a cut answer held while a restart was in question;
 // and a box plugged back with its timer restarted right after its last restart, whose old time
-// ran on in the same answer.
+// ran on in the same answer (its new idle record behind that answer's events, less than a second).
 const char* const FesteRennen[] = {
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5G3"
     "BAAAAAAAAwdAAAAAAAAAcHAAAAAAAAA3BAAAAAAAAAIgCAAE+AAAAAA",
@@ -732,6 +732,8 @@ const char* const FesteRennen[] = {
     "D4PCAAAAAU+A+jAAAAAAlPg_IAAAAAQ5D4PCAAAAAAIgACIEAEiUAAAAAA",
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5m5"
     "48BOAAAAAYOOfgDAAAAAmjzH4AAAAAg548BOAAAAAAIgACIgEAgJeBAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5m3"
+    "vBtJAAAAA49bQbCAAAAAe_G0mAAAAAg3vBtJAAAAAAIgACIgQAAKkBAAAAA",
 };
 
 // Listens to nothing: the result tells what failed.
