@@ -724,8 +724,12 @@ bool TRealTimeHelper::PruefeUSBFehler()
     MeldeStummeBox();
     if (!USBAusgefallen())
         return false;
+    // With several boxes the race director must know which one failed.
+    const QString boxen = USB_FehlerBoxen();
     ZeigeFehler(QStringLiteral("Mehrere USB-Fehler in der Sensor-Modul/LeistungsModul sind "
-                               "aufgetreten !\nBitte Logfiles prüfen (LogSystem.txt) !\n"
+                               "aufgetreten !\n") +
+                (boxen.isEmpty() ? QString() : QStringLiteral("Ausgefallen: %1\n").arg(boxen)) +
+                QStringLiteral("Bitte Logfiles prüfen (LogSystem.txt) !\n"
                                "Rennbildschirm wird nun beendet."));
     return true;
 }

@@ -374,6 +374,35 @@ TEST_F(RealTimeHelperTest, BoxErrorStateClosesTheRaceWindow)
     EXPECT_FALSE(RealTimeHelper->PruefeUSBFehler()) << "key simulation has no boxes";
 }
 
+// With two boxes the message that ends the race names the one that stays away, as the status
+// lines do, and so does the system log.
+TEST_F(RealTimeHelperTest, TheBoxThatStaysAwayIsNamedWhenTheRaceEnds)
+{
+    Bahn();
+    Konfiguriert(dtSensorModul);
+    Konfiguriert(dtSensorModul);
+    Emu->NeueBox(dtSensorModul);
+    Emu->NeueBox(dtSensorModul);
+    ASSERT_EQ(RealTimeHelper->StarteRealTime(), 0) << Meldungen().join(' ').toStdString();
+    ASSERT_EQ(RealTimeHelper->USBAktiv, 1);
+    const QString name = QStringLiteral("USB-Box %1%2")
+                             .arg(RealTimeHelper->RennGeraete()->GetDevice(1)->Name)
+                             .arg(1);
+
+    Emu->SetzeFehler(1, TBoxEmulator::efZeitueberschreitung, true);
+    ASSERT_TRUE(WarteBis([] { return RealTimeHelper->USBAusgefallen(); }, 60000));
+    EXPECT_TRUE(RealTimeHelper->PruefeUSBFehler());
+    EXPECT_EQ(Meldungen(), QStringList{QStringLiteral(
+                               "Mehrere USB-Fehler in der Sensor-Modul/LeistungsModul sind "
+                               "aufgetreten !\nAusgefallen: %1\nBitte Logfiles prüfen "
+                               "(LogSystem.txt) !\nRennbildschirm wird nun beendet.")
+                                           .arg(name)});
+    EXPECT_TRUE(LogZeilen().join('\n').contains(QStringLiteral("USB-Error: ausgefallen: ") + name))
+        << LogZeilen().join('\n').toStdString();
+    RealTimeHelper->BeendeRealTime();
+    EXPECT_TRUE(USB_FehlerBoxen().isEmpty()) << "the next race starts without a failed box";
+}
+
 namespace {
 
 class TTestRennListe : public TAusgabeRennListe

@@ -93,14 +93,17 @@ constexpr bool USB_TimerPlausibel(int64_t letzte, uint32_t timer)
 
 // Whether a record can follow the box's last record (`letzte`, extended; -1 = none) and its last
 // idle record (`leerlauf`, extended; -1 = none): its timer plausible, and an idle record, which
-// carries the box's time when it answered, never before the last one. A box's timer does not
-// run back; one that did was started afresh (or the record is noise).
+// carries the box's time when it answered, never before the last idle record nor before the last
+// event (every event it sent was timed before the answer was made). A box's timer does not run
+// back; one that did was started afresh (or the record is noise).
 constexpr bool USB_RecordFolgt(int64_t letzte, int64_t leerlauf, const tUSBRecord& r)
 {
     if (!USB_TimerPlausibel(letzte, r.Timer))
         return false;
-    return !r.IstLeerlauf() || leerlauf < 0 ||
-           static_cast<int32_t>(r.Timer - static_cast<uint32_t>(leerlauf)) >= 0;
+    const auto nichtVor = [&](int64_t zeit) {
+        return zeit < 0 || static_cast<int32_t>(r.Timer - static_cast<uint32_t>(zeit)) >= 0;
+    };
+    return !r.IstLeerlauf() || (nichtVor(leerlauf) && nichtVor(letzte));
 }
 
 // Whether the records of a read-cycle answer can be taken while the box has no time yet (the

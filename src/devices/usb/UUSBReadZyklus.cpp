@@ -53,6 +53,16 @@ QString GeraetText(const TDevice& d)
 std::atomic<int> g_AustauschGeraet{-1};
 std::atomic<int64_t> g_AustauschSeitMs{-1};
 
+// The boxes named when the thread parked in its error state.
+std::mutex g_FehlerBoxenMutex;
+QString g_FehlerBoxen;
+
+void SetzeFehlerBoxen(const QString& boxen)
+{
+    std::lock_guard lock(g_FehlerBoxenMutex);
+    g_FehlerBoxen = boxen;
+}
+
 int64_t UsbJetztMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -93,6 +103,7 @@ int32_t FehlerStatus()
 TUSBReadZyklus::TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& optionen)
     : m_Liste(liste), m_Optionen(optionen), m_Kandidat(static_cast<std::size_t>(liste.Count()), 0),
       m_Angehalten(static_cast<std::size_t>(liste.Count()), 0),
+      m_Fehlgeschlagen(static_cast<std::size_t>(liste.Count()), 0),
       m_Zustand(static_cast<std::size_t>(liste.Count()))
 {
     // On an analogue track each start/finish input is one lane; elsewhere every car passes the
@@ -110,10 +121,13 @@ TUSBReadZyklus::TUSBReadZyklus(TDevList& liste, const tUSBReadZyklusOptionen& op
         tBoxZustand& z = m_Zustand[static_cast<std::size_t>(i)];
         z.Pfad = USB_Pfad(d->USBInstanz);
         QStringList spuren;
-        for (int e = 1; analog && e <= std::min(d->AnzahlEingaenge, MaxEingaenge); ++e) {
+        for (int e = 1; e <= std::min(d->AnzahlEingaenge, MaxEingaenge); ++e) {
             const tEingang& eingang = d->Eingang[e];
+            if (eingang.StartZiel == 0)
+                continue;
+            z.ZielEingaenge.push_back({e, analog ? eingang.Slot : 0, eingang.Invertieren});
             const QString spur = QString::number(eingang.Slot);
-            if (eingang.StartZiel != 0 && eingang.Slot > 0 && !spuren.contains(spur))
+            if (analog && eingang.Slot > 0 && !spuren.contains(spur))
                 spuren << spur;
         }
         std::sort(spuren.begin(), spuren.end());
@@ -162,6 +176,7 @@ int32_t TUSBReadZyklus::LeseBoxen()
         if (!d)
             continue;
         d->ListIndex = i;
+        m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 0;
         if (!d->UeberUSB)
             continue;
         if (d->DeviceType == dtTNTPlus && i > 0) {
@@ -177,13 +192,16 @@ int32_t TUSBReadZyklus::LeseBoxen()
                                       std::memory_order_relaxed);
             } else {
                 ergebnis = USB_ERROR_ALLGEMEIN;
+                m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 1;
             }
             continue;
         }
         if (d->AnzahlEingaenge > 0 || d->AnzahlAusgaenge > 0) {
             if (const int32_t rc = LeseBox(*d, m_Kandidat[static_cast<std::size_t>(i)]);
-                rc != USB_OK)
+                rc != USB_OK) {
                 ergebnis = rc;
+                m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 1;
+            }
         }
     }
     return ergebnis;
@@ -246,16 +264,16 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             return USB_ERROR_ALLGEMEIN;
         }
         BoxAntwortet(d);
-        const tUrteil urteil = PruefeAntwort(d, antwort + 1, records, vonUs, bisUs);
+        const tUrteil urteil =
+            PruefeAntwort(d, antwort + 1, records, vonUs, bisUs, abgeschnitten);
         if (urteil == tUrteil::Verworfen) {
             // Garbled: its records would move the box's time (and the race clock) by anything
             // up to a day. None of them is taken; the events it may have carried are told.
             AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+            MerkeVerlust(d);
             UsbPause(m_Optionen.FehlerPauseMs);
             return USB_ERROR_ALLGEMEIN;
         }
-        if (abgeschnitten)
-            AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
         bool leerlauf = records == 0;
         if (urteil == tUrteil::Nehmen) {
             leerlauf = NimmRecords(d, antwort + 1, 0, records, records, vonUs, bisUs) || leerlauf;
@@ -263,12 +281,30 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             leerlauf =
                 USB_LeseRecord(antwort + 1 + (records - 1) * USB_RECORD_LAENGE).IstLeerlauf();
         }
+        if (abgeschnitten) {
+            AntwortGestoert(d, QStringLiteral("Antwort unvollständig"));
+            // What was cut off came after the records it still carried; a held answer carries
+            // the loss itself.
+            if (urteil == tUrteil::Nehmen)
+                MerkeVerlust(d);
+        }
         for (int r = 0; r < records && !m_NeueEreignisse; ++r)
             m_NeueEreignisse = !USB_LeseRecord(antwort + 1 + r * USB_RECORD_LAENGE).IstLeerlauf();
         // A box without inputs only takes its outputs: one request per turn.
         if (leerlauf || d.AnzahlEingaenge == 0)
             return USB_OK;
     }
+}
+
+QString TUSBReadZyklus::FehlerBoxen() const
+{
+    QStringList boxen;
+    for (int i = 0; i < m_Liste.Count(); ++i) {
+        const TDevice* d = m_Liste.GetDevice(i);
+        if (d && m_Fehlgeschlagen[static_cast<std::size_t>(i)])
+            boxen << QStringLiteral("USB-Box ") + GeraetText(*d);
+    }
+    return boxen.join(QStringLiteral(", "));
 }
 
 void TUSBReadZyklus::Hinweis(const QString& text)
@@ -292,6 +328,7 @@ void TUSBReadZyklus::BoxFehler(TDevice& d, int32_t ergebnis)
     // A garbled answer is one lost exchange of a box that is there; it may have carried events.
     if (ergebnis == USB_ERROR_ANSWER) {
         AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+        MerkeVerlust(d);
         return;
     }
     tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
@@ -330,6 +367,55 @@ void TUSBReadZyklus::AntwortGestoert(TDevice& d, const QString& grund)
                 .arg(GeraetText(d), grund, SpurenText(d.ListIndex)));
 }
 
+void TUSBReadZyklus::MerkeVerlust(TDevice& d)
+{
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    bool gehalten = false;
+    for (tKette& k : z.Ketten) {
+        if (k.Anzahl > 0) {
+            k.Antworten[static_cast<std::size_t>(k.Anzahl - 1)].VerlustDanach = true;
+            gehalten = true;
+        }
+    }
+    z.Verlust = z.Verlust || !gehalten;
+}
+
+void TUSBReadZyklus::PruefeVerloreneFlanken(TDevice& d, const tUSBRecord& r, int64_t ticks)
+{
+    const tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    if (z.PortTicks < 0 || ticks < z.PortTicks)
+        return;
+    const auto aktiv = [](const std::array<uint8_t, 2>& port, const tBoxZustand::tZielEingang& e) {
+        const int bit = e.Eingang - 1;
+        const bool hoch = (port[static_cast<std::size_t>(bit / 8)] >> (bit % 8)) & 1;
+        return hoch != e.Invertiert;
+    };
+    const std::array<uint8_t, 2> jetzt{r.Port1, r.Port2};
+    QStringList spuren;
+    bool alle = false;
+    for (const tBoxZustand::tZielEingang& e : z.ZielEingaenge) {
+        if (aktiv(z.Port, e) || !aktiv(jetzt, e))
+            continue;
+        const QString spur = QString::number(e.Spur);
+        alle = alle || e.Spur <= 0;
+        if (e.Spur > 0 && !spuren.contains(spur))
+            spuren << spur;
+    }
+    if (spuren.isEmpty() && !alle)
+        return;
+    std::sort(spuren.begin(), spuren.end());
+    const QString genannt = alle ? QStringLiteral("alle Spuren dieser Box")
+                            : spuren.size() > 1
+                                ? QStringLiteral("Spuren ") + spuren.join(QStringLiteral(", "))
+                                : QStringLiteral("Spur ") + spuren.front();
+    // Rounded up: the notice bounds how late the pass can be.
+    const int64_t spaetMs = USB_TimerZuMs(static_cast<uint64_t>(ticks - z.PortTicks)) + 1;
+    Hinweis(QStringLiteral("USB-Box %1: Ereignis verloren, %2: Durchfahrt nur ungefähr (bis %3 ms "
+                           "zu spät)")
+                .arg(GeraetText(d), genannt)
+                .arg(spaetMs));
+}
+
 void TUSBReadZyklus::TokenLuecke(TDevice& d, int fehlend)
 {
     // The gap that a garbled or cut answer leaves was told when the answer came.
@@ -357,7 +443,8 @@ int64_t TUSBReadZyklus::PcJetztUs() const
 }
 
 TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t* records,
-                                                      int anzahl, int64_t vonUs, int64_t bisUs)
+                                                      int anzahl, int64_t vonUs, int64_t bisUs,
+                                                      bool abgeschnitten)
 {
     if (anzahl == 0)
         return tUrteil::Nehmen;
@@ -370,6 +457,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         z.Verschiebung = 0;
         z.LeerlaufTicks = -1;
         z.Bezug.Ticks = -1;
+        z.PortTicks = -1;
         if (USB_AntwortGlaubwuerdig(records, anzahl))
             return tUrteil::Nehmen;
         LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: erste Antwort ohne Boxzeit "
@@ -382,7 +470,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     // any timer.
     const int64_t hoechstens =
         z.Bezug.Ticks < 0 ? INT64_MAX : USB_NeustartHoechstens(bisUs - z.Bezug.VonUs);
-    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     // The least the box's time (extended) shows in an idle record: it ran on at the PC clock's
     // pace since its last reading. A box not read for a while whose time ran less was started
     // afresh meanwhile, though its new timer may have passed the old one.
@@ -469,6 +557,9 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
                    static_cast<int32_t>(record(folgen).Timer - record(folgen - 1).Timer) >= 0)
                 --folgen;
         }
+        // A restart lies behind the old time's last record, this answer's included.
+        if (folgen > 0)
+            alt = record(folgen - 1).Timer;
         if (folgen == anzahl) {
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). A whole answer ends
@@ -507,6 +598,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     h.Anzahl = anzahl;
     h.Vorspann = folgen;
     h.Lesung = {vonUs, bisUs, kettenZeit, record(anzahl - 1).IstLeerlauf()};
+    h.VerlustDanach = abgeschnitten;
     kette->Records += anzahl;
     kette->NeueRecords += anzahl - folgen;
     kette->Letzte = kettenZeit;
@@ -548,6 +640,11 @@ bool TUSBReadZyklus::NimmRecords(TDevice& d, const uint8_t* records, int von, in
         if (leerlauf)
             z.LeerlaufTicks = ticks;
         const int64_t renn = ticks + z.Verschiebung;
+        if (fehlend > 0 || z.Verlust)
+            PruefeVerloreneFlanken(d, record, renn);
+        z.Verlust = false;
+        z.Port = {record.Port1, record.Port2};
+        z.PortTicks = renn;
         if (kandidat)
             Speichere(d, record, static_cast<uint64_t>(renn));
         // The answer's idle record: the box's time when it answered, the bound for a later
@@ -567,6 +664,7 @@ void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
                   .arg(static_cast<uint32_t>(d.LetzteBoxTicks)));
     kette = {};
     AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+    MerkeVerlust(d);
 }
 
 void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
@@ -576,7 +674,7 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
     // The old time's last records came before the new time began.
     NimmRecords(d, erste.Records.data(), 0, erste.Vorspann, erste.Anzahl, erste.Lesung.VonUs,
                 erste.Lesung.BisUs);
-    const uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
+    uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     const uint32_t neu =
         USB_LeseRecord(erste.Records.data() + erste.Vorspann * USB_RECORD_LAENGE).Timer;
     if (kette.Neustart) {
@@ -629,6 +727,7 @@ void TUSBReadZyklus::UebernimmKette(TDevice& d, tKette& kette)
         const tGehalten& h = kette.Antworten[static_cast<std::size_t>(i)];
         NimmRecords(d, h.Records.data(), i == 0 ? h.Vorspann : 0, h.Anzahl, h.Anzahl,
                     h.Lesung.VonUs, h.Lesung.BisUs);
+        z.Verlust = z.Verlust || h.VerlustDanach;
     }
     kette = {};
 }
@@ -779,6 +878,7 @@ int32_t TUSBReadZyklus::SendeTankWerte()
                 continue;
             if (const int32_t rc = USB_TNTSetChannel(d->USBInstanz, k, wert); rc != USB_OK) {
                 ergebnis = rc;
+                m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 1;
                 LogSystem(QStringLiteral("Error USB_TNTSetChannel:  USB-Device ") + GeraetText(*d));
             }
         }
@@ -889,11 +989,17 @@ void TMyOwnThread::Execute()
             if (inFolge >= USB_MAX_FEHLER_IN_FOLGE) {
                 LogSystem(QStringLiteral(
                     "USB-Error: Mehr als 30 USB-Errors aufgetreten -> RBS wird geschlossen"));
+                // Named before the state is set: the race window reads them when it sees it.
+                const QString boxen = m_Zyklus.FehlerBoxen();
+                if (!boxen.isEmpty())
+                    LogSystem(QStringLiteral("USB-Error: ausgefallen: ") + boxen);
+                SetzeFehlerBoxen(boxen);
                 // Parked until the race window, seeing the state, ends the race and the stop
                 // resets the state.
                 SetzeFehlerStatus(USB_ERROR_ALLGEMEIN);
                 while (FehlerStatus() == USB_ERROR_ALLGEMEIN && !m_Stop.load())
                     m_Wecker.Warte(500);
+                SetzeFehlerBoxen(QString());
                 std::lock_guard lock(*RealTimeCriticalSection);
                 TimerData->USBFehlerInFolge = 0;
             }
@@ -937,6 +1043,7 @@ int32_t USB_StarteReadZyklusThread(TDevList& liste, const tUSBReadZyklusOptionen
         return USB_ERROR_ALLGEMEIN;
     liste.ResetRinge();
     SetzeFehlerStatus(USB_OK);
+    SetzeFehlerBoxen(QString());
     try {
         auto thread = std::make_shared<TMyOwnThread>(liste, optionen);
         thread->Starte();
@@ -990,6 +1097,12 @@ int USB_BoxOhneAntwortSeit(int ms)
     if (seit < 0 || UsbJetztMs() - seit < ms)
         return -1;
     return g_AustauschGeraet.load(std::memory_order_relaxed);
+}
+
+QString USB_FehlerBoxen()
+{
+    std::lock_guard lock(g_FehlerBoxenMutex);
+    return g_FehlerBoxen;
 }
 
 bool USB_ReadZyklusThreadLaeuft()

@@ -12,7 +12,8 @@
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
 // lap across the restart is only approximate named); a garbled or cut answer and a break
-// in the token sequence tell the race director which lanes may miss a lap; a box that fails is
+// in the token sequence tell the race director which lanes may miss a lap, and the record after
+// the loss which passes it shows only late (their own records were lost); a box that fails is
 // named at its first failed exchange, left out of the merge's wait (the other boxes' events go
 // on to the kernel) and, when it went away, opened again on its own or another path while the
 // read cycle still tries. What the race director must know goes to the system log and to the
@@ -120,6 +121,10 @@ public:
     // A stop request cuts a box's turn short (checked between requests).
     void SetzeStopFlag(const std::atomic<bool>* stop) { m_Stop = stop; }
 
+    // The boxes that failed the last pass, as the status lines name them ("USB-Box
+    // SensorModul1, USB-Box SensorModul2"); empty when none did.
+    QString FehlerBoxen() const;
+
 private:
     bool IstKandidat(int index, const TDevice& d) const;
     // The merge candidate whose next event is earliest (its timer in `timer`); -1 when no ring
@@ -134,12 +139,20 @@ private:
     void TokenLuecke(TDevice& d, int fehlend);
     // An answer that was garbled or ended inside a record: events the box sent may be lost.
     void AntwortGestoert(TDevice& d, const QString& grund);
+    // Records the box sent after what was read so far may be lost: the next record taken is
+    // checked for inputs that became active on them. While records are held, that is after the
+    // last held ones (a chain taken later comes first in time).
+    void MerkeVerlust(TDevice& d);
+    // The first record after lost ones (`r`, at race ticks `ticks`) shows start/finish inputs
+    // active that were not before the loss: their edges' own records were lost, so the kernel
+    // times those passes by this record, up to the time since the box's last record late.
+    void PruefeVerloreneFlanken(TDevice& d, const tUSBRecord& r, int64_t ticks);
     enum class tUrteil { Nehmen, Gehalten, Verworfen };
     // Whether the answer's records can follow the box's last time (each in turn): taken, held
     // (they start a time of their own; a run of held records that agree among themselves
     // becomes the box's time) or dropped (noise).
     tUrteil PruefeAntwort(TDevice& d, const uint8_t* records, int anzahl, int64_t vonUs,
-                          int64_t bisUs);
+                          int64_t bisUs, bool abgeschnitten);
     // Takes records [von, bis) of an answer on the box's current time line: token rule, timer
     // extension, ring. Returns whether the last one was the idle record.
     bool NimmRecords(TDevice& d, const uint8_t* records, int von, int bis, int anzahl,
@@ -164,6 +177,7 @@ private:
     const std::atomic<bool>* m_Stop = nullptr;
     std::vector<uint8_t> m_Kandidat;   // per list position: takes part in the merge
     std::vector<uint8_t> m_Angehalten; // per list position: not read while its ring is full
+    std::vector<uint8_t> m_Fehlgeschlagen; // per list position: failed in the last pass
     // An answer held for its box time.
     struct tGehalten
     {
@@ -171,6 +185,7 @@ private:
         int Anzahl = 0;    // records
         int Vorspann = 0;  // the first records, which still follow the box's old time
         tUSBLesung Lesung; // Ticks: its last record's, on the held records' own time line
+        bool VerlustDanach = false; // records the box sent after it may be lost
     };
     // Held answers whose records follow each other on a time of their own. A box keeps two:
     // noise right after a restart must not push the restart's records out.
@@ -188,6 +203,21 @@ private:
     {
         QString Pfad;                // device path the box was opened on
         QString Spuren;              // lanes of its start/finish inputs, for the race director
+        // Per start/finish input: its lane (0 = all lanes of the box, a digital track) and
+        // whether it is active low.
+        struct tZielEingang
+        {
+            int Eingang = 0;
+            int Spur = 0;
+            bool Invertiert = false;
+        };
+        std::vector<tZielEingang> ZielEingaenge;
+        std::array<uint8_t, 2> Port{}; // port state of the last record taken
+        int64_t PortTicks = -1;        // its race ticks (-1 = none)
+        // A disturbed answer was dropped or cut since the last record taken: what the next one
+        // shows may have changed on records that were lost (the token rule cannot tell it when
+        // only an idle record follows, or when no token was taken since the ring was reset).
+        bool Verlust = false;
         bool Ausgefallen = false;    // the last turn failed
         bool LueckeGemeldet = false; // a disturbed answer was told; its token gap follows
         int64_t Verschiebung = 0;    // race ticks = the box's extended ticks + this
@@ -215,6 +245,10 @@ void USB_BeendeReadZyklusThread();
 constexpr int USB_SyncWarteMs = 5000;
 int32_t USB_SyncAnfordern(int warteMs = USB_SyncWarteMs);
 bool USB_ReadZyklusThreadLaeuft();
+// The boxes whose failures parked the thread in its error state, as FehlerBoxen names them;
+// empty while it is not parked (or no box failed: the refuelling values could not be sent).
+// Any thread.
+QString USB_FehlerBoxen();
 // The list position of the box whose read-cycle request has waited at least `ms` for its answer
 // (a box that stays connected but is silent only fails at the 5 s time-out); -1 when none. Any
 // thread.

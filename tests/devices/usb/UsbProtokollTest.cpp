@@ -157,8 +157,9 @@ TEST(UsbCodec, ImpossibleTimersAreRefused)
     EXPECT_FALSE(USB_AntwortGlaubwuerdig(antwort, 3)) << "one garbled timer";
 }
 
-// An idle record carries the box's time when it answered: it never lies before the last one,
-// while an event may (it was timed before it was queued).
+// An idle record carries the box's time when it answered: it never lies before the last one nor
+// before an event the box sent, while an event may lie before the last idle record (it was timed
+// before it was queued).
 TEST(UsbCodec, AnIdleRecordBeforeTheLastOneIsATimerThatRestarted)
 {
     constexpr int64_t S = USB_TICKS_PRO_SEKUNDE;
@@ -177,7 +178,8 @@ TEST(UsbCodec, AnIdleRecordBeforeTheLastOneIsATimerThatRestarted)
         {"event half a second before it", 10 * S, 10 * S, 5, uint32_t(10 * S - S / 2), true},
         {"idle record after an event that lies before the last idle", 10 * S - 5, 10 * S, 0,
          uint32_t(10 * S), true},
-        {"no idle record yet", 10 * S, -1, 0, uint32_t(10 * S - 1), true},
+        {"no idle record yet", 10 * S, -1, 0, uint32_t(10 * S), true},
+        {"idle record a tick before the last event", 10 * S, -1, 0, uint32_t(10 * S - 1), false},
         {"idle record across the wrap", W - 10, W - 10, 0, 3, true},
         {"idle record back to zero a second in", S, S, 0, 0, false},
     };

@@ -7,7 +7,9 @@
 //
 // What must hold in every race: each lane's laps are exactly the laps its box timed, unless the
 // race director was told that a lap of that lane may be missing (only a box that sent a garbled
-// or cut answer may lose one) or that its lap across a restart of its box's timer is only
+// or cut answer may lose one; each stored lap still runs between two timed passes, a pass whose
+// own record was lost then being timed by a later record no later than its notice says) or that
+// its lap across a restart of its box's timer is only
 // approximate (then only that lap differs, by no more than the readings allow: the boxes run on
 // the emulator's shared clock, which the read cycle takes for the PC's, and the restart is read
 // at a standing clock, so the lap is placed to the rounding); no lap is longer than the time
@@ -308,6 +310,22 @@ std::vector<int> SpurenMitUngefaehrerRunde(const QStringList& hinweise)
     return GenannteSpuren(hinweise, QStringLiteral("Runde über den Neustart nur ungefähr"));
 }
 
+// How late a pass of the lane may be timed after a lost event (its notice's bound, ms; 0 = none
+// told).
+int SpaetGrenzeMs(const QStringList& hinweise, int spur)
+{
+    static const QRegularExpression bis(QStringLiteral("bis (\\d+) ms zu spät"));
+    int grenze = 0;
+    for (const QString& h : hinweise) {
+        const std::vector<int> spuren =
+            GenannteSpuren({h}, QStringLiteral("Durchfahrt nur ungefähr"));
+        const QRegularExpressionMatch m = bis.match(h);
+        if (m.hasMatch() && std::count(spuren.begin(), spuren.end(), spur) > 0)
+            grenze = std::max(grenze, m.captured(1).toInt());
+    }
+    return grenze;
+}
+
 // The box's garbled or cut answers may lose a pass; nothing else may.
 bool DarfVerlieren(const tPlan& p, int box)
 {
@@ -458,16 +476,42 @@ public:
                          << "; hints:\n"
                          << hinweise.join('\n').toStdString() << "\n";
             };
+            // A pass timed late after a lost event may end a lap that long after the last one.
+            const int spaet = SpaetGrenzeMs(hinweise, s);
             for (int runde : gezaehlt) {
-                if (runde <= 0 || runde > gefahren)
+                if (runde <= 0 || runde > gefahren + spaet)
                     melde("a lap of no time or longer than the race");
                 RC_ASSERT(runde > 0);
-                RC_ASSERT(runde <= gefahren);
+                RC_ASSERT(runde <= gefahren + spaet);
             }
             if (genannt(gewarnt, s) && !DarfVerlieren(m_Plan, box))
                 melde("told a lap may be missing, but nothing could lose one");
             RC_ASSERT(!genannt(gewarnt, s) || DarfVerlieren(m_Plan, box));
-            if (gezaehlt == erwartet || genannt(gewarnt, s))
+            if (genannt(gewarnt, s)) {
+                // Passes may be missing, but each stored lap still runs from one timed pass to
+                // another: exact, across a restart to the rounding, and a pass whose own record
+                // was lost no later than its notice allows.
+                const int rundung = genannt(ungefaehr, s) ? 2 : 0;
+                const int64_t null = int64_t(m_Plan.StartSekunde) * 1000;
+                const auto getimt = [&](int64_t ms) {
+                    return std::any_of(d.begin(), d.end(), [&](int p) {
+                        return ms >= p - rundung && ms <= p + rundung + spaet;
+                    });
+                };
+                for (const TAufzeichnendeUmgebung::Runde& r : m_Umgebung.Runden) {
+                    if (r.Slot != s)
+                        continue;
+                    const int64_t ende = r.Sensorzeit - null;
+                    if (!getimt(ende) || !getimt(ende - r.Rundenzeit))
+                        melde(("a lap from " + std::to_string(ende - r.Rundenzeit) + " to " +
+                               std::to_string(ende) + " ms, not between timed passes")
+                                  .c_str());
+                    RC_ASSERT(getimt(ende));
+                    RC_ASSERT(getimt(ende - r.Rundenzeit));
+                }
+                continue;
+            }
+            if (gezaehlt == erwartet)
                 continue;
             // Only the laps across a restart of the box's timer may differ, and the lane must
             // have been named for them.
@@ -638,6 +682,8 @@ private:
         if (st.Wert >= USB_MAX_FEHLER_IN_FOLGE) {
             // Stays away: the read cycle gives up and the race ends by the error state.
             RC_ASSERT(WarteAuf([] { return UsbFehlerStatus() == USB_ERROR_ALLGEMEIN; }));
+            // The message that ends the race names it.
+            RC_ASSERT(USB_FehlerBoxen().split(QStringLiteral(", ")).contains(box));
             m_Beendet = true;
             return f;
         }
@@ -669,41 +715,98 @@ private:
     bool m_Beendet = false;                       // the read cycle gave up
 };
 
-rc::detail::TestParams PruefParameter()
+// Races that once failed, as RapidCheck printed them to repeat them (each string is one race of
+// this property): a pass whose own record was lost with a garbled or cut answer and that showed
+// only in a later record of another lane, after a token gap, in the first records after the
+// race's start (before any token), and in a cut answer held while a restart was in question;
+// and a box plugged back with its timer restarted right after its last restart, whose old time
+// ran on in the same answer (its new idle record behind that answer's events, less than a second).
+const char* const FesteRennen[] = {
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5G3"
+    "BAAAAAAAAwdAAAAAAAAAcHAAAAAAAAA3BAAAAAAAAAIgCAAE+AAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mA"
+    "AAAAAAAAAIAAAAAAAAAACAAAAAAAAAgAAAAAAAAAAAIgASAAYoDAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mQ"
+    "tPZKAAAAAIU7TmCAAAAAC1+kpAAAAAgQtPZKAAAAAAIgACoAA4hSAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5W5"
+    "D4PCAAAAAU+A+jAAAAAAlPg_IAAAAAQ5D4PCAAAAAAIgACIEAEiUAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5m5"
+    "48BOAAAAAYOOfgDAAAAAmjzH4AAAAAg548BOAAAAAAIgACIgEAgJeBAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5m3"
+    "vBtJAAAAA49bQbCAAAAAe_G0mAAAAAg3vBtJAAAAAAIgACIgQAAKkBAAAAA",
+};
+
+// Listens to nothing: the result tells what failed.
+class TStilleHoerer final : public rc::detail::TestListener
+{
+public:
+    void onTestCaseFinished(const rc::detail::CaseDescription&) override {}
+    void onShrinkTried(const rc::detail::CaseDescription&, bool) override {}
+    void onTestFinished(const rc::detail::TestMetadata&, const rc::detail::TestResult&) override {}
+};
+
+rc::detail::TestParams PruefParameter(uint64_t seed, int faelle)
 {
     rc::detail::TestParams p = rc::detail::configuration().testParams;
     if (!std::getenv("RC_PARAMS")) {
-        // A fixed seed, so that every run of the suite checks the same races; failing races
+        // Fixed seeds, so that every run of the suite checks the same races; failing races
         // are printed whole rather than shrunk (each try runs a race on threads).
-        p.seed = 20261217;
-        const char* faelle = std::getenv("LW_USB_FAELLE");
-        p.maxSuccess = faelle ? std::atoi(faelle) : 25;
+        p.seed = seed;
+        p.maxSuccess = faelle;
         p.disableShrinking = true;
     }
     return p;
+}
+
+// Runs the races of the seed (RC_PARAMS overrides it), or the one race `wiederhole` names, and
+// fails the test with the failing race.
+void PruefeRennen(const rc::detail::TestParams& parameter, const char* wiederhole = nullptr)
+{
+    rc::detail::TestMetadata metadata;
+    metadata.id = "UsbStoerungZufallThreads/EveryTimedLapStoredOrToldAndTheRaceGoesOn";
+    const rc::detail::Property rennen = rc::detail::toProperty([] {
+        const tPlan plan = ErzeugePlan();
+        RC_LOG() << plan.Text() << "\n";
+        TStoerungsRennen lauf(plan);
+        lauf.Fahre();
+        lauf.Pruefe();
+    });
+    if (!wiederhole)
+        std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
+                  << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
+    TStilleHoerer hoerer;
+    const rc::detail::TestResult ergebnis =
+        wiederhole
+            ? rc::detail::checkProperty(
+                  rennen, metadata, parameter, hoerer,
+                  rc::detail::configFromString(std::string("reproduce=") + wiederhole).reproduce)
+            : rc::detail::checkProperty(rennen, metadata, parameter);
+    // RapidCheck reports a repeated race that now holds as an error of its own.
+    rc::detail::Error fehler;
+    const bool gehalten = ergebnis.is<rc::detail::SuccessResult>() ||
+                          (wiederhole && ergebnis.match(fehler) &&
+                           fehler.description == "Reproduced result is not a failure");
+    if (!gehalten) {
+        std::ostringstream text;
+        rc::detail::printResultMessage(ergebnis, text);
+        FAIL() << text.str();
+    }
 }
 
 } // namespace
 
 TEST(UsbStoerungZufallThreads, EveryTimedLapStoredOrToldAndTheRaceGoesOn)
 {
-    const rc::detail::TestParams parameter = PruefParameter();
-    std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
-              << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
-    rc::detail::TestMetadata metadata;
-    metadata.id = "UsbStoerungZufallThreads/EveryTimedLapStoredOrToldAndTheRaceGoesOn";
-    const auto ergebnis = rc::detail::checkTestable(
-        [] {
-            const tPlan plan = ErzeugePlan();
-            RC_LOG() << plan.Text() << "\n";
-            TStoerungsRennen rennen(plan);
-            rennen.Fahre();
-            rennen.Pruefe();
-        },
-        metadata, parameter);
-    if (!ergebnis.is<rc::detail::SuccessResult>()) {
-        std::ostringstream text;
-        rc::detail::printResultMessage(ergebnis, text);
-        FAIL() << text.str();
+    const char* faelle = std::getenv("LW_USB_FAELLE");
+    PruefeRennen(PruefParameter(20261217, faelle ? std::atoi(faelle) : 25));
+}
+
+TEST(UsbStoerungZufallThreads, RacesThatOnceFailed)
+{
+    rc::detail::TestParams parameter = rc::detail::configuration().testParams;
+    parameter.disableShrinking = true;
+    for (const char* rennen : FesteRennen) {
+        SCOPED_TRACE(rennen);
+        PruefeRennen(parameter, rennen);
     }
 }
