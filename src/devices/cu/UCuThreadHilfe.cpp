@@ -261,14 +261,22 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // device was switched off and on between them although its timer did not fall far (twice
     // within a second, or as the queue was read): nothing else read tells such a restart. Only
     // where a timer switched on after the line's last pass could have come this far by now.
+    // A pass read as it happens that joins held passes tells the same: their line may have been
+    // restarted once more since its last pass, its new timer still below theirs.
     bool geteilt = false;
-    if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
+    std::size_t teilungAb = SIZE_MAX;
+    if (gleicheLinie && (!m_LeerDavor || halten) &&
+        ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
         const int64_t linieUnten = halten ? m_Linien.back().Unten : m_LinieUnten;
         gleicheLinie = linieUnten != INT64_MIN && pc - t < linieUnten + hoechster - spiel;
         // The restart lies between the car's last pass and this one. Where a timer fell in the
         // held passes between them, the device was more likely switched on there than a pass
         // queued that far behind a later one: the new line starts at that fall.
         geteilt = !gleicheLinie && halten && TeileAmAbstieg(timer, nummer, gruppe, pc);
+        // Which of the passes held since the car's last one started the new line, the laps of
+        // the passes still to come tell best (Lege).
+        if (!gleicheLinie && halten)
+            teilungAb = LetzterGehalten(nummer, gruppe) + 1;
     }
     // An event not read as it happens fits its line, but the device may have been switched off
     // and on since the line's last event, its new timer still below the time since then: held
@@ -310,6 +318,8 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         m_HoechsterSeitLeer = t;
     }
     tLinie& linie = m_Linien.back();
+    if (teilungAb != SIZE_MAX)
+        linie.TeilungAb = teilungAb;
     // A pass read as it happens continues a line of queued passes: the passes before it may
     // as well lie on a timer restarted once more between them, their timers rising still.
     if (halten && gleicheLinie && !geteilt && m_LeerDavor && linie.Unten != INT64_MIN) {
@@ -334,6 +344,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 
 void TCuRennUhr::Lege(bool blind)
 {
+    VerlegeTeilungen();
     if (!blind)
         TrenneAngeschlossene();
     const std::size_t n = m_Linien.size();
@@ -536,12 +547,7 @@ bool TCuRennUhr::TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t 
     std::size_t erster = m_Gehalten.size();
     while (erster > 0 && m_Gehalten[erster - 1].Linie == linie)
         --erster;
-    std::size_t letzter = SIZE_MAX;
-    for (std::size_t i = m_Gehalten.size(); i-- > erster;)
-        if (m_Gehalten[i].Nummer == nummer && m_Gehalten[i].Gruppe == gruppe) {
-            letzter = i;
-            break;
-        }
+    const std::size_t letzter = LetzterGehalten(nummer, gruppe);
     if (letzter == SIZE_MAX)
         return false;
     // The first pass after the car's last one whose timer lies below one from that pass on,
@@ -621,7 +627,7 @@ void TCuRennUhr::TrenneAngeschlossene()
         if (vorher == INT64_MIN && r.Linie == m_LinieNr)
             vorher = r.Timer;
         if (vorher != INT64_MIN && r.Schnellste != INT64_MAX &&
-            int64_t(g.Timer) - vorher < r.Schnellste / 2)
+            ZuKurz(int64_t(g.Timer) - vorher, r.Schnellste))
             return;
         vorher = g.Timer;
     }
@@ -632,6 +638,113 @@ void TCuRennUhr::TrenneAngeschlossene()
         m_Gehalten[i].Linie = 1;
 }
 
+std::size_t TCuRennUhr::LetzterGehalten(int nummer, int gruppe) const
+{
+    const std::size_t linie = m_Linien.size() - 1;
+    for (std::size_t i = m_Gehalten.size(); i-- > 0 && m_Gehalten[i].Linie == linie;)
+        if (m_Gehalten[i].Nummer == nummer && m_Gehalten[i].Gruppe == gruppe)
+            return i;
+    return SIZE_MAX;
+}
+
+int64_t TCuRennUhr::Bezug(int nummer, int gruppe) const
+{
+    if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
+        return INT64_MAX;
+    const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
+    if (r.Runden >= 2)
+        return r.Schnellste;
+    if (r.Runden == 0)
+        return INT64_MAX;
+    // One lap is no measure of the car's pace (a car slow away, or off the track, takes a lap
+    // far longer than its next ones), but no car laps far faster than the fastest lap of any
+    // car that has two.
+    int64_t feld = INT64_MAX;
+    for (const auto& fahrzeug : m_Runden)
+        if (fahrzeug[std::size_t(gruppe)].Runden >= 2)
+            feld = std::min(feld, fahrzeug[std::size_t(gruppe)].Schnellste);
+    return feld == INT64_MAX ? INT64_MAX : std::min(r.Schnellste, feld);
+}
+
+void TCuRennUhr::VerlegeTeilungen()
+{
+    const std::size_t n = m_Linien.size();
+    std::size_t erster = 0; // line i-1's first pass
+    for (std::size_t i = 1; i < n; ++i) {
+        while (erster < m_Gehalten.size() && m_Gehalten[erster].Linie < i - 1)
+            ++erster;
+        std::size_t bis = erster;
+        while (bis < m_Gehalten.size() && m_Gehalten[bis].Linie < i)
+            ++bis;
+        std::size_t ende = bis;
+        while (ende < m_Gehalten.size() && m_Gehalten[ende].Linie == i)
+            ++ende;
+        if (m_Linien[i].TeilungAb == SIZE_MAX || ende == bis)
+            continue;
+        const std::size_t ab = std::max(m_Linien[i].TeilungAb, erster + 1);
+        if (ab >= bis)
+            continue;
+        // Each candidate: both lines keep every car's passes at a sensor in their order, a lap
+        // apart, and their timers without a fall; the readings allow the new line after the old
+        // one. Of those, the one that leaves the most laps on one timer; the first choice where
+        // none does better.
+        std::size_t beste = bis;
+        int bestePaare = -1;
+        for (std::size_t j = bis + 1; j-- > ab;) {
+            const int paare = PaareWennGeteilt(erster, j, ende);
+            if (paare <= bestePaare)
+                continue;
+            const tLinie alt = LinieAus(erster, j, false);
+            const tLinie neu = LinieAus(j, ende, true);
+            if (alt.Unten != INT64_MIN &&
+                neu.Oben < alt.Unten + alt.HoechsterTimer -
+                               Gangspiel(alt.HoechsterTimer - alt.ErsterTimer))
+                continue;
+            bestePaare = paare;
+            beste = j;
+        }
+        if (beste == bis)
+            continue;
+        for (std::size_t k = std::min(beste, bis); k < std::max(beste, bis); ++k)
+            m_Gehalten[k].Linie = k < beste ? i - 1 : i;
+        tLinie alt = LinieAus(erster, beste, false);
+        alt.VielleichtFortsetzung = m_Linien[i - 1].VielleichtFortsetzung;
+        alt.TeilungAb = m_Linien[i - 1].TeilungAb;
+        tLinie neu = LinieAus(beste, ende, true);
+        neu.TeilungAb = m_Linien[i].TeilungAb;
+        neu.Angeschlossen = m_Linien[i].Angeschlossen;
+        if (neu.Angeschlossen != SIZE_MAX && neu.Angeschlossen > beste)
+            neu.UntenEigen = LinieAus(beste, neu.Angeschlossen, true).Unten;
+        m_Linien[i - 1] = alt;
+        m_Linien[i] = neu;
+    }
+}
+
+int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const
+{
+    int paare = 0;
+    for (const auto& [a, b] : {std::pair{von, j}, std::pair{j, bis}}) {
+        int64_t hoechster = INT64_MIN;
+        for (std::size_t k = a; k < b; ++k) {
+            const tGehalten& g = m_Gehalten[k];
+            if (hoechster != INT64_MIN && int64_t(g.Timer) <= hoechster - UmordnungMs)
+                return -1;
+            hoechster = std::max<int64_t>(hoechster, g.Timer);
+            for (std::size_t m = k + 1; m < b; ++m) {
+                const tGehalten& h = m_Gehalten[m];
+                if (h.Nummer != g.Nummer || h.Gruppe != g.Gruppe)
+                    continue;
+                if (h.Timer < g.Timer ||
+                    ZuKurz(int64_t(h.Timer) - g.Timer, Bezug(g.Nummer, g.Gruppe)))
+                    return -1;
+                ++paare;
+                break;
+            }
+        }
+    }
+    return paare;
+}
+
 bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const
 {
     if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
@@ -639,23 +752,16 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
     int64_t letzter = INT64_MIN;
     if (gehalten) {
-        const std::size_t linie = m_Linien.size() - 1;
-        for (std::size_t i = m_Gehalten.size(); i-- > 0 && m_Gehalten[i].Linie == linie;) {
-            const tGehalten& g = m_Gehalten[i];
-            if (g.Nummer == nummer && g.Gruppe == gruppe) {
-                letzter = g.Timer;
-                break;
-            }
-        }
+        const std::size_t i = LetzterGehalten(nummer, gruppe);
+        if (i != SIZE_MAX)
+            letzter = m_Gehalten[i].Timer;
     } else if (r.Linie == m_LinieNr) {
         letzter = r.Timer;
     }
     // Before the car's last pass there among held passes: a car's passes at one sensor come in
     // their order, also before it has a lap on one timer.
-    // One lap is no measure of the car's pace: a car slow away, or off the track, takes a lap
-    // far longer than its next ones.
     return letzter != INT64_MIN && ((gehalten && int64_t(timer) < letzter) ||
-                                    (r.Runden >= 2 && int64_t(timer) - letzter < r.Schnellste / 2));
+                                    ZuKurz(int64_t(timer) - letzter, Bezug(nummer, gruppe)));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <deque>
 #include <sstream>
@@ -152,11 +153,14 @@ std::string LiesWiedergabeDatei(const QString& pfad)
     return datei.readAll().toStdString();
 }
 
+// `name` in uhr-aufzeichnungen/, or a path of its own.
 void PruefeWiedergabe(const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
     const std::string text = LiesWiedergabeDatei(
-        QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
+        name.startsWith(QLatin1Char('/'))
+            ? name
+            : QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
     ASSERT_FALSE(text.empty()) << "no record " << name.toStdString();
     tWiedergabe w;
     const std::string fehler = LiesWiedergabe(text, w);
@@ -252,6 +256,15 @@ TEST(CuRennUhrWiedergabe, APlayedBackRecordStampsAsTheClockDid)
     EXPECT_FALSE(live[2].empty());
 }
 
+// The record LW_UHR_WIEDERGABE names (one a failed generated race wrote), to find the fault.
+TEST(CuRennUhrWiedergabe, TheRecordNamedInTheEnvironment)
+{
+    const char* pfad = std::getenv("LW_UHR_WIEDERGABE");
+    if (!pfad)
+        GTEST_SKIP() << "LW_UHR_WIEDERGABE names no record";
+    PruefeWiedergabe(QString::fromLocal8Bit(pfad));
+}
+
 // A race of the Control Unit's thread (three restarts, two within a second) played back: every
 // lap within what the race allowed.
 TEST(CuRennUhrWiedergabe, ARecordedRaceKeepsItsLaps)
@@ -272,17 +285,32 @@ TEST(CuRennUhrWiedergabe, AFirstLongLapDoesNotSplitTheLineOfACutsQueue)
     PruefeWiedergabe(QStringLiteral("cu-lange-erste-runde-im-schnitt.txt"));
 }
 
-// Still open, enabled once the rule is mended for it. A cut whose queue holds three lines of
-// restarts 450 ms apart: 330 348 | 166 203 | 641 698 964 673 971 … The fall from 348 to 166 (less
-// than UmordnungMs) is read as passes queued late, and the next restart rose (203 to 641); car 3's
-// pass 673, far less than a lap after its 330, tells a restart, but the line is split there instead
-// of at 641 (car 1's 964, queued before it, lands on the line before and its next lap comes out
-// 2856 ms for 1715). Allowing for the reordering in where the timer fell only moves the split to
-// 166.
-// The same race on another run: four laps across those restarts come out at 330 to 786 ms, below
-// the security time, and those passes were refused.
-TEST(CuRennUhrWiedergabe, DISABLED_RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
+// A cut whose queue holds three lines of restarts 450 ms apart: 330 348 | 166 203 641 698 | 964
+// 673 971 … Car 1's pass 964, too soon after its 166 for one timer, starts the last line, and car
+// 3's 673 read after it lies on that line (queued behind it); split at 673, car 1's 964 landed on
+// the line before and its next lap came out 2856 ms for 1715. Where the next pass read as it
+// happens joins the queue right after 698, its 944 is car 1's lap of 786 ms on one timer, and
+// four laps across those restarts came out at 330 to 786 ms, below the security time.
+TEST(CuRennUhrWiedergabe, RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
 {
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-im-schnitt.txt"));
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-sicherheitszeit.txt"));
+}
+
+// A car's pass too soon after its last one tells a restart between them, and the laps of the
+// passes that come later tell where: car 2's 1057 after its 364 split the queue 364 364 921 |
+// 1057 980 2547 2717 …, but car 1's 921 and 2717 are one lap on one timer (1796 ms; it came out
+// 2718).
+TEST(CuRennUhrWiedergabe, TheLaterLapsPlaceARestartAQueuedLapTells)
+{
+    PruefeWiedergabe(QStringLiteral("cu-neustart-eine-durchfahrt-frueher.txt"));
+}
+
+// Four restarts in a lap counter's cut of 2.4 s: 120 577 588 | 207 1021 1021 | 399 | 90 142 1346
+// 1422 …, each fall under UmordnungMs. Car 1 had one lap on one timer (1857 ms), so its 901 ms
+// from 120 to 1021 was not taken for a restart, and came out below the security time; measured
+// against the fastest lap of the cars with two (1473 ms) it is.
+TEST(CuRennUhrWiedergabe, FourRestartsInACutAreToldByTheFieldsLaps)
+{
+    PruefeWiedergabe(QStringLiteral("rz-vier-neustarts-im-schnitt.txt"));
 }

@@ -95,10 +95,9 @@ const tZufallFund ZufallFunde[] = {
     // Switched off and on three times within a second as the queue of a cut was read, each new
     // timer above the one before: a car's lap on one line came out at -108 ms.
     {tCuGeraeteArt::Rundenzaehler, 2124634333u, 9},
-    // Control Unit 3886069496 race 10 (five restarts, three of them 450 ms apart in one cut) is
-    // not raced here: depending on where the polls fall the rule splits its queue at the wrong
-    // pass. Its records are replayed in CuRennUhrWiedergabe (disabled until the rule handles it),
-    // where every run is the same.
+    // Five restarts, three of them 450 ms apart in one cut whose timers rose: the queue was split
+    // at the wrong pass, or a pass read as it happens joined it with a lap of half a lap.
+    {tCuGeraeteArt::ControlUnit, 3886069496u, 10},
     // A car's only lap before a cut ran through a pause: its next lap, read in the cut's queue,
     // was less than half of it, and taking that for a restart gave a lap of 798 s.
     {tCuGeraeteArt::Rundenzaehler, 4135875407u, 4},
@@ -118,6 +117,13 @@ const tZufallFund ZufallFunde[] = {
     // Three restarts in a cut before either car had a lap on one timer: a car's pass below its
     // own last one was taken for the same line (laps of -232 ms).
     {tCuGeraeteArt::ControlUnit, 3521528358u, 3},
+    // A restart told by a car's too short lap in a cut's queue, laid one pass late: a lap on one
+    // timer came out 2718 ms for 1796.
+    {tCuGeraeteArt::ControlUnit, 3004494212u, 4},
+    // Four restarts in a cut of 2.4 s, each fall under a second; a car with one lap on one timer
+    // made a lap of 901 ms, below the security time.
+    {tCuGeraeteArt::Rundenzaehler, 1641750458u, 4},
+    {tCuGeraeteArt::Rundenzaehler, 766141867u, 6},
 };
 
 // One generated race; times in ms of the race's clock from its start.
