@@ -374,8 +374,8 @@ void TCuRennUhr::Lege(bool blind)
     // A line that may continue the stamped one does where the readings of both allow one
     // place on the PC's counter: its passes keep the device's own times against the line's.
     const bool erstes = m_HoechsterStempel == INT64_MIN;
-    const bool fortgesetzt =
-        m_Linien[0].VielleichtFortsetzung && !erstes && PasstZurLinie(m_Linien[0]);
+    const bool fortgesetzt = m_Linien[0].VielleichtFortsetzung && !erstes &&
+                             PasstZurLinie(m_Linien[0]) && !ZuKurzAlsFortsetzung(m_Gehalten.size());
     // From the oldest on: each line switched on (its timer at 0) after the last event before
     // it, so no lap across a restart is zero or negative. Where nothing read tells how long the
     // device stayed on after a line's last pass, the time the lines leave open up to the
@@ -594,6 +594,25 @@ TCuRennUhr::tLinie TCuRennUhr::LinieAus(std::size_t von, std::size_t bis, bool n
     return l;
 }
 
+bool TCuRennUhr::ZuKurzAlsFortsetzung(std::size_t bis) const
+{
+    std::array<std::array<bool, AnzahlGruppen>, AnzahlNummern> gesehen{};
+    for (std::size_t i = 0; i < bis; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        if (g.Linie != 0)
+            break;
+        if (std::size_t(g.Nummer) >= AnzahlNummern || std::size_t(g.Gruppe) >= AnzahlGruppen)
+            continue;
+        bool& schon = gesehen[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        const tRunde& r = m_Runden[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        if (!schon && r.Stempel != INT64_MIN &&
+            ZuKurz(m_Versatz + int64_t(g.Timer) - r.Stempel, Bezug(g.Nummer, g.Gruppe)))
+            return true;
+        schon = true;
+    }
+    return false;
+}
+
 bool TCuRennUhr::PasstZurLinie(const tLinie& l) const
 {
     const int64_t spiel = Gangspiel(l.HoechsterTimer - m_ErsterTimer);
@@ -611,7 +630,7 @@ void TCuRennUhr::TrenneAngeschlossene()
         return;
     tLinie alt = LinieAus(0, a, false);
     alt.VielleichtFortsetzung = true;
-    if (!PasstZurLinie(alt))
+    if (!PasstZurLinie(alt) || ZuKurzAlsFortsetzung(a))
         return;
     // On a timer restarted under them, a car's pass would lie far less than a lap after its
     // last one on the stamped line.

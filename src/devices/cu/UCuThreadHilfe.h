@@ -269,6 +269,10 @@ private:
     tLinie LinieAus(std::size_t von, std::size_t bis, bool neu) const;
     // The readings allow the held line one place with the stamped line.
     bool PasstZurLinie(const tLinie& l) const;
+    // On the stamped line, a car's first pass among the oldest held line's passes before `bis`
+    // would come too short a lap (ZuKurz) after its last stamp: they lie on a timer switched on
+    // since.
+    bool ZuKurzAlsFortsetzung(std::size_t bis) const;
     // A held line that may continue the stamped line, continued by a pass read as it happens
     // that does not fit the stamped line: its queued passes continue the stamped line where
     // they alone fit it and no car's lap to them comes far below its own (on a timer restarted

@@ -12,8 +12,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -313,4 +313,12 @@ TEST(CuRennUhrWiedergabe, TheLaterLapsPlaceARestartAQueuedLapTells)
 TEST(CuRennUhrWiedergabe, FourRestartsInACutAreToldByTheFieldsLaps)
 {
     PruefeWiedergabe(QStringLiteral("rz-vier-neustarts-im-schnitt.txt"));
+}
+
+// A queued pass that fits the line before the restart, continued by passes on a timer switched on
+// since: on that line, car 2's lap into it came out 678 ms, far below its 1460; it lies on the new
+// timer with the passes after it.
+TEST(CuRennUhrWiedergabe, AQueuedPassDoesNotContinueTheLineWhereItsLapWouldBeFarTooShort)
+{
+    PruefeWiedergabe(QStringLiteral("cu-fortsetzung-mit-zu-kurzer-runde.txt"));
 }

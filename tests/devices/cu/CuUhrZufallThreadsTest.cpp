@@ -124,6 +124,9 @@ const tZufallFund ZufallFunde[] = {
     // made a lap of 901 ms, below the security time.
     {tCuGeraeteArt::Rundenzaehler, 1641750458u, 4},
     {tCuGeraeteArt::Rundenzaehler, 766141867u, 6},
+    // A queued pass on a new timer fitted the line before it as well: taken for its continuation,
+    // a car's lap across the restart came out 678 ms for 1558.
+    {tCuGeraeteArt::ControlUnit, 3074414178u, 1},
 };
 
 // One generated race; times in ms of the race's clock from its start.
@@ -249,8 +252,11 @@ tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit,
     }
     std::sort(p.Schnitte.begin(), p.Schnitte.end(),
               [](const tZufallSpanne& a, const tZufallSpanne& b) { return a.Von < b.Von; });
-    for (std::size_t i = 1; i < p.Schnitte.size(); ++i)
+    // A cut moved past the one before keeps 200 ms at least (a restart drawn in it needs a span).
+    for (std::size_t i = 1; i < p.Schnitte.size(); ++i) {
         p.Schnitte[i].Von = std::max(p.Schnitte[i].Von, p.Schnitte[i - 1].Bis + 300);
+        p.Schnitte[i].Bis = std::max(p.Schnitte[i].Bis, p.Schnitte[i].Von + 200);
+    }
     if (zahl(0, 99) < 35) {
         const int64_t von = zahl(1500, p.Dauer);
         p.Pausen.push_back({von, von + zahl(1000, 11000)});
