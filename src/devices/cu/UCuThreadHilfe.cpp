@@ -632,6 +632,24 @@ void TCuRennUhr::TrenneAngeschlossene()
     alt.VielleichtFortsetzung = true;
     if (!PasstZurLinie(alt) || ZuKurzAlsFortsetzung(a))
         return;
+    // The pass read as it happens about one lap of its car on one timer after the car's last
+    // queued pass: both lie on the new timer (on two, that lap would match only by chance).
+    const tGehalten& gelesen = m_Gehalten[a];
+    if (std::size_t(gelesen.Nummer) < AnzahlNummern &&
+        std::size_t(gelesen.Gruppe) < AnzahlGruppen) {
+        const int64_t schnellste =
+            m_Runden[std::size_t(gelesen.Nummer)][std::size_t(gelesen.Gruppe)].Schnellste;
+        for (std::size_t i = a; i-- > 0;) {
+            const tGehalten& g = m_Gehalten[i];
+            if (g.Nummer != gelesen.Nummer || g.Gruppe != gelesen.Gruppe)
+                continue;
+            const int64_t runde = int64_t(gelesen.Timer) - g.Timer;
+            if (schnellste != INT64_MAX && runde > 0 && !ZuKurz(runde, schnellste) &&
+                runde * 2 < schnellste * 3)
+                return;
+            break;
+        }
+    }
     // On a timer restarted under them, a car's pass would lie far less than a lap after its
     // last one on the stamped line.
     std::array<std::array<int64_t, AnzahlGruppen>, AnzahlNummern> letzter{};
@@ -753,10 +771,11 @@ int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis
                 const tGehalten& h = m_Gehalten[m];
                 if (h.Nummer != g.Nummer || h.Gruppe != g.Gruppe)
                     continue;
-                if (h.Timer < g.Timer ||
-                    ZuKurz(int64_t(h.Timer) - g.Timer, Bezug(g.Nummer, g.Gruppe)))
+                const int64_t bezug = Bezug(g.Nummer, g.Gruppe);
+                if (h.Timer < g.Timer || ZuKurz(int64_t(h.Timer) - g.Timer, bezug))
                     return -1;
-                ++paare;
+                // A lap of a car whose pace nothing tells is no evidence for one place.
+                paare += bezug != INT64_MAX ? 1 : 0;
                 break;
             }
         }

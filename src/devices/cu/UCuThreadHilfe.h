@@ -356,9 +356,9 @@ private:
     // Lines started by a car's too short lap: each restart moved to the pass between the car's
     // two passes where the laps of both lines fit best.
     void VerlegeTeilungen();
-    // The laps on one timer of the held passes [von, bis) split into two lines at `j`; -1 where a
-    // line would hold a car's lap far too short, a car's passes out of order or a fall of its
-    // timer.
+    // The laps on one timer of the held passes [von, bis) split into two lines at `j`, of cars
+    // whose pace is known (Bezug); -1 where a line would hold a car's lap far too short, a car's
+    // passes out of order or a fall of its timer.
     int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const;
     // The event lies on its line too short a lap (ZuKurz) after the car's last pass there on the
     // same line, or before it (`gehalten`: the newest held line).

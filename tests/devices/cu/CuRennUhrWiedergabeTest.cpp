@@ -322,3 +322,20 @@ TEST(CuRennUhrWiedergabe, AQueuedPassDoesNotContinueTheLineWhereItsLapWouldBeFar
 {
     PruefeWiedergabe(QStringLiteral("cu-fortsetzung-mit-zu-kurzer-runde.txt"));
 }
+
+// A restart told by car 3's pass below its own last one (897 | 724), while no car has two laps on
+// one timer: nothing tells the cars' pace, so the laps of later passes do not move the restart
+// to an earlier pass (it came out at car 2's 897, giving laps of 518 and 571 ms).
+TEST(CuRennUhrWiedergabe, ARestartStaysWhereItWasToldWhereNoCarsPaceIsKnown)
+{
+    PruefeWiedergabe(QStringLiteral("cu-neustart-ohne-bekanntes-tempo.txt"));
+}
+
+// Two passes queued in a cut that fit the line before it, and a pass read as it happens on a
+// newer timer that comes one lap of car 2 (1535 ms, its only lap 1485) after its queued one: all
+// three lie on the new timer. Kept on the old line, the queued ones made laps of 4116 and 4744
+// ms for 7166 and 7790, and car 2's next lap 7570 for 1535.
+TEST(CuRennUhrWiedergabe, AQueueALapBeforeAPassOnANewTimerLiesOnIt)
+{
+    PruefeWiedergabe(QStringLiteral("rz-warteschlange-mit-runde-zum-neuen-timer.txt"));
+}

@@ -127,6 +127,9 @@ const tZufallFund ZufallFunde[] = {
     // A queued pass on a new timer fitted the line before it as well: taken for its continuation,
     // a car's lap across the restart came out 678 ms for 1558.
     {tCuGeraeteArt::ControlUnit, 3074414178u, 1},
+    // Two passes queued in a cut fitted the line before it; the pass read as it happens after
+    // them, on a new timer, came one lap after one of them: laps came out 3 s off.
+    {tCuGeraeteArt::Rundenzaehler, 3419801929u, 1},
 };
 
 // One generated race; times in ms of the race's clock from its start.
