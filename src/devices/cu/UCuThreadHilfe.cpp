@@ -122,6 +122,8 @@ void TCuRennUhr::Neustart()
     m_Unsicher = false;
     m_Linien.clear();
     m_Gehalten.clear();
+    for (auto& r : m_GehalteneRunden)
+        r.fill({});
     m_Gestempelt.clear();
     m_UngefaehrMs = 0;
     m_UngefaehrNummern.clear();
@@ -335,6 +337,15 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
                                  : gleicheLinie || vielleicht ? unten
                                                               : m_LetzteLeerPc - t;
     linie.Unten = std::max(linie.Unten, eigenesUnten);
+    if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
+        // A lap on one held line tells the car's pace as a stamped one does.
+        const std::size_t letzter = LetzterGehalten(nummer, gruppe);
+        tSchnellste& h = m_GehalteneRunden[std::size_t(nummer)][std::size_t(gruppe)];
+        if (letzter != SIZE_MAX && t > int64_t(m_Gehalten[letzter].Timer)) {
+            h.Schnellste = std::min(h.Schnellste, t - int64_t(m_Gehalten[letzter].Timer));
+            ++h.Runden;
+        }
+    }
     m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1, pc, eigenesUnten,
                           m_LetzteLeerPc == INT64_MIN ? INT64_MIN : m_LetzteLeerPc - t});
     m_LeerSeit = -1;
@@ -429,6 +440,8 @@ void TCuRennUhr::Lege(bool blind)
         m_Unsicher = blind;
     }
     m_Gehalten.clear();
+    for (auto& r : m_GehalteneRunden)
+        r.fill({});
     m_Linien.clear();
     m_LeerSeit = -1;
 }
@@ -668,7 +681,10 @@ void TCuRennUhr::TrenneAngeschlossene()
             return;
         vorher = g.Timer;
     }
+    // The new timer switched on after the last of them, as the stamped line lies.
     const tLinie neu = LinieAus(a, m_Gehalten.size(), true);
+    if (m_Versatz + alt.HoechsterTimer >= neu.Oben + m_Lage)
+        return;
     m_Linien[0] = alt;
     m_Linien.push_back(neu);
     for (std::size_t i = a; i < m_Gehalten.size(); ++i)
@@ -688,19 +704,23 @@ int64_t TCuRennUhr::Bezug(int nummer, int gruppe) const
 {
     if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
         return INT64_MAX;
-    const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
-    if (r.Runden >= 2)
-        return r.Schnellste;
-    if (r.Runden == 0)
-        return INT64_MAX;
-    // One lap is no measure of the car's pace (a car slow away, or off the track, takes a lap
-    // far longer than its next ones), but no car laps far faster than the fastest lap of any
-    // car that has two.
+    // Its laps on one timer, stamped and held.
+    const auto runden = [&](std::size_t c) {
+        const tRunde& r = m_Runden[c][std::size_t(gruppe)];
+        const tSchnellste& h = m_GehalteneRunden[c][std::size_t(gruppe)];
+        return tSchnellste{std::min(r.Schnellste, h.Schnellste), r.Runden + h.Runden};
+    };
+    const tSchnellste eigene = runden(std::size_t(nummer));
+    if (eigene.Runden >= 2)
+        return eigene.Schnellste;
+    // One lap or none is no measure of the car's pace (a car slow away, or off the track, takes
+    // a lap far longer than its next ones), but no car laps far faster than the fastest lap of
+    // any car that has two.
     int64_t feld = INT64_MAX;
-    for (const auto& fahrzeug : m_Runden)
-        if (fahrzeug[std::size_t(gruppe)].Runden >= 2)
-            feld = std::min(feld, fahrzeug[std::size_t(gruppe)].Schnellste);
-    return feld == INT64_MAX ? INT64_MAX : std::min(r.Schnellste, feld);
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        if (const tSchnellste f = runden(c); f.Runden >= 2)
+            feld = std::min(feld, f.Schnellste);
+    return feld == INT64_MAX ? INT64_MAX : std::min(eigene.Schnellste, feld);
 }
 
 void TCuRennUhr::VerlegeTeilungen()

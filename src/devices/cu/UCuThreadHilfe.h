@@ -340,6 +340,13 @@ private:
     };
     static constexpr std::size_t AnzahlGruppen = 4;
     std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};
+    // Per car or detector and sensor group: its fastest lap on one held line, and how many.
+    struct tSchnellste
+    {
+        int64_t Schnellste = INT64_MAX;
+        int Runden = 0;
+    };
+    std::array<std::array<tSchnellste, AnzahlGruppen>, AnzahlNummern> m_GehalteneRunden{};
     // A lap on one timer of less than two thirds of the lap it is measured against (Bezug): no
     // car laps that much faster than its best (two cars that cross together pull a lap in by a
     // few hundred ms at most), while a restart within a lap whose timer rose leaves about half a
@@ -348,8 +355,8 @@ private:
     {
         return bezug != INT64_MAX && runde * 3 < bezug * 2;
     }
-    // The lap a car's lap at a sensor is measured against: its fastest there on one timer (of two
-    // laps at least); INT64_MAX where nothing tells its pace.
+    // The lap a car's lap at a sensor is measured against: its fastest there on one timer, stamped
+    // or held (of two laps at least); INT64_MAX where nothing tells its pace.
     int64_t Bezug(int nummer, int gruppe) const;
     // The index of the car's last pass there on the newest held line; SIZE_MAX where none.
     std::size_t LetzterGehalten(int nummer, int gruppe) const;

@@ -334,8 +334,11 @@ TEST(CuRennUhrWiedergabe, ARestartStaysWhereItWasToldWhereNoCarsPaceIsKnown)
 // Two passes queued in a cut that fit the line before it, and a pass read as it happens on a
 // newer timer that comes one lap of car 2 (1535 ms, its only lap 1485) after its queued one: all
 // three lie on the new timer. Kept on the old line, the queued ones made laps of 4116 and 4744
-// ms for 7166 and 7790, and car 2's next lap 7570 for 1535.
+// ms for 7166 and 7790, and car 2's next lap 7570 for 1535. The same race on another run, where
+// the queue holds car 2's pass alone and car 1's is read as it happens: on the old line, car 2's
+// pass lay after the new timer's switch-on, and car 1's stamp ran 2.8 s ahead of the clock.
 TEST(CuRennUhrWiedergabe, AQueueALapBeforeAPassOnANewTimerLiesOnIt)
 {
     PruefeWiedergabe(QStringLiteral("rz-warteschlange-mit-runde-zum-neuen-timer.txt"));
+    PruefeWiedergabe(QStringLiteral("rz-warteschlange-vor-neuem-timer.txt"));
 }

@@ -130,6 +130,9 @@ const tZufallFund ZufallFunde[] = {
     // Two passes queued in a cut fitted the line before it; the pass read as it happens after
     // them, on a new timer, came one lap after one of them: laps came out 3 s off.
     {tCuGeraeteArt::Rundenzaehler, 3419801929u, 1},
+    // Two restarts in a cut, the second timer above the first: a car with no lap of its own on
+    // one timer made a lap of 401 ms.
+    {tCuGeraeteArt::Rundenzaehler, 1092796313u, 3},
 };
 
 // One generated race; times in ms of the race's clock from its start.
