@@ -753,9 +753,13 @@ void TCuRennUhr::VerlegeTeilungen()
                 continue;
             const tLinie alt = LinieAus(erster, j, false);
             const tLinie neu = LinieAus(j, ende, true);
-            if (alt.Unten != INT64_MIN &&
-                neu.Oben < alt.Unten + alt.HoechsterTimer -
-                               Gangspiel(alt.HoechsterTimer - alt.ErsterTimer))
+            const auto stimmig = [](const tLinie& l) {
+                return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
+            };
+            if (!stimmig(alt) || !stimmig(neu) ||
+                (alt.Unten != INT64_MIN &&
+                 neu.Oben < alt.Unten + alt.HoechsterTimer -
+                                Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
                 continue;
             bestePaare = paare;
             beste = j;

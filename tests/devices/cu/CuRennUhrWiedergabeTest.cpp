@@ -83,8 +83,12 @@ std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
 }
 
 // The clock's stamps per car or detector, in the order of its passes, as the record's calls
-// give them.
-std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe)
+// give them. `genau`: the clock must read the counter within each call as often as recorded. A
+// record of a race the rule then got wrong may hold more readings within a call than the mended
+// rule makes (a pass it held is stamped now, or the other way round): those of a call that are
+// left over are dropped, and a call that reads more than recorded reads the last value again.
+std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe,
+                                           bool genau = false)
 {
     std::deque<int64_t> pcWerte;
     int64_t pcZuletzt = 0;
@@ -130,8 +134,9 @@ std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung:
         default:
             break;
         }
-        EXPECT_TRUE(pcWerte.empty())
-            << "the clock read the counter otherwise than recorded, entry " << i;
+        if (genau)
+            EXPECT_TRUE(pcWerte.empty())
+                << "the clock read the counter otherwise than recorded, entry " << i;
         pcWerte.clear();
         for (; gesehen < uhr.AnzahlGestempelt(); ++gesehen) {
             const TCuRennUhr::tEreignis& e = uhr.Gestempelt(gesehen);
@@ -249,7 +254,7 @@ TEST(CuRennUhrWiedergabe, APlayedBackRecordStampsAsTheClockDid)
     EXPECT_FALSE(aufzeichnung.Voll());
     tWiedergabe w;
     ASSERT_EQ(LiesWiedergabe(aufzeichnung.Text(), w), "");
-    std::vector<std::vector<int64_t>> gespielt = SpieleAb(w.Aufrufe);
+    std::vector<std::vector<int64_t>> gespielt = SpieleAb(w.Aufrufe, true);
     gespielt.resize(live.size());
     EXPECT_EQ(gespielt, live);
     EXPECT_FALSE(live[1].empty());
@@ -341,4 +346,13 @@ TEST(CuRennUhrWiedergabe, AQueueALapBeforeAPassOnANewTimerLiesOnIt)
 {
     PruefeWiedergabe(QStringLiteral("rz-warteschlange-mit-runde-zum-neuen-timer.txt"));
     PruefeWiedergabe(QStringLiteral("rz-warteschlange-vor-neuem-timer.txt"));
+}
+
+// Restarts at 5.1, 6.0, 7.5 and 7.7 s in a lap counter's cut: 379 760 | 311 718 | 6 38, then 3229
+// read as it happens. Moving the restart car 2's 6 told to car 3's 311, for car 3's lap from 311
+// to 3229, gave a line whose readings exclude each other (718 read before 3229's empty poll could
+// have been), and the next passes on it started a line of their own (laps of 6486 ms for 3256).
+TEST(CuRennUhrWiedergabe, ARestartIsMovedOnlyWhereBothLinesFitTheirReadings)
+{
+    PruefeWiedergabe(QStringLiteral("rz-neustart-nach-verlegter-teilung.txt"));
 }

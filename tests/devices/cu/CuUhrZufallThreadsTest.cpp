@@ -133,6 +133,9 @@ const tZufallFund ZufallFunde[] = {
     // Two restarts in a cut, the second timer above the first: a car with no lap of its own on
     // one timer made a lap of 401 ms.
     {tCuGeraeteArt::Rundenzaehler, 1092796313u, 3},
+    // Four restarts in a cut, two of them 141 ms apart: a restart moved to where one car's lap
+    // fitted gave a line its readings exclude (laps of 6486 ms for 3256).
+    {tCuGeraeteArt::Rundenzaehler, 778928637u, 7},
 };
 
 // One generated race; times in ms of the race's clock from its start.
