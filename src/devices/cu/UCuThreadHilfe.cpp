@@ -395,6 +395,16 @@ void TCuRennUhr::Lege(bool blind)
     // the rest evenly.
     if (!blind)
         BedarfJeNeustart(fortgesetzt);
+    // The race's first line, with nothing stamped before it, laid as late as the lines after it
+    // allow leaves the device no time after each line's last pass: it lies earlier by what the
+    // restarts after it need, as far as its readings allow.
+    if (!blind && erstes && n > 1 && m_Linien[0].Unten != INT64_MIN) {
+        int64_t bedarf = 0;
+        for (std::size_t j = 1; j < n; ++j)
+            bedarf += m_Bedarf[j];
+        m_Versaetze[0] =
+            std::min(m_Versaetze[0], std::max(m_Linien[0].Unten + m_Lage, m_Versaetze[0] - bedarf));
+    }
     int64_t ende = m_HoechsterStempel;
     for (std::size_t i = 0; i < n; ++i) {
         int64_t o = m_Versaetze[i];

@@ -356,3 +356,11 @@ TEST(CuRennUhrWiedergabe, ARestartIsMovedOnlyWhereBothLinesFitTheirReadings)
 {
     PruefeWiedergabe(QStringLiteral("rz-neustart-nach-verlegter-teilung.txt"));
 }
+
+// A race whose line was cut from its start: its first line and two restarted ones all in the
+// queue. Laid as late as the lines after it allowed, the first line left the device no time
+// after each line's last pass, and two laps across the restarts came out at 866 and 990 ms.
+TEST(CuRennUhrWiedergabe, TheFirstLineOfARaceLeavesItsRestartsTheirTime)
+{
+    PruefeWiedergabe(QStringLiteral("cu-erste-linie-vor-zwei-neustarts.txt"));
+}
