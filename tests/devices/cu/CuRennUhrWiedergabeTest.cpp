@@ -302,65 +302,50 @@ TEST(CuRennUhrWiedergabe, RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChang
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-sicherheitszeit.txt"));
 }
 
-// A car's pass too soon after its last one tells a restart between them, and the laps of the
-// passes that come later tell where: car 2's 1057 after its 364 split the queue 364 364 921 |
-// 1057 980 2547 2717 …, but car 1's 921 and 2717 are one lap on one timer (1796 ms; it came out
-// 2718).
-TEST(CuRennUhrWiedergabe, TheLaterLapsPlaceARestartAQueuedLapTells)
+// Races of both threads the rule got wrong, played back: every lap within what the race allowed.
+TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
 {
-    PruefeWiedergabe(QStringLiteral("cu-neustart-eine-durchfahrt-frueher.txt"));
-}
-
-// Four restarts in a lap counter's cut of 2.4 s: 120 577 588 | 207 1021 1021 | 399 | 90 142 1346
-// 1422 …, each fall under UmordnungMs. Car 1 had one lap on one timer (1857 ms), so its 901 ms
-// from 120 to 1021 was not taken for a restart, and came out below the security time; measured
-// against the fastest lap of the cars with two (1473 ms) it is.
-TEST(CuRennUhrWiedergabe, FourRestartsInACutAreToldByTheFieldsLaps)
-{
-    PruefeWiedergabe(QStringLiteral("rz-vier-neustarts-im-schnitt.txt"));
-}
-
-// A queued pass that fits the line before the restart, continued by passes on a timer switched on
-// since: on that line, car 2's lap into it came out 678 ms, far below its 1460; it lies on the new
-// timer with the passes after it.
-TEST(CuRennUhrWiedergabe, AQueuedPassDoesNotContinueTheLineWhereItsLapWouldBeFarTooShort)
-{
-    PruefeWiedergabe(QStringLiteral("cu-fortsetzung-mit-zu-kurzer-runde.txt"));
-}
-
-// A restart told by car 3's pass below its own last one (897 | 724), while no car has two laps on
-// one timer: nothing tells the cars' pace, so the laps of later passes do not move the restart
-// to an earlier pass (it came out at car 2's 897, giving laps of 518 and 571 ms).
-TEST(CuRennUhrWiedergabe, ARestartStaysWhereItWasToldWhereNoCarsPaceIsKnown)
-{
-    PruefeWiedergabe(QStringLiteral("cu-neustart-ohne-bekanntes-tempo.txt"));
-}
-
-// Two passes queued in a cut that fit the line before it, and a pass read as it happens on a
-// newer timer that comes one lap of car 2 (1535 ms, its only lap 1485) after its queued one: all
-// three lie on the new timer. Kept on the old line, the queued ones made laps of 4116 and 4744
-// ms for 7166 and 7790, and car 2's next lap 7570 for 1535. The same race on another run, where
-// the queue holds car 2's pass alone and car 1's is read as it happens: on the old line, car 2's
-// pass lay after the new timer's switch-on, and car 1's stamp ran 2.8 s ahead of the clock.
-TEST(CuRennUhrWiedergabe, AQueueALapBeforeAPassOnANewTimerLiesOnIt)
-{
-    PruefeWiedergabe(QStringLiteral("rz-warteschlange-mit-runde-zum-neuen-timer.txt"));
-    PruefeWiedergabe(QStringLiteral("rz-warteschlange-vor-neuem-timer.txt"));
-}
-
-// Restarts at 5.1, 6.0, 7.5 and 7.7 s in a lap counter's cut: 379 760 | 311 718 | 6 38, then 3229
-// read as it happens. Moving the restart car 2's 6 told to car 3's 311, for car 3's lap from 311
-// to 3229, gave a line whose readings exclude each other (718 read before 3229's empty poll could
-// have been), and the next passes on it started a line of their own (laps of 6486 ms for 3256).
-TEST(CuRennUhrWiedergabe, ARestartIsMovedOnlyWhereBothLinesFitTheirReadings)
-{
-    PruefeWiedergabe(QStringLiteral("rz-neustart-nach-verlegter-teilung.txt"));
-}
-
-// A race whose line was cut from its start: its first line and two restarted ones all in the
-// queue. Laid as late as the lines after it allowed, the first line left the device no time
-// after each line's last pass, and two laps across the restarts came out at 866 and 990 ms.
-TEST(CuRennUhrWiedergabe, TheFirstLineOfARaceLeavesItsRestartsTheirTime)
-{
-    PruefeWiedergabe(QStringLiteral("cu-erste-linie-vor-zwei-neustarts.txt"));
+    const char* const aufzeichnungen[] = {
+        // A car's pass too soon after its last one tells a restart between them, and the laps of
+        // the passes that come later tell where: car 2's 1057 after its 364 split the queue 364 364
+        // 921 | 1057 980 2547 2717 …, but car 1's 921 and 2717 are one lap on one timer (1796 ms;
+        // it came out 2718).
+        "cu-neustart-eine-durchfahrt-frueher.txt",
+        // Four restarts in a lap counter's cut of 2.4 s: 120 577 588 | 207 1021 1021 | 399 | 90 142
+        // 1346 1422 …, each fall under UmordnungMs. Car 1 had one lap on one timer (1857 ms), so
+        // its 901 ms from 120 to 1021 was not taken for a restart, and came out below the security
+        // time; measured against the fastest lap of the cars with two (1473 ms) it is.
+        "rz-vier-neustarts-im-schnitt.txt",
+        // A queued pass that fits the line before the restart, continued by passes on a timer
+        // switched on since: on that line, car 2's lap into it came out 678 ms, far below its 1460;
+        // it lies on the new timer with the passes after it.
+        "cu-fortsetzung-mit-zu-kurzer-runde.txt",
+        // A restart told by car 3's pass below its own last one (897 | 724), while no car has two
+        // laps on one timer: nothing tells the cars' pace, so the laps of later passes do not move
+        // the restart to an earlier pass (it came out at car 2's 897, giving laps of 518 and 571
+        // ms).
+        "cu-neustart-ohne-bekanntes-tempo.txt",
+        // Two passes queued in a cut that fit the line before it, and a pass read as it happens on
+        // a newer timer that comes one lap of car 2 (1535 ms, its only lap 1485) after its queued
+        // one: all three lie on the new timer. Kept on the old line, the queued ones made laps of
+        // 4116 and 4744 ms for 7166 and 7790, and car 2's next lap 7570 for 1535. The same race on
+        // another run, where the queue holds car 2's pass alone and car 1's is read as it happens:
+        // on the old line, car 2's pass lay after the new timer's switch-on, and car 1's stamp ran
+        // 2.8 s ahead of the clock.
+        "rz-warteschlange-mit-runde-zum-neuen-timer.txt",
+        "rz-warteschlange-vor-neuem-timer.txt",
+        // Restarts at 5.1, 6.0, 7.5 and 7.7 s in a lap counter's cut: 379 760 | 311 718 | 6 38,
+        // then 3229 read as it happens. Moving the restart car 2's 6 told to car 3's 311, for car
+        // 3's lap from 311 to 3229, gave a line whose readings exclude each other (718 read before
+        // 3229's empty poll could have been), and the next passes on it started a line of their own
+        // (laps of 6486 ms for 3256).
+        "rz-neustart-nach-verlegter-teilung.txt",
+        // A race whose line was cut from its start: its first line and two restarted ones all in
+        // the queue. Laid as late as the lines after it allowed, the first line left the device no
+        // time after each line's last pass, and two laps across the restarts came out at 866 and
+        // 990 ms.
+        "cu-erste-linie-vor-zwei-neustarts.txt",
+    };
+    for (const char* name : aufzeichnungen)
+        PruefeWiedergabe(QString::fromLatin1(name));
 }
