@@ -724,13 +724,13 @@ int64_t TCuRennUhr::Bezug(int nummer, int gruppe) const
     if (eigene.Runden >= 2)
         return eigene.Schnellste;
     // One lap or none is no measure of the car's pace (a car slow away, or off the track, takes
-    // a lap far longer than its next ones), but no car laps far faster than the fastest lap of
-    // any car that has two.
+    // a lap far longer than its next ones), but no car laps under three quarters of the fastest
+    // lap of any car that has two (measured as ZuKurz measures: against nine eighths of it).
     int64_t feld = INT64_MAX;
     for (std::size_t c = 0; c < AnzahlNummern; ++c)
         if (const tSchnellste f = runden(c); f.Runden >= 2)
             feld = std::min(feld, f.Schnellste);
-    return feld == INT64_MAX ? INT64_MAX : std::min(eigene.Schnellste, feld);
+    return feld == INT64_MAX ? INT64_MAX : std::min(eigene.Schnellste, feld * 9 / 8);
 }
 
 void TCuRennUhr::VerlegeTeilungen()

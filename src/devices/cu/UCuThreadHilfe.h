@@ -106,9 +106,10 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // on a restarted timer: the device was switched off and on while its line was young, twice
 // within a second, or while nobody drove. In a batch of queued events, where no reading lies
 // between them, and for a pass read as it happens that joins such a batch, a car's pass less than
-// two thirds of its fastest lap at that sensor (of two laps at least; of one, where another car's
-// fastest of two is shorter, that one) after its last one there on the line is on a restarted
-// timer too (restarts within a lap whose timers rose). Where the passes held between the car's
+// two thirds of its fastest lap at that sensor on one timer, stamped or held (of two laps at
+// least; with fewer, of its one lap or, where shorter, three quarters of the fastest lap of any
+// car with two) after its last one there on the line is on a restarted timer too (restarts
+// within a lap whose timers rose). Where the passes held between the car's
 // two passes leave the restart open, it is laid, once the lines are laid, where the laps of all
 // cars on both lines fit best: no lap too short, the most laps on one timer. An event not
 // read as it happens that fits its line, but whose timer is below the time since the line's last

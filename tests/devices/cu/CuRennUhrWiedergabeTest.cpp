@@ -345,6 +345,11 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // time after each line's last pass, and two laps across the restarts came out at 866 and
         // 990 ms.
         "cu-erste-linie-vor-zwei-neustarts.txt",
+        // Restarts 446 ms apart after a cut: car 1's 29 | 1023, 994 ms on one timer for a car
+        // whose one lap there was 1824 ms, came out below the security time; against two thirds of
+        // the fastest lap of the cars with two it fitted one timer, against three quarters it does
+        // not.
+        "rz-schnelle-runde-gegen-das-feld.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));
