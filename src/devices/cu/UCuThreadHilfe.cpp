@@ -122,6 +122,8 @@ void TCuRennUhr::Neustart()
     m_Unsicher = false;
     m_Linien.clear();
     m_Gehalten.clear();
+    for (auto& r : m_GehalteneRunden)
+        r.fill({});
     m_Gestempelt.clear();
     m_UngefaehrMs = 0;
     m_UngefaehrNummern.clear();
@@ -261,14 +263,22 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     // device was switched off and on between them although its timer did not fall far (twice
     // within a second, or as the queue was read): nothing else read tells such a restart. Only
     // where a timer switched on after the line's last pass could have come this far by now.
+    // A pass read as it happens that joins held passes tells the same: their line may have been
+    // restarted once more since its last pass, its new timer still below theirs.
     bool geteilt = false;
-    if (gleicheLinie && !m_LeerDavor && ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
+    std::size_t teilungAb = SIZE_MAX;
+    if (gleicheLinie && (!m_LeerDavor || halten) &&
+        ZuKurzNachLetzter(timer, nummer, gruppe, halten)) {
         const int64_t linieUnten = halten ? m_Linien.back().Unten : m_LinieUnten;
         gleicheLinie = linieUnten != INT64_MIN && pc - t < linieUnten + hoechster - spiel;
         // The restart lies between the car's last pass and this one. Where a timer fell in the
         // held passes between them, the device was more likely switched on there than a pass
         // queued that far behind a later one: the new line starts at that fall.
         geteilt = !gleicheLinie && halten && TeileAmAbstieg(timer, nummer, gruppe, pc);
+        // Which of the passes held since the car's last one started the new line, the laps of
+        // the passes still to come tell best (Lege).
+        if (!gleicheLinie && halten)
+            teilungAb = LetzterGehalten(nummer, gruppe) + 1;
     }
     // An event not read as it happens fits its line, but the device may have been switched off
     // and on since the line's last event, its new timer still below the time since then: held
@@ -310,6 +320,8 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         m_HoechsterSeitLeer = t;
     }
     tLinie& linie = m_Linien.back();
+    if (teilungAb != SIZE_MAX)
+        linie.TeilungAb = teilungAb;
     // A pass read as it happens continues a line of queued passes: the passes before it may
     // as well lie on a timer restarted once more between them, their timers rising still.
     if (halten && gleicheLinie && !geteilt && m_LeerDavor && linie.Unten != INT64_MIN) {
@@ -325,6 +337,15 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
                                  : gleicheLinie || vielleicht ? unten
                                                               : m_LetzteLeerPc - t;
     linie.Unten = std::max(linie.Unten, eigenesUnten);
+    if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
+        // A lap on one held line tells the car's pace as a stamped one does.
+        const std::size_t letzter = LetzterGehalten(nummer, gruppe);
+        tSchnellste& h = m_GehalteneRunden[std::size_t(nummer)][std::size_t(gruppe)];
+        if (letzter != SIZE_MAX && t > int64_t(m_Gehalten[letzter].Timer)) {
+            h.Schnellste = std::min(h.Schnellste, t - int64_t(m_Gehalten[letzter].Timer));
+            ++h.Runden;
+        }
+    }
     m_Gehalten.push_back({timer, nummer, gruppe, m_Linien.size() - 1, pc, eigenesUnten,
                           m_LetzteLeerPc == INT64_MIN ? INT64_MIN : m_LetzteLeerPc - t});
     m_LeerSeit = -1;
@@ -334,6 +355,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
 
 void TCuRennUhr::Lege(bool blind)
 {
+    VerlegeTeilungen();
     if (!blind)
         TrenneAngeschlossene();
     const std::size_t n = m_Linien.size();
@@ -363,8 +385,8 @@ void TCuRennUhr::Lege(bool blind)
     // A line that may continue the stamped one does where the readings of both allow one
     // place on the PC's counter: its passes keep the device's own times against the line's.
     const bool erstes = m_HoechsterStempel == INT64_MIN;
-    const bool fortgesetzt =
-        m_Linien[0].VielleichtFortsetzung && !erstes && PasstZurLinie(m_Linien[0]);
+    const bool fortgesetzt = m_Linien[0].VielleichtFortsetzung && !erstes &&
+                             PasstZurLinie(m_Linien[0]) && !ZuKurzAlsFortsetzung(m_Gehalten.size());
     // From the oldest on: each line switched on (its timer at 0) after the last event before
     // it, so no lap across a restart is zero or negative. Where nothing read tells how long the
     // device stayed on after a line's last pass, the time the lines leave open up to the
@@ -373,6 +395,16 @@ void TCuRennUhr::Lege(bool blind)
     // the rest evenly.
     if (!blind)
         BedarfJeNeustart(fortgesetzt);
+    // The race's first line, with nothing stamped before it, laid as late as the lines after it
+    // allow leaves the device no time after each line's last pass: it lies earlier by what the
+    // restarts after it need, as far as its readings allow.
+    if (!blind && erstes && n > 1 && m_Linien[0].Unten != INT64_MIN) {
+        int64_t bedarf = 0;
+        for (std::size_t j = 1; j < n; ++j)
+            bedarf += m_Bedarf[j];
+        m_Versaetze[0] =
+            std::min(m_Versaetze[0], std::max(m_Linien[0].Unten + m_Lage, m_Versaetze[0] - bedarf));
+    }
     int64_t ende = m_HoechsterStempel;
     for (std::size_t i = 0; i < n; ++i) {
         int64_t o = m_Versaetze[i];
@@ -418,6 +450,8 @@ void TCuRennUhr::Lege(bool blind)
         m_Unsicher = blind;
     }
     m_Gehalten.clear();
+    for (auto& r : m_GehalteneRunden)
+        r.fill({});
     m_Linien.clear();
     m_LeerSeit = -1;
 }
@@ -536,12 +570,7 @@ bool TCuRennUhr::TeileAmAbstieg(uint32_t timer, int nummer, int gruppe, int64_t 
     std::size_t erster = m_Gehalten.size();
     while (erster > 0 && m_Gehalten[erster - 1].Linie == linie)
         --erster;
-    std::size_t letzter = SIZE_MAX;
-    for (std::size_t i = m_Gehalten.size(); i-- > erster;)
-        if (m_Gehalten[i].Nummer == nummer && m_Gehalten[i].Gruppe == gruppe) {
-            letzter = i;
-            break;
-        }
+    const std::size_t letzter = LetzterGehalten(nummer, gruppe);
     if (letzter == SIZE_MAX)
         return false;
     // The first pass after the car's last one whose timer lies below one from that pass on,
@@ -588,6 +617,25 @@ TCuRennUhr::tLinie TCuRennUhr::LinieAus(std::size_t von, std::size_t bis, bool n
     return l;
 }
 
+bool TCuRennUhr::ZuKurzAlsFortsetzung(std::size_t bis) const
+{
+    std::array<std::array<bool, AnzahlGruppen>, AnzahlNummern> gesehen{};
+    for (std::size_t i = 0; i < bis; ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        if (g.Linie != 0)
+            break;
+        if (std::size_t(g.Nummer) >= AnzahlNummern || std::size_t(g.Gruppe) >= AnzahlGruppen)
+            continue;
+        bool& schon = gesehen[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        const tRunde& r = m_Runden[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        if (!schon && r.Stempel != INT64_MIN &&
+            ZuKurz(m_Versatz + int64_t(g.Timer) - r.Stempel, Bezug(g.Nummer, g.Gruppe)))
+            return true;
+        schon = true;
+    }
+    return false;
+}
+
 bool TCuRennUhr::PasstZurLinie(const tLinie& l) const
 {
     const int64_t spiel = Gangspiel(l.HoechsterTimer - m_ErsterTimer);
@@ -605,8 +653,26 @@ void TCuRennUhr::TrenneAngeschlossene()
         return;
     tLinie alt = LinieAus(0, a, false);
     alt.VielleichtFortsetzung = true;
-    if (!PasstZurLinie(alt))
+    if (!PasstZurLinie(alt) || ZuKurzAlsFortsetzung(a))
         return;
+    // The pass read as it happens about one lap of its car on one timer after the car's last
+    // queued pass: both lie on the new timer (on two, that lap would match only by chance).
+    const tGehalten& gelesen = m_Gehalten[a];
+    if (std::size_t(gelesen.Nummer) < AnzahlNummern &&
+        std::size_t(gelesen.Gruppe) < AnzahlGruppen) {
+        const int64_t schnellste =
+            m_Runden[std::size_t(gelesen.Nummer)][std::size_t(gelesen.Gruppe)].Schnellste;
+        for (std::size_t i = a; i-- > 0;) {
+            const tGehalten& g = m_Gehalten[i];
+            if (g.Nummer != gelesen.Nummer || g.Gruppe != gelesen.Gruppe)
+                continue;
+            const int64_t runde = int64_t(gelesen.Timer) - g.Timer;
+            if (schnellste != INT64_MAX && runde > 0 && !ZuKurz(runde, schnellste) &&
+                runde * 2 < schnellste * 3)
+                return;
+            break;
+        }
+    }
     // On a timer restarted under them, a car's pass would lie far less than a lap after its
     // last one on the stamped line.
     std::array<std::array<int64_t, AnzahlGruppen>, AnzahlNummern> letzter{};
@@ -621,15 +687,134 @@ void TCuRennUhr::TrenneAngeschlossene()
         if (vorher == INT64_MIN && r.Linie == m_LinieNr)
             vorher = r.Timer;
         if (vorher != INT64_MIN && r.Schnellste != INT64_MAX &&
-            int64_t(g.Timer) - vorher < r.Schnellste / 2)
+            ZuKurz(int64_t(g.Timer) - vorher, r.Schnellste))
             return;
         vorher = g.Timer;
     }
+    // The new timer switched on after the last of them, as the stamped line lies.
     const tLinie neu = LinieAus(a, m_Gehalten.size(), true);
+    if (m_Versatz + alt.HoechsterTimer >= neu.Oben + m_Lage)
+        return;
     m_Linien[0] = alt;
     m_Linien.push_back(neu);
     for (std::size_t i = a; i < m_Gehalten.size(); ++i)
         m_Gehalten[i].Linie = 1;
+}
+
+std::size_t TCuRennUhr::LetzterGehalten(int nummer, int gruppe) const
+{
+    const std::size_t linie = m_Linien.size() - 1;
+    for (std::size_t i = m_Gehalten.size(); i-- > 0 && m_Gehalten[i].Linie == linie;)
+        if (m_Gehalten[i].Nummer == nummer && m_Gehalten[i].Gruppe == gruppe)
+            return i;
+    return SIZE_MAX;
+}
+
+int64_t TCuRennUhr::Bezug(int nummer, int gruppe) const
+{
+    if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
+        return INT64_MAX;
+    // Its laps on one timer, stamped and held.
+    const auto runden = [&](std::size_t c) {
+        const tRunde& r = m_Runden[c][std::size_t(gruppe)];
+        const tSchnellste& h = m_GehalteneRunden[c][std::size_t(gruppe)];
+        return tSchnellste{std::min(r.Schnellste, h.Schnellste), r.Runden + h.Runden};
+    };
+    const tSchnellste eigene = runden(std::size_t(nummer));
+    if (eigene.Runden >= 2)
+        return eigene.Schnellste;
+    // One lap or none is no measure of the car's pace (a car slow away, or off the track, takes
+    // a lap far longer than its next ones), but no car laps under three quarters of the fastest
+    // lap of any car that has two (measured as ZuKurz measures: against nine eighths of it).
+    int64_t feld = INT64_MAX;
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        if (const tSchnellste f = runden(c); f.Runden >= 2)
+            feld = std::min(feld, f.Schnellste);
+    return feld == INT64_MAX ? INT64_MAX : std::min(eigene.Schnellste, feld * 9 / 8);
+}
+
+void TCuRennUhr::VerlegeTeilungen()
+{
+    const std::size_t n = m_Linien.size();
+    std::size_t erster = 0; // line i-1's first pass
+    for (std::size_t i = 1; i < n; ++i) {
+        while (erster < m_Gehalten.size() && m_Gehalten[erster].Linie < i - 1)
+            ++erster;
+        std::size_t bis = erster;
+        while (bis < m_Gehalten.size() && m_Gehalten[bis].Linie < i)
+            ++bis;
+        std::size_t ende = bis;
+        while (ende < m_Gehalten.size() && m_Gehalten[ende].Linie == i)
+            ++ende;
+        if (m_Linien[i].TeilungAb == SIZE_MAX || ende == bis)
+            continue;
+        const std::size_t ab = std::max(m_Linien[i].TeilungAb, erster + 1);
+        if (ab >= bis)
+            continue;
+        // Each candidate: both lines keep every car's passes at a sensor in their order, a lap
+        // apart, and their timers without a fall; the readings allow the new line after the old
+        // one. Of those, the one that leaves the most laps on one timer; the first choice where
+        // none does better.
+        std::size_t beste = bis;
+        int bestePaare = -1;
+        for (std::size_t j = bis + 1; j-- > ab;) {
+            const int paare = PaareWennGeteilt(erster, j, ende);
+            if (paare <= bestePaare)
+                continue;
+            const tLinie alt = LinieAus(erster, j, false);
+            const tLinie neu = LinieAus(j, ende, true);
+            const auto stimmig = [](const tLinie& l) {
+                return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
+            };
+            if (!stimmig(alt) || !stimmig(neu) ||
+                (alt.Unten != INT64_MIN &&
+                 neu.Oben < alt.Unten + alt.HoechsterTimer -
+                                Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
+                continue;
+            bestePaare = paare;
+            beste = j;
+        }
+        if (beste == bis)
+            continue;
+        for (std::size_t k = std::min(beste, bis); k < std::max(beste, bis); ++k)
+            m_Gehalten[k].Linie = k < beste ? i - 1 : i;
+        tLinie alt = LinieAus(erster, beste, false);
+        alt.VielleichtFortsetzung = m_Linien[i - 1].VielleichtFortsetzung;
+        alt.TeilungAb = m_Linien[i - 1].TeilungAb;
+        tLinie neu = LinieAus(beste, ende, true);
+        neu.TeilungAb = m_Linien[i].TeilungAb;
+        neu.Angeschlossen = m_Linien[i].Angeschlossen;
+        if (neu.Angeschlossen != SIZE_MAX && neu.Angeschlossen > beste)
+            neu.UntenEigen = LinieAus(beste, neu.Angeschlossen, true).Unten;
+        m_Linien[i - 1] = alt;
+        m_Linien[i] = neu;
+    }
+}
+
+int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const
+{
+    int paare = 0;
+    for (const auto& [a, b] : {std::pair{von, j}, std::pair{j, bis}}) {
+        int64_t hoechster = INT64_MIN;
+        for (std::size_t k = a; k < b; ++k) {
+            const tGehalten& g = m_Gehalten[k];
+            if (hoechster != INT64_MIN && int64_t(g.Timer) <= hoechster - UmordnungMs)
+                return -1;
+            hoechster = std::max<int64_t>(hoechster, g.Timer);
+            for (std::size_t m = k + 1; m < b; ++m) {
+                const tGehalten& h = m_Gehalten[m];
+                if (h.Nummer != g.Nummer || h.Gruppe != g.Gruppe)
+                    continue;
+                const int64_t bezug = Bezug(g.Nummer, g.Gruppe);
+                if (h.Timer < g.Timer || ZuKurz(int64_t(h.Timer) - g.Timer, bezug))
+                    return -1;
+                // A lap of a car whose pace nothing tells is no evidence for one place.
+                paare += bezug != INT64_MAX ? 1 : 0;
+                break;
+            }
+        }
+    }
+    return paare;
 }
 
 bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const
@@ -639,23 +824,16 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     const tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
     int64_t letzter = INT64_MIN;
     if (gehalten) {
-        const std::size_t linie = m_Linien.size() - 1;
-        for (std::size_t i = m_Gehalten.size(); i-- > 0 && m_Gehalten[i].Linie == linie;) {
-            const tGehalten& g = m_Gehalten[i];
-            if (g.Nummer == nummer && g.Gruppe == gruppe) {
-                letzter = g.Timer;
-                break;
-            }
-        }
+        const std::size_t i = LetzterGehalten(nummer, gruppe);
+        if (i != SIZE_MAX)
+            letzter = m_Gehalten[i].Timer;
     } else if (r.Linie == m_LinieNr) {
         letzter = r.Timer;
     }
     // Before the car's last pass there among held passes: a car's passes at one sensor come in
     // their order, also before it has a lap on one timer.
-    // One lap is no measure of the car's pace: a car slow away, or off the track, takes a lap
-    // far longer than its next ones.
     return letzter != INT64_MIN && ((gehalten && int64_t(timer) < letzter) ||
-                                    (r.Runden >= 2 && int64_t(timer) - letzter < r.Schnellste / 2));
+                                    ZuKurz(int64_t(timer) - letzter, Bezug(nummer, gruppe)));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,

@@ -105,11 +105,16 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // UmordnungMs). An event whose readings miss its line's by more than the two clocks' drift is
 // on a restarted timer: the device was switched off and on while its line was young, twice
 // within a second, or while nobody drove. In a batch of queued events, where no reading lies
-// between them, a car's pass less than half its fastest lap at that sensor (of two laps at
-// least) after its last one there on the line is on a restarted timer too (restarts within a
-// lap whose timers rose). An event not read as it happens that fits its line, but whose timer
-// is below the time since the line's last event, may as well lie on a timer restarted since: it
-// is held until a pass read as it happens tells (below).
+// between them, and for a pass read as it happens that joins such a batch, a car's pass less than
+// two thirds of its fastest lap at that sensor on one timer, stamped or held (of two laps at
+// least; with fewer, of its one lap or, where shorter, three quarters of the fastest lap of any
+// car with two) after its last one there on the line is on a restarted timer too (restarts
+// within a lap whose timers rose). Where the passes held between the car's
+// two passes leave the restart open, it is laid, once the lines are laid, where the laps of all
+// cars on both lines fit best: no lap too short, the most laps on one timer. An event not
+// read as it happens that fits its line, but whose timer is below the time since the line's last
+// event, may as well lie on a timer restarted since: it is held until a pass read as it happens
+// tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -239,6 +244,9 @@ private:
         // the line's own lower bound earlier.
         std::size_t Angeschlossen = SIZE_MAX;
         int64_t UntenEigen = INT64_MIN;
+        // It was started by a car's pass too soon after its last one on the line before (this
+        // index into m_Gehalten is the pass after that one): the restart lies somewhere between.
+        std::size_t TeilungAb = SIZE_MAX;
     };
     // What the unit's and the PC's clocks may drift apart over a line `alterMs` old, and the
     // counters' rounding.
@@ -262,6 +270,10 @@ private:
     tLinie LinieAus(std::size_t von, std::size_t bis, bool neu) const;
     // The readings allow the held line one place with the stamped line.
     bool PasstZurLinie(const tLinie& l) const;
+    // On the stamped line, a car's first pass among the oldest held line's passes before `bis`
+    // would come too short a lap (ZuKurz) after its last stamp: they lie on a timer switched on
+    // since.
+    bool ZuKurzAlsFortsetzung(std::size_t bis) const;
     // A held line that may continue the stamped line, continued by a pass read as it happens
     // that does not fit the stamped line: its queued passes continue the stamped line where
     // they alone fit it and no car's lap to them comes far below its own (on a timer restarted
@@ -329,8 +341,35 @@ private:
     };
     static constexpr std::size_t AnzahlGruppen = 4;
     std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};
-    // The event lies on its line less than half the car's fastest lap at that sensor after the
-    // car's last pass there on the same line, or before it (`gehalten`: the newest held line).
+    // Per car or detector and sensor group: its fastest lap on one held line, and how many.
+    struct tSchnellste
+    {
+        int64_t Schnellste = INT64_MAX;
+        int Runden = 0;
+    };
+    std::array<std::array<tSchnellste, AnzahlGruppen>, AnzahlNummern> m_GehalteneRunden{};
+    // A lap on one timer of less than two thirds of the lap it is measured against (Bezug): no
+    // car laps that much faster than its best (two cars that cross together pull a lap in by a
+    // few hundred ms at most), while a restart within a lap whose timer rose leaves about half a
+    // lap or less.
+    static bool ZuKurz(int64_t runde, int64_t bezug)
+    {
+        return bezug != INT64_MAX && runde * 3 < bezug * 2;
+    }
+    // The lap a car's lap at a sensor is measured against: its fastest there on one timer, stamped
+    // or held (of two laps at least); INT64_MAX where nothing tells its pace.
+    int64_t Bezug(int nummer, int gruppe) const;
+    // The index of the car's last pass there on the newest held line; SIZE_MAX where none.
+    std::size_t LetzterGehalten(int nummer, int gruppe) const;
+    // Lines started by a car's too short lap: each restart moved to the pass between the car's
+    // two passes where the laps of both lines fit best.
+    void VerlegeTeilungen();
+    // The laps on one timer of the held passes [von, bis) split into two lines at `j`, of cars
+    // whose pace is known (Bezug); -1 where a line would hold a car's lap far too short, a car's
+    // passes out of order or a fall of its timer.
+    int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const;
+    // The event lies on its line too short a lap (ZuKurz) after the car's last pass there on the
+    // same line, or before it (`gehalten`: the newest held line).
     bool ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const;
     // The newest held line holds the car's last pass and this one comes too soon after it: where
     // a timer fell in the passes held since, those passes start a new line (the newest), which

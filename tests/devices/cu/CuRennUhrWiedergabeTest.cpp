@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -82,8 +83,12 @@ std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
 }
 
 // The clock's stamps per car or detector, in the order of its passes, as the record's calls
-// give them.
-std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe)
+// give them. `genau`: the clock must read the counter within each call as often as recorded. A
+// record of a race the rule then got wrong may hold more readings within a call than the mended
+// rule makes (a pass it held is stamped now, or the other way round): those of a call that are
+// left over are dropped, and a call that reads more than recorded reads the last value again.
+std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe,
+                                           bool genau = false)
 {
     std::deque<int64_t> pcWerte;
     int64_t pcZuletzt = 0;
@@ -129,8 +134,9 @@ std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung:
         default:
             break;
         }
-        EXPECT_TRUE(pcWerte.empty())
-            << "the clock read the counter otherwise than recorded, entry " << i;
+        if (genau)
+            EXPECT_TRUE(pcWerte.empty())
+                << "the clock read the counter otherwise than recorded, entry " << i;
         pcWerte.clear();
         for (; gesehen < uhr.AnzahlGestempelt(); ++gesehen) {
             const TCuRennUhr::tEreignis& e = uhr.Gestempelt(gesehen);
@@ -152,11 +158,14 @@ std::string LiesWiedergabeDatei(const QString& pfad)
     return datei.readAll().toStdString();
 }
 
+// `name` in uhr-aufzeichnungen/, or a path of its own.
 void PruefeWiedergabe(const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
     const std::string text = LiesWiedergabeDatei(
-        QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
+        name.startsWith(QLatin1Char('/'))
+            ? name
+            : QStringLiteral(LW_SOURCE_DIR "/tests/devices/cu/uhr-aufzeichnungen/") + name);
     ASSERT_FALSE(text.empty()) << "no record " << name.toStdString();
     tWiedergabe w;
     const std::string fehler = LiesWiedergabe(text, w);
@@ -245,11 +254,20 @@ TEST(CuRennUhrWiedergabe, APlayedBackRecordStampsAsTheClockDid)
     EXPECT_FALSE(aufzeichnung.Voll());
     tWiedergabe w;
     ASSERT_EQ(LiesWiedergabe(aufzeichnung.Text(), w), "");
-    std::vector<std::vector<int64_t>> gespielt = SpieleAb(w.Aufrufe);
+    std::vector<std::vector<int64_t>> gespielt = SpieleAb(w.Aufrufe, true);
     gespielt.resize(live.size());
     EXPECT_EQ(gespielt, live);
     EXPECT_FALSE(live[1].empty());
     EXPECT_FALSE(live[2].empty());
+}
+
+// The record LW_UHR_WIEDERGABE names (one a failed generated race wrote), to find the fault.
+TEST(CuRennUhrWiedergabe, TheRecordNamedInTheEnvironment)
+{
+    const char* pfad = std::getenv("LW_UHR_WIEDERGABE");
+    if (!pfad)
+        GTEST_SKIP() << "LW_UHR_WIEDERGABE names no record";
+    PruefeWiedergabe(QString::fromLocal8Bit(pfad));
 }
 
 // A race of the Control Unit's thread (three restarts, two within a second) played back: every
@@ -272,17 +290,67 @@ TEST(CuRennUhrWiedergabe, AFirstLongLapDoesNotSplitTheLineOfACutsQueue)
     PruefeWiedergabe(QStringLiteral("cu-lange-erste-runde-im-schnitt.txt"));
 }
 
-// Still open, enabled once the rule is mended for it. A cut whose queue holds three lines of
-// restarts 450 ms apart: 330 348 | 166 203 | 641 698 964 673 971 … The fall from 348 to 166 (less
-// than UmordnungMs) is read as passes queued late, and the next restart rose (203 to 641); car 3's
-// pass 673, far less than a lap after its 330, tells a restart, but the line is split there instead
-// of at 641 (car 1's 964, queued before it, lands on the line before and its next lap comes out
-// 2856 ms for 1715). Allowing for the reordering in where the timer fell only moves the split to
-// 166.
-// The same race on another run: four laps across those restarts come out at 330 to 786 ms, below
-// the security time, and those passes were refused.
-TEST(CuRennUhrWiedergabe, DISABLED_RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
+// A cut whose queue holds three lines of restarts 450 ms apart: 330 348 | 166 203 641 698 | 964
+// 673 971 … Car 1's pass 964, too soon after its 166 for one timer, starts the last line, and car
+// 3's 673 read after it lies on that line (queued behind it); split at 673, car 1's 964 landed on
+// the line before and its next lap came out 2856 ms for 1715. Where the next pass read as it
+// happens joins the queue right after 698, its 944 is car 1's lap of 786 ms on one timer, and
+// four laps across those restarts came out at 330 to 786 ms, below the security time.
+TEST(CuRennUhrWiedergabe, RestartsWhoseTimersRoseSplitTheQueueWhereTheLinesChange)
 {
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-im-schnitt.txt"));
     PruefeWiedergabe(QStringLiteral("cu-steigende-neustarts-sicherheitszeit.txt"));
+}
+
+// Races of both threads the rule got wrong, played back: every lap within what the race allowed.
+TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
+{
+    const char* const aufzeichnungen[] = {
+        // A car's pass too soon after its last one tells a restart between them, and the laps of
+        // the passes that come later tell where: car 2's 1057 after its 364 split the queue 364 364
+        // 921 | 1057 980 2547 2717 …, but car 1's 921 and 2717 are one lap on one timer (1796 ms;
+        // it came out 2718).
+        "cu-neustart-eine-durchfahrt-frueher.txt",
+        // Four restarts in a lap counter's cut of 2.4 s: 120 577 588 | 207 1021 1021 | 399 | 90 142
+        // 1346 1422 …, each fall under UmordnungMs. Car 1 had one lap on one timer (1857 ms), so
+        // its 901 ms from 120 to 1021 was not taken for a restart, and came out below the security
+        // time; measured against the fastest lap of the cars with two (1473 ms) it is.
+        "rz-vier-neustarts-im-schnitt.txt",
+        // A queued pass that fits the line before the restart, continued by passes on a timer
+        // switched on since: on that line, car 2's lap into it came out 678 ms, far below its 1460;
+        // it lies on the new timer with the passes after it.
+        "cu-fortsetzung-mit-zu-kurzer-runde.txt",
+        // A restart told by car 3's pass below its own last one (897 | 724), while no car has two
+        // laps on one timer: nothing tells the cars' pace, so the laps of later passes do not move
+        // the restart to an earlier pass (it came out at car 2's 897, giving laps of 518 and 571
+        // ms).
+        "cu-neustart-ohne-bekanntes-tempo.txt",
+        // Two passes queued in a cut that fit the line before it, and a pass read as it happens on
+        // a newer timer that comes one lap of car 2 (1535 ms, its only lap 1485) after its queued
+        // one: all three lie on the new timer. Kept on the old line, the queued ones made laps of
+        // 4116 and 4744 ms for 7166 and 7790, and car 2's next lap 7570 for 1535. The same race on
+        // another run, where the queue holds car 2's pass alone and car 1's is read as it happens:
+        // on the old line, car 2's pass lay after the new timer's switch-on, and car 1's stamp ran
+        // 2.8 s ahead of the clock.
+        "rz-warteschlange-mit-runde-zum-neuen-timer.txt",
+        "rz-warteschlange-vor-neuem-timer.txt",
+        // Restarts at 5.1, 6.0, 7.5 and 7.7 s in a lap counter's cut: 379 760 | 311 718 | 6 38,
+        // then 3229 read as it happens. Moving the restart car 2's 6 told to car 3's 311, for car
+        // 3's lap from 311 to 3229, gave a line whose readings exclude each other (718 read before
+        // 3229's empty poll could have been), and the next passes on it started a line of their own
+        // (laps of 6486 ms for 3256).
+        "rz-neustart-nach-verlegter-teilung.txt",
+        // A race whose line was cut from its start: its first line and two restarted ones all in
+        // the queue. Laid as late as the lines after it allowed, the first line left the device no
+        // time after each line's last pass, and two laps across the restarts came out at 866 and
+        // 990 ms.
+        "cu-erste-linie-vor-zwei-neustarts.txt",
+        // Restarts 446 ms apart after a cut: car 1's 29 | 1023, 994 ms on one timer for a car
+        // whose one lap there was 1824 ms, came out below the security time; against two thirds of
+        // the fastest lap of the cars with two it fitted one timer, against three quarters it does
+        // not.
+        "rz-schnelle-runde-gegen-das-feld.txt",
+    };
+    for (const char* name : aufzeichnungen)
+        PruefeWiedergabe(QString::fromLatin1(name));
 }

@@ -95,10 +95,9 @@ const tZufallFund ZufallFunde[] = {
     // Switched off and on three times within a second as the queue of a cut was read, each new
     // timer above the one before: a car's lap on one line came out at -108 ms.
     {tCuGeraeteArt::Rundenzaehler, 2124634333u, 9},
-    // Control Unit 3886069496 race 10 (five restarts, three of them 450 ms apart in one cut) is
-    // not raced here: depending on where the polls fall the rule splits its queue at the wrong
-    // pass. Its records are replayed in CuRennUhrWiedergabe (disabled until the rule handles it),
-    // where every run is the same.
+    // Five restarts, three of them 450 ms apart in one cut whose timers rose: the queue was split
+    // at the wrong pass, or a pass read as it happens joined it with a lap of half a lap.
+    {tCuGeraeteArt::ControlUnit, 3886069496u, 10},
     // A car's only lap before a cut ran through a pause: its next lap, read in the cut's queue,
     // was less than half of it, and taking that for a restart gave a lap of 798 s.
     {tCuGeraeteArt::Rundenzaehler, 4135875407u, 4},
@@ -118,6 +117,25 @@ const tZufallFund ZufallFunde[] = {
     // Three restarts in a cut before either car had a lap on one timer: a car's pass below its
     // own last one was taken for the same line (laps of -232 ms).
     {tCuGeraeteArt::ControlUnit, 3521528358u, 3},
+    // A restart told by a car's too short lap in a cut's queue, laid one pass late: a lap on one
+    // timer came out 2718 ms for 1796.
+    {tCuGeraeteArt::ControlUnit, 3004494212u, 4},
+    // Four restarts in a cut of 2.4 s, each fall under a second; a car with one lap on one timer
+    // made a lap of 901 ms, below the security time.
+    {tCuGeraeteArt::Rundenzaehler, 1641750458u, 4},
+    {tCuGeraeteArt::Rundenzaehler, 766141867u, 6},
+    // A queued pass on a new timer fitted the line before it as well: taken for its continuation,
+    // a car's lap across the restart came out 678 ms for 1558.
+    {tCuGeraeteArt::ControlUnit, 3074414178u, 1},
+    // Two passes queued in a cut fitted the line before it; the pass read as it happens after
+    // them, on a new timer, came one lap after one of them: laps came out 3 s off.
+    {tCuGeraeteArt::Rundenzaehler, 3419801929u, 1},
+    // Two restarts in a cut, the second timer above the first: a car with no lap of its own on
+    // one timer made a lap of 401 ms.
+    {tCuGeraeteArt::Rundenzaehler, 1092796313u, 3},
+    // Four restarts in a cut, two of them 141 ms apart: a restart moved to where one car's lap
+    // fitted gave a line its readings exclude (laps of 6486 ms for 3256).
+    {tCuGeraeteArt::Rundenzaehler, 778928637u, 7},
 };
 
 // One generated race; times in ms of the race's clock from its start.
@@ -243,8 +261,11 @@ tZufallPlan ErzeugeZufallPlan(std::mt19937& rng, bool lang, int sicherheit,
     }
     std::sort(p.Schnitte.begin(), p.Schnitte.end(),
               [](const tZufallSpanne& a, const tZufallSpanne& b) { return a.Von < b.Von; });
-    for (std::size_t i = 1; i < p.Schnitte.size(); ++i)
+    // A cut moved past the one before keeps 200 ms at least (a restart drawn in it needs a span).
+    for (std::size_t i = 1; i < p.Schnitte.size(); ++i) {
         p.Schnitte[i].Von = std::max(p.Schnitte[i].Von, p.Schnitte[i - 1].Bis + 300);
+        p.Schnitte[i].Bis = std::max(p.Schnitte[i].Bis, p.Schnitte[i].Von + 200);
+    }
     if (zahl(0, 99) < 35) {
         const int64_t von = zahl(1500, p.Dauer);
         p.Pausen.push_back({von, von + zahl(1000, 11000)});
