@@ -18,13 +18,15 @@ inline qint64 ProzessSpeicherKb(const char* feld)
     return -1;
 }
 
-// False under ThreadSanitizer: it keeps shadow memory beside every byte the program touches,
-// and the kernel counts that in the process's peak, so a rise there is mostly the tool's own
-// (a picture of 30 MB shows as 90 MB). A bound on the rise holds only without it.
-#if defined(__SANITIZE_THREAD__)
+// False under ThreadSanitizer and AddressSanitizer: the one keeps shadow memory beside every
+// byte the program touches, the other redzones around every block and freed blocks in
+// quarantine, and the kernel counts that in the process's peak, so a rise there is mostly the
+// tool's own (a picture of 30 MB shows as 90 MB). A bound on the rise holds only without them;
+// the plain tree checks it.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 inline constexpr bool SpeicherAnstiegOhneWerkzeug = false;
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
 inline constexpr bool SpeicherAnstiegOhneWerkzeug = false;
 #else
 inline constexpr bool SpeicherAnstiegOhneWerkzeug = true;
