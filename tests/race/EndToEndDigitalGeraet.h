@@ -68,14 +68,17 @@ public:
         }
     }
 
-    // The cars pass the line: (ms from the unit's time now, car code), in any order.
+    // The cars pass the line: (ms from the unit's time now, car code), in any order. The unit
+    // reports each pass when it happens, as on a track: passes handed over before their time
+    // (timers ahead of the unit's clock, several in one batch) are no pass a unit reports, and
+    // the race clock held them as a line that may have restarted.
     void Fahre(std::vector<std::pair<uint32_t, int>> passe) const
     {
         TCuEinheit& unit = Emulator->Einheit();
         const uint32_t t0 = unit.Uhr();
         std::sort(passe.begin(), passe.end());
         for (const auto& [ms, kode] : passe)
-            unit.Ereignis(kode, 1, t0 + ms);
+            unit.Durchfahrt(kode, 1, t0 + ms);
     }
 
     std::unique_ptr<TCuPtyEmulator> Emulator;

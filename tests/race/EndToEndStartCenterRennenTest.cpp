@@ -46,12 +46,13 @@ struct tSCFall
 using tSCKodeFahrer = std::map<int, QString>; // car code -> driver
 
 // One run: when each car passes the line (the first pass starts it, every further one is a
-// lap). Car 3 is Anna's in the start centre's rows, car 5 Bernd's.
+// lap). Car 3 is Anna's in the start centre's rows, car 5 Bernd's. The unit reports each pass
+// when it happens, so a run takes as long as its last pass.
 using tSCPasse = std::map<int, std::vector<uint32_t>>;
 
 const tSCPasse SCLaeufe[2] = {
-    {{3, {1000, 4000, 7000}}, {5, {1200, 5000, 9000}}},
-    {{3, {1300, 5300, 9300}}, {5, {1000, 4200, 7600}}},
+    {{3, {500, 2000, 3500}}, {5, {600, 2500, 4500}}},
+    {{3, {650, 2650, 4650}}, {5, {500, 2100, 3800}}},
 };
 
 // The training change dialog's user: records the cars and drivers its rows show at each

@@ -6,6 +6,7 @@
 #include "CuTestUmgebung.h"
 
 #include "common/WarteBis.h"
+#include "devices/cu/UCuCodec.h"
 
 #include <QTemporaryDir>
 
@@ -139,4 +140,24 @@ TEST_F(CuNeuVerbinden, F10FindsTheUnitOnAnotherPort)
     EXPECT_EQ(CuComPort(), Unit->Pfad()) << "the port that works now is remembered";
     tCuAbfrage a;
     EXPECT_TRUE(Cu->LeseTimerzeit(a));
+}
+
+TEST_F(CuNeuVerbinden, TheStartSearchFindsAUnitPulledBetweenACommandAndItsPayload)
+{
+    ASSERT_NO_FATAL_FAILURE(OeffneUndZiehe());
+    // The cable went after the unit took a data word's command and before its payload came:
+    // back on its name, the first probe of the start's search must still find it.
+    Unit->Einheit().SeriellEmpfange(CU_SeriellerBefehl(CU_BEFEHL_DATENWORT));
+    Unit->Abstecken();
+    SetzeCuComPort(Name());
+    PortListe = {Name()};
+    ASSERT_TRUE(Unit->Anstecken(true));
+    Cu->Seriell().Port().Close();
+    // Not the program's first race start: nothing but the serial search.
+    CUErsterRennstart = false;
+    EXPECT_TRUE(Cu->OpenCU()) << Meldung().toStdString();
+    EXPECT_EQ(Cu->Seriell().Port().Name(), Name());
+    tCuAbfrage a;
+    EXPECT_TRUE(Cu->LeseTimerzeit(a));
+    EXPECT_EQ(a.Art, tCuAbfrage::Status);
 }

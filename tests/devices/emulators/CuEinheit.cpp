@@ -61,6 +61,19 @@ uint32_t TCuEinheit::Ereignis(int fahrzeug, int gruppe, uint32_t timer)
     return timer;
 }
 
+void TCuEinheit::Durchfahrt(int fahrzeug, int gruppe, uint32_t timer)
+{
+    std::lock_guard lock(m_Sperre);
+    m_Ereignisse.push_back(tEreignis{fahrzeug, gruppe, timer, true});
+}
+
+void TCuEinheit::LeitungGetrennt()
+{
+    std::lock_guard lock(m_Sperre);
+    m_Zustand = 0;
+    m_Payload.clear();
+}
+
 void TCuEinheit::EreignisseJetzt(const std::function<void(std::vector<tDurchfahrt>&)>& erzeuge)
 {
     std::lock_guard lock(m_Sperre);
@@ -240,9 +253,12 @@ QByteArray TCuEinheit::PollAntwort(bool seriell)
     if (seriell)
         a.append(CU_BEFEHL_POLL);
     const bool rz = m_Art != tCuGeraeteArt::ControlUnit;
+    const bool nochNicht = !m_Ereignisse.empty() && m_Ereignisse.front().ZurZeit &&
+                           m_Ereignisse.front().Timer > UhrOhneSperre();
     if (m_PollsAufzeichnen)
-        m_Pollaufzeichnung.push_back({std::chrono::steady_clock::now(), !m_Ereignisse.empty()});
-    if (m_Ereignisse.empty()) {
+        m_Pollaufzeichnung.push_back(
+            {std::chrono::steady_clock::now(), !m_Ereignisse.empty() && !nochNicht});
+    if (m_Ereignisse.empty() || nochNicht) {
         if (rz)
             a.append(CU_PROBE_ANTWORT);
         else

@@ -67,6 +67,10 @@ public:
     // stamped with the unit's clock. Returns the timer used.
     uint32_t Ereignis(int fahrzeug, int gruppe, uint32_t timer);
     uint32_t Ereignis(int fahrzeug, int gruppe = 1);
+    // A pass reported when it happens: queued now with its timer, a poll hands it over only
+    // once the unit's clock has reached that timer (so it is never read before an empty poll
+    // of a later time), and events queued behind it wait for it.
+    void Durchfahrt(int fahrzeug, int gruppe, uint32_t timer);
     // Passes queued at one moment of the caller's clock: `erzeuge` runs under the unit's lock,
     // so no poll lies between the moment it reads its clock and the queue, and appends each
     // pass as car, group and timer.
@@ -83,6 +87,9 @@ public:
     // are out.
     void Neustart();
     uint32_t Uhr() const;
+    // The serial line was cut: the receiver starts afresh, a command whose payload had not all
+    // come is dropped (else the next command's bytes would be taken as that payload).
+    void LeitungGetrennt();
 
     void SetzeTank(int fahrzeug, int wert); // 0..15, cars 1..8
     void SetzeTankModus(int modus);
@@ -140,6 +147,7 @@ private:
         int Fahrzeug;
         int Gruppe;
         uint32_t Timer;
+        bool ZurZeit = false; // handed over once the clock reached Timer
     };
     std::deque<tEreignis> m_Ereignisse;
     std::array<int, 8> m_Tank{15, 15, 15, 15, 15, 15, 15, 15};

@@ -67,6 +67,7 @@ bool TCuPtyEmulator::Oeffne(const QString& symlink)
 void TCuPtyEmulator::Abstecken()
 {
     Trenne();
+    m_Einheit.LeitungGetrennt();
 }
 
 bool TCuPtyEmulator::Anstecken(bool gleicherPfad)
