@@ -55,7 +55,8 @@ struct tSRFall
 }
 
 // One race of the heat: who starts on lane positions 1 and 2, and when each position passes
-// the finish line (the first pass starts the car, every further one is a lap).
+// the finish line (the first pass starts the car, every further one is a lap). A digital unit
+// reports each pass when it happens, so a race takes as long as its last pass.
 struct tSRRennen
 {
     QString Fahrer[3];
@@ -65,9 +66,9 @@ struct tSRRennen
 const tSRRennen SRRennen[3] = {
     {},
     {{QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")},
-     {{}, {1000, 4000, 7000, 10000}, {1200, 5000, 9000}}},
+     {{}, {500, 2000, 3500, 5000}, {600, 2500, 4500}}},
     {{QString(), QStringLiteral("Clara"), QStringLiteral("Anna")},
-     {{}, {1000, 4500, 8500}, {1300, 4300, 7300, 10300}}},
+     {{}, {500, 2250, 4250}, {650, 2150, 3650, 5150}}},
 };
 
 class EndToEndSerienRennen : public SerienRennenTest, public ::testing::WithParamInterface<tSRFall>

@@ -47,8 +47,8 @@ struct tSDFall
 // lap). Car 3 is Anna's, car 5 Bernd's. Anna wins the first race, Bernd the second.
 using tSDPasse = std::map<int, std::vector<uint32_t>>;
 const tSDPasse SDRennen[2] = {
-    {{3, {1000, 4000, 7000}}, {5, {1200, 5000, 9000}}},
-    {{3, {1300, 5300, 9300}}, {5, {1000, 4200, 7600}}},
+    {{3, {500, 2000, 3500}}, {5, {600, 2500, 4500}}},
+    {{3, {650, 2650, 4650}}, {5, {500, 2100, 3800}}},
 };
 
 // A training of two runs with a driver change between them; every lap is a whole number of
