@@ -40,7 +40,10 @@ endif()
 set(lange_suites
   FensterPlatzZweiMonitore=220 FensterPlatzOpenbox=200 CuUhrZufallThreads=100
   CuLogUndUhrThreads=90 ZipVieleEintraege=60 ZipImportFortschritt=60 EndToEndTrainingWechsel=60
-  CarreraCuTest=50 HauptfensterRennenOpenbox=40 MainWindow=30 HauptfensterRennen=25)
+  CarreraCuTest=50 HauptfensterRennenOpenbox=40 MainWindow=30 HauptfensterRennen=25
+  Faelle/EndToEndModusAusfall=120 Faelle/EndToEndSerienRennen=100
+  Faelle/EndToEndStatistikDigital=60 Faelle/EndToEndStartCenterRennen=50 CuComPort=90
+  EndToEndAddOn=70 CuBtleTrennenThreads=60)
 set(openbox_suites ${suites})
 list(FILTER openbox_suites INCLUDE REGEX "Openbox$")
 set(zweimonitore_suites ${suites})
