@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -172,7 +173,8 @@ void TFrameDirekteBestrafung::LadeWerte()
         QPushButton* b = sBtn[std::size_t(n)];
         b->setText(KeineMarkierung);
         b->setVisible(a.SpurEintrag[std::size_t(n)] > 0);
-        b->setToolTip(namen[std::size_t(n)]);
+        // A name is text: as rich text a tag in it would be obeyed.
+        b->setToolTip(Qt::convertFromPlainText(namen[std::size_t(n)]));
     }
     if (layout())
         layout()->activate();
