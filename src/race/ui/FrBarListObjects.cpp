@@ -1,6 +1,7 @@
 #include "race/ui/FrBarListObjects.h"
 
 #include "core/Meldungen.h"
+#include "core/ui/UNurText.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -8,7 +9,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextDocument>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -163,7 +163,7 @@ void TFrameBarListObjects::FuelleOrdner(const QString& ordner)
     for (const QString& name : m_Ablauf.Eintraege(ordner)) {
         auto* knoten = new QTreeWidgetItem(wurzel, {name});
         knoten->setData(0, kEintragRolle, true);
-        knoten->setToolTip(0, Qt::convertFromPlainText(QStringLiteral("Doppelklick lädt ") + name));
+        knoten->setToolTip(0, NurText(QStringLiteral("Doppelklick lädt ") + name));
         knoten->setIcon(0, symbol);
     }
     wurzel->setExpanded(ordner != Text(OrdnerArchiv));
