@@ -1,13 +1,16 @@
 // The readers of user text files beyond the XML and CSV readers: package texts, the script
-// catalogue, the property import, the designer's variable menu and the driver check read a
+// catalogue, the property import, the designer's variable menu, the online design and the
+// driver check read a
 // small file and refuse one beyond their bound unread (a sparse file claims the size without
 // taking the disk), with the bound in the German reason where the reader gives one.
+#include "common/Meldungstexte.h"
 #include "common/SpeicherAnstieg.h"
 #include "core/UCsvBase.h"
 #include "core/UDateiUtils.h"
 #include "core/UXMLHelper.h"
 #include "datacenter/UEigenschaftenImport.h"
 #include "devices/UTreiberPruefung.h"
+#include "online/UOnlineVariablen.h"
 #include "screens/UDesignerElemente.h"
 #include "scripting/UPaketDatei.h"
 #include "scripting/UScriptKatalog.h"
@@ -56,6 +59,18 @@ TEST(TextLeserGrenzen, ReadersTakeASmallFileAndRefuseOneBeyondTheirBoundUnread)
         {"variable menu", ordner.filePath(QStringLiteral("LapwerkVariablenHilfe.xml")),
          GroessteXmlDateiBytes, "<h><Variable text=\"position\" xmlIndex=\"1\"/></h>", nullptr,
          [](const QString& d, QString&) { return !LeseVariablenMenue(d).empty(); }},
+        {"online design", ordner.filePath(QStringLiteral("onlinedef.xml")), GroessteXmlDateiBytes,
+         "<online><webserverdef><item webserverbaselink=\"rennen.example.org\"/></webserverdef>"
+         "</online>",
+         "sie ist größer als 128 MB",
+         [](const QString& d, QString& f) {
+             LoescheAufgezeichneteMeldungen();
+             TOnlineManager m;
+             const bool ok = m.LadeOnlineDef(d);
+             f = Meldungstexte().value(0);
+             LoescheAufgezeichneteMeldungen();
+             return ok;
+         }},
         {"udev rule", regeln + QStringLiteral("/99-lapwerk.rules"), 1024 * 1024,
          "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"04d8\", ATTRS{idProduct}==\"0f01\", "
          "MODE=\"0666\"\n",
