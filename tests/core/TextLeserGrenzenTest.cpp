@@ -1,8 +1,7 @@
 // The readers of user text files beyond the XML and CSV readers: package texts, the script
 // catalogue, the property import, the designer's variable menu, the online design and the
-// driver check read a
-// small file and refuse one beyond their bound unread (a sparse file claims the size without
-// taking the disk), with the bound in the German reason where the reader gives one.
+// driver check read a small file and refuse one beyond their bound unread (a sparse file claims
+// the size without taking the disk), with the bound in the German reason where it gives one.
 #include "common/Meldungstexte.h"
 #include "common/SpeicherAnstieg.h"
 #include "core/UCsvBase.h"
