@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -149,6 +150,26 @@ TEST_F(DruckDatei, WithoutAPdfFileTheDrawingGoesToThePrinterAsItIs)
     }));
     EXPECT_EQ(gezeichnet, 1);
     EXPECT_EQ(DruckDateiInhalt(m_Pdf), AltesPdf);
+}
+
+// A preview of a printer set to a PDF file draws with its own engine and writes nothing: the
+// file is neither touched nor reported as cut.
+TEST_F(DruckDatei, APreviewOfAPdfPrinterLeavesTheFileAlone)
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    PdfDrucker(drucker);
+    QPrintPreviewWidget vorschau(&drucker);
+    int gezeichnet = 0;
+    QObject::connect(&vorschau, &QPrintPreviewWidget::paintRequested, &vorschau, [&](QPrinter* p) {
+        ++gezeichnet;
+        DruckeSicherMitMeldung(*p, ZeichneDreiSeiten);
+    });
+    vorschau.updatePreview();
+    EXPECT_EQ(gezeichnet, 1);
+    EXPECT_EQ(vorschau.pageCount(), 3);
+    EXPECT_TRUE(Meldungstexte().isEmpty()) << qPrintable(Meldungstexte().join(QLatin1Char('\n')));
+    EXPECT_EQ(DruckDateiInhalt(m_Pdf), AltesPdf);
+    EXPECT_EQ(Dateien(), QStringList{QStringLiteral("Ergebnis.pdf")});
 }
 
 // A caller that prints through the print dialog: the failure reaches the user, the old file stays.
