@@ -54,10 +54,10 @@ QImage LeseBild(const QString& datei, QString* fehler,
 // damaged or too large; a file of no picture format passes, as any reader refuses it.
 bool PngKopierbar(const QString& datei, QString* fehler)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > GroessteBildDateiBytes)
-        return PruefeBildDatei(datei, fehler);
-    const TGelesenesBild e = PruefeBildDaten(f.readAll());
+    QByteArray bytes;
+    if (!LeseDateiBegrenztGrund(datei, GroessteBildDateiBytes, bytes).isEmpty())
+        return PruefeBildDatei(datei, fehler); // says why in the gate's words
+    const TGelesenesBild e = PruefeBildDaten(bytes);
     if (e.Fehler == TBildFehler::Keiner || e.Fehler == TBildFehler::Unlesbar)
         return true;
     SetzeFehler(fehler, BildFehlerText(datei, e));

@@ -335,7 +335,9 @@ QImage LeseBildAusMimeDaten(const QMimeData* daten, QSize grenze, QString* fehle
             return LeseBildDaten(bytes, {}, grenze, QStringLiteral("aus der Zwischenablage"),
                                  fehler);
     }
-    if (daten->hasImage())
+    // Only a picture without picture-format bytes is this program's own: where another program
+    // offers them (and they came empty), Qt's picture would be those bytes decoded unbounded.
+    if (formate.isEmpty() && daten->hasImage())
         return qvariant_cast<QImage>(daten->imageData());
     return {};
 }

@@ -342,7 +342,7 @@ TBegrenztGelesen LeseBisGrenze(QFile& datei, qint64 grenze, QByteArray& daten)
     return daten.size() > grenze ? TBegrenztGelesen::ZuGross : TBegrenztGelesen::Gelesen;
 }
 
-bool LeseDateiBegrenzt(const QString& datei, qint64 grenze, QByteArray& daten, QString& fehlertext)
+QString LeseDateiBegrenztGrund(const QString& datei, qint64 grenze, QByteArray& daten)
 {
     QFile f(datei);
     QString grund;
@@ -352,12 +352,22 @@ bool LeseDateiBegrenzt(const QString& datei, qint64 grenze, QByteArray& daten, Q
         grund = f.errorString();
     else if (const TBegrenztGelesen e = LeseBisGrenze(f, grenze, daten);
              e == TBegrenztGelesen::ZuGross)
-        grund = QStringLiteral("sie ist größer als %1 MB").arg(grenze / (1024 * 1024));
+        grund =
+            grenze >= 1024 * 1024
+                ? QStringLiteral("sie ist größer als %1 MB").arg(grenze / (1024 * 1024))
+                : QStringLiteral("sie ist größer als %1 KB").arg(qMax<qint64>(1, grenze / 1024));
     else if (e == TBegrenztGelesen::Lesefehler)
         grund = f.errorString();
+    if (!grund.isEmpty())
+        daten.clear();
+    return grund;
+}
+
+bool LeseDateiBegrenzt(const QString& datei, qint64 grenze, QByteArray& daten, QString& fehlertext)
+{
+    const QString grund = LeseDateiBegrenztGrund(datei, grenze, daten);
     if (grund.isEmpty())
         return true;
-    daten.clear();
     fehlertext = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(datei, grund);
     return false;
 }

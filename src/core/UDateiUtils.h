@@ -75,6 +75,12 @@ TBegrenztGelesen LeseBisGrenze(QFile& datei, qint64 grenze, QByteArray& daten);
 // "Die Datei <datei> kann nicht gelesen werden: <reason>" (missing, no access, too large) and the
 // result is false.
 bool LeseDateiBegrenzt(const QString& datei, qint64 grenze, QByteArray& daten, QString& fehlertext);
+// The same for a caller with a message of its own: the reason alone ("sie ist größer als 16 MB"),
+// empty when the file was read.
+QString LeseDateiBegrenztGrund(const QString& datei, qint64 grenze, QByteArray& daten);
+// The bound of the text files a person writes and the program reads whole: script sources and
+// their compiled form, package texts, the script catalogue, rule and configuration files.
+inline constexpr qint64 GroessteTextDateiBytes = qint64(16) * 1024 * 1024;
 
 // True when the path names a folder that can be entered.
 bool OrdnerExistiert(const QString& ordner);

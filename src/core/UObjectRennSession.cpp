@@ -452,7 +452,7 @@ QString TObjRennSession::SichereBeschaedigteRunden(const QString& serienName,
     // replace it.
     QFile vorhanden(datei);
     if (vorhanden.open(QIODevice::ReadOnly)) {
-        if (vorhanden.readAll() == daten)
+        if (vorhanden.size() == daten.size() && vorhanden.readAll() == daten)
             return datei;
         vorhanden.close();
         datei.replace(datei.size() - 4, 4,

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
@@ -160,6 +162,109 @@ bool AendereSicher(const QString& datei, const std::function<void(QSettings&)>& 
     return true;
 }
 
+// The process id in a copy's name (".<file>.<art>-<pid>-<n>"); 0 when there is none.
+qint64 KopieProzess(const QString& name)
+{
+    const QStringList teile = name.split(QLatin1Char('-'));
+    return teile.size() >= 3 ? teile[teile.size() - 2].toLongLong() : 0;
+}
+
+bool ProzessLebt(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A settings file QSettings reads without complaint and that ends with a whole line: QSettings
+// writes every line with its end, so a copy cut by a crash ends in the middle of one.
+bool EinstellungenLesbar(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 groesse = f.size();
+    if (groesse > 0 && (!f.seek(groesse - 1) || f.read(1) != "\n"))
+        return false;
+    f.close();
+    QSettings s(datei, QSettings::IniFormat);
+    s.allKeys();
+    return s.status() == QSettings::NoError;
+}
+
+// The free name in "Backup/" beside the file for a copy of what it held: "<name>_<art>_<time>".
+QString SicherungsName(const QFileInfo& info, const QString& art)
+{
+    const QString ordner = info.absolutePath() + QStringLiteral("/Backup");
+    const QString stamm = ordner + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_') +
+                          art + QLatin1Char('_') +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kopie = stamm + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFileInfo::exists(kopie); ++n)
+        kopie = stamm + QStringLiteral("_%1.").arg(n) + info.suffix();
+    return kopie;
+}
+
+// The copies a write that was cut off (a crash, a power cut) left beside the settings file.
+// They are never mixed into the file: a scratch copy is removed; a read-back copy replaces the
+// file only when the file is missing or unreadable and the copy reads back whole (the file then
+// goes to "Backup/" first), otherwise it is removed too. The copies of a process that still
+// runs (another instance writing now) are left to it. Every step is logged.
+void RaeumeUnterbrocheneKopien(const QString& datei)
+{
+    QFileInfo info(datei);
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    const QDir ordner = info.absoluteDir();
+    const QString ziel = info.absoluteFilePath();
+    const QString vorsatz = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    QStringList gepruefte;
+    QStringList uebrige;
+    // Newest first: of two read-back copies the later write is the one to keep.
+    for (const QFileInfo& kopie : ordner.entryInfoList(
+             {vorsatz + QStringLiteral("neu-*"), vorsatz + QStringLiteral("geprueft-*")},
+             QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
+        const qint64 pid = KopieProzess(kopie.fileName());
+        if (pid == qint64(::getpid()) || ProzessLebt(pid))
+            continue;
+        (kopie.fileName().startsWith(vorsatz + QStringLiteral("geprueft-")) ? gepruefte : uebrige)
+            << kopie.absoluteFilePath();
+    }
+    if (gepruefte.isEmpty() && uebrige.isEmpty())
+        return;
+    const bool dateiDa = info.exists();
+    if (!dateiDa || !EinstellungenLesbar(ziel)) {
+        for (qsizetype i = 0; i < gepruefte.size(); ++i) {
+            if (!EinstellungenLesbar(gepruefte[i]))
+                continue;
+            QString gesichert;
+            if (dateiDa) {
+                gesichert = SicherungsName(info, QStringLiteral("unlesbar"));
+                if (!QDir().mkpath(QFileInfo(gesichert).absolutePath()) ||
+                    !Umbenennen(ziel, gesichert))
+                    break; // the unreadable file stays; PruefeLesbarkeit tells the user
+            }
+            if (!Umbenennen(gepruefte[i], ziel))
+                break;
+            LogSystem(
+                QStringLiteral("Die Einstellungsdatei %1 war %2; die vollständige Kopie %3 "
+                               "eines unterbrochenen Schreibens wurde übernommen%4")
+                    .arg(ziel,
+                         dateiDa ? QStringLiteral("nicht lesbar")
+                                 : QStringLiteral("nicht vorhanden"),
+                         QFileInfo(gepruefte[i]).fileName(),
+                         dateiDa
+                             ? QStringLiteral(" (die unlesbare Datei liegt in %1)").arg(gesichert)
+                             : QString()));
+            gepruefte.removeAt(i);
+            break;
+        }
+    }
+    for (const QString& kopie : gepruefte + uebrige)
+        if (QFile::remove(kopie))
+            LogSystem(QStringLiteral("Die Kopie %1 eines unterbrochenen Schreibens der "
+                                     "Einstellungsdatei %2 wurde entfernt")
+                          .arg(QFileInfo(kopie).fileName(), ziel));
+}
+
 } // namespace
 
 TRegHelper::TRegHelper(const QString& datei) : m_Datei(datei.isEmpty() ? StandardDatei() : datei) {}
@@ -167,6 +272,7 @@ TRegHelper::TRegHelper(const QString& datei) : m_Datei(datei.isEmpty() ? Standar
 QString TRegHelper::PruefeLesbarkeit()
 {
     std::call_once(m_Geprueft, [this] {
+        RaeumeUnterbrocheneKopien(m_Datei);
         const QFileInfo info(m_Datei);
         if (!info.exists())
             return;
@@ -187,15 +293,9 @@ QString TRegHelper::PruefeLesbarkeit()
         if (grund.isEmpty())
             return;
         // QSettings writes back only what it could parse: the copy comes before any write.
-        const QString ordner = info.absolutePath() + QStringLiteral("/Backup");
-        const QString stamm =
-            ordner + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_unlesbar_") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString kopie = stamm + QLatin1Char('.') + info.suffix();
-        for (int n = 2; QFileInfo::exists(kopie); ++n)
-            kopie = stamm + QStringLiteral("_%1.").arg(n) + info.suffix();
-        const bool gesichert =
-            !info.isDir() && QDir().mkpath(ordner) && QFile::copy(m_Datei, kopie);
+        const QString kopie = SicherungsName(info, QStringLiteral("unlesbar"));
+        const bool gesichert = !info.isDir() && QDir().mkpath(QFileInfo(kopie).absolutePath()) &&
+                               QFile::copy(m_Datei, kopie);
         m_NichtSchreiben = !gesichert;
         m_LeseFehler =
             gesichert

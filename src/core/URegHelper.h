@@ -59,6 +59,9 @@ public:
     // read (the box is queued to the window thread's event loop, so at start it appears once
     // the program's windows can show it). When the copy fails, nothing is written to the file.
     // Returns that note; empty when the file is readable or missing.
+    // First the copies a cut-off write left beside the file are cleared away, never mixed in:
+    // one that was read back whole takes the place of a missing or unreadable file (logged),
+    // every other one is removed (logged); a running process's copies are left to it.
     QString PruefeLesbarkeit();
 
     // True when the value reached the file; a refused write (full disk, no access) is written

@@ -35,12 +35,13 @@ bool GleicheDatei(const QString& a, const QString& b)
 // Copies the bytes; the target is replaced only by a complete copy.
 bool KopiereBild(const QString& quelle, const QString& ziel, QString* fehler)
 {
-    QFile f(quelle);
-    if (!f.open(QIODevice::ReadOnly))
-        return BildFehler(fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2")
-                                      .arg(quelle, f.errorString()));
+    QByteArray bytes;
+    if (const QString grund = LeseDateiBegrenztGrund(quelle, GroessteBildDateiBytes, bytes);
+        !grund.isEmpty())
+        return BildFehler(
+            fehler, QStringLiteral("Das Bild %1 kann nicht gelesen werden: %2").arg(quelle, grund));
     QString text;
-    return SchreibeDateiSicher(ziel, f.readAll(), text) || BildFehler(fehler, text);
+    return SchreibeDateiSicher(ziel, bytes, text) || BildFehler(fehler, text);
 }
 
 } // namespace

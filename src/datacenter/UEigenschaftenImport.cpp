@@ -1,5 +1,7 @@
 #include "datacenter/UEigenschaftenImport.h"
 
+#include "core/UCsvBase.h"
+#include "core/UDateiUtils.h"
 #include "core/UXmlKodierung.h"
 #include "datacenter/UTabellenDatei.h"
 
@@ -166,13 +168,10 @@ bool LeseEigenschaftenDatei(const QString& datei, TEigenschaftenFormat format,
         }
         return true;
     }
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
-        fehler = QStringLiteral("Die Datei ") + datei +
-                 QStringLiteral(" kann nicht gelesen werden: ") + f.errorString();
+    QByteArray bytes;
+    if (!LeseDateiBegrenzt(datei, GroessteCsvDateiBytes, bytes, fehler))
         return false;
-    }
-    zeilen = LeseEigenschaftenText(DekodiereEigenschaftenDatei(f.readAll()), format);
+    zeilen = LeseEigenschaftenText(DekodiereEigenschaftenDatei(bytes), format);
     if (zeilen.isEmpty()) {
         fehler =
             QStringLiteral("Die Datei ") + datei + QStringLiteral(" enthält keine Eigenschaften.");

@@ -70,13 +70,9 @@ bool SchreibeCarData(const QString& fahrzeug, const std::vector<tCarDataZeile>& 
         QDir().mkpath(bilderOrdner);
         // The name is the picture's digest, so a file of that name may be the picture another
         // car shows: it is replaced only by a complete copy.
-        QFile lesen(quelle);
-        const QByteArray bytes = lesen.open(QIODevice::ReadOnly) ? lesen.readAll() : QByteArray();
+        QByteArray bytes;
         QString grund;
-        if (!lesen.isOpen() || lesen.error() != QFileDevice::NoError)
-            grund = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                        .arg(quelle, lesen.errorString());
-        else
+        if (LeseDateiBegrenzt(quelle, GroessteBildDateiBytes, bytes, grund))
             SchreibeDateiSicher(ziel, bytes, grund);
         if (!grund.isEmpty()) {
             fehler = QStringLiteral("Bilddatei: ") + quelle +

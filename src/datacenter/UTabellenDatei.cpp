@@ -1,5 +1,7 @@
 #include "datacenter/UTabellenDatei.h"
 
+#include "core/UDateiUtils.h"
+
 #include <QFile>
 #include <QHash>
 #include <QtEndian>
@@ -355,14 +357,18 @@ bool LeseXlsTabelle(const QString& datei, QList<QStringList>& zeilen, QString& f
                      .arg(datei, f.errorString());
         return false;
     }
-    if (f.size() > kXlsMaxDateiGroesse)
+    QByteArray bytes;
+    const TBegrenztGelesen gelesen = LeseBisGrenze(f, kXlsMaxDateiGroesse, bytes);
+    if (gelesen == TBegrenztGelesen::Lesefehler)
+        return nichtLesbar(f.errorString());
+    if (gelesen == TBegrenztGelesen::ZuGross) // a pipe has no size: what was read counts
         return nichtLesbar(
             QStringLiteral("sie ist %1 MB groß; eine Eigenschaftsliste hat höchstens "
                            "%2 MB")
-                .arg(f.size() / (1024 * 1024))
+                .arg(qMax(f.size(), qint64(bytes.size())) / (1024 * 1024))
                 .arg(kXlsMaxDateiGroesse / (1024 * 1024)));
     QString grund;
-    if (LeseXlsSelbst(f.readAll(), zeilen, grund))
+    if (LeseXlsSelbst(bytes, zeilen, grund))
         return true;
     return nichtLesbar(grund);
 }

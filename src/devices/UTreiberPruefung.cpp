@@ -1,5 +1,7 @@
 #include "devices/UTreiberPruefung.h"
 
+#include "core/UDateiUtils.h"
+
 #include <QBluetoothLocalDevice>
 #include <QDir>
 #include <QFile>
@@ -60,10 +62,11 @@ tTreiberPruefung PruefeUdevRegel(const tTreiberPruefOrte& orte)
         const QDir dir(ordner);
         for (const QString& name :
              dir.entryList({QStringLiteral("*.rules")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            // A rule file is a few lines; a huge one (or a pipe) is not read.
+            QByteArray bytes;
+            if (!LeseDateiBegrenztGrund(dir.filePath(name), 1024 * 1024, bytes).isEmpty())
                 continue;
-            const QStringList zeilen = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            const QStringList zeilen = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
             for (const QString& zeile : zeilen) {
                 if (UdevRegelPasst(zeile)) {
                     p.Ok = true;

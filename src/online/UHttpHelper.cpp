@@ -1,5 +1,6 @@
 #include "online/UHttpHelper.h"
 
+#include "core/UDateiUtils.h"
 #include "core/ULogFileHelper.h"
 #include "online/UHttpAnfrage.h"
 
@@ -15,6 +16,8 @@ namespace {
 thread_local const std::atomic<bool>* t_Abbruch = nullptr;
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+// The files sent are pictures and race screens; a larger one is not read, the request not made.
+constexpr qint64 GroessteHochladeBytes = qint64(32) * 1024 * 1024;
 
 // A part value never reaches the body with a line break: it would end the part early.
 QByteArray PartWert(const QString& wert)
@@ -98,18 +101,17 @@ bool THttpHelper::SendeAnfrage(int id, const QString& dateiName, const QStringLi
     std::lock_guard<std::recursive_mutex> sperre(m_Sperre);
     m_Antwort.clear();
     QByteArray inhalt;
-    bool lesbar = true;
-    if (!dateiPfad.isEmpty()) {
-        QFile f(dateiPfad);
-        lesbar = f.open(QIODevice::ReadOnly);
-        inhalt = f.readAll();
-    }
+    QString lesefehler;
+    if (!dateiPfad.isEmpty())
+        LeseDateiBegrenzt(dateiPfad, GroessteHochladeBytes, inhalt, lesefehler);
+    const bool lesbar = lesefehler.isEmpty();
     if (liste)
         for (const QString& zeile : *liste)
             inhalt += zeile.toUtf8() + kCrLf;
     const QString dateiText = dateiName.isEmpty() ? QStringLiteral("temp.txt") : dateiName;
 
     THttpErgebnis ergebnis;
+    ergebnis.Fehler = lesefehler;
     if (lesbar)
         ergebnis = FuehreHttpAus(
             m_Url, true, QByteArrayLiteral("multipart/form-data;boundary=") + Boundary,

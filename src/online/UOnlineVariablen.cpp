@@ -1,8 +1,10 @@
 #include "online/UOnlineVariablen.h"
 
 #include "core/Meldungen.h"
+#include "core/UDateiUtils.h"
 #include "core/UKonvertierung.h"
 #include "core/ULogFileHelper.h"
+#include "core/UXMLHelper.h"
 #include "online/UHttpHelper.h"
 #include "online/UOnlineThread.h"
 #include "screens/ULwFormat.h"
@@ -194,8 +196,14 @@ bool TOnlineManager::LadeOnlineDef(const QString& datei)
     PictureWidth = QStringLiteral("80");
     if (!QFileInfo(datei).isFile())
         return false;
+    QByteArray bytes;
+    QString fehler;
+    if (!LeseDateiBegrenzt(datei, GroessteXmlDateiBytes, bytes, fehler)) {
+        ZeigeFehler(QStringLiteral("Online load onlinedef.xml: \r") + fehler);
+        return false;
+    }
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_file(datei.toLocal8Bit().constData());
+    const pugi::xml_parse_result r = doc.load_buffer(bytes.constData(), size_t(bytes.size()));
     if (!r) {
         ZeigeFehler(QStringLiteral("Online load onlinedef.xml: \r") +
                     QString::fromUtf8(r.description()));

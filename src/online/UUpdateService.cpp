@@ -55,8 +55,8 @@ void TUpdateService::ZeigeZustand(TUploadSet& item)
     const int noetig = item.build.toInt();
     QString installiert, entwickler, build, reserve, onlineDir, schnellstart, fehler;
     if (programm < noetig) {
-        item.Status = QStringLiteral("min. Lapwerk-ZT Version Build: ") + item.build +
-                      QStringLiteral(" notwendig");
+        item.Status = QStringLiteral("min. Lapwerk-ZT Version Build: ") +
+                      item.build.toHtmlEscaped() + QStringLiteral(" notwendig");
         item.Farbe = kHellRot;
     } else if (!QFileInfo(ordner).isDir()) {
         item.Status = QStringLiteral("Nicht Installiert");
@@ -70,8 +70,8 @@ void TUpdateService::ZeigeZustand(TUploadSet& item)
         item.Farbe = kHellRot;
     } else {
         item.Installierbar = item.Installiert = true;
-        item.Status =
-            QStringLiteral("Installierte Version: ") + installiert + QStringLiteral("<br><br>");
+        item.Status = QStringLiteral("Installierte Version: ") + installiert.toHtmlEscaped() +
+                      QStringLiteral("<br><br>");
         const int vergleich = installiert.compare(item.version);
         if (vergleich < 0) {
             item.Status += QStringLiteral("Neuere Version kann installiert werden");

@@ -1,6 +1,8 @@
 #include "screens/UDesignerElemente.h"
 
+#include "core/UDateiUtils.h"
 #include "core/ULkFarbe.h"
+#include "core/UXMLHelper.h"
 #include "screens/ULwVariablen.h"
 
 #include <QFile>
@@ -152,10 +154,9 @@ bool KopiereElement(const TRbElement& quelle, const QPoint& pos, TRbElement& kop
 std::vector<TVariablenMenuePunkt> LeseVariablenMenue(const QString& datei)
 {
     std::vector<TVariablenMenuePunkt> menue;
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!LeseDateiBegrenztGrund(datei, GroessteXmlDateiBytes, bytes).isEmpty())
         return menue;
-    const QByteArray bytes = f.readAll();
     pugi::xml_document doc;
     if (!doc.load_buffer(bytes.constData(), size_t(bytes.size())))
         return menue;

@@ -316,10 +316,9 @@ bool TEventThreadManager::KompiliereAddOn(const QString& addOnPfad)
         auto code = std::make_shared<QByteArray>();
         bool ausCache = false;
         if (QFile::exists(cache)) {
-            QFile f(cache);
-            if (f.open(QIODevice::ReadOnly)) {
-                *code = f.readAll();
-                f.close();
+            // Room for the compiled form of the largest source; a larger cache is compiled anew.
+            constexpr qint64 grenze = 4 * GroessteTextDateiBytes;
+            if (LeseDateiBegrenztGrund(cache, grenze, *code).isEmpty()) {
                 // A cache the engine refuses (truncated, from another version) is compiled
                 // anew here, not found unloadable by every handler run.
                 host.Vorbereiten();

@@ -24,14 +24,14 @@ bool LesePaketText(const QString& datei, TPaketText& ergebnis, QString* fehler)
 {
     ergebnis = TPaketText();
     ergebnis.IstXml = datei.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (const QString grund = LeseDateiBegrenztGrund(datei, GroessteTextDateiBytes, bytes);
+        !grund.isEmpty()) {
         if (fehler)
             *fehler = QStringLiteral("Die Datei \"") + datei +
-                      QStringLiteral("\" kann nicht gelesen werden: ") + f.errorString();
+                      QStringLiteral("\" kann nicht gelesen werden: ") + grund;
         return false;
     }
-    QByteArray bytes = f.readAll();
     ergebnis.Bom = bytes.startsWith(PaketUtf8Bom);
     if (ergebnis.Bom)
         bytes.remove(0, PaketUtf8Bom.size());

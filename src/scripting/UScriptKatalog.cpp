@@ -1,5 +1,6 @@
 #include "scripting/UScriptKatalog.h"
 
+#include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "scripting/engine/ScriptRegistry.h"
 
@@ -68,10 +69,11 @@ bool LeseScriptKatalog(const QString& datei, TScriptKatalog& ziel, QString* fehl
                     .arg(datei, grund);
         return false;
     };
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return scheitere(f.errorString());
-    const QStringList zeilen = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    QByteArray bytes;
+    if (const QString grund = LeseDateiBegrenztGrund(datei, GroessteTextDateiBytes, bytes);
+        !grund.isEmpty())
+        return scheitere(grund);
+    const QStringList zeilen = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
 
     static const QRegularExpression kopf(QStringLiteral("^\\[(\\d{1,3})\\]$"));
     TScriptKatalog liste;

@@ -2,6 +2,7 @@
 
 #include "core/ULogFileHelper.h"
 #include "sound/UAudioTools.h"
+#include "sound/USoundPruefung.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -102,6 +103,11 @@ bool TMediaPlayer::Open(const QString& datei)
     const QFileInfo info(datei);
     if (!info.isFile() || !info.isReadable())
         return false;
+    // The back end decodes whatever it is given: a huge, cut or foreign file never reaches it.
+    if (const TSoundPruefung p = PruefeSoundDatei(info.absoluteFilePath()); !p.Ok()) {
+        TAudioTools::LogSoundFehler(datei, SoundNichtAbgespieltText(datei, p));
+        return false;
+    }
     m_Zustand->Angefordert = false;
     m_Zustand->Spielt = false;
     m_Zustand->Laenge = 0;

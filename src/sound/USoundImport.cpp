@@ -3,6 +3,7 @@
 #include "core/UDateiUtils.h"
 #include "core/UKonvertierung.h"
 #include "core/ULkData.h"
+#include "sound/USoundPruefung.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,12 @@ TSoundImport ImportiereSound(const QString& quelle)
         return ergebnis;
     }
     lesen.close();
+    if (const TSoundPruefung p = PruefeSoundDatei(quelle); !p.Ok()) {
+        ergebnis.Fehler = QStringLiteral("Sounddatei \"") + quelle +
+                          QStringLiteral("\" wird nicht übernommen: ") + p.Grund +
+                          QStringLiteral(" !");
+        return ergebnis;
+    }
     if (!GlobalData) {
         ergebnis.Fehler = QStringLiteral("Kein Datenordner für Sounds vorhanden !");
         return ergebnis;

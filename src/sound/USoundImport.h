@@ -1,6 +1,7 @@
-// Takes a sound file the user chose into the data folder's "Sounds" folder: copied there under
-// its own name (replacing a file of that name), then renamed to a name without umlauts or sharp
-// s, because sound names are stored in documents that other tools read as plain keys.
+// Takes a sound file the user chose into the data folder's "Sounds" folder once it passed the
+// sound gate (USoundPruefung.h): copied there under its own name (replacing a file of that
+// name), then renamed to a name without umlauts or sharp s, because sound names are stored in
+// documents that other tools read as plain keys.
 //
 // Window thread (file work for the audio editors).
 #pragma once

@@ -4,6 +4,7 @@
 // fills while the new one is written: the old file stays whole, nothing cut off is put in its
 // place, and the failure is reported instead of success.
 #include "common/DateiGroessenGrenze.h"
+#include "common/TestWav.h"
 #include "core/Meldungen.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UBilder.h"
@@ -50,7 +51,8 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE(quelle.isValid());
     // Each new file is larger than the limit but small enough to stay in the write buffer until
     // the file is closed: the write itself succeeds, the flush fails.
-    const QByteArray neu(1000, 'n');
+    // A sound, since the sound import takes nothing else; the other rows copy it as bytes.
+    const QByteArray neu = TestWav(70);
     const rlim_t grenze = 100;
     const QByteArray alt("alt");
     const QString daten = u.Daten.DatenPfad();

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -335,6 +336,38 @@ TEST_F(UpdateServiceTest, WindowInstallsThroughTheRowButton)
     EXPECT_TRUE(status->text().contains(QStringLiteral("Diese Version ist Installiert")));
     EXPECT_TRUE(grid->cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("DEL1")));
     EXPECT_FALSE(grid->cellWidget(1, 4)->findChild<QPushButton*>(QStringLiteral("INST1")));
+}
+
+// A package's name, version and developer are text, whatever a server sends: markup in them
+// is shown as written, while its description stays the server's rich text.
+TEST_F(UpdateServiceTest, WindowShowsNamesFromTheServerAsText)
+{
+    Server.Beantworter = [](const TTestAnfrage& a) -> TTestAntwort {
+        if (a.Part("id") == "2")
+            return {200, "text/html", "x\r\n<l><uploadService entwickler=\"Eva\"/></l>"};
+        return {200, "text/html",
+                "x\r\n<liste><uploadService name=\"&lt;img src=x.png&gt;Paket\" "
+                "onlinedir=\"AddOn\\Tools\" version=\"&lt;b&gt;1\" build=\"1\" typ=\"AddOn\" "
+                "entwickler=\"&lt;table&gt;Eva\" beschreibung=\"&lt;i&gt;kursiv&lt;/i&gt;\"/>"
+                "</liste>"};
+    };
+    TFormUpdateService fenster(nullptr, &Helper);
+    fenster.btnAddOn->click();
+    QTableWidget* grid = fenster.AdvStringGrid1;
+    ASSERT_EQ(grid->rowCount(), 2);
+    QStringList gezeigt;
+    for (int spalte = 1; spalte <= 3; ++spalte) {
+        auto* zelle = qobject_cast<QLabel*>(grid->cellWidget(1, spalte));
+        ASSERT_TRUE(zelle) << spalte;
+        QTextDocument doc;
+        doc.setHtml(zelle->text());
+        gezeigt << doc.toPlainText();
+    }
+    EXPECT_TRUE(gezeigt[0].contains(QStringLiteral("<img src=x.png>Paket")))
+        << qPrintable(gezeigt[0]);
+    EXPECT_TRUE(gezeigt[0].contains(QStringLiteral("Version: <b>1"))) << qPrintable(gezeigt[0]);
+    EXPECT_EQ(gezeigt[1], QStringLiteral("kursiv")) << "the description is the server's HTML";
+    EXPECT_TRUE(gezeigt[2].contains(QStringLiteral("<table>Eva"))) << qPrintable(gezeigt[2]);
 }
 
 TEST_F(UpdateServiceTest, DownloadsStreamBesideTheTargetAndEndOnSilenceNotOnTheTotal)

@@ -2,6 +2,7 @@
 // window, sound files taken into "Sounds", type-11 templates and the printout.
 #include "SoundTestUmgebung.h"
 #include "common/Meldungstexte.h"
+#include "common/TestWav.h"
 #include "common/WarteBis.h"
 #include "core/ProgrammUmgebung.h"
 #include "core/UXMLHelper.h"
@@ -38,6 +39,13 @@
 
 namespace {
 
+// A short WAV the sound gate takes, marked by the bytes behind its data so a test can tell
+// which file ended where.
+QByteArray Ton(const char* kennung = "")
+{
+    return TestWav(10) + kennung;
+}
+
 QString EbenenXML(const TAudioEventItems& ebene)
 {
     TXMLHelper xml;
@@ -68,7 +76,7 @@ protected:
     }
 
     QString Sounds() const { return GlobalData->DatenPfad + QStringLiteral("Sounds"); }
-    QString QuellDatei(const QString& name, const QByteArray& inhalt = "RIFF")
+    QString QuellDatei(const QString& name, const QByteArray& inhalt = Ton())
     {
         const QString pfad = m_Quelle.filePath(name);
         QFile f(pfad);
@@ -172,7 +180,7 @@ TEST_F(AudioEditor, ActivationWindowStoresOnlyTheCheckedKinds)
 
 TEST_F(AudioEditor, SoundFilesAreTakenIntoSoundsWithoutUmlauts)
 {
-    const TSoundImport umlaute = ImportiereSound(QuellDatei(QStringLiteral("Grüße.wav"), "G"));
+    const TSoundImport umlaute = ImportiereSound(QuellDatei(QStringLiteral("Grüße.wav"), Ton("G")));
     ASSERT_TRUE(umlaute.Ok) << qPrintable(umlaute.Fehler);
     EXPECT_EQ(umlaute.Name, QStringLiteral("Gruesse.wav"));
     EXPECT_TRUE(QFile::exists(Sounds() + QStringLiteral("/Gruesse.wav")));
@@ -185,7 +193,7 @@ TEST_F(AudioEditor, SoundFilesAreTakenIntoSoundsWithoutUmlauts)
         ASSERT_TRUE(selbst.Ok) << qPrintable(pfad);
         QFile f(Sounds() + QStringLiteral("/Gruesse.wav"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("G")) << qPrintable(pfad);
+        EXPECT_EQ(f.readAll(), Ton("G")) << qPrintable(pfad);
     }
 
     const TSoundImport fehlt = ImportiereSound(m_Quelle.filePath(QStringLiteral("fehlt.wav")));
@@ -245,13 +253,13 @@ TEST_F(AudioEditor, SoundImportKeepsTheOldFileOfTheNewNameUntilTheRenameIsDone)
     const QString umlaut = Sounds() + QStringLiteral("/Grüße.wav");
     QFile vorher(alt);
     ASSERT_TRUE(vorher.open(QIODevice::WriteOnly));
-    vorher.write("alt");
+    vorher.write(Ton("alt"));
     vorher.close();
 
     // The rename cannot be done: the chosen file in "Sounds" may not be renamed.
     QFile gewaehlt(umlaut);
     ASSERT_TRUE(gewaehlt.open(QIODevice::WriteOnly));
-    gewaehlt.write("neu");
+    gewaehlt.write(Ton("neu"));
     gewaehlt.close();
     {
         TUnveraenderlich fest(umlaut);
@@ -261,7 +269,7 @@ TEST_F(AudioEditor, SoundImportKeepsTheOldFileOfTheNewNameUntilTheRenameIsDone)
             EXPECT_EQ(e.Fehler, QStringLiteral(
                                     "Soundfile hat Umlaute und kann nicht automatisch umbenannt "
                                     "werden !"));
-            EXPECT_EQ(SoundInhalt(alt), QByteArray("alt")) << "the old file stays";
+            EXPECT_EQ(SoundInhalt(alt), Ton("alt")) << "the old file stays";
         }
     }
 
@@ -269,11 +277,12 @@ TEST_F(AudioEditor, SoundImportKeepsTheOldFileOfTheNewNameUntilTheRenameIsDone)
     const TSoundImport e = ImportiereSound(umlaut);
     ASSERT_TRUE(e.Ok) << qPrintable(e.Fehler);
     EXPECT_EQ(e.Name, QStringLiteral("Gruesse.wav"));
-    EXPECT_EQ(SoundInhalt(alt), QByteArray("neu"));
+    EXPECT_EQ(SoundInhalt(alt), Ton("neu"));
     EXPECT_FALSE(QFile::exists(umlaut));
-    const TSoundImport vonAussen = ImportiereSound(QuellDatei(QStringLiteral("Grüße.wav"), "3"));
+    const TSoundImport vonAussen =
+        ImportiereSound(QuellDatei(QStringLiteral("Grüße.wav"), Ton("3")));
     ASSERT_TRUE(vonAussen.Ok) << qPrintable(vonAussen.Fehler);
-    EXPECT_EQ(SoundInhalt(alt), QByteArray("3"));
+    EXPECT_EQ(SoundInhalt(alt), Ton("3"));
     EXPECT_EQ(QDir(Sounds()).entryList({QStringLiteral("Gr*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Gruesse.wav")})
         << "nothing left beside it";

@@ -66,12 +66,24 @@ TEST_F(EchteAusgabe, WavPlaysToItsEndThroughTheSoundTools)
         EXPECT_EQ(tools.AnzahlSounds(), 0);
     }
 
-    // A file the back end cannot read ends as "not playing" instead of hanging.
+    // A file of no sound format never reaches the back end.
+    QFile keinTon(daten.path() + QStringLiteral("/Sounds/KeinTon.wav"));
+    ASSERT_TRUE(keinTon.open(QIODevice::WriteOnly));
+    keinTon.write("kein Ton");
+    keinTon.close();
+    TMediaPlayer player;
+    EXPECT_FALSE(player.Open(keinTon.fileName()));
+    EXPECT_FALSE(player.IsPlaying());
+
+    // One that passes the gate but that the back end cannot decode (an extensible WAV without
+    // its sub-format) ends as "not playing" instead of hanging.
+    QByteArray wav = TestWav(400);
+    wav[20] = char(0xFE);
+    wav[21] = char(0xFF);
     QFile kaputt(daten.path() + QStringLiteral("/Sounds/Kaputt.wav"));
     ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
-    kaputt.write("kein Ton");
+    kaputt.write(wav);
     kaputt.close();
-    TMediaPlayer player;
     ASSERT_TRUE(player.Open(kaputt.fileName()));
     player.Play();
     EXPECT_TRUE(WarteBis([&] { return !player.IsPlaying(); }, 10000));

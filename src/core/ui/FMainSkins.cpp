@@ -1,6 +1,7 @@
 #include "core/ui/FMainSkins.h"
 
 #include "core/UBilderStil.h"
+#include "core/UDateiUtils.h"
 #include "core/ULkData.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
@@ -29,17 +30,14 @@ QString LeseText(const QString& datei)
 // it names go through the picture gate before Qt reads them.
 QString LeseFremdenSkin(const QString& datei)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    if (f.size() > GroessteStilBytes) {
-        LogSystem(QStringLiteral("Skin %1 wird nicht verwendet: die Datei ist größer als %2 KB")
-                      .arg(datei)
-                      .arg(GroessteStilBytes / 1024));
+    QByteArray bytes;
+    if (const QString grund = LeseDateiBegrenztGrund(datei, GroessteStilBytes, bytes);
+        !grund.isEmpty()) {
+        LogSystem(QStringLiteral("Skin %1 wird nicht verwendet: %2").arg(datei, grund));
         return {};
     }
     QStringList meldungen;
-    const QString stil = BegrenzeStilBilder(QString::fromUtf8(f.readAll()), &meldungen);
+    const QString stil = BegrenzeStilBilder(QString::fromUtf8(bytes), &meldungen);
     for (const QString& m : meldungen)
         LogSystem(QStringLiteral("Skin %1: %2").arg(datei, m));
     return stil;

@@ -76,8 +76,11 @@ TMeldungsBoxen* g_Boxen = nullptr;
 
 std::unique_ptr<QMessageBox> TMeldungsBoxen::ErzeugeBox(const TMeldung& m)
 {
-    auto box = std::make_unique<QMessageBox>(Symbol(m.Art), m.Titel, m.Text, Knoepfe(m.Knoepfe),
+    auto box = std::make_unique<QMessageBox>(Symbol(m.Art), m.Titel, QString(), Knoepfe(m.Knoepfe),
                                              QApplication::activeWindow());
+    // Messages carry names, file paths and script texts: "<b>" in one is shown, not obeyed.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(m.Text);
     for (const TBeschriftung& b : Beschriftungen) {
         if (QAbstractButton* knopf = box->button(b.Knopf))
             knopf->setText(QString::fromUtf8(b.Text));

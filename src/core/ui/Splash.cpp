@@ -98,6 +98,7 @@ void TSplashForm::BaueFenster()
     Bild->setAlignment(Qt::AlignCenter);
     lblVersion = new QLabel(QStringLiteral("Version ") + ProgrammVersion(), this);
     lblDatenbank = new QLabel(DatenbankLabelText(m_Pfade.Datenbank), this);
+    lblDatenbank->setTextFormat(Qt::PlainText);
 
     Seiten = new QTabWidget(this);
     auto* gridSeite = new QWidget;

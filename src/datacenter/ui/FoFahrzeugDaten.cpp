@@ -4,6 +4,7 @@
 #include "core/UDatabase2.h"
 #include "core/ULkData.h"
 #include "core/URegHelper.h"
+#include "core/ui/UDruckDatei.h"
 #include "datacenter/UFahrzeugXMLData.h"
 #include "datacenter/UKategorieZahlen.h"
 #include "datacenter/UStammZeile.h"
@@ -828,10 +829,13 @@ void TFormFahrzeugDaten::DruckeFormular()
     QPrintDialog dialog(&drucker, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPainter p(&drucker);
-    const double faktor = 0.8 * drucker.resolution() / logicalDpiX();
-    p.scale(faktor, faktor);
-    render(&p);
+    DruckeSicherMitMeldung(drucker, [this](QPrinter& d) {
+        QPainter p(&d);
+        const double faktor = 0.8 * d.resolution() / logicalDpiX();
+        p.scale(faktor, faktor);
+        render(&p);
+        return p.isActive();
+    });
 }
 
 bool BearbeiteFahrzeug(QWidget* parent, qint64 id, int kategorie, int modus)

@@ -102,6 +102,7 @@ TFrameControlCenter::TFrameControlCenter(QWidget* owner) : QFrame(owner)
     btnInfo->setAutoRaise(true);
     btnInfo->setPopupMode(QToolButton::InstantPopup);
     sLabel1 = new QLabel(QStringLiteral("DataCenter"), sCoolBar1);
+    sLabel1->setTextFormat(Qt::PlainText);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     auto* titel = new QHBoxLayout(sCoolBar1);
     titel->setContentsMargins(4, 2, 4, 2);

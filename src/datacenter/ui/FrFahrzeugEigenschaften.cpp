@@ -81,6 +81,7 @@ TFrameFahrzeugEigenschaften::TFrameFahrzeugEigenschaften(QWidget* parent) : QWid
             &TFrameFahrzeugEigenschaften::ZelleGeklickt);
 
     lblVorlage = new QLabel(this);
+    lblVorlage->setTextFormat(Qt::PlainText);
     lblVorlage->setObjectName(QStringLiteral("lblVorlage"));
     btnNeueVorlage = new QPushButton(QStringLiteral("Lade neue Eigenschafts-Vorlagen"), this);
     btnExport = new QPushButton(QStringLiteral("Export alle Eigenschaften"), this);

@@ -1,6 +1,7 @@
 #include "datacenter/ui/asprev.h"
 
 #include "core/Meldungen.h"
+#include "core/ui/UDruckDatei.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -148,6 +149,9 @@ void TPagePreview::Drucken()
     } else {
         drucker.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     }
-    if (!DruckeSeiten(m_Grid, drucker))
-        ZeigeFehler(QStringLiteral("Die Seiten konnten nicht gedruckt werden."));
+    QString fehler;
+    if (!DruckeSicher(
+            drucker, [this](QPrinter& d) { return DruckeSeiten(m_Grid, d); }, &fehler))
+        ZeigeFehler(fehler.isEmpty() ? QStringLiteral("Die Seiten konnten nicht gedruckt werden.")
+                                     : fehler);
 }

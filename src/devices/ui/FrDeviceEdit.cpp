@@ -194,6 +194,7 @@ void TFrameDeviceEdit::BaueAusgaenge()
     tvAusgaenge->setHeaderHidden(true);
     auto* rechts = new QWidget(spAusgaenge);
     lblAusgangTitel = new QLabel(rechts);
+    lblAusgangTitel->setTextFormat(Qt::PlainText);
     pnRegel = new QWidget(rechts);
     cmbFunktion = new QComboBox(pnRegel);
     for (int f = 0; f < AusgangsFunktionLetzter; ++f)

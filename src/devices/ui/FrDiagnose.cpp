@@ -25,6 +25,7 @@ TFrameDiagnose::TFrameDiagnose(QWidget* parent, bool sofortSuchen)
     btnAktualisieren = new QPushButton(QStringLiteral("Aktualisieren"), links);
     cbIR = new QCheckBox(QStringLiteral("Diagnose IR-Sensoren einschalten"), links);
     lblInfo = new QLabel(links);
+    lblInfo->setTextFormat(Qt::PlainText);
     auto* ll = new QVBoxLayout(links);
     ll->addWidget(lvGefunden, 1);
     ll->addWidget(lblInfo);

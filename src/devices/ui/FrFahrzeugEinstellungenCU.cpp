@@ -33,6 +33,7 @@ TFrameFahrzeugEinstellungenCU::TFrameFahrzeugEinstellungenCU(QWidget* parent, in
     gross.setPointSize(gross.pointSize() + 2);
     lbTitel->setFont(gross);
     lbFahrzeug = new QLabel(this);
+    lbFahrzeug->setTextFormat(Qt::PlainText);
     lbFahrzeug->setObjectName(QStringLiteral("lbFahrzeug"));
     imgFahrzeug = new QLabel(this);
     imgFahrzeug->setObjectName(QStringLiteral("imgFahrzeug"));

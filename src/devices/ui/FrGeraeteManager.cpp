@@ -40,6 +40,7 @@ TFrameGeraeteManager::TFrameGeraeteManager(QWidget* parent) : QWidget(parent)
 
     auto* info = new QWidget(links);
     lblName = new QLabel(info);
+    lblName->setTextFormat(Qt::PlainText);
     lblAddOnNr = new QLabel(info);
     lblBoxNummer = new QLabel(info);
     auto* li = new QVBoxLayout(info);

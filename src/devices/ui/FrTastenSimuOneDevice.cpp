@@ -69,6 +69,7 @@ TFrameTastenSimuOneDevice::TFrameTastenSimuOneDevice(QWidget* parent, TDevice& d
     }
 
     auto* name = new QLabel(device.Name, this);
+    name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("lblName"));
     name->setMinimumWidth(90);
     auto* zeile = new QHBoxLayout(this);

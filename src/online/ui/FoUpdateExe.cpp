@@ -65,13 +65,13 @@ void TFormUpdateExe::FuelleZeile(int row)
 {
     const TUploadSet& item = m_Zeilen[size_t(row - 1)];
     AdvStringGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
-    AdvStringGrid1->setCellWidget(row, 1,
-                                  UpdateHtmlZelle(QStringLiteral("<b>") + item.name +
-                                                      QStringLiteral("</b><br><br>Version: ") +
-                                                      item.version + QStringLiteral("<br>Build: ") +
-                                                      item.build + QStringLiteral("<br><br>") +
-                                                      item.Vorschau,
-                                                  12, Qt::white));
+    AdvStringGrid1->setCellWidget(
+        row, 1,
+        UpdateHtmlZelle(QStringLiteral("<b>") + item.name.toHtmlEscaped() +
+                            QStringLiteral("</b><br><br>Version: ") + item.version.toHtmlEscaped() +
+                            QStringLiteral("<br>Build: ") + item.build.toHtmlEscaped() +
+                            QStringLiteral("<br><br>") + item.Vorschau,
+                        12, Qt::white));
     AdvStringGrid1->setCellWidget(row, 2, UpdateHtmlZelle(item.beschreibung, 9, Qt::white));
     AdvStringGrid1->setCellWidget(row, 3,
                                   UpdateHtmlZelle(QStringLiteral("<b>") + item.entwickler +

@@ -26,8 +26,8 @@ namespace {
 
 QString HerstellerText(const TUploadSet& item)
 {
-    return QStringLiteral("<b>") + item.entwickler + QStringLiteral("</b><br>") + item.info +
-           QStringLiteral("<br>") + item.moreinfo;
+    return QStringLiteral("<b>") + item.entwickler.toHtmlEscaped() + QStringLiteral("</b><br>") +
+           item.info + QStringLiteral("<br>") + item.moreinfo;
 }
 
 // Every folder below `wurzel` that holds a "Version.xml" (any letter case), by folder name.
@@ -293,19 +293,20 @@ void TFormUpdateService::Liste(const QString& typ)
 void TFormUpdateService::FuelleZeile(int row)
 {
     const TUploadSet& item = m_Zeilen[size_t(row - 1)];
-    const QString nameText = QStringLiteral("<b>") + item.name +
-                             QStringLiteral("</b><br>Version: ") + item.version +
+    // Names and versions are text; the server's descriptions and previews are its HTML.
+    const QString nameText = QStringLiteral("<b>") + item.name.toHtmlEscaped() +
+                             QStringLiteral("</b><br>Version: ") + item.version.toHtmlEscaped() +
                              QStringLiteral("<br><br>") + item.Vorschau;
     AdvStringGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
     int spalte = 1;
     const bool paketZeile = m_Pakete && item.typ == QLatin1String("Paket");
     if (m_Pakete) {
         const QColor farbe = m_PaketFarbe[size_t(row - 1)];
-        AdvStringGrid1->setCellWidget(row, 1,
-                                      UpdateHtmlZelle(QStringLiteral("<b>") +
-                                                          m_PaketName[size_t(row - 1)] +
-                                                          QStringLiteral("</b>"),
-                                                      12, farbe));
+        AdvStringGrid1->setCellWidget(
+            row, 1,
+            UpdateHtmlZelle(QStringLiteral("<b>") + m_PaketName[size_t(row - 1)].toHtmlEscaped() +
+                                QStringLiteral("</b>"),
+                            12, farbe));
         AdvStringGrid1->setCellWidget(
             row, 2, UpdateHtmlZelle(paketZeile ? item.Vorschau : nameText, 10, farbe));
         AdvStringGrid1->setCellWidget(row, 3, UpdateHtmlZelle(item.beschreibung, 9, farbe));

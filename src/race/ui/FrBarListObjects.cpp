@@ -1,6 +1,7 @@
 #include "race/ui/FrBarListObjects.h"
 
 #include "core/Meldungen.h"
+#include "core/ui/UNurText.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -162,7 +163,7 @@ void TFrameBarListObjects::FuelleOrdner(const QString& ordner)
     for (const QString& name : m_Ablauf.Eintraege(ordner)) {
         auto* knoten = new QTreeWidgetItem(wurzel, {name});
         knoten->setData(0, kEintragRolle, true);
-        knoten->setToolTip(0, QStringLiteral("Doppelklick lädt ") + name);
+        knoten->setToolTip(0, NurText(QStringLiteral("Doppelklick lädt ") + name));
         knoten->setIcon(0, symbol);
     }
     wurzel->setExpanded(ordner != Text(OrdnerArchiv));

@@ -2,6 +2,7 @@
 
 #include "core/ULkData.h"
 #include "core/ui/LwPictureComboBox.h"
+#include "core/ui/UNurText.h"
 #include "devices/URealTimeStrafen.h"
 #include "race/UBestrafungEinstellung.h"
 #include "race/ui/FrAuswahlFahrer.h"
@@ -172,7 +173,7 @@ void TFrameDirekteBestrafung::LadeWerte()
         QPushButton* b = sBtn[std::size_t(n)];
         b->setText(KeineMarkierung);
         b->setVisible(a.SpurEintrag[std::size_t(n)] > 0);
-        b->setToolTip(namen[std::size_t(n)]);
+        b->setToolTip(NurText(namen[std::size_t(n)]));
     }
     if (layout())
         layout()->activate();

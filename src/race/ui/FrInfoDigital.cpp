@@ -33,6 +33,7 @@ TFrameInfoDigital::TFrameInfoDigital(QWidget* owner) : QFrame(owner)
     InfoDigitalIcon->setObjectName(QStringLiteral("InfoDigitalIcon"));
     InfoDigitalIcon->setText(QStringLiteral("\u24D8"));
     sInfoDigital = new QLabel(this);
+    sInfoDigital->setTextFormat(Qt::PlainText);
     sInfoDigital->setObjectName(QStringLiteral("sInfoDigital"));
     sInfoDigital->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);

@@ -17,6 +17,7 @@ TFrameStartAmpelXML::TFrameStartAmpelXML(QWidget* host) : QWidget(host), m_Ablau
         m_Lampen[size_t(i)]->hide();
     }
     m_Label = new QLabel(this);
+    m_Label->setTextFormat(Qt::PlainText);
     m_Label->hide();
     m_Knopf = new QPushButton(QStringLiteral("Frühstart"), this);
     m_Knopf->setObjectName(QStringLiteral("btnFruehstart"));

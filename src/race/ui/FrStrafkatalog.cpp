@@ -85,6 +85,7 @@ TFrameStrafkatalog::TFrameStrafkatalog(QWidget* parent) : QWidget(parent)
     txtMaxPunkte->setObjectName(QStringLiteral("txtMaxPunkte"));
     g->addWidget(txtMaxPunkte, 0, 2);
     lblStrafe = new QLabel(punkte);
+    lblStrafe->setTextFormat(Qt::PlainText);
     lblStrafe->setObjectName(QStringLiteral("lblStrafe"));
     lblStrafe->setStyleSheet(QStringLiteral("font-weight: bold; color: red;"));
     g->addWidget(lblStrafe, 1, 0, 1, 3);

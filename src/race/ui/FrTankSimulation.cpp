@@ -44,6 +44,7 @@ TFrameTankSimulation::TFrameTankSimulation(QWidget* parent) : QWidget(parent)
     seRzSchnell = Feld(this, QStringLiteral("seRzSchnell"));
     seRzLangsam = Feld(this, QStringLiteral("seRzLangsam"));
     lblVorlage = new QLabel(this);
+    lblVorlage->setTextFormat(Qt::PlainText);
     lblVorlage->setObjectName(QStringLiteral("lblVorlage"));
     FrameVorlage =
         new TFrameObjectSaveDialog(this, otTankSimu, QStringLiteral("Vorlage Tank-Verbrauch"));

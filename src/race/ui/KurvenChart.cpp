@@ -1,5 +1,7 @@
 #include "race/ui/KurvenChart.h"
 
+#include "core/ui/UDruckDatei.h"
+
 #include <QAbstractSeries>
 #include <QChart>
 #include <QChartView>
@@ -58,7 +60,10 @@ void DruckeKurvenChart(QChartView* view, QWidget* parent, const QString& titel)
     const QString vorher = chart->title();
     if (!titel.isEmpty())
         chart->setTitle(titel);
-    QPainter maler(&drucker);
-    view->render(&maler);
+    DruckeSicherMitMeldung(drucker, [view](QPrinter& p) {
+        QPainter maler(&p);
+        view->render(&maler);
+        return maler.isActive();
+    });
     chart->setTitle(vorher);
 }

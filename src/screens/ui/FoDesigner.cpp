@@ -96,6 +96,7 @@ TFormDesigner::TFormDesigner(QWidget* parent) : TFrmBase(parent)
     lblMausPos = new QLabel(Inhalt);
     lblMausPos->setObjectName(QStringLiteral("Mouse-Pos"));
     lblStatus = new QLabel(Inhalt);
+    lblStatus->setTextFormat(Qt::PlainText);
     auto* status = new QHBoxLayout;
     status->addWidget(lblMausPos);
     status->addWidget(lblStatus, 1);

@@ -46,6 +46,7 @@ TFrameScreenAuswahl::TFrameScreenAuswahl(QWidget* owner, QChar rennArt)
     imgScreen->setScaledContents(true);
     imgScreen->setFrameShape(QFrame::StyledPanel);
     lbName = new QLabel(this);
+    lbName->setTextFormat(Qt::PlainText);
     lbName->setObjectName(QStringLiteral("lbName"));
     btnAuswahl = new QPushButton(HinweisAuswaehlen, this);
     btnAuswahl->setObjectName(QStringLiteral("btnAuswahl"));

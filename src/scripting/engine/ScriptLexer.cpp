@@ -238,7 +238,10 @@ private:
         QFile f(found);
         if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIncludeSize)
             fail(QStringLiteral("Include-Datei kann nicht gelesen werden: '%1'").arg(name), p);
-        const QString text = decodeFile(f.readAll());
+        const QByteArray bytes = f.read(kMaxIncludeSize + 1); // a pipe has no size beforehand
+        if (bytes.size() > kMaxIncludeSize)
+            fail(QStringLiteral("Include-Datei kann nicht gelesen werden: '%1'").arg(name), p);
+        const QString text = decodeFile(bytes);
         const int unit = ctx_.units.size();
         if (unit > 1000)
             fail(QStringLiteral("Zu viele Include-Dateien"), p);

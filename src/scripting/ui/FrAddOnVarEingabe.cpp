@@ -91,6 +91,7 @@ void TFrameAddOnVarEingabe::LadeInfo()
                 QStringLiteral("<br><br><br>mehr Hilfe -> rechte Maustaste<br><br>"));
             if (!item->Hinweis.isEmpty()) {
                 lblHinweis = new QLabel(item->Hinweis, this);
+                lblHinweis->setTextFormat(Qt::PlainText);
                 lblHinweis->setObjectName(QStringLiteral("lblHinweis"));
                 lblHinweis->setStyleSheet(QStringLiteral("color: #b00000;"));
                 lblHinweis->adjustSize();
@@ -148,6 +149,7 @@ void TFrameAddOnVarEingabe::BaueEingaben()
         const QString typ = v->Datatyp.toUpper();
         if (typ == QStringLiteral("TEXT")) {
             auto* zeile = new QLabel(v->Beschreibung, innen);
+            zeile->setTextFormat(Qt::PlainText);
             zeile->setObjectName(QStringLiteral("sPanelAddOnVarEingabe") + nr);
             zeile->setProperty(VarEingabeArtName, typ);
             zeile->setFrameShape(QFrame::StyledPanel);
@@ -155,6 +157,7 @@ void TFrameAddOnVarEingabe::BaueEingaben()
                                zeile->font().pointSize() + 8);
         } else {
             auto* label = new QLabel(v->Beschreibung, innen);
+            label->setTextFormat(Qt::PlainText);
             label->setObjectName(QStringLiteral("sLabelAddOnVarEingabe") + nr);
             label->move(VarEingabeLinks, r * ZeilenHoehe);
             label->adjustSize();

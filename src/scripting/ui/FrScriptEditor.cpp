@@ -99,6 +99,7 @@ TFrScriptEdit::TFrScriptEdit(QWidget* parent) : QWidget(parent)
     Editor->installEventFilter(this);
 
     lbEreignis = new QLabel(this);
+    lbEreignis->setTextFormat(Qt::PlainText);
     lbEreignis->setObjectName(QStringLiteral("lbEreignis"));
     lbError = new QLabel(this);
     lbError->setObjectName(QStringLiteral("lbError"));
@@ -486,13 +487,14 @@ void TFrScriptEdit::Aufraeumen()
 
 bool TFrScriptEdit::OeffneScript(const QString& datei)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (const QString grund = LeseDateiBegrenztGrund(datei, GroessteTextDateiBytes, bytes);
+        !grund.isEmpty()) {
         ZeigeFehler(QStringLiteral("Die Datei \"") + datei +
-                    QStringLiteral("\" kann nicht gelesen werden: ") + f.errorString());
+                    QStringLiteral("\" kann nicht gelesen werden: ") + grund);
         return false;
     }
-    Editor->setText(QString::fromUtf8(f.readAll()));
+    Editor->setText(QString::fromUtf8(bytes));
     return true;
 }
 

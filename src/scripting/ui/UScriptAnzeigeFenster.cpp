@@ -2,7 +2,9 @@
 
 #include "core/Meldungen.h"
 #include "core/UBilder.h"
+#include "core/UDateiUtils.h"
 #include "core/ui/MeldungsBoxen.h"
+#include "core/ui/UDruckDatei.h"
 #include "core/ui/UFensterOrt.h"
 #include "scripting/UfsFormEreignisse.h"
 #include "scripting/UfsFormen.h"
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -255,8 +258,11 @@ QWidget* NeuesControlWidget(TfsControlArt art, QWidget* eltern)
 {
     switch (art) {
     case TfsControlArt::Label:
-    case TfsControlArt::Image:
-        return new QLabel(eltern);
+    case TfsControlArt::Image: {
+        auto* label = new QLabel(eltern);
+        label->setTextFormat(Qt::PlainText); // a script's caption is text, as it was on Windows
+        return label;
+    }
     case TfsControlArt::Button:
         return new QPushButton(eltern);
     case TfsControlArt::Edit:
@@ -607,10 +613,26 @@ void TScriptAnzeigeFenster::Drucke(bool mitDialog,
                                    const std::function<bool(QPagedPaintDevice&)>& zeichne)
 {
     if (!PdfDatei.isEmpty()) {
-        QPdfWriter pdf(PdfDatei);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setResolution(300);
-        zeichne(pdf);
+        // The file is replaced only by a PDF written whole (a full disk keeps the old one).
+        QSaveFile datei(PdfDatei);
+        if (!datei.open(QIODevice::WriteOnly)) {
+            ZeigeFehler(QStringLiteral("Die PDF-Datei %1 wurde nicht geschrieben: %2")
+                            .arg(PdfDatei, datei.errorString()));
+            return;
+        }
+        {
+            QPdfWriter pdf(&datei);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setResolution(300);
+            zeichne(pdf);
+        }
+        if (datei.pos() == 0)
+            return; // nothing printed: the copy is dropped, an old file stays
+        // A job that ended early keeps what it printed, as on paper.
+        if (!SchliesseSicher(datei))
+            ZeigeFehler(QStringLiteral("Die PDF-Datei %1 wurde nicht geschrieben: %2. Eine "
+                                       "vorhandene Datei dieses Namens bleibt unverändert.")
+                            .arg(PdfDatei, datei.errorString()));
         return;
     }
     QPrinter drucker(QPrinter::HighResolution);
@@ -622,7 +644,7 @@ void TScriptAnzeigeFenster::Drucke(bool mitDialog,
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    zeichne(drucker);
+    DruckeSicherMitMeldung(drucker, [&zeichne](QPrinter& d) { return zeichne(d); });
 }
 
 void InstalliereScriptAnzeigeFenster()

@@ -39,6 +39,7 @@ TFrameSerienRennen::TFrameSerienRennen(QWidget* owner, bool dialoglayout, bool n
     tsRenntage = new QWidget;
     tsRenntage->setObjectName(QStringLiteral("tsRenntage"));
     lblSerie = new QLabel(tsRenntage);
+    lblSerie->setTextFormat(Qt::PlainText);
     lblSerie->setObjectName(QStringLiteral("lblSerie"));
     if (!dialoglayout)
         BaueExplorer(zusatz);

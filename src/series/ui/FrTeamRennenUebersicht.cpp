@@ -31,6 +31,7 @@ TFrameTeamRennenUebersicht::TFrameTeamRennenUebersicht(QWidget* owner) : QFrame(
     Modell = new QStandardItemModel(this);
     tv->setModel(Modell);
     lblInfo = new QLabel;
+    lblInfo->setTextFormat(Qt::PlainText);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lv = new TFrameSRListView(nullptr, TSRListBindung::AktuelleSerie());
     lv->setObjectName(QStringLiteral("FrameSRListViewTeams"));

@@ -106,6 +106,7 @@ TFrameAudioManager::TFrameAudioManager(QWidget* owner, TAudioEventItems* ebene) 
     pnEdit = new QWidget;
     pnEdit->setObjectName(QStringLiteral("pnEdit"));
     lblEvent = new QLabel(pnEdit);
+    lblEvent->setTextFormat(Qt::PlainText);
     lblEvent->setObjectName(QStringLiteral("lblEvent"));
     lblEvent->setWordWrap(true);
     auto* gbOptionen = new QGroupBox(QStringLiteral("Optionen"), pnEdit);

@@ -1,6 +1,7 @@
 #include "statistics/ui/FoDruckDieBesten.h"
 
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/UDruckDatei.h"
 #include "statistics/UDruckDieBesten.h"
 
 #include <QPrintPreviewDialog>
@@ -28,7 +29,12 @@ void TFormDruckDieBesten::ZeigeVorschau(QWidget* eltern)
     if (auto* ansicht = vorschau.findChild<QPrintPreviewWidget*>())
         ansicht->setZoomFactor(1.4);
     QObject::connect(&vorschau, &QPrintPreviewDialog::paintRequested, &vorschau,
-                     [this](QPrinter* p) { Drucke(*p); });
+                     [this](QPrinter* p) {
+                         DruckeSicherMitMeldung(*p, [this](QPrinter& d) {
+                             Drucke(d);
+                             return true;
+                         });
+                     });
     vorschau.exec();
     m_Items.clear();
 }

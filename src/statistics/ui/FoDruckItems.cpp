@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/ULogFileHelper.h"
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/UDruckDatei.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -33,10 +34,13 @@ bool TFormDruckItems::ZeigeVorschau(QWidget* eltern)
     const QString ueberschrift = DruckItemsUeberschrift(Auswahl.Typ, Auswahl.Pfad);
     QObject::connect(&vorschau, &QPrintPreviewDialog::paintRequested, &vorschau,
                      [this, zeit, ueberschrift](QPrinter* p) {
-                         DruckeItems(
-                             *p, m_Items, Titel, ueberschrift, zeit, [](int n, int groesse) {
-                                 return Symbol(n, groesse).pixmap(groesse, groesse).toImage();
-                             });
+                         DruckeSicherMitMeldung(*p, [&](QPrinter& d) {
+                             DruckeItems(
+                                 d, m_Items, Titel, ueberschrift, zeit, [](int n, int groesse) {
+                                     return Symbol(n, groesse).pixmap(groesse, groesse).toImage();
+                                 });
+                             return true;
+                         });
                      });
     vorschau.exec();
     m_Items.clear();

@@ -2,6 +2,7 @@
 
 #include "core/Meldungen.h"
 #include "core/ui/FMainSymbole.h"
+#include "core/ui/UDruckDatei.h"
 #include "screens/UGrafBaseClass.h"
 #include "screens/ULwScreen.h"
 #include "screens/URennBildschirmXml.h"
@@ -180,5 +181,6 @@ void TFormDruckVorlage::Drucken()
     // The copies are printed page by page here, so the printer makes one of each.
     const int kopien = std::max(1, drucker.copyCount());
     drucker.setCopyCount(1);
-    DruckeAuf(drucker, kopien);
+    DruckeSicherMitMeldung(drucker,
+                           [this, kopien](QPrinter& d) { return DruckeAuf(d, kopien) > 0; });
 }

@@ -1,6 +1,7 @@
 #include "statistics/ui/FoReport.h"
 
 #include "core/Meldungen.h"
+#include "core/ui/UDruckDatei.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,7 +28,12 @@ void TFormReport::ZeigeVorschau(QWidget* eltern)
     vorschau.setWindowTitle(Caption);
     const QDateTime zeit = QDateTime::currentDateTime();
     QObject::connect(&vorschau, &QPrintPreviewDialog::paintRequested, &vorschau,
-                     [this, zeit](QPrinter* p) { Report.Drucke(*p, zeit); });
+                     [this, zeit](QPrinter* p) {
+                         DruckeSicherMitMeldung(*p, [&](QPrinter& d) {
+                             Report.Drucke(d, zeit);
+                             return true;
+                         });
+                     });
     vorschau.exec();
 }
 
@@ -39,9 +45,14 @@ bool TFormReport::Drucke()
         return false;
     }
     drucker.setDocName(Caption);
-    if (Report.Drucke(drucker, QDateTime::currentDateTime()) <= 0) {
-        ZeigeFehler(QStringLiteral("Der Report konnte nicht gedruckt werden: ") +
-                    drucker.printerName());
+    QString fehler;
+    if (!DruckeSicher(
+            drucker,
+            [this](QPrinter& d) { return Report.Drucke(d, QDateTime::currentDateTime()) > 0; },
+            &fehler)) {
+        ZeigeFehler(fehler.isEmpty() ? QStringLiteral("Der Report konnte nicht gedruckt werden: ") +
+                                           drucker.printerName()
+                                     : fehler);
         return false;
     }
     return true;

@@ -26,6 +26,7 @@ TFrameBaseStatistik::TFrameBaseStatistik(QWidget* parent, const QString& rennbah
 {
     setObjectName(QStringLiteral("FrameBaseStatistik"));
     sInfo = new QLabel(titel, this);
+    sInfo->setTextFormat(Qt::PlainText);
     sInfo->setObjectName(QStringLiteral("sInfo"));
     sInfo->setAlignment(Qt::AlignCenter);
     QFont fett = sInfo->font();

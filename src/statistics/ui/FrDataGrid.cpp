@@ -17,6 +17,7 @@ TFrameDataGrid::TFrameDataGrid(const QString& name, TGrafDatagridModell& modell,
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
     GridName = new QLabel(name, this);
+    GridName->setTextFormat(Qt::PlainText);
     btnExport = new QPushButton(QStringLiteral("Export"), this);
     btnLeeren = new QPushButton(QStringLiteral("Leeren"), this);
     m_Sortiert = new QSortFilterProxyModel(this);

@@ -1,5 +1,7 @@
 #include "statistics/ui/GrafikDruck.h"
 
+#include "core/ui/UDruckDatei.h"
+
 #include <QChartView>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -30,5 +32,5 @@ void DruckeGrafikMitDialog(QChartView* grafik, QWidget* eltern)
 {
     QPrinter drucker(QPrinter::HighResolution);
     if (GrafikDruckDialog && GrafikDruckDialog(drucker, eltern))
-        DruckeGrafik(grafik, drucker);
+        DruckeSicherMitMeldung(drucker, [grafik](QPrinter& p) { return DruckeGrafik(grafik, p); });
 }
