@@ -83,8 +83,9 @@ TEST(BildTor, JedeArtIstBegrenztUndSagtWarum)
             EXPECT_EQ(e.Bild.size(), QSize(200, 150)) << fall.Name;
         } else {
             EXPECT_TRUE(e.Bild.isNull()) << fall.Name;
-            if (SpeicherAnstiegOhneWerkzeug)
+            if (SpeicherAnstiegOhneWerkzeug) {
                 EXPECT_LT(mb, 10) << fall.Name;
+            }
         }
     }
     // The message the places show names the file and the reason.
@@ -108,8 +109,9 @@ TEST(BildTor, PngTextStueckeWerdenNichtEntpackt)
     EXPECT_EQ(e.Bild.size(), QSize(16, 16));
     EXPECT_EQ(e.Bild.pixel(5, 7), muster.pixel(5, 7));
     EXPECT_TRUE(e.Bild.textKeys().isEmpty());
-    if (SpeicherAnstiegOhneWerkzeug)
+    if (SpeicherAnstiegOhneWerkzeug) {
         EXPECT_LT(mb, 20);
+    }
     EXPECT_EQ(PruefeBildDaten(png).Eigene, QSize(16, 16));
 }
 
@@ -186,8 +188,9 @@ TEST(BildTor, FotoWirdInDerGezeigtenGroesseGelesen)
     ASSERT_EQ(e.Fehler, TBildFehler::Keiner) << qPrintable(e.Grund);
     EXPECT_EQ(e.Bild.size(), QSize(1024, 768));
     EXPECT_EQ(e.Eigene, QSize(4000, 3000));
-    if (SpeicherAnstiegOhneWerkzeug)
+    if (SpeicherAnstiegOhneWerkzeug) {
         EXPECT_LT(mb, 25); // 48 MB at its own size
+    }
 }
 
 // The helpers that read pictures for tiles, copies, thumbnails and sizes go through the gate:
@@ -229,8 +232,9 @@ TEST(BildTor, KachelnKopienUndGroessenGehenDurchDasTor)
         EXPECT_EQ(QSize(b, h), QSize(16, 16));
     });
     std::printf("[ Messung ] Kacheln, Thumbnails, Größen: +%lld MB\n", static_cast<long long>(mb));
-    if (SpeicherAnstiegOhneWerkzeug)
+    if (SpeicherAnstiegOhneWerkzeug) {
         EXPECT_LT(mb, 20);
+    }
 }
 
 // A picture another program offers on the clipboard comes as a picture format's bytes: they go

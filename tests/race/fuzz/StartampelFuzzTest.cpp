@@ -61,8 +61,9 @@ TEST_F(StartampelFuzz, SequencerSurvivesMutatedFiles)
         EXPECT_TRUE(InnerhalbDesSchirms(Ansicht.Rahmen)) << event;
         for (const QRect& lampe : Ansicht.Lampen)
             EXPECT_TRUE(InnerhalbDesSchirms(lampe)) << event;
-        if (Ansicht.FruehstarterSichtbar)
+        if (Ansicht.FruehstarterSichtbar) {
             EXPECT_LE(Ansicht.Fruehstarter.Hoehe, 1000) << event;
+        }
         return 0;
     };
     TFuzzMutator mutator(20261217u,
