@@ -80,15 +80,8 @@ protected:
 
 TEST_F(RennabendBoxZweiMonitore, ASilentBoxIsNamedWithItsLaneAndTheOtherLaneRacesOn)
 {
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
-    ASSERT_NE(Monitor(), nullptr);
-    ASSERT_TRUE(WarteAufXGroesse(Fenster));
-    ASSERT_TRUE(WarteAufXGroesse(Monitor()));
-    ASSERT_NO_FATAL_FAILURE(JederAufSeinemMonitor());
-    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(Fenster.data(), &a);
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
+    DrueckeA();
     ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }, 30000)) << int(RaceState());
 
     // Bernd leads: his start pass and two laps, Anna's start pass and one lap; both screens show

@@ -123,18 +123,11 @@ private:
 
 TEST_F(RennabendCuZweiMonitore, TheScreensAndThePageFollowTheRaceAndTellWhenTheUnitIsGone)
 {
-    Fenster = new TFormRennScreen(nullptr, &Dienste);
-    ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
-    Fenster->show();
-    ASSERT_NE(Monitor(), nullptr);
-    ASSERT_TRUE(WarteAufXGroesse(Fenster));
-    ASSERT_TRUE(WarteAufXGroesse(Monitor()));
-    ASSERT_NO_FATAL_FAILURE(JederAufSeinemMonitor());
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
     Foto(QStringLiteral("cu-01-offen"));
 
     // "A": the start lights count down on the race window; Bernd jumps the start.
-    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(Fenster.data(), &a);
+    DrueckeA();
     ASSERT_TRUE(WarteBis([this] {
         return RaceState() == rsStartphase && Fenster->Startampel()->isVisible();
     })) << int(RaceState());

@@ -169,6 +169,25 @@ protected:
         }
     }
 
+    // The race window shown on the left monitor with its extra monitor's window on the right
+    // one. Call through ASSERT_NO_FATAL_FAILURE.
+    void OeffneBeideFenster()
+    {
+        Fenster = new TFormRennScreen(nullptr, &Dienste);
+        ASSERT_TRUE(Fenster->InitRennScreen(false)) << MeldungsTexte().toStdString();
+        Fenster->show();
+        ASSERT_NE(Monitor(), nullptr);
+        ASSERT_TRUE(WarteAufXGroesse(Fenster));
+        ASSERT_TRUE(WarteAufXGroesse(Monitor()));
+        JederAufSeinemMonitor();
+    }
+    // The race director starts the race with "A".
+    void DrueckeA()
+    {
+        QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(Fenster.data(), &a);
+    }
+
     TFormMonitor* Monitor() const
     {
         return MonitorFenster && !MonitorFenster->isEmpty()
