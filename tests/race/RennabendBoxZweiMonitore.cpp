@@ -135,7 +135,11 @@ TEST_F(RennabendBoxZweiMonitore, ASilentBoxIsNamedWithItsLaneAndTheOtherLaneRace
     // which keep running meanwhile.
     const QString uhr = ZeigtRechts(QStringLiteral("rennzeit"), 0);
     ASSERT_NO_FATAL_FAILURE(Pass(1));
+    QElapsedTimer gezeigt;
+    gezeigt.start();
     EXPECT_TRUE(WarteBis([this] { return ZeigenRunde(1, 5); }, 60000)) << Gezeigt();
+    std::cout << "[ figures  ] lane 1's lap on the screens " << gezeigt.elapsed()
+              << " ms after its pass" << std::endl;
     EXPECT_NE(ZeigtRechts(QStringLiteral("rennzeit"), 0), uhr);
     EXPECT_TRUE(ZeigenRunde(2, 2)) << Gezeigt();
     Foto(QStringLiteral("box-05-spur1-weiter"));
