@@ -84,10 +84,13 @@ def rennen():
                  'post=" %" fa="right">100 %</tankinhalt>\n')
         t.append(f'    <tankbar xpos="745" ypos="{y + 7}" breite="34" hoehe="39" nr="{n}" '
                  f'lc="{DUNKELGRAU}" nc="{GRUEN}" tc="{ROT}" opt1c="{GELB}" tbtyp="v"/>\n')
-    t.append(f'    <status xpos="12" ypos="567" fh="20" fc="{GELB}">Xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx</status>\n')
-    t.append(f'    <bahnrekord xpos="430" ypos="567" nks="3" fh="20" fc="{WEISS}" '
+    # The footer's first line is the status line, the whole width: the devices' notices name
+    # the device, the lanes and how far off a time is, and run to about a hundred characters.
+    status = "X" + "x" * 109
+    t.append(f'    <status xpos="12" ypos="557" fh="16" fs="" fc="{GELB}">{status}</status>\n')
+    t.append(f'    <bahnrekord xpos="12" ypos="578" nks="3" fh="17" fc="{WEISS}" '
              'prefix="Bahnrekord ">Bahnrekord 88,888</bahnrekord>\n')
-    t.append(f'    <bahnrekordfahrer xpos="612" ypos="569" fh="16" fc="{GRAU}">Xxxxxxxxxxxxxxxxxx</bahnrekordfahrer>\n')
+    t.append(f'    <bahnrekordfahrer xpos="190" ypos="580" fh="14" fc="{GRAU}">Xxxxxxxxxxxxxxxxxx</bahnrekordfahrer>\n')
     t.append("  </variablen>\n")
     t.append("</rennbildschirm>\n")
     return "".join(t)

@@ -795,6 +795,10 @@ void TRennScreenSteuerung::GeraeteAusgefallen()
         return;
     const quint8 rennStatus = RennStatus();
     SetzeStatus(rsBeendet);
+    // The race screens and the online page say so while the device's message is read and the
+    // windows close, as at a session's own end.
+    if (SingleAusgabe)
+        SingleAusgabe->RennModusText = ModusWort(rennStatus) + QStringLiteral(" beendet");
     // The sequence timer must not end the session a second time.
     m_EndeGemeldet = true;
     m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;

@@ -80,10 +80,12 @@ void TGrafBar::Wert(const TGrafKontext& kontext, int& prozent, TColor& farbe) co
             if (!s.Gestoppt && s.EsWirdGetankt) {
                 // The kernel's refuelling clock (TankZeit) runs while the car refuels; its
                 // standing time stays 0 meanwhile.
+                // Without that clock (a Control Unit fills the tank itself and reports the
+                // level) the bar shows the level, not an empty tank.
                 const qint32 dauer = renn->Timer.TankDauer;
                 prozent = dauer > 0 ? int(std::clamp<qint64>(
                                           (qint64(dauer) - s.TankZeit) * 100 / dauer, 0, 100))
-                                    : 0;
+                                    : std::clamp(s.TankProzent, 0, 100);
                 farbe = e.Opt1c;
                 return;
             }

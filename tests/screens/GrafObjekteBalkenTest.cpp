@@ -97,6 +97,19 @@ TEST_F(GrafObjekteBalken, TankBarBelowAndAboveItsThreshold)
     EXPECT_EQ(Zeile(Gruen), std::make_pair(11, 49));
     EXPECT_EQ(ZaehleFarbe(m_Puffer, m_Puffer.rect(), Blau), 0) << "background put back";
 
+    // A Control Unit fills the tank itself: no refuelling clock runs, and the bar shows the
+    // level the unit reports in "opt1c", not an empty tank.
+    m_Puffer.fill(Weiss);
+    s.Gestoppt = 0;
+    s.TankProzent = 60;
+    s.TankZeit = 0;
+    m_Renn.Timer.TankDauer = 0;
+    TGrafBar cu(Balken(rbaTank));
+    cu.Vorbereiten(m_Kontext);
+    cu.Binde(1);
+    cu.Zeichne(m_Kontext);
+    EXPECT_EQ(Zeile(Blau), std::make_pair(11, 69));
+
     // Unbound: 20 against 20, drawn in "tc".
     m_Puffer.fill(Weiss);
     TGrafBar frei(Balken(rbaTank));

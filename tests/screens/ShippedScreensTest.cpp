@@ -6,8 +6,10 @@
 // pictures and the variable help file made from the catalogue. The screens' XML comes from
 // scripts/erzeuge-rennbildschirme.py.
 #include "core/ULkData.h"
+#include "devices/cu/UCarreraCuThread.h"
 #include "screens/UGrafBaseClass.h"
 #include "screens/UGrafVar.h"
+#include "screens/ULwSchrift.h"
 #include "screens/ULwScreen.h"
 #include "screens/ULwVariablen.h"
 #include "screens/UOverlayScreens.h"
@@ -445,6 +447,40 @@ TEST_F(ShippedScreens, DefaultScreenShowsTheRaceAtItsPlaces)
     };
     EXPECT_EQ(tank(3), QColor(0xFF, 0x3C, 0x3C));
     EXPECT_EQ(tank(1), QColor(0x00, 0xC8, 0x50));
+}
+
+// The status line of the default screen shows the devices' longest notices whole, on the race
+// window and on every extra monitor alike: the race director reads which device, which lanes
+// and how far off, not the first half of it.
+TEST_F(ShippedScreens, DefaultScreenShowsTheDevicesNoticesWhole)
+{
+    const QString meldungen[] = {
+        CU_TextUnterbrochen,
+        CU_TextBleVerloren,
+        QStringLiteral("Carrera CU 30352: Timer neu gestartet, Fahrzeuge 1, 2, 3: Runde über den "
+                       "Neustart nur ungefähr (±120 ms)"),
+        QStringLiteral("USB-Box SensorModul1: Ereignis verloren, Spuren 1, 2, 3: Durchfahrt nur "
+                       "ungefähr (bis 125 ms zu spät)"),
+        QStringLiteral("USB-Box SensorModul1: Boxzeit springt von 0 auf 79640, Spuren 1, 2: evtl. "
+                       "fehlt eine Runde"),
+        QStringLiteral("USB-Box SensorModul1 antwortet wieder, das Rennen läuft weiter"),
+        QStringLiteral("Frühstarterbestrafung: Maximilian Mustermann-Lüdenscheid"),
+    };
+    TLwScreen screen;
+    screen.SetzeDaten(&m_Daten);
+    screen.LadeScreen(kDatenordner + kStandard + QStringLiteral("/Rennen.xml"), RbBahnAnalog);
+    ASSERT_TRUE(screen.Geladen());
+    auto* status = dynamic_cast<TGrafVar*>(screen.SucheObjekt(QStringLiteral("status"), 0));
+    ASSERT_NE(status, nullptr);
+    for (const QString& meldung : meldungen) {
+        m_Daten.Ausgabe.StatusText = meldung;
+        screen.Zeichne();
+        EXPECT_EQ(status->LetzterText, meldung);
+        const TRbElement& e = status->Element;
+        const QFontMetrics m(LwSchrift(e.FontName, e.FontHoehe, e.FontStil));
+        EXPECT_LE(m.horizontalAdvance(meldung), status->Box().width())
+            << qPrintable(meldung) << ": the box is " << status->Box().width() << " wide";
+    }
 }
 
 TEST_F(ShippedScreens, PreviewAndPlaceholderPicturesAreShipped)

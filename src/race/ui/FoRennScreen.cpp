@@ -585,6 +585,10 @@ void TFormRennScreen::RefreshTimerTimer()
         } else {
             screen->ZeichneWerte();
         }
+        // The extra monitors' rows follow the new order too; their own timer only refreshes
+        // the values of the rows as they are bound.
+        if (neuBinden)
+            AktualisiereMonitorFenster();
     }
 
     if (AudioManager) {
