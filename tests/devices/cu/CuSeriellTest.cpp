@@ -435,3 +435,68 @@ TEST(CuRundenzaehler, PollsDetectionsAndRailOutputs)
     EXPECT_EQ(meldung.Text(),
               QStringLiteral("FKAnalog Ausgängesetzen wurde nicht mit $ quittiert"));
 }
+
+// A lap counter's detection in an answer that came after the read gave up on it has left the
+// counter: the next read delivers it, also after the purge that follows a failed read, and once
+// when the line sent the answer twice.
+TEST(CuRundenzaehler, ADetectionInAnAnswerThatCameTooLateIsNotLost)
+{
+    TCuPtyEmulator rz(tCuGeraeteArt::Rundenzaehler);
+    ASSERT_TRUE(rz.Laeuft()) << rz.Fehler().toStdString();
+    TCuMeldung meldung;
+    TCUComPort port(meldung);
+    ASSERT_TRUE(port.Port().Open(rz.Pfad()));
+    port.SetzeAntwortFrist(200);
+    struct tFall
+    {
+        const char* Name;
+        bool Purge; // as the lap counter's cycle does after a failed read
+        int Mal;    // the late answer on the line so often
+    };
+    const tFall faelle[] = {
+        {"the next read", false, 1},
+        {"a purge first", true, 1},
+        {"the answer doubled", false, 2},
+    };
+    uint32_t erwartet = 40000;
+    for (const tFall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        std::mutex sperre;
+        std::condition_variable freigabe;
+        bool frei = false, gehalten = false;
+        std::atomic<bool> weiter{false};
+        rz.SetzeLeitung([&](QByteArray a) {
+            std::unique_lock lock(sperre);
+            gehalten = true;
+            freigabe.notify_all();
+            freigabe.wait(lock, [&] { return frei; });
+            weiter = true;
+            return a.repeated(f.Mal);
+        });
+        erwartet += 1234;
+        rz.Einheit().Ereignis(2, 1, erwartet);
+        uint32_t timer = 0;
+        int detektor = 0;
+        EXPECT_FALSE(port.LeseRzTimer(timer, detektor)) << "no answer within the wait";
+        {
+            std::unique_lock lock(sperre);
+            ASSERT_TRUE(gehalten);
+            frei = true;
+            freigabe.notify_all();
+        }
+        ASSERT_TRUE(WarteBis([&] { return weiter.load(); }));
+        rz.SetzeLeitung({});
+        ASSERT_TRUE(WarteBis([&] {
+            return port.Port().WartendeBytes() >= f.Mal * (2 + CU_RZ_DATEN_LAENGE);
+        }));
+        EXPECT_EQ(rz.Einheit().Wartend(), 0) << "the detection left the lap counter";
+
+        if (f.Purge)
+            port.Purge();
+        ASSERT_TRUE(port.LeseRzTimer(timer, detektor)) << meldung.Text().toStdString();
+        EXPECT_EQ(detektor, 2) << "the detection was lost";
+        EXPECT_EQ(timer, erwartet);
+        ASSERT_TRUE(port.LeseRzTimer(timer, detektor));
+        EXPECT_EQ(detektor, 0) << "each detection read once";
+    }
+}
