@@ -279,8 +279,8 @@ int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warte
             if (art != '\0') {
                 if (m_Offen.size() == hoechstens)
                     m_Offen.pop_front();
-                m_Offen.push_back(tOffen{art, geschrieben,
-                                         geschrieben + int64_t(SpaetFaktor) * warteMs});
+                m_Offen.push_back(
+                    tOffen{art, geschrieben, geschrieben + int64_t(SpaetFaktor) * warteMs});
             }
             m_Meldung.Fehler(QStringLiteral("TCUBtle.SendString: Timeout"));
             return 13;

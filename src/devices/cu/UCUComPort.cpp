@@ -106,7 +106,8 @@ void TCUComPort::HoleSpaeteAntwort()
         // The line sent the answer twice.
         if (rahmen == m_Geliefert ||
             (!m_SpaeteAntworten.empty() && rahmen == m_SpaeteAntworten.back())) {
-            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(kopf[0] + rahmen));
+            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") +
+                      CU_HexText(kopf[0] + rahmen));
             continue;
         }
         m_SpaeteAntworten.push_back(rahmen);
@@ -503,8 +504,7 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
     return NimmRzErkennung(art[0], daten, timer, detektor);
 }
 
-bool TCUComPort::NimmRzErkennung(char art, const QByteArray& daten, uint32_t& timer,
-                                 int& detektor)
+bool TCUComPort::NimmRzErkennung(char art, const QByteArray& daten, uint32_t& timer, int& detektor)
 {
     const int nummer = CU_NibbleWert(art);
     uint32_t t = 0;

@@ -172,7 +172,7 @@ private:
     int64_t m_NeuVerbundenMs = 0;
     int64_t m_GesuchtMs = 0;
     QStringList m_ZuletztGesucht; // the ports of the last search
-    bool m_SpaetRz = false; // the polls are a lap counter's
+    bool m_SpaetRz = false;       // the polls are a lap counter's
     // A poll got no answer: the next answer read may be its (Offen). One was read after it,
     // which may have been that late answer, so the reading poll's own may still follow until
     // the look before the next command (Gelesen).

@@ -366,7 +366,7 @@ TEST_F(CuBtleThreads, APassTheLinkDoubledCountsOnce)
 // later command waits, and none is taken for that command's (a speed, fuel or start command
 // would count as acknowledged that the unit may have refused). The unit's log says that it is
 // slow; once it answers in time again, commands are acknowledged as before.
-TEST_F(CuBtleThreads, ALateAcknowledgementIsNeverTakenForALaterCommands)
+TEST_F(CuBtleThreads, ALateAcknowledgementIsNeverTakenForALaterCommand)
 {
     ASSERT_EQ(Oeffne(), 0);
     Cu->Btle().Fristen.AntwortMs = 600;
@@ -379,7 +379,8 @@ TEST_F(CuBtleThreads, ALateAcknowledgementIsNeverTakenForALaterCommands)
     const std::vector<tBefehl> befehle = {
         {"speed word", [this] { return Cu->SendeDatenwort(0, CU_WORT_GESCHW, 9, 1); }},
         {"speed word again", [this] { return Cu->SendeDatenwort(0, CU_WORT_GESCHW, 4, 1); }},
-        {"poll", [this] {
+        {"poll",
+         [this] {
              tCuAbfrage a;
              Cu->LeseTimerzeit(a);
              return false;

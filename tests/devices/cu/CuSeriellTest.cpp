@@ -493,9 +493,8 @@ TEST(CuRundenzaehler, ADetectionInAnAnswerThatCameTooLateIsNotLost)
         int detektor = 0;
         EXPECT_FALSE(port.LeseRzTimer(timer, detektor)) << "no answer within the wait";
         ASSERT_TRUE(spaet.Loslassen());
-        ASSERT_TRUE(WarteBis([&] {
-            return port.Port().WartendeBytes() >= f.Mal * (2 + CU_RZ_DATEN_LAENGE);
-        }));
+        ASSERT_TRUE(WarteBis(
+            [&] { return port.Port().WartendeBytes() >= f.Mal * (2 + CU_RZ_DATEN_LAENGE); }));
         EXPECT_EQ(rz.Einheit().Wartend(), 0) << "the detection left the lap counter";
 
         if (f.Purge)
