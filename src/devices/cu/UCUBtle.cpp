@@ -1,12 +1,22 @@
 #include "devices/cu/UCUBtle.h"
 
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "devices/cu/UCuCodec.h"
 #include "devices/cu/UCuMeldung.h"
+#include "devices/cu/UCuThreadHilfe.h"
+
+#include <algorithm>
 
 namespace {
 
 const QString BTLEAddressName = QStringLiteral("BTLEAddress");
+
+// The commands the unit answers with their own character alone.
+bool BLE_IstQuittungsBefehl(char c)
+{
+    return c == CU_BEFEHL_DATENWORT || c == CU_BEFEHL_RENNSTART || c == CU_BEFEHL_TASTE;
+}
 
 } // namespace
 
@@ -129,6 +139,8 @@ int TCUBtle::Oeffne()
 int TCUBtle::Open()
 {
     m_Meldung.Loesche();
+    // A new link owes no answers of the last one.
+    m_Offen.clear();
     const int r = Oeffne();
     // Nothing stays half open: a sequence that got past the connect and failed disconnects.
     if (r != 0 && r != 2 && r != 3 && r != 5 && r != 6 && m_Framework)
@@ -145,6 +157,7 @@ void TCUBtle::Disconnect()
     LinkKopplung(false);
     m_SpaeteEreignisse.clear();
     m_LetztesEreignis.clear();
+    m_Offen.clear();
 }
 
 void TCUBtle::NimmSpaete()
@@ -153,16 +166,88 @@ void TCUBtle::NimmSpaete()
         return;
     std::vector<QByteArray> spaete;
     m_Framework->WaitForNotification(&spaete);
+    for (const QByteArray& n : spaete)
+        Ordne(n, '\0');
+}
+
+void TCUBtle::BehalteEreignis(const QByteArray& antwort)
+{
     // Bounded: a unit that answers every exchange late keeps no endless backlog.
     constexpr std::size_t hoechstens = 64;
-    for (const QByteArray& n : spaete) {
-        if (n.size() != CU_EREIGNIS_LAENGE || n == m_LetztesEreignis ||
-            (!m_SpaeteEreignisse.empty() && n == m_SpaeteEreignisse.back()))
-            continue;
-        if (m_SpaeteEreignisse.size() == hoechstens)
-            m_SpaeteEreignisse.pop_front();
-        m_SpaeteEreignisse.push_back(n);
+    if (antwort.size() != CU_EREIGNIS_LAENGE || antwort == m_LetztesEreignis ||
+        (!m_SpaeteEreignisse.empty() && antwort == m_SpaeteEreignisse.back()))
+        return;
+    if (m_SpaeteEreignisse.size() == hoechstens)
+        m_SpaeteEreignisse.pop_front();
+    m_SpaeteEreignisse.push_back(antwort);
+}
+
+bool TCUBtle::Ordne(const QByteArray& antwort, char befehl)
+{
+    const int64_t jetzt = CU_SteadyMs();
+    std::erase_if(m_Offen, [jetzt](const tOffen& o) { return o.BisMs <= jetzt; });
+    const bool quittung = antwort.size() == 1;
+    const bool benannt = quittung && BLE_IstQuittungsBefehl(antwort[0]);
+    const auto offen = std::find_if(m_Offen.begin(), m_Offen.end(), [&](const tOffen& o) {
+        if (!quittung)
+            return !BLE_IstQuittungsBefehl(o.Befehl);
+        return benannt ? o.Befehl == antwort[0] : BLE_IstQuittungsBefehl(o.Befehl);
+    });
+    if (offen != m_Offen.end()) {
+        const tOffen o = *offen;
+        m_Offen.erase(offen);
+        MeldeSpaet(o.Befehl, antwort, jetzt - o.GeschriebenMs);
+        if (befehl == CU_BEFEHL_POLL && o.Befehl == CU_BEFEHL_POLL) {
+            m_AntwortFrueher = true;
+            return true;
+        }
+        BehalteEreignis(antwort);
+        return false;
     }
+    if (befehl == '\0') {
+        BehalteEreignis(antwort);
+        return false;
+    }
+    if (BLE_IstQuittungsBefehl(befehl)) {
+        // A refusal names no command: it is this one's.
+        if (quittung && (!benannt || antwort[0] == befehl)) {
+            MeldeRechtzeitig();
+            return true;
+        }
+    } else if (!quittung) {
+        return true;
+    }
+    BehalteEreignis(antwort);
+    m_Meldung.Fehler(QStringLiteral("TCUBtle: Antwort ohne Anfrage verworfen: ") +
+                         QString::fromLatin1(antwort),
+                     QStringLiteral("TCUBtle: Antwort ohne Anfrage verworfen"));
+    return false;
+}
+
+void TCUBtle::MeldeSpaet(char befehl, const QByteArray& antwort, int64_t ms)
+{
+    m_Meldung.Fehler(QStringLiteral("TCUBtle: Antwort auf \"%1\" kam erst nach %2 ms: %3")
+                         .arg(QLatin1Char(befehl))
+                         .arg(ms)
+                         .arg(QString::fromLatin1(antwort)),
+                     QStringLiteral("TCUBtle: Antwort kam zu spät"));
+    if (++m_SpaetInFolge < SpaetMeldenAb || m_LangsamGemeldet)
+        return;
+    m_LangsamGemeldet = true;
+    LogCaRzCu(QStringLiteral("Die Control Unit antwortet zu langsam: %1 Antworten in Folge kamen "
+                             "erst nach der Wartezeit von %2 ms, die letzte nach %3 ms")
+                  .arg(m_SpaetInFolge)
+                  .arg(Fristen.AntwortMs)
+                  .arg(ms));
+}
+
+void TCUBtle::MeldeRechtzeitig()
+{
+    m_SpaetInFolge = 0;
+    if (!m_LangsamGemeldet)
+        return;
+    m_LangsamGemeldet = false;
+    LogCaRzCu(QStringLiteral("Die Control Unit antwortet wieder rechtzeitig"));
 }
 
 int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort)
@@ -178,12 +263,32 @@ int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warte
         return 12;
     }
     NimmSpaete();
-    if (!m_Framework->SendString(CU_BleBefehl(befehl), Fristen.GattMs))
+    m_AntwortFrueher = false;
+    const QByteArray text = CU_BleBefehl(befehl);
+    const char art = text.isEmpty() ? '\0' : text[0];
+    const int64_t geschrieben = CU_SteadyMs();
+    if (!m_Framework->SendString(text, Fristen.GattMs))
         return 12;
-    if (!m_Framework->Wait(warteMs, antwort)) {
-        m_Meldung.Fehler(QStringLiteral("TCUBtle.SendString: Timeout"));
-        return 13;
+    const int64_t ende = CU_SteadyMs() + warteMs;
+    QByteArray a;
+    for (;;) {
+        const int64_t rest = ende - CU_SteadyMs();
+        if (rest <= 0 || !m_Framework->Wait(int(rest), a)) {
+            // Its answer may still come: it must not answer a later exchange.
+            constexpr std::size_t hoechstens = 16;
+            if (art != '\0') {
+                if (m_Offen.size() == hoechstens)
+                    m_Offen.pop_front();
+                m_Offen.push_back(
+                    tOffen{art, geschrieben, geschrieben + int64_t(SpaetFaktor) * warteMs});
+            }
+            m_Meldung.Fehler(QStringLiteral("TCUBtle.SendString: Timeout"));
+            return 13;
+        }
+        if (Ordne(a, art))
+            break;
     }
+    antwort = a;
     m_LetzteAntwort = antwort;
     return 0;
 }
@@ -217,7 +322,9 @@ bool TCUBtle::Poll(tCuPollAntwort& antwort)
             return false;
         }
     }
+    antwort.Frueher = m_AntwortFrueher;
     if (!m_SpaeteEreignisse.empty()) {
+        antwort.Frueher = true;
         a = m_SpaeteEreignisse.front();
         m_SpaeteEreignisse.pop_front();
         m_Meldung.Fehler(QStringLiteral("TCUBtle.Poll: verspätete Antwort: ") +

@@ -12,6 +12,17 @@
 // framework's BlueZ agent (UBlueZAgent.h), waiting up to Fristen.KopplungMs for its
 // registration before it connects; a registration that fails leaves the link as it was.
 //
+// Answers and their commands: the unit answers in order, one notification a command. An
+// exchange that ran out of time leaves its answer to come: each notification goes to the
+// oldest such exchange that its frame fits (an acknowledgement that names its command to one
+// of that command, one that does not to any acknowledged command, any longer answer to a poll
+// or version question), and only when none is open to the exchange that waits. So a late
+// acknowledgement is never taken for the next command's; a pass in a late answer is kept for
+// the next polls. A poll takes the answer of a poll given up on before it (no older than one
+// poll). An exchange given up on is looked for until SpaetFaktor times its wait has passed
+// since its write. SpaetMeldenAb late answers in a row are reported in the Control Unit log,
+// and so is the first acknowledgement in time after them.
+//
 // The framework and its link thread are made on first use. Threading: see UCuTransport.h;
 // the diagnosis page calls KopplungBenutzen and KopplungFreigeben on the window thread while
 // no other thread uses the transport.
@@ -51,7 +62,8 @@ public:
     // on time-out (last message "TCUBtle.SendString: Timeout"). Notifications that came unasked
     // before the write are answers to exchanges that gave up on them: a timer event among them
     // is a pass the unit no longer holds, kept for the next polls, which answer it without a
-    // write; the others are dropped.
+    // write; the others are dropped. Answers to exchanges given up on (see above) do not answer
+    // this one: the wait goes on for its own.
     int SendString(const QByteArray& befehl, QByteArray& antwort);
     int SendString(const QByteArray& befehl, QByteArray& antwort, int warteMs);
 
@@ -77,6 +89,10 @@ public:
     int EntdeckenWarteMs = 20000;
     // The waits of the steps after it.
     tCuBtleFristen Fristen;
+    // An exchange given up on is looked for until SpaetFaktor times its wait has passed; so
+    // many late answers in a row are reported.
+    static constexpr int SpaetFaktor = 4;
+    static constexpr int SpaetMeldenAb = 3;
 
 private:
     TBTFramework& Fw();
@@ -86,6 +102,13 @@ private:
     int Finde();
     // Takes the notifications that came unasked, keeping the timer events among them.
     void NimmSpaete();
+    // Places one notification (see the header): true when it answers the exchange of command
+    // character `befehl` that waits ('\0': none waits).
+    bool Ordne(const QByteArray& antwort, char befehl);
+    // A timer event among late answers, kept for the next polls (once, and bounded).
+    void BehalteEreignis(const QByteArray& antwort);
+    void MeldeSpaet(char befehl, const QByteArray& antwort, int64_t ms);
+    void MeldeRechtzeitig();
 
     TCuMeldung& m_Meldung;
     tBleKitFabrik m_Fabrik;
@@ -99,6 +122,17 @@ private:
     // link doubled is no second pass).
     std::deque<QByteArray> m_SpaeteEreignisse;
     QByteArray m_LetztesEreignis;
+    // Exchanges given up on whose answers are still to come, oldest first.
+    struct tOffen
+    {
+        char Befehl;
+        int64_t GeschriebenMs;
+        int64_t BisMs; // looked for until then
+    };
+    std::deque<tOffen> m_Offen;
+    int m_SpaetInFolge = 0;
+    bool m_LangsamGemeldet = false;
+    bool m_AntwortFrueher = false; // the last exchange took a poll's answer given up on
 };
 
 inline const QString CuBtleName = QStringLiteral("Control_Unit");

@@ -45,35 +45,107 @@ bool TCUComPort::OeffneMitEinstellungen(const QString& name)
     m_Port.SetTimeouts(500);
     m_Port.ClearBuffer();
     m_Port.SetBufferSize(100);
-    m_SpaetFenster = 0;
-    m_SpaeteAntwort.clear();
+    m_SpaeteAntworten.clear();
+    m_Ausstehend = tAusstehend::Keine;
+    m_Frueher = false;
     return true;
 }
 
 bool TCUComPort::Befehl(char befehl)
 {
     HoleSpaeteAntwort();
-    return m_Port.WriteString(CU_SeriellerBefehl(befehl));
+    // What waited is read now: a flush could still take bytes of a late answer that come
+    // meanwhile, which are read with this command's answer instead.
+    return m_Port.WriteString(CU_SeriellerBefehl(befehl), false);
+}
+
+void TCUComPort::Purge()
+{
+    HoleSpaeteAntwort();
+}
+
+void TCUComPort::VerwirfWartende()
+{
+    const int n = m_Port.WartendeBytes();
+    if (n <= 0)
+        return;
+    QByteArray puffer(n, '\0');
+    int gelesen = 0;
+    m_Port.ReadBytes(puffer.data(), n, gelesen, 0);
 }
 
 void TCUComPort::HoleSpaeteAntwort()
 {
-    if (m_SpaetFenster == 0 || !m_SpaeteAntwort.isEmpty())
-        return;
-    --m_SpaetFenster;
-    // Only a whole event frame is worth reading; anything else goes with the purge.
-    if (m_Port.WartendeBytes() < CU_POLL_KOPF_LAENGE + CU_EREIGNIS_REST_LAENGE)
-        return;
-    m_SpaetFenster = 0;
-    const QByteArray kopf = Fortsetzung(CU_POLL_KOPF_LAENGE);
-    if (kopf.size() < CU_POLL_KOPF_LAENGE || kopf[0] != CU_BEFEHL_POLL || kopf[1] < '1' ||
-        kopf[1] > '8')
-        return;
-    const QByteArray rest = Fortsetzung(CU_EREIGNIS_REST_LAENGE);
-    if (rest.size() < CU_EREIGNIS_REST_LAENGE)
-        return;
-    m_SpaeteAntwort = kopf[1] + rest;
-    LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(kopf + rest));
+    // Poll answers come one after another, each frame whole once it has begun: events and
+    // detections are kept, a status or an empty answer is passed over, and anything else is
+    // garbled and dropped with what follows it.
+    constexpr std::size_t hoechstens = 8;
+    bool gefunden = false;
+    while (m_Port.WartendeBytes() > 0 && m_SpaeteAntworten.size() < hoechstens) {
+        const QByteArray kopf = Fortsetzung(CU_POLL_KOPF_LAENGE);
+        if (kopf.size() < CU_POLL_KOPF_LAENGE || kopf[0] != CU_BEFEHL_POLL)
+            break;
+        const char art = kopf[1];
+        if (m_SpaetRz && art == CU_PROBE_ANTWORT) {
+            gefunden = true;
+            continue;
+        }
+        if (!m_SpaetRz && art == CU_STATUS_ART) {
+            if (Fortsetzung(CU_STATUS_LAENGE).size() < CU_STATUS_LAENGE)
+                break;
+            gefunden = true;
+            continue;
+        }
+        if (m_SpaetRz ? !CU_IstNibble(art) || art == '0' : art < '1' || art > '8')
+            break;
+        const int laenge = m_SpaetRz ? CU_RZ_DATEN_LAENGE : CU_EREIGNIS_REST_LAENGE;
+        const QByteArray rahmen = art + Fortsetzung(laenge);
+        if (rahmen.size() < 1 + laenge)
+            break;
+        gefunden = true;
+        // The line sent the answer twice.
+        if (rahmen == m_Geliefert ||
+            (!m_SpaeteAntworten.empty() && rahmen == m_SpaeteAntworten.back())) {
+            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") +
+                      CU_HexText(kopf[0] + rahmen));
+            continue;
+        }
+        m_SpaeteAntworten.push_back(rahmen);
+        LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(kopf[0] + rahmen));
+    }
+    VerwirfWartende();
+    // An answer given up on has come, or a poll that read one has had its own answer's time.
+    if (gefunden || m_Ausstehend == tAusstehend::Gelesen)
+        m_Ausstehend = tAusstehend::Keine;
+}
+
+void TCUComPort::AntwortAusstehend()
+{
+    if (!m_Port.Aufgelegt() && !Abgebrochen())
+        m_Ausstehend = tAusstehend::Offen;
+}
+
+bool TCUComPort::PruefeFrueher()
+{
+    if (m_Ausstehend != tAusstehend::Offen)
+        return false;
+    // Whatever is read now may be that answer; this poll's own would follow it.
+    m_Ausstehend = tAusstehend::Gelesen;
+    return true;
+}
+
+bool TCUComPort::NimmSpaeteAntwort(bool rundenzaehler, QByteArray& rahmen)
+{
+    if (m_SpaetRz != rundenzaehler) {
+        m_SpaetRz = rundenzaehler;
+        m_SpaeteAntworten.clear();
+    }
+    HoleSpaeteAntwort();
+    if (m_SpaeteAntworten.empty())
+        return false;
+    rahmen = m_SpaeteAntworten.front();
+    m_SpaeteAntworten.pop_front();
+    return true;
 }
 
 QByteArray TCUComPort::Lese(int n)
@@ -102,12 +174,31 @@ bool TCUComPort::Abgebrochen() const
     return m_Abbruch && m_Abbruch->Gesetzt();
 }
 
-bool TCUComPort::Probe()
+bool TCUComPort::Probe(int nachfassen)
 {
     if (!Befehl(CU_BEFEHL_PROBE))
         return false;
     const QByteArray a = Lese(1);
-    return a.size() == 1 && a[0] == CU_PROBE_ANTWORT;
+    if (a.size() == 1 && a[0] == CU_PROBE_ANTWORT)
+        return true;
+    for (int i = 0; i < nachfassen; ++i) {
+        if (Abgebrochen() || m_Port.Aufgelegt())
+            return false;
+        // Not flushed: an answer to an earlier probe that comes now counts as well.
+        if (!m_Port.WriteString(CU_SeriellerBefehl(CU_BEFEHL_PROBE), false))
+            return false;
+        QByteArray puffer(1, '\0');
+        int gelesen = 0;
+        m_Port.ReadBytes(puffer.data(), 1, gelesen, ProbeNachfassMs);
+        if (gelesen == 1 && puffer[0] == CU_PROBE_ANTWORT) {
+            // Answers to the probes after the one answered are not taken for the next
+            // command's.
+            QByteArray rest(i + 1, '\0');
+            m_Port.ReadBytes(rest.data(), i + 1, gelesen, ProbeNachfassMs);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TCUComPort::ProbeCU(const QString& name)
@@ -116,7 +207,8 @@ bool TCUComPort::ProbeCU(const QString& name)
         return false;
     if (m_Port.IstOffen() && m_Port.Name() == name) {
         m_Port.ClearBuffer();
-        if (Probe())
+        // Probed again in full below, after the port was opened afresh.
+        if (Probe(0))
             return true;
         if (Abgebrochen())
             return false;
@@ -254,17 +346,19 @@ bool TCUComPort::GetVersion(QString& version)
 bool TCUComPort::Poll(tCuPollAntwort& antwort)
 {
     antwort = tCuPollAntwort{};
-    HoleSpaeteAntwort();
-    if (!m_SpaeteAntwort.isEmpty()) {
+    if (NimmSpaeteAntwort(false, antwort.Zeichen)) {
         antwort.Art = tCuPollAntwort::Ereignis;
-        antwort.Zeichen = std::exchange(m_SpaeteAntwort, QByteArray());
+        antwort.Frueher = m_Frueher = true;
+        m_Geliefert = antwort.Zeichen;
         return true;
     }
     Befehl(CU_BEFEHL_POLL);
+    antwort.Frueher = m_Frueher = PruefeFrueher();
     const QByteArray kopf = Lese(CU_POLL_KOPF_LAENGE);
     if (kopf.size() < CU_POLL_KOPF_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("Keine 2 Bytes angekommen"));
-        m_SpaetFenster = m_Port.Aufgelegt() || Abgebrochen() ? 0 : 2;
+        if (kopf.isEmpty())
+            AntwortAusstehend();
         return false;
     }
     // An answer that does not begin with the poll's echo lost or gained bytes on the line: its
@@ -300,6 +394,7 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
         }
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Zeichen = art + rest;
+        m_Geliefert = antwort.Zeichen;
         return true;
     }
     return true;
@@ -361,11 +456,17 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
 {
     timer = 0;
     detektor = 0;
+    if (QByteArray rahmen; NimmSpaeteAntwort(true, rahmen)) {
+        m_Frueher = true;
+        return NimmRzErkennung(rahmen[0], rahmen.mid(1), timer, detektor);
+    }
     Befehl(CU_BEFEHL_POLL);
+    m_Frueher = PruefeFrueher();
     const QByteArray echo = Lese(1);
     if (echo.size() != 1) {
         m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: %1 Bytes").arg(echo.size()),
                          QStringLiteral("Senden: ?   Empfangen"));
+        AntwortAusstehend();
         return false;
     }
     if (echo[0] != CU_BEFEHL_POLL) {
@@ -389,24 +490,29 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
                          QStringLiteral("Erkennung mit ungültiger Detektornummer verworfen"));
         return true;
     }
-    const int nummer = CU_NibbleWert(art[0]);
     const QByteArray daten = Fortsetzung(CU_RZ_DATEN_LAENGE);
     if (daten.size() < CU_RZ_DATEN_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("Keine 10 Bytes gelesen  ByteRead=%1 Daten: %2 FzID: %3")
                              .arg(daten.size())
                              .arg(CU_HexText(daten))
-                             .arg(nummer),
+                             .arg(CU_NibbleWert(art[0])),
                          QStringLiteral("Keine 10 Bytes gelesen"));
         // A detection that broke off is dropped like one with a bad checksum; only a lost
         // line is a transport failure.
         return !m_Port.Aufgelegt() && !Abgebrochen();
     }
+    return NimmRzErkennung(art[0], daten, timer, detektor);
+}
+
+bool TCUComPort::NimmRzErkennung(char art, const QByteArray& daten, uint32_t& timer, int& detektor)
+{
+    const int nummer = CU_NibbleWert(art);
     uint32_t t = 0;
-    const tCuDekodiert d = CU_DekodiereRzDaten(nummer, daten, t);
-    if (d != tCuDekodiert::Ok) {
+    if (CU_DekodiereRzDaten(nummer, daten, t) != tCuDekodiert::Ok) {
         m_Meldung.Fehler(QStringLiteral("Prüfsummenfehler aufgetreten"));
         return true;
     }
+    m_Geliefert = art + daten;
     timer = t;
     detektor = nummer;
     return true;

@@ -12,7 +12,17 @@
 // answer has begun, the rest of its frame must follow without a pause of ZeichenAbstandMs.
 // A frame that breaks off is reported as a broken answer, not as a lost line, so that the
 // poll cadence goes on. An answer to a poll that came only after the wait for it ended has
-// taken its event out of the unit's queue: a timer event in it is delivered by the next Poll.
+// taken its event out of the device's queue: a timer event in it is delivered by the next
+// Poll, a lap counter's detection by the next LeseRzTimer (the same frame twice, as a line
+// that doubles an answer sends it, is delivered once). Such an answer may come before the
+// next command or after the next poll was sent (that poll reads it, and its own answer
+// follows), so the line is read before each command and as the purge instead of flushed
+// (events and detections kept, anything else dropped): bytes that come after that look are
+// read with the command's answer, none goes with a flush.
+//
+// The probe is sent again, with a short wait each, when the first one got no "#": a unit whose
+// cable was pulled in the middle of a command still waits for that command's payload and takes
+// the probe's characters as it, until the payload is full.
 //
 // A line that hung up (TComPort::Aufgelegt) is opened again by NeuVerbinden when the race's
 // device asks for it ("ReconnectCOMPort"): under its name where the same device answers there
@@ -28,6 +38,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 class TCuAbbruch;
@@ -94,9 +105,13 @@ public:
     // with detektor 0 when no car was detected or the detection was refused (a checksum, a
     // detector number or a frame garbled on the line: then the last message has its text).
     bool LeseRzTimer(uint32_t& timer, int& detektor);
+    // The last poll's or LeseRzTimer's answer may be that of a poll given up on before it, come
+    // late (see the header): an empty one tells nothing about the device's queue now.
+    bool AntwortVielleichtFrueher() const { return m_Frueher; }
     // Sensor rail outputs 1..4 (bit 0 = output 1). False when the rail did not answer.
     bool SetzeRailAusgaenge(int bits);
-    void Purge() { m_Port.ClearBuffer(); }
+    // Drops what waits on the line (a late poll answer's event is kept).
+    void Purge();
 
     static constexpr int Baudrate = 19200;
     // Longest pause inside one answer frame (USB-serial adapters hand bytes over in packets
@@ -105,6 +120,11 @@ public:
     static constexpr int NeuVerbindenAbstandMs = 500;
     // Each silent port of the search costs the probe's time-out.
     static constexpr int SucheAbstandMs = 2000;
+    // Probes sent after the first one that got no "#", and the wait for each: a unit that took
+    // a data word's command and lost its six payload characters has taken three probes as them
+    // by the fourth. Together they keep a silent port's cost at about a second.
+    static constexpr int ProbeNachfassen = 3;
+    static constexpr int ProbeNachfassMs = 80;
 
 private:
     // The commands with a payload: the command character, one answer character, then the
@@ -119,15 +139,27 @@ private:
     tHandschlag Handschlag(char befehl, QByteArrayView payload, const tHandschlagTexte& texte);
     bool OeffneMitEinstellungen(const QString& name);
     bool Befehl(char befehl);
-    bool Probe();
+    // The probe, sent again up to `nachfassen` times while no "#" came.
+    bool Probe(int nachfassen = ProbeNachfassen);
     // Reads up to n bytes: the start of an answer (the port's read time-out for the first
     // byte), or the rest of a frame that has begun (Fortsetzung).
     QByteArray Lese(int n);
     QByteArray Fortsetzung(int n);
     bool Abgebrochen() const;
-    // Before a command: a timer event in an answer to a poll given up on, come meanwhile, is
-    // kept for the next Poll instead of going with the command's purge.
+    // Before a command, and as the purge: what waits on the line is read. A timer event or
+    // detection in an answer to a poll given up on is kept for the next Poll or LeseRzTimer,
+    // the rest dropped.
     void HoleSpaeteAntwort();
+    // The oldest late event (Poll) or detection (LeseRzTimer, `rundenzaehler`) kept.
+    bool NimmSpaeteAntwort(bool rundenzaehler, QByteArray& rahmen);
+    // Reads and drops what waits on the line now, without waiting.
+    void VerwirfWartende();
+    // A poll got no answer at all.
+    void AntwortAusstehend();
+    // A poll is about to read its answer: whether it may be an earlier poll's.
+    bool PruefeFrueher();
+    // The lap counter's detection: detector character and the ten characters after it.
+    bool NimmRzErkennung(char art, const QByteArray& daten, uint32_t& timer, int& detektor);
 
     TCuMeldung& m_Meldung;
     TComPort m_Port;
@@ -140,11 +172,16 @@ private:
     int64_t m_NeuVerbundenMs = 0;
     int64_t m_GesuchtMs = 0;
     QStringList m_ZuletztGesucht; // the ports of the last search
-    // After a poll without an answer, the commands that still look for its answer: it may
-    // come before the next command, or after the next poll was sent (then that poll reads it
-    // and its own answer follows).
-    int m_SpaetFenster = 0;
-    QByteArray m_SpaeteAntwort; // a late timer event: kind character and the rest
+    bool m_SpaetRz = false;       // the polls are a lap counter's
+    // A poll got no answer: the next answer read may be its (Offen). One was read after it,
+    // which may have been that late answer, so the reading poll's own may still follow until
+    // the look before the next command (Gelesen).
+    enum class tAusstehend { Keine, Offen, Gelesen };
+    tAusstehend m_Ausstehend = tAusstehend::Keine;
+    bool m_Frueher = false; // the last poll's answer may be an earlier poll's
+    // Late events or detections, oldest first: kind character and the rest.
+    std::deque<QByteArray> m_SpaeteAntworten;
+    QByteArray m_Geliefert; // the last event or detection delivered, the same way
 };
 
 // The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything

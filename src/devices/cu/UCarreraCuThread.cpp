@@ -312,7 +312,7 @@ void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t
     if (abfrage.Art == tCuAbfrage::Zeitereignis && abfrage.Ereignis.Fahrzeug > 0)
         m_RennUhr.Ereignis(abfrage.Ereignis.Timer, abfrage.Ereignis.Fahrzeug,
                            abfrage.Ereignis.Gruppe);
-    else if (abfrage.Art == tCuAbfrage::Status)
+    else if (abfrage.Art == tCuAbfrage::Status && !abfrage.Frueher)
         m_RennUhr.NichtsAnstehend(gesendet);
     if (CuLog() && m_RennUhr.AnzahlGehalten() > gehalten)
         LogCaRzCu(QStringLiteral("Timer zurück: Ereignis wartet auf ein aktuelles (%1 "

@@ -119,9 +119,11 @@ void TCarreraRzZyklus::Schritt()
     m_RennUhr.Weiter(d);
     if (erkannt)
         m_RennUhr.Ereignis(timer, detektor);
-    else if (ok && detektor == 0 && m_Link.LetzteMeldung().isEmpty())
+    else if (ok && detektor == 0 && m_Link.LetzteMeldung().isEmpty() &&
+             !m_Link.Seriell().AntwortVielleichtFrueher())
         // "#": nothing waits in the device. A detection dropped on the line (its text in the
-        // last message) tells nothing about the queue.
+        // last message) tells nothing about the queue, nor does the "#" of a poll given up on
+        // before, come late.
         m_RennUhr.NichtsAnstehend(gesendet);
     CU_MeldeUngefaehr(m_Wache.Geraet(), m_RennUhr, true);
     const int senden = Kernel();

@@ -175,9 +175,12 @@ void TComPort::ClearBuffer()
     ::tcflush(m_Fd, TCIFLUSH);
 }
 
-bool TComPort::WriteString(QByteArrayView text)
+bool TComPort::WriteString(QByteArrayView text, bool eingangLeeren)
 {
-    ClearBuffer();
+    if (eingangLeeren)
+        ClearBuffer();
+    else if (m_Fd >= 0)
+        ::tcflush(m_Fd, TCOFLUSH);
     return Schreibe(text);
 }
 

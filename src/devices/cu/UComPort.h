@@ -54,8 +54,9 @@ public:
     void SetTimeouts(int c) { m_SchreibKonstante = c; }
     // Discards unsent output, then unread input.
     void ClearBuffer();
-    // ClearBuffer, then the bytes. False when not every byte went out in time.
-    bool WriteString(QByteArrayView text);
+    // ClearBuffer, then the bytes. False when not every byte went out in time. With
+    // `eingangLeeren` false only unsent output is discarded: what came in stays to be read.
+    bool WriteString(QByteArrayView text, bool eingangLeeren = true);
     bool WriteByte(uint8_t b);
     // Reads up to n bytes into buffer; gelesen is how many came. False when the read itself
     // failed (port closed, line hung up, cancelled).

@@ -146,6 +146,7 @@ bool TControlUnit::LeseTimerzeit(tCuAbfrage& abfrage)
     tCuPollAntwort roh;
     if (!t || !t->Poll(roh))
         return false;
+    abfrage.Frueher = roh.Frueher;
     QString fehler;
     if (roh.Art == tCuPollAntwort::Ereignis) {
         if (CU_DekodiereZeitEreignis(roh.Zeichen, abfrage.Ereignis, fehler) == tCuDekodiert::Ok)

@@ -34,6 +34,7 @@ struct tCuAbfrage
     tArt Art = KeineAntwort;
     tCuZeitEreignis Ereignis; // Art == Zeitereignis
     tCuStatus StatusDaten;    // Art == Status
+    bool Frueher = false;     // may be an earlier poll's answer (tCuPollAntwort)
 };
 
 class TControlUnit

@@ -20,6 +20,9 @@ struct tCuPollAntwort
     };
     tArt Art = Keine;
     QByteArray Zeichen;
+    // The answer may be that of a poll given up on before this one, come late: a status then
+    // tells nothing about the unit's queue at this poll.
+    bool Frueher = false;
 };
 
 class TCuTransport

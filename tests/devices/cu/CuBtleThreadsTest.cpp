@@ -361,3 +361,47 @@ TEST_F(CuBtleThreads, APassTheLinkDoubledCountsOnce)
         EXPECT_NE(a.Art, tCuAbfrage::Zeitereignis) << i;
     }
 }
+
+// A unit that answers every command only after the wait for it ended: each answer comes while a
+// later command waits, and none is taken for that command's (a speed, fuel or start command
+// would count as acknowledged that the unit may have refused). The unit's log says that it is
+// slow; once it answers in time again, commands are acknowledged as before.
+TEST_F(CuBtleThreads, ALateAcknowledgementIsNeverTakenForALaterCommand)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    Cu->Btle().Fristen.AntwortMs = 600;
+    Einstellen([](tFakeBleEinstellungen& e) { e.AntwortMs = 900; });
+    struct tBefehl
+    {
+        const char* Name;
+        std::function<bool()> Senden; // true: acknowledged
+    };
+    const std::vector<tBefehl> befehle = {
+        {"speed word", [this] { return Cu->SendeDatenwort(0, CU_WORT_GESCHW, 9, 1); }},
+        {"speed word again", [this] { return Cu->SendeDatenwort(0, CU_WORT_GESCHW, 4, 1); }},
+        {"poll",
+         [this] {
+             tCuAbfrage a;
+             Cu->LeseTimerzeit(a);
+             return false;
+         }},
+        {"start key", [this] { return Cu->SetStarttaste(); }},
+        {"escape key", [this] { return Cu->SetEsctaste(); }},
+        {"race start", [this] { return Cu->SetRennstart(); }},
+        {"fuel word", [this] { return Cu->SendeDatenwort(1, CU_WORT_TANK, 3, 1); }},
+    };
+    for (const tBefehl& b : befehle)
+        EXPECT_FALSE(b.Senden()) << b.Name << " taken as acknowledged by an earlier answer";
+    EXPECT_TRUE(CuLog().contains(QStringLiteral("antwortet zu langsam"))) << CuLog().toStdString();
+    EXPECT_EQ(BleEinheit.Datenworte().size(), 3u) << "the unit took every word";
+
+    Einstellen([](tFakeBleEinstellungen& e) { e.AntwortMs = 0; });
+    Cu->Btle().Fristen.AntwortMs = AttrappenFristMs;
+    EXPECT_TRUE(Cu->SendeDatenwort(2, CU_WORT_BREMS, 7, 1)) << Meldung().toStdString();
+    EXPECT_TRUE(Cu->SetStarttaste()) << Meldung().toStdString();
+    tCuAbfrage a;
+    ASSERT_TRUE(Cu->LeseTimerzeit(a)) << Meldung().toStdString();
+    EXPECT_EQ(a.Art, tCuAbfrage::Status);
+    EXPECT_TRUE(CuLog().contains(QStringLiteral("antwortet wieder rechtzeitig")))
+        << CuLog().toStdString();
+}

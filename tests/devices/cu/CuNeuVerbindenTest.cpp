@@ -161,3 +161,30 @@ TEST_F(CuNeuVerbinden, TheStartSearchFindsAUnitPulledBetweenACommandAndItsPayloa
     EXPECT_TRUE(Cu->LeseTimerzeit(a));
     EXPECT_EQ(a.Art, tCuAbfrage::Status);
 }
+
+// A unit that kept a command whose payload the pulled cable cut off takes the next characters
+// it gets as that payload: the start's search probes again until the unit answers, and nothing
+// of those probes is left to be taken for the next command's answer.
+TEST_F(CuNeuVerbinden, TheStartSearchFindsAUnitThatSwallowedItsFirstProbes)
+{
+    const char befehle[] = {CU_BEFEHL_DATENWORT, CU_BEFEHL_RENNSTART, CU_BEFEHL_TASTE};
+    ASSERT_NO_FATAL_FAILURE(OeffneUndZiehe());
+    SetzeCuComPort(Name());
+    PortListe = {Name()};
+    // Not the program's first race start: nothing but the serial search.
+    CUErsterRennstart = false;
+    for (const char befehl : befehle) {
+        SCOPED_TRACE(std::string("waiting for the payload of ") + befehl);
+        ASSERT_TRUE(Unit->Anstecken(true));
+        Unit->Einheit().SeriellEmpfange(CU_SeriellerBefehl(befehl));
+        Cu->Seriell().Port().Close();
+        EXPECT_TRUE(Cu->OpenCU()) << Meldung().toStdString();
+        QString version;
+        EXPECT_TRUE(Cu->GetVersion(version)) << Meldung().toStdString();
+        EXPECT_EQ(version, QStringLiteral("5337"));
+        tCuAbfrage a;
+        EXPECT_TRUE(Cu->LeseTimerzeit(a));
+        EXPECT_EQ(a.Art, tCuAbfrage::Status);
+        Unit->Abstecken();
+    }
+}

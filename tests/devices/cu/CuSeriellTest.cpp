@@ -36,6 +36,50 @@ struct tPty
     }
 };
 
+// Holds the emulator's next answer (sent `mal` times) until Loslassen, so that the link gives
+// up on it meanwhile.
+class TCuSpaeteAntwort
+{
+public:
+    explicit TCuSpaeteAntwort(TCuPtyEmulator& emu, int mal = 1) : m_Emu(emu)
+    {
+        m_Emu.SetzeLeitung([this, mal](QByteArray a) {
+            std::unique_lock lock(m_Sperre);
+            m_Gehalten = true;
+            m_Freigabe.notify_all();
+            m_Freigabe.wait(lock, [this] { return m_Frei; });
+            m_Weiter = true;
+            return a.repeated(mal);
+        });
+    }
+    ~TCuSpaeteAntwort() { Loslassen(); }
+    // Lets the held answer go out and waits until it went; false when none was held.
+    bool Loslassen()
+    {
+        bool gehalten = false;
+        {
+            std::unique_lock lock(m_Sperre);
+            if (m_Frei)
+                return m_Weiter;
+            m_Frei = true;
+            m_Freigabe.notify_all();
+            gehalten = m_Gehalten;
+        }
+        const bool weiter = gehalten && WarteBis([this] { return m_Weiter.load(); });
+        // Waits for the emulator to leave the hold, should it have just come to it.
+        m_Emu.SetzeLeitung({});
+        return weiter;
+    }
+
+private:
+    TCuPtyEmulator& m_Emu;
+    std::mutex m_Sperre;
+    std::condition_variable m_Freigabe;
+    bool m_Frei = false;
+    bool m_Gehalten = false;
+    std::atomic<bool> m_Weiter{false};
+};
+
 } // namespace
 
 TEST(CuComPort, OpensConfiguresAndRefusesWhatItShould)
@@ -195,30 +239,11 @@ TEST_F(CuSeriell, APassInAnAnswerThatCameTooLateIsNotLost)
     };
     for (const tFall& f : faelle) {
         SCOPED_TRACE(f.Name);
-        // The line holds the poll's answer until the link has given up on it.
-        std::mutex sperre;
-        std::condition_variable freigabe;
-        bool frei = false, gehalten = false;
-        std::atomic<bool> weiter{false};
-        Emu.SetzeLeitung([&](QByteArray a) {
-            std::unique_lock lock(sperre);
-            gehalten = true;
-            freigabe.notify_all();
-            freigabe.wait(lock, [&] { return frei; });
-            weiter = true;
-            return a;
-        });
+        TCuSpaeteAntwort spaet(Emu);
         const uint32_t timer = Einheit().Ereignis(3, 1);
         tCuAbfrage a;
         EXPECT_FALSE(Cu->LeseTimerzeit(a)) << "no answer within the wait";
-        {
-            std::unique_lock lock(sperre);
-            ASSERT_TRUE(gehalten);
-            frei = true;
-            freigabe.notify_all();
-        }
-        ASSERT_TRUE(WarteBis([&] { return weiter.load(); }));
-        Emu.SetzeLeitung({});
+        ASSERT_TRUE(spaet.Loslassen());
         // The late answer reaches the link's side whole.
         ASSERT_TRUE(WarteBis([&] {
             return Cu->Seriell().Port().WartendeBytes() >=
@@ -434,4 +459,50 @@ TEST(CuRundenzaehler, PollsDetectionsAndRailOutputs)
     EXPECT_FALSE(port.SetzeRailAusgaenge(0x01));
     EXPECT_EQ(meldung.Text(),
               QStringLiteral("FKAnalog Ausgängesetzen wurde nicht mit $ quittiert"));
+}
+
+// A lap counter's detection in an answer that came after the read gave up on it has left the
+// counter: the next read delivers it, also after the purge that follows a failed read, and once
+// when the line sent the answer twice.
+TEST(CuRundenzaehler, ADetectionInAnAnswerThatCameTooLateIsNotLost)
+{
+    TCuPtyEmulator rz(tCuGeraeteArt::Rundenzaehler);
+    ASSERT_TRUE(rz.Laeuft()) << rz.Fehler().toStdString();
+    TCuMeldung meldung;
+    TCUComPort port(meldung);
+    ASSERT_TRUE(port.Port().Open(rz.Pfad()));
+    port.SetzeAntwortFrist(200);
+    struct tFall
+    {
+        const char* Name;
+        bool Purge; // as the lap counter's cycle does after a failed read
+        int Mal;    // the late answer on the line so often
+    };
+    const tFall faelle[] = {
+        {"the next read", false, 1},
+        {"a purge first", true, 1},
+        {"the answer doubled", false, 2},
+    };
+    uint32_t erwartet = 40000;
+    for (const tFall& f : faelle) {
+        SCOPED_TRACE(f.Name);
+        TCuSpaeteAntwort spaet(rz, f.Mal);
+        erwartet += 1234;
+        rz.Einheit().Ereignis(2, 1, erwartet);
+        uint32_t timer = 0;
+        int detektor = 0;
+        EXPECT_FALSE(port.LeseRzTimer(timer, detektor)) << "no answer within the wait";
+        ASSERT_TRUE(spaet.Loslassen());
+        ASSERT_TRUE(WarteBis(
+            [&] { return port.Port().WartendeBytes() >= f.Mal * (2 + CU_RZ_DATEN_LAENGE); }));
+        EXPECT_EQ(rz.Einheit().Wartend(), 0) << "the detection left the lap counter";
+
+        if (f.Purge)
+            port.Purge();
+        ASSERT_TRUE(port.LeseRzTimer(timer, detektor)) << meldung.Text().toStdString();
+        EXPECT_EQ(detektor, 2) << "the detection was lost";
+        EXPECT_EQ(timer, erwartet);
+        ASSERT_TRUE(port.LeseRzTimer(timer, detektor));
+        EXPECT_EQ(detektor, 0) << "each detection read once";
+    }
 }

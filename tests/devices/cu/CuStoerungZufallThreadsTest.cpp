@@ -1,12 +1,14 @@
 // The Control Unit and the lap counter through their real threads and the kernel while their
 // line misbehaves, over generated races: answers garbled on the line (a byte changed, lost or
-// added, the frame cut, no answer at all), a unit that stays connected and answers nothing for
+// added, the frame cut, no answer at all, the answer sent twice or only after the program gave
+// up waiting for it), a unit that stays connected and answers nothing for
 // 0.5 to 10 s, and the cable pulled for 0.5 to 10 s and plugged back under the same path or on
 // another one. The cars pass on the unit's clock as they drive; nothing stops meanwhile.
 //
 // What must hold in every race: each lap the kernel counted is the unit's time from one pass of
 // the car to a later one, with only passes between them whose answer the line garbled (or that
-// left the unit just as the cable was pulled); every pass whose answer arrived whole counts; no
+// left the unit just as the cable was pulled); every pass whose answer arrived whole counts,
+// late or not; no
 // lap is zero, negative or longer than the race; the unit is never given up for an outage it
 // comes back from; an outage of three seconds or more is named in "LogSystem.txt" and its end
 // too; a garbled answer leaves its text in the Control Unit log.
@@ -117,6 +119,7 @@ public:
     void MarkiereGesendetSeit(tCuStoerUhr::time_point seit)
     {
         std::lock_guard lock(m_Sperre);
+        ++m_Abgesteckt;
         for (const auto& [zeit, timer] : m_Gesendet)
             if (zeit >= seit)
                 m_Vielleicht.insert(timer);
@@ -131,45 +134,93 @@ public:
         std::lock_guard lock(m_Sperre);
         return m_Verstuemmelt;
     }
-
-    QByteArray operator()(QByteArray a)
+    int Spaet() const
     {
         std::lock_guard lock(m_Sperre);
-        // A pass: the echo, the car or detector and its timer.
-        const bool pass = a.size() >= 11 && a[0] == CU_BEFEHL_POLL && a[1] >= '1' && a[1] <= '8';
-        const uint32_t timer = pass ? CU_LeseTimer(QByteArrayView(a).sliced(2, 8)) : 0;
-        const int rahmen = m_Rz ? 12 : 13; // what the program reads of it
-        const auto davor = a;
+        return m_Spaet;
+    }
+
+    // Runs on the emulator's thread; a late answer holds it (and the unit's next answers).
+    QByteArray operator()(QByteArray a)
+    {
+        std::unique_lock lock(m_Sperre);
+        // The passes in the answer, each with the end of its frame: the echo, the car or
+        // detector and its timer. Polls that came together are answered in one piece.
+        struct tPass
+        {
+            qsizetype Ende;
+            uint32_t Timer;
+        };
+        std::vector<tPass> passe;
+        const int rahmen = m_Rz ? 12 : 13; // what the program reads of a pass
+        for (qsizetype i = 0; i + 1 < a.size() && a[i] == CU_BEFEHL_POLL;) {
+            const char art = a[i + 1];
+            if (art >= '1' && art <= '8' && i + rahmen <= a.size()) {
+                passe.push_back({i + rahmen, CU_LeseTimer(QByteArrayView(a).sliced(i + 2, 8))});
+                i += rahmen;
+            } else if (art == CU_PROBE_ANTWORT) {
+                i += 2;
+            } else if (art == CU_STATUS_ART) {
+                i += 2 + CU_STATUS_LAENGE;
+            } else {
+                break;
+            }
+        }
+        // Frames ending after this position may be lost.
+        qsizetype heil = a.size();
+        int spaetMs = 0;
         if (m_Rate > 0 && std::uniform_real_distribution<double>(0, 1)(m_Rng) < m_Rate) {
             ++m_Verstuemmelt;
             auto stelle = [&](qsizetype n) {
                 return qsizetype(std::uniform_int_distribution<int>(0, int(n) - 1)(m_Rng));
             };
-            const int art = std::uniform_int_distribution<int>(0, 4)(m_Rng);
+            const int art = std::uniform_int_distribution<int>(0, 6)(m_Rng);
             const char zeichen = char(std::uniform_int_distribution<int>(0, 255)(m_Rng));
             switch (art) {
             case 0: // a byte changed
-                a[stelle(a.size())] = zeichen;
+                heil = stelle(a.size());
+                a[heil] = zeichen;
                 break;
             case 1: // a byte lost
-                a.remove(stelle(a.size()), 1);
+                heil = stelle(a.size());
+                a.remove(heil, 1);
                 break;
             case 2: // a byte added
-                a.insert(stelle(a.size() + 1), zeichen);
+                heil = stelle(a.size() + 1);
+                a.insert(heil, zeichen);
                 break;
             case 3: // the frame cut
-                a.truncate(stelle(a.size()));
+                heil = stelle(a.size());
+                a.truncate(heil);
                 break;
-            default: // nothing arrives
+            case 4: // nothing arrives
+                heil = 0;
                 a.clear();
+                break;
+            case 5: // the answer sent twice
+                a += a;
+                break;
+            default: // the answer comes after the program's wait for it (a lap counter's
+                     // 750 ms, a unit's 1 s), before its poll after the next is sent
+                spaetMs = std::uniform_int_distribution<int>(800, 1400)(m_Rng);
+                ++m_Spaet;
                 break;
             }
         }
-        if (pass) {
-            if (a.left(rahmen) == davor.left(rahmen))
-                m_Gesendet.emplace_back(tCuStoerUhr::now(), timer);
+        if (spaetMs > 0) {
+            const int abgesteckt = m_Abgesteckt;
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(spaetMs));
+            lock.lock();
+            // A cable pulled meanwhile took the answer with it.
+            if (abgesteckt != m_Abgesteckt)
+                heil = 0;
+        }
+        for (const tPass& p : passe) {
+            if (p.Ende <= heil)
+                m_Gesendet.emplace_back(tCuStoerUhr::now(), p.Timer);
             else
-                m_Vielleicht.insert(timer);
+                m_Vielleicht.insert(p.Timer);
         }
         return a;
     }
@@ -180,6 +231,8 @@ private:
     bool m_Rz;
     double m_Rate = 0;
     int m_Verstuemmelt = 0;
+    int m_Spaet = 0;
+    int m_Abgesteckt = 0; // cables pulled
     std::vector<std::pair<tCuStoerUhr::time_point, uint32_t>> m_Gesendet;
     std::set<uint32_t> m_Vielleicht;
 };
@@ -454,10 +507,22 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
                         runden[std::size_t(r.Slot)].push_back(r.Rundenzeit);
                 }
             }
+            bool falsch = false;
             for (int c = 1; c <= plan.Fahrzeuge; ++c) {
                 const std::string f =
                     PruefeCuRunden(passe[std::size_t(c)], runden[std::size_t(c)], vielleicht);
                 EXPECT_TRUE(f.empty()) << "car " << c << ": " << f;
+                falsch = falsch || !f.empty();
+            }
+            if (falsch) {
+                std::ostringstream zeiten;
+                for (int c = 1; c <= plan.Fahrzeuge; ++c) {
+                    zeiten << "car " << c << " passes:";
+                    for (uint32_t t : passe[std::size_t(c)])
+                        zeiten << " " << t << (vielleicht.count(t) ? "?" : "");
+                    zeiten << "\n";
+                }
+                ADD_FAILURE() << zeiten.str() << "Control Unit log:\n" << CuLog().toStdString();
             }
 
             // Told: each outage of three seconds or more is named, and so is its end.
@@ -474,7 +539,8 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             }
             std::cout << (cu ? "CU" : "Rz") << " race " << fall << ": " << plan.Text() << "; "
                       << ganz << " passes arrived whole, " << vielleicht.size() << " may be lost, "
-                      << leitung.Verstuemmelt() << " answers garbled" << std::endl;
+                      << leitung.Verstuemmelt() << " answers garbled (" << leitung.Spaet()
+                      << " late)" << std::endl;
         }
     }
 }

@@ -107,9 +107,20 @@ public:
             Senke->Geschrieben(fehler);
             if (fehler != 0 || !m_Abonniert)
                 return;
-            if (const auto antwort = m_Ble->Einheit().BleBefehl(wert))
+            const auto antwort = m_Ble->Einheit().BleBefehl(wert);
+            if (!antwort)
+                return;
+            const int ms = m_Ble->Einstellungen().AntwortMs;
+            if (ms <= 0) {
                 for (const QByteArray& n : m_Ble->Leitung(*antwort))
                     Benachrichtige(n);
+                return;
+            }
+            QTimer::singleShot(ms, Qt::PreciseTimer, &m_Kontext, [this, a = *antwort] {
+                if (m_Abonniert)
+                    for (const QByteArray& n : m_Ble->Leitung(a))
+                        Benachrichtige(n);
+            });
         });
         return 0;
     }

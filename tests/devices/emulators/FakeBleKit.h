@@ -43,6 +43,9 @@ struct tFakeBleEinstellungen
     // The next notification that carries a pass comes this much later; the link keeps the
     // order, so the ones after it come behind it.
     int StauMs = 0;
+    // Every answer comes this much after its write was reported (the unit took the command
+    // at once); answers keep their order.
+    int AntwortMs = 0;
 };
 
 class TFakeBle : public std::enable_shared_from_this<TFakeBle>
