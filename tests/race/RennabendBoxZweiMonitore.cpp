@@ -51,8 +51,9 @@ protected:
     void Pass(int spur)
     {
         const std::size_t k = std::size_t(spur);
-        if (m_Letzter[k] > 0)
+        if (m_Letzter[k] > 0) {
             ASSERT_TRUE(WarteBis([&] { return m_Uhr.elapsed() >= m_Letzter[k] + 1200; }));
+        }
         m_Letzter[k] = m_Uhr.elapsed();
         const uint64_t t = Jetzt();
         Emu->Weltereignis(spur - 1, t, 0x01);
@@ -88,8 +89,9 @@ TEST_F(RennabendBoxZweiMonitore, ASilentBoxIsNamedWithItsLaneAndTheOtherLaneRace
     // him first.
     for (int n = 0; n < 3; ++n) {
         ASSERT_NO_FATAL_FAILURE(Pass(2));
-        if (n < 2)
+        if (n < 2) {
             ASSERT_NO_FATAL_FAILURE(Pass(1));
+        }
     }
     EXPECT_TRUE(WarteBis([this] { return ZeigenRunde(1, 1) && ZeigenRunde(2, 2); })) << Gezeigt();
     EXPECT_TRUE(WarteBis([this] {
