@@ -3,8 +3,10 @@
 // (each emulated on a pseudo-terminal): 'q' opens the dialog, each run is started from it with
 // its planned drivers in cars 2 and 4, and each run's best lap goes into the series heat under
 // the driver who drove it.
-//  - Healthy: every run driven; the heat stored holds each driver's time once, its grid puts the
-//    fastest first and the pole is his.
+//  - Healthy, and with the unit unplugged for about a second in the first run and back on
+//    another path (the run goes on to its end, its laps across the outage counted): every run
+//    driven; the heat stored holds each driver's best lap once, its grid puts the fastest first
+//    and the pole is his.
 //  - Gone for good in a run: the window closes, the message names the device and
 //    "LogSystem.txt", the run's lap stays under its driver (in the heat and in the series stored),
 //    nothing else gets a time, and with the device back the next run starts with the drivers
@@ -30,7 +32,7 @@
 
 namespace {
 
-enum class tSQFehler { Keiner, Weg };
+enum class tSQFehler { Keiner, Kurz, Weg };
 
 struct tSQFall
 {
@@ -188,6 +190,57 @@ protected:
         m_Geraet.Fahre(passe);
     }
 
+    // The first run of three laps with the unit unplugged after the first lap, about a second
+    // away while each car drives its second lap, and back on another path for the third; each
+    // driver's best lap is kept. Call through ASSERT_NO_FATAL_FAILURE.
+    void FahreLaufMitAusfall()
+    {
+        const std::map<int, QString> autos = m_Laeufe.back().Fahrer;
+        std::map<int, uint32_t> letzter;
+        std::vector<std::pair<uint32_t, int>> passe;
+        uint32_t start = 0;
+        for (const auto& [kode, fahrer] : autos) {
+            const uint32_t runde = 1300 + start;
+            passe.emplace_back(start, kode);
+            passe.emplace_back(start + runde, kode);
+            letzter[kode] = start + runde;
+            m_Bestzeit[fahrer] = qint32(runde);
+            start += 300;
+        }
+        const uint32_t t0 = m_Geraet.Fahre(passe);
+        for (auto& [kode, t] : letzter)
+            t += t0;
+        ASSERT_TRUE(RundenGezaehlt()) << "the first laps were not counted";
+        // Each car's next pass at least 1.2 s after its last (laps above the security time),
+        // on the unit's clock: the lap across the outage is the best.
+        const auto naechsteRunde = [&] {
+            TCuEinheit& unit = m_Geraet.Emulator->Einheit();
+            const uint32_t jetzt = unit.Uhr();
+            std::vector<std::pair<uint32_t, int>> runde;
+            uint32_t versatz = 100;
+            for (const auto& [kode, fahrer] : autos) {
+                // The second car a little slower, so that no two best laps are equal.
+                const uint32_t t = std::max(letzter[kode] + 1100 + versatz, jetzt + versatz);
+                m_Bestzeit[fahrer] = std::min(m_Bestzeit[fahrer], qint32(t - letzter[kode]));
+                letzter[kode] = t;
+                runde.emplace_back(t, kode);
+                versatz += 300;
+            }
+            std::sort(runde.begin(), runde.end());
+            for (const auto& [t, kode] : runde)
+                unit.Durchfahrt(kode, 1, t);
+        };
+        m_Geraet.Abstecken();
+        QElapsedTimer weg;
+        weg.start();
+        naechsteRunde();
+        ASSERT_TRUE(WarteBis([&] { return weg.elapsed() >= 1000; }));
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(false, *Bahnliste));
+        EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+            << GezeigteStatusTexte().join(" | ").toStdString();
+        naechsteRunde();
+    }
+
     // Every car of the run started last has a lap counted.
     bool RundenGezaehlt() const
     {
@@ -240,8 +293,8 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
 {
     const tSQFall& fall = GetParam();
     const bool weg = fall.Fehler == tSQFehler::Weg;
-    // Gone for good in a run: runs of three laps, so that the first lap does not end it.
-    const int runden = weg ? 3 : 1;
+    // Runs of three laps where the unit fails, so that the first lap does not end the run.
+    const int runden = fall.Fehler == tSQFehler::Keiner ? 1 : 3;
     ASSERT_NO_FATAL_FAILURE(QualiFenster(runden));
     Taste(Qt::Key_Q, QStringLiteral("q"));
     ASSERT_NO_FATAL_FAILURE(LaufLaeuft(1));
@@ -282,10 +335,14 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
         return;
     }
 
-    // Every run: its cars' one lap each; the dialog after the last run ends the qualifying.
+    // Every run: its cars' one lap each (three in a run with the unit away for a second); the
+    // dialog after the last run ends the qualifying.
     for (size_t lauf = 1;; ++lauf) {
         SCOPED_TRACE(lauf);
-        FahreLauf(runden);
+        if (lauf == 1 && fall.Fehler == tSQFehler::Kurz)
+            ASSERT_NO_FATAL_FAILURE(FahreLaufMitAusfall());
+        else
+            FahreLauf(runden);
         const int dialoge = m_Dialoge;
         ASSERT_TRUE(WarteBis([&] { return m_Dialoge > dialoge; }))
             << "run " << lauf << " did not end: " << int(RaceState()) << " "
@@ -299,6 +356,7 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
               QStringLiteral("Qualifikation ist beendet"));
     EXPECT_EQ(QualiDaten().Durchgang, nullptr) << "the scratch heat is gone";
     EXPECT_EQ(m_Bestzeit.size(), 3u) << "every driver drove";
+    EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
 
     // The heat in the window and as stored: each driver's time, the grid fastest first, the
     // pole his.
@@ -332,7 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndSerienQuali,
     ::testing::Values(
         tSQFall{"ControlUnitGesund", tE2EGeraet::ControlUnit, tSQFehler::Keiner},
+        tSQFall{"ControlUnitKurz", tE2EGeraet::ControlUnit, tSQFehler::Kurz},
         tSQFall{"ControlUnitWeg", tE2EGeraet::ControlUnit, tSQFehler::Weg},
         tSQFall{"RundenzaehlerGesund", tE2EGeraet::Rundenzaehler, tSQFehler::Keiner},
+        tSQFall{"RundenzaehlerKurz", tE2EGeraet::Rundenzaehler, tSQFehler::Kurz},
         tSQFall{"RundenzaehlerWeg", tE2EGeraet::Rundenzaehler, tSQFehler::Weg}),
     [](const ::testing::TestParamInfo<tSQFall>& info) { return std::string(info.param.Name); });
