@@ -22,6 +22,7 @@
 #include "series/USerieLock.h"
 #include "series/ui/FoQualifikation.h"
 #include "series/ui/SerienDialogModal.h"
+#include "statistics/StatistikZeilen.h"
 
 #include <algorithm>
 #include <functional>
@@ -205,6 +206,7 @@ protected:
             passe.emplace_back(start + runde, kode);
             letzter[kode] = start + runde;
             m_Bestzeit[fahrer] = qint32(runde);
+            m_ErsterLauf[fahrer] = {runde};
             start += 300;
         }
         const uint32_t t0 = m_Geraet.Fahre(passe);
@@ -222,6 +224,7 @@ protected:
                 // The second car a little slower, so that no two best laps are equal.
                 const uint32_t t = std::max(letzter[kode] + 1100 + versatz, jetzt + versatz);
                 m_Bestzeit[fahrer] = std::min(m_Bestzeit[fahrer], qint32(t - letzter[kode]));
+                m_ErsterLauf[fahrer].push_back(t - letzter[kode]);
                 letzter[kode] = t;
                 runde.emplace_back(t, kode);
                 versatz += 300;
@@ -282,6 +285,8 @@ protected:
     std::map<QString, qint32> m_Bestzeit;
     int m_Dialoge = 0;
     QStringList m_Fragen;
+    // The laps of the run with the outage, by driver.
+    std::map<QString, std::vector<uint32_t>> m_ErsterLauf;
 
 private:
     std::function<int(QDialog&)> m_AlterDialog;
@@ -357,6 +362,19 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
     EXPECT_EQ(QualiDaten().Durchgang, nullptr) << "the scratch heat is gone";
     EXPECT_EQ(m_Bestzeit.size(), 3u) << "every driver drove";
     EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
+    if (fall.Fehler == tSQFehler::Kurz) {
+        // The run with the outage stored every lap once, with the unit's times.
+        QStringList erwartet, runden;
+        for (const auto& [fahrer, zeiten] : m_ErsterLauf)
+            for (size_t i = 0; i < zeiten.size(); ++i)
+                erwartet << QStringLiteral("%1|%2|%3").arg(fahrer).arg(i + 1).arg(zeiten[i]);
+        EXPECT_TRUE(WarteBis([&] {
+            return (runden = StatistikZeilen(
+                        "Select Fahrer, Runden, Rundenzeit from EinzelRunden where DEF_ID = "
+                        "(Select min(ID) from EinzelRundenDef where RennMode = 'q') order by "
+                        "Fahrer, Runden")) == erwartet;
+        })) << runden.join(' ').toStdString() << " / " << erwartet.join(' ').toStdString();
+    }
 
     // The heat in the window and as stored: each driver's time, the grid fastest first, the
     // pole his.
