@@ -174,10 +174,7 @@ TEST_P(EndToEndCuAusfall, UnpluggedForGoodTheRaceEndsWithItsStandingsStored)
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("Bitte Logfiles prüfen (LogSystem.txt)")))
         << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(GetParam().Geraet == tE2EGeraet::ControlUnit
-                                     ? QStringLiteral("Carrera CU 30352")
-                                     : QStringLiteral("C-Rundenzähler 30342")))
-        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(GetParam().Geraet))) << meldung.toStdString();
     EXPECT_EQ(StatistikZeilen("Select Fahrer, Runden from StRennResults where RennArt >= 0 "
                               "order by Fahrer"),
               QStringList({"Anna|2", "Bernd|1"}));

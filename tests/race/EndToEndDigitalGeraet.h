@@ -25,6 +25,20 @@
 
 enum class tE2EGeraet { Box, ControlUnit, Rundenzaehler };
 
+// How the message of a failed device names it.
+inline QString GeraeteNameInMeldung(tE2EGeraet geraet)
+{
+    switch (geraet) {
+    case tE2EGeraet::Box:
+        return QStringLiteral("USB");
+    case tE2EGeraet::ControlUnit:
+        return QStringLiteral("Carrera CU 30352");
+    case tE2EGeraet::Rundenzaehler:
+        break;
+    }
+    return QStringLiteral("C-Rundenzähler 30342");
+}
+
 class TDigitalesGeraet
 {
 public:

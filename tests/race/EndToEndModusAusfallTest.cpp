@@ -51,20 +51,6 @@ struct tMAFall
     *os << fall.Name;
 }
 
-// How the message of a failed device names it.
-QString GeraeteName(tE2EGeraet geraet)
-{
-    switch (geraet) {
-    case tE2EGeraet::Box:
-        return QStringLiteral("USB");
-    case tE2EGeraet::ControlUnit:
-        return QStringLiteral("Carrera CU 30352");
-    case tE2EGeraet::Rundenzaehler:
-        break;
-    }
-    return QStringLiteral("C-Rundenzähler 30342");
-}
-
 // Who starts on lane positions 1 and 2 in the heat's two races.
 const QString MAFahrer[3][3] = {{},
                                 {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")},
@@ -440,7 +426,7 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Dienste.Rennenden, 1) << "the race's end reached the statistics once";
     QStringList stand = {Fahrer(1, 1) + QStringLiteral("|2"), Fahrer(1, 2) + QStringLiteral("|1")};
     stand.sort();
@@ -713,7 +699,7 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
         << m_Fragen.join('|').toStdString();
 
@@ -775,8 +761,7 @@ INSTANTIATE_TEST_SUITE_P(
                      tMAFehler::Weg},
         tMAStartFall{"ControlUnitQualiKurz", tE2EGeraet::ControlUnit, tMAArt::Quali,
                      tMAFehler::Kurz},
-        tMAStartFall{"ControlUnitQualiWeg", tE2EGeraet::ControlUnit, tMAArt::Quali,
-                     tMAFehler::Weg},
+        tMAStartFall{"ControlUnitQualiWeg", tE2EGeraet::ControlUnit, tMAArt::Quali, tMAFehler::Weg},
         tMAStartFall{"RundenzaehlerTrainingKurz", tE2EGeraet::Rundenzaehler, tMAArt::Training,
                      tMAFehler::Kurz},
         tMAStartFall{"RundenzaehlerTrainingWeg", tE2EGeraet::Rundenzaehler, tMAArt::Training,

@@ -47,13 +47,6 @@ struct tSQFall
     *os << fall.Name;
 }
 
-// How the message of a failed unit names it.
-QString SQGeraeteName(tE2EGeraet geraet)
-{
-    return geraet == tE2EGeraet::ControlUnit ? QStringLiteral("Carrera CU 30352")
-                                             : QStringLiteral("C-Rundenzähler 30342");
-}
-
 // A run as the dialog started it: who sits in cars 2 and 4 (nobody: empty).
 struct tSQLauf
 {
@@ -311,7 +304,7 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
         ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
         const QString meldung = MeldungsTexte();
         EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-        EXPECT_TRUE(meldung.contains(SQGeraeteName(fall.Geraet))) << meldung.toStdString();
+        EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(fall.Geraet))) << meldung.toStdString();
         EXPECT_EQ(QualiDaten().Durchgang, nullptr) << "the qualifying ended";
         EXPECT_EQ(FahrerData[1].FahrerName, QStringLiteral("Anna")) << "the drivers are back";
         EXPECT_EQ(FahrerData[2].FahrerName, QStringLiteral("Bernd"));
@@ -373,7 +366,8 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
                         "Select Fahrer, Runden, Rundenzeit from EinzelRunden where DEF_ID = "
                         "(Select min(ID) from EinzelRundenDef where RennMode = 'q') order by "
                         "Fahrer, Runden")) == erwartet;
-        })) << runden.join(' ').toStdString() << " / " << erwartet.join(' ').toStdString();
+        })) << runden.join(' ').toStdString()
+            << " / " << erwartet.join(' ').toStdString();
     }
 
     // The heat in the window and as stored: each driver's time, the grid fastest first, the
@@ -406,11 +400,10 @@ TEST_P(EndToEndSerienQuali, EveryRunsBestLapGoesToItsDriverInTheSeriesHeat)
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndSerienQuali,
-    ::testing::Values(
-        tSQFall{"ControlUnitGesund", tE2EGeraet::ControlUnit, tSQFehler::Keiner},
-        tSQFall{"ControlUnitKurz", tE2EGeraet::ControlUnit, tSQFehler::Kurz},
-        tSQFall{"ControlUnitWeg", tE2EGeraet::ControlUnit, tSQFehler::Weg},
-        tSQFall{"RundenzaehlerGesund", tE2EGeraet::Rundenzaehler, tSQFehler::Keiner},
-        tSQFall{"RundenzaehlerKurz", tE2EGeraet::Rundenzaehler, tSQFehler::Kurz},
-        tSQFall{"RundenzaehlerWeg", tE2EGeraet::Rundenzaehler, tSQFehler::Weg}),
+    ::testing::Values(tSQFall{"ControlUnitGesund", tE2EGeraet::ControlUnit, tSQFehler::Keiner},
+                      tSQFall{"ControlUnitKurz", tE2EGeraet::ControlUnit, tSQFehler::Kurz},
+                      tSQFall{"ControlUnitWeg", tE2EGeraet::ControlUnit, tSQFehler::Weg},
+                      tSQFall{"RundenzaehlerGesund", tE2EGeraet::Rundenzaehler, tSQFehler::Keiner},
+                      tSQFall{"RundenzaehlerKurz", tE2EGeraet::Rundenzaehler, tSQFehler::Kurz},
+                      tSQFall{"RundenzaehlerWeg", tE2EGeraet::Rundenzaehler, tSQFehler::Weg}),
     [](const ::testing::TestParamInfo<tSQFall>& info) { return std::string(info.param.Name); });

@@ -281,9 +281,7 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(
-        meldung.contains(Box() ? QStringLiteral("USB") : QStringLiteral("Carrera CU 30352")))
-        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(GetParam().Geraet))) << meldung.toStdString();
     EXPECT_EQ(TankenResultate(), QStringList({"Anna|3", "Bernd|2"}));
     EXPECT_EQ(TankenRundenZeilen(), Erwartet());
 
