@@ -1,6 +1,7 @@
 // The digital timing devices of the end-to-end race tests: the Control Unit or the lap counter,
 // emulated on a pseudo-terminal behind the program's real unit objects and threads, entered as
-// the track's timing device; the cars pass the finish line by their codes.
+// the track's timing device; the cars pass the finish line by their codes. With them the
+// fixture's start and end of a race on a timing device and the lap rows the cars' timers give.
 #pragma once
 
 #include "RennScreenTest.h"

@@ -208,8 +208,9 @@ protected:
         ASSERT_TRUE(RundenGezaehlt()) << "the first laps were not counted";
         // Each car's next pass at least 1.2 s after its last (laps above the security time),
         // on the unit's clock: the lap across the outage is the best.
+        TCuEinheit& unit = m_Geraet.Emulator->Einheit();
+        // Returns the time of the last pass.
         const auto naechsteRunde = [&] {
-            TCuEinheit& unit = m_Geraet.Emulator->Einheit();
             const uint32_t jetzt = unit.Uhr();
             std::vector<std::pair<uint32_t, int>> runde;
             uint32_t versatz = 100;
@@ -225,12 +226,14 @@ protected:
             std::sort(runde.begin(), runde.end());
             for (const auto& [t, kode] : runde)
                 unit.Durchfahrt(kode, 1, t);
+            return runde.back().first;
         };
         m_Geraet.Abstecken();
         QElapsedTimer weg;
         weg.start();
-        naechsteRunde();
-        ASSERT_TRUE(WarteBis([&] { return weg.elapsed() >= 1000; }));
+        // Away for a second at least, and until both cars have passed.
+        const uint32_t letzterPass = naechsteRunde();
+        ASSERT_TRUE(WarteBis([&] { return weg.elapsed() >= 1000 && unit.Uhr() > letzterPass; }));
         ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(false, *Bahnliste));
         EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
             << GezeigteStatusTexte().join(" | ").toStdString();
