@@ -5,7 +5,7 @@
 // not there, so no test reaches the machine's BlueZ.
 #pragma once
 
-#include "RennScreenTest.h"
+#include "EndToEndDigitalGeraet.h"
 
 #include "devices/cu/UCarreraCu.h"
 #include "devices/cu/UCarreraRz.h"
@@ -66,28 +66,16 @@ private:
 
 // A race over the unit: the cars pass on the unit's clock and every timer is kept, so that the
 // stored laps can be checked to the unit's millisecond.
-class EndToEndBleRennen : public RennScreenTest
+class EndToEndBleRennen : public GeraeteRennenTest
 {
 protected:
     void SetUp() override
     {
-        RennScreenTest::SetUp();
-        ErzeugeStatistikHelper();
-        StatistikHelper->Frage = [](const QString&) { return true; };
+        GeraeteRennenTest::SetUp();
         Geraet.Starte();
         DigitaleBahn();
     }
-    void TearDown() override
-    {
-        if (Fenster) {
-            Fenster->close();
-            WarteBis([this] { return Fenster.isNull(); });
-        }
-        CU_AusfallMs = CU_AusfallStandardMs;
-        FreigebeStatistikHelper();
-        RennScreenTest::TearDown();
-        Geraet.Beende();
-    }
+    void BeendeGeraet() override { Geraet.Beende(); }
 
     TCuEinheit& Unit() { return Geraet.Einheit(); }
     TFakeBle& Ble() { return Geraet.Ble(); }
@@ -153,18 +141,7 @@ protected:
     }
 
     // The lap rows the drivers should have: the differences of the counted timers.
-    QStringList Erwartet() const
-    {
-        QStringList r;
-        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
-        for (int k = 1; k <= 2; ++k)
-            for (std::size_t i = 1; i < m_Timer[k].size(); ++i)
-                r << QStringLiteral("%1|%2|%3")
-                         .arg(namen[k])
-                         .arg(i)
-                         .arg(m_Timer[k][i] - m_Timer[k][i - 1]);
-        return r;
-    }
+    QStringList Erwartet() const { return RundenAusTimern(m_Timer); }
     // The race's stored laps equal Erwartet(); waits for them to be written.
     void PruefeRunden()
     {

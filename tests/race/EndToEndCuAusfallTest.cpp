@@ -27,15 +27,13 @@ struct tCuAusfallFall
     QString Unterbrochen; // the status text of a poll that failed
 };
 
-class EndToEndCuAusfall : public RennScreenTest,
+class EndToEndCuAusfall : public GeraeteRennenTest,
                           public ::testing::WithParamInterface<tCuAusfallFall>
 {
 protected:
     void SetUp() override
     {
-        RennScreenTest::SetUp();
-        ErzeugeStatistikHelper();
-        StatistikHelper->Frage = [](const QString&) { return true; };
+        GeraeteRennenTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
         m_Pfad = m_Geraet.Emulator->Pfad();
         // The ports of the machine: the unit's terminal, wherever it is plugged in now.
@@ -49,17 +47,7 @@ protected:
             Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
         TestRennen(3);
     }
-    void TearDown() override
-    {
-        if (Fenster) {
-            Fenster->close();
-            WarteBis([this] { return Fenster.isNull(); });
-        }
-        CU_AusfallMs = CU_AusfallStandardMs;
-        FreigebeStatistikHelper();
-        RennScreenTest::TearDown();
-        m_Geraet.Beende();
-    }
+    void BeendeGeraet() override { m_Geraet.Beende(); }
 
     TCuEinheit& Unit() { return m_Geraet.Emulator->Einheit(); }
 
@@ -103,18 +91,7 @@ protected:
     }
 
     // The lap rows a driver should have: the differences of the car's timers.
-    QStringList Erwartet() const
-    {
-        QStringList r;
-        const QString namen[] = {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")};
-        for (int k = 1; k <= 2; ++k)
-            for (std::size_t i = 1; i < m_Timer[k].size(); ++i)
-                r << QStringLiteral("%1|%2|%3")
-                         .arg(namen[k])
-                         .arg(i)
-                         .arg(m_Timer[k][i] - m_Timer[k][i - 1]);
-        return r;
-    }
+    QStringList Erwartet() const { return RundenAusTimern(m_Timer); }
 
     QElapsedTimer m_Abgesteckt;
     std::vector<uint32_t> m_Timer[3];
@@ -197,10 +174,7 @@ TEST_P(EndToEndCuAusfall, UnpluggedForGoodTheRaceEndsWithItsStandingsStored)
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("Bitte Logfiles prüfen (LogSystem.txt)")))
         << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(GetParam().Geraet == tE2EGeraet::ControlUnit
-                                     ? QStringLiteral("Carrera CU 30352")
-                                     : QStringLiteral("C-Rundenzähler 30342")))
-        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(GetParam().Geraet))) << meldung.toStdString();
     EXPECT_EQ(StatistikZeilen("Select Fahrer, Runden from StRennResults where RennArt >= 0 "
                               "order by Fahrer"),
               QStringList({"Anna|2", "Bernd|1"}));

@@ -24,6 +24,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,52 +51,23 @@ struct tMAFall
     *os << fall.Name;
 }
 
-// How the message of a failed device names it.
-QString GeraeteName(tE2EGeraet geraet)
-{
-    switch (geraet) {
-    case tE2EGeraet::Box:
-        return QStringLiteral("USB");
-    case tE2EGeraet::ControlUnit:
-        return QStringLiteral("Carrera CU 30352");
-    case tE2EGeraet::Rundenzaehler:
-        break;
-    }
-    return QStringLiteral("C-Rundenzähler 30342");
-}
-
 // Who starts on lane positions 1 and 2 in the heat's two races.
 const QString MAFahrer[3][3] = {{},
                                 {QString(), QStringLiteral("Anna"), QStringLiteral("Bernd")},
                                 {QString(), QStringLiteral("Clara"), QStringLiteral("Anna")}};
 
-// The unit's emulator under a port name of the test's own, a link in `ordner` that goes with
-// the unplugging and comes back when the unit is plugged back under the same name. Call
-// through ASSERT_NO_FATAL_FAILURE after the device is entered in `liste`.
-void EigenerPort(TDigitalesGeraet& geraet, tE2EGeraet art, const QString& ordner, TDevList& liste)
-{
-    const bool rz = art == tE2EGeraet::Rundenzaehler;
-    const QString port = ordner + QStringLiteral("ttyLapwerkCU");
-    geraet.Emulator = std::make_unique<TCuPtyEmulator>(
-        rz ? tCuGeraeteArt::Rundenzaehler : tCuGeraeteArt::ControlUnit, port);
-    ASSERT_TRUE(geraet.Emulator->Laeuft()) << geraet.Emulator->Fehler().toStdString();
-    if (rz)
-        geraet.Emulator->Einheit().SetzeVersion("3101");
-    CU_SchreibeCuComPort(port);
-    for (int i = 0; i < liste.Count(); ++i)
-        if (rz && liste.GetDevice(i)->DeviceType == dtCRz30342)
-            liste.GetDevice(i)->ComPort = port;
-}
-
-class EndToEndModusAusfall : public SerienRennenTest, public ::testing::WithParamInterface<tMAFall>
+// What both tables share: the device of the case, gone for about a second or for good.
+class ModusAusfallGeraet : public SerienRennenTest
 {
 protected:
-    void SetUp() override
+    // Call through ASSERT_NO_FATAL_FAILURE.
+    void StarteMit(tE2EGeraet geraet)
     {
         SerienRennenTest::SetUp();
+        m_Box = geraet == tE2EGeraet::Box;
         ErzeugeStatistikHelper();
         StatistikHelper->Frage = [](const QString&) { return true; };
-        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(geraet));
         // The program waits 30 s for a unit to come back; the test a little less.
         CU_AusfallMs = 3000;
     }
@@ -107,6 +79,44 @@ protected:
         SerienRennenTest::TearDown();
         m_Geraet.Beende();
     }
+
+    void Abstecken()
+    {
+        if (m_Box)
+            Emu->Abstecken(0);
+        else
+            m_Geraet.Abstecken();
+        m_Abgesteckt.start();
+    }
+    // Away for about a second: on the box until its thread has seen the failing passes, on a
+    // unit a second by the clock.
+    bool EineSekundeWeg()
+    {
+        if (m_Box)
+            return WarteBis([] { return UsbFehlerInFolge() >= 10; });
+        return WarteBis([this] { return m_Abgesteckt.elapsed() >= 1000; });
+    }
+    // Back on another device path, or on the port name it had (`gleicherPfad`).
+    void Anstecken(bool gleicherPfad)
+    {
+        if (m_Box)
+            Emu->Anstecken(0, !gleicherPfad);
+        else
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(gleicherPfad, *Bahnliste));
+    }
+
+    TDigitalesGeraet m_Geraet;
+    QElapsedTimer m_Abgesteckt;
+
+private:
+    bool m_Box = true;
+};
+
+class EndToEndModusAusfall : public ModusAusfallGeraet,
+                             public ::testing::WithParamInterface<tMAFall>
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StarteMit(GetParam().Geraet)); }
 
     static bool Digital() { return GetParam().Geraet != tE2EGeraet::Box; }
     static bool Single() { return GetParam().Modus == tMAModus::Single; }
@@ -128,7 +138,7 @@ protected:
         if (Digital()) {
             DigitaleBahn();
             m_Geraet.TrageEin(*Bahnliste);
-            ASSERT_NO_FATAL_FAILURE(NeueEinheit());
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.EigenerPort(Ordner.DatenPfad(), *Bahnliste));
             for (int i = 0; i < Bahnliste->Count(); ++i)
                 Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
         } else {
@@ -140,20 +150,6 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(
             Digital(), Single(), Team(), [this](int r, int p) { return StartName(r, p); }));
-    }
-
-    // The unit's emulator on a port name of the test's own, the machine's ports listing it
-    // while it is plugged in.
-    void NeueEinheit()
-    {
-        ASSERT_NO_FATAL_FAILURE(
-            EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
-        std::lock_guard lock(m_PfadSperre);
-        m_Pfad = m_Geraet.Emulator->Symlink();
-        ControlUnit->Seriell().SetzePortListe([this] {
-            std::lock_guard lock(m_PfadSperre);
-            return m_Pfad.isEmpty() ? QStringList() : QStringList{m_Pfad};
-        });
     }
 
     TFormSREasyMode* EasyFenster() const
@@ -263,34 +259,6 @@ protected:
         }
     }
 
-    void Abstecken()
-    {
-        if (Digital()) {
-            m_Geraet.Emulator->Abstecken();
-            std::lock_guard lock(m_PfadSperre);
-            m_Pfad.clear();
-        } else
-            Emu->Abstecken(0);
-        m_Abgesteckt.start();
-    }
-    // Back on another device path.
-    // Back on another device path, or on the port name it had (`gleicherPfad`).
-    void Anstecken(bool gleicherPfad)
-    {
-        if (!Digital()) {
-            Emu->Anstecken(0, !gleicherPfad);
-            return;
-        }
-        ASSERT_TRUE(m_Geraet.Emulator->Anstecken(gleicherPfad))
-            << m_Geraet.Emulator->Fehler().toStdString();
-        std::lock_guard lock(m_PfadSperre);
-        m_Pfad = gleicherPfad ? m_Geraet.Emulator->Symlink() : m_Geraet.Emulator->Pfad();
-        CU_SchreibeCuComPort(m_Pfad);
-        for (int i = 0; i < Bahnliste->Count(); ++i)
-            if (Bahnliste->GetDevice(i)->DeviceType == dtCRz30342)
-                Bahnliste->GetDevice(i)->ComPort = m_Pfad;
-    }
-
     // The lap rows of race `r`'s session, and what they should be: the differences of each
     // position's passes.
     static QStringList RundenZeilen(int sitzung)
@@ -370,16 +338,10 @@ protected:
         }
     }
 
-    TDigitalesGeraet m_Geraet;
-    QElapsedTimer m_Abgesteckt;
     std::vector<uint32_t> m_Zeiten[3];
     uint32_t m_BoxBasis = 0;
     uint32_t m_BoxMs = 0;
     QString m_Sitz[3][3];
-
-private:
-    std::mutex m_PfadSperre;
-    QString m_Pfad;
 };
 
 } // namespace
@@ -399,10 +361,7 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
         // About a second away; position 1 passes meanwhile, the device keeps the pass.
         Abstecken();
         ASSERT_NO_FATAL_FAILURE(Pass(1));
-        if (Digital())
-            ASSERT_TRUE(WarteBis([this] { return m_Abgesteckt.elapsed() >= 1000; }));
-        else
-            ASSERT_TRUE(WarteBis([] { return UsbFehlerInFolge() >= 10; }));
+        ASSERT_TRUE(EineSekundeWeg());
         ASSERT_NO_FATAL_FAILURE(Anstecken(false));
         EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
             << GezeigteStatusTexte().join(" | ").toStdString();
@@ -467,7 +426,7 @@ TEST_P(EndToEndModusAusfall, TheRaceGoesOnOrEndsWithItsResultInTheRaceSeatedForI
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Dienste.Rennenden, 1) << "the race's end reached the statistics once";
     QStringList stand = {Fahrer(1, 1) + QStringLiteral("|2"), Fahrer(1, 2) + QStringLiteral("|1")};
     stand.sort();
@@ -522,7 +481,11 @@ INSTANTIATE_TEST_SUITE_P(
         tMAFall{"RundenzaehlerTeamWeg", tE2EGeraet::Rundenzaehler, tMAModus::Team, tMAFehler::Weg},
         tMAFall{"ControlUnitSingleKurz", tE2EGeraet::ControlUnit, tMAModus::Single,
                 tMAFehler::Kurz},
-        tMAFall{"ControlUnitSingleWeg", tE2EGeraet::ControlUnit, tMAModus::Single, tMAFehler::Weg}),
+        tMAFall{"ControlUnitSingleWeg", tE2EGeraet::ControlUnit, tMAModus::Single, tMAFehler::Weg},
+        tMAFall{"RundenzaehlerSingleKurz", tE2EGeraet::Rundenzaehler, tMAModus::Single,
+                tMAFehler::Kurz},
+        tMAFall{"RundenzaehlerSingleWeg", tE2EGeraet::Rundenzaehler, tMAModus::Single,
+                tMAFehler::Weg}),
     [](const ::testing::TestParamInfo<tMAFall>& info) { return std::string(info.param.Name); });
 
 namespace {
@@ -534,6 +497,7 @@ struct tMAStartFall
     const char* Name;
     tE2EGeraet Geraet;
     tMAArt Art;
+    tMAFehler Fehler;
 };
 
 [[maybe_unused]] void PrintTo(const tMAStartFall& fall, std::ostream* os)
@@ -543,33 +507,30 @@ struct tMAStartFall
 
 // A training with driver (or lane) change and a qualifying, started from the start centre's rows
 // (Anna in car 3, Bernd in car 5; on the box's analogue track on lanes 1 and 2) on the box, the
-// Control Unit or the lap counter, whose device goes for good during the run.
-class EndToEndModusAusfallStartCenter : public SerienRennenTest,
+// Control Unit or the lap counter, whose device is unplugged during the run: for about a second
+// and back on another path (the run goes on to its end with every lap, the one across the outage
+// too), or for good (the run ends with its laps and standings kept).
+class EndToEndModusAusfallStartCenter : public ModusAusfallGeraet,
                                         public ::testing::WithParamInterface<tMAStartFall>
 {
 protected:
     void SetUp() override
     {
-        SerienRennenTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
-        ErzeugeStatistikHelper();
+        ASSERT_NO_FATAL_FAILURE(StarteMit(GetParam().Geraet));
         StatistikHelper->Frage = [this](const QString& frage) {
             m_Fragen << frage;
             return true;
         };
-        CU_AusfallMs = 3000;
     }
     void TearDown() override
     {
         delete Fenster.data();
         m_Seite.reset();
-        FreigebeStatistikHelper();
-        CU_AusfallMs = CU_AusfallStandardMs;
-        SerienRennenTest::TearDown();
-        m_Geraet.Beende();
+        ModusAusfallGeraet::TearDown();
     }
 
     static bool Box() { return GetParam().Geraet == tE2EGeraet::Box; }
+    static bool Kurz() { return GetParam().Fehler == tMAFehler::Kurz; }
     // Car 3 and car 5 of a digital track; lanes 1 and 2 of the box's.
     static int Kode(int wagen) { return Box() ? (wagen == 3 ? 1 : 2) : wagen; }
 
@@ -580,12 +541,14 @@ protected:
         } else {
             DigitaleBahn();
             m_Geraet.TrageEin(*Bahnliste);
-            ASSERT_NO_FATAL_FAILURE(
-                EigenerPort(m_Geraet, GetParam().Geraet, Ordner.DatenPfad(), *Bahnliste));
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.EigenerPort(Ordner.DatenPfad(), *Bahnliste));
         }
+        for (int i = 0; i < Bahnliste->Count(); ++i)
+            Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
         Rennbildschirm(QStringLiteral("Test"));
         ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
-        TrainingMitWechselUndQuali(10);
+        // Unplugged for a second the run goes on to its end: three laps.
+        TrainingMitWechselUndQuali(Kurz() ? 3 : 10);
     }
 
     void StarteAusDemStartCenter()
@@ -620,11 +583,14 @@ protected:
     }
 
     // The cars pass the line: (ms from now, car 3 or 5); on the box its lanes, on the box's
-    // clock.
+    // clock (whole ticks: the times are multiples of 8 ms). Each pass's time on the device's
+    // clock is kept by car.
     void Fahre(const std::vector<std::pair<uint32_t, int>>& passe)
     {
         if (!Box()) {
-            m_Geraet.Fahre(passe);
+            const uint32_t t0 = m_Geraet.Fahre(passe);
+            for (const auto& [ms, wagen] : passe)
+                m_Passe[wagen].push_back(t0 + ms);
             return;
         }
         const uint32_t basis = (Emu->Zeit(0) / 375u + 1u) * 375u;
@@ -633,21 +599,30 @@ protected:
             Emu->Ereignis(0, basis + Ticks(ms), uint8_t(1u << (Kode(wagen) - 1)));
             Emu->Ereignis(0, basis + Ticks(ms + 100), 0x00);
             ende = std::max(ende, ms + 200);
+            m_Passe[wagen].push_back(basis / 375u * 8u + ms);
         }
         Emu->SetzeZeit(0, basis + Ticks(ende));
     }
 
-    void Abstecken()
+    // The lap rows the run's session should hold, "driver|lap|time", from the passes kept.
+    QStringList ErwarteteRunden(const std::map<int, QString>& sitze)
     {
-        if (Box())
-            Emu->Abstecken(0);
-        else
-            m_Geraet.Emulator->Abstecken();
+        QStringList r;
+        for (auto& [wagen, zeiten] : m_Passe) {
+            std::sort(zeiten.begin(), zeiten.end());
+            for (size_t i = 1; i < zeiten.size(); ++i)
+                r << QStringLiteral("%1|%2|%3")
+                         .arg(sitze.at(Kode(wagen)))
+                         .arg(i)
+                         .arg(zeiten[i] - zeiten[i - 1]);
+        }
+        r.sort();
+        return r;
     }
 
-    TDigitalesGeraet m_Geraet;
     std::unique_ptr<TFrameRennen2> m_Seite;
     QStringList m_Fragen;
+    std::map<int, std::vector<uint32_t>> m_Passe;
 };
 
 } // namespace
@@ -657,9 +632,12 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
     const tMAStartFall& fall = GetParam();
     ASSERT_NO_FATAL_FAILURE(Strecke());
     ASSERT_NO_FATAL_FAILURE(StarteAusDemStartCenter());
-    // The training change dialog starts the first run with the rows as they stand.
-    TModalBeobachter<TFrmTrainingSlotwechsel> bediener(
-        [](TFrmTrainingSlotwechsel& d) { QTest::mouseClick(d.btnStart, Qt::LeftButton); });
+    // The training change dialog starts the first run with the rows as they stand, and ends the
+    // training after it.
+    int wechsel = 0;
+    TModalBeobachter<TFrmTrainingSlotwechsel> bediener([&wechsel](TFrmTrainingSlotwechsel& d) {
+        QTest::mouseClick(++wechsel == 1 ? d.btnStart : d.btnBeenden, Qt::LeftButton);
+    });
     const bool training = fall.Art == tMAArt::Training;
     Taste(training ? Qt::Key_T : Qt::Key_Q, training ? QStringLiteral("t") : QStringLiteral("q"));
     ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
@@ -671,45 +649,127 @@ TEST_P(EndToEndModusAusfallStartCenter, TheRunEndsWithItsLapsAndStandingsKept)
     Fahre({{0, 3}, {200, 5}, {1504, 3}, {2200, 5}, {3208, 3}});
     ASSERT_TRUE(WarteBis([] { return Runden(1) + Runden(2) == 3; }))
         << Runden(1) << " " << Runden(2);
+    const QString modus = training ? QStringLiteral("t") : QStringLiteral("q");
+    const QString rundenAbfrage =
+        QStringLiteral("Select r.Fahrer, r.Runden, r.Rundenzeit from EinzelRunden r join "
+                       "EinzelRundenDef d on d.ID = r.DEF_ID where d.RennMode = '%1' order by "
+                       "r.Fahrer, r.Runden")
+            .arg(modus);
+    const QString standAbfrage = QStringLiteral("Select Fahrer, Runden from StRennResults where "
+                                                "RennArt = %1 and MasterID > 0 order by Fahrer")
+                                     .arg(training ? srTraining : srQualifying);
+
+    if (Kurz()) {
+        // About a second away; car 5 drives its second lap meanwhile, the device keeps the pass.
+        Abstecken();
+        Fahre({{304, 5}});
+        ASSERT_TRUE(EineSekundeWeg());
+        ASSERT_NO_FATAL_FAILURE(Anstecken(false));
+        EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+            << GezeigteStatusTexte().join(" | ").toStdString();
+        // Both cars drive their third lap, the run's last.
+        Fahre({{1000, 3}, {1208, 5}});
+        ASSERT_TRUE(WarteBis([] { return Runden(1) == 3 && Runden(2) == 3; }))
+            << Runden(1) << " " << Runden(2);
+        if (training)
+            EXPECT_TRUE(WarteBis([&wechsel] { return wechsel == 2; })) << "the run ended";
+        else
+            EXPECT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Quali beendet"; }))
+                << SingleAusgabe->RennModusText.toStdString();
+        EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
+        // The director saves the standings (F3) and closes the window.
+        Taste(Qt::Key_F3);
+        Fenster->close();
+        ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); })) << int(RaceState());
+        EXPECT_EQ(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
+            << m_Fragen.join('|').toStdString();
+        QStringList runden;
+        EXPECT_TRUE(WarteBis([&] {
+            return (runden = StatistikZeilen(rundenAbfrage)) == ErwarteteRunden(sitze);
+        })) << runden.join(' ').toStdString()
+            << " / " << ErwarteteRunden(sitze).join(' ').toStdString();
+        QStringList stand = {sitze.at(Kode(3)) + QStringLiteral("|3"),
+                             sitze.at(Kode(5)) + QStringLiteral("|3")};
+        stand.sort();
+        EXPECT_EQ(StatistikZeilen(standAbfrage), stand);
+        return;
+    }
+
     Abstecken();
     ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); }, 60000)) << int(RaceState());
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(GeraeteName(fall.Geraet))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(fall.Geraet))) << meldung.toStdString();
     EXPECT_EQ(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
         << m_Fragen.join('|').toStdString();
 
     // The run's laps under its session, and its standings saved (not left open, which the
     // next race window would drop).
-    const QString modus = training ? QStringLiteral("t") : QStringLiteral("q");
     const QString fahrer3 = sitze.at(Kode(3)), fahrer5 = sitze.at(Kode(5));
     QStringList erwartet = {fahrer3 + QStringLiteral("|1|1504"),
                             fahrer3 + QStringLiteral("|2|1704"),
                             fahrer5 + QStringLiteral("|1|2000")};
     erwartet.sort();
-    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select r.Fahrer, r.Runden, r.Rundenzeit from "
-                                             "EinzelRunden r join EinzelRundenDef d on d.ID = "
-                                             "r.DEF_ID where d.RennMode = '%1' order by "
-                                             "r.Fahrer, r.Runden")
-                                  .arg(modus)),
-              erwartet);
+    EXPECT_EQ(StatistikZeilen(rundenAbfrage), erwartet);
     QStringList stand = {fahrer3 + QStringLiteral("|2"), fahrer5 + QStringLiteral("|1")};
     stand.sort();
-    EXPECT_EQ(StatistikZeilen(QStringLiteral("Select Fahrer, Runden from StRennResults where "
-                                             "RennArt = %1 and MasterID > 0 order by Fahrer")
-                                  .arg(training ? srTraining : srQualifying)),
-              stand);
+    EXPECT_EQ(StatistikZeilen(standAbfrage), stand);
+
+    // The device back on its port, as the main window hears of the closing: the start centre
+    // opens the race window again, the next run starts and its laps are counted under a session
+    // of its own.
+    ASSERT_NO_FATAL_FAILURE(Anstecken(true));
+    m_Seite->RennScreenGeschlossen();
+    LoescheAufgezeichneteMeldungen();
+    StarteVonSeite(*m_Seite, Fenster, m_Dienste);
+    ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+    wechsel = 0;
+    Taste(training ? Qt::Key_T : Qt::Key_Q, training ? QStringLiteral("t") : QStringLiteral("q"));
+    ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+        << int(RaceState()) << " " << MeldungsTexte().toStdString();
+    const std::map<int, QString> neu = Sitze();
+    ASSERT_EQ(neu.size(), 2u);
+    m_Passe.clear();
+    Fahre({{0, 3}, {200, 5}, {1504, 3}, {1808, 5}});
+    ASSERT_TRUE(WarteBis([] { return Runden(1) == 1 && Runden(2) == 1; }))
+        << Runden(1) << " " << Runden(2);
+    const QString neueSitzung =
+        QStringLiteral("Select Fahrer, Runden, Rundenzeit from EinzelRunden where DEF_ID = "
+                       "(Select max(ID) from EinzelRundenDef where RennMode = '%1') order by "
+                       "Fahrer, Runden")
+            .arg(modus);
+    QStringList runden;
+    EXPECT_TRUE(WarteBis([&] {
+        return (runden = StatistikZeilen(neueSitzung)) == ErwarteteRunden(neu);
+    })) << runden.join(' ').toStdString()
+        << " / " << ErwarteteRunden(neu).join(' ').toStdString();
+    EXPECT_EQ(StatistikZeilen(rundenAbfrage).size(), erwartet.size() + 2)
+        << "the first run's laps stay as they were";
+    EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndModusAusfallStartCenter,
     ::testing::Values(
-        tMAStartFall{"BoxTraining", tE2EGeraet::Box, tMAArt::Training},
-        tMAStartFall{"BoxQuali", tE2EGeraet::Box, tMAArt::Quali},
-        tMAStartFall{"ControlUnitTraining", tE2EGeraet::ControlUnit, tMAArt::Training},
-        tMAStartFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tMAArt::Quali},
-        tMAStartFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler, tMAArt::Training},
-        tMAStartFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tMAArt::Quali}),
+        tMAStartFall{"BoxTrainingKurz", tE2EGeraet::Box, tMAArt::Training, tMAFehler::Kurz},
+        tMAStartFall{"BoxTrainingWeg", tE2EGeraet::Box, tMAArt::Training, tMAFehler::Weg},
+        tMAStartFall{"BoxQualiKurz", tE2EGeraet::Box, tMAArt::Quali, tMAFehler::Kurz},
+        tMAStartFall{"BoxQualiWeg", tE2EGeraet::Box, tMAArt::Quali, tMAFehler::Weg},
+        tMAStartFall{"ControlUnitTrainingKurz", tE2EGeraet::ControlUnit, tMAArt::Training,
+                     tMAFehler::Kurz},
+        tMAStartFall{"ControlUnitTrainingWeg", tE2EGeraet::ControlUnit, tMAArt::Training,
+                     tMAFehler::Weg},
+        tMAStartFall{"ControlUnitQualiKurz", tE2EGeraet::ControlUnit, tMAArt::Quali,
+                     tMAFehler::Kurz},
+        tMAStartFall{"ControlUnitQualiWeg", tE2EGeraet::ControlUnit, tMAArt::Quali, tMAFehler::Weg},
+        tMAStartFall{"RundenzaehlerTrainingKurz", tE2EGeraet::Rundenzaehler, tMAArt::Training,
+                     tMAFehler::Kurz},
+        tMAStartFall{"RundenzaehlerTrainingWeg", tE2EGeraet::Rundenzaehler, tMAArt::Training,
+                     tMAFehler::Weg},
+        tMAStartFall{"RundenzaehlerQualiKurz", tE2EGeraet::Rundenzaehler, tMAArt::Quali,
+                     tMAFehler::Kurz},
+        tMAStartFall{"RundenzaehlerQualiWeg", tE2EGeraet::Rundenzaehler, tMAArt::Quali,
+                     tMAFehler::Weg}),
     [](const ::testing::TestParamInfo<tMAStartFall>& info) {
         return std::string(info.param.Name);
     });

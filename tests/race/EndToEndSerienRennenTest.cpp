@@ -11,8 +11,7 @@
 //
 // Lean on purpose: the seating and result path of a series race is one for the lap counter
 // and the Control Unit (digital tracks whose cars are found by their code), so the lap counter
-// drives the normal mode and the team heat (whose stints follow the car codes) only; single
-// mode is a digital track's.
+// drives each mode straight through only; single mode is a digital track's.
 #include "EndToEndDigitalGeraet.h"
 #include "SerienRennenTest.h"
 #include "common/OpenboxHilfen.h"
@@ -428,6 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
         tSRFall{"ControlUnitNormalNeustart", tSRGeraet::ControlUnit, tSRModus::Normal,
                 tSRPause::Neustart},
         tSRFall{"ControlUnitSingle", tSRGeraet::ControlUnit, tSRModus::Single, tSRPause::Keine},
+        tSRFall{"RundenzaehlerSingle", tSRGeraet::Rundenzaehler, tSRModus::Single, tSRPause::Keine},
         tSRFall{"ControlUnitSingleWiederoeffnen", tSRGeraet::ControlUnit, tSRModus::Single,
                 tSRPause::Wiederoeffnen},
         tSRFall{"ControlUnitSingleNeustart", tSRGeraet::ControlUnit, tSRModus::Single,

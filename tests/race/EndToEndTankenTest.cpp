@@ -64,14 +64,12 @@ QStringList TankenResultate()
         "Select Fahrer, Runden from StRennResults where RennArt >= 0 order by Fahrer");
 }
 
-class EndToEndTanken : public RennScreenTest, public ::testing::WithParamInterface<tTankenFall>
+class EndToEndTanken : public GeraeteRennenTest, public ::testing::WithParamInterface<tTankenFall>
 {
 protected:
     void SetUp() override
     {
-        RennScreenTest::SetUp();
-        ErzeugeStatistikHelper();
-        StatistikHelper->Frage = [](const QString&) { return true; };
+        GeraeteRennenTest::SetUp();
         if (Box()) {
             Emu->NeueBox(dtSensorModul);
             Bahn();
@@ -106,17 +104,7 @@ protected:
         TestRennen(4);
         CU_AusfallMs = 3000;
     }
-    void TearDown() override
-    {
-        if (Fenster) {
-            Fenster->close();
-            WarteBis([this] { return Fenster.isNull(); });
-        }
-        CU_AusfallMs = CU_AusfallStandardMs;
-        FreigebeStatistikHelper();
-        RennScreenTest::TearDown();
-        m_Geraet.Beende();
-    }
+    void BeendeGeraet() override { m_Geraet.Beende(); }
 
     static bool Box() { return GetParam().Geraet == tE2EGeraet::Box; }
     TCuEinheit& Unit() { return m_Geraet.Emulator->Einheit(); }
@@ -293,9 +281,7 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
     EXPECT_EQ(Hauptfenster.Geschlossen, 1);
     const QString meldung = MeldungsTexte();
     EXPECT_TRUE(meldung.contains(QStringLiteral("LogSystem.txt"))) << meldung.toStdString();
-    EXPECT_TRUE(
-        meldung.contains(Box() ? QStringLiteral("USB") : QStringLiteral("Carrera CU 30352")))
-        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(GetParam().Geraet))) << meldung.toStdString();
     EXPECT_EQ(TankenResultate(), QStringList({"Anna|3", "Bernd|2"}));
     EXPECT_EQ(TankenRundenZeilen(), Erwartet());
 
