@@ -6,6 +6,7 @@
 // statistics pages that show them.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStartCenter.h"
+#include "EndToEndStatistik.h"
 #include "SerienRennenTest.h"
 
 #include "race/ui/FoTrainingSlotwechsel.h"
@@ -80,12 +81,6 @@ private:
         [this](TFrmTrainingSlotwechsel& d) { Schaue(d); }};
 };
 
-// Rows as one text, so that a difference shows its words.
-std::string Text(const QStringList& zeilen)
-{
-    return zeilen.join(QStringLiteral(" / ")).toStdString();
-}
-
 // The stored laps as "driver|lap time|car|car code" lines, sorted.
 QStringList GespeicherteRunden()
 {
@@ -105,39 +100,9 @@ QStringList GespeicherteRunden()
     return runden;
 }
 
-// The cells of a statistics page as "cell|cell|..." lines, in the order shown.
-QStringList SeitenZeilen(const TFrameBaseStatistik& seite, int spalten)
-{
-    QStringList zeilen;
-    for (int r = 0; r < seite.AnzahlZeilen(); ++r) {
-        QStringList zellen;
-        for (int c = 0; c < spalten; ++c)
-            zellen << seite.Zelle(r, c);
-        zeilen << zellen.join(QLatin1Char('|'));
-    }
-    return zeilen;
-}
-
-class EndToEndStatistikDigital : public SerienRennenTest,
-                                 public ::testing::WithParamInterface<tSDFall>
+class EndToEndStatistikDigital : public StartCenterRennenTest<tSDFall>
 {
 protected:
-    void SetUp() override
-    {
-        SerienRennenTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
-        ErzeugeStatistikHelper();
-        StatistikHelper->Frage = [](const QString&) { return true; };
-    }
-    void TearDown() override
-    {
-        delete Fenster.data();
-        m_Seite.reset();
-        FreigebeStatistikHelper();
-        SerienRennenTest::TearDown();
-        m_Geraet.Beende();
-    }
-
     // The digital track (10 m a lap) on the case's device; races of two laps.
     void Strecke()
     {
@@ -228,8 +193,6 @@ protected:
         return r;
     }
 
-    TDigitalesGeraet m_Geraet;
-    std::unique_ptr<TFrameRennen2> m_Seite;
     std::map<QString, QString> m_Wagen; // driver -> car, as seated
     std::map<QString, int> m_Kode;      // driver -> car code
 };
@@ -280,21 +243,21 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                             .arg(s.Runden);
         siegSeite << QStringLiteral("%1|%2|%3").arg(fahrer).arg(s.Rennen).arg(s.Siege);
     }
-    EXPECT_EQ(Text(StatistikZeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems "
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems "
                                    "where TypID=0 order by Name")),
-              Text(siege));
+              ZeilenText(siege));
     EXPECT_EQ(
-        Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
+        ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
                              "where typID=0 order by Name")),
-        Text(fahrerZaehler));
+        ZeilenText(fahrerZaehler));
     wagenZaehler.sort();
     EXPECT_EQ(
-        Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
+        ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
                              "where typID=1 order by Name")),
-        Text(wagenZaehler));
-    EXPECT_EQ(Text(StatistikZeilen("Select Driver,Car,Min(Roundtime),Max(Slot) from StRoundtime "
+        ZeilenText(wagenZaehler));
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Driver,Car,Min(Roundtime),Max(Slot) from StRoundtime "
                                    "where Course='Teststrecke' group by Driver order by Driver")),
-              Text(rekorde));
+              ZeilenText(rekorde));
     // Every race's result row holds the laps its driver drove in its car, their best, and a
     // total time of the laps and the race clock at the first pass.
     QStringList ergebnisse, gesamt;
@@ -310,9 +273,9 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                               .arg(beste);
             gesamt << QString::number(z.back() - z.front());
         }
-    EXPECT_EQ(Text(StatistikZeilen("Select Fahrer,Fahrzeug,Runden,BesteRunde from StRennResults "
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Fahrer,Fahrzeug,Runden,BesteRunde from StRennResults "
                                    "where RennArt=4 order by MasterID, Fahrer")),
-              Text(ergebnisse));
+              ZeilenText(ergebnisse));
     const QStringList gespeichert = StatistikZeilen(
         "Select Gesamtzeit from StRennResults where RennArt=4 order by MasterID, Fahrer");
     ASSERT_EQ(gespeichert.size(), gesamt.size());
@@ -333,7 +296,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         }
     }
     rundenErwartet.sort();
-    EXPECT_EQ(Text(GespeicherteRunden()), Text(rundenErwartet));
+    EXPECT_EQ(ZeilenText(GespeicherteRunden()), ZeilenText(rundenErwartet));
 
     // The best list of the track: fastest first, with the counters and no lane.
     {
@@ -362,7 +325,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                             .arg(reihe[n].first)
                             .arg(reihe[n].first - reihe[0].first)
                             .arg(summen.at(m_Kode.at(reihe[n].second)).Runden);
-        EXPECT_EQ(Text(gezeigt), Text(erwartet));
+        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(erwartet));
     }
 
     // The pages: the best lap of each driver (slowest first), the counters, the wins.
@@ -374,7 +337,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         std::sort(erwartet.begin(), erwartet.end(), [](const QString& a, const QString& b) {
             return a.section(QLatin1Char('|'), 4) > b.section(QLatin1Char('|'), 4);
         });
-        EXPECT_EQ(Text(SeitenZeilen(seite, 6)), Text(erwartet));
+        EXPECT_EQ(ZeilenText(SeitenZeilen(seite, 6)), ZeilenText(erwartet));
     }
     {
         TFrameStatistikEwigeZaehler seite(nullptr, QStringLiteral(" "), 21,
@@ -382,14 +345,14 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         ASSERT_TRUE(Geladen(seite));
         QStringList gezeigt = SeitenZeilen(seite, 4);
         gezeigt.sort();
-        EXPECT_EQ(Text(gezeigt), Text(zaehlerSeite));
+        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(zaehlerSeite));
     }
     {
         TFrameStatistikEwigeSiege seite(nullptr, QStringLiteral(" "), 11, QStringLiteral("Siege"));
         ASSERT_TRUE(Geladen(seite));
         QStringList gezeigt = SeitenZeilen(seite, 3);
         gezeigt.sort();
-        EXPECT_EQ(Text(gezeigt), Text(siegSeite));
+        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(siegSeite));
     }
 }
 
@@ -441,7 +404,7 @@ TEST_P(EndToEndStatistikDigital, ATrainingWithDriverChangeKeepsEachLapWithItsDri
     m_Seite->RennScreenGeschlossen();
 
     runden.sort();
-    EXPECT_EQ(Text(GespeicherteRunden()), Text(runden));
+    EXPECT_EQ(ZeilenText(GespeicherteRunden()), ZeilenText(runden));
 
     const auto zaehler = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
         QStringList r;
@@ -453,19 +416,19 @@ TEST_P(EndToEndStatistikDigital, ATrainingWithDriverChangeKeepsEachLapWithItsDri
                      .arg(w.first);
         return r;
     };
-    EXPECT_EQ(Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
                                    "StRennCounter where typID=0 order by Name")),
-              Text(zaehler(jeFahrer)));
-    EXPECT_EQ(Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
+              ZeilenText(zaehler(jeFahrer)));
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
                                    "StRennCounter where typID=1 order by Name")),
-              Text(zaehler(jeWagen)));
+              ZeilenText(zaehler(jeWagen)));
     QStringList rekorde;
     for (const auto& [fahrer, b] : beste)
         rekorde << QStringLiteral("%1|%2|%3").arg(fahrer, b.second).arg(b.first);
-    EXPECT_EQ(Text(StatistikZeilen("Select r.Driver,r.Car,r.Roundtime from StRoundtime r where "
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select r.Driver,r.Car,r.Roundtime from StRoundtime r where "
                                    "r.Roundtime=(Select Min(Roundtime) from StRoundtime where "
                                    "Driver=r.Driver) order by r.Driver")),
-              Text(rekorde));
+              ZeilenText(rekorde));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, EndToEndStatistikDigital,
