@@ -12,7 +12,11 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline std::string ZeilenText(const QStringList& zeilen)
@@ -78,4 +82,23 @@ inline QStringList RennRundenMitBoxenzeit()
         if (box.match(z).captured(1).toInt() > 0)
             r << z.section(QLatin1Char('|'), 0, 1);
     return r;
+}
+
+// Laps and whole seconds of a driver or car, by name.
+using tZaehlerSummen = std::map<QString, std::pair<int, uint32_t>>;
+
+// The all-time counters of the drivers (`art` 0) or cars (1) hold these laps and seconds, and
+// 10 m a lap.
+inline void PruefeZaehler(int art, const tZaehlerSummen& erwartet)
+{
+    QStringList zeilen;
+    for (const auto& [name, w] : erwartet)
+        zeilen
+            << QStringLiteral("%1|%2|%3|%4").arg(name).arg(w.second).arg(w.first * 10).arg(w.first);
+    EXPECT_EQ(ZeilenText(StatistikZeilen(QStringLiteral("Select Name,totaltime,totaldistance,"
+                                                        "totalround from StRennCounter where "
+                                                        "typID=%1 order by Name")
+                                             .arg(art))),
+              ZeilenText(zeilen))
+        << (art == 0 ? "drivers" : "cars");
 }

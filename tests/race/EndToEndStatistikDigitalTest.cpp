@@ -221,16 +221,14 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
 
     const std::map<int, tSDSumme> summen = Summen();
     const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    QStringList siege, fahrerZaehler, wagenZaehler, rekorde, rekordSeite, zaehlerSeite, siegSeite;
+    QStringList siege, rekorde, rekordSeite, zaehlerSeite, siegSeite;
+    tZaehlerSummen fahrerZaehler, wagenZaehler;
     for (const auto& [fahrer, kode] : m_Kode) {
         const tSDSumme& s = summen.at(kode);
         const QString wagen = m_Wagen.at(fahrer);
         siege << QStringLiteral("%1|%2|%3").arg(fahrer).arg(s.Rennen).arg(s.Siege);
-        // Seconds truncated, metres from the track's 1000 cm a lap.
-        const QString zaehler =
-            QStringLiteral("%1|%2|%3").arg(s.Zeit / 1000).arg(s.Runden * 10).arg(s.Runden);
-        fahrerZaehler << fahrer + QLatin1Char('|') + zaehler;
-        wagenZaehler << wagen + QLatin1Char('|') + zaehler;
+        // Seconds truncated.
+        fahrerZaehler[fahrer] = wagenZaehler[wagen] = {s.Runden, s.Zeit / 1000};
         rekorde << QStringLiteral("%1|%2|%3|0").arg(fahrer, wagen).arg(s.Beste);
         // No lane on a digital track: the "Spur" cell stays empty.
         rekordSeite << QStringLiteral("%1|Teststrecke|%2|%3|%4,%5|")
@@ -244,20 +242,14 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         siegSeite << QStringLiteral("%1|%2|%3").arg(fahrer).arg(s.Rennen).arg(s.Siege);
     }
     EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems "
-                                   "where TypID=0 order by Name")),
+                                         "where TypID=0 order by Name")),
               ZeilenText(siege));
+    PruefeZaehler(0, fahrerZaehler);
+    PruefeZaehler(1, wagenZaehler);
     EXPECT_EQ(
-        ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
-                             "where typID=0 order by Name")),
-        ZeilenText(fahrerZaehler));
-    wagenZaehler.sort();
-    EXPECT_EQ(
-        ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
-                             "where typID=1 order by Name")),
-        ZeilenText(wagenZaehler));
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Driver,Car,Min(Roundtime),Max(Slot) from StRoundtime "
+        ZeilenText(StatistikZeilen("Select Driver,Car,Min(Roundtime),Max(Slot) from StRoundtime "
                                    "where Course='Teststrecke' group by Driver order by Driver")),
-              ZeilenText(rekorde));
+        ZeilenText(rekorde));
     // Every race's result row holds the laps its driver drove in its car, their best, and a
     // total time of the laps and the race clock at the first pass.
     QStringList ergebnisse, gesamt;
@@ -273,9 +265,10 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                               .arg(beste);
             gesamt << QString::number(z.back() - z.front());
         }
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Fahrer,Fahrzeug,Runden,BesteRunde from StRennResults "
+    EXPECT_EQ(
+        ZeilenText(StatistikZeilen("Select Fahrer,Fahrzeug,Runden,BesteRunde from StRennResults "
                                    "where RennArt=4 order by MasterID, Fahrer")),
-              ZeilenText(ergebnisse));
+        ZeilenText(ergebnisse));
     const QStringList gespeichert = StatistikZeilen(
         "Select Gesamtzeit from StRennResults where RennArt=4 order by MasterID, Fahrer");
     ASSERT_EQ(gespeichert.size(), gesamt.size());
@@ -406,29 +399,23 @@ TEST_P(EndToEndStatistikDigital, ATrainingWithDriverChangeKeepsEachLapWithItsDri
     runden.sort();
     EXPECT_EQ(ZeilenText(GespeicherteRunden()), ZeilenText(runden));
 
-    const auto zaehler = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
-        QStringList r;
+    // Every lap is a whole number of seconds: the sum's seconds are those written.
+    const auto sekunden = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
+        tZaehlerSummen r;
         for (const auto& [name, w] : je)
-            r << QStringLiteral("%1|%2|%3|%4")
-                     .arg(name)
-                     .arg(w.second / 1000)
-                     .arg(w.first * 10)
-                     .arg(w.first);
+            r[name] = {w.first, w.second / 1000};
         return r;
     };
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
-                                   "StRennCounter where typID=0 order by Name")),
-              ZeilenText(zaehler(jeFahrer)));
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
-                                   "StRennCounter where typID=1 order by Name")),
-              ZeilenText(zaehler(jeWagen)));
+    PruefeZaehler(0, sekunden(jeFahrer));
+    PruefeZaehler(1, sekunden(jeWagen));
     QStringList rekorde;
     for (const auto& [fahrer, b] : beste)
         rekorde << QStringLiteral("%1|%2|%3").arg(fahrer, b.second).arg(b.first);
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select r.Driver,r.Car,r.Roundtime from StRoundtime r where "
+    EXPECT_EQ(
+        ZeilenText(StatistikZeilen("Select r.Driver,r.Car,r.Roundtime from StRoundtime r where "
                                    "r.Roundtime=(Select Min(Roundtime) from StRoundtime where "
                                    "Driver=r.Driver) order by r.Driver")),
-              ZeilenText(rekorde));
+        ZeilenText(rekorde));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, EndToEndStatistikDigital,

@@ -256,8 +256,7 @@ protected:
 // with its level in percent and the pit time where there is one.
 void PruefeBoxenzeitUndSeite(const QStringList& runden, bool programmTankt)
 {
-    const QStringList stopp =
-        programmTankt ? QStringList{QStringLiteral("Anna|3")} : QStringList();
+    const QStringList stopp = programmTankt ? QStringList{QStringLiteral("Anna|3")} : QStringList();
     EXPECT_EQ(RennRundenMitBoxenzeit(), stopp);
     QStringList erwartet;
     for (const QString& z : runden) {
@@ -269,9 +268,9 @@ void PruefeBoxenzeitUndSeite(const QStringList& runden, bool programmTankt)
     }
     erwartet.sort();
     QStringList gezeigt;
-    for (const QString& z : RennRundenSeite(
-             {QStringLiteral("Fahrer"), QStringLiteral("Runde"), QStringLiteral("TankStand"),
-              QStringLiteral("Zeit in Boxengasse (sec)")})) {
+    for (const QString& z : RennRundenSeite({QStringLiteral("Fahrer"), QStringLiteral("Runde"),
+                                             QStringLiteral("TankStand"),
+                                             QStringLiteral("Zeit in Boxengasse (sec)")})) {
         const QString box = z.section(QLatin1Char('|'), 3);
         gezeigt << z.section(QLatin1Char('|'), 0, 2) +
                        (box.isEmpty() ? QStringLiteral("|") : QStringLiteral("|Stopp"));

@@ -1,9 +1,10 @@
-// A team heat of two races driven through the real race window, its dialogs and the real device
-// threads, on the box's analogue track, on a Control Unit track and on a lap counter's: team Rot
-// (Anna, Clara) and team Blau (Bernd, Dieter), each race with a driver change in the team change
-// dialog while it runs. What the statistics keep is compared with the laps each driver drove:
-// the lap rows, the lap records, the all-time counters of drivers and cars, the team stints and
-// the heat's places, points and standings, and the record and counter pages that show them.
+// A series heat of two races driven through the real race window, its dialogs and the real
+// device threads: as a team heat on the box's analogue track and on a Control Unit track, team
+// Rot (Anna, Clara) and team Blau (Bernd, Dieter), each race with a driver change in the team
+// change dialog while it runs; as a heat of drivers on a Control Unit track and on a lap
+// counter's. What the statistics keep is compared with the laps each driver drove: the lap rows,
+// the lap records, the all-time counters of drivers and cars, the saved race results, the team
+// stints and the heat's places, points and standings, and the record and counter pages.
 #include "EndToEndStartCenter.h"
 #include "EndToEndStatistik.h"
 
@@ -34,6 +35,7 @@ struct tSTFall
 {
     const char* Name;
     tE2EGeraet Geraet;
+    bool Team;
 };
 
 [[maybe_unused]] void PrintTo(const tSTFall& fall, std::ostream* os)
@@ -41,13 +43,13 @@ struct tSTFall
     *os << fall.Name;
 }
 
-// One race: the team on lane positions 1 and 2 and the driver it names first, the position
-// whose team changes its driver and who takes over, and when each position passes the line
-// before and after the change (ms from the beginning of that part; the race's first pass starts
-// the car, every further one is a lap). Passes of the two positions lie 200 ms apart at least
-// and on whole box ticks (8 ms); the lap running at the change lasts 1.5 s at least, over the
-// security time whenever the change is taken over. The new drivers are slower than the ones
-// they relieve.
+// One race: the team on lane positions 1 and 2 and the driver it names first (a heat of drivers
+// starts the drivers), the position whose team changes its driver and who takes over, and when each
+// position passes the line before and after the change (ms from the beginning of that part; the
+// race's first pass starts the car, every further one is a lap). Passes of the two positions lie
+// 200 ms apart at least and on whole box ticks (8 ms); the lap running at the change lasts 1.5 s at
+// least, over the security time whenever the change is taken over. The new drivers are slower than
+// the ones they relieve.
 struct tSTRennen
 {
     QString Team[3];
@@ -96,8 +98,7 @@ private:
     void Schaue(TFormSRTeamFahrerWechsel& d)
     {
         ++Gezeigt;
-        TFrameAuswahlOneFahrer& z =
-            *d.FrameTeamModusAuswahlFahrerWechsel->Zeilen[size_t(Position)];
+        TFrameAuswahlOneFahrer& z = *d.FrameTeamModusAuswahlFahrerWechsel->Zeilen[size_t(Position)];
         z.SetzeFahrer(Neuer);
         d.btnSave->click();
         if (d.isVisible()) {
@@ -110,7 +111,7 @@ private:
         [this](TFormSRTeamFahrerWechsel& d) { Schaue(d); }};
 };
 
-class EndToEndStatistikTeam : public StartCenterRennenTest<tSTFall>
+class EndToEndStatistikSerie : public StartCenterRennenTest<tSTFall>
 {
 protected:
     void SetUp() override
@@ -125,11 +126,17 @@ protected:
     }
 
     static bool Digital() { return GetParam().Geraet != tE2EGeraet::Box; }
+    static bool Team() { return GetParam().Team; }
+    // Who starts on position `p` of race `r`: the team, or in a heat of drivers the driver.
+    static QString Start(int r, int p)
+    {
+        return Team() ? STRennen[r - 1].Team[p] : STRennen[r - 1].Fahrer[p];
+    }
     // The car code of a lane position: the lane on the box, cars 2 and 4 on the unit.
     static int Kode(int position) { return Digital() ? position * 2 : position; }
     static TRennList& Heat() { return *GlobalData->SerieDaten.AktuelleRennList; }
 
-    // The case's track and the team heat of the two races, stored; the race window open.
+    // The case's track and the heat of the two races, stored; the race window open.
     void OeffneDurchgang()
     {
         if (Digital()) {
@@ -138,19 +145,26 @@ protected:
         } else {
             Bahn();
         }
-        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(
-            Digital(), false, true, [](int r, int p) { return STRennen[r - 1].Team[p]; }));
+        ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), false, Team(), Start));
+        if (Team()) {
+            ASSERT_NO_FATAL_FAILURE(Teams());
+        }
+        SetzeSerienFahrerVorStart(Heat());
+        RennFenster();
+    }
+
+    static void Teams()
+    {
         TTeamMembers& teams = *GlobalData->SerieDaten.TeamMembers;
         teams.Clear();
         for (const auto& [fahrer, team] : {std::pair{"Anna", "Rot"}, std::pair{"Clara", "Rot"},
                                            std::pair{"Bernd", "Blau"}, std::pair{"Dieter", "Blau"}})
             teams.AddFahrer(QLatin1String(fahrer), QLatin1String(team));
         ASSERT_TRUE(SpeichereSerieTSerie().Ok());
-        SetzeSerienFahrerVorStart(Heat());
-        RennFenster();
     }
 
-    // The rows of the start or after-race dialog name each team's first driver of race `r`;
+    // The rows of the start or after-race dialog show race `r`, each team's first driver named
+    // by the director;
     // "Lauf starten" or "Speichern && Nächster Lauf" starts it.
     void StarteRennen(int r)
     {
@@ -164,8 +178,11 @@ protected:
         d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
         for (int p = 1; p <= 2; ++p) {
             TFrameAuswahlOneFahrer& z = *d->FrameAuswahlFahrer->Zeilen[size_t(p)];
-            ASSERT_EQ(z.TeamName, STRennen[r - 1].Team[p]);
-            z.SetzeFahrer(STRennen[r - 1].Fahrer[p]);
+            if (Team()) {
+                ASSERT_EQ(z.TeamName, STRennen[r - 1].Team[p]);
+                z.SetzeFahrer(STRennen[r - 1].Fahrer[p]);
+            }
+            ASSERT_EQ(z.FahrerText(), STRennen[r - 1].Fahrer[p]);
         }
         d->btnNaechsterLauf->click();
         ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
@@ -182,7 +199,8 @@ protected:
         for (int p = 1; p <= 2; ++p) {
             m_Fahrer[p] = FahrerData[p].FahrerName;
             m_Wagen[p] = FahrzeugData[p].FahrzeugName;
-            EXPECT_EQ(FahrerData[p].Team, STRennen[r - 1].Team[p]);
+            EXPECT_EQ(FahrerData[p].FahrerName, STRennen[r - 1].Fahrer[p]);
+            EXPECT_EQ(FahrerData[p].Team, Team() ? STRennen[r - 1].Team[p] : QString());
             EXPECT_EQ(TimerData->Slot[p].SlotID, Kode(p));
         }
     }
@@ -238,8 +256,9 @@ protected:
         bediener.Position = position;
         bediener.Neuer = neuer;
         Taste(Qt::Key_W, QStringLiteral("w"));
-        ASSERT_TRUE(WarteBis([&] { return bediener.Gezeigt == 1 && !QApplication::activeModalWidget(); }))
-            << "the team change dialog did not come";
+        ASSERT_TRUE(WarteBis([&] {
+            return bediener.Gezeigt == 1 && !QApplication::activeModalWidget();
+        })) << "the team change dialog did not come";
         std::lock_guard lock(*RealTimeCriticalSection);
         ASSERT_EQ(FahrerData[position].FahrerName, neuer);
         m_Fahrer[position] = neuer;
@@ -267,7 +286,7 @@ protected:
             }
     }
 
-    // The whole heat: two races, each with its change.
+    // The whole heat: two races, each with its change in a team heat.
     void FahreDurchgang()
     {
         ASSERT_NO_FATAL_FAILURE(OeffneDurchgang());
@@ -276,7 +295,9 @@ protected:
             const tSTRennen& rennen = STRennen[r - 1];
             ASSERT_NO_FATAL_FAILURE(StarteRennen(r));
             ASSERT_NO_FATAL_FAILURE(Fahre(rennen.Vor));
-            ASSERT_NO_FATAL_FAILURE(Wechsel(rennen.Position, rennen.Neuer));
+            if (Team()) {
+                ASSERT_NO_FATAL_FAILURE(Wechsel(rennen.Position, rennen.Neuer));
+            }
             ASSERT_NO_FATAL_FAILURE(Fahre(rennen.Nach));
             ++m_Teil;
             ASSERT_NO_FATAL_FAILURE(BeendeRennen(r));
@@ -322,14 +343,9 @@ std::vector<QStringList> STRundenJeSitzung()
     return r;
 }
 
-bool STKeinName(const QString& name)
-{
-    return name.trimmed().isEmpty();
-}
-
 } // namespace
 
-TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnStints)
+TEST_P(EndToEndStatistikSerie, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnStints)
 {
     ASSERT_NO_FATAL_FAILURE(FahreDurchgang());
     ASSERT_EQ(m_Runden.size(), 17u);
@@ -387,8 +403,8 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
             if (!rekorde.contains(zeile))
                 fehlen << zeile;
         }
-        EXPECT_TRUE(fehlen.isEmpty()) << "records missing: " << ZeilenText(fehlen) << " in "
-                                      << ZeilenText(rekorde);
+        EXPECT_TRUE(fehlen.isEmpty())
+            << "records missing: " << ZeilenText(fehlen) << " in " << ZeilenText(rekorde);
     }
     {
         QStringList erwartet;
@@ -404,7 +420,7 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
     std::map<std::tuple<int, int, int>, std::vector<const tSTRunde*>> schreibungen;
     for (const tSTRunde& l : m_Runden)
         schreibungen[{l.Rennen, l.Position, l.Teil}].push_back(&l);
-    std::map<QString, std::pair<int, uint32_t>> jeFahrer, jeWagen; // laps, seconds
+    tZaehlerSummen jeFahrer, jeWagen;
     for (const auto& [schluessel, runden] : schreibungen) {
         uint32_t ms = 0;
         for (const tSTRunde* l : runden)
@@ -414,20 +430,11 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
             je->second += ms / 1000;
         }
     }
-    const auto zaehler = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
-        QStringList r;
-        for (const auto& [name, w] : je)
-            if (!STKeinName(name))
-                r << QStringLiteral("%1|%2|%3|%4").arg(name).arg(w.second).arg(w.first * 10).arg(
-                         w.first);
-        return r;
-    };
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
-                                         "StRennCounter where typID=0 order by Name")),
-              ZeilenText(zaehler(jeFahrer)));
-    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
-                                         "StRennCounter where typID=1 order by Name")),
-              ZeilenText(zaehler(jeWagen)));
+    // A car without a name has no counter.
+    jeWagen.erase(QString());
+    jeWagen.erase(QStringLiteral(" "));
+    PruefeZaehler(0, jeFahrer);
+    PruefeZaehler(1, jeWagen);
 
     // The heat as stored: each driver's stints with their laps (the lap running at the change
     // the next driver's), time and fastest own lap; each team's laps, place, points and fastest
@@ -436,7 +443,9 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
     ASSERT_NE(gespeichert, nullptr);
     const TRennList* heat = gespeichert->GetDurchgang(QStringLiteral("Abend"), 1);
     ASSERT_NE(heat, nullptr);
-    {
+    if (!Team()) {
+        EXPECT_EQ(heat->TeamFahrerSets.Count(), 0);
+    } else {
         std::map<QString, std::tuple<int, uint32_t, uint32_t>> stints; // laps, time, fastest
         for (const tSTRunde& l : m_Runden) {
             const QString schluessel = QStringLiteral("%1|%2|%3")
@@ -460,8 +469,9 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
                     if (l.Rennen == r && l.Position == p)
                         vorlauf -= int32_t(l.Zeit);
                 EXPECT_GE(vorlauf, 0) << r << " " << p;
-                const QString erster = QStringLiteral("%1|%2|%3").arg(r).arg(
-                    STRennen[r - 1].Team[p], STRennen[r - 1].Fahrer[p]);
+                const QString erster = QStringLiteral("%1|%2|%3")
+                                           .arg(r)
+                                           .arg(STRennen[r - 1].Team[p], STRennen[r - 1].Fahrer[p]);
                 std::get<1>(stints.at(erster)) += uint32_t(vorlauf);
             }
         QStringList erwartet, gelesen;
@@ -485,6 +495,7 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
         EXPECT_EQ(ZeilenText(gelesen), ZeilenText(erwartet));
     }
     std::map<QString, double> stand;
+    std::map<std::pair<int, int>, QString> ergebnisse; // race and place: the saved result
     for (int r = 1; r <= 2; ++r) {
         int runden[3] = {};
         uint32_t zeit[3] = {}, schnellste[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
@@ -506,11 +517,18 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
             const TRennSet* s = heat->GetStartAufSteckplatz(r, p);
             ASSERT_NE(s, nullptr);
             SCOPED_TRACE(QStringLiteral("race %1 %2").arg(r).arg(s->FahrerName).toStdString());
-            EXPECT_EQ(s->FahrerName, STRennen[r - 1].Team[p]);
+            EXPECT_EQ(s->FahrerName, Start(r, p));
             EXPECT_EQ(s->Runden, runden[p]);
             EXPECT_EQ(s->Platz, vorn ? 1 : 2);
             EXPECT_EQ(uint32_t(s->SchnellsteRunde), schnellste[p]);
-            EXPECT_EQ(s->TeamFahrerMitSchnellsterRz, schnellster[p]);
+            if (Team())
+                EXPECT_EQ(s->TeamFahrerMitSchnellsterRz, schnellster[p]);
+            else
+                ergebnisse[{r, vorn ? 1 : 2}] = QStringLiteral("%1|%2|%3|%4")
+                                                    .arg(s->FahrerName)
+                                                    .arg(runden[p])
+                                                    .arg(schnellste[p])
+                                                    .arg(vorn ? 1 : 2);
             const double punkte = double(AktuellePunkteList().PlatzPunkte(vorn ? 1 : 2, 2));
             EXPECT_EQ(double(s->Punkte), punkte);
             stand[s->FahrerName] += punkte;
@@ -518,6 +536,15 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
     }
     for (const auto& [team, punkte] : stand)
         EXPECT_EQ(double(heat->GesamtPunkteFahrer(team)), punkte) << team.toStdString();
+    if (!Team()) {
+        QStringList erwartet;
+        for (const auto& [rennenUndPlatz, zeile] : ergebnisse)
+            erwartet << zeile;
+        EXPECT_EQ(ZeilenText(StatistikZeilen("Select Fahrer,Runden,BesteRunde,Platz from "
+                                             "StRennResults where RennArt=4 order by MasterID, "
+                                             "Platz")),
+                  ZeilenText(erwartet));
+    }
 
     // The pages: each driver's best lap (slowest first; the lane on the box's track only) and
     // the counters.
@@ -556,10 +583,10 @@ TEST_P(EndToEndStatistikTeam, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnSt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faelle, EndToEndStatistikTeam,
-                         ::testing::Values(tSTFall{"Box", tE2EGeraet::Box},
-                                           tSTFall{"ControlUnit", tE2EGeraet::ControlUnit},
-                                           tSTFall{"Rundenzaehler", tE2EGeraet::Rundenzaehler}),
-                         [](const ::testing::TestParamInfo<tSTFall>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, EndToEndStatistikSerie,
+    ::testing::Values(tSTFall{"BoxTeam", tE2EGeraet::Box, true},
+                      tSTFall{"ControlUnitTeam", tE2EGeraet::ControlUnit, true},
+                      tSTFall{"ControlUnitFahrer", tE2EGeraet::ControlUnit, false},
+                      tSTFall{"RundenzaehlerFahrer", tE2EGeraet::Rundenzaehler, false}),
+    [](const ::testing::TestParamInfo<tSTFall>& info) { return std::string(info.param.Name); });
