@@ -21,12 +21,12 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -75,8 +75,9 @@ const tSTRennen STRennen[2] = {
 };
 
 // A lap as driven: race (1, 2), lane position, its number in the race, its time, the driver and
-// car seated when it ended, the part of the race it ended in (0 before the change, 1 after),
-// and whether it is its driver's own from line to line (the lap running at a change is not).
+// car seated when it ended, the part of the heat it ended in (a change and a race's end begin
+// the next; a race without a change is one part), and whether it is its driver's own from line
+// to line (the lap running at a change is not).
 struct tSTRunde
 {
     int Rennen, Position, Nr;
