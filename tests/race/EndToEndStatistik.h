@@ -6,6 +6,7 @@
 #include "statistics/StatistikZeilen.h"
 #include "statistics/ui/FrBaseStatistik.h"
 #include "statistics/ui/FrStatistikEinzelrunden.h"
+#include "statistics/ui/FrStatistikEwigeZaehler.h"
 
 #include <QAbstractItemModel>
 #include <QRegularExpression>
@@ -101,4 +102,21 @@ inline void PruefeZaehler(int art, const tZaehlerSummen& erwartet)
                                              .arg(art))),
               ZeilenText(zeilen))
         << (art == 0 ? "drivers" : "cars");
+}
+
+// The counter page of the drivers (kind 21, all tracks) shows these laps and their distance,
+// 10 m a lap, with driving times under a minute.
+inline void PruefeZaehlerSeite(const tZaehlerSummen& fahrer)
+{
+    QStringList erwartet;
+    for (const auto& [name, w] : fahrer)
+        erwartet << QStringLiteral("%1|0:00|0,%2|%3")
+                        .arg(name)
+                        .arg(w.first * 10, 3, 10, QLatin1Char('0'))
+                        .arg(w.first);
+    TFrameStatistikEwigeZaehler seite(nullptr, QStringLiteral(" "), 21, QStringLiteral("Zaehler"));
+    ASSERT_TRUE(Geladen(seite));
+    QStringList gezeigt = SeitenZeilen(seite, 4);
+    gezeigt.sort();
+    EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(erwartet));
 }

@@ -18,7 +18,6 @@
 #include "statistics/UStatistikDieBesten.h"
 #include "statistics/UStatistikModul.h"
 #include "statistics/ui/FrStatistikEwigeSiege.h"
-#include "statistics/ui/FrStatistikEwigeZaehler.h"
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QDate>
@@ -221,7 +220,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
 
     const std::map<int, tSDSumme> summen = Summen();
     const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    QStringList siege, rekorde, rekordSeite, zaehlerSeite, siegSeite;
+    QStringList siege, rekorde, rekordSeite, siegSeite;
     tZaehlerSummen fahrerZaehler, wagenZaehler;
     for (const auto& [fahrer, kode] : m_Kode) {
         const tSDSumme& s = summen.at(kode);
@@ -235,10 +234,6 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                            .arg(heute, fahrer, wagen)
                            .arg(s.Beste / 1000)
                            .arg(s.Beste % 1000, 3, 10, QLatin1Char('0'));
-        zaehlerSeite << QStringLiteral("%1|0:00|0,%2|%3")
-                            .arg(fahrer)
-                            .arg(s.Runden * 10, 3, 10, QLatin1Char('0'))
-                            .arg(s.Runden);
         siegSeite << QStringLiteral("%1|%2|%3").arg(fahrer).arg(s.Rennen).arg(s.Siege);
     }
     EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems "
@@ -332,14 +327,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         });
         EXPECT_EQ(ZeilenText(SeitenZeilen(seite, 6)), ZeilenText(erwartet));
     }
-    {
-        TFrameStatistikEwigeZaehler seite(nullptr, QStringLiteral(" "), 21,
-                                          QStringLiteral("Zaehler"));
-        ASSERT_TRUE(Geladen(seite));
-        QStringList gezeigt = SeitenZeilen(seite, 4);
-        gezeigt.sort();
-        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(zaehlerSeite));
-    }
+    PruefeZaehlerSeite(fahrerZaehler);
     {
         TFrameStatistikEwigeSiege seite(nullptr, QStringLiteral(" "), 11, QStringLiteral("Siege"));
         ASSERT_TRUE(Geladen(seite));

@@ -16,7 +16,6 @@
 #include "series/ui/FoSRTeamFahrerWechsel.h"
 #include "statistics/SeiteGeladen.h"
 #include "statistics/StatistikZeilen.h"
-#include "statistics/ui/FrStatistikEwigeZaehler.h"
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QDate>
@@ -568,20 +567,7 @@ TEST_P(EndToEndStatistikSerie, EachDriverKeepsTheLapsRecordsAndCountersOfHisOwnS
         ASSERT_TRUE(Geladen(seite));
         EXPECT_EQ(ZeilenText(SeitenZeilen(seite, 6)), ZeilenText(erwartet));
     }
-    {
-        QStringList erwartet;
-        for (const auto& [fahrer, w] : jeFahrer)
-            erwartet << QStringLiteral("%1|0:00|0,%2|%3")
-                            .arg(fahrer)
-                            .arg(w.first * 10, 3, 10, QLatin1Char('0'))
-                            .arg(w.first);
-        TFrameStatistikEwigeZaehler seite(nullptr, QStringLiteral(" "), 21,
-                                          QStringLiteral("Zaehler"));
-        ASSERT_TRUE(Geladen(seite));
-        QStringList gezeigt = SeitenZeilen(seite, 4);
-        gezeigt.sort();
-        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(erwartet));
-    }
+    PruefeZaehlerSeite(jeFahrer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
