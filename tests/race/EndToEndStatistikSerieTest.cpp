@@ -269,12 +269,7 @@ protected:
     // Escape, the laps kept: the race ends and its result goes into the heat.
     void BeendeRennen(int r)
     {
-        LegeAntwortFest(mrYes);
-        Taste(Qt::Key_Escape, QString(QChar(27)));
-        ASSERT_TRUE(WarteBis([r] {
-            TSerieSperre sperre(SerieLock());
-            return Heat().IstRennenGefahren(r);
-        })) << MeldungsTexte().toStdString();
+        ASSERT_NO_FATAL_FAILURE(BeendeSerienRennen(r));
         ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
             << MeldungsTexte().toStdString();
         for (int p = 1; p <= 2; ++p)
