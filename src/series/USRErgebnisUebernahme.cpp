@@ -22,6 +22,9 @@ struct tSlotErgebnis
     qint32 Platz = 0;
     qint32 SlotId = 0;
     QString Team;
+    // Laps and time of the driver seated now, since the slot's last team driver change.
+    qint32 StintRunden = 0;
+    qint32 StintZeit = 0;
 };
 
 // Slots 1..8 as the race ended, taken under the kernel's lock in one go.
@@ -42,6 +45,8 @@ std::array<tSlotErgebnis, 9> KopiereSlots()
         r.Schnellste = qMax(0, sl.SchnellsteRunde);
         r.Tank = sl.TankStand1000;
         r.SlotId = sl.SlotID;
+        r.StintRunden = r.Runden - sl.TeamRundenStart;
+        r.StintZeit = sl.GesamtZeit - sl.TeamZeitStart;
     }
     for (int p = 1; p <= 8; ++p) {
         const int s = TimerData->Reihenfolge[p];
@@ -119,9 +124,9 @@ TSerieResultat UebernehmeRennErgebnis(TRennList& d, qint32 rennen, qint32 laufen
         for (int s = 1; s <= qMin<int>(d.AnzahlSlots, 8); ++s)
             if (!slotWerte[size_t(s)].Fahrer.isEmpty())
                 d.AddTeamFahrerSet(false, s, slotWerte[size_t(s)].Fahrzeug,
-                                   slotWerte[size_t(s)].SlotId, slotWerte[size_t(s)].GesamtZeit,
-                                   slotWerte[size_t(s)].Schnellste, slotWerte[size_t(s)].Runden,
-                                   slotWerte[size_t(s)].Fahrer);
+                                   slotWerte[size_t(s)].SlotId, slotWerte[size_t(s)].StintZeit,
+                                   slotWerte[size_t(s)].Schnellste,
+                                   slotWerte[size_t(s)].StintRunden, slotWerte[size_t(s)].Fahrer);
     for (const auto& e : d.Starts) {
         TRennSet& s = *e.Objekt;
         // A waiting start was not raced: the slot's result is another start's.
@@ -142,10 +147,16 @@ TSerieResultat UebernehmeRennErgebnis(TRennList& d, qint32 rennen, qint32 laufen
         s.Slot = d.SpurAufSteckplatz(s.SteckPlatz);
         s.Platz = x.Platz;
         if (team) {
+            // The team's fastest lap of the race is any of its drivers', not only the last's.
             qint32 schnellste = -1;
             QString fz;
             d.SchnellsteTeamRunde(s.FahrerName, rennen, fz, schnellste,
                                   s.TeamFahrerMitSchnellsterRz);
+            if (schnellste > 0) {
+                s.SchnellsteRunde = schnellste;
+                if (!fz.isEmpty())
+                    s.FahrzeugName = fz;
+            }
         }
     }
     if (d.RennDaten.NachJedemEinzelrennenPunkte)

@@ -189,12 +189,7 @@ protected:
     // Escape, the laps kept: the race ends and its result goes into the heat.
     void BeendeRennen(int r)
     {
-        LegeAntwortFest(mrYes);
-        Taste(Qt::Key_Escape, QString(QChar(27)));
-        ASSERT_TRUE(WarteBis([r] {
-            TSerieSperre sperre(SerieLock());
-            return Heat().IstRennenGefahren(r);
-        })) << MeldungsTexte().toStdString();
+        ASSERT_NO_FATAL_FAILURE(BeendeSerienRennen(r));
         if (Single())
             ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
                 << "the single mode window comes back: " << MeldungsTexte().toStdString();

@@ -3,16 +3,20 @@
 // opening the race window, and a watcher that hands over each modal dialog of a kind once.
 #pragma once
 
+#include "EndToEndDigitalGeraet.h"
 #include "RennScreenTest.h"
+#include "SerienRennenTest.h"
 #include "core/UDBCache.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrRennen2.h"
+#include "statistics/UStatistikModul.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Start lights in the race screen folder "Test" below `datenPfad` that release a training, a
 // qualifying and a race at once; the screen "Test" chosen for all three. Call through
@@ -98,4 +102,31 @@ private:
 
     QTimer m_Uhr;
     std::function<void(T&)> m_Bei;
+};
+
+// The fixture of the races started from the start centre on the device of the case (`Fall`
+// names it in `Geraet`): the series fixture, the emulated device, the statistics helper saying
+// yes to every question, and the start centre's page, freed after the race window.
+template <class Fall>
+class StartCenterRennenTest : public SerienRennenTest, public ::testing::WithParamInterface<Fall>
+{
+protected:
+    void SetUp() override
+    {
+        SerienRennenTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(this->GetParam().Geraet));
+        ErzeugeStatistikHelper();
+        StatistikHelper->Frage = [](const QString&) { return true; };
+    }
+    void TearDown() override
+    {
+        delete Fenster.data();
+        m_Seite.reset();
+        FreigebeStatistikHelper();
+        SerienRennenTest::TearDown();
+        m_Geraet.Beende();
+    }
+
+    TDigitalesGeraet m_Geraet;
+    std::unique_ptr<TFrameRennen2> m_Seite;
 };

@@ -88,26 +88,9 @@ private:
         [this](TFrmTrainingSlotwechsel& d) { Schaue(d); }};
 };
 
-class EndToEndStartCenterRennen : public SerienRennenTest,
-                                  public ::testing::WithParamInterface<tSCFall>
+class EndToEndStartCenterRennen : public StartCenterRennenTest<tSCFall>
 {
 protected:
-    void SetUp() override
-    {
-        SerienRennenTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
-        ErzeugeStatistikHelper();
-        StatistikHelper->Frage = [](const QString&) { return true; };
-    }
-    void TearDown() override
-    {
-        delete Fenster.data();
-        m_Seite.reset();
-        FreigebeStatistikHelper();
-        SerienRennenTest::TearDown();
-        m_Geraet.Beende();
-    }
-
     // The digital track on the case's device; a race, a training and a qualifying of two laps
     // each, on a race screen whose start lights release all three at once; a training with
     // driver change that waits for the user.
@@ -313,8 +296,6 @@ protected:
         m_Seite->RennScreenGeschlossen();
     }
 
-    TDigitalesGeraet m_Geraet;
-    std::unique_ptr<TFrameRennen2> m_Seite;
     const tSCKodeFahrer m_Start{{Kode(3), QStringLiteral("Anna")},
                                 {Kode(5), QStringLiteral("Bernd")}};
 };

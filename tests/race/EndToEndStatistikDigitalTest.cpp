@@ -6,6 +6,7 @@
 // statistics pages that show them.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStartCenter.h"
+#include "EndToEndStatistik.h"
 #include "SerienRennenTest.h"
 
 #include "race/ui/FoTrainingSlotwechsel.h"
@@ -17,7 +18,6 @@
 #include "statistics/UStatistikDieBesten.h"
 #include "statistics/UStatistikModul.h"
 #include "statistics/ui/FrStatistikEwigeSiege.h"
-#include "statistics/ui/FrStatistikEwigeZaehler.h"
 #include "statistics/ui/FrStatistikRundenRekorde.h"
 
 #include <QDate>
@@ -80,12 +80,6 @@ private:
         [this](TFrmTrainingSlotwechsel& d) { Schaue(d); }};
 };
 
-// Rows as one text, so that a difference shows its words.
-std::string Text(const QStringList& zeilen)
-{
-    return zeilen.join(QStringLiteral(" / ")).toStdString();
-}
-
 // The stored laps as "driver|lap time|car|car code" lines, sorted.
 QStringList GespeicherteRunden()
 {
@@ -105,39 +99,9 @@ QStringList GespeicherteRunden()
     return runden;
 }
 
-// The cells of a statistics page as "cell|cell|..." lines, in the order shown.
-QStringList SeitenZeilen(const TFrameBaseStatistik& seite, int spalten)
-{
-    QStringList zeilen;
-    for (int r = 0; r < seite.AnzahlZeilen(); ++r) {
-        QStringList zellen;
-        for (int c = 0; c < spalten; ++c)
-            zellen << seite.Zelle(r, c);
-        zeilen << zellen.join(QLatin1Char('|'));
-    }
-    return zeilen;
-}
-
-class EndToEndStatistikDigital : public SerienRennenTest,
-                                 public ::testing::WithParamInterface<tSDFall>
+class EndToEndStatistikDigital : public StartCenterRennenTest<tSDFall>
 {
 protected:
-    void SetUp() override
-    {
-        SerienRennenTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
-        ErzeugeStatistikHelper();
-        StatistikHelper->Frage = [](const QString&) { return true; };
-    }
-    void TearDown() override
-    {
-        delete Fenster.data();
-        m_Seite.reset();
-        FreigebeStatistikHelper();
-        SerienRennenTest::TearDown();
-        m_Geraet.Beende();
-    }
-
     // The digital track (10 m a lap) on the case's device; races of two laps.
     void Strecke()
     {
@@ -228,8 +192,6 @@ protected:
         return r;
     }
 
-    TDigitalesGeraet m_Geraet;
-    std::unique_ptr<TFrameRennen2> m_Seite;
     std::map<QString, QString> m_Wagen; // driver -> car, as seated
     std::map<QString, int> m_Kode;      // driver -> car code
 };
@@ -258,43 +220,31 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
 
     const std::map<int, tSDSumme> summen = Summen();
     const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    QStringList siege, fahrerZaehler, wagenZaehler, rekorde, rekordSeite, zaehlerSeite, siegSeite;
+    QStringList siege, rekorde, rekordSeite, siegSeite;
+    tZaehlerSummen fahrerZaehler, wagenZaehler;
     for (const auto& [fahrer, kode] : m_Kode) {
         const tSDSumme& s = summen.at(kode);
         const QString wagen = m_Wagen.at(fahrer);
         siege << QStringLiteral("%1|%2|%3").arg(fahrer).arg(s.Rennen).arg(s.Siege);
-        // Seconds truncated, metres from the track's 1000 cm a lap.
-        const QString zaehler =
-            QStringLiteral("%1|%2|%3").arg(s.Zeit / 1000).arg(s.Runden * 10).arg(s.Runden);
-        fahrerZaehler << fahrer + QLatin1Char('|') + zaehler;
-        wagenZaehler << wagen + QLatin1Char('|') + zaehler;
+        // Seconds truncated.
+        fahrerZaehler[fahrer] = wagenZaehler[wagen] = {s.Runden, s.Zeit / 1000};
         rekorde << QStringLiteral("%1|%2|%3|0").arg(fahrer, wagen).arg(s.Beste);
         // No lane on a digital track: the "Spur" cell stays empty.
         rekordSeite << QStringLiteral("%1|Teststrecke|%2|%3|%4,%5|")
                            .arg(heute, fahrer, wagen)
                            .arg(s.Beste / 1000)
                            .arg(s.Beste % 1000, 3, 10, QLatin1Char('0'));
-        zaehlerSeite << QStringLiteral("%1|0:00|0,%2|%3")
-                            .arg(fahrer)
-                            .arg(s.Runden * 10, 3, 10, QLatin1Char('0'))
-                            .arg(s.Runden);
         siegSeite << QStringLiteral("%1|%2|%3").arg(fahrer).arg(s.Rennen).arg(s.Siege);
     }
-    EXPECT_EQ(Text(StatistikZeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems "
-                                   "where TypID=0 order by Name")),
-              Text(siege));
+    EXPECT_EQ(ZeilenText(StatistikZeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems "
+                                         "where TypID=0 order by Name")),
+              ZeilenText(siege));
+    PruefeZaehler(0, fahrerZaehler);
+    PruefeZaehler(1, wagenZaehler);
     EXPECT_EQ(
-        Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
-                             "where typID=0 order by Name")),
-        Text(fahrerZaehler));
-    wagenZaehler.sort();
-    EXPECT_EQ(
-        Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from StRennCounter "
-                             "where typID=1 order by Name")),
-        Text(wagenZaehler));
-    EXPECT_EQ(Text(StatistikZeilen("Select Driver,Car,Min(Roundtime),Max(Slot) from StRoundtime "
+        ZeilenText(StatistikZeilen("Select Driver,Car,Min(Roundtime),Max(Slot) from StRoundtime "
                                    "where Course='Teststrecke' group by Driver order by Driver")),
-              Text(rekorde));
+        ZeilenText(rekorde));
     // Every race's result row holds the laps its driver drove in its car, their best, and a
     // total time of the laps and the race clock at the first pass.
     QStringList ergebnisse, gesamt;
@@ -310,9 +260,10 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                               .arg(beste);
             gesamt << QString::number(z.back() - z.front());
         }
-    EXPECT_EQ(Text(StatistikZeilen("Select Fahrer,Fahrzeug,Runden,BesteRunde from StRennResults "
+    EXPECT_EQ(
+        ZeilenText(StatistikZeilen("Select Fahrer,Fahrzeug,Runden,BesteRunde from StRennResults "
                                    "where RennArt=4 order by MasterID, Fahrer")),
-              Text(ergebnisse));
+        ZeilenText(ergebnisse));
     const QStringList gespeichert = StatistikZeilen(
         "Select Gesamtzeit from StRennResults where RennArt=4 order by MasterID, Fahrer");
     ASSERT_EQ(gespeichert.size(), gesamt.size());
@@ -333,7 +284,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         }
     }
     rundenErwartet.sort();
-    EXPECT_EQ(Text(GespeicherteRunden()), Text(rundenErwartet));
+    EXPECT_EQ(ZeilenText(GespeicherteRunden()), ZeilenText(rundenErwartet));
 
     // The best list of the track: fastest first, with the counters and no lane.
     {
@@ -362,7 +313,7 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
                             .arg(reihe[n].first)
                             .arg(reihe[n].first - reihe[0].first)
                             .arg(summen.at(m_Kode.at(reihe[n].second)).Runden);
-        EXPECT_EQ(Text(gezeigt), Text(erwartet));
+        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(erwartet));
     }
 
     // The pages: the best lap of each driver (slowest first), the counters, the wins.
@@ -374,22 +325,15 @@ TEST_P(EndToEndStatistikDigital, TwoRacesKeepTheLapsRecordsCountersAndWinsOfEach
         std::sort(erwartet.begin(), erwartet.end(), [](const QString& a, const QString& b) {
             return a.section(QLatin1Char('|'), 4) > b.section(QLatin1Char('|'), 4);
         });
-        EXPECT_EQ(Text(SeitenZeilen(seite, 6)), Text(erwartet));
+        EXPECT_EQ(ZeilenText(SeitenZeilen(seite, 6)), ZeilenText(erwartet));
     }
-    {
-        TFrameStatistikEwigeZaehler seite(nullptr, QStringLiteral(" "), 21,
-                                          QStringLiteral("Zaehler"));
-        ASSERT_TRUE(Geladen(seite));
-        QStringList gezeigt = SeitenZeilen(seite, 4);
-        gezeigt.sort();
-        EXPECT_EQ(Text(gezeigt), Text(zaehlerSeite));
-    }
+    PruefeZaehlerSeite(fahrerZaehler);
     {
         TFrameStatistikEwigeSiege seite(nullptr, QStringLiteral(" "), 11, QStringLiteral("Siege"));
         ASSERT_TRUE(Geladen(seite));
         QStringList gezeigt = SeitenZeilen(seite, 3);
         gezeigt.sort();
-        EXPECT_EQ(Text(gezeigt), Text(siegSeite));
+        EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(siegSeite));
     }
 }
 
@@ -441,31 +385,25 @@ TEST_P(EndToEndStatistikDigital, ATrainingWithDriverChangeKeepsEachLapWithItsDri
     m_Seite->RennScreenGeschlossen();
 
     runden.sort();
-    EXPECT_EQ(Text(GespeicherteRunden()), Text(runden));
+    EXPECT_EQ(ZeilenText(GespeicherteRunden()), ZeilenText(runden));
 
-    const auto zaehler = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
-        QStringList r;
+    // Every lap is a whole number of seconds: the sum's seconds are those written.
+    const auto sekunden = [](const std::map<QString, std::pair<int, uint32_t>>& je) {
+        tZaehlerSummen r;
         for (const auto& [name, w] : je)
-            r << QStringLiteral("%1|%2|%3|%4")
-                     .arg(name)
-                     .arg(w.second / 1000)
-                     .arg(w.first * 10)
-                     .arg(w.first);
+            r[name] = {w.first, w.second / 1000};
         return r;
     };
-    EXPECT_EQ(Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
-                                   "StRennCounter where typID=0 order by Name")),
-              Text(zaehler(jeFahrer)));
-    EXPECT_EQ(Text(StatistikZeilen("Select Name,totaltime,totaldistance,totalround from "
-                                   "StRennCounter where typID=1 order by Name")),
-              Text(zaehler(jeWagen)));
+    PruefeZaehler(0, sekunden(jeFahrer));
+    PruefeZaehler(1, sekunden(jeWagen));
     QStringList rekorde;
     for (const auto& [fahrer, b] : beste)
         rekorde << QStringLiteral("%1|%2|%3").arg(fahrer, b.second).arg(b.first);
-    EXPECT_EQ(Text(StatistikZeilen("Select r.Driver,r.Car,r.Roundtime from StRoundtime r where "
+    EXPECT_EQ(
+        ZeilenText(StatistikZeilen("Select r.Driver,r.Car,r.Roundtime from StRoundtime r where "
                                    "r.Roundtime=(Select Min(Roundtime) from StRoundtime where "
                                    "Driver=r.Driver) order by r.Driver")),
-              Text(rekorde));
+        ZeilenText(rekorde));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, EndToEndStatistikDigital,

@@ -2,11 +2,13 @@
 // the unit keeps the cars' fuel and reports it with its pit lane; on the box's analogue track
 // the program simulates the fuel (10 % a lap) and lane 1's pit sensors (entry on input 3, exit on
 // input 4) let its car refuel. Anna's fuel falls lap by lap, she stops in the pit lane and is
-// refuelled to full; every lap row carries the car's level. Healthy, the race runs to its end;
+// refuelled to full; every lap row carries the car's level, the lap of a stop the program refuels
+// its pit time, and the single-lap page shows them. Healthy, the race runs to its end;
 // with the device gone for good after the stop, the race ends with its standings and its lap
 // rows (levels included) stored once, the message names the device and "LogSystem.txt", and
 // with the device back the next race starts on a full tank.
 #include "EndToEndDigitalGeraet.h"
+#include "EndToEndStatistik.h"
 #include "RennScreenTest.h"
 
 #include "devices/cu/UCuVerbindungsWache.h"
@@ -236,6 +238,34 @@ protected:
     uint32_t m_Letzte = 0;
 };
 
+// Anna's third lap is the one of her stop: the program, which refuels her on the box's track,
+// keeps its pit time with it (`programmTankt`); the unit refuels its cars itself and its pit lane
+// leaves no time. The single-lap page shows every lap row (`runden`, "driver|lap|time|level")
+// with its level in percent and the pit time where there is one.
+void PruefeBoxenzeitUndSeite(const QStringList& runden, bool programmTankt)
+{
+    const QStringList stopp = programmTankt ? QStringList{QStringLiteral("Anna|3")} : QStringList();
+    EXPECT_EQ(RennRundenMitBoxenzeit(), stopp);
+    QStringList erwartet;
+    for (const QString& z : runden) {
+        const QStringList w = z.split(QLatin1Char('|'));
+        const QString runde = w[0] + QLatin1Char('|') + w[1];
+        erwartet << runde + QLatin1Char('|') +
+                        QString::number(w[3].toInt() / 1000.0, 'f', 1).replace(u'.', u',') +
+                        (stopp.contains(runde) ? QStringLiteral("|Stopp") : QStringLiteral("|"));
+    }
+    erwartet.sort();
+    QStringList gezeigt;
+    for (const QString& z : RennRundenSeite({QStringLiteral("Fahrer"), QStringLiteral("Runde"),
+                                             QStringLiteral("TankStand"),
+                                             QStringLiteral("Zeit in Boxengasse (sec)")})) {
+        const QString box = z.section(QLatin1Char('|'), 3);
+        gezeigt << z.section(QLatin1Char('|'), 0, 2) +
+                       (box.isEmpty() ? QStringLiteral("|") : QStringLiteral("|Stopp"));
+    }
+    EXPECT_EQ(ZeilenText(gezeigt), ZeilenText(erwartet));
+}
+
 } // namespace
 
 TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
@@ -273,6 +303,7 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
         EXPECT_TRUE(WarteBis([&] { return (runden = TankenRundenZeilen()) == Erwartet(); }))
             << runden.join(' ').toStdString() << " / " << Erwartet().join(' ').toStdString();
         EXPECT_EQ(TankenResultate(), QStringList({"Anna|4", "Bernd|4"}));
+        ASSERT_NO_FATAL_FAILURE(PruefeBoxenzeitUndSeite(Erwartet(), Box()));
         return;
     }
 
@@ -284,6 +315,7 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
     EXPECT_TRUE(meldung.contains(GeraeteNameInMeldung(GetParam().Geraet))) << meldung.toStdString();
     EXPECT_EQ(TankenResultate(), QStringList({"Anna|3", "Bernd|2"}));
     EXPECT_EQ(TankenRundenZeilen(), Erwartet());
+    ASSERT_NO_FATAL_FAILURE(PruefeBoxenzeitUndSeite(Erwartet(), Box()));
 
     // The device back: the next race starts on a full tank and counts its laps.
     ASSERT_NO_FATAL_FAILURE(Anstecken());

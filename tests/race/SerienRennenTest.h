@@ -13,6 +13,7 @@
 #include "race/ui/RennHelperDialoge.h"
 #include "series/URennList.h"
 #include "series/USerie.h"
+#include "series/USerieLock.h"
 #include "series/USerieSpeicher.h"
 #include "series/UTeamMembers.h"
 #include "series/ui/FoSRNachRennen.h"
@@ -170,6 +171,18 @@ protected:
             std::lock_guard lock(*RealTimeCriticalSection);
             return TimerData->Slot[1].Runde == 2 && TimerData->Slot[2].Runde == 2;
         })) << "the laps were not counted";
+    }
+
+    // Escape, the laps kept: race `r` of the current heat ends and its result goes into the
+    // heat. Call through ASSERT_NO_FATAL_FAILURE.
+    void BeendeSerienRennen(int r)
+    {
+        LegeAntwortFest(mrYes);
+        Taste(Qt::Key_Escape, QString(QChar(27)));
+        ASSERT_TRUE(WarteBis([r] {
+            TSerieSperre sperre(SerieLock());
+            return GlobalData->SerieDaten.AktuelleRennList->IstRennenGefahren(r);
+        })) << MeldungsTexte().toStdString();
     }
 
     // Waits until the window's sequence timer has run two more steps.

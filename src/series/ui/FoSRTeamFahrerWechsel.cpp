@@ -9,6 +9,7 @@
 #include "series/USerieLock.h"
 #include "series/UTeamStint.h"
 #include "series/ui/FrTeamRennenUebersicht.h"
+#include "statistics/UStatistikModul.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -79,6 +80,10 @@ void TFormSRTeamFahrerWechsel::btnSaveClick()
         }
         SchliesseStintsAb(*m_Durchgang, m_AlteFahrer);
     }
+    // The kernel compares the new drivers' laps with their own records, not their
+    // predecessors'.
+    if (StatistikHelper)
+        StatistikHelper->LadeRekorde();
     done(1);
 }
 
