@@ -11,7 +11,10 @@
 // time that ran ahead (the next whole answer goes on with it: taken) or a timer that started
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
-// lap across the restart is only approximate named); a garbled or cut answer and a break
+// lap across the restart is only approximate named); an answer that follows the box's time but
+// is not whole is held for the box's next answer, which drops it when it goes on from the time
+// before it (noise that fell near the box's time must not make the real records a restart);
+// a garbled or cut answer and a break
 // in the token sequence tell the race director which lanes may miss a lap, and the record after
 // the loss which passes it shows only late (their own records were lost); a box that fails is
 // named at its first failed exchange, left out of the merge's wait (the other boxes' events go
@@ -163,6 +166,11 @@ private:
     void UebernimmKette(TDevice& d, tKette& kette);
     // The chain's records were noise: dropped, and the race director told.
     void VerwirfKette(TDevice& d, tKette& kette);
+    // The held answer that is not whole, against the box's next answer (`ganz`: it is whole;
+    // `folgtAlt`: all its records follow the box's time as it was before the held one;
+    // `folgtVorbehalt`: its first record follows the held records): taken, or dropped when the
+    // whole next answer goes on from the time before it and not from it.
+    void LoeseVorbehalt(TDevice& d, bool ganz, bool folgtAlt, bool folgtVorbehalt);
     int64_t PcJetztUs() const;
     void Hinweis(const QString& text);
     QString SpurenText(int index) const;
@@ -224,6 +232,10 @@ private:
         int64_t LeerlaufTicks = -1;  // the box's extended time of its last idle record
         tUSBLesung Bezug{0, 0, -1};  // its last answer ending in the idle record (race ticks)
         std::array<tKette, 2> Ketten;
+        // An answer that follows the box's time but is not whole (cut, or neither ending with
+        // the idle record nor full): noise behind a good echo looks like that. Held until the
+        // box's next answer tells whether its time goes on from it.
+        tGehalten Vorbehalt;
     };
     std::vector<tBoxZustand> m_Zustand; // per list position
     bool m_Gelesen = false;             // some merge candidate was read in this pass

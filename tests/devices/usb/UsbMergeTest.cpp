@@ -333,6 +333,74 @@ INSTANTIATE_TEST_SUITE_P(
                           {0, 0, 0x01, 0, 246 * USB_TICKS_PRO_SEKUNDE + 5}}}),
     [](const testing::TestParamInfo<tUsbRauschenFall>& i) { return i.param.Name; });
 
+// A box with a backlog (events every half second from box second 101, read at 106) whose
+// answer arrives garbled behind a good echo, not whole (it ends inside a record, or carries one
+// event record and no idle record), its record within what the PC's clock allows but seconds
+// ahead of the events still queued: the box's next answer goes on from the time before it, so
+// the record is dropped and told, and those events keep their times (they are not a restart).
+// A record of a cut answer that the next answer goes on from is a real one: it is taken.
+struct tUsbUnganzFall
+{
+    const char* Name;
+    tUSBRecord Record;
+    bool Abgeschnitten;
+    bool Echt; // the box's own 7th event, the last the answer carried
+};
+class UsbUnganzeAntwort : public UsbGeraeteUmgebung,
+                          public testing::WithParamInterface<tUsbUnganzFall>
+{
+};
+
+TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    const tUsbUnganzFall& f = GetParam();
+    Geraete({dtSensorModul});
+    tUSBReadZyklusOptionen o = Optionen();
+    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+    TUSBReadZyklus zyklus(Liste, o);
+    Emu->SetzeWeltzeit(100 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    // Seven go with the garbled answer, three wait for the next one.
+    for (int i = 0; i < 10; ++i)
+        Emu->Weltereignis(0, 101 * S + i * S / 2, uint8_t(1 - i % 2), uint8_t(0x10 + i));
+    Emu->SetzeWeltzeit(106 * S);
+    std::vector<uint8_t> antwort(1 + USB_RECORD_LAENGE + (f.Abgeschnitten ? 3 : 0), 0x0B);
+    antwort[0] = '>';
+    USB_SchreibeRecord(f.Record, antwort.data() + 1);
+    Emu->Verfaelsche(0, antwort);
+    // Idle passes at the standing clock: enough for held records to agree on a new time.
+    for (int pass = 0; pass < 2 * USB_ZEITSPRUNG_RECORDS; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    std::vector<std::pair<int, uint64_t>> erwartet;
+    if (f.Echt)
+        erwartet.emplace_back(0, 104 * S);
+    for (int i = 7; i < 10; ++i)
+        erwartet.emplace_back(0, 101 * S + i * S / 2);
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, 106 * int64_t{S});
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(f.Abgeschnitten
+                                 ? QStringLiteral("SensorModul0: Antwort unvollständig")
+                                 : QStringLiteral("SensorModul0: Antwort gestört")))
+        << log.toStdString();
+    EXPECT_EQ(log.contains(QStringLiteral("mit unmöglicher Boxzeit")), !f.Echt)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("neu gestartet"))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsbMerge, UsbUnganzeAntwort,
+    testing::Values(
+        tUsbUnganzFall{"CutAnswer", {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000},
+                       true, false},
+        tUsbUnganzFall{"EventWithoutIdleRecord",
+                       {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000}, false, false},
+        tUsbUnganzFall{"CutAnswerOfTheBox", {7, 0x16, 0x01, 0, 104 * USB_TICKS_PRO_SEKUNDE},
+                       true, true}),
+    [](const testing::TestParamInfo<tUsbUnganzFall>& i) { return i.param.Name; });
+
 // A timer that starts afresh shortly before its 32-bit wrap reads, by its timer alone, as the
 // wrap: the PC's clock tells the two apart. An event on the new timer lands where it happened,
 // and the restart is told; a timer that really wraps goes on without a word.
