@@ -215,9 +215,7 @@ TEST_F(UsbMerge, TimerRestartedWithAnEventStillQueued)
 {
     constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul, dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(10 * S);
     Emu->Weltereignis(0, 11 * S, 0x01, 0x11);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
@@ -256,9 +254,7 @@ TEST_F(UsbMerge, HeldNoiseIsDroppedWhenTheBoxTimeGoesOn)
 {
     constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(100 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     std::vector<uint8_t> rauschen(1 + 2 * USB_RECORD_LAENGE);
@@ -298,9 +294,7 @@ TEST_P(UsbRauschenImFenster, GarbledAnswerAheadOfThePcClockIsNotTaken)
 {
     constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(216 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     const std::vector<tUSBRecord>& records = GetParam().Records;
@@ -356,9 +350,7 @@ TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
     constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
     const tUsbUnganzFall& f = GetParam();
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(100 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     // Seven go with the garbled answer, three wait for the next one.
@@ -421,9 +413,7 @@ TEST_P(UsbNeustartVorUeberlauf, RestartIsNotTakenForTheWrap)
     constexpr uint64_t W = uint64_t{1} << 32;
     const tUsbUeberlaufFall& f = GetParam();
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     const uint64_t neustart = W - f.VorUeberlauf;
     Emu->SetzeWeltzeit(neustart - S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
@@ -463,9 +453,7 @@ TEST_F(UsbMerge, RestartNotReadUntilTheNewTimerPassedTheOldOne)
 {
     constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(10 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     Emu->SetzeWeltzeit(15 * S);
