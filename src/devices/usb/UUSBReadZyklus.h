@@ -153,7 +153,8 @@ private:
     enum class tUrteil { Nehmen, Gehalten, Verworfen };
     // Whether the answer's records can follow the box's last time (each in turn): taken, held
     // (they start a time of their own; a run of held records that agree among themselves
-    // becomes the box's time) or dropped (noise).
+    // becomes the box's time; or, the answer not whole, they wait for the box's next answer)
+    // or dropped (noise). A held answer that is not whole is settled first.
     tUrteil PruefeAntwort(TDevice& d, const uint8_t* records, int anzahl, int64_t vonUs,
                           int64_t bisUs, bool abgeschnitten);
     // Takes records [von, bis) of an answer on the box's current time line: token rule, timer
