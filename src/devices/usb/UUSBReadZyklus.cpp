@@ -699,11 +699,7 @@ void TUSBReadZyklus::LoeseVorbehalt(TDevice& d, bool ganz, bool folgtAlt, bool f
         // sent with it is lost. A cut answer was told when it came.
         if (!v.VerlustDanach)
             AntwortGestoert(d, QStringLiteral("Antwort gestört"));
-        LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: %2 Record(s) mit unmöglicher "
-                                 "Boxzeit (zuletzt %3) verworfen")
-                      .arg(GeraetText(d))
-                      .arg(v.Anzahl)
-                      .arg(static_cast<uint32_t>(d.LetzteBoxTicks)));
+        LogVerworfen(d, v.Anzahl);
         z.Verlust = true;
     } else {
         NimmRecords(d, v.Records.data(), 0, v.Anzahl, v.Anzahl, v.Lesung.VonUs, v.Lesung.BisUs);
@@ -712,13 +708,18 @@ void TUSBReadZyklus::LoeseVorbehalt(TDevice& d, bool ganz, bool folgtAlt, bool f
     v = {};
 }
 
-void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
+void TUSBReadZyklus::LogVerworfen(TDevice& d, int records)
 {
     LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: %2 Record(s) mit unmöglicher "
                              "Boxzeit (zuletzt %3) verworfen")
                   .arg(GeraetText(d))
-                  .arg(kette.Records)
+                  .arg(records)
                   .arg(static_cast<uint32_t>(d.LetzteBoxTicks)));
+}
+
+void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
+{
+    LogVerworfen(d, kette.Records);
     kette = {};
     AntwortGestoert(d, QStringLiteral("Antwort gestört"));
     MerkeVerlust(d);

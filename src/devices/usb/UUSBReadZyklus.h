@@ -165,6 +165,8 @@ private:
     // The records of a chain agree on a new box time: placed on the race's time line and
     // taken; the other chain was noise.
     void UebernimmKette(TDevice& d, tKette& kette);
+    // Held records whose box time could not be true were dropped: logged with the box's time.
+    void LogVerworfen(TDevice& d, int records);
     // The chain's records were noise: dropped, and the race director told.
     void VerwirfKette(TDevice& d, tKette& kette);
     // The held answer that is not whole, against the box's next answer (`ganz`: it is whole;
