@@ -532,8 +532,13 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
             if (r.IstLeerlauf())
                 leerlauf = t;
         }
-        LoeseVorbehalt(d, ganz, folgenAb(d.LetzteBoxTicks, z.LeerlaufTicks) == anzahl,
-                       folgenAb(letzte, leerlauf) > 0);
+        // The box's records come in time order: its next answer goes on from the held records
+        // when its first record lies no earlier than their last.
+        int64_t probe = letzte;
+        const bool folgt = static_cast<int64_t>(USB_ErweitereTimer(probe, record(0).Timer)) >=
+                               letzte &&
+                           folgenAb(letzte, leerlauf) > 0;
+        LoeseVorbehalt(d, ganz && USB_AntwortGlaubwuerdig(records, anzahl), folgt);
     }
     uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     // Records [von, anzahl) on a time of their own that runs on from `zeit` (-1: they begin
@@ -690,13 +695,14 @@ bool TUSBReadZyklus::NimmRecords(TDevice& d, const uint8_t* records, int von, in
     return leerlauf;
 }
 
-void TUSBReadZyklus::LoeseVorbehalt(TDevice& d, bool ganz, bool folgtAlt, bool folgtVorbehalt)
+void TUSBReadZyklus::LoeseVorbehalt(TDevice& d, bool glaubwuerdig, bool folgt)
 {
     tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
     tGehalten& v = z.Vorbehalt;
-    if (ganz && folgtAlt && !folgtVorbehalt) {
-        // The box's time goes on from before it: noise behind a good echo, and what the box
-        // sent with it is lost. A cut answer was told when it came.
+    if (glaubwuerdig && !folgt) {
+        // Noise behind a good echo (or, rarely, the box's own records with a restart of its
+        // timer right after them): taken, it would be the old time a restart lies behind.
+        // What the box sent with it is lost; a cut answer was told when it came.
         if (!v.VerlustDanach)
             AntwortGestoert(d, QStringLiteral("Antwort gestört"));
         LogVerworfen(d, v.Anzahl);

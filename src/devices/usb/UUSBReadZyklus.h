@@ -12,15 +12,14 @@
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
 // lap across the restart is only approximate named); an answer that follows the box's time but
-// is not whole is held for the box's next answer, which drops it when it goes on from the time
-// before it (noise that fell near the box's time must not make the real records a restart);
-// a garbled or cut answer and a break
-// in the token sequence tell the race director which lanes may miss a lap, and the record after
-// the loss which passes it shows only late (their own records were lost); a box that fails is
-// named at its first failed exchange, left out of the merge's wait (the other boxes' events go
-// on to the kernel) and, when it went away, opened again on its own or another path while the
-// read cycle still tries. What the race director must know goes to the system log and to the
-// sink's Hinweis.
+// is not whole is held for the box's next answer, which drops it when it does not go on from it
+// (noise that fell near the box's time must not be the time its real records or a restart of its
+// timer follow); a garbled or cut answer and a break in the token sequence tell the race
+// director which lanes may miss a lap, and the record after the loss which passes it shows only
+// late (their own records were lost); a box that fails is named at its first failed exchange,
+// left out of the merge's wait (the other boxes' events go on to the kernel) and, when it went
+// away, opened again on its own or another path while the read cycle still tries. What the race
+// director must know goes to the system log and to the sink's Hinweis.
 //
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
@@ -169,11 +168,10 @@ private:
     void LogVerworfen(TDevice& d, int records);
     // The chain's records were noise: dropped, and the race director told.
     void VerwirfKette(TDevice& d, tKette& kette);
-    // The held answer that is not whole, against the box's next answer (`ganz`: it is whole;
-    // `folgtAlt`: all its records follow the box's time as it was before the held one;
-    // `folgtVorbehalt`: its first record follows the held records): taken, or dropped when the
-    // whole next answer goes on from the time before it and not from it.
-    void LoeseVorbehalt(TDevice& d, bool ganz, bool folgtAlt, bool folgtVorbehalt);
+    // The held answer that is not whole, against the box's next answer (`glaubwuerdig`: it is
+    // whole and its records keep time order; `folgt`: it goes on from the held records): dropped
+    // when a credible answer does not go on from it, else taken.
+    void LoeseVorbehalt(TDevice& d, bool glaubwuerdig, bool folgt);
     int64_t PcJetztUs() const;
     void Hinweis(const QString& text);
     QString SpurenText(int index) const;

@@ -17,6 +17,17 @@ std::vector<std::pair<int, uint64_t>> Folge(const std::vector<tGesehenesEreignis
     return r;
 }
 
+// A read-cycle answer behind a good echo carrying `records`, then `rest` bytes of a record
+// cut off.
+std::vector<uint8_t> EchoAntwort(const std::vector<tUSBRecord>& records, int rest = 0)
+{
+    std::vector<uint8_t> antwort(1 + records.size() * USB_RECORD_LAENGE + std::size_t(rest), 0x0B);
+    antwort[0] = '>';
+    for (std::size_t i = 0; i < records.size(); ++i)
+        USB_SchreibeRecord(records[i], antwort.data() + 1 + i * USB_RECORD_LAENGE);
+    return antwort;
+}
+
 } // namespace
 
 TEST_F(UsbMerge, TwoBoxesInTimeOrder)
@@ -297,12 +308,7 @@ TEST_P(UsbRauschenImFenster, GarbledAnswerAheadOfThePcClockIsNotTaken)
     TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(216 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
-    const std::vector<tUSBRecord>& records = GetParam().Records;
-    std::vector<uint8_t> rauschen(1 + records.size() * USB_RECORD_LAENGE);
-    rauschen[0] = '>';
-    for (std::size_t i = 0; i < records.size(); ++i)
-        USB_SchreibeRecord(records[i], rauschen.data() + 1 + i * USB_RECORD_LAENGE);
-    Emu->Verfaelsche(0, rauschen);
+    Emu->Verfaelsche(0, EchoAntwort(GetParam().Records));
     zyklus.Durchlauf();
     Emu->Weltereignis(0, 217 * S, 0x01, 0x11);
     Emu->SetzeWeltzeit(218 * S);
@@ -357,10 +363,7 @@ TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
     for (int i = 0; i < 10; ++i)
         Emu->Weltereignis(0, 101 * S + i * S / 2, uint8_t(1 - i % 2), uint8_t(0x10 + i));
     Emu->SetzeWeltzeit(106 * S);
-    std::vector<uint8_t> antwort(1 + USB_RECORD_LAENGE + (f.Abgeschnitten ? 3 : 0), 0x0B);
-    antwort[0] = '>';
-    USB_SchreibeRecord(f.Record, antwort.data() + 1);
-    Emu->Verfaelsche(0, antwort);
+    Emu->Verfaelsche(0, EchoAntwort({f.Record}, f.Abgeschnitten ? 3 : 0));
     // Idle passes at the standing clock: enough for held records to agree on a new time.
     for (int pass = 0; pass < 2 * USB_ZEITSPRUNG_RECORDS; ++pass)
         ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
@@ -392,6 +395,34 @@ INSTANTIATE_TEST_SUITE_P(
         tUsbUnganzFall{"CutAnswerOfTheBox", {7, 0x16, 0x01, 0, 104 * USB_TICKS_PRO_SEKUNDE},
                        true, true}),
     [](const testing::TestParamInfo<tUsbUnganzFall>& i) { return i.param.Name; });
+
+// A box whose timer starts afresh and whose first answer after it arrives garbled and cut, its
+// record less than a second ahead of the box's old time (as far as a restart read at once may
+// show): the restart lies behind the box's last real record, not behind the noise, and its
+// event lands where it happened.
+TEST_F(UsbMerge, CutNoiseRightAfterARestartIsNotItsOldTime)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
+    Emu->SetzeWeltzeit(10 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->Neustart(0);
+    Emu->Verfaelsche(0, EchoAntwort({{9, 0, 0x0E, 0, uint32_t(10 * S + S * 85 / 100)}}, 3));
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->Weltereignis(0, 11 * S, 0x01, 0x11); // 1 s on the new timer
+    Emu->SetzeWeltzeit(12 * S);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().empty(); ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 11 * S}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort unvollständig"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet (%1 -> 0)")
+                                 .arg(10 * S)))
+        << log.toStdString();
+}
 
 // A timer that starts afresh shortly before its 32-bit wrap reads, by its timer alone, as the
 // wrap: the PC's clock tells the two apart. An event on the new timer lands where it happened,

@@ -722,8 +722,9 @@ private:
 // race's start (before any token), and in a cut answer held while a restart was in question;
 // a box plugged back with its timer restarted right after its last restart, whose old time
 // ran on in the same answer (its new idle record behind that answer's events, less than a second);
-// and a garbled answer behind a ">" that ended inside a record whose timer lay seconds ahead of
-// the box's queued records, shortly after a restart, so that those read as a second restart.
+// and a garbled answer behind a ">" that ended inside a record near the box's time: seconds
+// ahead of the box's queued records shortly after a restart, so that those read as a second
+// restart; and right after a restart, so that the restart was placed behind it.
 const char* const FesteRennen[] = {
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5G3"
     "BAAAAAAAAwdAAAAAAAAAcHAAAAAAAAA3BAAAAAAAAAIgCAAE+AAAAAA",
@@ -739,6 +740,8 @@ const char* const FesteRennen[] = {
     "vBtJAAAAA49bQbCAAAAAe_G0mAAAAAg3vBtJAAAAAAIgACIgQAAKkBAAAAA",
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mg"
     "M5MJAAAAAIITOTCAAAAACykzkAAAAAggM5MJAAAAAAIgQAwEuAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mJ"
+    "FjBEAAAAAYSxYABAAAAAmUMGQAAAAAgJFjBEAAAAAAIgQAwEuAAAAAA",
 };
 
 // Listens to nothing: the result tells what failed.
