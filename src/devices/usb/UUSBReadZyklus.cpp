@@ -265,6 +265,12 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             return USB_ERROR_ALLGEMEIN;
         }
         BoxAntwortet(d);
+        // A box ends every answer with its idle record unless the answer is full: one that
+        // does not lost records at its end (the token rule cannot tell it while no token was
+        // taken since the ring was reset).
+        if (records > 0 && records < USB_MAX_RECORDS_PRO_ANTWORT &&
+            !USB_LeseRecord(antwort + 1 + (records - 1) * USB_RECORD_LAENGE).IstLeerlauf())
+            abgeschnitten = true;
         const tUrteil urteil =
             PruefeAntwort(d, antwort + 1, records, vonUs, bisUs, abgeschnitten);
         if (urteil == tUrteil::Verworfen) {
@@ -519,9 +525,10 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         }
         return n;
     };
-    // A whole answer ends with the idle record or fills the answer.
-    const bool ganz =
-        record(anzahl - 1).IstLeerlauf() || anzahl == USB_MAX_RECORDS_PRO_ANTWORT;
+    // A whole answer ends with the idle record or fills the answer, and was not cut (the idle
+    // record a cut one ends with may be noise).
+    const bool ganz = !abgeschnitten && (record(anzahl - 1).IstLeerlauf() ||
+                                         anzahl == USB_MAX_RECORDS_PRO_ANTWORT);
     if (z.Vorbehalt.Anzahl > 0) {
         const tGehalten& v = z.Vorbehalt;
         int64_t letzte = d.LetzteBoxTicks;
@@ -596,8 +603,8 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         if (folgen == anzahl) {
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). An answer that is not
-            // whole (a cut one) is noise while a restart is in question, and else waits for
-            // the box's next answer: noise near the box's time would otherwise become its time.
+            // whole is noise while a restart is in question, and else waits for the box's next
+            // answer: noise near the box's time would otherwise become its time.
             if (ganz) {
                 for (tKette& k : z.Ketten)
                     if (k.Anzahl > 0)

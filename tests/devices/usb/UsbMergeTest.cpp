@@ -335,10 +335,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A box with a backlog (events every half second from box second 101, read at 106) whose
 // answer arrives garbled behind a good echo, not whole (it ends inside a record, or carries one
-// event record and no idle record), its record within what the PC's clock allows but seconds
-// ahead of the events still queued: the box's next answer goes on from the time before it, so
-// the record is dropped and told, and those events keep their times (they are not a restart).
-// A record of a cut answer that the next answer goes on from is a real one: it is taken.
+// event record and no idle record: records were lost at its end, told at once), its record
+// within what the PC's clock allows but seconds ahead of the events still queued: the box's next
+// answer does not go on from it, so the record is dropped, and those events keep their times
+// (they are not a restart). A record of a cut answer that the next answer goes on from is a
+// real one: it is taken.
 struct tUsbUnganzFall
 {
     const char* Name;
@@ -376,9 +377,7 @@ TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
     EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
     EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, 106 * int64_t{S});
     const QString log = LogZeilen().join('\n');
-    EXPECT_TRUE(log.contains(f.Abgeschnitten
-                                 ? QStringLiteral("SensorModul0: Antwort unvollständig")
-                                 : QStringLiteral("SensorModul0: Antwort gestört")))
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort unvollständig")))
         << log.toStdString();
     EXPECT_EQ(log.contains(QStringLiteral("mit unmöglicher Boxzeit")), !f.Echt)
         << log.toStdString();
@@ -397,10 +396,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<tUsbUnganzFall>& i) { return i.param.Name; });
 
 // A box whose timer starts afresh and whose first answer after it arrives garbled and cut, its
-// record less than a second ahead of the box's old time (as far as a restart read at once may
-// show): the restart lies behind the box's last real record, not behind the noise, and its
-// event lands where it happened.
-TEST_F(UsbMerge, CutNoiseRightAfterARestartIsNotItsOldTime)
+// record (an event, or an idle record) less than a second ahead of the box's old time (as far
+// as a restart read at once may show): the restart lies behind the box's last real record, not
+// behind the noise, and its event lands where it happened.
+class UsbRauschenNachNeustart : public UsbGeraeteUmgebung,
+                                public testing::WithParamInterface<uint8_t>
+{
+};
+
+TEST_P(UsbRauschenNachNeustart, CutNoiseRightAfterARestartIsNotItsOldTime)
 {
     constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
@@ -408,7 +412,8 @@ TEST_F(UsbMerge, CutNoiseRightAfterARestartIsNotItsOldTime)
     Emu->SetzeWeltzeit(10 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     Emu->Neustart(0);
-    Emu->Verfaelsche(0, EchoAntwort({{9, 0, 0x0E, 0, uint32_t(10 * S + S * 85 / 100)}}, 3));
+    Emu->Verfaelsche(0,
+                     EchoAntwort({{GetParam(), 0, 0x0E, 0, uint32_t(10 * S + S * 85 / 100)}}, 3));
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     Emu->Weltereignis(0, 11 * S, 0x01, 0x11); // 1 s on the new timer
     Emu->SetzeWeltzeit(12 * S);
@@ -419,10 +424,16 @@ TEST_F(UsbMerge, CutNoiseRightAfterARestartIsNotItsOldTime)
     EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
     const QString log = LogZeilen().join('\n');
     EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort unvollständig"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet (%1 -> 0)")
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet (%1 -> ")
                                  .arg(10 * S)))
         << log.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(UsbMerge, UsbRauschenNachNeustart, testing::Values(uint8_t{9}, uint8_t{0}),
+                         [](const testing::TestParamInfo<uint8_t>& i) {
+                             return i.param == 0 ? std::string("IdleRecord")
+                                                 : std::string("EventRecord");
+                         });
 
 // A timer that starts afresh shortly before its 32-bit wrap reads, by its timer alone, as the
 // wrap: the PC's clock tells the two apart. An event on the new timer lands where it happened,

@@ -722,9 +722,11 @@ private:
 // race's start (before any token), and in a cut answer held while a restart was in question;
 // a box plugged back with its timer restarted right after its last restart, whose old time
 // ran on in the same answer (its new idle record behind that answer's events, less than a second);
-// and a garbled answer behind a ">" that ended inside a record near the box's time: seconds
-// ahead of the box's queued records shortly after a restart, so that those read as a second
-// restart; and right after a restart, so that the restart was placed behind it.
+// a garbled answer behind a ">" that ended inside a record near the box's time: seconds ahead
+// of the box's queued records shortly after a restart, so that those read as a second restart;
+// and right after a restart (an event record, or an idle record), so that the restart was placed
+// behind it; and a garbled answer of one event record and no idle record that carried every
+// pass of the race before any token was taken, lost without a word.
 const char* const FesteRennen[] = {
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5G3"
     "BAAAAAAAAwdAAAAAAAAAcHAAAAAAAAA3BAAAAAAAAAIgCAAE+AAAAAA",
@@ -742,6 +744,10 @@ const char* const FesteRennen[] = {
     "M5MJAAAAAIITOTCAAAAACykzkAAAAAggM5MJAAAAAAIgQAwEuAAAAAA",
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mJ"
     "FjBEAAAAAYSxYABAAAAAmUMGQAAAAAgJFjBEAAAAAAIgQAwEuAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5WQ"
+    "ryXlAAAAAE0q8VJAAAAABtKfVCAAAAQQryXlAAAAAAICAsQKAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5WY"
+    "aVgOAAAAAEmWFoDAAAAAhpVB6AAAAAQYaVgOAAAAAACAGQBAAAAA",
 };
 
 // Listens to nothing: the result tells what failed.
