@@ -218,7 +218,8 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             // overwriting unread ones here.
             // Held records need their room too when they are taken.
             const tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
-            const int gehalten = std::max(z.Ketten[0].Records, z.Ketten[1].Records);
+            const int gehalten =
+                std::max(z.Ketten[0].Records, z.Ketten[1].Records) + z.Vorbehalt.Anzahl;
             const bool voll = RingFrei(d) < USB_MAX_RECORDS_PRO_ANTWORT + gehalten;
             if (voll != static_cast<bool>(angehalten)) {
                 angehalten = voll;
@@ -264,6 +265,12 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
             return USB_ERROR_ALLGEMEIN;
         }
         BoxAntwortet(d);
+        // A box ends every answer with its idle record unless the answer is full: one that
+        // does not lost records at its end (the token rule cannot tell it while no token was
+        // taken since the ring was reset).
+        if (records > 0 && records < USB_MAX_RECORDS_PRO_ANTWORT &&
+            !USB_LeseRecord(antwort + 1 + (records - 1) * USB_RECORD_LAENGE).IstLeerlauf())
+            abgeschnitten = true;
         const tUrteil urteil =
             PruefeAntwort(d, antwort + 1, records, vonUs, bisUs, abgeschnitten);
         if (urteil == tUrteil::Verworfen) {
@@ -377,6 +384,10 @@ void TUSBReadZyklus::MerkeVerlust(TDevice& d)
             gehalten = true;
         }
     }
+    if (z.Vorbehalt.Anzahl > 0) {
+        z.Vorbehalt.VerlustDanach = true;
+        gehalten = true;
+    }
     z.Verlust = z.Verlust || !gehalten;
 }
 
@@ -454,6 +465,7 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         // The rings were reset and the box's time with them (a sync zeroes the timers, the
         // race's time line starts afresh on them): what was held before is past.
         z.Ketten = {};
+        z.Vorbehalt = {};
         z.Verschiebung = 0;
         z.LeerlaufTicks = -1;
         z.Bezug.Ticks = -1;
@@ -470,7 +482,6 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     // any timer.
     const int64_t hoechstens =
         z.Bezug.Ticks < 0 ? INT64_MAX : USB_NeustartHoechstens(bisUs - z.Bezug.VonUs);
-    uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     // The least the box's time (extended) shows in an idle record: it ran on at the PC clock's
     // pace since its last reading. A box not read for a while whose time ran less was started
     // afresh meanwhile, though its new timer may have passed the old one.
@@ -484,6 +495,59 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
         int64_t probe = d.LetzteBoxTicks;
         return static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer)) < mindestens;
     };
+    // The box composed the answer before the PC's clock read `bisUs`: a record further on than
+    // the time passed since the box's last reading cannot be on its old time, even where the
+    // step fits the timer's bounds (noise that fell within them, or a timer that restarted
+    // shortly before its wrap).
+    const int64_t vorPc =
+        z.Bezug.Ticks < 0 ? INT64_MAX : z.Bezug.Ticks - z.Verschiebung + hoechstens;
+    // Across the timer's wrap the step must match the time passed closely: a timer that
+    // restarted shortly before its wrap shows a step forward too.
+    const int64_t vorPcUeberlauf = z.Bezug.Ticks < 0
+                                       ? INT64_MAX
+                                       : z.Bezug.Ticks - z.Verschiebung +
+                                             USB_PcSchrittTicks(bisUs - z.Bezug.VonUs);
+    // How many of the answer's first records follow the box's time from `letzte` and
+    // `leerlauf` (extended).
+    const auto folgenAb = [&](int64_t letzte, int64_t leerlauf) {
+        int n = 0;
+        for (; n < anzahl; ++n) {
+            const tUSBRecord r = record(n);
+            if (!USB_RecordFolgt(letzte, leerlauf, r))
+                break;
+            int64_t probe = letzte;
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer));
+            if (t > vorPc || (t >> 32 != letzte >> 32 && t > vorPcUeberlauf) || zuLangsam(r))
+                break;
+            letzte = probe;
+            if (r.IstLeerlauf())
+                leerlauf = t;
+        }
+        return n;
+    };
+    // A whole answer ends with the idle record or fills the answer, and was not cut (the idle
+    // record a cut one ends with may be noise).
+    const bool ganz = !abgeschnitten && (record(anzahl - 1).IstLeerlauf() ||
+                                         anzahl == USB_MAX_RECORDS_PRO_ANTWORT);
+    if (z.Vorbehalt.Anzahl > 0) {
+        const tGehalten& v = z.Vorbehalt;
+        int64_t letzte = d.LetzteBoxTicks;
+        int64_t leerlauf = z.LeerlaufTicks;
+        for (int i = 0; i < v.Anzahl; ++i) {
+            const tUSBRecord r = USB_LeseRecord(v.Records.data() + i * USB_RECORD_LAENGE);
+            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(letzte, r.Timer));
+            if (r.IstLeerlauf())
+                leerlauf = t;
+        }
+        // The box's records come in time order: its next answer goes on from the held records
+        // when its first record lies no earlier than their last.
+        int64_t probe = letzte;
+        const bool folgt = static_cast<int64_t>(USB_ErweitereTimer(probe, record(0).Timer)) >=
+                               letzte &&
+                           folgenAb(letzte, leerlauf) > 0;
+        LoeseVorbehalt(d, ganz && USB_AntwortGlaubwuerdig(records, anzahl), folgt);
+    }
+    uint32_t alt = static_cast<uint32_t>(d.LetzteBoxTicks);
     // Records [von, anzahl) on a time of their own that runs on from `zeit` (-1: they begin
     // it): in time order and, for a timer that restarted behind the old time, no further on
     // than a restart allows.
@@ -523,32 +587,8 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
     }
     int folgen = 0;
     if (!kette) {
-        // The records that follow the box's time. The box composed the answer before the PC's
-        // clock read `bisUs`: a record further on than the time passed since the box's last
-        // reading cannot be on its old time, even where the step fits the timer's bounds (noise
-        // that fell within them, or a timer that restarted shortly before its wrap).
-        const int64_t vorPc = z.Bezug.Ticks < 0 ? INT64_MAX
-                                                : z.Bezug.Ticks - z.Verschiebung + hoechstens;
-        // Across the timer's wrap the step must match the time passed closely: a timer that
-        // restarted shortly before its wrap shows a step forward too.
-        const int64_t vorPcUeberlauf =
-            z.Bezug.Ticks < 0 ? INT64_MAX
-                              : z.Bezug.Ticks - z.Verschiebung +
-                                    USB_PcSchrittTicks(bisUs - z.Bezug.VonUs);
-        int64_t letzte = d.LetzteBoxTicks;
-        int64_t leerlauf = z.LeerlaufTicks;
-        for (; folgen < anzahl; ++folgen) {
-            const tUSBRecord r = record(folgen);
-            if (!USB_RecordFolgt(letzte, leerlauf, r))
-                break;
-            int64_t probe = letzte;
-            const int64_t t = static_cast<int64_t>(USB_ErweitereTimer(probe, r.Timer));
-            if (t > vorPc || (t >> 32 != letzte >> 32 && t > vorPcUeberlauf) || zuLangsam(r))
-                break;
-            letzte = probe;
-            if (r.IstLeerlauf())
-                leerlauf = t;
-        }
+        // The records that follow the box's time.
+        folgen = folgenAb(d.LetzteBoxTicks, z.LeerlaufTicks);
         // An idle record that ran too little ends a new timer: the events before it in time
         // order are on that timer too (those of the old time, still queued, lie behind them).
         const bool langsam = folgen < anzahl && zuLangsam(record(folgen));
@@ -562,17 +602,24 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
             alt = record(folgen - 1).Timer;
         if (folgen == anzahl) {
             // The box's old time goes on: what was held was noise (a box's records come in
-            // time order, so none of the old time's follows a restart). A whole answer ends
-            // with the idle record or fills the answer; anything else (a cut answer) is noise
-            // while a restart is in question.
-            if (record(anzahl - 1).IstLeerlauf() || anzahl == USB_MAX_RECORDS_PRO_ANTWORT) {
+            // time order, so none of the old time's follows a restart). An answer that is not
+            // whole is noise while a restart is in question, and else waits for the box's next
+            // answer: noise near the box's time would otherwise become its time.
+            if (ganz) {
                 for (tKette& k : z.Ketten)
                     if (k.Anzahl > 0)
                         VerwirfKette(d, k);
-            } else if (z.Ketten[0].Anzahl > 0 || z.Ketten[1].Anzahl > 0) {
-                return tUrteil::Verworfen;
+                return tUrteil::Nehmen;
             }
-            return tUrteil::Nehmen;
+            if (z.Ketten[0].Anzahl > 0 || z.Ketten[1].Anzahl > 0)
+                return tUrteil::Verworfen;
+            tGehalten& v = z.Vorbehalt;
+            std::copy(records, records + anzahl * USB_RECORD_LAENGE, v.Records.begin());
+            v.Anzahl = anzahl;
+            v.Vorspann = anzahl;
+            v.Lesung = {vonUs, bisUs, -1, false};
+            v.VerlustDanach = abgeschnitten;
+            return tUrteil::Gehalten;
         }
         // The rest keep a time of their own: a timer started afresh, or noise, which rarely
         // keeps time order. They begin a chain; a lone record counts when the box's old time
@@ -655,13 +702,37 @@ bool TUSBReadZyklus::NimmRecords(TDevice& d, const uint8_t* records, int von, in
     return leerlauf;
 }
 
-void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
+void TUSBReadZyklus::LoeseVorbehalt(TDevice& d, bool glaubwuerdig, bool folgt)
+{
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    tGehalten& v = z.Vorbehalt;
+    if (glaubwuerdig && !folgt) {
+        // Noise behind a good echo (or, rarely, the box's own records with a restart of its
+        // timer right after them): taken, it would be the old time a restart lies behind.
+        // What the box sent with it is lost; a cut answer was told when it came.
+        if (!v.VerlustDanach)
+            AntwortGestoert(d, QStringLiteral("Antwort gestört"));
+        LogVerworfen(d, v.Anzahl);
+        z.Verlust = true;
+    } else {
+        NimmRecords(d, v.Records.data(), 0, v.Anzahl, v.Anzahl, v.Lesung.VonUs, v.Lesung.BisUs);
+        z.Verlust = z.Verlust || v.VerlustDanach;
+    }
+    v = {};
+}
+
+void TUSBReadZyklus::LogVerworfen(TDevice& d, int records)
 {
     LogSystem(QStringLiteral("Error ReadZyklus:  USB-Device %1: %2 Record(s) mit unmöglicher "
                              "Boxzeit (zuletzt %3) verworfen")
                   .arg(GeraetText(d))
-                  .arg(kette.Records)
+                  .arg(records)
                   .arg(static_cast<uint32_t>(d.LetzteBoxTicks)));
+}
+
+void TUSBReadZyklus::VerwirfKette(TDevice& d, tKette& kette)
+{
+    LogVerworfen(d, kette.Records);
     kette = {};
     AntwortGestoert(d, QStringLiteral("Antwort gestört"));
     MerkeVerlust(d);

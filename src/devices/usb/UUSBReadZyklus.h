@@ -11,13 +11,15 @@
 // time that ran ahead (the next whole answer goes on with it: taken) or a timer that started
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
-// lap across the restart is only approximate named); a garbled or cut answer and a break
-// in the token sequence tell the race director which lanes may miss a lap, and the record after
-// the loss which passes it shows only late (their own records were lost); a box that fails is
-// named at its first failed exchange, left out of the merge's wait (the other boxes' events go
-// on to the kernel) and, when it went away, opened again on its own or another path while the
-// read cycle still tries. What the race director must know goes to the system log and to the
-// sink's Hinweis.
+// lap across the restart is only approximate named); an answer that follows the box's time but
+// is not whole is held for the box's next answer, which drops it when it does not go on from it
+// (noise that fell near the box's time must not be the time its real records or a restart of its
+// timer follow); a garbled or cut answer and a break in the token sequence tell the race
+// director which lanes may miss a lap, and the record after the loss which passes it shows only
+// late (their own records were lost); a box that fails is named at its first failed exchange,
+// left out of the merge's wait (the other boxes' events go on to the kernel) and, when it went
+// away, opened again on its own or another path while the read cycle still tries. What the race
+// director must know goes to the system log and to the sink's Hinweis.
 //
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
@@ -150,7 +152,8 @@ private:
     enum class tUrteil { Nehmen, Gehalten, Verworfen };
     // Whether the answer's records can follow the box's last time (each in turn): taken, held
     // (they start a time of their own; a run of held records that agree among themselves
-    // becomes the box's time) or dropped (noise).
+    // becomes the box's time; or, the answer not whole, they wait for the box's next answer)
+    // or dropped (noise). A held answer that is not whole is settled first.
     tUrteil PruefeAntwort(TDevice& d, const uint8_t* records, int anzahl, int64_t vonUs,
                           int64_t bisUs, bool abgeschnitten);
     // Takes records [von, bis) of an answer on the box's current time line: token rule, timer
@@ -161,8 +164,14 @@ private:
     // The records of a chain agree on a new box time: placed on the race's time line and
     // taken; the other chain was noise.
     void UebernimmKette(TDevice& d, tKette& kette);
+    // Held records whose box time could not be true were dropped: logged with the box's time.
+    void LogVerworfen(TDevice& d, int records);
     // The chain's records were noise: dropped, and the race director told.
     void VerwirfKette(TDevice& d, tKette& kette);
+    // The held answer that is not whole, against the box's next answer (`glaubwuerdig`: it is
+    // whole and its records keep time order; `folgt`: it goes on from the held records): dropped
+    // when a credible answer does not go on from it, else taken.
+    void LoeseVorbehalt(TDevice& d, bool glaubwuerdig, bool folgt);
     int64_t PcJetztUs() const;
     void Hinweis(const QString& text);
     QString SpurenText(int index) const;
@@ -224,6 +233,10 @@ private:
         int64_t LeerlaufTicks = -1;  // the box's extended time of its last idle record
         tUSBLesung Bezug{0, 0, -1};  // its last answer ending in the idle record (race ticks)
         std::array<tKette, 2> Ketten;
+        // An answer that follows the box's time but is not whole (cut, or neither ending with
+        // the idle record nor full): noise behind a good echo looks like that. Held until the
+        // box's next answer tells whether its time goes on from it.
+        tGehalten Vorbehalt;
     };
     std::vector<tBoxZustand> m_Zustand; // per list position
     bool m_Gelesen = false;             // some merge candidate was read in this pass

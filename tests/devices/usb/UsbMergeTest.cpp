@@ -17,6 +17,17 @@ std::vector<std::pair<int, uint64_t>> Folge(const std::vector<tGesehenesEreignis
     return r;
 }
 
+// A read-cycle answer behind a good echo carrying `records`, then `rest` bytes of a record
+// cut off.
+std::vector<uint8_t> EchoAntwort(const std::vector<tUSBRecord>& records, int rest = 0)
+{
+    std::vector<uint8_t> antwort(1 + records.size() * USB_RECORD_LAENGE + std::size_t(rest), 0x0B);
+    antwort[0] = '>';
+    for (std::size_t i = 0; i < records.size(); ++i)
+        USB_SchreibeRecord(records[i], antwort.data() + 1 + i * USB_RECORD_LAENGE);
+    return antwort;
+}
+
 } // namespace
 
 TEST_F(UsbMerge, TwoBoxesInTimeOrder)
@@ -215,9 +226,7 @@ TEST_F(UsbMerge, TimerRestartedWithAnEventStillQueued)
 {
     constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul, dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(10 * S);
     Emu->Weltereignis(0, 11 * S, 0x01, 0x11);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
@@ -256,9 +265,7 @@ TEST_F(UsbMerge, HeldNoiseIsDroppedWhenTheBoxTimeGoesOn)
 {
     constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(100 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     std::vector<uint8_t> rauschen(1 + 2 * USB_RECORD_LAENGE);
@@ -298,17 +305,10 @@ TEST_P(UsbRauschenImFenster, GarbledAnswerAheadOfThePcClockIsNotTaken)
 {
     constexpr uint32_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(216 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
-    const std::vector<tUSBRecord>& records = GetParam().Records;
-    std::vector<uint8_t> rauschen(1 + records.size() * USB_RECORD_LAENGE);
-    rauschen[0] = '>';
-    for (std::size_t i = 0; i < records.size(); ++i)
-        USB_SchreibeRecord(records[i], rauschen.data() + 1 + i * USB_RECORD_LAENGE);
-    Emu->Verfaelsche(0, rauschen);
+    Emu->Verfaelsche(0, EchoAntwort(GetParam().Records));
     zyklus.Durchlauf();
     Emu->Weltereignis(0, 217 * S, 0x01, 0x11);
     Emu->SetzeWeltzeit(218 * S);
@@ -333,6 +333,108 @@ INSTANTIATE_TEST_SUITE_P(
                           {0, 0, 0x01, 0, 246 * USB_TICKS_PRO_SEKUNDE + 5}}}),
     [](const testing::TestParamInfo<tUsbRauschenFall>& i) { return i.param.Name; });
 
+// A box with a backlog (events every half second from box second 101, read at 106) whose
+// answer arrives garbled behind a good echo, not whole (it ends inside a record, or carries one
+// event record and no idle record: records were lost at its end, told at once), its record
+// within what the PC's clock allows but seconds ahead of the events still queued: the box's next
+// answer does not go on from it, so the record is dropped, and those events keep their times
+// (they are not a restart). A record of a cut answer that the next answer goes on from is a
+// real one: it is taken.
+struct tUsbUnganzFall
+{
+    const char* Name;
+    tUSBRecord Record;
+    bool Abgeschnitten;
+    bool Echt; // the box's own 7th event, the last the answer carried
+};
+class UsbUnganzeAntwort : public UsbGeraeteUmgebung,
+                          public testing::WithParamInterface<tUsbUnganzFall>
+{
+};
+
+TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    const tUsbUnganzFall& f = GetParam();
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
+    Emu->SetzeWeltzeit(100 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    // Seven go with the garbled answer, three wait for the next one.
+    for (int i = 0; i < 10; ++i)
+        Emu->Weltereignis(0, 101 * S + i * S / 2, uint8_t(1 - i % 2), uint8_t(0x10 + i));
+    Emu->SetzeWeltzeit(106 * S);
+    Emu->Verfaelsche(0, EchoAntwort({f.Record}, f.Abgeschnitten ? 3 : 0));
+    // Idle passes at the standing clock: enough for held records to agree on a new time.
+    for (int pass = 0; pass < 2 * USB_ZEITSPRUNG_RECORDS; ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    std::vector<std::pair<int, uint64_t>> erwartet;
+    if (f.Echt)
+        erwartet.emplace_back(0, 104 * S);
+    for (int i = 7; i < 10; ++i)
+        erwartet.emplace_back(0, 101 * S + i * S / 2);
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, 106 * int64_t{S});
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort unvollständig")))
+        << log.toStdString();
+    EXPECT_EQ(log.contains(QStringLiteral("mit unmöglicher Boxzeit")), !f.Echt)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("neu gestartet"))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsbMerge, UsbUnganzeAntwort,
+    testing::Values(
+        tUsbUnganzFall{"CutAnswer", {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000},
+                       true, false},
+        tUsbUnganzFall{"EventWithoutIdleRecord",
+                       {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000}, false, false},
+        tUsbUnganzFall{"CutAnswerOfTheBox", {7, 0x16, 0x01, 0, 104 * USB_TICKS_PRO_SEKUNDE},
+                       true, true}),
+    [](const testing::TestParamInfo<tUsbUnganzFall>& i) { return i.param.Name; });
+
+// A box whose timer starts afresh and whose first answer after it arrives garbled and cut, its
+// record (an event, or an idle record) less than a second ahead of the box's old time (as far
+// as a restart read at once may show): the restart lies behind the box's last real record, not
+// behind the noise, and its event lands where it happened.
+class UsbRauschenNachNeustart : public UsbGeraeteUmgebung,
+                                public testing::WithParamInterface<uint8_t>
+{
+};
+
+TEST_P(UsbRauschenNachNeustart, CutNoiseRightAfterARestartIsNotItsOldTime)
+{
+    constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
+    Geraete({dtSensorModul});
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
+    Emu->SetzeWeltzeit(10 * S);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->Neustart(0);
+    Emu->Verfaelsche(0,
+                     EchoAntwort({{GetParam(), 0, 0x0E, 0, uint32_t(10 * S + S * 85 / 100)}}, 3));
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->Weltereignis(0, 11 * S, 0x01, 0x11); // 1 s on the new timer
+    Emu->SetzeWeltzeit(12 * S);
+    for (int pass = 0; pass < 50 && Senke.Sensorereignisse().empty(); ++pass)
+        ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+
+    const std::vector<std::pair<int, uint64_t>> erwartet = {{0, 11 * S}};
+    EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort unvollständig"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet (%1 -> ")
+                                 .arg(10 * S)))
+        << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(UsbMerge, UsbRauschenNachNeustart, testing::Values(uint8_t{9}, uint8_t{0}),
+                         [](const testing::TestParamInfo<uint8_t>& i) {
+                             return i.param == 0 ? std::string("IdleRecord")
+                                                 : std::string("EventRecord");
+                         });
+
 // A timer that starts afresh shortly before its 32-bit wrap reads, by its timer alone, as the
 // wrap: the PC's clock tells the two apart. An event on the new timer lands where it happened,
 // and the restart is told; a timer that really wraps goes on without a word.
@@ -353,9 +455,7 @@ TEST_P(UsbNeustartVorUeberlauf, RestartIsNotTakenForTheWrap)
     constexpr uint64_t W = uint64_t{1} << 32;
     const tUsbUeberlaufFall& f = GetParam();
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     const uint64_t neustart = W - f.VorUeberlauf;
     Emu->SetzeWeltzeit(neustart - S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
@@ -395,9 +495,7 @@ TEST_F(UsbMerge, RestartNotReadUntilTheNewTimerPassedTheOldOne)
 {
     constexpr uint64_t S = USB_TICKS_PRO_SEKUNDE;
     Geraete({dtSensorModul});
-    tUSBReadZyklusOptionen o = Optionen();
-    o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
-    TUSBReadZyklus zyklus(Liste, o);
+    TUSBReadZyklus zyklus(Liste, OptionenMitWeltuhr());
     Emu->SetzeWeltzeit(10 * S);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     Emu->SetzeWeltzeit(15 * S);

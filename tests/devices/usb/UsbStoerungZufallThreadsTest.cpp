@@ -474,7 +474,8 @@ public:
                 RC_LOG() << "lane " << s << " (box " << box << "): " << was << "; laps "
                          << rc::toString(gezaehlt) << ", timed " << rc::toString(erwartet)
                          << "; hints:\n"
-                         << hinweise.join('\n').toStdString() << "\n";
+                         << hinweise.join('\n').toStdString() << "\nlog:\n"
+                         << LogEnde() << "\n";
             };
             // A pass timed late after a lost event may end a lap that long after the last one.
             const int spaet = SpaetGrenzeMs(hinweise, s);
@@ -719,8 +720,13 @@ private:
 // this property): a pass whose own record was lost with a garbled or cut answer and that showed
 // only in a later record of another lane, after a token gap, in the first records after the
 // race's start (before any token), and in a cut answer held while a restart was in question;
-// and a box plugged back with its timer restarted right after its last restart, whose old time
-// ran on in the same answer (its new idle record behind that answer's events, less than a second).
+// a box plugged back with its timer restarted right after its last restart, whose old time
+// ran on in the same answer (its new idle record behind that answer's events, less than a second);
+// a garbled answer behind a ">" that ended inside a record near the box's time: seconds ahead
+// of the box's queued records shortly after a restart, so that those read as a second restart;
+// and right after a restart (an event record, or an idle record), so that the restart was placed
+// behind it; and a garbled answer of one event record and no idle record that carried every
+// pass of the race before any token was taken, lost without a word.
 const char* const FesteRennen[] = {
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5G3"
     "BAAAAAAAAwdAAAAAAAAAcHAAAAAAAAA3BAAAAAAAAAIgCAAE+AAAAAA",
@@ -734,6 +740,14 @@ const char* const FesteRennen[] = {
     "48BOAAAAAYOOfgDAAAAAmjzH4AAAAAg548BOAAAAAAIgACIgEAgJeBAAAAA",
     "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5m3"
     "vBtJAAAAA49bQbCAAAAAe_G0mAAAAAg3vBtJAAAAAAIgACIgQAAKkBAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mg"
+    "M5MJAAAAAIITOTCAAAAACykzkAAAAAggM5MJAAAAAAIgQAwEuAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5mJ"
+    "FjBEAAAAAYSxYABAAAAAmUMGQAAAAAgJFjBEAAAAAAIgQAwEuAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5WQ"
+    "ryXlAAAAAE0q8VJAAAAABtKfVCAAAAQQryXlAAAAAAICAsQKAAAAAA",
+    "BIUVzJ2U09WZyVnbnpVdmFGbsRFayVWYkN3LFZXZylHVp1WZkxUYwNFdvJXZk9kcU9GbkFkbkRFalJVYjV2RvV2cP5WY"
+    "aVgOAAAAAEmWFoDAAAAAhpVB6AAAAAQYaVgOAAAAAACAGQBAAAAA",
 };
 
 // Listens to nothing: the result tells what failed.

@@ -176,6 +176,13 @@ protected:
         o.SyncWartezeiten = {0, 0, 0};
         return o;
     }
+    // The boxes' shared clock as the PC's: box times move only when the test moves them.
+    tUSBReadZyklusOptionen OptionenMitWeltuhr()
+    {
+        tUSBReadZyklusOptionen o = Optionen();
+        o.PcUhrUs = [emu = Emu] { return emu->WeltUs(); };
+        return o;
+    }
 
     uint8_t TokenFehler()
     {
