@@ -358,6 +358,7 @@ void TCuRennUhr::Lege(bool blind)
     VerlegeTeilungen();
     if (!blind)
         TrenneAngeschlossene();
+    TeileZuKurzeRunden();
     const std::size_t n = m_Linien.size();
     m_Versaetze.resize(n);
     for (std::size_t i = n; i-- > 0;) {
@@ -751,30 +752,8 @@ void TCuRennUhr::VerlegeTeilungen()
         const std::size_t ab = std::max(m_Linien[i].TeilungAb, erster + 1);
         if (ab >= bis)
             continue;
-        // Each candidate: both lines keep every car's passes at a sensor in their order, a lap
-        // apart, and their timers without a fall; the readings allow the new line after the old
-        // one. Of those, the one that leaves the most laps on one timer; the first choice where
-        // none does better.
-        std::size_t beste = bis;
-        int bestePaare = -1;
-        for (std::size_t j = bis + 1; j-- > ab;) {
-            const int paare = PaareWennGeteilt(erster, j, ende);
-            if (paare <= bestePaare)
-                continue;
-            const tLinie alt = LinieAus(erster, j, false);
-            const tLinie neu = LinieAus(j, ende, true);
-            const auto stimmig = [](const tLinie& l) {
-                return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
-            };
-            if (!stimmig(alt) || !stimmig(neu) ||
-                (alt.Unten != INT64_MIN &&
-                 neu.Oben < alt.Unten + alt.HoechsterTimer -
-                                Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
-                continue;
-            bestePaare = paare;
-            beste = j;
-        }
-        if (beste == bis)
+        const std::size_t beste = BesteTeilung(erster, ab, bis, ende, nullptr);
+        if (beste == SIZE_MAX || beste == bis)
             continue;
         for (std::size_t k = std::min(beste, bis); k < std::max(beste, bis); ++k)
             m_Gehalten[k].Linie = k < beste ? i - 1 : i;
@@ -791,7 +770,138 @@ void TCuRennUhr::VerlegeTeilungen()
     }
 }
 
-int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const
+std::size_t TCuRennUhr::BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis,
+                                     std::size_t ende, const tTempi* tempi) const
+{
+    std::size_t beste = SIZE_MAX;
+    int bestePaare = -1;
+    for (std::size_t j = bis + 1; j-- > ab;) {
+        const int paare = PaareWennGeteilt(erster, j, ende, tempi);
+        if (paare <= bestePaare)
+            continue;
+        const tLinie alt = LinieAus(erster, j, false);
+        const tLinie neu = LinieAus(j, ende, true);
+        const auto stimmig = [](const tLinie& l) {
+            return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
+        };
+        if (!stimmig(alt) || !stimmig(neu) ||
+            (alt.Unten != INT64_MIN &&
+             neu.Oben <
+                 alt.Unten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
+            continue;
+        bestePaare = paare;
+        beste = j;
+    }
+    return beste;
+}
+
+void TCuRennUhr::MissTempi(tTempi& tempi) const
+{
+    const auto nimm = [](tTempo& t, int64_t runde, int anzahl) {
+        if (runde < t.Erste) {
+            t.Zweite = t.Erste;
+            t.Erste = runde;
+        } else {
+            t.Zweite = std::min(t.Zweite, runde);
+        }
+        t.Runden += anzahl;
+    };
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        for (std::size_t gr = 0; gr < AnzahlGruppen; ++gr) {
+            tempi[c][gr] = {};
+            const tRunde& r = m_Runden[c][gr];
+            if (r.Runden > 0)
+                nimm(tempi[c][gr], r.Schnellste, r.Runden);
+        }
+    std::array<std::array<std::size_t, AnzahlGruppen>, AnzahlNummern> letzter{};
+    for (auto& l : letzter)
+        l.fill(SIZE_MAX);
+    for (std::size_t i = 0; i < m_Gehalten.size(); ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        if (std::size_t(g.Nummer) >= AnzahlNummern || std::size_t(g.Gruppe) >= AnzahlGruppen)
+            continue;
+        std::size_t& l = letzter[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        if (l != SIZE_MAX && m_Gehalten[l].Linie == g.Linie && g.Timer > m_Gehalten[l].Timer)
+            nimm(tempi[std::size_t(g.Nummer)][std::size_t(g.Gruppe)],
+                 int64_t(g.Timer) - m_Gehalten[l].Timer, 1);
+        l = i;
+    }
+}
+
+int64_t TCuRennUhr::BezugOhne(const tTempi& tempi, int nummer, int gruppe, int64_t runde)
+{
+    if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
+        return INT64_MAX;
+    const tTempo& eigene = tempi[std::size_t(nummer)][std::size_t(gruppe)];
+    // Its laps but this one.
+    const int64_t andere = eigene.Erste == runde ? eigene.Zweite : eigene.Erste;
+    if (eigene.Runden - 1 >= 2)
+        return andere;
+    int64_t feld = INT64_MAX;
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        if (c != std::size_t(nummer) && tempi[c][std::size_t(gruppe)].Runden >= 2)
+            feld = std::min(feld, tempi[c][std::size_t(gruppe)].Erste);
+    return feld == INT64_MAX ? INT64_MAX : std::min(andere, feld * 9 / 8);
+}
+
+void TCuRennUhr::TeileZuKurzeRunden()
+{
+    std::array<std::array<std::size_t, AnzahlGruppen>, AnzahlNummern> letzter{};
+    tTempi tempi;
+    bool geteilt = true;
+    // A queue of a few restarts; far more splits would tell a rule gone wrong, not a race.
+    while (geteilt && m_Linien.size() < 16) {
+        geteilt = false;
+        MissTempi(tempi);
+        std::size_t erster = 0; // the first pass of b's line
+        for (std::size_t b = 0; b < m_Gehalten.size() && !geteilt; ++b) {
+            const tGehalten& h = m_Gehalten[b];
+            if (b == 0 || h.Linie != m_Gehalten[b - 1].Linie) {
+                erster = b;
+                for (auto& l : letzter)
+                    l.fill(SIZE_MAX);
+            }
+            if (std::size_t(h.Nummer) >= AnzahlNummern || std::size_t(h.Gruppe) >= AnzahlGruppen)
+                continue;
+            std::size_t& a = letzter[std::size_t(h.Nummer)][std::size_t(h.Gruppe)];
+            const std::size_t vorher = a;
+            a = b;
+            if (vorher == SIZE_MAX || h.Timer <= m_Gehalten[vorher].Timer)
+                continue;
+            const int64_t runde = int64_t(h.Timer) - m_Gehalten[vorher].Timer;
+            if (!ZuKurz(runde, BezugOhne(tempi, h.Nummer, h.Gruppe, runde)))
+                continue;
+            const std::size_t i = h.Linie;
+            std::size_t ende = b;
+            while (ende < m_Gehalten.size() && m_Gehalten[ende].Linie == i)
+                ++ende;
+            const std::size_t j = BesteTeilung(erster, vorher + 1, b, ende, &tempi);
+            if (j == SIZE_MAX)
+                continue;
+            for (std::size_t k = j; k < m_Gehalten.size(); ++k)
+                ++m_Gehalten[k].Linie;
+            const tLinie alt0 = m_Linien[i];
+            tLinie alt = LinieAus(erster, j, false);
+            alt.VielleichtFortsetzung = alt0.VielleichtFortsetzung;
+            alt.TeilungAb = alt0.TeilungAb;
+            tLinie neu = LinieAus(j, ende, true);
+            if (alt0.Angeschlossen != SIZE_MAX && alt0.Angeschlossen >= j) {
+                neu.Angeschlossen = alt0.Angeschlossen;
+                if (neu.Angeschlossen > j)
+                    neu.UntenEigen = LinieAus(j, neu.Angeschlossen, true).Unten;
+            } else {
+                alt.Angeschlossen = alt0.Angeschlossen;
+                alt.UntenEigen = alt0.UntenEigen;
+            }
+            m_Linien[i] = alt;
+            m_Linien.insert(m_Linien.begin() + std::ptrdiff_t(i) + 1, neu);
+            geteilt = true;
+        }
+    }
+}
+
+int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis,
+                                 const tTempi* tempi) const
 {
     int paare = 0;
     for (const auto& [a, b] : {std::pair{von, j}, std::pair{j, bis}}) {
@@ -805,8 +915,10 @@ int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis
                 const tGehalten& h = m_Gehalten[m];
                 if (h.Nummer != g.Nummer || h.Gruppe != g.Gruppe)
                     continue;
-                const int64_t bezug = Bezug(g.Nummer, g.Gruppe);
-                if (h.Timer < g.Timer || ZuKurz(int64_t(h.Timer) - g.Timer, bezug))
+                const int64_t runde = int64_t(h.Timer) - g.Timer;
+                const int64_t bezug = tempi ? BezugOhne(*tempi, g.Nummer, g.Gruppe, runde)
+                                            : Bezug(g.Nummer, g.Gruppe);
+                if (h.Timer < g.Timer || ZuKurz(runde, bezug))
                     return -1;
                 // A lap of a car whose pace nothing tells is no evidence for one place.
                 paare += bezug != INT64_MAX ? 1 : 0;

@@ -111,10 +111,13 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // car with two) after its last one there on the line is on a restarted timer too (restarts
 // within a lap whose timers rose). Where the passes held between the car's
 // two passes leave the restart open, it is laid, once the lines are laid, where the laps of all
-// cars on both lines fit best: no lap too short, the most laps on one timer. An event not
-// read as it happens that fits its line, but whose timer is below the time since the line's last
-// event, may as well lie on a timer restarted since: it is held until a pass read as it happens
-// tells (below).
+// cars on both lines fit best: no lap too short, the most laps on one timer. Where nothing told a
+// car's pace as its passes were read, the passes held after them tell it once the lines are laid:
+// a car's lap on a held line under two thirds of its other laps (of two at least; with fewer, as
+// above against the field) splits that line between the car's two passes, where the laps of both
+// lines fit best. An event not read as it happens that fits its line, but whose timer is below
+// the time since the line's last event, may as well lie on a timer restarted since: it is held
+// until a pass read as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -364,10 +367,36 @@ private:
     // Lines started by a car's too short lap: each restart moved to the pass between the car's
     // two passes where the laps of both lines fit best.
     void VerlegeTeilungen();
+    // Per car or detector and sensor group: its laps on one timer, stamped (by their fastest)
+    // and held as the held lines lie now: the two fastest and how many.
+    struct tTempo
+    {
+        int64_t Erste = INT64_MAX;
+        int64_t Zweite = INT64_MAX;
+        int Runden = 0;
+    };
+    using tTempi = std::array<std::array<tTempo, AnzahlGruppen>, AnzahlNummern>;
+    void MissTempi(tTempi& tempi) const;
+    // The lap a car's lap `runde` on one held line is measured against: its fastest other lap
+    // (of two at least; with fewer, as Bezug falls back on the field's).
+    static int64_t BezugOhne(const tTempi& tempi, int nummer, int gruppe, int64_t runde);
+    // A held line on which a car's lap comes out far below its other laps, which only passes held
+    // after it told (no car had two laps on one timer when it was read): a restart whose timer
+    // rose, or fell by less than UmordnungMs, lies between the car's two passes. The line is
+    // split where the laps of both lines fit best, as long as some place fits.
+    void TeileZuKurzeRunden();
+    // Of the passes [ab, bis] of the held passes [erster, ende) of two neighbouring lines, the
+    // first of the newer line where both lines keep every car's passes at a sensor in their
+    // order, a lap apart, their timers without a fall, and the readings allow the newer line
+    // after the older: the one that leaves the most laps on one timer, the latest where none
+    // does better. SIZE_MAX where none fits.
+    std::size_t BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis, std::size_t ende,
+                             const tTempi* tempi) const;
     // The laps on one timer of the held passes [von, bis) split into two lines at `j`, of cars
-    // whose pace is known (Bezug); -1 where a line would hold a car's lap far too short, a car's
-    // passes out of order or a fall of its timer.
-    int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const;
+    // whose pace is known (Bezug, or BezugOhne with `tempi`); -1 where a line would hold a car's
+    // lap far too short, a car's passes out of order or a fall of its timer.
+    int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis,
+                         const tTempi* tempi = nullptr) const;
     // The event lies on its line too short a lap (ZuKurz) after the car's last pass there on the
     // same line, or before it (`gehalten`: the newest held line).
     bool ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const;

@@ -350,6 +350,13 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // the fastest lap of the cars with two it fitted one timer, against three quarters it does
         // not.
         "rz-schnelle-runde-gegen-das-feld.txt",
+        // Restarts whose timers rose (or fell by less than UmordnungMs) in a cut, before any car
+        // had two laps on one timer: 32 6 130 | 995 995 1458 …, car 5's 32 to 995 is 963 ms on one
+        // timer, and 238 852 924 | 304 1256 1834 1860 …, three cars' laps of 936 to 1018 ms. Only
+        // the laps held after them tell the cars' pace (1563 and 1903 to 2060 ms); taken for one
+        // line, those laps came out below the security time and the passes were refused.
+        "cu-neustart-vor-bekanntem-tempo.txt",
+        "rz-neustart-vor-bekanntem-tempo.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));

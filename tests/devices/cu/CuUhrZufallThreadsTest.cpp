@@ -847,10 +847,29 @@ protected:
             // No pass may be refused by the security time: no lap comes out below it.
             if (HasFailure() || std::getenv("LW_UHR_AUFZEICHNEN"))
                 SchreibeAufzeichnung(seed, fall, cu,
-                                     "S " + std::to_string(plan.Sicherheit) + "\n" + runden.str());
+                                     "S " + std::to_string(plan.Sicherheit) + "\n" + runden.str() +
+                                         WieGefahren(e));
             Abbau();
             LeereCuLog();
         }
+    }
+
+    // The race as it was driven, as comments a replay skips: every pass in the order the device
+    // queued it (car, timer line, timer, time on the race's clock) and how long the device stayed
+    // on after each line's last pass, to tell where a replayed race went wrong.
+    static std::string WieGefahren(const tZufallErgebnis& e)
+    {
+        std::ostringstream o;
+        o << "# as driven: car line timer time\n";
+        for (const auto& [c, j] : e.Reihenfolge) {
+            const tZufallDurchfahrt& d = e.ProFahrzeug[std::size_t(c)][j];
+            o << "# " << c << ' ' << d.Linie << ' ' << d.Timer << ' ' << d.Zeit << '\n';
+        }
+        o << "# on after each line's last pass:";
+        for (std::size_t l = 1; l < e.Nachlauf.size(); ++l)
+            o << ' ' << e.Nachlauf[l];
+        o << '\n';
+        return o.str();
     }
 
     // Per car or lane 1..: the largest amount by which a notice "… Runde über den Neustart nur
