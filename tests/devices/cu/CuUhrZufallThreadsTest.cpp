@@ -136,6 +136,11 @@ const tZufallFund ZufallFunde[] = {
     // Four restarts in a cut, two of them 141 ms apart: a restart moved to where one car's lap
     // fitted gave a line its readings exclude (laps of 6486 ms for 3256).
     {tCuGeraeteArt::Rundenzaehler, 778928637u, 7},
+    // Restarts in a cut whose timers rose or fell by less than a second, before any car had two
+    // laps on one timer: taken for one line, laps of 936 to 1018 ms were refused by the security
+    // time.
+    {tCuGeraeteArt::ControlUnit, 982154483u, 10},
+    {tCuGeraeteArt::Rundenzaehler, 3091279820u, 2},
 };
 
 // One generated race; times in ms of the race's clock from its start.
