@@ -368,7 +368,8 @@ void TCuRennUhr::Lege(bool blind)
             // No pass read as it happens tells where the lines lie: each as early as its
             // readings allow, so no stamp lies ahead of its pass and the next pass read as it
             // happens only moves the line on (a lap across the restart may be short by the
-            // time the device stayed on after its last pass, which nothing read tells).
+            // time the device stayed on after its last pass beyond what the restart needs,
+            // below, which nothing read tells).
             o = l.Unten != INT64_MIN ? l.Unten + m_Lage : INT64_MIN;
         } else {
             // From the newest line back: each line as late as its readings allow (the newest
@@ -394,8 +395,7 @@ void TCuRennUhr::Lege(bool blind)
     // newest one (laid by its pass read as it happens) is shared among the restarts: first so
     // that each car's lap across a restart is not far below its fastest lap on one timer,
     // the rest evenly.
-    if (!blind)
-        BedarfJeNeustart(fortgesetzt);
+    BedarfJeNeustart(fortgesetzt);
     // The race's first line, with nothing stamped before it, laid as late as the lines after it
     // allow leaves the device no time after each line's last pass: it lies earlier by what the
     // restarts after it need, as far as its readings allow.
@@ -418,6 +418,12 @@ void TCuRennUhr::Lege(bool blind)
                 (bedarf <= offen ? m_Bedarf[i] + (offen - bedarf) / int64_t(n - i)
                                  : offen * m_Bedarf[i] / bedarf);
         }
+        // Laid blindly, as early as its readings allow, yet no earlier than what its restart
+        // needs for each car's lap across it, as far as the line's readings allow: placed right
+        // after the line before, a lap across the restart comes out short by all the time the
+        // device stayed on, and one under the security time loses its pass.
+        if (blind && ende != INT64_MIN && !(i == 0 && fortgesetzt))
+            o = std::max(o, std::min(ende + 1 + m_Bedarf[i], m_Linien[i].Oben + m_Lage));
         m_Versaetze[i] = i == 0 && fortgesetzt ? m_Versatz : std::max(o, ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }

@@ -144,7 +144,9 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // (and under a security time) because another restart took the device's time. Only when the device
 // answered for HalteLeerHoechstensMs with an empty queue and no event, or when the thread stops,
 // are they laid without that event: each as early as its readings allow, so none of their stamps
-// lies ahead of its pass. The next pass read as it happens on that line then brings the line to the
+// lies ahead of its pass, yet no earlier after the line before than what its restart needs for
+// each car's lap across it (as far as its readings allow), so none of those laps loses its pass
+// to a security time. The next pass read as it happens on that line then brings the line to the
 // clock: between the empty poll before it and its reading, never to or before a stamp already
 // given; that lap is long by what the early placement missed, short by at most a poll period.
 //

@@ -357,6 +357,10 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // line, those laps came out below the security time and the passes were refused.
         "cu-neustart-vor-bekanntem-tempo.txt",
         "rz-neustart-vor-bekanntem-tempo.txt",
+        // A cut's queue on two restarted timers, and no pass read as it happens after it: the
+        // lines were laid blindly, the newer one right after the older one's last pass, and two
+        // laps across that restart came out at 933 and 938 ms.
+        "cu-blind-gelegt-nach-neustart.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));
