@@ -242,7 +242,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         m_LinieOben = pc - t;
         m_LinieUnten = unten;
         ++m_LinieNr;
-        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe, m_LinieNr);
+        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe, m_LinieNr, pc - t, unten);
         return;
     }
     const bool halten = !m_Gehalten.empty();
@@ -310,7 +310,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         m_LinieUnten = std::max(m_LinieUnten, unten);
         m_HoechsterTimer = std::max(m_HoechsterTimer, t);
         m_Lage = std::max(m_Lage, s - pc);
-        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr);
+        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr, pc - t, unten);
         return;
     }
     if (geteilt) {
@@ -427,8 +427,10 @@ void TCuRennUhr::Lege(bool blind)
         m_Versaetze[i] = i == 0 && fortgesetzt ? m_Versatz : std::max(o, ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }
-    if (!blind)
+    if (!blind) {
+        MerkeZweiLagen(fortgesetzt);
         MerkeUngefaehr();
+    }
     // Each laid line a stamp line of its own, the one that continues the stamped line
     // excepted.
     const int64_t nr0 = fortgesetzt ? m_LinieNr : m_LinieNr + 1;
@@ -439,7 +441,8 @@ void TCuRennUhr::Lege(bool blind)
                 : g.Linie == 0 && fortgesetzt ? tStempel::FolgtTimer
                 : g.Linie != linie            ? tStempel::TimerZurueck
                                               : tStempel::FolgtTimer,
-                g.Timer, g.Nummer, g.Gruppe, nr0 + int64_t(g.Linie));
+                g.Timer, g.Nummer, g.Gruppe, nr0 + int64_t(g.Linie), g.Pc - int64_t(g.Timer),
+                g.Unten);
         linie = g.Linie;
     }
     m_LinieNr = nr0 + int64_t(n - 1);
@@ -499,6 +502,51 @@ void TCuRennUhr::MerkeUngefaehr()
                 m_UngefaehrNummern.end())
             m_UngefaehrNummern.push_back(m_Gehalten[i].Nummer);
     std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
+}
+
+void TCuRennUhr::NenneUngefaehr(int nummer, int64_t ms)
+{
+    if (ms <= 0)
+        return;
+    m_UngefaehrMs = std::max(m_UngefaehrMs, ms);
+    if (std::find(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end(), nummer) ==
+        m_UngefaehrNummern.end()) {
+        m_UngefaehrNummern.push_back(nummer);
+        std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
+    }
+}
+
+void TCuRennUhr::MerkeZweiLagen(bool fortgesetzt)
+{
+    const std::size_t n = m_Linien.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        const tLinie& l = m_Linien[i];
+        for (std::size_t k = l.GleichAb; k < l.GleichBis && k < m_Gehalten.size(); ++k)
+            NenneUngefaehr(m_Gehalten[k].Nummer, m_Versaetze[i] - m_Versaetze[i - 1]);
+    }
+    // A car's last pass on the stamped line whose readings fit the oldest held line too: the
+    // device may have been switched on before it (a young line restarted within a poll or two),
+    // and its lap into its next pass is off by the lines' distance.
+    if (fortgesetzt || m_HoechsterStempel == INT64_MIN)
+        return;
+    const tLinie& l = m_Linien[0];
+    const int64_t spiel = Gangspiel(l.HoechsterTimer - l.ErsterTimer);
+    std::array<std::array<int64_t, AnzahlGruppen>, AnzahlNummern> erster{};
+    for (auto& e : erster)
+        e.fill(INT64_MAX);
+    for (const tGehalten& g : m_Gehalten)
+        if (g.Linie == 0 && std::size_t(g.Nummer) < AnzahlNummern &&
+            std::size_t(g.Gruppe) < AnzahlGruppen) {
+            int64_t& e = erster[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+            e = std::min<int64_t>(e, g.Timer);
+        }
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        for (std::size_t gr = 0; gr < AnzahlGruppen; ++gr) {
+            const tRunde& r = m_Runden[c][gr];
+            if (r.Linie == m_LinieNr && r.Timer < erster[c][gr] &&
+                std::max(l.Unten, r.Unten) <= Plus(std::min(l.Oben, r.Oben), spiel))
+                NenneUngefaehr(int(c), m_Versaetze[0] - m_Versatz);
+        }
 }
 
 QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spuren)
@@ -758,9 +806,15 @@ void TCuRennUhr::VerlegeTeilungen()
         const std::size_t ab = std::max(m_Linien[i].TeilungAb, erster + 1);
         if (ab >= bis)
             continue;
-        const std::size_t beste = BesteTeilung(erster, ab, bis, ende, nullptr);
-        if (beste == SIZE_MAX || beste == bis)
+        std::size_t gleich = SIZE_MAX;
+        const std::size_t beste = BesteTeilung(erster, ab, bis, ende, nullptr, gleich);
+        if (beste == SIZE_MAX)
             continue;
+        if (beste == bis) {
+            m_Linien[i].GleichAb = gleich;
+            m_Linien[i].GleichBis = beste;
+            continue;
+        }
         for (std::size_t k = std::min(beste, bis); k < std::max(beste, bis); ++k)
             m_Gehalten[k].Linie = k < beste ? i - 1 : i;
         tLinie alt = LinieAus(erster, beste, false);
@@ -768,6 +822,8 @@ void TCuRennUhr::VerlegeTeilungen()
         alt.TeilungAb = m_Linien[i - 1].TeilungAb;
         tLinie neu = LinieAus(beste, ende, true);
         neu.TeilungAb = m_Linien[i].TeilungAb;
+        neu.GleichAb = gleich;
+        neu.GleichBis = beste;
         neu.Angeschlossen = m_Linien[i].Angeschlossen;
         if (neu.Angeschlossen != SIZE_MAX && neu.Angeschlossen > beste)
             neu.UntenEigen = LinieAus(beste, neu.Angeschlossen, true).Unten;
@@ -777,13 +833,15 @@ void TCuRennUhr::VerlegeTeilungen()
 }
 
 std::size_t TCuRennUhr::BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis,
-                                     std::size_t ende, const tTempi* tempi) const
+                                     std::size_t ende, const tTempi* tempi,
+                                     std::size_t& gleich) const
 {
     std::size_t beste = SIZE_MAX;
     int bestePaare = -1;
+    gleich = SIZE_MAX;
     for (std::size_t j = bis + 1; j-- > ab;) {
         const int paare = PaareWennGeteilt(erster, j, ende, tempi);
-        if (paare <= bestePaare)
+        if (paare < bestePaare)
             continue;
         const tLinie alt = LinieAus(erster, j, false);
         const tLinie neu = LinieAus(j, ende, true);
@@ -795,8 +853,13 @@ std::size_t TCuRennUhr::BesteTeilung(std::size_t erster, std::size_t ab, std::si
              neu.Oben <
                  alt.Unten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
             continue;
+        if (paare == bestePaare) {
+            gleich = j;
+            continue;
+        }
         bestePaare = paare;
         beste = j;
+        gleich = j;
     }
     return beste;
 }
@@ -881,7 +944,8 @@ void TCuRennUhr::TeileZuKurzeRunden()
             std::size_t ende = b;
             while (ende < m_Gehalten.size() && m_Gehalten[ende].Linie == i)
                 ++ende;
-            const std::size_t j = BesteTeilung(erster, vorher + 1, b, ende, &tempi);
+            std::size_t gleich = SIZE_MAX;
+            const std::size_t j = BesteTeilung(erster, vorher + 1, b, ende, &tempi, gleich);
             if (j == SIZE_MAX)
                 continue;
             for (std::size_t k = j; k < m_Gehalten.size(); ++k)
@@ -891,6 +955,8 @@ void TCuRennUhr::TeileZuKurzeRunden()
             alt.VielleichtFortsetzung = alt0.VielleichtFortsetzung;
             alt.TeilungAb = alt0.TeilungAb;
             tLinie neu = LinieAus(j, ende, true);
+            neu.GleichAb = gleich;
+            neu.GleichBis = j;
             if (alt0.Angeschlossen != SIZE_MAX && alt0.Angeschlossen >= j) {
                 neu.Angeschlossen = alt0.Angeschlossen;
                 if (neu.Angeschlossen > j)
@@ -955,7 +1021,7 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
-                         int64_t linie)
+                         int64_t linie, int64_t oben, int64_t unten)
 {
     if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
         tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
@@ -966,6 +1032,8 @@ void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int numm
         r.Timer = timer;
         r.Linie = linie;
         r.Stempel = stempel;
+        r.Oben = oben;
+        r.Unten = unten;
     }
     if (std::size_t(nummer) < AnzahlNummern) {
         tFahrt& f = m_Fahrten[std::size_t(nummer)];

@@ -252,6 +252,10 @@ private:
         // It was started by a car's pass too soon after its last one on the line before (this
         // index into m_Gehalten is the pass after that one): the restart lies somewhere between.
         std::size_t TeilungAb = SIZE_MAX;
+        // The held passes [GleichAb, GleichBis) lie on the line before, yet the restart fits as
+        // well before any of them: nothing read tells on which of the two lines they lie.
+        std::size_t GleichAb = SIZE_MAX;
+        std::size_t GleichBis = SIZE_MAX;
     };
     // What the unit's and the PC's clocks may drift apart over a line `alterMs` old, and the
     // counters' rounding.
@@ -287,9 +291,16 @@ private:
     // After the lines were laid: the newest one, continued by a pass read as it happens, may
     // lie earlier by what its own readings allow (into m_UngefaehrMs and m_UngefaehrNummern).
     void MerkeUngefaehr();
-    // `linie`: the number of the stamp line the event lies on.
+    // After the lines were laid: passes that lie on one line as well as on the next (a restart
+    // placed among equal choices), and a car's last stamped pass whose readings fit the oldest
+    // held line as well as the stamped one: the car's laps into and out of it are off by up to
+    // the two lines' distance.
+    void MerkeZweiLagen(bool fortgesetzt);
+    void NenneUngefaehr(int nummer, int64_t ms);
+    // `linie`: the number of the stamp line the event lies on; `oben` and `unten`: where its
+    // readings put its line's timer 0 on the PC's counter.
     void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
-                 int64_t linie);
+                 int64_t linie, int64_t oben, int64_t unten);
 
     std::function<int64_t()> m_PcUhr;
     TCuUhrAufzeichnung* m_Aufzeichnung = nullptr;
@@ -343,6 +354,9 @@ private:
         int64_t Stempel = INT64_MIN;
         int64_t Schnellste = INT64_MAX;
         int Runden = 0; // its laps there on one timer
+        // Where the last pass's readings put its line's timer 0 on the PC's counter.
+        int64_t Oben = INT64_MAX;
+        int64_t Unten = INT64_MIN;
     };
     static constexpr std::size_t AnzahlGruppen = 4;
     std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};
@@ -391,9 +405,9 @@ private:
     // first of the newer line where both lines keep every car's passes at a sensor in their
     // order, a lap apart, their timers without a fall, and the readings allow the newer line
     // after the older: the one that leaves the most laps on one timer, the latest where none
-    // does better. SIZE_MAX where none fits.
+    // does better. SIZE_MAX where none fits. `gleich`: the first of those that fit as well.
     std::size_t BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis, std::size_t ende,
-                             const tTempi* tempi) const;
+                             const tTempi* tempi, std::size_t& gleich) const;
     // The laps on one timer of the held passes [von, bis) split into two lines at `j`, of cars
     // whose pace is known (Bezug, or BezugOhne with `tempi`); -1 where a line would hold a car's
     // lap far too short, a car's passes out of order or a fall of its timer.

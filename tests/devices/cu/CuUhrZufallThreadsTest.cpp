@@ -15,8 +15,9 @@
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
-// timer's difference, a lap across a restart is the time that passed within the poll period
-// as the thread actually polled, or within how late the thread read the new line's passes
+// timer's difference (for a car named approximate, below, within what was named), a lap across
+// a restart is the time that passed within the poll period as the thread actually polled, or
+// within how late the thread read the new line's passes
 // where they all waited in the device's queue (plus, where a line has no pass read as it
 // happens, the time the device stayed on after its last pass: nothing read tells it), or, for
 // a car or lane the program named "Runde über den Neustart nur ungefähr (±n ms)", within n;
@@ -804,10 +805,19 @@ protected:
                     continue;
                 }
                 if (p[k - 1].Linie == p[k].Linie) {
-                    grenzen(r, int64_t(p[k].Timer - p[k - 1].Timer),
-                            int64_t(p[k].Timer - p[k - 1].Timer));
-                    EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
-                        << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
+                    // Exact, unless the program named the car's laps approximate: a pass whose
+                    // readings fit a restarted timer's line as well as its own may be laid on the
+                    // other one.
+                    const int64_t soll = int64_t(p[k].Timer - p[k - 1].Timer);
+                    const int64_t genannt = ungefaehr[std::size_t(r.Slot)];
+                    grenzen(r, soll - genannt, soll + genannt);
+                    if (genannt > 0)
+                        EXPECT_LE(std::abs(int64_t(r.Rundenzeit) - soll), genannt)
+                            << "a lap on one timer named approximate, slot " << r.Slot << " lap "
+                            << r.Runde << ": " << r.Rundenzeit << " ms";
+                    else
+                        EXPECT_EQ(r.Rundenzeit, int32_t(soll))
+                            << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
                     continue;
                 }
                 ++ueberNeustart;
