@@ -486,9 +486,17 @@ void TCuRennUhr::MerkeUngefaehr()
             kleinster = std::min<int64_t>(kleinster, m_Gehalten[i].Timer);
     if (kleinster == INT64_MAX)
         return;
-    // The earliest place its own readings allow, after the end of the line before it.
-    const int64_t ende =
-        n > 1 ? m_Versaetze[n - 2] + m_Linien[n - 2].HoechsterTimer : m_HoechsterStempel;
+    // The earliest place its own readings allow, after the end of the line before it. A held
+    // line before it is laid where the restarts' needs put it, and may lie as early as its own
+    // readings allow.
+    int64_t ende = m_HoechsterStempel;
+    if (n > 1) {
+        const tLinie& vorher = m_Linien[n - 2];
+        int64_t v = m_Versaetze[n - 2];
+        if (vorher.Unten != INT64_MIN)
+            v = std::min(v, vorher.Unten + m_Lage);
+        ende = std::max(ende, v + vorher.HoechsterTimer);
+    }
     int64_t frueh = l.UntenEigen + m_Lage;
     if (ende != INT64_MIN)
         frueh = std::max(frueh, ende + 1 - kleinster);
@@ -523,6 +531,32 @@ void TCuRennUhr::MerkeZweiLagen(bool fortgesetzt)
         const tLinie& l = m_Linien[i];
         for (std::size_t k = l.GleichAb; k < l.GleichBis && k < m_Gehalten.size(); ++k)
             NenneUngefaehr(m_Gehalten[k].Nummer, m_Versaetze[i] - m_Versaetze[i - 1]);
+    }
+    // A line's last passes below a timer before them on it (taken for passes the device queued
+    // behind a later one) that lie below the next line's first timer and fit its readings: they
+    // may as well be that line's first passes, on a timer switched on after the line's last
+    // pass above them.
+    std::size_t von = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        std::size_t bis = von;
+        while (bis < m_Gehalten.size() && m_Gehalten[bis].Linie == i)
+            ++bis;
+        if (bis < m_Gehalten.size()) {
+            const tLinie& naechste = m_Linien[i + 1];
+            const int64_t spiel = Gangspiel(naechste.HoechsterTimer - naechste.ErsterTimer);
+            for (std::size_t k = bis; k-- > von;) {
+                const tGehalten& g = m_Gehalten[k];
+                int64_t hoechster = INT64_MIN;
+                for (std::size_t m = von; m < k; ++m)
+                    hoechster = std::max<int64_t>(hoechster, m_Gehalten[m].Timer);
+                if (int64_t(g.Timer) >= hoechster || int64_t(g.Timer) >= naechste.ErsterTimer ||
+                    std::max(naechste.Unten, g.Unten) >
+                        Plus(std::min(naechste.Oben, g.Pc - int64_t(g.Timer)), spiel))
+                    break;
+                NenneUngefaehr(g.Nummer, m_Versaetze[i + 1] - m_Versaetze[i]);
+            }
+        }
+        von = bis;
     }
     // A car's last pass on the stamped line whose readings fit the oldest held line too: the
     // device may have been switched on before it (a young line restarted within a poll or two),

@@ -395,6 +395,16 @@ TEST(CuRennUhrWiedergabe, PassesThatFitTwoLinesAreNamedApproximate)
         // them lie before it or after it equally well (no car has a lap there), and on the wrong
         // side their next laps came out 3067 and 3230 ms for 1904 and 2067 on one timer.
         "rz-neustart-zwischen-gleichen-durchfahrten.txt",
+        // A cut's queue on a restarted timer, switched off and on 15 ms after its last pass and a
+        // pause: the next pass read as it happens, on a timer that rose, may continue the queued
+        // passes or lie on a timer switched on since. The line before the queue is laid where
+        // the restarts need it, not where it surely lies: the notice counted from there named
+        // 1616 ms for laps off by 2548.
+        "cu-neustart-vor-pause-mit-steigendem-timer.txt",
+        // A held line 777 | 281, the fall under UmordnungMs taken for a pass queued behind a later
+        // one, and the next line 1294 … read as it happens: car 2's 281 fits that line as well
+        // and lies on it (its lap to 2435 came out 2932 ms for 2154 on one timer).
+        "rz-durchfahrt-unter-umordnung-am-neuen-timer.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));
