@@ -882,10 +882,16 @@ std::size_t TCuRennUhr::BesteTeilung(std::size_t erster, std::size_t ab, std::si
         const auto stimmig = [](const tLinie& l) {
             return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
         };
+        // The oldest held line starts after the last stamp given: the newer line's readings
+        // must leave it room up to its switch-on.
+        const int64_t nachStempeln = erster == 0 && m_HoechsterStempel != INT64_MIN
+                                         ? m_HoechsterStempel + 1 - m_Lage
+                                         : INT64_MIN;
+        const int64_t altUnten = std::max(alt.Unten, nachStempeln);
         if (!stimmig(alt) || !stimmig(neu) ||
-            (alt.Unten != INT64_MIN &&
+            (altUnten != INT64_MIN &&
              neu.Oben <
-                 alt.Unten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
+                 altUnten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
             continue;
         if (paare == bestePaare) {
             gleich = j;

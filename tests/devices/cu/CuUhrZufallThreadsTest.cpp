@@ -142,6 +142,11 @@ const tZufallFund ZufallFunde[] = {
     // time.
     {tCuGeraeteArt::ControlUnit, 982154483u, 10},
     {tCuGeraeteArt::Rundenzaehler, 3091279820u, 2},
+    // Two restarts in a cut, the second timer above the first: split where the line before the
+    // restart could not end before the newer line's switch-on, the newer line lay past its own
+    // readings and its stamps ran 231 ms ahead of the clock.
+    {tCuGeraeteArt::ControlUnit, 3229231510u, 7},
+    {tCuGeraeteArt::Rundenzaehler, 3229231510u, 7},
 };
 
 // One generated race; times in ms of the race's clock from its start.
