@@ -242,7 +242,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         m_LinieOben = pc - t;
         m_LinieUnten = unten;
         ++m_LinieNr;
-        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe, m_LinieNr);
+        Stemple(s, tStempel::ErstesEreignis, timer, nummer, gruppe, m_LinieNr, pc - t, unten);
         return;
     }
     const bool halten = !m_Gehalten.empty();
@@ -310,7 +310,7 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
         m_LinieUnten = std::max(m_LinieUnten, unten);
         m_HoechsterTimer = std::max(m_HoechsterTimer, t);
         m_Lage = std::max(m_Lage, s - pc);
-        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr);
+        Stemple(s, tStempel::FolgtTimer, timer, nummer, gruppe, m_LinieNr, pc - t, unten);
         return;
     }
     if (geteilt) {
@@ -358,6 +358,7 @@ void TCuRennUhr::Lege(bool blind)
     VerlegeTeilungen();
     if (!blind)
         TrenneAngeschlossene();
+    TeileZuKurzeRunden();
     const std::size_t n = m_Linien.size();
     m_Versaetze.resize(n);
     for (std::size_t i = n; i-- > 0;) {
@@ -367,7 +368,8 @@ void TCuRennUhr::Lege(bool blind)
             // No pass read as it happens tells where the lines lie: each as early as its
             // readings allow, so no stamp lies ahead of its pass and the next pass read as it
             // happens only moves the line on (a lap across the restart may be short by the
-            // time the device stayed on after its last pass, which nothing read tells).
+            // time the device stayed on after its last pass beyond what the restart needs,
+            // below, which nothing read tells).
             o = l.Unten != INT64_MIN ? l.Unten + m_Lage : INT64_MIN;
         } else {
             // From the newest line back: each line as late as its readings allow (the newest
@@ -393,8 +395,7 @@ void TCuRennUhr::Lege(bool blind)
     // newest one (laid by its pass read as it happens) is shared among the restarts: first so
     // that each car's lap across a restart is not far below its fastest lap on one timer,
     // the rest evenly.
-    if (!blind)
-        BedarfJeNeustart(fortgesetzt);
+    BedarfJeNeustart(fortgesetzt);
     // The race's first line, with nothing stamped before it, laid as late as the lines after it
     // allow leaves the device no time after each line's last pass: it lies earlier by what the
     // restarts after it need, as far as its readings allow.
@@ -417,11 +418,19 @@ void TCuRennUhr::Lege(bool blind)
                 (bedarf <= offen ? m_Bedarf[i] + (offen - bedarf) / int64_t(n - i)
                                  : offen * m_Bedarf[i] / bedarf);
         }
+        // Laid blindly, as early as its readings allow, yet no earlier than what its restart
+        // needs for each car's lap across it, as far as the line's readings allow: placed right
+        // after the line before, a lap across the restart comes out short by all the time the
+        // device stayed on, and one under the security time loses its pass.
+        if (blind && ende != INT64_MIN && !(i == 0 && fortgesetzt))
+            o = std::max(o, std::min(ende + 1 + m_Bedarf[i], m_Linien[i].Oben + m_Lage));
         m_Versaetze[i] = i == 0 && fortgesetzt ? m_Versatz : std::max(o, ende + 1);
         ende = m_Versaetze[i] + m_Linien[i].HoechsterTimer;
     }
-    if (!blind)
+    if (!blind) {
+        MerkeZweiLagen(fortgesetzt);
         MerkeUngefaehr();
+    }
     // Each laid line a stamp line of its own, the one that continues the stamped line
     // excepted.
     const int64_t nr0 = fortgesetzt ? m_LinieNr : m_LinieNr + 1;
@@ -432,7 +441,8 @@ void TCuRennUhr::Lege(bool blind)
                 : g.Linie == 0 && fortgesetzt ? tStempel::FolgtTimer
                 : g.Linie != linie            ? tStempel::TimerZurueck
                                               : tStempel::FolgtTimer,
-                g.Timer, g.Nummer, g.Gruppe, nr0 + int64_t(g.Linie));
+                g.Timer, g.Nummer, g.Gruppe, nr0 + int64_t(g.Linie), g.Pc - int64_t(g.Timer),
+                g.Unten);
         linie = g.Linie;
     }
     m_LinieNr = nr0 + int64_t(n - 1);
@@ -476,9 +486,17 @@ void TCuRennUhr::MerkeUngefaehr()
             kleinster = std::min<int64_t>(kleinster, m_Gehalten[i].Timer);
     if (kleinster == INT64_MAX)
         return;
-    // The earliest place its own readings allow, after the end of the line before it.
-    const int64_t ende =
-        n > 1 ? m_Versaetze[n - 2] + m_Linien[n - 2].HoechsterTimer : m_HoechsterStempel;
+    // The earliest place its own readings allow, after the end of the line before it. A held
+    // line before it is laid where the restarts' needs put it, and may lie as early as its own
+    // readings allow.
+    int64_t ende = m_HoechsterStempel;
+    if (n > 1) {
+        const tLinie& vorher = m_Linien[n - 2];
+        int64_t v = m_Versaetze[n - 2];
+        if (vorher.Unten != INT64_MIN)
+            v = std::min(v, vorher.Unten + m_Lage);
+        ende = std::max(ende, v + vorher.HoechsterTimer);
+    }
     int64_t frueh = l.UntenEigen + m_Lage;
     if (ende != INT64_MIN)
         frueh = std::max(frueh, ende + 1 - kleinster);
@@ -492,6 +510,77 @@ void TCuRennUhr::MerkeUngefaehr()
                 m_UngefaehrNummern.end())
             m_UngefaehrNummern.push_back(m_Gehalten[i].Nummer);
     std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
+}
+
+void TCuRennUhr::NenneUngefaehr(int nummer, int64_t ms)
+{
+    if (ms <= 0)
+        return;
+    m_UngefaehrMs = std::max(m_UngefaehrMs, ms);
+    if (std::find(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end(), nummer) ==
+        m_UngefaehrNummern.end()) {
+        m_UngefaehrNummern.push_back(nummer);
+        std::sort(m_UngefaehrNummern.begin(), m_UngefaehrNummern.end());
+    }
+}
+
+void TCuRennUhr::MerkeZweiLagen(bool fortgesetzt)
+{
+    const std::size_t n = m_Linien.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        const tLinie& l = m_Linien[i];
+        for (std::size_t k = l.GleichAb; k < l.GleichBis && k < m_Gehalten.size(); ++k)
+            NenneUngefaehr(m_Gehalten[k].Nummer, m_Versaetze[i] - m_Versaetze[i - 1]);
+    }
+    // A line's last passes below a timer before them on it (taken for passes the device queued
+    // behind a later one) that lie below the next line's first timer and fit its readings: they
+    // may as well be that line's first passes, on a timer switched on after the line's last
+    // pass above them.
+    std::size_t von = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        std::size_t bis = von;
+        while (bis < m_Gehalten.size() && m_Gehalten[bis].Linie == i)
+            ++bis;
+        if (bis < m_Gehalten.size()) {
+            const tLinie& naechste = m_Linien[i + 1];
+            const int64_t spiel = Gangspiel(naechste.HoechsterTimer - naechste.ErsterTimer);
+            for (std::size_t k = bis; k-- > von;) {
+                const tGehalten& g = m_Gehalten[k];
+                int64_t hoechster = INT64_MIN;
+                for (std::size_t m = von; m < k; ++m)
+                    hoechster = std::max<int64_t>(hoechster, m_Gehalten[m].Timer);
+                if (int64_t(g.Timer) >= hoechster || int64_t(g.Timer) >= naechste.ErsterTimer ||
+                    std::max(naechste.Unten, g.Unten) >
+                        Plus(std::min(naechste.Oben, g.Pc - int64_t(g.Timer)), spiel))
+                    break;
+                NenneUngefaehr(g.Nummer, m_Versaetze[i + 1] - m_Versaetze[i]);
+            }
+        }
+        von = bis;
+    }
+    // A car's last pass on the stamped line whose readings fit the oldest held line too: the
+    // device may have been switched on before it (a young line restarted within a poll or two),
+    // and its lap into its next pass is off by the lines' distance.
+    if (fortgesetzt || m_HoechsterStempel == INT64_MIN)
+        return;
+    const tLinie& l = m_Linien[0];
+    const int64_t spiel = Gangspiel(l.HoechsterTimer - l.ErsterTimer);
+    std::array<std::array<int64_t, AnzahlGruppen>, AnzahlNummern> erster{};
+    for (auto& e : erster)
+        e.fill(INT64_MAX);
+    for (const tGehalten& g : m_Gehalten)
+        if (g.Linie == 0 && std::size_t(g.Nummer) < AnzahlNummern &&
+            std::size_t(g.Gruppe) < AnzahlGruppen) {
+            int64_t& e = erster[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+            e = std::min<int64_t>(e, g.Timer);
+        }
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        for (std::size_t gr = 0; gr < AnzahlGruppen; ++gr) {
+            const tRunde& r = m_Runden[c][gr];
+            if (r.Linie == m_LinieNr && r.Timer < erster[c][gr] &&
+                std::max(l.Unten, r.Unten) <= Plus(std::min(l.Oben, r.Oben), spiel))
+                NenneUngefaehr(int(c), m_Versaetze[0] - m_Versatz);
+        }
 }
 
 QString CU_UngefaehrText(const QString& geraet, const TCuRennUhr& uhr, bool spuren)
@@ -751,31 +840,15 @@ void TCuRennUhr::VerlegeTeilungen()
         const std::size_t ab = std::max(m_Linien[i].TeilungAb, erster + 1);
         if (ab >= bis)
             continue;
-        // Each candidate: both lines keep every car's passes at a sensor in their order, a lap
-        // apart, and their timers without a fall; the readings allow the new line after the old
-        // one. Of those, the one that leaves the most laps on one timer; the first choice where
-        // none does better.
-        std::size_t beste = bis;
-        int bestePaare = -1;
-        for (std::size_t j = bis + 1; j-- > ab;) {
-            const int paare = PaareWennGeteilt(erster, j, ende);
-            if (paare <= bestePaare)
-                continue;
-            const tLinie alt = LinieAus(erster, j, false);
-            const tLinie neu = LinieAus(j, ende, true);
-            const auto stimmig = [](const tLinie& l) {
-                return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
-            };
-            if (!stimmig(alt) || !stimmig(neu) ||
-                (alt.Unten != INT64_MIN &&
-                 neu.Oben < alt.Unten + alt.HoechsterTimer -
-                                Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
-                continue;
-            bestePaare = paare;
-            beste = j;
-        }
-        if (beste == bis)
+        std::size_t gleich = SIZE_MAX;
+        const std::size_t beste = BesteTeilung(erster, ab, bis, ende, nullptr, gleich);
+        if (beste == SIZE_MAX)
             continue;
+        if (beste == bis) {
+            m_Linien[i].GleichAb = gleich;
+            m_Linien[i].GleichBis = beste;
+            continue;
+        }
         for (std::size_t k = std::min(beste, bis); k < std::max(beste, bis); ++k)
             m_Gehalten[k].Linie = k < beste ? i - 1 : i;
         tLinie alt = LinieAus(erster, beste, false);
@@ -783,6 +856,8 @@ void TCuRennUhr::VerlegeTeilungen()
         alt.TeilungAb = m_Linien[i - 1].TeilungAb;
         tLinie neu = LinieAus(beste, ende, true);
         neu.TeilungAb = m_Linien[i].TeilungAb;
+        neu.GleichAb = gleich;
+        neu.GleichBis = beste;
         neu.Angeschlossen = m_Linien[i].Angeschlossen;
         if (neu.Angeschlossen != SIZE_MAX && neu.Angeschlossen > beste)
             neu.UntenEigen = LinieAus(beste, neu.Angeschlossen, true).Unten;
@@ -791,7 +866,154 @@ void TCuRennUhr::VerlegeTeilungen()
     }
 }
 
-int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const
+std::size_t TCuRennUhr::BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis,
+                                     std::size_t ende, const tTempi* tempi,
+                                     std::size_t& gleich) const
+{
+    std::size_t beste = SIZE_MAX;
+    int bestePaare = -1;
+    gleich = SIZE_MAX;
+    for (std::size_t j = bis + 1; j-- > ab;) {
+        const int paare = PaareWennGeteilt(erster, j, ende, tempi);
+        if (paare < bestePaare)
+            continue;
+        const tLinie alt = LinieAus(erster, j, false);
+        const tLinie neu = LinieAus(j, ende, true);
+        const auto stimmig = [](const tLinie& l) {
+            return l.Unten <= Plus(l.Oben, Gangspiel(l.HoechsterTimer - l.ErsterTimer));
+        };
+        // The oldest held line starts after the last stamp given: the newer line's readings
+        // must leave it room up to its switch-on.
+        const int64_t nachStempeln = erster == 0 && m_HoechsterStempel != INT64_MIN
+                                         ? m_HoechsterStempel + 1 - m_Lage
+                                         : INT64_MIN;
+        const int64_t altUnten = std::max(alt.Unten, nachStempeln);
+        if (!stimmig(alt) || !stimmig(neu) ||
+            (altUnten != INT64_MIN &&
+             neu.Oben <
+                 altUnten + alt.HoechsterTimer - Gangspiel(alt.HoechsterTimer - alt.ErsterTimer)))
+            continue;
+        if (paare == bestePaare) {
+            gleich = j;
+            continue;
+        }
+        bestePaare = paare;
+        beste = j;
+        gleich = j;
+    }
+    return beste;
+}
+
+void TCuRennUhr::MissTempi(tTempi& tempi) const
+{
+    const auto nimm = [](tTempo& t, int64_t runde, int anzahl) {
+        if (runde < t.Erste) {
+            t.Zweite = t.Erste;
+            t.Erste = runde;
+        } else {
+            t.Zweite = std::min(t.Zweite, runde);
+        }
+        t.Runden += anzahl;
+    };
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        for (std::size_t gr = 0; gr < AnzahlGruppen; ++gr) {
+            tempi[c][gr] = {};
+            const tRunde& r = m_Runden[c][gr];
+            if (r.Runden > 0)
+                nimm(tempi[c][gr], r.Schnellste, r.Runden);
+        }
+    std::array<std::array<std::size_t, AnzahlGruppen>, AnzahlNummern> letzter{};
+    for (auto& l : letzter)
+        l.fill(SIZE_MAX);
+    for (std::size_t i = 0; i < m_Gehalten.size(); ++i) {
+        const tGehalten& g = m_Gehalten[i];
+        if (std::size_t(g.Nummer) >= AnzahlNummern || std::size_t(g.Gruppe) >= AnzahlGruppen)
+            continue;
+        std::size_t& l = letzter[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
+        if (l != SIZE_MAX && m_Gehalten[l].Linie == g.Linie && g.Timer > m_Gehalten[l].Timer)
+            nimm(tempi[std::size_t(g.Nummer)][std::size_t(g.Gruppe)],
+                 int64_t(g.Timer) - m_Gehalten[l].Timer, 1);
+        l = i;
+    }
+}
+
+int64_t TCuRennUhr::BezugOhne(const tTempi& tempi, int nummer, int gruppe, int64_t runde)
+{
+    if (std::size_t(nummer) >= AnzahlNummern || std::size_t(gruppe) >= AnzahlGruppen)
+        return INT64_MAX;
+    const tTempo& eigene = tempi[std::size_t(nummer)][std::size_t(gruppe)];
+    // Its laps but this one.
+    const int64_t andere = eigene.Erste == runde ? eigene.Zweite : eigene.Erste;
+    if (eigene.Runden - 1 >= 2)
+        return andere;
+    int64_t feld = INT64_MAX;
+    for (std::size_t c = 0; c < AnzahlNummern; ++c)
+        if (c != std::size_t(nummer) && tempi[c][std::size_t(gruppe)].Runden >= 2)
+            feld = std::min(feld, tempi[c][std::size_t(gruppe)].Erste);
+    return feld == INT64_MAX ? INT64_MAX : std::min(andere, feld * 9 / 8);
+}
+
+void TCuRennUhr::TeileZuKurzeRunden()
+{
+    std::array<std::array<std::size_t, AnzahlGruppen>, AnzahlNummern> letzter{};
+    tTempi tempi;
+    bool geteilt = true;
+    // A queue of a few restarts; far more splits would tell a rule gone wrong, not a race.
+    while (geteilt && m_Linien.size() < 16) {
+        geteilt = false;
+        MissTempi(tempi);
+        std::size_t erster = 0; // the first pass of b's line
+        for (std::size_t b = 0; b < m_Gehalten.size() && !geteilt; ++b) {
+            const tGehalten& h = m_Gehalten[b];
+            if (b == 0 || h.Linie != m_Gehalten[b - 1].Linie) {
+                erster = b;
+                for (auto& l : letzter)
+                    l.fill(SIZE_MAX);
+            }
+            if (std::size_t(h.Nummer) >= AnzahlNummern || std::size_t(h.Gruppe) >= AnzahlGruppen)
+                continue;
+            std::size_t& a = letzter[std::size_t(h.Nummer)][std::size_t(h.Gruppe)];
+            const std::size_t vorher = a;
+            a = b;
+            if (vorher == SIZE_MAX || h.Timer <= m_Gehalten[vorher].Timer)
+                continue;
+            const int64_t runde = int64_t(h.Timer) - m_Gehalten[vorher].Timer;
+            if (!ZuKurz(runde, BezugOhne(tempi, h.Nummer, h.Gruppe, runde)))
+                continue;
+            const std::size_t i = h.Linie;
+            std::size_t ende = b;
+            while (ende < m_Gehalten.size() && m_Gehalten[ende].Linie == i)
+                ++ende;
+            std::size_t gleich = SIZE_MAX;
+            const std::size_t j = BesteTeilung(erster, vorher + 1, b, ende, &tempi, gleich);
+            if (j == SIZE_MAX)
+                continue;
+            for (std::size_t k = j; k < m_Gehalten.size(); ++k)
+                ++m_Gehalten[k].Linie;
+            const tLinie alt0 = m_Linien[i];
+            tLinie alt = LinieAus(erster, j, false);
+            alt.VielleichtFortsetzung = alt0.VielleichtFortsetzung;
+            alt.TeilungAb = alt0.TeilungAb;
+            tLinie neu = LinieAus(j, ende, true);
+            neu.GleichAb = gleich;
+            neu.GleichBis = j;
+            if (alt0.Angeschlossen != SIZE_MAX && alt0.Angeschlossen >= j) {
+                neu.Angeschlossen = alt0.Angeschlossen;
+                if (neu.Angeschlossen > j)
+                    neu.UntenEigen = LinieAus(j, neu.Angeschlossen, true).Unten;
+            } else {
+                alt.Angeschlossen = alt0.Angeschlossen;
+                alt.UntenEigen = alt0.UntenEigen;
+            }
+            m_Linien[i] = alt;
+            m_Linien.insert(m_Linien.begin() + std::ptrdiff_t(i) + 1, neu);
+            geteilt = true;
+        }
+    }
+}
+
+int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis,
+                                 const tTempi* tempi) const
 {
     int paare = 0;
     for (const auto& [a, b] : {std::pair{von, j}, std::pair{j, bis}}) {
@@ -805,8 +1027,10 @@ int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis
                 const tGehalten& h = m_Gehalten[m];
                 if (h.Nummer != g.Nummer || h.Gruppe != g.Gruppe)
                     continue;
-                const int64_t bezug = Bezug(g.Nummer, g.Gruppe);
-                if (h.Timer < g.Timer || ZuKurz(int64_t(h.Timer) - g.Timer, bezug))
+                const int64_t runde = int64_t(h.Timer) - g.Timer;
+                const int64_t bezug = tempi ? BezugOhne(*tempi, g.Nummer, g.Gruppe, runde)
+                                            : Bezug(g.Nummer, g.Gruppe);
+                if (h.Timer < g.Timer || ZuKurz(runde, bezug))
                     return -1;
                 // A lap of a car whose pace nothing tells is no evidence for one place.
                 paare += bezug != INT64_MAX ? 1 : 0;
@@ -837,7 +1061,7 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
-                         int64_t linie)
+                         int64_t linie, int64_t oben, int64_t unten)
 {
     if (std::size_t(nummer) < AnzahlNummern && std::size_t(gruppe) < AnzahlGruppen) {
         tRunde& r = m_Runden[std::size_t(nummer)][std::size_t(gruppe)];
@@ -848,6 +1072,8 @@ void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int numm
         r.Timer = timer;
         r.Linie = linie;
         r.Stempel = stempel;
+        r.Oben = oben;
+        r.Unten = unten;
     }
     if (std::size_t(nummer) < AnzahlNummern) {
         tFahrt& f = m_Fahrten[std::size_t(nummer)];

@@ -111,10 +111,13 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // car with two) after its last one there on the line is on a restarted timer too (restarts
 // within a lap whose timers rose). Where the passes held between the car's
 // two passes leave the restart open, it is laid, once the lines are laid, where the laps of all
-// cars on both lines fit best: no lap too short, the most laps on one timer. An event not
-// read as it happens that fits its line, but whose timer is below the time since the line's last
-// event, may as well lie on a timer restarted since: it is held until a pass read as it happens
-// tells (below).
+// cars on both lines fit best: no lap too short, the most laps on one timer. Where nothing told a
+// car's pace as its passes were read, the passes held after them tell it once the lines are laid:
+// a car's lap on a held line under two thirds of its other laps (of two at least; with fewer, as
+// above against the field) splits that line between the car's two passes, where the laps of both
+// lines fit best. An event not read as it happens that fits its line, but whose timer is below
+// the time since the line's last event, may as well lie on a timer restarted since: it is held
+// until a pass read as it happens tells (below).
 //
 // The clock the kernel gets (its Jetzt) never goes back and never runs ahead of the PC's
 // counter. Between events it runs on the PC's counter, kept where the stamps say the PC is:
@@ -141,7 +144,9 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // (and under a security time) because another restart took the device's time. Only when the device
 // answered for HalteLeerHoechstensMs with an empty queue and no event, or when the thread stops,
 // are they laid without that event: each as early as its readings allow, so none of their stamps
-// lies ahead of its pass. The next pass read as it happens on that line then brings the line to the
+// lies ahead of its pass, yet no earlier after the line before than what its restart needs for
+// each car's lap across it (as far as its readings allow), so none of those laps loses its pass
+// to a security time. The next pass read as it happens on that line then brings the line to the
 // clock: between the empty poll before it and its reading, never to or before a stamp already
 // given; that lap is long by what the early placement missed, short by at most a poll period.
 //
@@ -247,6 +252,10 @@ private:
         // It was started by a car's pass too soon after its last one on the line before (this
         // index into m_Gehalten is the pass after that one): the restart lies somewhere between.
         std::size_t TeilungAb = SIZE_MAX;
+        // The held passes [GleichAb, GleichBis) lie on the line before, yet the restart fits as
+        // well before any of them: nothing read tells on which of the two lines they lie.
+        std::size_t GleichAb = SIZE_MAX;
+        std::size_t GleichBis = SIZE_MAX;
     };
     // What the unit's and the PC's clocks may drift apart over a line `alterMs` old, and the
     // counters' rounding.
@@ -282,9 +291,16 @@ private:
     // After the lines were laid: the newest one, continued by a pass read as it happens, may
     // lie earlier by what its own readings allow (into m_UngefaehrMs and m_UngefaehrNummern).
     void MerkeUngefaehr();
-    // `linie`: the number of the stamp line the event lies on.
+    // After the lines were laid: passes that lie on one line as well as on the next (a restart
+    // placed among equal choices), and a car's last stamped pass whose readings fit the oldest
+    // held line as well as the stamped one: the car's laps into and out of it are off by up to
+    // the two lines' distance.
+    void MerkeZweiLagen(bool fortgesetzt);
+    void NenneUngefaehr(int nummer, int64_t ms);
+    // `linie`: the number of the stamp line the event lies on; `oben` and `unten`: where its
+    // readings put its line's timer 0 on the PC's counter.
     void Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,
-                 int64_t linie);
+                 int64_t linie, int64_t oben, int64_t unten);
 
     std::function<int64_t()> m_PcUhr;
     TCuUhrAufzeichnung* m_Aufzeichnung = nullptr;
@@ -338,6 +354,9 @@ private:
         int64_t Stempel = INT64_MIN;
         int64_t Schnellste = INT64_MAX;
         int Runden = 0; // its laps there on one timer
+        // Where the last pass's readings put its line's timer 0 on the PC's counter.
+        int64_t Oben = INT64_MAX;
+        int64_t Unten = INT64_MIN;
     };
     static constexpr std::size_t AnzahlGruppen = 4;
     std::array<std::array<tRunde, AnzahlGruppen>, AnzahlNummern> m_Runden{};
@@ -364,10 +383,36 @@ private:
     // Lines started by a car's too short lap: each restart moved to the pass between the car's
     // two passes where the laps of both lines fit best.
     void VerlegeTeilungen();
+    // Per car or detector and sensor group: its laps on one timer, stamped (by their fastest)
+    // and held as the held lines lie now: the two fastest and how many.
+    struct tTempo
+    {
+        int64_t Erste = INT64_MAX;
+        int64_t Zweite = INT64_MAX;
+        int Runden = 0;
+    };
+    using tTempi = std::array<std::array<tTempo, AnzahlGruppen>, AnzahlNummern>;
+    void MissTempi(tTempi& tempi) const;
+    // The lap a car's lap `runde` on one held line is measured against: its fastest other lap
+    // (of two at least; with fewer, as Bezug falls back on the field's).
+    static int64_t BezugOhne(const tTempi& tempi, int nummer, int gruppe, int64_t runde);
+    // A held line on which a car's lap comes out far below its other laps, which only passes held
+    // after it told (no car had two laps on one timer when it was read): a restart whose timer
+    // rose, or fell by less than UmordnungMs, lies between the car's two passes. The line is
+    // split where the laps of both lines fit best, as long as some place fits.
+    void TeileZuKurzeRunden();
+    // Of the passes [ab, bis] of the held passes [erster, ende) of two neighbouring lines, the
+    // first of the newer line where both lines keep every car's passes at a sensor in their
+    // order, a lap apart, their timers without a fall, and the readings allow the newer line
+    // after the older: the one that leaves the most laps on one timer, the latest where none
+    // does better. SIZE_MAX where none fits. `gleich`: the first of those that fit as well.
+    std::size_t BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis, std::size_t ende,
+                             const tTempi* tempi, std::size_t& gleich) const;
     // The laps on one timer of the held passes [von, bis) split into two lines at `j`, of cars
-    // whose pace is known (Bezug); -1 where a line would hold a car's lap far too short, a car's
-    // passes out of order or a fall of its timer.
-    int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis) const;
+    // whose pace is known (Bezug, or BezugOhne with `tempi`); -1 where a line would hold a car's
+    // lap far too short, a car's passes out of order or a fall of its timer.
+    int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis,
+                         const tTempi* tempi = nullptr) const;
     // The event lies on its line too short a lap (ZuKurz) after the car's last pass there on the
     // same line, or before it (`gehalten`: the newest held line).
     bool ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool gehalten) const;

@@ -369,3 +369,29 @@ TEST(CuRennUhr, ACarsPassBelowItsLastOneIsOnANewTimerBeforeItHasALap)
     EXPECT_EQ(e.Gehalten, 0);
     PruefeRunden(e);
 }
+
+// Switched off and on twice in a cut, the second new timer above the first, before either car
+// has two laps on one timer: car 1's 100 to 900 on the first new timer and the second is 800 ms
+// on one timer, and nothing read so far tells that no car laps that fast. The cars' laps held
+// after it (2000 ms) tell it once the cut's queue is laid: the restart lies between car 1's two
+// passes, and every lap across it comes near the cars' own, none below the security time.
+TEST(CuRennUhr, ARestartBeforeAnyCarsPaceIsKnownIsToldByTheLapsQueuedAfterIt)
+{
+    const int64_t an0 = -500000, an1 = 3000, an2 = 4200;
+    const std::vector<tPlanPass> plan = {
+        {1000, 1, an0},  {1400, 2, an0},  {3100, 1, an1},  {3300, 2, an1},
+        {5100, 1, an2},  {5300, 2, an2},  {7100, 1, an2},  {7300, 2, an2},
+        {9100, 1, an2},  {9300, 2, an2},  {11100, 1, an2}, {11300, 2, an2},
+        {13100, 1, an2}, {13300, 2, an2}, {15100, 1, an2}, {15300, 2, an2},
+    };
+    const tPlanErgebnis e = SpielePlan(plan, 2, 1500, 12000, 16000);
+    EXPECT_EQ(e.Gehalten, 0);
+    PruefeRunden(e);
+    for (int c = 1; c <= 2; ++c) {
+        const auto& s = e.Stempel[std::size_t(c)];
+        const auto& p = e.Gelesen[std::size_t(c)];
+        for (std::size_t k = 1; k < s.size() && k < p.size(); ++k)
+            if (p[k]->An != p[k - 1]->An)
+                EXPECT_GE(s[k] - s[k - 1], 1000) << "car " << c << " lap " << k;
+    }
+}

@@ -87,8 +87,10 @@ std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
 // record of a race the rule then got wrong may hold more readings within a call than the mended
 // rule makes (a pass it held is stamped now, or the other way round): those of a call that are
 // left over are dropped, and a call that reads more than recorded reads the last value again.
+// `ungefaehr`: per car or detector, the most the clock named its laps across a restart off by.
 std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe,
-                                           bool genau = false)
+                                           bool genau = false,
+                                           std::vector<int64_t>* ungefaehr = nullptr)
 {
     std::deque<int64_t> pcWerte;
     int64_t pcZuletzt = 0;
@@ -138,6 +140,13 @@ std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung:
             EXPECT_TRUE(pcWerte.empty())
                 << "the clock read the counter otherwise than recorded, entry " << i;
         pcWerte.clear();
+        if (ungefaehr && uhr.UngefaehrMs() > 0)
+            for (int n : uhr.UngefaehrNummern()) {
+                if (ungefaehr->size() <= std::size_t(n))
+                    ungefaehr->resize(std::size_t(n) + 1, 0);
+                (*ungefaehr)[std::size_t(n)] =
+                    std::max((*ungefaehr)[std::size_t(n)], uhr.UngefaehrMs());
+            }
         for (; gesehen < uhr.AnzahlGestempelt(); ++gesehen) {
             const TCuRennUhr::tEreignis& e = uhr.Gestempelt(gesehen);
             if (e.Nummer < 0)
@@ -171,7 +180,8 @@ void PruefeWiedergabe(const QString& name)
     const std::string fehler = LiesWiedergabe(text, w);
     ASSERT_EQ(fehler, "");
     ASSERT_FALSE(w.Runden.empty());
-    const std::vector<std::vector<int64_t>> stempel = SpieleAb(w.Aufrufe);
+    std::vector<int64_t> ungefaehr;
+    const std::vector<std::vector<int64_t>> stempel = SpieleAb(w.Aufrufe, false, &ungefaehr);
     // Every pass counts: none lies less than the security time after the car's last one.
     for (std::size_t slot = 0; slot < stempel.size(); ++slot)
         for (std::size_t k = 1; k < stempel[slot].size(); ++k)
@@ -184,9 +194,13 @@ void PruefeWiedergabe(const QString& name)
             << "slot " << r.Slot << " has no lap " << r.Runde;
         const int64_t runde = stempel[slot][k] - stempel[slot][k - 1];
         EXPECT_GT(runde, 0) << "slot " << r.Slot << " lap " << r.Runde;
-        EXPECT_TRUE(r.Von <= runde && runde <= r.Bis)
+        // A car the clock named approximate: its lap within the named amount of the time that
+        // passed (the middle of the race's bounds), as the generated race allows it.
+        const int64_t genannt = slot < ungefaehr.size() ? ungefaehr[slot] : 0;
+        EXPECT_TRUE((r.Von <= runde && runde <= r.Bis) ||
+                    std::abs(runde - (r.Von + r.Bis) / 2) <= genannt)
             << "slot " << r.Slot << " lap " << r.Runde << ": " << runde << " ms, allowed " << r.Von
-            << " to " << r.Bis;
+            << " to " << r.Bis << ", named approximate by " << genannt << " ms";
     }
 }
 
@@ -350,6 +364,47 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // the fastest lap of the cars with two it fitted one timer, against three quarters it does
         // not.
         "rz-schnelle-runde-gegen-das-feld.txt",
+        // Restarts whose timers rose (or fell by less than UmordnungMs) in a cut, before any car
+        // had two laps on one timer: 32 6 130 | 995 995 1458 …, car 5's 32 to 995 is 963 ms on one
+        // timer, and 238 852 924 | 304 1256 1834 1860 …, three cars' laps of 936 to 1018 ms. Only
+        // the laps held after them tell the cars' pace (1563 and 1903 to 2060 ms); taken for one
+        // line, those laps came out below the security time and the passes were refused.
+        "cu-neustart-vor-bekanntem-tempo.txt",
+        "rz-neustart-vor-bekanntem-tempo.txt",
+        // A cut's queue on two restarted timers, and no pass read as it happens after it: the
+        // lines were laid blindly, the newer one right after the older one's last pass, and two
+        // laps across that restart came out at 933 and 938 ms.
+        "cu-blind-gelegt-nach-neustart.txt",
+    };
+    for (const char* name : aufzeichnungen)
+        PruefeWiedergabe(QString::fromLatin1(name));
+}
+
+// Races whose readings fit two placements of a pass equally: the clock names the cars whose laps
+// into and out of it are open, by how much, and each such lap lies within that of the time that
+// passed.
+TEST(CuRennUhrWiedergabe, PassesThatFitTwoLinesAreNamedApproximate)
+{
+    const char* const aufzeichnungen[] = {
+        // A line restarted 64 ms after its only pass: the next two passes (109, 253) fit its
+        // readings and are stamped on it, then car 4's 1991 read after an empty poll does not.
+        // Whether 109 and 253 lay on the new timer nothing read tells: laps of 2136 and 2400 ms
+        // for 1882 and 2146 on one timer.
+        "cu-junger-timer-zweimal-neu.txt",
+        // Car 2's 300 and 1342 tell a restart between them; car 3's 697 and car 1's 1162 between
+        // them lie before it or after it equally well (no car has a lap there), and on the wrong
+        // side their next laps came out 3067 and 3230 ms for 1904 and 2067 on one timer.
+        "rz-neustart-zwischen-gleichen-durchfahrten.txt",
+        // A cut's queue on a restarted timer, switched off and on 15 ms after its last pass and a
+        // pause: the next pass read as it happens, on a timer that rose, may continue the queued
+        // passes or lie on a timer switched on since. The line before the queue is laid where
+        // the restarts need it, not where it surely lies: the notice counted from there named
+        // 1616 ms for laps off by 2548.
+        "cu-neustart-vor-pause-mit-steigendem-timer.txt",
+        // A held line 777 | 281, the fall under UmordnungMs taken for a pass queued behind a later
+        // one, and the next line 1294 … read as it happens: car 2's 281 fits that line as well
+        // and lies on it (its lap to 2435 came out 2932 ms for 2154 on one timer).
+        "rz-durchfahrt-unter-umordnung-am-neuen-timer.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));

@@ -15,8 +15,9 @@
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
-// timer's difference, a lap across a restart is the time that passed within the poll period
-// as the thread actually polled, or within how late the thread read the new line's passes
+// timer's difference (for a car named approximate, below, within what was named), a lap across
+// a restart is the time that passed within the poll period as the thread actually polled, or
+// within how late the thread read the new line's passes
 // where they all waited in the device's queue (plus, where a line has no pass read as it
 // happens, the time the device stayed on after its last pass: nothing read tells it), or, for
 // a car or lane the program named "Runde über den Neustart nur ungefähr (±n ms)", within n;
@@ -136,6 +137,16 @@ const tZufallFund ZufallFunde[] = {
     // Four restarts in a cut, two of them 141 ms apart: a restart moved to where one car's lap
     // fitted gave a line its readings exclude (laps of 6486 ms for 3256).
     {tCuGeraeteArt::Rundenzaehler, 778928637u, 7},
+    // Restarts in a cut whose timers rose or fell by less than a second, before any car had two
+    // laps on one timer: taken for one line, laps of 936 to 1018 ms were refused by the security
+    // time.
+    {tCuGeraeteArt::ControlUnit, 982154483u, 10},
+    {tCuGeraeteArt::Rundenzaehler, 3091279820u, 2},
+    // Two restarts in a cut, the second timer above the first: split where the line before the
+    // restart could not end before the newer line's switch-on, the newer line lay past its own
+    // readings and its stamps ran 231 ms ahead of the clock.
+    {tCuGeraeteArt::ControlUnit, 3229231510u, 7},
+    {tCuGeraeteArt::Rundenzaehler, 3229231510u, 7},
 };
 
 // One generated race; times in ms of the race's clock from its start.
@@ -799,10 +810,19 @@ protected:
                     continue;
                 }
                 if (p[k - 1].Linie == p[k].Linie) {
-                    grenzen(r, int64_t(p[k].Timer - p[k - 1].Timer),
-                            int64_t(p[k].Timer - p[k - 1].Timer));
-                    EXPECT_EQ(r.Rundenzeit, int32_t(p[k].Timer - p[k - 1].Timer))
-                        << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
+                    // Exact, unless the program named the car's laps approximate: a pass whose
+                    // readings fit a restarted timer's line as well as its own may be laid on the
+                    // other one.
+                    const int64_t soll = int64_t(p[k].Timer - p[k - 1].Timer);
+                    const int64_t genannt = ungefaehr[std::size_t(r.Slot)];
+                    grenzen(r, soll - genannt, soll + genannt);
+                    if (genannt > 0)
+                        EXPECT_LE(std::abs(int64_t(r.Rundenzeit) - soll), genannt)
+                            << "a lap on one timer named approximate, slot " << r.Slot << " lap "
+                            << r.Runde << ": " << r.Rundenzeit << " ms";
+                    else
+                        EXPECT_EQ(r.Rundenzeit, int32_t(soll))
+                            << "the device's own lap time, slot " << r.Slot << " lap " << r.Runde;
                     continue;
                 }
                 ++ueberNeustart;
@@ -847,10 +867,29 @@ protected:
             // No pass may be refused by the security time: no lap comes out below it.
             if (HasFailure() || std::getenv("LW_UHR_AUFZEICHNEN"))
                 SchreibeAufzeichnung(seed, fall, cu,
-                                     "S " + std::to_string(plan.Sicherheit) + "\n" + runden.str());
+                                     "S " + std::to_string(plan.Sicherheit) + "\n" + runden.str() +
+                                         WieGefahren(e));
             Abbau();
             LeereCuLog();
         }
+    }
+
+    // The race as it was driven, as comments a replay skips: every pass in the order the device
+    // queued it (car, timer line, timer, time on the race's clock) and how long the device stayed
+    // on after each line's last pass, to tell where a replayed race went wrong.
+    static std::string WieGefahren(const tZufallErgebnis& e)
+    {
+        std::ostringstream o;
+        o << "# as driven: car line timer time\n";
+        for (const auto& [c, j] : e.Reihenfolge) {
+            const tZufallDurchfahrt& d = e.ProFahrzeug[std::size_t(c)][j];
+            o << "# " << c << ' ' << d.Linie << ' ' << d.Timer << ' ' << d.Zeit << '\n';
+        }
+        o << "# on after each line's last pass:";
+        for (std::size_t l = 1; l < e.Nachlauf.size(); ++l)
+            o << ' ' << e.Nachlauf[l];
+        o << '\n';
+        return o.str();
     }
 
     // Per car or lane 1..: the largest amount by which a notice "… Runde über den Neustart nur
