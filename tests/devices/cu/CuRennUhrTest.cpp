@@ -390,8 +390,10 @@ TEST(CuRennUhr, ARestartBeforeAnyCarsPaceIsKnownIsToldByTheLapsQueuedAfterIt)
     for (int c = 1; c <= 2; ++c) {
         const auto& s = e.Stempel[std::size_t(c)];
         const auto& p = e.Gelesen[std::size_t(c)];
-        for (std::size_t k = 1; k < s.size() && k < p.size(); ++k)
-            if (p[k]->An != p[k - 1]->An)
+        for (std::size_t k = 1; k < s.size() && k < p.size(); ++k) {
+            if (p[k]->An != p[k - 1]->An) {
                 EXPECT_GE(s[k] - s[k - 1], 1000) << "car " << c << " lap " << k;
+            }
+        }
     }
 }

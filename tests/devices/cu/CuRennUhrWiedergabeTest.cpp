@@ -136,9 +136,10 @@ std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung:
         default:
             break;
         }
-        if (genau)
+        if (genau) {
             EXPECT_TRUE(pcWerte.empty())
                 << "the clock read the counter otherwise than recorded, entry " << i;
+        }
         pcWerte.clear();
         if (ungefaehr && uhr.UngefaehrMs() > 0)
             for (int n : uhr.UngefaehrNummern()) {
