@@ -50,6 +50,13 @@ QString ModusWort(quint8 rennStatus)
     }
 }
 
+// The race screens and the online page show the session's end in their mode text.
+void ZeigeModusBeendet(quint8 rennStatus)
+{
+    if (SingleAusgabe)
+        SingleAusgabe->RennModusText = ModusWort(rennStatus) + QStringLiteral(" beendet");
+}
+
 } // namespace
 
 struct TRennScreenSteuerung::tFahrerSicherung
@@ -795,10 +802,8 @@ void TRennScreenSteuerung::GeraeteAusgefallen()
         return;
     const quint8 rennStatus = RennStatus();
     SetzeStatus(rsBeendet);
-    // The race screens and the online page say so while the device's message is read and the
-    // windows close, as at a session's own end.
-    if (SingleAusgabe)
-        SingleAusgabe->RennModusText = ModusWort(rennStatus) + QStringLiteral(" beendet");
+    // Said while the device's message is read and the windows close, as at a session's own end.
+    ZeigeModusBeendet(rennStatus);
     // The sequence timer must not end the session a second time.
     m_EndeGemeldet = true;
     m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
@@ -849,8 +854,7 @@ void TRennScreenSteuerung::SessionEnde()
         m_TrainingEndeOffen = true;
         return;
     }
-    if (SingleAusgabe)
-        SingleAusgabe->RennModusText = ModusWort(rennStatus) + QStringLiteral(" beendet");
+    ZeigeModusBeendet(rennStatus);
     m_Fenster.StartampelEvent(QStringLiteral("ende"));
     RennModusAktion(maEnde);
     m_QualiEndeOffen = rennStatus == rnQualifying;
