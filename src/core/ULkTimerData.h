@@ -315,6 +315,7 @@ struct tTimerWerte
     quint8 RennStatus = 0;     // 0 training, 1 qualifying, 2 race
     quint8 RennEnde = 0;       // finish rule 0..3
     quint8 RealTimeStatus = 0; // race state code 0..9, changed only through SetzeRealTimeStatus
+    quint32 BeendetZaehler = 0; // counts the entries into "ended": each session end is told once
     quint8 EndeArt = 0;
     quint8 RennenBeendet = 0;
     quint8 Fruehstart = 0;

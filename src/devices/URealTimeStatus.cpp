@@ -353,6 +353,8 @@ void SetzeRealTimeStatus(quint8 code)
         td.NachlaufAktiv = 0;
     }
 
+    if (code == rsBeendet && td.RealTimeStatus != rsBeendet)
+        ++td.BeendetZaehler;
     td.RealTimeStatus = code;
     AddScriptEvent(seChangeRealTimeStatus, 1, 1, code);
 }

@@ -127,6 +127,12 @@ quint8 TRennScreenSteuerung::RealTimeStatus() const
     return TimerData->RealTimeStatus;
 }
 
+TRennScreenSteuerung::TBeendetStand TRennScreenSteuerung::BeendetStand() const
+{
+    std::lock_guard lock(*RealTimeCriticalSection);
+    return {TimerData->RealTimeStatus == rsBeendet, TimerData->BeendetZaehler};
+}
+
 void TRennScreenSteuerung::SetzeStatus(quint8 code)
 {
     std::lock_guard lock(*RealTimeCriticalSection);
@@ -152,7 +158,8 @@ void TRennScreenSteuerung::Initialisiere(bool tastenSimulation)
     m_ChaosAktiv = m_ChaosSchalter = m_ChaosCU = m_LeertasteChaos = false;
     m_PauseDurchChaos = m_RennleitungDurchChaos = false;
     m_QualiGelaufen = false;
-    m_EndeGemeldet = m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
+    m_EndeGemeldet.reset();
+    m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
     m_Sicherung.reset();
     SendeChaos(false);
 
@@ -556,9 +563,9 @@ void TRennScreenSteuerung::ScreenUndSession(quint8 rennStatus)
 
 void TRennScreenSteuerung::NeuerLauf()
 {
-    // A state "ended" left from the session before is no end of this one: the latch opens
-    // when the state has left it.
-    m_EndeGemeldet = RealTimeStatus() == rsBeendet;
+    // A state "ended" left from the session before is no end of this one; this run's end
+    // counts one more.
+    m_EndeGemeldet = BeendetStand().Zaehler;
     m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
     m_LeertasteChaos = false;
 }
@@ -805,7 +812,7 @@ void TRennScreenSteuerung::GeraeteAusgefallen()
     // Said while the device's message is read and the windows close, as at a session's own end.
     ZeigeModusBeendet(rennStatus);
     // The sequence timer must not end the session a second time.
-    m_EndeGemeldet = true;
+    m_EndeGemeldet = BeendetStand().Zaehler;
     m_RennEndeOffen = m_QualiEndeOffen = m_TrainingEndeOffen = false;
     m_Dienste.MerkeResultate();
     switch (rennStatus) {
@@ -842,13 +849,10 @@ void TRennScreenSteuerung::GeraeteAusgefallen()
 
 void TRennScreenSteuerung::SessionEnde()
 {
-    if (RealTimeStatus() != rsBeendet) {
-        m_EndeGemeldet = false;
+    const TBeendetStand stand = BeendetStand();
+    if (!stand.Beendet || m_EndeGemeldet == stand.Zaehler)
         return;
-    }
-    if (m_EndeGemeldet)
-        return;
-    m_EndeGemeldet = true;
+    m_EndeGemeldet = stand.Zaehler;
     const quint8 rennStatus = RennStatus();
     if (rennStatus == rnTraining && m_Serie.TrainingMitWechsel()) {
         m_TrainingEndeOffen = true;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class IRennScreenSerie;
 class TRennScreenDienste;
@@ -197,6 +198,12 @@ private:
     bool CUStopp() const;
     quint8 RennStatus() const;
     quint8 RealTimeStatus() const;
+    struct TBeendetStand
+    {
+        bool Beendet;
+        quint32 Zaehler;
+    };
+    TBeendetStand BeendetStand() const; // read under one lock
     void SetzeStatus(quint8 code);
     void Ausgang(quint8 funktion, bool an);
 
@@ -218,8 +225,10 @@ private:
     bool m_QualiGelaufen = false; // a qualifying ran in this window
     bool m_F10Laeuft = false;
 
-    // Session-end latch: set when the end was handled, cleared when the state leaves "ended".
-    bool m_EndeGemeldet = false;
+    // Session-end latch: the count of ends (TimerData.BeendetZaehler) handled last, none when
+    // any end is to be handled. A run that starts and ends between two sequence steps is a new
+    // end by its count, though the step never saw it running.
+    std::optional<quint32> m_EndeGemeldet;
     bool m_RennEndeOffen = false;
     bool m_QualiEndeOffen = false;
     bool m_TrainingEndeOffen = false;

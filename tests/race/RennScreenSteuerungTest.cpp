@@ -453,6 +453,17 @@ TEST_F(RennScreenSteuerung, SessionEndIsHandledOncePerEnd)
     Steuerung.AblaufSchritt();
     EXPECT_EQ(SingleAusgabe->RennModusText, QStringLiteral("Training beendet"));
     EXPECT_EQ(Fenster.Log.filter("sieger").size(), 0);
+
+    // A training that starts from the ended state and ends again before the next step is
+    // an end of its own, though no step saw it running.
+    Fenster.Log.clear();
+    Steuerung.ZeichenGetippt(QLatin1Char('t'));
+    Steuerung.AblaufSchritt();
+    SetzeZustand(rsLaeuft);
+    SetzeZustand(rsBeendet);
+    Steuerung.AblaufSchritt();
+    Steuerung.AblaufSchritt();
+    EXPECT_EQ(Fenster.Log.filter("ampel:ende").size(), 1);
 }
 
 TEST_F(RennScreenSteuerung, SeriesAndQualifyingStepsFollowTheAnswersOfTheSeries)
