@@ -2,6 +2,7 @@
 
 #include "core/URegHelper.h"
 #include "scripting/UAddOnRBSManager.h"
+#include "sound/USoundPruefung.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -556,6 +557,17 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
             ok = legeAn(pfad.section(QLatin1Char('/'), 0, -2)) &&
                  datei.open(QIODevice::WriteOnly) &&
                  m_Paket.Schreibe(index, datei, weiter, grund) && datei.flush();
+            datei.close();
+            // A sound of the package passes the sound gate now, not first when it is played.
+            if (ok && IstSoundDateiName(relativ)) {
+                if (const TSoundPruefung p = PruefeSoundDatei(pfad); !p.Ok()) {
+                    fehler =
+                        QStringLiteral("Die Sounddatei %1 im ZIP-Archiv wird nicht übernommen: %2.")
+                            .arg(name, p.Grund) +
+                        kNichtsEntpackt;
+                    return false;
+                }
+            }
         }
         if (ok && EintragFertig && !EintragFertig()) {
             grund = kAbgebrochen;
