@@ -1,6 +1,7 @@
 #include "online/UZipPaket.h"
 
 #include "core/URegHelper.h"
+#include "core/UVerwaisteReste.h"
 #include "scripting/UAddOnRBSManager.h"
 #include "sound/USoundPruefung.h"
 
@@ -447,6 +448,7 @@ struct TZipEntpacker::TAuftrag
 {
     QString Ziel;
     std::unique_ptr<QTemporaryDir> Bereich; // beside the target, removed with the job
+    std::unique_ptr<TArbeitsSperre> Sperre; // on Bereich while the job lives
     QStringList Namen;                      // top-level names below the target
 };
 
@@ -509,6 +511,12 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
     auto auftrag = std::make_unique<TAuftrag>();
     auftrag->Ziel = zielPfad;
     const QString basis = VorhandenerOrdner(zielPfad);
+    // What an unpacking that never ended (a crash) left in this folder goes first.
+    if (!basis.isEmpty() && !m_Geraeumt.contains(basis)) {
+        m_Geraeumt.insert(basis);
+        RaeumeVerwaisteReste(basis, QStringLiteral(".lapwerk-entpacken-??????"), TRestArt::Ordner,
+                             QStringLiteral("Entpackens"));
+    }
     auftrag->Bereich =
         std::make_unique<QTemporaryDir>(basis + QStringLiteral("/.lapwerk-entpacken-XXXXXX"));
     if (basis.isEmpty() || !auftrag->Bereich->isValid()) {
@@ -517,6 +525,7 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
         return false;
     }
     const QString bereich = auftrag->Bereich->path();
+    auftrag->Sperre = std::make_unique<TArbeitsSperre>(bereich);
 
     qint64 gesamt = 0;
     for (const auto& [index, relativ] : liste)

@@ -14,7 +14,9 @@
 // held whole), and an entry that inflates to more than it declared is refused while it is
 // read. Entries go to a temporary folder beside the target first and are moved into place
 // only when every one of them was written, so a damaged package leaves what is installed as
-// it was.
+// it was. Such a folder that an unpacking cut off by a crash left is removed (and logged) when
+// the next unpacking works in that folder (core/UVerwaisteReste.h). Sound files (by name) pass
+// the sound gate once written, so a package never brings a sound the player would refuse.
 //
 // Threading: one TZipPaket per thread; the routines touch no program-wide state (the limits'
 // defaults come from the settings, read by TZipGrenzen::AusEinstellungen).
@@ -22,6 +24,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -143,6 +146,7 @@ private:
     const TZipPaket& m_Paket;
     TZipGrenzen m_Grenzen;
     std::vector<std::unique_ptr<TAuftrag>> m_Auftraege;
+    QSet<QString> m_Geraeumt; // folders whose leftovers of unfinished unpackings are gone
 };
 
 // Bereite and Uebernehme of one job: every entry written, or nothing.

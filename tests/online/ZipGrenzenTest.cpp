@@ -12,6 +12,10 @@
 
 #include <iostream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 class ZipGrenzenTest : public OnlineUmgebung
@@ -260,3 +264,49 @@ TEST_F(ZipGrenzenTest, AFullDiskWhileUnpackingLeavesTheInstalledFilesAsTheyWere)
 }
 
 } // namespace
+
+// A crash while unpacking leaves its temporary folder beside the target. The next unpacking in
+// that folder removes such folders and logs each; the folder of an unpacking still under way
+// (here a second extractor whose job waits to be taken over, or one another process holds)
+// stays, and that unpacking still takes its package over.
+TEST_F(ZipGrenzenTest, UnpackingRemovesWhatACrashedUnpackingLeftButNotARunningOne)
+{
+    const QString wurzel = Ordner.filePath(QStringLiteral("AddOn"));
+    const QString gruppe = wurzel + QStringLiteral("/Tools");
+    const QString rest = gruppe + QStringLiteral("/.lapwerk-entpacken-AbC123");
+    SchreibeTestDatei(rest + QStringLiteral("/P1/Main.pas"), QByteArray(4096, 'x'));
+    const QString gehalten = gruppe + QStringLiteral("/.lapwerk-entpacken-Held01");
+    ASSERT_TRUE(QDir().mkpath(gehalten));
+    SchreibeTestDatei(gruppe + QStringLiteral("/.lapwerk-entpacken-Notiz"), "kein Ordner");
+    const int fremd = ::open(QFile::encodeName(gehalten).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fremd, 0);
+    ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+
+    const QString zipA = Zip(ZipRoh({ZipRohGespeichert("P1/Main.pas", "eins")}));
+    const QString zipB = Zip(ZipRoh({ZipRohGespeichert("P2/Main.pas", "zwei")}));
+    TZipPaket paketA, paketB;
+    QString fehler;
+    ASSERT_TRUE(paketA.Oeffne(zipA, fehler));
+    ASSERT_TRUE(paketB.Oeffne(zipB, fehler));
+    TZipEntpacker erster(paketA);
+    ASSERT_TRUE(erster.Bereite({0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+    TZipEntpacker zweiter(paketB);
+    ASSERT_TRUE(zweiter.Bereite({0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+    EXPECT_TRUE(zweiter.Uebernehme(fehler)) << fehler.toStdString();
+    EXPECT_TRUE(erster.Uebernehme(fehler)) << fehler.toStdString();
+    ::close(fremd);
+
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P1/Main.pas")), QStringLiteral("eins"));
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P2/Main.pas")), QStringLiteral("zwei"));
+    EXPECT_EQ(
+        QDir(gruppe).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{QStringLiteral(".lapwerk-entpacken-Held01"),
+                     QStringLiteral(".lapwerk-entpacken-Notiz"), QStringLiteral("P1"),
+                     QStringLiteral("P2")}));
+    const QString systemLog = QString::fromUtf8(Log.SystemLog());
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("Der Ordner %1 eines nicht beendeten Entpackens "
+                                                  "wurde entfernt")
+                                       .arg(rest)))
+        << systemLog.toStdString();
+    EXPECT_EQ(systemLog.count(QStringLiteral("nicht beendeten Entpackens")), 1);
+}

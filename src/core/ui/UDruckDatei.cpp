@@ -1,9 +1,8 @@
 #include "core/ui/UDruckDatei.h"
 
 #include "core/Meldungen.h"
-#include "core/ULogFileHelper.h"
+#include "core/UVerwaisteReste.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPaintEngine>
@@ -13,8 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -34,60 +31,6 @@ TPdfStand PdfGanz(const QString& datei)
     if (!f.seek(groesse - schluss) || !f.read(schluss).contains("%%EOF"))
         return TPdfStand::Unvollstaendig;
     return ::fsync(f.handle()) == 0 ? TPdfStand::Ganz : TPdfStand::Unvollstaendig;
-}
-
-// The hidden file a print writes beside the chosen one: ".<name>.druck-" and six letters or digits.
-QString DruckRestMaske()
-{
-    return QStringLiteral(".*.druck-??????");
-}
-
-// Holds a lock on a print's hidden file while the print runs. The lock ends with the process,
-// so a hidden file nobody holds is one a crashed or killed print left.
-class TDruckSperre
-{
-public:
-    explicit TDruckSperre(int handle) : m_Handle(handle >= 0 ? ::dup(handle) : -1)
-    {
-        if (m_Handle >= 0)
-            ::flock(m_Handle, LOCK_EX | LOCK_NB);
-    }
-    ~TDruckSperre()
-    {
-        if (m_Handle >= 0)
-            ::close(m_Handle);
-    }
-    TDruckSperre(const TDruckSperre&) = delete;
-    TDruckSperre& operator=(const TDruckSperre&) = delete;
-
-private:
-    int m_Handle;
-};
-
-// Removes the hidden files of prints that never ended from the folder, each logged; a file a
-// running print holds (of this or another process) stays.
-void RaeumeDruckReste(const QString& ordner)
-{
-    const QFileInfoList reste = QDir(ordner).entryInfoList(
-        {DruckRestMaske()}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& rest : reste) {
-        const QString pfad = rest.absoluteFilePath();
-        const int handle =
-            ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (handle < 0)
-            continue;
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-            if (QFile::remove(pfad))
-                LogSystem(QStringLiteral("Druck: die Datei %1 eines nicht beendeten Drucks wurde "
-                                         "entfernt")
-                              .arg(pfad));
-            else
-                LogSystem(QStringLiteral("Druck: die Datei %1 eines nicht beendeten Drucks kann "
-                                         "nicht entfernt werden")
-                              .arg(pfad));
-        }
-        ::close(handle);
-    }
 }
 
 // Restores the printer's file name however the print ends.
@@ -130,13 +73,14 @@ bool DruckeSicher(QPrinter& drucker, const std::function<bool(QPrinter&)>& zeich
         return false;
     };
 
-    RaeumeDruckReste(info.absolutePath());
+    RaeumeVerwaisteReste(info.absolutePath(), QStringLiteral(".*.druck-??????"), TRestArt::Datei,
+                         QStringLiteral("Drucks"));
     QTemporaryFile vorlaeufig(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                               QStringLiteral(".druck-XXXXXX"));
     if (!vorlaeufig.open())
         return scheitere(QStringLiteral("im Ordner kann keine Datei angelegt werden (") +
                          vorlaeufig.errorString() + QLatin1Char(')'));
-    const TDruckSperre sperre(vorlaeufig.handle());
+    const TArbeitsSperre sperre(vorlaeufig.fileName());
     const QString name = vorlaeufig.fileName();
     vorlaeufig.close(); // removed with it unless it was renamed into place
     bool gezeichnet = false;
