@@ -14,7 +14,8 @@ namespace {
 
 int OeffneOhneLink(const QString& pfad)
 {
-    return ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    return ::open(QFile::encodeName(pfad).constData(),
+                  O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
 } // namespace
@@ -33,33 +34,40 @@ TArbeitsSperre::~TArbeitsSperre()
         ::close(m_Handle);
 }
 
+void FuerVerwaisteReste(const QString& ordner, const QString& maske, TRestArt art,
+                        const std::function<void(const QFileInfo& rest)>& behandle)
+{
+    QDir::Filters welche = QDir::Hidden | QDir::NoSymLinks;
+    if (art != TRestArt::Ordner)
+        welche |= QDir::Files;
+    if (art != TRestArt::Datei)
+        welche |= QDir::Dirs | QDir::NoDotAndDotDot;
+    const QFileInfoList reste = QDir(ordner).entryInfoList({maske}, welche);
+    for (const QFileInfo& rest : reste) {
+        const int handle = OeffneOhneLink(rest.absoluteFilePath());
+        if (handle < 0)
+            continue;
+        // Held while it is dealt with, so no job can take it up in between.
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0)
+            behandle(rest);
+        ::close(handle);
+    }
+}
+
 int RaeumeVerwaisteReste(const QString& ordner, const QString& maske, TRestArt art,
                          const QString& vorgang)
 {
-    const QDir::Filters welche =
-        art == TRestArt::Ordner ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files | QDir::System;
-    const QFileInfoList reste =
-        QDir(ordner).entryInfoList({maske}, welche | QDir::Hidden | QDir::NoSymLinks);
     int entfernt = 0;
-    for (const QFileInfo& rest : reste) {
+    FuerVerwaisteReste(ordner, maske, art, [&](const QFileInfo& rest) {
         const QString pfad = rest.absoluteFilePath();
-        const int handle = OeffneOhneLink(pfad);
-        if (handle < 0)
-            continue;
-        // Held while it is removed, so no job can take it up in between.
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-            const bool istOrdner = art == TRestArt::Ordner;
-            const bool weg = istOrdner ? QDir(pfad).removeRecursively() : QFile::remove(pfad);
-            const QString was =
-                istOrdner ? QStringLiteral("Der Ordner") : QStringLiteral("Die Datei");
-            LogSystem(weg ? QStringLiteral("%1 %2 eines nicht beendeten %3 wurde entfernt")
-                                .arg(was, pfad, vorgang)
-                          : QStringLiteral("%1 %2 eines nicht beendeten %3 kann nicht entfernt "
-                                           "werden")
-                                .arg(was, pfad, vorgang));
-            entfernt += weg ? 1 : 0;
-        }
-        ::close(handle);
-    }
+        const bool istOrdner = rest.isDir();
+        const bool weg = istOrdner ? QDir(pfad).removeRecursively() : QFile::remove(pfad);
+        const QString was = istOrdner ? QStringLiteral("Der Ordner") : QStringLiteral("Die Datei");
+        LogSystem(weg ? QStringLiteral("%1 %2 eines nicht beendeten %3 wurde entfernt")
+                            .arg(was, pfad, vorgang)
+                      : QStringLiteral("%1 %2 eines nicht beendeten %3 kann nicht entfernt werden")
+                            .arg(was, pfad, vorgang));
+        entfernt += weg ? 1 : 0;
+    });
     return entfernt;
 }

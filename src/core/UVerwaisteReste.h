@@ -11,6 +11,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QFileInfo;
+
 // Holds the lock on the entry (file or folder) while it lives; nothing when it cannot be opened.
 class TArbeitsSperre
 {
@@ -24,11 +28,15 @@ private:
     int m_Handle = -1;
 };
 
-enum class TRestArt { Datei, Ordner };
+enum class TRestArt { Datei, Ordner, Beide };
 
-// Removes the files (or the folders, with what they hold) of `ordner` whose names match `maske`
-// (a wildcard like ".*.druck-??????") and that no job holds, links excepted, each with a line in
-// the system log naming it and the kind of job (`vorgang`, e.g. "Drucks": "... eines nicht
+// Removes the files (or the folders, with what they hold, or both) of `ordner` whose names match
+// `maske` (a wildcard like ".*.druck-??????") and that no job holds, links excepted, each with a
+// line in the system log naming it and the kind of job (`vorgang`, e.g. "Drucks": "... eines nicht
 // beendeten Drucks ..."). Gives the number removed.
+// The walk of RaeumeVerwaisteReste with what is done left to `behandle`: called for each entry
+// nobody holds, while it is held for the call.
+void FuerVerwaisteReste(const QString& ordner, const QString& maske, TRestArt art,
+                        const std::function<void(const QFileInfo& rest)>& behandle);
 int RaeumeVerwaisteReste(const QString& ordner, const QString& maske, TRestArt art,
                          const QString& vorgang);

@@ -310,3 +310,56 @@ TEST_F(ZipGrenzenTest, UnpackingRemovesWhatACrashedUnpackingLeftButNotARunningOn
         << systemLog.toStdString();
     EXPECT_EQ(systemLog.count(QStringLiteral("nicht beendeten Entpackens")), 1);
 }
+
+// An update cut off by a crash between its two renames leaves the installed folder set aside.
+// The next unpacking into that folder puts it back when its place is empty, removes it when the
+// new one already stands there, and leaves one set aside without its name alone; each logged.
+TEST_F(ZipGrenzenTest, UnpackingPutsBackWhatACrashedUpdateSetAside)
+{
+    const QString wurzel = Ordner.filePath(QStringLiteral("AddOn"));
+    const QString gruppe = wurzel + QStringLiteral("/Tools");
+    const QString kennung = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString zurueck =
+        gruppe + QStringLiteral("/.lapwerk-alt-") + kennung + QStringLiteral("-Mein Paket");
+    SchreibeTestDatei(zurueck + QStringLiteral("/Main.pas"), "installiert");
+    const QString ersetzt =
+        gruppe + QStringLiteral("/.lapwerk-alt-") + kennung + QStringLiteral("-P3");
+    SchreibeTestDatei(ersetzt + QStringLiteral("/Main.pas"), "alt");
+    SchreibeTestDatei(gruppe + QStringLiteral("/P3/Main.pas"), "neu");
+    const QString ohneName = gruppe + QStringLiteral("/.lapwerk-alt-") + kennung;
+    SchreibeTestDatei(ohneName + QStringLiteral("/Main.pas"), "unbekannt");
+
+    const QString zip = Zip(ZipRoh({ZipRohGespeichert("P2/Main.pas", "zwei")}));
+    TZipPaket paket;
+    QString fehler;
+    ASSERT_TRUE(paket.Oeffne(zip, fehler));
+    ASSERT_TRUE(EntpackeSicher(paket, {0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/Mein Paket/Main.pas")),
+              QStringLiteral("installiert"));
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P3/Main.pas")), QStringLiteral("neu"));
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P2/Main.pas")), QStringLiteral("zwei"));
+    EXPECT_EQ(
+        QDir(gruppe).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{QStringLiteral(".lapwerk-alt-") + kennung, QStringLiteral("Mein Paket"),
+                     QStringLiteral("P2"), QStringLiteral("P3")}));
+    const QString systemLog = QString::fromUtf8(Log.SystemLog());
+    EXPECT_TRUE(
+        systemLog.contains(QStringLiteral("%1 eines nicht beendeten Entpackens wurde wieder zu %2")
+                               .arg(zurueck, gruppe + QStringLiteral("/Mein Paket"))))
+        << systemLog.toStdString();
+    EXPECT_TRUE(systemLog.contains(
+        QStringLiteral("%1 eines nicht beendeten Entpackens wurde entfernt").arg(ersetzt)))
+        << systemLog.toStdString();
+    EXPECT_EQ(systemLog.count(QStringLiteral("nicht beendeten Entpackens")), 2);
+
+    // An update of a folder leaves nothing set aside.
+    const QString update = Zip(ZipRoh({ZipRohGespeichert("P2/Main.pas", "drei")}));
+    TZipPaket neu;
+    ASSERT_TRUE(neu.Oeffne(update, fehler));
+    ASSERT_TRUE(EntpackeSicher(neu, {0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P2/Main.pas")), QStringLiteral("drei"));
+    EXPECT_EQ(
+        QDir(gruppe).entryList({QStringLiteral(".lapwerk-alt-*")}, QDir::AllEntries | QDir::Hidden),
+        QStringList{QStringLiteral(".lapwerk-alt-") + kennung});
+}
