@@ -1,7 +1,10 @@
 #include "online/UZipPaket.h"
 
+#include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
+#include "core/UVerwaisteReste.h"
 #include "scripting/UAddOnRBSManager.h"
+#include "sound/USoundPruefung.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -112,6 +115,57 @@ bool Umbenenne(const QString& von, const QString& nach)
 {
     return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) ==
            0;
+}
+
+// An installed entry steps aside under ".lapwerk-alt-<32 hex digits>-<its name>" while the new one
+// takes its place; the name tells where it goes back when a crash came in between.
+const QString kBeiseite = QStringLiteral(".lapwerk-alt-");
+constexpr qsizetype kBeiseiteKennung = 32;
+
+QString BeiseiteName(const QString& name)
+{
+    const QString kennung = QUuid::createUuid().toString(QUuid::Id128);
+    const QString voll = kBeiseite + kennung + QLatin1Char('-') + name;
+    // A name too long for the disk steps aside without it (it cannot be put back by name).
+    return QFile::encodeName(voll).size() <= 255 ? voll : kBeiseite + kennung;
+}
+
+// What an update cut off between its two renames left in `ordner`: an installed entry set aside
+// goes back to its name when nothing took that name; one whose place the new entry already took
+// is removed. Each logged. An entry set aside without its name stays untouched.
+void RaeumeBeiseiteGelegtes(const QString& ordner)
+{
+    FuerVerwaisteReste(
+        ordner, kBeiseite + QLatin1Char('*'), TRestArt::Beide, [&ordner](const QFileInfo& rest) {
+            const QString pfad = rest.absoluteFilePath();
+            const QString kennung = rest.fileName().mid(kBeiseite.size());
+            if (kennung.size() <= kBeiseiteKennung + 1 ||
+                kennung.at(kBeiseiteKennung) != QLatin1Char('-'))
+                return;
+            const QString name = kennung.mid(kBeiseiteKennung + 1);
+            const QString platz = ordner + QLatin1Char('/') + name;
+            const QFileInfo platzInfo(platz);
+            if (name.contains(QLatin1Char('/')) || name == QLatin1String("..") ||
+                name == QLatin1String("."))
+                return;
+            if (!platzInfo.exists() && !platzInfo.isSymLink()) {
+                LogSystem(Umbenenne(pfad, platz) ? QStringLiteral("%1 eines nicht beendeten "
+                                                                  "Entpackens wurde wieder zu %2")
+                                                       .arg(pfad, platz)
+                                                 : QStringLiteral("%1 eines nicht beendeten "
+                                                                  "Entpackens kann nicht wieder zu "
+                                                                  "%2 werden")
+                                                       .arg(pfad, platz));
+                return;
+            }
+            LogSystem(EntferneAlles(pfad) ? QStringLiteral("%1 eines nicht beendeten Entpackens "
+                                                           "wurde entfernt; an seiner Stelle "
+                                                           "steht %2")
+                                                .arg(pfad, platz)
+                                          : QStringLiteral("%1 eines nicht beendeten Entpackens "
+                                                           "kann nicht entfernt werden")
+                                                .arg(pfad));
+        });
 }
 
 // Copies what lies in `alt` and is missing in `neu` into `neu` (links as links).
@@ -446,6 +500,7 @@ struct TZipEntpacker::TAuftrag
 {
     QString Ziel;
     std::unique_ptr<QTemporaryDir> Bereich; // beside the target, removed with the job
+    std::unique_ptr<TArbeitsSperre> Sperre; // on Bereich while the job lives
     QStringList Namen;                      // top-level names below the target
 };
 
@@ -508,6 +563,16 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
     auto auftrag = std::make_unique<TAuftrag>();
     auftrag->Ziel = zielPfad;
     const QString basis = VorhandenerOrdner(zielPfad);
+    // What an unpacking that never ended (a crash) left in this folder goes first.
+    if (!basis.isEmpty() && !m_Geraeumt.contains(basis)) {
+        m_Geraeumt.insert(basis);
+        RaeumeVerwaisteReste(basis, QStringLiteral(".lapwerk-entpacken-??????"), TRestArt::Ordner,
+                             QStringLiteral("Entpackens"));
+    }
+    if (basis == zielPfad && !m_BeiseiteGeprueft.contains(zielPfad)) {
+        m_BeiseiteGeprueft.insert(zielPfad);
+        RaeumeBeiseiteGelegtes(zielPfad);
+    }
     auftrag->Bereich =
         std::make_unique<QTemporaryDir>(basis + QStringLiteral("/.lapwerk-entpacken-XXXXXX"));
     if (basis.isEmpty() || !auftrag->Bereich->isValid()) {
@@ -516,6 +581,7 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
         return false;
     }
     const QString bereich = auftrag->Bereich->path();
+    auftrag->Sperre = std::make_unique<TArbeitsSperre>(bereich);
 
     qint64 gesamt = 0;
     for (const auto& [index, relativ] : liste)
@@ -556,6 +622,17 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
             ok = legeAn(pfad.section(QLatin1Char('/'), 0, -2)) &&
                  datei.open(QIODevice::WriteOnly) &&
                  m_Paket.Schreibe(index, datei, weiter, grund) && datei.flush();
+            datei.close();
+            // A sound of the package passes the sound gate now, not first when it is played.
+            if (ok && IstSoundDateiName(relativ)) {
+                if (const TSoundPruefung p = PruefeSoundDatei(pfad); !p.Ok()) {
+                    fehler =
+                        QStringLiteral("Die Sounddatei %1 im ZIP-Archiv wird nicht übernommen: %2.")
+                            .arg(name, p.Grund) +
+                        kNichtsEntpackt;
+                    return false;
+                }
+            }
         }
         if (ok && EintragFertig && !EintragFertig()) {
             grund = kAbgebrochen;
@@ -609,9 +686,10 @@ bool TZipEntpacker::Uebernehme(QString& fehler)
             } else if (!altInfo.isDir() && !QFileInfo(neu).isDir()) {
                 ok = Umbenenne(neu, alt); // a file replaces a file in one step
             } else {
-                // Folders: the installed one steps aside, the new one takes its place.
-                const QString beiseite = auftrag->Ziel + QStringLiteral("/.lapwerk-alt-") +
-                                         QUuid::createUuid().toString(QUuid::Id128);
+                // Folders: the installed one steps aside, the new one takes its place. It is
+                // held meanwhile, so another unpacking does not take it for a crash's leftover.
+                const QString beiseite = auftrag->Ziel + QLatin1Char('/') + BeiseiteName(name);
+                const TArbeitsSperre sperre(alt);
                 ok = Umbenenne(alt, beiseite);
                 if (ok && !Umbenenne(neu, alt)) {
                     Umbenenne(beiseite, alt);

@@ -14,14 +14,19 @@
 // held whole), and an entry that inflates to more than it declared is refused while it is
 // read. Entries go to a temporary folder beside the target first and are moved into place
 // only when every one of them was written, so a damaged package leaves what is installed as
-// it was.
+// it was. Such a folder that an unpacking cut off by a crash left is removed (and logged) when
+// the next unpacking works in that folder (core/UVerwaisteReste.h). An installed entry that an
+// update cut off by a crash left set aside is dealt with then too: it goes back to its name, or
+// is removed when the new entry already took its place. Sound files (by name) pass the sound
+// gate once written, so a package never brings a sound the player would refuse.
 //
-// Threading: one TZipPaket per thread; the routines touch no program-wide state (the limits'
-// defaults come from the settings, read by TZipGrenzen::AusEinstellungen).
+// Threading: one TZipPaket per thread; the routines touch no program-wide state but the system
+// log (the limits' defaults come from the settings, read by TZipGrenzen::AusEinstellungen).
 #pragma once
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -143,6 +148,8 @@ private:
     const TZipPaket& m_Paket;
     TZipGrenzen m_Grenzen;
     std::vector<std::unique_ptr<TAuftrag>> m_Auftraege;
+    QSet<QString> m_Geraeumt;         // folders whose leftovers of unfinished unpackings are gone
+    QSet<QString> m_BeiseiteGeprueft; // targets whose entries set aside by a crash are dealt with
 };
 
 // Bereite and Uebernehme of one job: every entry written, or nothing.

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -286,6 +288,16 @@ TSoundPruefung PruefeSoundDatei(const QString& datei)
     if (!f.open(QIODevice::ReadOnly))
         return Ergebnis(TSoundFehler::Unlesbar, TSoundFormat::Unbekannt, f.errorString());
     return PruefeSound(f);
+}
+
+bool IstSoundDateiName(const QString& name)
+{
+    static const QStringList endungen = {QStringLiteral(".wav"), QStringLiteral(".mp3"),
+                                         QStringLiteral(".ogg"), QStringLiteral(".oga"),
+                                         QStringLiteral(".opus")};
+    return std::any_of(endungen.cbegin(), endungen.cend(), [&name](const QString& endung) {
+        return name.endsWith(endung, Qt::CaseInsensitive);
+    });
 }
 
 QString SoundNichtAbgespieltText(const QString& datei, const TSoundPruefung& p)

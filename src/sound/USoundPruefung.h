@@ -32,5 +32,8 @@ struct TSoundPruefung
 TSoundPruefung PruefeSound(QIODevice& geraet);
 // Checks the file; a missing, unreadable or non-regular file (a folder, a pipe) is Unlesbar.
 TSoundPruefung PruefeSoundDatei(const QString& datei);
+// A name the program takes for a sound file by its extension (".wav", ".mp3", ".ogg", ".oga",
+// ".opus", any letter case): a package's files of these names are checked when it is unpacked.
+bool IstSoundDateiName(const QString& name);
 // "Der Sound <datei> wird nicht abgespielt: <Grund>"
 QString SoundNichtAbgespieltText(const QString& datei, const TSoundPruefung& p);

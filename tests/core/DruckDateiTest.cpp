@@ -2,6 +2,7 @@
 // file size limit standing in for it) or a drawing that fails keeps the old file, says so in
 // German and leaves nothing beside it.
 #include "common/DateiGroessenGrenze.h"
+#include "common/LogUmleitung.h"
 #include "common/Meldungstexte.h"
 #include "core/ui/UDruckDatei.h"
 #include "statistics/ui/GrafikDruck.h"
@@ -20,6 +21,10 @@
 
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,4 +207,69 @@ TEST_F(DruckDatei, ThePrintedChartTellsOfAFullDiskAndKeepsTheOldFile)
     GrafikDruckDialog = dialog;
     EXPECT_TRUE(DruckDateiInhalt(m_Pdf).startsWith("%PDF-"));
     EXPECT_EQ(Dateien(), QStringList{QStringLiteral("Ergebnis.pdf")});
+}
+
+// A crash leaves a print's hidden file beside the chosen one. The next print into that folder
+// removes such files and logs each; a file another print still holds, a print's own and other
+// files stay.
+TEST_F(DruckDatei, APrintRemovesTheHiddenFilesUnfinishedPrintsLeftInItsFolder)
+{
+    TLogUmleitung log(m_Ordner.path());
+    const QStringList reste = {QStringLiteral(".Ergebnis.pdf.druck-a1B2c3"),
+                               QStringLiteral(".Andere Liste.pdf.druck-Zz9876")};
+    const QStringList bleiben = {QStringLiteral(".Laufend.pdf.druck-x1y2z3"),
+                                 QStringLiteral(".notiz.druck-alt"),
+                                 QStringLiteral("Ergebnis.pdf.druck-abcdef")};
+    for (const QString& name : reste + bleiben) {
+        QFile f(m_Ordner.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 abgebrochen");
+    }
+    // A print of another process, running: it holds its file.
+    const int laufend = ::open(QFile::encodeName(m_Ordner.filePath(bleiben.first())).constData(),
+                               O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(laufend, 0);
+    ASSERT_EQ(::flock(laufend, LOCK_EX | LOCK_NB), 0);
+
+    // A second print into the same folder while the first draws must leave the first's file.
+    const QString zweitesPdf = m_Ordner.filePath(QStringLiteral("Zweites.pdf"));
+    bool zweitesOk = false;
+    QPrinter drucker(QPrinter::HighResolution);
+    PdfDrucker(drucker);
+    QString fehler;
+    const bool ok = DruckeSicher(
+        drucker,
+        [&](QPrinter& d) {
+            QPainter p(&d);
+            p.drawText(100, 100, QStringLiteral("Seite 1"));
+            QPrinter zweiter(QPrinter::HighResolution);
+            zweiter.setOutputFormat(QPrinter::PdfFormat);
+            zweiter.setOutputFileName(zweitesPdf);
+            zweitesOk = DruckeSicher(zweiter, ZeichneDreiSeiten);
+            d.newPage();
+            p.drawText(100, 100, QStringLiteral("Seite 2"));
+            return p.end();
+        },
+        &fehler);
+    ::close(laufend);
+    EXPECT_TRUE(ok) << qPrintable(fehler);
+    EXPECT_TRUE(zweitesOk);
+    EXPECT_TRUE(DruckDateiInhalt(m_Pdf).startsWith("%PDF-"));
+    EXPECT_TRUE(DruckDateiInhalt(zweitesPdf).startsWith("%PDF-"));
+
+    QStringList erwartet = bleiben;
+    erwartet << QStringLiteral("Ergebnis.pdf") << QStringLiteral("LogSystem.txt")
+             << QStringLiteral("Zweites.pdf");
+    erwartet.sort();
+    QStringList da = Dateien();
+    da.sort();
+    EXPECT_EQ(da, erwartet);
+    const QString systemLog = QString::fromUtf8(log.SystemLog());
+    for (const QString& name : reste)
+        EXPECT_TRUE(systemLog.contains(m_Ordner.filePath(name) +
+                                       QStringLiteral(" eines nicht beendeten Drucks wurde "
+                                                      "entfernt")))
+            << qPrintable(name) << "\n"
+            << qPrintable(systemLog);
+    EXPECT_EQ(systemLog.count(QStringLiteral("nicht beendeten Drucks")), reste.size());
 }

@@ -12,6 +12,10 @@
 
 #include <iostream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 class ZipGrenzenTest : public OnlineUmgebung
@@ -260,3 +264,102 @@ TEST_F(ZipGrenzenTest, AFullDiskWhileUnpackingLeavesTheInstalledFilesAsTheyWere)
 }
 
 } // namespace
+
+// A crash while unpacking leaves its temporary folder beside the target. The next unpacking in
+// that folder removes such folders and logs each; the folder of an unpacking still under way
+// (here a second extractor whose job waits to be taken over, or one another process holds)
+// stays, and that unpacking still takes its package over.
+TEST_F(ZipGrenzenTest, UnpackingRemovesWhatACrashedUnpackingLeftButNotARunningOne)
+{
+    const QString wurzel = Ordner.filePath(QStringLiteral("AddOn"));
+    const QString gruppe = wurzel + QStringLiteral("/Tools");
+    const QString rest = gruppe + QStringLiteral("/.lapwerk-entpacken-AbC123");
+    SchreibeTestDatei(rest + QStringLiteral("/P1/Main.pas"), QByteArray(4096, 'x'));
+    const QString gehalten = gruppe + QStringLiteral("/.lapwerk-entpacken-Held01");
+    ASSERT_TRUE(QDir().mkpath(gehalten));
+    SchreibeTestDatei(gruppe + QStringLiteral("/.lapwerk-entpacken-Notiz"), "kein Ordner");
+    const int fremd = ::open(QFile::encodeName(gehalten).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fremd, 0);
+    ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+
+    const QString zipA = Zip(ZipRoh({ZipRohGespeichert("P1/Main.pas", "eins")}));
+    const QString zipB = Zip(ZipRoh({ZipRohGespeichert("P2/Main.pas", "zwei")}));
+    TZipPaket paketA, paketB;
+    QString fehler;
+    ASSERT_TRUE(paketA.Oeffne(zipA, fehler));
+    ASSERT_TRUE(paketB.Oeffne(zipB, fehler));
+    TZipEntpacker erster(paketA);
+    ASSERT_TRUE(erster.Bereite({0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+    TZipEntpacker zweiter(paketB);
+    ASSERT_TRUE(zweiter.Bereite({0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+    EXPECT_TRUE(zweiter.Uebernehme(fehler)) << fehler.toStdString();
+    EXPECT_TRUE(erster.Uebernehme(fehler)) << fehler.toStdString();
+    ::close(fremd);
+
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P1/Main.pas")), QStringLiteral("eins"));
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P2/Main.pas")), QStringLiteral("zwei"));
+    EXPECT_EQ(
+        QDir(gruppe).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{QStringLiteral(".lapwerk-entpacken-Held01"),
+                     QStringLiteral(".lapwerk-entpacken-Notiz"), QStringLiteral("P1"),
+                     QStringLiteral("P2")}));
+    const QString systemLog = QString::fromUtf8(Log.SystemLog());
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("Der Ordner %1 eines nicht beendeten Entpackens "
+                                                  "wurde entfernt")
+                                       .arg(rest)))
+        << systemLog.toStdString();
+    EXPECT_EQ(systemLog.count(QStringLiteral("nicht beendeten Entpackens")), 1);
+}
+
+// An update cut off by a crash between its two renames leaves the installed folder set aside.
+// The next unpacking into that folder puts it back when its place is empty, removes it when the
+// new one already stands there, and leaves one set aside without its name alone; each logged.
+TEST_F(ZipGrenzenTest, UnpackingPutsBackWhatACrashedUpdateSetAside)
+{
+    const QString wurzel = Ordner.filePath(QStringLiteral("AddOn"));
+    const QString gruppe = wurzel + QStringLiteral("/Tools");
+    const QString kennung = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString zurueck =
+        gruppe + QStringLiteral("/.lapwerk-alt-") + kennung + QStringLiteral("-Mein Paket");
+    SchreibeTestDatei(zurueck + QStringLiteral("/Main.pas"), "installiert");
+    const QString ersetzt =
+        gruppe + QStringLiteral("/.lapwerk-alt-") + kennung + QStringLiteral("-P3");
+    SchreibeTestDatei(ersetzt + QStringLiteral("/Main.pas"), "alt");
+    SchreibeTestDatei(gruppe + QStringLiteral("/P3/Main.pas"), "neu");
+    const QString ohneName = gruppe + QStringLiteral("/.lapwerk-alt-") + kennung;
+    SchreibeTestDatei(ohneName + QStringLiteral("/Main.pas"), "unbekannt");
+
+    const QString zip = Zip(ZipRoh({ZipRohGespeichert("P2/Main.pas", "zwei")}));
+    TZipPaket paket;
+    QString fehler;
+    ASSERT_TRUE(paket.Oeffne(zip, fehler));
+    ASSERT_TRUE(EntpackeSicher(paket, {0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/Mein Paket/Main.pas")),
+              QStringLiteral("installiert"));
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P3/Main.pas")), QStringLiteral("neu"));
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P2/Main.pas")), QStringLiteral("zwei"));
+    EXPECT_EQ(
+        QDir(gruppe).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{QStringLiteral(".lapwerk-alt-") + kennung, QStringLiteral("Mein Paket"),
+                     QStringLiteral("P2"), QStringLiteral("P3")}));
+    const QString systemLog = QString::fromUtf8(Log.SystemLog());
+    EXPECT_TRUE(
+        systemLog.contains(QStringLiteral("%1 eines nicht beendeten Entpackens wurde wieder zu %2")
+                               .arg(zurueck, gruppe + QStringLiteral("/Mein Paket"))))
+        << systemLog.toStdString();
+    EXPECT_TRUE(systemLog.contains(
+        QStringLiteral("%1 eines nicht beendeten Entpackens wurde entfernt").arg(ersetzt)))
+        << systemLog.toStdString();
+    EXPECT_EQ(systemLog.count(QStringLiteral("nicht beendeten Entpackens")), 2);
+
+    // An update of a folder leaves nothing set aside.
+    const QString update = Zip(ZipRoh({ZipRohGespeichert("P2/Main.pas", "drei")}));
+    TZipPaket neu;
+    ASSERT_TRUE(neu.Oeffne(update, fehler));
+    ASSERT_TRUE(EntpackeSicher(neu, {0}, gruppe, wurzel, fehler)) << fehler.toStdString();
+    EXPECT_EQ(Lies(QStringLiteral("AddOn/Tools/P2/Main.pas")), QStringLiteral("drei"));
+    EXPECT_EQ(
+        QDir(gruppe).entryList({QStringLiteral(".lapwerk-alt-*")}, QDir::AllEntries | QDir::Hidden),
+        QStringList{QStringLiteral(".lapwerk-alt-") + kennung});
+}

@@ -1,6 +1,7 @@
 #include "core/ui/UDruckDatei.h"
 
 #include "core/Meldungen.h"
+#include "core/UVerwaisteReste.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,11 +73,14 @@ bool DruckeSicher(QPrinter& drucker, const std::function<bool(QPrinter&)>& zeich
         return false;
     };
 
+    RaeumeVerwaisteReste(info.absolutePath(), QStringLiteral(".*.druck-??????"), TRestArt::Datei,
+                         QStringLiteral("Drucks"));
     QTemporaryFile vorlaeufig(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                               QStringLiteral(".druck-XXXXXX"));
     if (!vorlaeufig.open())
         return scheitere(QStringLiteral("im Ordner kann keine Datei angelegt werden (") +
                          vorlaeufig.errorString() + QLatin1Char(')'));
+    const TArbeitsSperre sperre(vorlaeufig.fileName());
     const QString name = vorlaeufig.fileName();
     vorlaeufig.close(); // removed with it unless it was renamed into place
     bool gezeichnet = false;

@@ -5,7 +5,9 @@
 // print counted as done. When the printer writes a PDF file (the print dialog's "print to file",
 // a preview's PDF, a set output file), the pages go to a hidden file beside it; only a file
 // that was written whole ("%PDF-" to "%%EOF", on the disk) replaces the chosen one, in one
-// rename. Printing to a printer is left as it is.
+// rename. Printing to a printer is left as it is. A print locks its hidden file while it runs;
+// the hidden files in the folder that no print holds (left by a crash) are removed, each logged
+// in the system log, when the next print writes into that folder.
 //
 // Window thread (the printer and the drawing are the window's).
 #pragma once
