@@ -604,8 +604,19 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). An answer that is not
             // whole is noise while a restart is in question, and else waits for the box's next
-            // answer: noise near the box's time would otherwise become its time.
-            if (ganz) {
+            // answer: noise near the box's time would otherwise become its time. So does a
+            // whole one further on than the PC's clock lets the box's time run since its last
+            // reading: noise that ends in an idle record would be the time the box's real
+            // records then lie behind. A box whose clock runs fast goes on from it.
+            int64_t spaetestes = d.LetzteBoxTicks;
+            for (int i = 0; i < anzahl; ++i) {
+                int64_t zeit = d.LetzteBoxTicks;
+                spaetestes = std::max(
+                    spaetestes, static_cast<int64_t>(USB_ErweitereTimer(zeit, record(i).Timer)));
+            }
+            const bool voraus = spaetestes > vorPcUeberlauf && z.Ketten[0].Anzahl == 0 &&
+                                z.Ketten[1].Anzahl == 0;
+            if (ganz && !voraus) {
                 for (tKette& k : z.Ketten)
                     if (k.Anzahl > 0)
                         VerwirfKette(d, k);

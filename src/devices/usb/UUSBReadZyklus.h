@@ -12,14 +12,15 @@
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
 // lap across the restart is only approximate named); an answer that follows the box's time but
-// is not whole is held for the box's next answer, which drops it when it does not go on from it
-// (noise that fell near the box's time must not be the time its real records or a restart of its
-// timer follow); a garbled or cut answer and a break in the token sequence tell the race
-// director which lanes may miss a lap, and the record after the loss which passes it shows only
-// late (their own records were lost); a box that fails is named at its first failed exchange,
-// left out of the merge's wait (the other boxes' events go on to the kernel) and, when it went
-// away, opened again on its own or another path while the read cycle still tries. What the race
-// director must know goes to the system log and to the sink's Hinweis.
+// is not whole, or is whole but further on than the PC's clock lets the box's time run, is held
+// for the box's next answer, which drops it when it does not go on from it (noise that fell near
+// the box's time must not be the time its real records or a restart of its timer follow); a
+// garbled or cut answer and a break in the token sequence tell the race director which lanes may
+// miss a lap, and the record after the loss which passes it shows only late (their own records
+// were lost); a box that fails is named at its first failed exchange, left out of the merge's
+// wait (the other boxes' events go on to the kernel) and, when it went away, opened again on its
+// own or another path while the read cycle still tries. What the race director must know goes
+// to the system log and to the sink's Hinweis.
 //
 // Ownership and threads:
 // - USB_StarteReadZyklusThread / USB_BeendeReadZyklusThread / USB_SyncAnfordern are called on
@@ -234,8 +235,9 @@ private:
         tUSBLesung Bezug{0, 0, -1};  // its last answer ending in the idle record (race ticks)
         std::array<tKette, 2> Ketten;
         // An answer that follows the box's time but is not whole (cut, or neither ending with
-        // the idle record nor full): noise behind a good echo looks like that. Held until the
-        // box's next answer tells whether its time goes on from it.
+        // the idle record nor full), or whole but further on than the PC's clock allows: noise
+        // behind a good echo looks like that. Held until the box's next answer tells whether its
+        // time goes on from it.
         tGehalten Vorbehalt;
     };
     std::vector<tBoxZustand> m_Zustand; // per list position
