@@ -525,6 +525,70 @@ TEST_F(UsbMerge, RestartNotReadUntilTheNewTimerPassedTheOldOne)
     EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet"))) << log.toStdString();
 }
 
+// Forwards to the recording sink and notes, for each sensor event, how many read-cycle requests
+// box 1 had received when the kernel saw it.
+class TSenkeMitAnfragen final : public TUsbZyklusSenke
+{
+public:
+    TSenkeMitAnfragen(TUsbZyklusSenke& weiter, TBoxEmulator& emu) : m_Weiter(weiter), m_Emu(emu)
+    {
+    }
+    void Zyklus(TDevice& d, const tRingEintrag& e) override
+    {
+        if (e.Digital != 0)
+            AnfragenBox1.push_back(m_Emu.Anfragen(1, '>'));
+        m_Weiter.Zyklus(d, e);
+    }
+    void NachZyklus() override { m_Weiter.NachZyklus(); }
+    void Hinweis(const QString& text) override { m_Weiter.Hinweis(text); }
+
+    std::vector<int> AnfragenBox1;
+
+private:
+    TUsbZyklusSenke& m_Weiter;
+    TBoxEmulator& m_Emu;
+};
+
+// Two boxes, box 1 connected but silent: its first request waits out the full time-out (the box
+// is named then), its next ones the short one until it answers again; and what box 0 timed
+// meanwhile goes on to the kernel before box 1's next turn, not after it.
+TEST_F(UsbMerge, SilentBoxHoldsTheOtherBoxBackOnlyForItsShortTimeOut)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    Emu->SetzeZeitfaktor(0.002);
+    TSenkeMitAnfragen senke(Senke, *Emu);
+    tUSBReadZyklusOptionen optionen = Optionen();
+    optionen.Senke = &senke;
+    TUSBReadZyklus zyklus(Liste, optionen);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, true);
+    EXPECT_NE(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->LetzteZeitueberschreitung(1, '>'), USB_ZEIT_STANDARD);
+    EXPECT_TRUE(zyklus.Ausgefallen(1));
+
+    Emu->Ereignis(0, 100, 0x01, 0, 0x11);
+    Emu->SetzeZeit(0, 200);
+    const int anfragen = Emu->Anfragen(1, '>');
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_NE(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+        EXPECT_EQ(Emu->LetzteZeitueberschreitung(1, '>'), USB_ZEIT_STUMME_BOX) << "pass " << pass;
+    }
+    EXPECT_EQ(senke.AnfragenBox1, std::vector<int>{anfragen})
+        << "box 0's lap waited for box 1's turn";
+
+    // Answering again, then silent again: the full time-out first.
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, false);
+    EXPECT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, true);
+    EXPECT_NE(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->LetzteZeitueberschreitung(1, '>'), USB_ZEIT_STANDARD);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_EQ(log.count(QStringLiteral("USB-Box SensorModul1 antwortet nicht")), 2)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("USB-Box SensorModul1 antwortet wieder")), 1)
+        << log.toStdString();
+}
+
 // Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait
 // sends the start signal.
 TEST_F(UsbMerge, RefuellingValuesAndStartSignal)
