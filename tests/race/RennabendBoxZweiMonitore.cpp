@@ -133,8 +133,8 @@ TEST_F(RennabendBoxZweiMonitore, ASilentBoxIsNamedWithItsLaneAndTheOtherLaneRace
               << std::endl;
     Foto(QStringLiteral("box-04-stumm"));
 
-    // Lane 1 races on: its lap comes (as late as the silent box's time-out) on both screens,
-    // which keep running meanwhile.
+    // Lane 1 races on: its lap comes (as late as the silent box's shorter time-out on its
+    // further turns) on both screens, which keep running meanwhile.
     const QString uhr = ZeigtRechts(QStringLiteral("rennzeit"), 0);
     ASSERT_NO_FATAL_FAILURE(Pass(1));
     QElapsedTimer gezeigt;

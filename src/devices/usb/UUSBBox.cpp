@@ -198,7 +198,7 @@ int32_t USB_SyncErgebnis(int index, uint8_t& ergebnis)
 }
 
 int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t* antwort,
-                       int& anzahlRecords, bool* abgeschnitten)
+                       int& anzahlRecords, bool* abgeschnitten, int zeitMs)
 {
     anzahlRecords = 0;
     if (abgeschnitten)
@@ -207,7 +207,9 @@ int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t*
     // The length is not checked: boxes that pad their answers (to the 64 bytes of a USB packet)
     // send bytes after the last whole record, and those are not looked at. An answer that does
     // not begin with the echo is not a read-cycle answer: its records would be noise.
-    const int32_t ergebnis = SendeMitBild(index, '>', ausgaenge, anzahl, {}, antwort, gelesen);
+    tBefehl befehl;
+    befehl.Zeit = zeitMs;
+    const int32_t ergebnis = SendeMitBild(index, '>', ausgaenge, anzahl, befehl, antwort, gelesen);
     if (ergebnis != USB_OK)
         return ergebnis;
     if (gelesen >= 1 && antwort[0] != '>')

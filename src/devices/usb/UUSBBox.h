@@ -13,6 +13,7 @@
 #pragma once
 
 #include "devices/usb/UUSBFehler.h"
+#include "devices/usb/UsbTransport.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,9 +58,10 @@ int32_t USB_SyncErgebnis(int index, uint8_t& ergebnis);
 // 0 records (an answer of fewer than 9 bytes) ends the box's turn. An answer that does not
 // begin with ">" gives USB_ERROR_ANSWER.
 // `abgeschnitten` (when given) tells whether the answer ended inside a record: the box sent a
-// record that did not arrive whole.
+// record that did not arrive whole. `zeitMs`: the write and read time-out.
 int32_t USB_ReadZyklus(int index, const uint8_t* ausgaenge, int anzahl, uint8_t* antwort,
-                       int& anzahlRecords, bool* abgeschnitten = nullptr);
+                       int& anzahlRecords, bool* abgeschnitten = nullptr,
+                       int zeitMs = USB_ZEIT_STANDARD);
 // "3": the box's event records as text lines (diagnosis).
 int32_t USB_TokenListe(int index, QStringList& zeilen);
 // "A": one sensor time per input 1..anzahlEingaenge as text lines (diagnosis).

@@ -143,7 +143,7 @@ bool TUSBReadZyklus::IstKandidat(int index, const TDevice& d) const
 int32_t TUSBReadZyklus::Durchlauf()
 {
     int32_t ergebnis = LeseBoxen();
-    const int freigegeben = Mische();
+    const int freigegeben = m_Vorab + Mische();
     bool angehalten = false;
     for (uint8_t a : m_Angehalten)
         angehalten = angehalten || a;
@@ -171,11 +171,16 @@ int32_t TUSBReadZyklus::LeseBoxen()
     int32_t ergebnis = USB_OK;
     m_Gelesen = false;
     m_NeueEreignisse = false;
+    m_Vorab = 0;
     for (int i = 0; i < m_Liste.Count(); ++i) {
         TDevice* d = m_Liste.GetDevice(i);
         if (!d)
             continue;
         d->ListIndex = i;
+        // A box that failed its last turn may hold this one up to its time-out: what the
+        // other boxes timed goes on to the kernel first.
+        if (m_Zustand[static_cast<std::size_t>(i)].Ausgefallen)
+            m_Vorab += Mische();
         m_Fehlgeschlagen[static_cast<std::size_t>(i)] = 0;
         if (!d->UeberUSB)
             continue;
@@ -250,8 +255,10 @@ int32_t TUSBReadZyklus::LeseBox(TDevice& d, bool kandidat)
         const int64_t vonUs = PcJetztUs();
         const int32_t rc = [&] {
             tAustauschUhr uhr(d.ListIndex);
-            return USB_ReadZyklus(d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort,
-                                  records, &abgeschnitten);
+            return USB_ReadZyklus(
+                d.USBInstanz, bild.data(), d.AnzahlAusgangsBytes, antwort, records, &abgeschnitten,
+                m_Zustand[static_cast<std::size_t>(d.ListIndex)].Stumm ? USB_ZEIT_STUMME_BOX
+                                                                       : USB_ZEIT_STANDARD);
         }();
         const int64_t bisUs = PcJetztUs();
         if (rc != USB_OK) {
@@ -332,13 +339,14 @@ QString TUSBReadZyklus::SpurenText(int index) const
 
 void TUSBReadZyklus::BoxFehler(TDevice& d, int32_t ergebnis)
 {
+    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    z.Stumm = ergebnis == USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT);
     // A garbled answer is one lost exchange of a box that is there; it may have carried events.
     if (ergebnis == USB_ERROR_ANSWER) {
         AntwortGestoert(d, QStringLiteral("Antwort gestört"));
         MerkeVerlust(d);
         return;
     }
-    tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
     if (!z.Ausgefallen) {
         z.Ausgefallen = true;
         Hinweis(ergebnis == USB_LibUsbFehler(LIBUSB_ERROR_TIMEOUT)
@@ -359,6 +367,7 @@ void TUSBReadZyklus::BoxFehler(TDevice& d, int32_t ergebnis)
 void TUSBReadZyklus::BoxAntwortet(TDevice& d)
 {
     tBoxZustand& z = m_Zustand[static_cast<std::size_t>(d.ListIndex)];
+    z.Stumm = false;
     if (!z.Ausgefallen)
         return;
     z.Ausgefallen = false;
@@ -604,8 +613,19 @@ TUSBReadZyklus::tUrteil TUSBReadZyklus::PruefeAntwort(TDevice& d, const uint8_t*
             // The box's old time goes on: what was held was noise (a box's records come in
             // time order, so none of the old time's follows a restart). An answer that is not
             // whole is noise while a restart is in question, and else waits for the box's next
-            // answer: noise near the box's time would otherwise become its time.
-            if (ganz) {
+            // answer: noise near the box's time would otherwise become its time. So does a
+            // whole one further on than the PC's clock lets the box's time run since its last
+            // reading: noise that ends in an idle record would be the time the box's real
+            // records then lie behind. A box whose clock runs fast goes on from it.
+            int64_t spaetestes = d.LetzteBoxTicks;
+            for (int i = 0; i < anzahl; ++i) {
+                int64_t zeit = d.LetzteBoxTicks;
+                spaetestes = std::max(
+                    spaetestes, static_cast<int64_t>(USB_ErweitereTimer(zeit, record(i).Timer)));
+            }
+            const bool voraus = spaetestes > vorPcUeberlauf && z.Ketten[0].Anzahl == 0 &&
+                                z.Ketten[1].Anzahl == 0;
+            if (ganz && !voraus) {
                 for (tKette& k : z.Ketten)
                     if (k.Anzahl > 0)
                         VerwirfKette(d, k);

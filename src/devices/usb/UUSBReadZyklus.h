@@ -12,13 +12,15 @@
 // afresh (USB_ZEITSPRUNG_RECORDS records agree on a new time: they are taken, the new timer
 // placed on the race's time line as the PC's clock allows, UUSBNeustart.h, and the lanes whose
 // lap across the restart is only approximate named); an answer that follows the box's time but
-// is not whole is held for the box's next answer, which drops it when it does not go on from it
-// (noise that fell near the box's time must not be the time its real records or a restart of its
-// timer follow); a garbled or cut answer and a break in the token sequence tell the race
-// director which lanes may miss a lap, and the record after the loss which passes it shows only
-// late (their own records were lost); a box that fails is named at its first failed exchange,
-// left out of the merge's wait (the other boxes' events go on to the kernel) and, when it went
-// away, opened again on its own or another path while the read cycle still tries. What the race
+// is not whole, or is whole but further on than the PC's clock lets the box's time run, is held
+// for the box's next answer, which drops it when it does not go on from it (noise that fell near
+// the box's time must not be the time its real records or a restart of its timer follow); a
+// garbled or cut answer and a break in the token sequence tell the race director which lanes may
+// miss a lap, and the record after the loss which passes it shows only late (their own records
+// were lost); a box that fails is named at its first failed exchange, left out of the merge's
+// wait (the other boxes' events go on to the kernel before its next turn), asked with a short
+// time-out once a request ran into the full one (until it answers again) and, when it went away,
+// opened again on its own or another path while the read cycle still tries. What the race
 // director must know goes to the system log and to the sink's Hinweis.
 //
 // Ownership and threads:
@@ -90,6 +92,10 @@ struct tUSBReadZyklusOptionen
 
 // Boxes that failed this many passes in a row park the thread in the error state.
 constexpr int USB_MAX_FEHLER_IN_FOLGE = 30;
+// Time-out (ms) of the read-cycle requests to a box whose last request ran into its time-out
+// (USB_ZEIT_STANDARD), until it answers again: each of its failing turns holds up the other
+// boxes' laps only this long.
+constexpr int USB_ZEIT_STUMME_BOX = USB_ZEIT_KURZ;
 // Records held for their box time that, agreeing among themselves, become the box's time.
 constexpr int USB_ZEITSPRUNG_RECORDS = 8;
 // Records one read-cycle answer can carry; a ring with less room is not read.
@@ -228,18 +234,21 @@ private:
         // only an idle record follows, or when no token was taken since the ring was reset).
         bool Verlust = false;
         bool Ausgefallen = false;    // the last turn failed
+        bool Stumm = false;          // the last turn ran into the request's time-out
         bool LueckeGemeldet = false; // a disturbed answer was told; its token gap follows
         int64_t Verschiebung = 0;    // race ticks = the box's extended ticks + this
         int64_t LeerlaufTicks = -1;  // the box's extended time of its last idle record
         tUSBLesung Bezug{0, 0, -1};  // its last answer ending in the idle record (race ticks)
         std::array<tKette, 2> Ketten;
         // An answer that follows the box's time but is not whole (cut, or neither ending with
-        // the idle record nor full): noise behind a good echo looks like that. Held until the
-        // box's next answer tells whether its time goes on from it.
+        // the idle record nor full), or whole but further on than the PC's clock allows: noise
+        // behind a good echo looks like that. Held until the box's next answer tells whether its
+        // time goes on from it.
         tGehalten Vorbehalt;
     };
     std::vector<tBoxZustand> m_Zustand; // per list position
     bool m_Gelesen = false;             // some merge candidate was read in this pass
+    int m_Vorab = 0;                    // events released in this pass before a failed box's turn
     bool m_NeueEreignisse = false;      // some box sent a record with a token in this pass
     bool m_AusserFolge = false;         // events are being released out of order (logged once)
 };

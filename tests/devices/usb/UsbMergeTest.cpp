@@ -70,7 +70,7 @@ TEST_F(UsbMerge, ThreeBoxesWithAnIdleBoxHoldingBack)
     ASSERT_EQ(Senke.Sensorereignisse().size(), 1u);
     EXPECT_EQ(Senke.Sensorereignisse()[0].Code, 0x31);
 
-    Emu->SetzeZeit(0, 400);
+    Emu->SetzeZeit(0, 200);
     ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
     std::vector<uint8_t> codes;
     for (const tGesehenesEreignis& e : Senke.Sensorereignisse())
@@ -111,9 +111,10 @@ TEST_F(UsbMerge, TurnRepeatsUntilTheIdleRecord)
         Emu->SetzeFehler(0, TBoxEmulator::efAuffuellen, auffuellen);
         const int anfragen = Emu->Anfragen(0, '>');
         const std::size_t vorher = Senke.Ereignisse().size();
+        // Box times no further on than the PC's clock allows between two polls (5 ms).
         for (int i = 1; i <= 20; ++i)
-            Emu->Ereignis(0, zeit += 10, 0x01, 0, 0x10);
-        Emu->SetzeZeit(0, zeit += 100);
+            Emu->Ereignis(0, zeit += 5, 0x01, 0, 0x10);
+        Emu->SetzeZeit(0, zeit += 50);
         ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
         EXPECT_EQ(Emu->Anfragen(0, '>') - anfragen, 3); // 7 + 7 + 6 and the idle record
         EXPECT_TRUE(zyklus.BrachteEreignisse());
@@ -334,18 +335,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<tUsbRauschenFall>& i) { return i.param.Name; });
 
 // A box with a backlog (events every half second from box second 101, read at 106) whose
-// answer arrives garbled behind a good echo, not whole (it ends inside a record, or carries one
-// event record and no idle record: records were lost at its end, told at once), its record
-// within what the PC's clock allows but seconds ahead of the events still queued: the box's next
+// answer arrives garbled behind a good echo, its record within what the PC's clock allows for a
+// timer that ran ahead but seconds ahead of the events still queued: not whole (it ends inside a
+// record, or carries one event record and no idle record: records were lost at its end, told at
+// once), or whole, its idle record further on than the box's time can have run. The box's next
 // answer does not go on from it, so the record is dropped, and those events keep their times
-// (they are not a restart). A record of a cut answer that the next answer goes on from is a
-// real one: it is taken.
+// (they are not a restart, nor dropped as behind the noise). A record of a cut answer that the
+// next answer goes on from is a real one: it is taken.
+enum class tUsbAntwortArt { Abgeschnitten, WieGegeben, MitLeerlauf };
 struct tUsbUnganzFall
 {
     const char* Name;
     tUSBRecord Record;
-    bool Abgeschnitten;
+    tUsbAntwortArt Art;
     bool Echt; // the box's own 7th event, the last the answer carried
+    const char* Meldung = "Antwort unvollständig";
 };
 class UsbUnganzeAntwort : public UsbGeraeteUmgebung,
                           public testing::WithParamInterface<tUsbUnganzFall>
@@ -364,7 +368,10 @@ TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
     for (int i = 0; i < 10; ++i)
         Emu->Weltereignis(0, 101 * S + i * S / 2, uint8_t(1 - i % 2), uint8_t(0x10 + i));
     Emu->SetzeWeltzeit(106 * S);
-    Emu->Verfaelsche(0, EchoAntwort({f.Record}, f.Abgeschnitten ? 3 : 0));
+    std::vector<tUSBRecord> records = {f.Record};
+    if (f.Art == tUsbAntwortArt::MitLeerlauf)
+        records.push_back({0, 0, f.Record.Port1, 0, f.Record.Timer + 1});
+    Emu->Verfaelsche(0, EchoAntwort(records, f.Art == tUsbAntwortArt::Abgeschnitten ? 3 : 0));
     // Idle passes at the standing clock: enough for held records to agree on a new time.
     for (int pass = 0; pass < 2 * USB_ZEITSPRUNG_RECORDS; ++pass)
         ASSERT_EQ(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
@@ -377,22 +384,29 @@ TEST_P(UsbUnganzeAntwort, RecordAheadOfTheQueuedEventsIsNotTheBoxTime)
     EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
     EXPECT_EQ(Liste.GetDevice(0)->LetzteBoxTicks, 106 * int64_t{S});
     const QString log = LogZeilen().join('\n');
-    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Antwort unvollständig")))
+    EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: ") + QString::fromUtf8(f.Meldung)))
         << log.toStdString();
     EXPECT_EQ(log.contains(QStringLiteral("mit unmöglicher Boxzeit")), !f.Echt)
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("neu gestartet"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Boxzeit springt"))) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UsbMerge, UsbUnganzeAntwort,
     testing::Values(
         tUsbUnganzFall{"CutAnswer", {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000},
-                       true, false},
+                       tUsbAntwortArt::Abgeschnitten, false},
         tUsbUnganzFall{"EventWithoutIdleRecord",
-                       {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000}, false, false},
+                       {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000},
+                       tUsbAntwortArt::WieGegeben, false},
+        tUsbUnganzFall{"WholeAnswerEndingInAnIdleRecord",
+                       {8, 0x33, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000},
+                       tUsbAntwortArt::MitLeerlauf, false, "Antwort gestört"},
+        tUsbUnganzFall{"LoneIdleRecord", {0, 0x00, 0x08, 0, 106 * USB_TICKS_PRO_SEKUNDE + 30000},
+                       tUsbAntwortArt::WieGegeben, false, "Antwort gestört"},
         tUsbUnganzFall{"CutAnswerOfTheBox", {7, 0x16, 0x01, 0, 104 * USB_TICKS_PRO_SEKUNDE},
-                       true, true}),
+                       tUsbAntwortArt::Abgeschnitten, true}),
     [](const testing::TestParamInfo<tUsbUnganzFall>& i) { return i.param.Name; });
 
 // A box whose timer starts afresh and whose first answer after it arrives garbled and cut, its
@@ -509,6 +523,70 @@ TEST_F(UsbMerge, RestartNotReadUntilTheNewTimerPassedTheOldOne)
     EXPECT_EQ(Folge(Senke.Sensorereignisse()), erwartet);
     const QString log = LogZeilen().join('\n');
     EXPECT_TRUE(log.contains(QStringLiteral("SensorModul0: Boxzeit neu gestartet"))) << log.toStdString();
+}
+
+// Forwards to the recording sink and notes, for each sensor event, how many read-cycle requests
+// box 1 had received when the kernel saw it.
+class TSenkeMitAnfragen final : public TUsbZyklusSenke
+{
+public:
+    TSenkeMitAnfragen(TUsbZyklusSenke& weiter, TBoxEmulator& emu) : m_Weiter(weiter), m_Emu(emu)
+    {
+    }
+    void Zyklus(TDevice& d, const tRingEintrag& e) override
+    {
+        if (e.Digital != 0)
+            AnfragenBox1.push_back(m_Emu.Anfragen(1, '>'));
+        m_Weiter.Zyklus(d, e);
+    }
+    void NachZyklus() override { m_Weiter.NachZyklus(); }
+    void Hinweis(const QString& text) override { m_Weiter.Hinweis(text); }
+
+    std::vector<int> AnfragenBox1;
+
+private:
+    TUsbZyklusSenke& m_Weiter;
+    TBoxEmulator& m_Emu;
+};
+
+// Two boxes, box 1 connected but silent: its first request waits out the full time-out (the box
+// is named then), its next ones the short one until it answers again; and what box 0 timed
+// meanwhile goes on to the kernel before box 1's next turn, not after it.
+TEST_F(UsbMerge, SilentBoxHoldsTheOtherBoxBackOnlyForItsShortTimeOut)
+{
+    Geraete({dtSensorModul, dtSensorModul});
+    Emu->SetzeZeitfaktor(0.002);
+    TSenkeMitAnfragen senke(Senke, *Emu);
+    tUSBReadZyklusOptionen optionen = Optionen();
+    optionen.Senke = &senke;
+    TUSBReadZyklus zyklus(Liste, optionen);
+    ASSERT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, true);
+    EXPECT_NE(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->LetzteZeitueberschreitung(1, '>'), USB_ZEIT_STANDARD);
+    EXPECT_TRUE(zyklus.Ausgefallen(1));
+
+    Emu->Ereignis(0, 100, 0x01, 0, 0x11);
+    Emu->SetzeZeit(0, 200);
+    const int anfragen = Emu->Anfragen(1, '>');
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_NE(zyklus.Durchlauf(), USB_OK) << "pass " << pass;
+        EXPECT_EQ(Emu->LetzteZeitueberschreitung(1, '>'), USB_ZEIT_STUMME_BOX) << "pass " << pass;
+    }
+    EXPECT_EQ(senke.AnfragenBox1, std::vector<int>{anfragen})
+        << "box 0's lap waited for box 1's turn";
+
+    // Answering again, then silent again: the full time-out first.
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, false);
+    EXPECT_EQ(zyklus.Durchlauf(), USB_OK);
+    Emu->SetzeFehler(1, TBoxEmulator::efStumm, true);
+    EXPECT_NE(zyklus.Durchlauf(), USB_OK);
+    EXPECT_EQ(Emu->LetzteZeitueberschreitung(1, '>'), USB_ZEIT_STANDARD);
+    const QString log = LogZeilen().join('\n');
+    EXPECT_EQ(log.count(QStringLiteral("USB-Box SensorModul1 antwortet nicht")), 2)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("USB-Box SensorModul1 antwortet wieder")), 1)
+        << log.toStdString();
 }
 
 // Refuelling values waiting in the device go out with "Q" once; the finished refuelling wait

@@ -45,6 +45,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -123,6 +124,16 @@ struct tPlan
         return s.str();
     }
 };
+
+// The log of the race under way (test thread only). RapidCheck builds its report of a failing
+// race by running it once more and shows that run's log and result: a race on threads that
+// failed once may pass then, and the report would name no failure. So each race keeps its own.
+std::ostringstream* g_RennProtokoll = nullptr;
+
+std::ostream& Protokoll()
+{
+    return *g_RennProtokoll;
+}
 
 uint64_t TicksErweitert(const tPlan& p, int ms)
 {
@@ -437,7 +448,7 @@ public:
             for (int b = 0; b < m_Plan.Boxen; ++b) {
                 const bool gesehen = m_Senke.WarteAufBox(b, TicksErweitert(m_Plan, ende));
                 if (!gesehen)
-                    RC_LOG() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of "
+                    Protokoll() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of "
                              << TicksErweitert(m_Plan, ende) << "; hints:\n"
                              << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
                              << LogEnde() << "\n";
@@ -471,7 +482,7 @@ public:
                     gezaehlt.push_back(r.Rundenzeit);
             const int gefahren = d.size() > 1 ? d.back() - d.front() : 0;
             const auto melde = [&](const char* was) {
-                RC_LOG() << "lane " << s << " (box " << box << "): " << was << "; laps "
+                Protokoll() << "lane " << s << " (box " << box << "): " << was << "; laps "
                          << rc::toString(gezaehlt) << ", timed " << rc::toString(erwartet)
                          << "; hints:\n"
                          << hinweise.join('\n').toStdString() << "\nlog:\n"
@@ -556,7 +567,7 @@ private:
                 continue;
             const bool gesehen = m_Senke.WarteAufBox(b, bis);
             if (!gesehen)
-                RC_LOG() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of " << bis
+                Protokoll() << "box " << b << " stopped at " << m_Senke.Gesehen(b) << " of " << bis
                          << "; hints:\n"
                          << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
                          << LogEnde() << "\n";
@@ -592,10 +603,10 @@ private:
         WarteAufLesung(st.Box);
         const int vorher = static_cast<int>(m_Senke.Hinweise().size());
         const uint32_t gelesen = m_Emu->Zeit(st.Box);
-        RC_LOG() << "restart of box " << st.Box << " at its timer " << gelesen << ", edge " << f
+        Protokoll() << "restart of box " << st.Box << " at its timer " << gelesen << ", edge " << f
                  << "\n";
         if (st.Wert != nsBeimAnstecken && !NeustartErkennbar(gelesen, gelesen)) {
-            RC_LOG() << "restart of box " << st.Box << " left out: it cannot be told\n";
+            Protokoll() << "restart of box " << st.Box << " left out: it cannot be told\n";
             return f;
         }
         if (st.Wert == nsBeimAnstecken) {
@@ -611,7 +622,7 @@ private:
             m_Emu->Anstecken(st.Box, st.NeuerPfad, erkennbar);
             RC_ASSERT(m_Senke.WarteAufHinweis(box + QStringLiteral(" antwortet wieder"), vorher));
             if (!erkennbar) {
-                RC_LOG() << "restart of box " << st.Box << " left out: it cannot be told\n";
+                Protokoll() << "restart of box " << st.Box << " left out: it cannot be told\n";
                 WarteAufGefuetterte();
                 return f;
             }
@@ -633,7 +644,7 @@ private:
         const bool erkannt =
             m_Senke.WarteAufHinweis(box + QStringLiteral(": Boxzeit neu gestartet"), vorher);
         if (!erkannt)
-            RC_LOG() << "restart not told; hints:\n"
+            Protokoll() << "restart not told; hints:\n"
                      << m_Senke.Hinweise().join('\n').toStdString() << "\nlog:\n"
                      << LogEnde() << "\n";
         RC_ASSERT(erkannt);
@@ -772,19 +783,63 @@ rc::detail::TestParams PruefParameter(uint64_t seed, int faelle)
     return p;
 }
 
+// The first race that failed in a check: which (counted from 1), why, and its log.
+struct tFehlschlag
+{
+    int Fall = 0;
+    std::string Grund;
+    std::string Protokoll;
+    int Wieder = 0; // races that failed after it
+};
+
+// Runs one generated race as a RapidCheck case; a failure (an assertion, a wait that timed out,
+// an exception) is kept in `erster` when it is the check's first, with the race's log, before it
+// goes on to RapidCheck. `fall` counts the races run.
+void FahreFall(int& fall, std::optional<tFehlschlag>& erster)
+{
+    ++fall;
+    std::ostringstream protokoll;
+    g_RennProtokoll = &protokoll;
+    const auto merke = [&](const std::string& grund) {
+        if (erster)
+            ++erster->Wieder;
+        else
+            erster = tFehlschlag{fall, grund, protokoll.str()};
+        RC_LOG() << protokoll.str();
+        g_RennProtokoll = nullptr;
+    };
+    try {
+        const tPlan plan = ErzeugePlan();
+        Protokoll() << plan.Text() << "\n";
+        TStoerungsRennen lauf(plan);
+        lauf.Fahre();
+        lauf.Pruefe();
+    } catch (const rc::detail::CaseResult& ergebnis) {
+        if (ergebnis.type == rc::detail::CaseResult::Type::Failure)
+            merke(ergebnis.description);
+        throw;
+    } catch (const rc::GenerationFailure&) {
+        throw;
+    } catch (const std::exception& fehler) {
+        merke(std::string("exception: ") + fehler.what());
+        throw;
+    } catch (...) {
+        merke("exception of an unknown type");
+        throw;
+    }
+    g_RennProtokoll = nullptr;
+}
+
 // Runs the races of the seed (RC_PARAMS overrides it), or the one race `wiederhole` names, and
-// fails the test with the failing race.
+// fails the test with the seed, the failing race and why it failed.
 void PruefeRennen(const rc::detail::TestParams& parameter, const char* wiederhole = nullptr)
 {
     rc::detail::TestMetadata metadata;
     metadata.id = "UsbStoerungZufallThreads/EveryTimedLapStoredOrToldAndTheRaceGoesOn";
-    const rc::detail::Property rennen = rc::detail::toProperty([] {
-        const tPlan plan = ErzeugePlan();
-        RC_LOG() << plan.Text() << "\n";
-        TStoerungsRennen lauf(plan);
-        lauf.Fahre();
-        lauf.Pruefe();
-    });
+    int fall = 0;
+    std::optional<tFehlschlag> erster;
+    const rc::detail::Property rennen =
+        rc::detail::toProperty([&fall, &erster] { FahreFall(fall, erster); });
     if (!wiederhole)
         std::cout << "[ seed     ] RC_PARAMS=\"seed=" << parameter.seed
                   << " max_success=" << parameter.maxSuccess << "\"" << std::endl;
@@ -797,14 +852,30 @@ void PruefeRennen(const rc::detail::TestParams& parameter, const char* wiederhol
             : rc::detail::checkProperty(rennen, metadata, parameter);
     // RapidCheck reports a repeated race that now holds as an error of its own.
     rc::detail::Error fehler;
-    const bool gehalten = ergebnis.is<rc::detail::SuccessResult>() ||
-                          (wiederhole && ergebnis.match(fehler) &&
-                           fehler.description == "Reproduced result is not a failure");
-    if (!gehalten) {
-        std::ostringstream text;
+    const bool gehalten = !erster && (ergebnis.is<rc::detail::SuccessResult>() ||
+                                      (wiederhole && ergebnis.match(fehler) &&
+                                       fehler.description == "Reproduced result is not a failure"));
+    if (gehalten)
+        return;
+    std::ostringstream text;
+    if (wiederhole)
+        text << "repeated race " << wiederhole;
+    else
+        text << "seed " << parameter.seed << " (RC_PARAMS=\"seed=" << parameter.seed
+             << " max_success=" << parameter.maxSuccess << "\")";
+    if (erster) {
+        text << ", race " << erster->Fall << " failed: " << erster->Grund << "\n"
+             << erster->Protokoll;
+        if (fall > erster->Fall)
+            text << "\nRapidCheck ran it again for its report: "
+                 << (erster->Wieder > 0 ? "it failed again" : "it passed (it fails only at times)");
+    } else {
+        text << ": ";
         rc::detail::printResultMessage(ergebnis, text);
-        FAIL() << text.str();
+        if (ergebnis.match(fehler))
+            text << "RapidCheck: " << fehler.description;
     }
+    FAIL() << text.str();
 }
 
 } // namespace
