@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -313,9 +314,15 @@ void TRBSConverter::StreckeBilder(const QString& ordner, const char* maske, cons
         const QImage neu =
             bild.scaled(int(b), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QSaveFile f(pfad);
-        if (!f.open(QIODevice::WriteOnly) || !neu.save(&f, format, 100) || !SchliesseSicher(f))
-            LogSystem(
-                QStringLiteral("RBS-Converter: Bild %1 konnte nicht gespeichert werden").arg(pfad));
+        QString grund;
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly))
+            grund = f.errorString();
+        else if (!neu.save(&f, format, 100))
+            grund = SchreibFehlerGrund(f);
+        if (!grund.isEmpty() || !SchliesseSicher(f, &grund))
+            LogSystem(QStringLiteral("RBS-Converter: Bild %1 konnte nicht gespeichert werden (%2)")
+                          .arg(pfad, grund));
     }
 }
 
