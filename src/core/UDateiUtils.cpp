@@ -310,7 +310,7 @@ QString FindeDateiImOrdner(const QString& ordner, const QString& name)
     return FindeDateiOhneGrossKlein(ordner, rel);
 }
 
-QString SchreibFehlerGrund(const QFileDevice& datei)
+QString SchreibFehlerGrund(const QIODevice& datei)
 {
     const int systemFehler = errno;
     if (systemFehler != 0)

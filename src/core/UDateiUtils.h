@@ -13,7 +13,7 @@
 #include <QByteArray>
 
 class QFile;
-class QFileDevice;
+class QIODevice;
 class QSaveFile;
 
 // The data folder, the only place below which LoescheOrdner deletes anything. Set by the
@@ -72,7 +72,7 @@ bool SchreibeUndSchliesse(QSaveFile& datei, const QByteArray& daten, QString& gr
 // call whose failure it explains. A disk that fills up midway lets the system take part of a
 // write and refuse the rest: Qt then reports no error of its own ("Unknown error"), so the
 // system's reason in errno comes first, and Qt's text serves when there is none.
-QString SchreibFehlerGrund(const QFileDevice& datei);
+QString SchreibFehlerGrund(const QIODevice& datei);
 
 // Writes the bytes to the file. An existing file is replaced only once everything is written,
 // so a failed write leaves it intact. On failure fehlertext is set to "Die Datei <datei> kann
