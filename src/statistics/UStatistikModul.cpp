@@ -147,6 +147,13 @@ TStatistikHelper::~TStatistikHelper()
     if (!m_OffeneSiege.empty())
         LogSystem(QStringLiteral("Statistik: %1 zurückgehaltene Rennen und Siege gehen verloren")
                       .arg(m_OffeneSiege.size()));
+    for (const tZaehlerZusatz& z : m_OffeneZaehler)
+        LogSystem(QStringLiteral("Statistik: zurückgehaltene Zähler von \"%1\" / \"%2\" gehen "
+                                 "verloren (%3 s, %4 m, %5 Runden)")
+                      .arg(z.Fahrer, z.Fahrzeug)
+                      .arg(z.Sekunden)
+                      .arg(z.Meter)
+                      .arg(z.Runden));
     for (const tServiceZusatz& z : m_OffenerService)
         LogSystem(QStringLiteral("Statistik: zurückgehaltene Servicewerte von \"%1\" gehen "
                                  "verloren (%2 m, %3 Runden)")
@@ -181,7 +188,7 @@ bool TStatistikHelper::SchreibFehler(const QString& was)
 void TStatistikHelper::SchreibErfolg()
 {
     if (m_OffenesSpeichern || !m_OffeneRekorde.empty() || !m_OffeneSiege.empty() ||
-        !m_OffenerService.empty())
+        !m_OffenerService.empty() || !m_OffeneZaehler.empty())
         return;
     if (m_FehlerGemeldet)
         LogSystem(QStringLiteral("Statistik: zurückgehaltene Werte nachträglich gespeichert"));
@@ -507,36 +514,58 @@ void TStatistikHelper::SchreibeZaehlerSlot(int slot)
         sl.ZaehlerRunden = 0;
     }
     HoleServiceNach();
-    if (runden <= 0 || fahrer.isEmpty() || fahrer == QLatin1String(" "))
-        return;
-    const qint64 sekunden = zeit / 1000;
-    const qint64 meter = runden * len / 100;
-    const bool mitFahrzeug = !fahrzeug.isEmpty() && fahrzeug != QLatin1String(" ");
-    bool ok = false;
-    if (DataModul2) {
-        // Driver and car together: a car row refused after the driver's was written would
-        // otherwise lose the car's laps, and writing the slot again would count the driver twice.
-        TTransaktion t(DataModul2->ZConnectionStat());
-        ok = t.Begonnen() && SchreibeZaehler(0, fahrer, sekunden, runden, meter) &&
-             (!mitFahrzeug || SchreibeZaehler(1, fahrzeug, sekunden, runden, meter)) && t.Commit();
-    }
-    if (!ok) {
-        // Nothing was written: give the counters back, so the next write takes them along.
-        {
-            std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
-            tSlotData& sl = TimerData->Slot[slot];
-            sl.ZaehlerZeit += zeit;
-            sl.ZaehlerRunden += runden;
+    if (runden > 0 && !fahrer.isEmpty() && fahrer != QLatin1String(" "))
+        MerkeZaehler({fahrer, fahrzeug, zeit / 1000, runden * len / 100, runden});
+    SchreibeOffeneZaehler();
+}
+
+void TStatistikHelper::MerkeZaehler(const tZaehlerZusatz& z)
+{
+    for (tZaehlerZusatz& offen : m_OffeneZaehler) {
+        if (offen.Fahrer == z.Fahrer && offen.Fahrzeug == z.Fahrzeug) {
+            offen.Sekunden += z.Sekunden;
+            offen.Meter += z.Meter;
+            offen.Runden += z.Runden;
+            return;
         }
-        SchreibFehler(QStringLiteral("Zähler von \"%1\"").arg(fahrer));
-        return;
     }
-    if (!ServiceNachRennen(fahrzeug, sekunden, meter, runden)) {
-        MerkeService({fahrzeug, sekunden, meter, runden});
-        SchreibFehler(QStringLiteral("Servicewerte von \"%1\"").arg(fahrzeug));
+    m_OffeneZaehler.push_back(z);
+}
+
+void TStatistikHelper::SchreibeOffeneZaehler()
+{
+    if (m_OffeneZaehler.empty())
         return;
+    std::vector<tZaehlerZusatz> offen;
+    offen.swap(m_OffeneZaehler);
+    bool alle = true;
+    for (const tZaehlerZusatz& z : offen) {
+        const bool mitFahrzeug = !z.Fahrzeug.isEmpty() && z.Fahrzeug != QLatin1String(" ");
+        bool ok = false;
+        if (DataModul2) {
+            // Driver and car together: a car row refused after the driver's was written would
+            // lose the car's laps, and writing both again would count the driver twice.
+            TTransaktion t(DataModul2->ZConnectionStat());
+            ok = t.Begonnen() && SchreibeZaehler(0, z.Fahrer, z.Sekunden, z.Runden, z.Meter) &&
+                 (!mitFahrzeug || SchreibeZaehler(1, z.Fahrzeug, z.Sekunden, z.Runden, z.Meter)) &&
+                 t.Commit();
+        }
+        // Kept under the names they were driven by, not in the slot: the slot may have a new
+        // driver by the next write, and a new session clears the slots' counters.
+        if (!ok) {
+            MerkeZaehler(z);
+            SchreibFehler(QStringLiteral("Zähler von \"%1\"").arg(z.Fahrer));
+            alle = false;
+            continue;
+        }
+        if (!ServiceNachRennen(z.Fahrzeug, z.Sekunden, z.Meter, z.Runden)) {
+            MerkeService({z.Fahrzeug, z.Sekunden, z.Meter, z.Runden});
+            SchreibFehler(QStringLiteral("Servicewerte von \"%1\"").arg(z.Fahrzeug));
+            alle = false;
+        }
     }
-    SchreibErfolg();
+    if (alle)
+        SchreibErfolg();
 }
 
 void TStatistikHelper::MerkeService(const tServiceZusatz& z)

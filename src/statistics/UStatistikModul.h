@@ -13,9 +13,9 @@
 // records; the text is in LetzterFehler() and in the system log. Every writer call runs in one
 // transaction of its own: a refused write leaves the database as it was and keeps what it was
 // to write (pending results stay pending and are saved by a later save, refused record rows, a
-// refused save, refused races and wins and refused service values are tried again first at the
-// next call, refused counters stay in their slot); the first refusal of a run is told once in
-// the status line, every one in the system log.
+// refused save, refused races and wins, counters and service values are tried again first at
+// the next call); the first refusal of a run is told once in the status line, every one in the
+// system log.
 #pragma once
 
 #include "core/ULkArray.h"
@@ -95,8 +95,8 @@ public:
     // Adds the slot's driven time, laps and distance to the all-time counters of its driver and
     // car and to the car's service values, then clears the slot's counters. Nothing for a slot
     // outside 1..8 or a placeholder driver (whose counters stay). The driver's and the car's
-    // counter rows are written together or not at all; when refused, the slot keeps its
-    // counters for the next write. Service values the database refuses wait for the next call.
+    // counter rows are written together or not at all; when refused, the values wait under the
+    // driver's and car's names for the next call, as do service values the database refuses.
     void SchreibeZaehlerSlot(int slot);
     // SchreibeZaehlerSlot for every slot 1..CountOfSlots.
     void SchreibeEwigeZaehler();
@@ -178,6 +178,7 @@ public:
     // Races and service values refused by the database and waiting for the next write.
     int AnzahlOffeneSiege() const { return int(m_OffeneSiege.size()); }
     int AnzahlOffeneServiceWerte() const { return int(m_OffenerService.size()); }
+    int AnzahlOffeneZaehler() const { return int(m_OffeneZaehler.size()); }
 
     // --- renames (editors; exact, case-sensitive matches) ---
     // Track in the statistics, the lap sessions and the stored race sessions and series.
@@ -222,6 +223,15 @@ private:
         qint64 Sekunden = 0, Meter = 0, Runden = 0;
     };
     void MerkeService(const tServiceZusatz& z);
+    // Driven values of a driver and his car waiting for the all-time counters.
+    struct tZaehlerZusatz
+    {
+        QString Fahrer, Fahrzeug;
+        qint64 Sekunden = 0, Meter = 0, Runden = 0;
+    };
+    void MerkeZaehler(const tZaehlerZusatz& z);
+    // Writes the waiting counters, each driver with his car in one transaction.
+    void SchreibeOffeneZaehler();
     // Tries the service values refused earlier.
     void HoleServiceNach();
 
@@ -232,6 +242,7 @@ private:
     std::vector<tRekordZeile> m_OffeneRekorde;
     std::vector<tSieg> m_OffeneSiege;
     std::vector<tServiceZusatz> m_OffenerService;
+    std::vector<tZaehlerZusatz> m_OffeneZaehler;
 };
 
 // Set when a race changed a car's stored service light; the data centre reloads its list and

@@ -135,7 +135,8 @@ TEST_F(StatistikModul, ServiceLight)
             << f.name;
 }
 
-// A counter write that fails keeps the laps in the slot, so the next write takes them along.
+// A counter write that fails keeps the laps under the driver who drove them, so a later write
+// takes them along, also after another driver took the slot.
 TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
 {
     TimerData->Len = 400; // cm
@@ -145,19 +146,25 @@ TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
     Belege(1, QStringLiteral("Anna"), QString(), 30000, 3);
     StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString());
-    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 3);
-    EXPECT_EQ(TimerData->Slot[1].ZaehlerZeit, 30000);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 1);
 
-    ASSERT_TRUE(DataModul2->ExecStat(QStringLiteral("Drop Trigger voll")));
-    TimerData->Slot[1].ZaehlerRunden += 1; // a lap counted meanwhile
+    TimerData->Slot[1].ZaehlerRunden += 1; // a lap counted meanwhile, still refused
     TimerData->Slot[1].ZaehlerZeit += 10000;
     StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 1);
+
+    // Bert takes the slot in a new session, which starts the slot's counters at zero.
+    Belege(1, QStringLiteral("Bert"), QString(), 20000, 2);
+    ASSERT_TRUE(DataModul2->ExecStat(QStringLiteral("Drop Trigger voll")));
+    StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("40|16|4"));
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Bert")), QStringLiteral("20|8|2"));
     EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 0);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 0);
 }
 
 // The driver's and the car's counters go in together: a refused car row takes the driver's
-// back too, so the slot keeps all its laps and the next write counts each row once. Service
+// back too, so all the laps wait and the next write counts each row once. Service
 // values refused after the counters went in wait for the next write instead of being lost.
 TEST_F(StatistikModul, RefusedCounterAndServiceRowsWaitForTheNextWrite)
 {
@@ -185,8 +192,7 @@ TEST_F(StatistikModul, RefusedCounterAndServiceRowsWaitForTheNextWrite)
     Belege(1, QStringLiteral("Anna"), QStringLiteral("GT3"), 30000, 3);
     StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString()) << "the driver's row went back";
-    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 3);
-    EXPECT_EQ(TimerData->Slot[1].ZaehlerZeit, 30000);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 1);
     EXPECT_EQ(service(), QStringLiteral("10"));
     EXPECT_TRUE(log.SystemLog().contains("Zähler von \"Anna\" nicht gespeichert"))
         << log.SystemLog().toStdString();
