@@ -490,6 +490,25 @@ void TStatistikHelper::UebernehmeRekorde(const tRekordDaten& d)
         td.TopSpeedRekorde[i] = d.TopSpeedRekorde[i];
 }
 
+namespace {
+
+// Adds the driven values to the waiting entry `gleich` finds, or makes them a new one.
+template <class T, class Gleich>
+void SammleGefahrenes(std::vector<T>& liste, const T& z, Gleich gleich)
+{
+    for (T& offen : liste) {
+        if (gleich(offen)) {
+            offen.Sekunden += z.Sekunden;
+            offen.Meter += z.Meter;
+            offen.Runden += z.Runden;
+            return;
+        }
+    }
+    liste.push_back(z);
+}
+
+} // namespace
+
 void TStatistikHelper::SchreibeZaehlerSlot(int slot)
 {
     if (slot < 1 || slot > 8 || !TimerData || !GlobalData)
@@ -521,15 +540,9 @@ void TStatistikHelper::SchreibeZaehlerSlot(int slot)
 
 void TStatistikHelper::MerkeZaehler(const tZaehlerZusatz& z)
 {
-    for (tZaehlerZusatz& offen : m_OffeneZaehler) {
-        if (offen.Fahrer == z.Fahrer && offen.Fahrzeug == z.Fahrzeug) {
-            offen.Sekunden += z.Sekunden;
-            offen.Meter += z.Meter;
-            offen.Runden += z.Runden;
-            return;
-        }
-    }
-    m_OffeneZaehler.push_back(z);
+    SammleGefahrenes(m_OffeneZaehler, z, [&z](const tZaehlerZusatz& o) {
+        return o.Fahrer == z.Fahrer && o.Fahrzeug == z.Fahrzeug;
+    });
 }
 
 void TStatistikHelper::SchreibeOffeneZaehler()
@@ -570,15 +583,8 @@ void TStatistikHelper::SchreibeOffeneZaehler()
 
 void TStatistikHelper::MerkeService(const tServiceZusatz& z)
 {
-    for (tServiceZusatz& offen : m_OffenerService) {
-        if (offen.Fahrzeug == z.Fahrzeug) {
-            offen.Sekunden += z.Sekunden;
-            offen.Meter += z.Meter;
-            offen.Runden += z.Runden;
-            return;
-        }
-    }
-    m_OffenerService.push_back(z);
+    SammleGefahrenes(m_OffenerService, z,
+                     [&z](const tServiceZusatz& o) { return o.Fahrzeug == z.Fahrzeug; });
 }
 
 void TStatistikHelper::HoleServiceNach()
