@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QtPlugin>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 // Windows metafiles through Qt's image readers wherever a picture is loaded (UMetafilePlugin.h).
@@ -87,17 +88,21 @@ bool KopiereUnveraendert(const QString& quelle, const QString& ziel, QString* fe
                                 .arg(ziel, aus.errorString()));
         return false;
     }
-    while (!ein.atEnd()) {
+    QString grund;
+    while (grund.isEmpty() && !ein.atEnd()) {
         const QByteArray block = ein.read(1 << 20);
-        if (block.isEmpty() && ein.error() != QFileDevice::NoError)
+        if (block.isEmpty() && ein.error() != QFileDevice::NoError) {
+            grund = ein.errorString();
             break;
+        }
+        errno = 0;
         if (aus.write(block) != block.size())
-            break;
+            grund = SchreibFehlerGrund(aus);
     }
-    if (ein.error() != QFileDevice::NoError || !SchliesseSicher(aus)) {
+    if (!grund.isEmpty() || !SchliesseSicher(aus, &grund)) {
         aus.cancelWriting();
-        SetzeFehler(fehler,
-                    QStringLiteral("Bild %1 kann nicht nach %2 kopiert werden").arg(quelle, ziel));
+        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht nach %2 kopiert werden: %3")
+                                .arg(quelle, ziel, grund));
         return false;
     }
     return true;
@@ -140,9 +145,16 @@ bool SchreibeJPEG(const QImage& bild, const QString& ziel, QString* fehler)
                                 .arg(ziel, datei.errorString()));
         return false;
     }
-    if (!bild.save(&datei, "JPEG", 100) || !SchliesseSicher(datei)) {
+    QString grund;
+    errno = 0;
+    if (!bild.save(&datei, "JPEG", 100))
+        grund = datei.error() != QFileDevice::NoError || errno != 0
+                    ? SchreibFehlerGrund(datei)
+                    : QStringLiteral("das Bild lässt sich nicht als JPEG schreiben");
+    if (!grund.isEmpty() || !SchliesseSicher(datei, &grund)) {
         datei.cancelWriting();
-        SetzeFehler(fehler, QStringLiteral("Bild %1 kann nicht geschrieben werden").arg(ziel));
+        SetzeFehler(fehler,
+                    QStringLiteral("Bild %1 kann nicht geschrieben werden: %2").arg(ziel, grund));
         return false;
     }
     return true;

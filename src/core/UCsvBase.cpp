@@ -162,10 +162,12 @@ bool TCSVBase::NeueDatei(const QString& datei, const QStringList& felder)
     QByteArray bytes = teile.isEmpty() ? QByteArray() : teile.join(QLatin1Char(',')).toLatin1();
     if (!bytes.isEmpty())
         bytes.append("\r\n");
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !SchliesseSicher(f)) {
+    QString grund;
+    if (!f.open(QIODevice::WriteOnly))
+        grund = f.errorString();
+    if (!grund.isEmpty() || !SchreibeUndSchliesse(f, bytes, grund)) {
         m_Fehler = QStringLiteral("Datei: ") + ziel +
-                   QStringLiteral(" kann nicht geschrieben werden (") + f.errorString() +
-                   QLatin1Char(')');
+                   QStringLiteral(" kann nicht geschrieben werden (") + grund + QLatin1Char(')');
         return false;
     }
     return true;

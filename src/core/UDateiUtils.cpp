@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -233,7 +235,7 @@ bool KopiereDatei(const QString& quelle, const QString& ziel)
     return KopiereDateiUeberschreiben(quelle, ziel);
 }
 
-bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel)
+bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel, QString* grund)
 {
     const QString q = MitSchraegstrich(quelle);
     const QString z = MitSchraegstrich(ziel);
@@ -246,27 +248,29 @@ bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel)
         return true; // copying a file onto itself changes nothing
 
     TWarteCursor cursor;
+    const auto scheitere = [grund](const QString& text) {
+        if (grund)
+            *grund = text;
+        return false;
+    };
     QFile ein(q);
     if (!ein.open(QIODevice::ReadOnly))
-        return false;
+        return scheitere(ein.errorString());
     QSaveFile aus(z);
     if (!aus.open(QIODevice::WriteOnly))
-        return false;
+        return scheitere(aus.errorString());
     char puffer[64 * 1024];
     for (;;) {
         const qint64 n = ein.read(puffer, sizeof puffer);
-        if (n < 0) {
-            aus.cancelWriting();
-            break;
-        }
+        if (n < 0)
+            return scheitere(ein.errorString()); // the copy is dropped with aus
         if (n == 0)
             break;
-        if (aus.write(puffer, n) != n) {
-            aus.cancelWriting();
-            break;
-        }
+        errno = 0;
+        if (aus.write(puffer, n) != n)
+            return scheitere(SchreibFehlerGrund(aus));
     }
-    return SchliesseSicher(aus);
+    return SchliesseSicher(aus, grund);
 }
 
 QString FindeDateiOhneGrossKlein(const QString& pfad)
@@ -306,18 +310,43 @@ QString FindeDateiImOrdner(const QString& ordner, const QString& name)
     return FindeDateiOhneGrossKlein(ordner, rel);
 }
 
-bool SchliesseSicher(QSaveFile& datei)
+QString SchreibFehlerGrund(const QIODevice& datei)
 {
-    return datei.flush() && datei.commit();
+    const int systemFehler = errno;
+    if (systemFehler != 0)
+        return QString::fromLocal8Bit(std::strerror(systemFehler));
+    return datei.errorString();
+}
+
+bool SchliesseSicher(QSaveFile& datei, QString* grund)
+{
+    errno = 0;
+    if (datei.flush() && datei.commit())
+        return true;
+    if (grund)
+        *grund = SchreibFehlerGrund(datei);
+    return false;
+}
+
+bool SchreibeUndSchliesse(QSaveFile& datei, const QByteArray& daten, QString& grund)
+{
+    errno = 0;
+    if (datei.write(daten) != daten.size()) {
+        grund = SchreibFehlerGrund(datei); // the copy is dropped with the QSaveFile
+        return false;
+    }
+    return SchliesseSicher(datei, &grund);
 }
 
 bool SchreibeDateiSicher(const QString& datei, const QByteArray& daten, QString& fehlertext)
 {
     QSaveFile f(datei);
-    if (f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size() && SchliesseSicher(f))
+    QString grund;
+    if (!f.open(QIODevice::WriteOnly))
+        grund = f.errorString();
+    else if (SchreibeUndSchliesse(f, daten, grund))
         return true;
-    fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                     .arg(datei, f.errorString());
+    fehlertext = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, grund);
     return false;
 }
 

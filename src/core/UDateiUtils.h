@@ -13,6 +13,7 @@
 #include <QByteArray>
 
 class QFile;
+class QIODevice;
 class QSaveFile;
 
 // The data folder, the only place below which LoescheOrdner deletes anything. Set by the
@@ -41,8 +42,9 @@ void LoescheDateienImOrdner(const QString& ordner);
 bool KopiereDatei(const QString& quelle, const QString& ziel);
 // Copies quelle to ziel, replacing ziel. The target is replaced only once the copy is complete,
 // so a failed copy leaves the old target intact. A missing source shows an error box and gives
-// false; a failed copy gives false silently.
-bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel);
+// false; a failed copy gives false silently, with its reason in grund when given.
+bool KopiereDateiUeberschreiben(const QString& quelle, const QString& ziel,
+                                QString* grund = nullptr);
 
 // The file a path names, found without regard to letter case: names stored by or for Windows
 // ("\" counts as "/") often differ in case from the files on disk. Each part of the path is
@@ -59,8 +61,18 @@ QString FindeDateiImOrdner(const QString& ordner, const QString& name);
 // Puts the complete copy a QSaveFile wrote in place of the file. commit() alone does not see a
 // buffered write that fails only when it is flushed (a full disk) and would put the cut-off copy
 // in place: it is flushed first, and a copy that cannot be is not committed (the QSaveFile
-// removes it). False when the file keeps its old content.
-bool SchliesseSicher(QSaveFile& datei);
+// removes it). False when the file keeps its old content; grund (when given) then says why.
+bool SchliesseSicher(QSaveFile& datei, QString* grund = nullptr);
+// Writes all the bytes and puts the copy in place as SchliesseSicher does; a write the system
+// took only part of is a failure too. False with the reason in grund when the file keeps its
+// old content.
+bool SchreibeUndSchliesse(QSaveFile& datei, const QByteArray& daten, QString& grund);
+
+// Why a write, flush or commit of the file just failed, for a message. Clear errno before the
+// call whose failure it explains. A disk that fills up midway lets the system take part of a
+// write and refuse the rest: Qt then reports no error of its own ("Unknown error"), so the
+// system's reason in errno comes first, and Qt's text serves when there is none.
+QString SchreibFehlerGrund(const QIODevice& datei);
 
 // Writes the bytes to the file. An existing file is replaced only once everything is written,
 // so a failed write leaves it intact. On failure fehlertext is set to "Die Datei <datei> kann

@@ -1,5 +1,6 @@
 #include "core/ULogFileHelper.h"
 
+#include "core/UDateiUtils.h"
 #include "core/USchreibFehler.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -160,13 +162,14 @@ void TLogFileHelper::TSchlange::SchreibeStapel()
                 fehler.emplace_back(name, f.errorString());
                 continue;
             }
+            errno = 0;
             const bool ok = f.write(bytes) == bytes.size() && f.flush();
-            f.close();
             if (!ok) {
-                qCWarning(lcLog).noquote()
-                    << "Log" << name << "nicht zu schreiben:" << f.errorString();
-                fehler.emplace_back(name, f.errorString());
+                const QString grund = SchreibFehlerGrund(f);
+                qCWarning(lcLog).noquote() << "Log" << name << "nicht zu schreiben:" << grund;
+                fehler.emplace_back(name, grund);
             }
+            f.close();
         }
     }
     // Outside both locks: without a display the warning itself is logged.

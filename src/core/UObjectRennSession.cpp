@@ -45,8 +45,8 @@ namespace {
 void SichereUnlesbareSession(const QString& text, const QString& grund)
 {
     QString datei, fehler;
-    const bool gesichert =
-        TExtendedKonfig::SichereUnlesbarenText(text, QStringLiteral("AktuelleSession"), datei, fehler);
+    const bool gesichert = TExtendedKonfig::SichereUnlesbarenText(
+        text, QStringLiteral("AktuelleSession"), datei, fehler);
     const QString meldung =
         gesichert
             ? QStringLiteral("Die gespeicherte aktuelle Session ist nicht lesbar (%1) und wird "
@@ -460,9 +460,12 @@ QString TObjRennSession::SichereBeschaedigteRunden(const QString& serienName,
                           QStringLiteral(".xml"));
     }
     QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !SchliesseSicher(f)) {
-        Protokolliere(QStringLiteral("Kopie der fehlerhaften Durchgänge nicht geschrieben: ") +
-                      datei);
+    QString grund;
+    if (!f.open(QIODevice::WriteOnly))
+        grund = f.errorString();
+    if (!grund.isEmpty() || !SchreibeUndSchliesse(f, daten, grund)) {
+        Protokolliere(QStringLiteral("Kopie der fehlerhaften Durchgänge nicht geschrieben: %1 (%2)")
+                          .arg(datei, grund));
         return QString();
     }
     return datei;

@@ -99,9 +99,8 @@ bool UebernimmBildDatei(const QString& datei, const QString& tempOrdner, QString
             QPainter(&weiss).drawImage(0, 0, bild);
             bild = weiss;
         }
-        if (!SchreibeJPEG(bild, ziel))
-            return BildFehler(
-                fehler, QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(ziel));
+        if (!SchreibeJPEG(bild, ziel, fehler))
+            return false;
     } else if (!GleicheDatei(datei, ziel) && !KopiereBild(datei, ziel, fehler)) {
         return false;
     }
@@ -114,9 +113,11 @@ bool UebernimmBild(const QImage& bild, const QString& tempOrdner, QString& zielN
                    QString& tempPfad, QString* fehler)
 {
     const QString ziel = tempOrdner + QStringLiteral("/Cliboard.jpg");
-    if (bild.isNull() || !SchreibeJPEG(bild, ziel))
+    if (bild.isNull())
         return BildFehler(
             fehler, QStringLiteral("Das Bild kann nicht nach %1 gespeichert werden").arg(ziel));
+    if (!SchreibeJPEG(bild, ziel, fehler))
+        return false;
     const QString md5 = BildMD5(ziel, fehler);
     if (md5.isEmpty())
         return false;

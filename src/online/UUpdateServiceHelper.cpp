@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <pugixml.hpp>
@@ -237,9 +238,11 @@ bool TServiceHelper::DownloadFile(const QString& pfad, QString& ziel)
             ziel = (punkt > schraeg ? ziel.left(punkt) : ziel) + QLatin1Char('.') +
                    QLatin1String(endung);
         }
+    errno = 0;
     if (!datei.flush() || std::rename(QFile::encodeName(datei.fileName()).constData(),
                                       QFile::encodeName(ziel).constData()) != 0) {
-        Antwort << QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(ziel);
+        Antwort << QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                       .arg(ziel, SchreibFehlerGrund(datei));
         return false;
     }
     datei.setAutoRemove(false);

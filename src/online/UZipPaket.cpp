@@ -1,5 +1,6 @@
 #include "online/UZipPaket.h"
 
+#include "core/UDateiUtils.h"
 #include "core/ULogFileHelper.h"
 #include "core/URegHelper.h"
 #include "core/UVerwaisteReste.h"
@@ -17,6 +18,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -416,8 +418,8 @@ bool TZipPaket::Schreibe(int index, QIODevice& ziel, const std::function<bool(qi
         if (summe > angegeben) {
             fehler = QStringLiteral("größer als im ZIP-Archiv angegeben");
             ok = false;
-        } else if (ziel.write(puffer.data(), n) != n) {
-            fehler = QStringLiteral("kann nicht geschrieben werden: ") + ziel.errorString();
+        } else if (errno = 0; ziel.write(puffer.data(), n) != n) {
+            fehler = QStringLiteral("kann nicht geschrieben werden: ") + SchreibFehlerGrund(ziel);
             ok = false;
         } else if (weiter && !weiter(n)) {
             fehler = kAbgebrochen;
@@ -620,8 +622,13 @@ bool TZipEntpacker::Bereite(const QList<int>& eintraege, const QString& ziel, co
         } else {
             QFile datei(pfad);
             ok = legeAn(pfad.section(QLatin1Char('/'), 0, -2)) &&
-                 datei.open(QIODevice::WriteOnly) &&
-                 m_Paket.Schreibe(index, datei, weiter, grund) && datei.flush();
+                 datei.open(QIODevice::WriteOnly) && m_Paket.Schreibe(index, datei, weiter, grund);
+            errno = 0;
+            if (ok && !datei.flush()) {
+                grund =
+                    QStringLiteral("kann nicht geschrieben werden: ") + SchreibFehlerGrund(datei);
+                ok = false;
+            }
             datei.close();
             // A sound of the package passes the sound gate now, not first when it is played.
             if (ok && IstSoundDateiName(relativ)) {

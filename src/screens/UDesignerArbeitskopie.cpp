@@ -26,9 +26,12 @@ bool LiesBytes(const QString& datei, QByteArray& bytes, QString& fehler)
 bool SchreibeBytes(const QString& datei, const QByteArray& bytes, QString& fehler)
 {
     QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !SchliesseSicher(f)) {
+    QString grund;
+    if (!f.open(QIODevice::WriteOnly))
+        grund = f.errorString();
+    if (!grund.isEmpty() || !SchreibeUndSchliesse(f, bytes, grund)) {
         fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                     .arg(QDir::toNativeSeparators(datei), f.errorString());
+                     .arg(QDir::toNativeSeparators(datei), grund);
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -313,9 +314,22 @@ void TRBSConverter::StreckeBilder(const QString& ordner, const char* maske, cons
         const QImage neu =
             bild.scaled(int(b), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QSaveFile f(pfad);
-        if (!f.open(QIODevice::WriteOnly) || !neu.save(&f, format, 100) || !SchliesseSicher(f))
-            LogSystem(
-                QStringLiteral("RBS-Converter: Bild %1 konnte nicht gespeichert werden").arg(pfad));
+        QString grund;
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly))
+            grund = f.errorString();
+        else if (!neu.save(&f, format, 100))
+            grund = SchreibFehlerGrund(f);
+        if (grund.isEmpty() && SchliesseSicher(f, &grund))
+            continue;
+        LogSystem(QStringLiteral("RBS-Converter: Bild %1 konnte nicht gespeichert werden (%2)")
+                      .arg(pfad, grund));
+        // Told once: a full disk refuses every picture after the first.
+        if (!BildNichtGeschrieben)
+            ZeigeFehler(QStringLiteral("Das Bild %1 kann nicht geschrieben werden: %2\n"
+                                       "Der Rennbildschirm ist nicht vollständig konvertiert.")
+                            .arg(pfad, grund));
+        BildNichtGeschrieben = true;
     }
 }
 
@@ -358,6 +372,7 @@ bool TRBSConverter::KopiereDateien(const QString& quelle, const QString& ziel)
 bool TRBSConverter::KonvertiereOrdner(const QString& ordner, bool mitSieger)
 {
     Abbruch = false;
+    BildNichtGeschrieben = false;
     Tiefe = 2;
     const QString rennen = FindeDateiOhneGrossKlein(ordner, RennenXml);
     KonvertiereDatei(rennen.isEmpty() ? ordner + QLatin1Char('/') + RennenXml : rennen);
@@ -373,7 +388,7 @@ bool TRBSConverter::KonvertiereOrdner(const QString& ordner, bool mitSieger)
         if (const QString sieger = FindeDateiOhneGrossKlein(ordner, SiegerXml); !sieger.isEmpty())
             KonvertiereDatei(sieger);
     }
-    return !Abbruch;
+    return !Abbruch && !BildNichtGeschrieben;
 }
 
 bool TRBSConverter::KonvertiereManuell(const QString& zielName)

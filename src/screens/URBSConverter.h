@@ -68,6 +68,8 @@ public:
     int DateiQuellHoehe = 0;
     QString DateiFontFaktor = QStringLiteral("100");
     bool Abbruch = false;
+    // A stretched picture could not be written (told once; the rest is still converted).
+    bool BildNichtGeschrieben = false;
     int Tiefe = 2; // 2 race-screen files, 3 start-light files
 
     // Reads the source design's dim into QuellBreite / QuellHoehe; messages on failure. False

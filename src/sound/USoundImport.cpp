@@ -63,10 +63,11 @@ TSoundImport ImportiereSound(const QString& quelle)
     }
     const QString name = info.fileName();
     const QString ziel = ordner + QLatin1Char('/') + name;
-    if (!SoundGleicheDatei(quelle, ziel) && !KopiereDateiUeberschreiben(quelle, ziel)) {
+    QString grund;
+    if (!SoundGleicheDatei(quelle, ziel) && !KopiereDateiUeberschreiben(quelle, ziel, &grund)) {
         ergebnis.Fehler = QStringLiteral("Sounddatei \"") + name +
                           QStringLiteral("\" konnte nicht nach \"") + ordner +
-                          QStringLiteral("\" kopiert werden !");
+                          QStringLiteral("\" kopiert werden: ") + grund;
         return ergebnis;
     }
     const QString neuerName = UmlauteErsetzen(name);

@@ -113,11 +113,13 @@ QString ExportOrdner(const QString& pfad)
 bool SchreibeExportDatei(const QString& pfad, const QByteArray& bytes, QString* fehler)
 {
     QSaveFile datei(pfad);
-    if (datei.open(QIODevice::WriteOnly) && datei.write(bytes) == bytes.size() &&
-        datei.write("\r\n") == 2 && SchliesseSicher(datei))
+    QString grund;
+    if (!datei.open(QIODevice::WriteOnly))
+        grund = datei.errorString();
+    else if (SchreibeUndSchliesse(datei, bytes + QByteArrayLiteral("\r\n"), grund))
         return true;
     if (fehler)
         *fehler = QStringLiteral("Die Exportdatei %1 konnte nicht geschrieben werden: %2")
-                      .arg(pfad, datei.errorString());
+                      .arg(pfad, grund);
     return false;
 }

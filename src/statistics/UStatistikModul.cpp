@@ -144,6 +144,22 @@ TStatistikHelper::~TStatistikHelper()
     if (!m_OffeneRekorde.empty())
         LogSystem(QStringLiteral("Statistik: %1 zurückgehaltene Rekorde gehen verloren")
                       .arg(m_OffeneRekorde.size()));
+    if (!m_OffeneSiege.empty())
+        LogSystem(QStringLiteral("Statistik: %1 zurückgehaltene Rennen und Siege gehen verloren")
+                      .arg(m_OffeneSiege.size()));
+    for (const tZaehlerZusatz& z : m_OffeneZaehler)
+        LogSystem(QStringLiteral("Statistik: zurückgehaltene Zähler von \"%1\" / \"%2\" gehen "
+                                 "verloren (%3 s, %4 m, %5 Runden)")
+                      .arg(z.Fahrer, z.Fahrzeug)
+                      .arg(z.Sekunden)
+                      .arg(z.Meter)
+                      .arg(z.Runden));
+    for (const tServiceZusatz& z : m_OffenerService)
+        LogSystem(QStringLiteral("Statistik: zurückgehaltene Servicewerte von \"%1\" gehen "
+                                 "verloren (%2 m, %3 Runden)")
+                      .arg(z.Fahrzeug)
+                      .arg(z.Meter)
+                      .arg(z.Runden));
 }
 
 bool TStatistikHelper::Fehler(const QString& text)
@@ -171,7 +187,8 @@ bool TStatistikHelper::SchreibFehler(const QString& was)
 
 void TStatistikHelper::SchreibErfolg()
 {
-    if (m_OffenesSpeichern || !m_OffeneRekorde.empty())
+    if (m_OffenesSpeichern || !m_OffeneRekorde.empty() || !m_OffeneSiege.empty() ||
+        !m_OffenerService.empty() || !m_OffeneZaehler.empty())
         return;
     if (m_FehlerGemeldet)
         LogSystem(QStringLiteral("Statistik: zurückgehaltene Werte nachträglich gespeichert"));
@@ -473,6 +490,25 @@ void TStatistikHelper::UebernehmeRekorde(const tRekordDaten& d)
         td.TopSpeedRekorde[i] = d.TopSpeedRekorde[i];
 }
 
+namespace {
+
+// Adds the driven values to the waiting entry `gleich` finds, or makes them a new one.
+template <class T, class Gleich>
+void SammleGefahrenes(std::vector<T>& liste, const T& z, Gleich gleich)
+{
+    for (T& offen : liste) {
+        if (gleich(offen)) {
+            offen.Sekunden += z.Sekunden;
+            offen.Meter += z.Meter;
+            offen.Runden += z.Runden;
+            return;
+        }
+    }
+    liste.push_back(z);
+}
+
+} // namespace
+
 void TStatistikHelper::SchreibeZaehlerSlot(int slot)
 {
     if (slot < 1 || slot > 8 || !TimerData || !GlobalData)
@@ -496,21 +532,72 @@ void TStatistikHelper::SchreibeZaehlerSlot(int slot)
         sl.ZaehlerZeit = 0;
         sl.ZaehlerRunden = 0;
     }
-    if (runden <= 0 || fahrer.isEmpty() || fahrer == QLatin1String(" "))
+    HoleServiceNach();
+    if (runden > 0 && !fahrer.isEmpty() && fahrer != QLatin1String(" "))
+        MerkeZaehler({fahrer, fahrzeug, zeit / 1000, runden * len / 100, runden});
+    SchreibeOffeneZaehler();
+}
+
+void TStatistikHelper::MerkeZaehler(const tZaehlerZusatz& z)
+{
+    SammleGefahrenes(m_OffeneZaehler, z, [&z](const tZaehlerZusatz& o) {
+        return o.Fahrer == z.Fahrer && o.Fahrzeug == z.Fahrzeug;
+    });
+}
+
+void TStatistikHelper::SchreibeOffeneZaehler()
+{
+    if (m_OffeneZaehler.empty())
         return;
-    const qint64 sekunden = zeit / 1000;
-    const qint64 meter = runden * len / 100;
-    if (!SchreibeZaehler(0, fahrer, sekunden, runden, meter)) {
-        // Nothing was written: give the counters back, so the next write takes them along.
-        std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
-        tSlotData& sl = TimerData->Slot[slot];
-        sl.ZaehlerZeit += zeit;
-        sl.ZaehlerRunden += runden;
-        return;
+    std::vector<tZaehlerZusatz> offen;
+    offen.swap(m_OffeneZaehler);
+    bool alle = true;
+    for (const tZaehlerZusatz& z : offen) {
+        const bool mitFahrzeug = !z.Fahrzeug.isEmpty() && z.Fahrzeug != QLatin1String(" ");
+        bool ok = false;
+        if (DataModul2) {
+            // Driver and car together: a car row refused after the driver's was written would
+            // lose the car's laps, and writing both again would count the driver twice.
+            TTransaktion t(DataModul2->ZConnectionStat());
+            ok = t.Begonnen() && SchreibeZaehler(0, z.Fahrer, z.Sekunden, z.Runden, z.Meter) &&
+                 (!mitFahrzeug || SchreibeZaehler(1, z.Fahrzeug, z.Sekunden, z.Runden, z.Meter)) &&
+                 t.Commit();
+        }
+        // Kept under the names they were driven by, not in the slot: the slot may have a new
+        // driver by the next write, and a new session clears the slots' counters.
+        if (!ok) {
+            MerkeZaehler(z);
+            SchreibFehler(QStringLiteral("Zähler von \"%1\"").arg(z.Fahrer));
+            alle = false;
+            continue;
+        }
+        if (!ServiceNachRennen(z.Fahrzeug, z.Sekunden, z.Meter, z.Runden)) {
+            MerkeService({z.Fahrzeug, z.Sekunden, z.Meter, z.Runden});
+            SchreibFehler(QStringLiteral("Servicewerte von \"%1\"").arg(z.Fahrzeug));
+            alle = false;
+        }
     }
-    if (!fahrzeug.isEmpty() && fahrzeug != QLatin1String(" "))
-        SchreibeZaehler(1, fahrzeug, sekunden, runden, meter);
-    ServiceNachRennen(fahrzeug, sekunden, meter, runden);
+    if (alle)
+        SchreibErfolg();
+}
+
+void TStatistikHelper::MerkeService(const tServiceZusatz& z)
+{
+    SammleGefahrenes(m_OffenerService, z,
+                     [&z](const tServiceZusatz& o) { return o.Fahrzeug == z.Fahrzeug; });
+}
+
+void TStatistikHelper::HoleServiceNach()
+{
+    if (m_OffenerService.empty())
+        return;
+    std::vector<tServiceZusatz> offen;
+    offen.swap(m_OffenerService);
+    for (const tServiceZusatz& z : offen)
+        if (!ServiceNachRennen(z.Fahrzeug, z.Sekunden, z.Meter, z.Runden))
+            MerkeService(z);
+    if (m_OffenerService.empty())
+        SchreibErfolg();
 }
 
 void TStatistikHelper::SchreibeEwigeZaehler()
@@ -534,8 +621,10 @@ bool TStatistikHelper::SchreibeZaehler(int typid, const QString& name, qint64 se
     if (!q.isActive())
         return Fehler(DataModul2->LetzterFehler());
     bool ok = false;
-    if (q.isValid()) {
-        const qint64 id = q.value(0).toLongLong();
+    const bool gefunden = q.isValid();
+    const qint64 id = gefunden ? q.value(0).toLongLong() : -1;
+    q.finish();
+    if (gefunden) {
         ok = DataModul2->ExecStat(
             QStringLiteral("Update StRennCounter set totaltime=totaltime+:Zeit, "
                            "totaldistance=totaldistance+:Strecke, totalround=totalround+:Runden, "
@@ -585,19 +674,19 @@ int TStatistikHelper::BerechneServiceAmpel(qint64 strecke, qint64 streckeService
     return erreicht == gesetzt ? 3 : 2;
 }
 
-void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunden, qint64 meter,
+bool TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunden, qint64 meter,
                                          qint64 runden)
 {
-    if (!DataModul2 || fahrzeug.isEmpty())
-        return;
+    if (fahrzeug.isEmpty())
+        return true;
+    if (!DataModul2)
+        return false;
     // The car is looked up without regard to letter case by German rules (the database's
     // UPPER() knows only ASCII).
     QSqlQuery& q = DataModul2->OpenStamm2(QStringLiteral(
         "Select ID,Car,ServiceAktiv,ServiceAmpel,ServiceWerte From CarItems order by ID"));
-    if (!q.isActive()) {
-        Fehler(DataModul2->LetzterFehler());
-        return;
-    }
+    if (!q.isActive())
+        return Fehler(DataModul2->LetzterFehler());
     const TNamenVergleich vergleich;
     qint64 id = -1;
     qint64 aktiv = 0;
@@ -613,12 +702,12 @@ void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunde
         }
     }
     if (id < 0 || aktiv != 1)
-        return;
+        return true;
     tServiceWerte w = LeseServiceWerte(werteText);
     // Without readable service values there is nothing to add to; the stored text is left as
     // it is rather than replaced by a document of zeros.
     if (!w.Vorhanden)
-        return;
+        return true;
     w.StreckeService += meter;
     w.FahrzeitService += sekunden / 60;
     w.RundenService += runden;
@@ -628,19 +717,20 @@ void TStatistikHelper::ServiceNachRennen(const QString& fahrzeug, qint64 sekunde
     QStringList geaendert;
     if (!SchreibeServiceWerte(w, werte, geaendert, fehler)) {
         Fehler(fehler); // the stored row stays as it was
-        return;
+        return true;
     }
     if (!geaendert.isEmpty())
         LogSystem(QStringLiteral("Statistik: Servicewerte von \"%1\": %2")
                       .arg(fahrzeug, geaendert.join(QLatin1Char(' '))));
-    if (neu != ampel)
-        ServiceAmpelGeaendert = true;
     if (!DataModul2->ExecStamm2(QStringLiteral("Update CarItems Set ServiceAmpel=:ServiceAmpel, "
                                                "ServiceWerte=:ServiceWerte where ID=:ID"),
                                 {{QStringLiteral("ServiceAmpel"), neu},
                                  {QStringLiteral("ServiceWerte"), werte},
                                  {QStringLiteral("ID"), id}}))
-        Fehler(DataModul2->LetzterFehler());
+        return Fehler(DataModul2->LetzterFehler());
+    if (neu != ampel)
+        ServiceAmpelGeaendert = true;
+    return true;
 }
 
 bool TStatistikHelper::AktualisiereServiceAmpeln()

@@ -12,9 +12,10 @@
 // Errors: a database error while loading records ends the load without changing the race
 // records; the text is in LetzterFehler() and in the system log. Every writer call runs in one
 // transaction of its own: a refused write leaves the database as it was and keeps what it was
-// to write (pending results stay pending and are saved by a later save, refused record rows and
-// a refused save are tried again first at the next call); the first refusal of a run is told
-// once in the status line, every one in the system log.
+// to write (pending results stay pending and are saved by a later save, refused record rows, a
+// refused save, refused races and wins, counters and service values are tried again first at
+// the next call); the first refusal of a run is told once in the status line, every one in the
+// system log.
 #pragma once
 
 #include "core/ULkArray.h"
@@ -93,7 +94,9 @@ public:
 
     // Adds the slot's driven time, laps and distance to the all-time counters of its driver and
     // car and to the car's service values, then clears the slot's counters. Nothing for a slot
-    // outside 1..8 or a placeholder driver (whose counters stay).
+    // outside 1..8 or a placeholder driver (whose counters stay). The driver's and the car's
+    // counter rows are written together or not at all; when refused, the values wait under the
+    // driver's and car's names for the next call, as do service values the database refuses.
     void SchreibeZaehlerSlot(int slot);
     // SchreibeZaehlerSlot for every slot 1..CountOfSlots.
     void SchreibeEwigeZaehler();
@@ -101,8 +104,8 @@ public:
     bool SchreibeZaehler(int typid, const QString& name, qint64 sekunden, qint64 runden,
                          qint64 meter);
     // Adds the driven values to the car's service values (cars with service intervals only)
-    // and stores them with the new service light.
-    void ServiceNachRennen(const QString& fahrzeug, qint64 sekunden, qint64 meter, qint64 runden);
+    // and stores them with the new service light. False only when the database refused.
+    bool ServiceNachRennen(const QString& fahrzeug, qint64 sekunden, qint64 meter, qint64 runden);
     // Service light: 0 no limit set, 1 none reached, 2 some reached, 3 all set limits reached.
     static int BerechneServiceAmpel(qint64 strecke, qint64 streckeService,
                                     const QString& serviceTermin, qint64 rundenService,
@@ -147,7 +150,8 @@ public:
     // Key F3: the results become pending rows; asks through Frage (FrageJaNein when unset)
     // whether to save them at the time shown; on yes saves.
     bool FrageSpeichereResultate();
-    // A race for every slot that takes part, a win for the slot at place 1.
+    // A race for every slot that takes part, a win for the slot at place 1. All rows in one
+    // transaction together with those refused before; when refused, they wait for the next call.
     bool SchreibeSiege();
     // The question of FrageSpeichereResultate; true on yes. Tests and callers without a window
     // may set it.
@@ -171,6 +175,10 @@ public:
     static qint64 TopSpeedWert(double geschw);
     // Record rows refused by the database and waiting for the next SchreibeRekorde.
     int AnzahlOffeneRekorde() const { return int(m_OffeneRekorde.size()); }
+    // Races and service values refused by the database and waiting for the next write.
+    int AnzahlOffeneSiege() const { return int(m_OffeneSiege.size()); }
+    int AnzahlOffeneServiceWerte() const { return int(m_OffenerService.size()); }
+    int AnzahlOffeneZaehler() const { return int(m_OffeneZaehler.size()); }
 
     // --- renames (editors; exact, case-sensitive matches) ---
     // Track in the statistics, the lap sessions and the stored race sessions and series.
@@ -201,12 +209,40 @@ private:
     // Tries a save the database refused earlier; true when none is waiting or it went through.
     bool HoleSpeichernNach();
     bool FuegeRekordEin(const tRekordZeile& z);
+    // A race (and a win) of a driver waiting to be counted.
+    struct tSieg
+    {
+        QString Fahrer;
+        int Siege = 0;
+    };
+    bool SchreibeSieg(const tSieg& s);
+    // A race's service values waiting to be added to a car.
+    struct tServiceZusatz
+    {
+        QString Fahrzeug;
+        qint64 Sekunden = 0, Meter = 0, Runden = 0;
+    };
+    void MerkeService(const tServiceZusatz& z);
+    // Driven values of a driver and his car waiting for the all-time counters.
+    struct tZaehlerZusatz
+    {
+        QString Fahrer, Fahrzeug;
+        qint64 Sekunden = 0, Meter = 0, Runden = 0;
+    };
+    void MerkeZaehler(const tZaehlerZusatz& z);
+    // Writes the waiting counters, each driver with his car in one transaction.
+    void SchreibeOffeneZaehler();
+    // Tries the service values refused earlier.
+    void HoleServiceNach();
 
     QString m_LetzterFehler;
     bool m_FehlerGemeldet = false;
     // A refused save: its track and time, tried again first at the next writer call.
     std::optional<std::pair<QString, QDateTime>> m_OffenesSpeichern;
     std::vector<tRekordZeile> m_OffeneRekorde;
+    std::vector<tSieg> m_OffeneSiege;
+    std::vector<tServiceZusatz> m_OffenerService;
+    std::vector<tZaehlerZusatz> m_OffeneZaehler;
 };
 
 // Set when a race changed a car's stored service light; the data centre reloads its list and

@@ -314,42 +314,57 @@ bool TStatistikHelper::SchreibeSiege()
     m_LetzterFehler.clear();
     if (!TimerData || !RealTimeCriticalSection)
         return false;
-    if (!DatenbankBereit())
-        return Fehler(QStringLiteral("Keine Verbindung zur Statistik-Datenbank."));
     tPlaetze plaetze;
     {
         std::lock_guard<std::recursive_mutex> sperre(*RealTimeCriticalSection);
         plaetze = LesePlaetze(false);
     }
-    TTransaktion t(DataModul2->ZConnectionStat());
-    if (!t.Begonnen())
-        return SchreibFehler(QStringLiteral("Siege"));
+    // Those refused before first, then this race's; all counted or none, so that a later
+    // attempt counts nobody twice.
+    std::vector<tSieg> siege = m_OffeneSiege;
     for (int i = 0; i < plaetze.Anzahl; ++i) {
         const tPlatz& z = plaetze.Platz[std::size_t(i)];
-        if (z.Runde < 0)
-            continue;
-        const int siege = z.Platz == 1 ? 1 : 0;
-        QSqlQuery& q = DataModul2->OpenStat(
-            QStringLiteral("Select ID from StWinnerItems where TypID=0 and Name=:Name"),
-            {{QStringLiteral("Name"), z.Fahrer}});
-        if (!q.isActive())
-            continue; // one driver's failure does not cost the others their race
-        const bool gefunden = q.isValid();
-        const qint64 id = gefunden ? q.value(0).toLongLong() : -1;
-        q.finish();
-        if (gefunden)
-            DataModul2->ExecStat(QStringLiteral("Update StWinnerItems set "
-                                                "AnzahlRennen=AnzahlRennen+1, "
-                                                "AnzahlSiege=AnzahlSiege+:Siege where ID=:ID"),
-                                 {{QStringLiteral("Siege"), siege}, {QStringLiteral("ID"), id}});
-        else
-            DataModul2->ExecStat(
-                QStringLiteral("Insert into StWinnerItems (TypID,Name,"
-                               "AnzahlRennen,AnzahlSiege) values (0,:Name,1,"
-                               ":Siege)"),
-                {{QStringLiteral("Name"), z.Fahrer}, {QStringLiteral("Siege"), siege}});
+        if (z.Runde >= 0)
+            siege.push_back({z.Fahrer, z.Platz == 1 ? 1 : 0});
     }
-    if (!t.Commit())
-        return SchreibFehler(QStringLiteral("Siege"));
+    if (siege.empty())
+        return true;
+    bool ok = DatenbankBereit();
+    if (ok) {
+        TTransaktion t(DataModul2->ZConnectionStat());
+        ok = t.Begonnen();
+        for (std::size_t i = 0; ok && i < siege.size(); ++i)
+            ok = SchreibeSieg(siege[i]);
+        ok = ok && t.Commit();
+    }
+    if (!ok) {
+        m_OffeneSiege = std::move(siege);
+        return SchreibFehler(QStringLiteral("Rennen und Siege"));
+    }
+    m_OffeneSiege.clear();
+    SchreibErfolg();
     return true;
+}
+
+bool TStatistikHelper::SchreibeSieg(const tSieg& s)
+{
+    QSqlQuery& q = DataModul2->OpenStat(
+        QStringLiteral("Select ID from StWinnerItems where TypID=0 and Name=:Name"),
+        {{QStringLiteral("Name"), s.Fahrer}});
+    if (!q.isActive())
+        return false;
+    const bool gefunden = q.isValid();
+    const qint64 id = gefunden ? q.value(0).toLongLong() : -1;
+    q.finish();
+    if (gefunden)
+        return DataModul2->ExecStat(
+            QStringLiteral("Update StWinnerItems set "
+                           "AnzahlRennen=AnzahlRennen+1, "
+                           "AnzahlSiege=AnzahlSiege+:Siege where ID=:ID"),
+            {{QStringLiteral("Siege"), s.Siege}, {QStringLiteral("ID"), id}});
+    return DataModul2->ExecStat(
+        QStringLiteral("Insert into StWinnerItems (TypID,Name,"
+                       "AnzahlRennen,AnzahlSiege) values (0,:Name,1,"
+                       ":Siege)"),
+        {{QStringLiteral("Name"), s.Fahrer}, {QStringLiteral("Siege"), s.Siege}});
 }

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,9 @@ TEST(DateiErsetzen, AFullDiskKeepsTheOldFileAndSaysSo)
             << "no cut-off copy is left beside it";
         if (f.SagtWarum) {
             EXPECT_TRUE(fehler.contains(QFileInfo(f.Ziel).fileName())) << fehler.toStdString();
+            // and why: the system's text of the refused write
+            EXPECT_TRUE(fehler.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << fehler.toStdString();
         }
 
         // Without the limit the same call replaces the file.

@@ -1,5 +1,6 @@
 #include "core/ULogFileHelper.h"
 
+#include "common/DateiGroessenGrenze.h"
 #include "common/LogBremse.h"
 #include "common/WarteBis.h"
 #include "common/ZufallsSeed.h"
@@ -10,10 +11,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -193,6 +197,35 @@ TEST_F(LogFile, FehlerWerfenNichtUndDerHelferBleibtBrauchbar)
     EXPECT_EQ(LogFileHelper, nullptr);
     EXPECT_EQ(Zeilen(Datei("LogUSB.txt")).size(), 1);
     SchreibeAusstehendeLogs(); // without a helper: nothing to do
+}
+
+// A disk that fills up while a line is appended: the line is told lost with the system's
+// reason, not with an empty one.
+TEST_F(LogFile, EinVollerDatentraegerWirdMitGrundGemeldet)
+{
+    VergesseSchreibFehler();
+    LoescheAufgezeichneteMeldungen();
+    EXPECT_TRUE(m_Log.LogSystem(QStringLiteral("davor")));
+    m_Log.SchreibeAusstehende();
+    {
+        // Room for part of the next line: the system takes that part and refuses the rest.
+        TDateiGroessenGrenze begrenzt(rlim_t(QFileInfo(Datei("LogSystem.txt")).size() + 50));
+        ASSERT_TRUE(begrenzt.Gesetzt());
+        EXPECT_TRUE(m_Log.LogSystem(QString(300, QLatin1Char('x'))));
+        m_Log.SchreibeAusstehende();
+    }
+    const QString erwartet = QStringLiteral("\"%1\" konnte nicht geschrieben werden (%2)")
+                                 .arg(QDir::toNativeSeparators(Datei("LogSystem.txt")),
+                                      QString::fromLocal8Bit(std::strerror(EFBIG)));
+    const auto gesagt = [&] {
+        for (const TAufgezeichneteMeldung& m : AufgezeichneteMeldungen())
+            if (m.Meldung.Text.contains(erwartet))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WarteBis(gesagt)) << erwartet.toStdString();
+    VergesseSchreibFehler();
+    LoescheAufgezeichneteMeldungen();
 }
 
 // Several threads log at once while another flips the switches: every line arrives whole,

@@ -10,6 +10,8 @@
 
 #include <QDirIterator>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include <fcntl.h>
@@ -254,6 +256,8 @@ TEST_F(ZipGrenzenTest, AFullDiskWhileUnpackingLeavesTheInstalledFilesAsTheyWere)
     }
     EXPECT_FALSE(ok);
     EXPECT_TRUE(fehler.startsWith(QStringLiteral("Unzip Probleme mit Datei: P1/Rennen.xml")))
+        << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
         << fehler.toStdString();
     EXPECT_EQ(Lies(QStringLiteral("RennBildschirm/Eigene/P1/Rennen.xml")),
               QStringLiteral("<alt/>"));

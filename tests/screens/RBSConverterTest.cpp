@@ -1,6 +1,7 @@
 // The race-screen converter: the element rule, the font steps, the picture stretching, the
 // manual conversion with its names and the monitor cache.
 #include "common/BildGrenzFaelle.h"
+#include "common/DateiGroessenGrenze.h"
 #include "core/Meldungen.h"
 #include "core/UDateiUtils.h"
 #include "core/UDatenPfade.h"
@@ -17,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -443,4 +446,52 @@ TEST_F(RBSConverter, PictureClaimingAHugeSizeIsLeftUnchanged)
             return f.readAll() == fall.Daten ? QSize() : Groesse(kopie);
         },
         {QStringLiteral("jpg"), QStringLiteral("bmp")});
+}
+
+// A stretched picture the disk refuses keeps its old file, is told with its reason, and the
+// conversion is not reported as done; the other files are still converted.
+TEST_F(RBSConverter, ARefusedPictureIsToldAndTheConversionIsNotDone)
+{
+    const QString quelle = Basis() + QStringLiteral("/Klassik/Voll 800x600");
+    Schreibe(quelle + QStringLiteral("/Rennen.xml"), RennenXml);
+    Schreibe(quelle + QStringLiteral("/Startampel.xml"), StartampelXml);
+    Bild(quelle + QStringLiteral("/Vorschau.jpg"), "JPG");
+    // Noise: small on disk at the lowest quality, far above the limit once stretched.
+    QImage rauschen(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < rauschen.height(); ++y)
+        for (int x = 0; x < rauschen.width(); ++x)
+            rauschen.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+    ASSERT_TRUE(rauschen.save(quelle + QStringLiteral("/Hintergrund.jpg"), "JPG", 1));
+    QDir().mkpath(Basis() + QStringLiteral("/Anwender"));
+    const rlim_t grenze = 16000;
+    ASSERT_LT(QFileInfo(quelle + QStringLiteral("/Hintergrund.jpg")).size(), qint64(grenze));
+
+    TFormRBSConverter dialog;
+    dialog.LadeQuellDesign(QStringLiteral("Klassik/Voll 800x600"));
+    dialog.edBreite->setText(QStringLiteral("1600"));
+    dialog.edHoehe->setText(QStringLiteral("1200"));
+    dialog.edZielName->setText(QStringLiteral("Voll 1600"));
+    bool ok = true;
+    {
+        TDateiGroessenGrenze begrenzt(grenze);
+        ASSERT_TRUE(begrenzt.Gesetzt());
+        ok = dialog.KonvertierungStarten();
+    }
+    EXPECT_FALSE(ok);
+    const QString ziel = Basis() + QStringLiteral("/Anwender/Voll 1600");
+    QFile kopie(ziel + QStringLiteral("/Hintergrund.jpg")),
+        original(quelle + QStringLiteral("/Hintergrund.jpg"));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), original.readAll()) << "the copied picture stays whole";
+    const QStringList texte = Meldungstexte();
+    ASSERT_EQ(texte.size(), 1) << texte.join('|').toStdString();
+    EXPECT_TRUE(texte[0].contains(ziel + QStringLiteral("/Hintergrund.jpg")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << texte[0].toStdString();
+    pugi::xml_document ampel;
+    EXPECT_STREQ(Element(ampel, ziel + "/Startampel.xml", "//ampelpos").attribute("w").value(),
+                 "120")
+        << "the start light is still converted";
 }

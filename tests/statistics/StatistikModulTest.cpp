@@ -1,5 +1,7 @@
 #include "core/SessionUmgebung.h"
 
+#include "common/LogUmleitung.h"
+
 #include "core/UDBCache.h"
 #include "core/UXMLHelper.h"
 
@@ -133,7 +135,8 @@ TEST_F(StatistikModul, ServiceLight)
             << f.name;
 }
 
-// A counter write that fails keeps the laps in the slot, so the next write takes them along.
+// A counter write that fails keeps the laps under the driver who drove them, so a later write
+// takes them along, also after another driver took the slot.
 TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
 {
     TimerData->Len = 400; // cm
@@ -143,15 +146,82 @@ TEST_F(StatistikModul, FailedCounterWriteKeepsTheCounters)
     Belege(1, QStringLiteral("Anna"), QString(), 30000, 3);
     StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString());
-    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 3);
-    EXPECT_EQ(TimerData->Slot[1].ZaehlerZeit, 30000);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 1);
 
-    ASSERT_TRUE(DataModul2->ExecStat(QStringLiteral("Drop Trigger voll")));
-    TimerData->Slot[1].ZaehlerRunden += 1; // a lap counted meanwhile
+    TimerData->Slot[1].ZaehlerRunden += 1; // a lap counted meanwhile, still refused
     TimerData->Slot[1].ZaehlerZeit += 10000;
     StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 1);
+
+    // Bert takes the slot in a new session, which starts the slot's counters at zero.
+    Belege(1, QStringLiteral("Bert"), QString(), 20000, 2);
+    ASSERT_TRUE(DataModul2->ExecStat(QStringLiteral("Drop Trigger voll")));
+    StatistikHelper->SchreibeZaehlerSlot(1);
     EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("40|16|4"));
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Bert")), QStringLiteral("20|8|2"));
     EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 0);
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 0);
+}
+
+// The driver's and the car's counters go in together: a refused car row takes the driver's
+// back too, so all the laps wait and the next write counts each row once. Service
+// values refused after the counters went in wait for the next write instead of being lost.
+TEST_F(StatistikModul, RefusedCounterAndServiceRowsWaitForTheNextWrite)
+{
+    TLogUmleitung log(m_Ordner.DatenPfad());
+    TimerData->Len = 400; // cm
+    Stamm(QStringLiteral(
+        "Insert into CarItems (Car,Activ,ServiceAktiv,ServiceAmpel,ServiceWerte) values "
+        "('GT3',1,1,1,'<items><ServiceIntervalle Strecke=\"100000\" Fahrzeit=\"0\" "
+        "Runden=\"0\" ServiceTermin=\"0\" StreckeService=\"10\" FahrzeitService=\"0\" "
+        "RundenService=\"0\" TerminService=\"01.01.2024\" /></items>')"));
+    const auto service = [] {
+        QSqlQuery& q = DataModul2->OpenStamm(
+            QStringLiteral("Select ServiceWerte from CarItems where Car='GT3'"));
+        TXMLHelper werte;
+        QString text;
+        if (!q.isValid() || !werte.LoadXML(q.value(0).toString()) ||
+            !werte.GetValue(QStringLiteral("ServiceIntervalle"), text))
+            return QString();
+        werte.GetAttribute(QStringLiteral("StreckeService"), text);
+        return text;
+    };
+
+    ASSERT_TRUE(Stat(QStringLiteral("Create Trigger voll Before Insert On StRennCounter "
+                                    "When new.typID=1 Begin Select Raise(Abort, 'voll'); End")));
+    Belege(1, QStringLiteral("Anna"), QStringLiteral("GT3"), 30000, 3);
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QString()) << "the driver's row went back";
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneZaehler(), 1);
+    EXPECT_EQ(service(), QStringLiteral("10"));
+    EXPECT_TRUE(log.SystemLog().contains("Zähler von \"Anna\" nicht gespeichert"))
+        << log.SystemLog().toStdString();
+
+    ASSERT_TRUE(Stat(QStringLiteral("Drop Trigger voll")));
+    ASSERT_TRUE(Stamm(QStringLiteral("Create Trigger voll Before Update On CarItems "
+                                     "Begin Select Raise(Abort, 'voll'); End")));
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("30|12|3"));
+    EXPECT_EQ(Zaehler(1, QStringLiteral("GT3")), QStringLiteral("30|12|3"));
+    EXPECT_EQ(TimerData->Slot[1].ZaehlerRunden, 0);
+    EXPECT_EQ(service(), QStringLiteral("10"));
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneServiceWerte(), 1);
+    EXPECT_TRUE(log.SystemLog().contains("Servicewerte von \"GT3\" nicht gespeichert"));
+
+    // A second race while the car's row is still refused adds to what waits.
+    Belege(1, QStringLiteral("Anna"), QStringLiteral("GT3"), 10000, 1);
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(Zaehler(0, QStringLiteral("Anna")), QStringLiteral("40|16|4"));
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneServiceWerte(), 1);
+
+    // The next write, even without laps, brings the service values in once.
+    ASSERT_TRUE(Stamm(QStringLiteral("Drop Trigger voll")));
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(service(), QStringLiteral("26"));
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneServiceWerte(), 0);
+    StatistikHelper->SchreibeZaehlerSlot(1);
+    EXPECT_EQ(service(), QStringLiteral("26"));
+    EXPECT_EQ(Zaehler(1, QStringLiteral("GT3")), QStringLiteral("40|16|4"));
 }
 
 // On a digital track a slot's driver carries his car's code, not the slot's number: a new

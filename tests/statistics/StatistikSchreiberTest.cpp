@@ -169,6 +169,34 @@ TEST_F(StatistikSchreiber, RefusedWritesKeepThePendingRows)
               QStringList({Heute() + QStringLiteral("|4")}));
 }
 
+// The races and wins of a race end are counted for everybody or for nobody: one driver's
+// refused row keeps the whole race waiting, and the next race end counts it once beside its own.
+TEST_F(StatistikSchreiber, RefusedRacesAndWinsWaitForTheNextRaceEnd)
+{
+    TLogUmleitung log(m_Ordner.DatenPfad());
+    TimerData->RennStatus = 2;
+    Fahre(1, QStringLiteral("Anna"), 20, 7800, 170000);
+    Fahre(2, QStringLiteral("Bert"), 18, 8500, 171000);
+    TimerData->Slot[3].Runde = KeineZeit; // take no part
+    TimerData->Slot[4].Runde = KeineZeit;
+    ASSERT_TRUE(Stat(QStringLiteral("Create Trigger voll Before Insert On StWinnerItems When "
+                                    "new.Name='Bert' Begin Select Raise(Abort, 'Platte voll'); "
+                                    "End")));
+    EXPECT_FALSE(StatistikHelper->SchreibeSiege());
+    EXPECT_TRUE(StatistikHelper->LetzterFehler().contains(QStringLiteral("Platte voll")));
+    EXPECT_TRUE(log.SystemLog().contains("Rennen und Siege nicht gespeichert"));
+    EXPECT_TRUE(Zeilen("Select Name from StWinnerItems").isEmpty());
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneSiege(), 2);
+
+    ASSERT_TRUE(Stat(QStringLiteral("Drop Trigger voll")));
+    TimerData->Reihenfolge[1] = 2; // Bert wins the next race
+    TimerData->Reihenfolge[2] = 1;
+    ASSERT_TRUE(StatistikHelper->SchreibeSiege());
+    EXPECT_EQ(Zeilen("Select Name,AnzahlRennen,AnzahlSiege from StWinnerItems order by Name"),
+              QStringList({"Anna|2|1", "Bert|2|1"}));
+    EXPECT_EQ(StatistikHelper->AnzahlOffeneSiege(), 0);
+}
+
 TEST_F(StatistikSchreiber, TopSpeedValueRoundsHalvesToEven)
 {
     const struct

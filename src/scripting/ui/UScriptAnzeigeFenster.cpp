@@ -629,10 +629,11 @@ void TScriptAnzeigeFenster::Drucke(bool mitDialog,
         if (datei.pos() == 0)
             return; // nothing printed: the copy is dropped, an old file stays
         // A job that ended early keeps what it printed, as on paper.
-        if (!SchliesseSicher(datei))
+        QString grund;
+        if (!SchliesseSicher(datei, &grund))
             ZeigeFehler(QStringLiteral("Die PDF-Datei %1 wurde nicht geschrieben: %2. Eine "
                                        "vorhandene Datei dieses Namens bleibt unverändert.")
-                            .arg(PdfDatei, datei.errorString()));
+                            .arg(PdfDatei, grund));
         return;
     }
     QPrinter drucker(QPrinter::HighResolution);
