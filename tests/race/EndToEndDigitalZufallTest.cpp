@@ -12,7 +12,12 @@
 // between two polls; the run's standings are saved once, with the laps stored and places by
 // them; no message comes up; and the next run starts and counts its laps.
 //
-// The seed is printed; LW_DIGITAL_SEED repeats a run (LW_DIGITAL_SEED=zufall draws one).
+// The same runs for the first race of a series heat: with the start dialog, in a team heat, and in
+// single mode taken over in its window; the race ends with Escape, its laps kept, and goes with
+// its places and points into the heat in memory and as stored, and the heat's second race starts.
+//
+// The seed is printed; LW_DIGITAL_SEED repeats a run (LW_DIGITAL_SEED=zufall draws one), and
+// a case draws the same faults from it whichever other cases run.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStartCenter.h"
 #include "SerienRennenTest.h"
@@ -20,10 +25,13 @@
 #include "common/LogUmleitung.h"
 #include "common/ZufallsSeed.h"
 #include "devices/cu/UCuCodec.h"
+#include "race/UAuswahlFahrer.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
 #include "race/ui/FrAuswahlFahrer.h"
 #include "race/ui/FrAuswahlOneFahrer.h"
 #include "race/ui/FrRennen2.h"
+#include "series/USerieLock.h"
+#include "series/ui/FoSREasyMode.h"
 #include "statistics/StatistikZeilen.h"
 #include "statistics/UStatistikModul.h"
 
@@ -46,7 +54,10 @@
 
 namespace {
 
-enum class tDZArt { Rennen, Training, Quali };
+// A race, training or qualifying from the start centre, or the first race of a series heat:
+// with the start dialog, a team heat (the director names each team's driver), or in single
+// mode taken over in the single mode window.
+enum class tDZArt { Rennen, Training, Quali, Serie, SerieTeam, SerieSingle };
 
 struct tDZFall
 {
@@ -132,7 +143,7 @@ tDZPlan ErzeugeDZPlan(std::mt19937& rng, tDZStoerArt erste)
         t += s.Dauer + zahl(1500, 2500);
     }
     const int64_t langsam = std::max(p.Rundenzeit[0], p.Rundenzeit[1]) + 100;
-    p.Runden = int(std::max<int64_t>(3, t / (langsam - 200) + 1));
+    p.Runden = int(std::clamp<int64_t>(t / (langsam - 200) + 1, 3, 9));
     return p;
 }
 
@@ -208,7 +219,20 @@ protected:
     }
 
     static bool Rz() { return GetParam().Geraet == tE2EGeraet::Rundenzaehler; }
-    static constexpr int Kodes[2] = {3, 5};
+    static bool Serie() { return GetParam().Art >= tDZArt::Serie; }
+    static bool Team() { return GetParam().Art == tDZArt::SerieTeam; }
+    static bool Single() { return GetParam().Art == tDZArt::SerieSingle; }
+    // Anna's and Bernd's cars: 3 and 5 in the start centre's rows, 2 and 4 on the heat's
+    // lane positions.
+    static int Kode(int c) { return Serie() ? (c + 1) * 2 : (c == 0 ? 3 : 5); }
+    static TRennList& Heat() { return *GlobalData->SerieDaten.AktuelleRennList; }
+    static QString StartName(int r, int p)
+    {
+        static const char* fahrer[3][3] = {
+            {"", "", ""}, {"", "Anna", "Bernd"}, {"", "Clara", "Anna"}};
+        const QString name = QLatin1String(fahrer[r][p]);
+        return Team() ? QStringLiteral("Team ") + name : name;
+    }
     TCuEinheit& Unit() { return m_Geraet.Emulator->Einheit(); }
 
     void Strecke(const tDZPlan& plan)
@@ -226,10 +250,47 @@ protected:
         s.RennZeit = 0;
         s.RennEnde = 0;
         TrainingMitWechselUndQuali(plan.Runden);
+        if (Serie()) {
+            ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(true, Single(), Team(), StartName));
+        }
+    }
+
+    TFormSREasyMode* EasyFenster() const
+    {
+        return Fenster ? Fenster->findChild<TFormSREasyMode*>() : nullptr;
+    }
+
+    // Race `r` of the heat: in single mode taken over in its window, else through the start
+    // dialog, where the director names each team's driver in a team heat.
+    void StarteSerienRennen(int r)
+    {
+        if (Single()) {
+            ASSERT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }))
+                << MeldungsTexte().toStdString();
+            EasyFenster()->btnNaechsterLauf->click();
+        }
+        if (r == 1 || Single())
+            Taste(Qt::Key_A, QStringLiteral("a"));
+        if (!Single()) {
+            ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
+                << MeldungsTexte().toStdString();
+            TFormSRNachRennen* start = NachRennenDialog();
+            start->sPageControlLauf->setCurrentWidget(start->tsNaechsterLauf);
+            for (int p = 1; p <= 2 && Team(); ++p)
+                start->FrameAuswahlFahrer->Zeilen[size_t(p)]->SetzeFahrer(StartName(r, p).mid(5));
+            start->btnNaechsterLauf->click();
+        }
+        ASSERT_TRUE(WarteBis([this] { return RaceState() == rsLaeuft; }))
+            << int(RaceState()) << " " << MeldungsTexte().toStdString();
     }
 
     void StarteAusDemStartCenter()
     {
+        if (Serie()) {
+            SetzeSerienFahrerVorStart(Heat());
+            RennFenster();
+            return;
+        }
         m_Seite = std::make_unique<TFrameRennen2>(nullptr);
         TFrameAuswahlFahrer& raster = *m_Seite->FrameAuswahlFahrer;
         BereiteZeilenVor(raster, 2);
@@ -237,7 +298,7 @@ protected:
         for (int n = 0; n < 2; ++n) {
             TFrameAuswahlOneFahrer& z = *raster.Zeilen[size_t(n + 1)];
             z.SetzeFahrer(QLatin1String(namen[n]));
-            z.SetzeSpur(Kodes[n]);
+            z.SetzeSpur(Kode(n));
         }
         StarteVonSeite(*m_Seite, Fenster, m_Dienste);
         ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
@@ -248,6 +309,10 @@ protected:
     void StarteLauf()
     {
         m_Wechsel = 0;
+        if (Serie()) {
+            ASSERT_NO_FATAL_FAILURE(StarteSerienRennen(1));
+            return;
+        }
         const tDZArt art = GetParam().Art;
         const QString taste = art == tDZArt::Rennen     ? QStringLiteral("a")
                               : art == tDZArt::Training ? QStringLiteral("t")
@@ -353,7 +418,7 @@ protected:
             for (int c = 0; c < 2; ++c) {
                 if (m_Passe[c].size() > std::size_t(plan.Runden) || t < naechster[c])
                     continue;
-                const uint32_t timer = Unit().Ereignis(Kodes[c], 1);
+                const uint32_t timer = Unit().Ereignis(Kode(c), 1);
                 m_Passe[c].push_back({timer, m_Linie, ms()});
                 naechster[c] = t + std::uniform_int_distribution<int64_t>(
                                        plan.Rundenzeit[c] - 100, plan.Rundenzeit[c] + 100)(rng);
@@ -445,9 +510,9 @@ protected:
 
 TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUnitDoes)
 {
-    const uint64_t seed = ZufallsSeed("LW_DIGITAL_SEED");
+    static const uint64_t seed = ZufallsSeed("LW_DIGITAL_SEED");
     const tDZFall& fall = GetParam();
-    const int zeile = int(fall.Geraet == tE2EGeraet::Rundenzaehler) * 3 + int(fall.Art);
+    const int zeile = int(fall.Geraet == tE2EGeraet::Rundenzaehler) * 6 + int(fall.Art);
     std::mt19937 rng(uint32_t(seed * 16 + uint64_t(zeile)));
     const tDZPlan plan =
         ErzeugeDZPlan(rng, tDZStoerArt((uint64_t(zeile) + seed) % uint64_t(tDZStoerArt::Anzahl)));
@@ -469,14 +534,15 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
     Unit().ZeichnePollsAuf(true);
     ASSERT_NO_FATAL_FAILURE(Fahre(plan, rng, *leitung));
     ASSERT_TRUE(WarteBis([&] {
-        return RundenVon(Kodes[0]) == plan.Runden && RundenVon(Kodes[1]) == plan.Runden;
+        return RundenVon(Kode(0)) == plan.Runden && RundenVon(Kode(1)) == plan.Runden;
     })) << "laps counted: "
-        << RundenVon(Kodes[0]) << " " << RundenVon(Kodes[1]) << ", late answers " << leitung->Spaet
+        << RundenVon(Kode(0)) << " " << RundenVon(Kode(1)) << ", late answers " << leitung->Spaet
         << ", doubled " << leitung->Doppelt;
     // The counted laps stay what they are (a doubled answer counts once).
     ASSERT_FALSE(
-        WarteBis([&] { return RundenVon(Kodes[0]) + RundenVon(Kodes[1]) > 2 * plan.Runden; }, 300));
+        WarteBis([&] { return RundenVon(Kode(0)) + RundenVon(Kode(1)) > 2 * plan.Runden; }, 300));
 
+    EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
     switch (fall.Art) {
     case tDZArt::Rennen:
         EXPECT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
@@ -489,19 +555,32 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
         EXPECT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Quali beendet"; }))
             << SingleAusgabe->RennModusText.toStdString();
         break;
+    case tDZArt::Serie:
+    case tDZArt::SerieTeam:
+    case tDZArt::SerieSingle:
+        // Escape, the laps kept: the result goes into the heat's race 1.
+        ASSERT_NO_FATAL_FAILURE(BeendeSerienRennen(1));
+        if (Single())
+            EXPECT_TRUE(WarteBis([this] { return EasyFenster() && EasyFenster()->isVisible(); }));
+        else
+            EXPECT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }));
+        break;
     }
-    EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
-    // The director saves the standings of a training or qualifying (F3) and closes the window.
-    if (fall.Art != tDZArt::Rennen)
-        Taste(Qt::Key_F3);
-    Fenster->close();
-    ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); })) << int(RaceState());
-    m_Seite->RennScreenGeschlossen();
+    if (!Serie()) {
+        EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
+        // The director saves the standings of a training or qualifying (F3) and closes the
+        // window.
+        if (fall.Art != tDZArt::Rennen)
+            Taste(Qt::Key_F3);
+        Fenster->close();
+        ASSERT_TRUE(WarteBis([this] { return Fenster.isNull(); })) << int(RaceState());
+        m_Seite->RennScreenGeschlossen();
+    }
 
     // The laps stored, against the unit's passes.
-    const QString modus = fall.Art == tDZArt::Rennen     ? QStringLiteral("r")
-                          : fall.Art == tDZArt::Training ? QStringLiteral("t")
-                                                         : QStringLiteral("q");
+    const QString modus = fall.Art == tDZArt::Training ? QStringLiteral("t")
+                          : fall.Art == tDZArt::Quali  ? QStringLiteral("q")
+                                                       : QStringLiteral("r");
     const QString abfrage =
         QStringLiteral("Select r.Fahrer, r.Runden, r.Rundenzeit from EinzelRunden r join "
                        "EinzelRundenDef d on d.ID = r.DEF_ID where d.RennMode = '%1' order by "
@@ -515,10 +594,10 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
     const std::map<int, int64_t> ungefaehr = Ungefaehr();
     std::vector<int64_t> runden[2];
     for (int c = 0; c < 2; ++c) {
-        const QString fahrer = sitze.at(Kodes[c]);
+        const QString fahrer = sitze.at(Kode(c));
         const QStringList eigene = zeilen.filter(
             QRegularExpression(QStringLiteral("^%1\\|").arg(QRegularExpression::escape(fahrer))));
-        const auto u = ungefaehr.find(Kodes[c]);
+        const auto u = ungefaehr.find(Kode(c));
         ASSERT_NO_FATAL_FAILURE(PruefeRunden(c, fahrer, eigene, pause,
                                              u == ungefaehr.end() ? 0 : u->second, runden[c]));
     }
@@ -529,13 +608,14 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
 
     // The standings saved once, with the laps stored; the places by laps and the time of the
     // last pass in a race, by the fastest lap in a qualifying, where the times tell them apart.
-    const int art = fall.Art == tDZArt::Rennen     ? srRennen
-                    : fall.Art == tDZArt::Training ? srTraining
-                                                   : srQualifying;
+    const int art = fall.Art == tDZArt::Training ? srTraining
+                    : fall.Art == tDZArt::Quali  ? srQualifying
+                                                 : srRennen;
     QSqlQuery q(DataModul2->ZConnectionStat());
-    ASSERT_TRUE(q.exec(QStringLiteral("Select MasterID, Fahrer, Runden, Platz from StRennResults "
-                                      "where RennArt = %1 order by ID")
-                           .arg(art)));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("Select MasterID, Fahrer, Runden, Platz from StRennResults "
+                              "where RennArt %1 order by ID")
+                   .arg(Serie() ? QStringLiteral(">= 0") : QStringLiteral("= %1").arg(art))));
     std::map<qint64, std::map<QString, std::pair<int, int>>> saves;
     while (q.next())
         saves[q.value(0).toLongLong()][q.value(1).toString()] = {q.value(2).toInt(),
@@ -544,39 +624,92 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
     const auto& stand = saves.begin()->second;
     ASSERT_EQ(stand.size(), 2u);
     for (int c = 0; c < 2; ++c)
-        EXPECT_EQ(stand.at(sitze.at(Kodes[c])).first, plan.Runden)
-            << sitze.at(Kodes[c]).toStdString();
+        EXPECT_EQ(stand.at(sitze.at(Kode(c))).first, plan.Runden)
+            << sitze.at(Kode(c)).toStdString();
     const int64_t spiel = std::max<int64_t>(pause + 2, ungefaehr.empty() ? 0 : 1000);
     int64_t wert[2];
     for (int c = 0; c < 2; ++c)
         wert[c] = fall.Art == tDZArt::Quali ? *std::min_element(runden[c].begin(), runden[c].end())
                                             : m_Passe[c].back().Zeit;
-    if (fall.Art != tDZArt::Training && std::abs(wert[0] - wert[1]) > spiel) {
-        const int vorn = wert[0] < wert[1] ? 0 : 1;
-        EXPECT_EQ(stand.at(sitze.at(Kodes[vorn])).second, 1);
-        EXPECT_EQ(stand.at(sitze.at(Kodes[1 - vorn])).second, 2);
+    const bool getrennt = fall.Art != tDZArt::Training && std::abs(wert[0] - wert[1]) > spiel;
+    const int vorn = wert[0] < wert[1] ? 0 : 1;
+    if (getrennt) {
+        EXPECT_EQ(stand.at(sitze.at(Kode(vorn))).second, 1);
+        EXPECT_EQ(stand.at(sitze.at(Kode(1 - vorn))).second, 2);
     }
     EXPECT_LE(m_Fragen.filter(QStringLiteral("Renn-Resultate gespeichert")).size(), 1)
         << m_Fragen.join('|').toStdString();
+    if (Serie()) {
+        EXPECT_EQ(m_Dienste.Rennenden, 1) << "the race's end reached the statistics once";
+        // The heat's race 1, in memory and as stored: its starters' laps and places, the
+        // winner's points not below the second's, each team member's stint once.
+        const std::unique_ptr<TSerie> gespeichert = GespeicherteSerie();
+        ASSERT_NE(gespeichert, nullptr);
+        TSerieSperre sperre(SerieLock());
+        for (const TRennList* heat :
+             {&Heat(), gespeichert->GetDurchgang(QStringLiteral("Abend"), 1)}) {
+            ASSERT_NE(heat, nullptr);
+            EXPECT_TRUE(heat->IstRennenGefahren(1));
+            const TRennSet* s[2] = {heat->GetStartAufSteckplatz(1, 1),
+                                    heat->GetStartAufSteckplatz(1, 2)};
+            ASSERT_TRUE(s[0] && s[1]);
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_EQ(s[c]->FahrerName, StartName(1, c + 1));
+                EXPECT_EQ(s[c]->Runden, plan.Runden) << c;
+                if (getrennt)
+                    EXPECT_EQ(s[c]->Platz, c == vorn ? 1 : 2) << c;
+            }
+            EXPECT_GE(s[s[0]->Platz == 1 ? 0 : 1]->Punkte, s[s[0]->Platz == 1 ? 1 : 0]->Punkte);
+            QStringList stints;
+            for (int i = 0; i < heat->TeamFahrerSets.Count(); ++i) {
+                const TTeamFahrerSet* t = heat->TeamFahrerSets.At(i);
+                if (t->RennNummer == 1)
+                    stints << QStringLiteral("%1|%2|%3")
+                                  .arg(t->FahrerName)
+                                  .arg(t->AnzahlRunden)
+                                  .arg(t->Vorlaeufig);
+            }
+            stints.sort();
+            if (Team())
+                EXPECT_EQ(stints, (QStringList{QStringLiteral("Anna|%1|0").arg(plan.Runden),
+                                               QStringLiteral("Bernd|%1|0").arg(plan.Runden)}));
+        }
+    }
 
-    // The next run starts on the unit as it is now and counts its laps.
+    // The next run (the heat's race 2) starts on the unit as it is now and counts its laps.
     m_Geraet.Emulator->SetzeLeitung({});
     LoescheAufgezeichneteMeldungen();
-    StarteVonSeite(*m_Seite, Fenster, m_Dienste);
-    ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
-    ASSERT_NO_FATAL_FAILURE(StarteLauf());
-    m_Geraet.Fahre({{0, 3}, {200, 5}, {1504, 3}, {1808, 5}});
-    EXPECT_TRUE(WarteBis([] { return RundenVon(3) == 1 && RundenVon(5) == 1; }))
-        << RundenVon(3) << " " << RundenVon(5);
+    if (Serie()) {
+        ASSERT_NO_FATAL_FAILURE(StarteSerienRennen(2));
+    } else {
+        StarteVonSeite(*m_Seite, Fenster, m_Dienste);
+        ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
+        ASSERT_NO_FATAL_FAILURE(StarteLauf());
+    }
+    m_Geraet.Fahre({{0, Kode(0)}, {200, Kode(1)}, {1504, Kode(0)}, {1808, Kode(1)}});
+    EXPECT_TRUE(WarteBis([] { return RundenVon(Kode(0)) == 1 && RundenVon(Kode(1)) == 1; }))
+        << RundenVon(Kode(0)) << " " << RundenVon(Kode(1));
     EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
 }
 
+// Two suites, so that the two halves run side by side.
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, EndToEndDigitalZufall,
+    StartCenter, EndToEndDigitalZufall,
     ::testing::Values(tDZFall{"ControlUnitRennen", tE2EGeraet::ControlUnit, tDZArt::Rennen},
                       tDZFall{"ControlUnitTraining", tE2EGeraet::ControlUnit, tDZArt::Training},
                       tDZFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tDZArt::Quali},
                       tDZFall{"RundenzaehlerRennen", tE2EGeraet::Rundenzaehler, tDZArt::Rennen},
                       tDZFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler, tDZArt::Training},
                       tDZFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tDZArt::Quali}),
+    [](const ::testing::TestParamInfo<tDZFall>& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Serie, EndToEndDigitalZufall,
+    ::testing::Values(
+        tDZFall{"ControlUnitSerie", tE2EGeraet::ControlUnit, tDZArt::Serie},
+        tDZFall{"ControlUnitSerieTeam", tE2EGeraet::ControlUnit, tDZArt::SerieTeam},
+        tDZFall{"ControlUnitSerieSingle", tE2EGeraet::ControlUnit, tDZArt::SerieSingle},
+        tDZFall{"RundenzaehlerSerie", tE2EGeraet::Rundenzaehler, tDZArt::Serie},
+        tDZFall{"RundenzaehlerSerieTeam", tE2EGeraet::Rundenzaehler, tDZArt::SerieTeam},
+        tDZFall{"RundenzaehlerSerieSingle", tE2EGeraet::Rundenzaehler, tDZArt::SerieSingle}),
     [](const ::testing::TestParamInfo<tDZFall>& info) { return std::string(info.param.Name); });
