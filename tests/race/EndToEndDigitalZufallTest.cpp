@@ -1,10 +1,12 @@
 // A race, a training with driver change and a qualifying started from the start centre's rows on
 // the Control Unit and on the lap counter, each emulated on a pseudo-terminal behind the real
-// race window and device threads, while faults generated from a seed hit the unit: answers
-// that come only after the program gave up waiting for them, answers sent twice, the unit
-// switched off and on (also twice within a second), the cable pulled for about a second or for
-// several seconds while the cars drive on and their passes queue in the unit, plugged back under
-// the same path or another one. The track's SecurityTime is 0 or 1000 ms.
+// race window and device threads (a race also on the Control Unit over Bluetooth LE, behind the
+// fake kit, where the link ends and comes back for a pulled cable), while faults generated from a
+// seed hit the unit: answers that come only after the program gave up waiting for them, answers
+// sent twice, the unit switched off and on (also twice within a second), the cable pulled for
+// about a second or for several seconds while the cars drive on and their passes queue in the
+// unit, plugged back under the same path or another one. The track's SecurityTime is 0 or 1000
+// ms.
 //
 // What must hold in every run: every pass counts, no more and no less; each lap stored is the
 // unit's own time between two passes on one timer (within what the program named "ungefähr",
@@ -18,6 +20,7 @@
 //
 // The seed is printed; LW_DIGITAL_SEED repeats a run (LW_DIGITAL_SEED=zufall draws one), and
 // a case draws the same faults from it whichever other cases run.
+#include "EndToEndBleGeraet.h"
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStartCenter.h"
 #include "SerienRennenTest.h"
@@ -62,7 +65,7 @@ enum class tDZArt { Rennen, Training, Quali, Serie, SerieTeam, SerieSingle };
 struct tDZFall
 {
     const char* Name;
-    tE2EGeraet Geraet;
+    tE2EGeraet Geraet; // Box: the Control Unit over Bluetooth LE
     tDZArt Art;
 };
 
@@ -203,6 +206,8 @@ protected:
         StartCenterRennenTest<tDZFall>::SetUp();
         if (HasFatalFailure())
             return;
+        if (Ble())
+            m_Ble.Starte();
         m_Log.emplace(Ordner.DatenPfad());
         StatistikHelper->Frage = [this](const QString& frage) {
             m_Fragen << frage;
@@ -211,14 +216,68 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Geraet.Emulator)
-            m_Geraet.Emulator->SetzeLeitung({});
+        SetzeLeitung(nullptr);
         delete Fenster.data();
         m_Log.reset();
         StartCenterRennenTest<tDZFall>::TearDown();
+        if (Ble())
+            m_Ble.Beende();
     }
 
-    static bool Rz() { return GetParam().Geraet == tE2EGeraet::Rundenzaehler; }
+    static bool Ble() { return GetParam().Geraet == tE2EGeraet::Box; }
+    TCuEinheit& Unit() { return Ble() ? m_Ble.Einheit() : m_Geraet.Emulator->Einheit(); }
+
+    // The unit's answers (over Bluetooth LE its notifications) pass through `leitung`; none:
+    // the line is clean.
+    void SetzeLeitung(const std::shared_ptr<TDZLeitung>& leitung)
+    {
+        if (Ble()) {
+            if (!leitung) {
+                m_Ble.Ble().SetzeLeitung({});
+                return;
+            }
+            m_Ble.Ble().SetzeLeitung([leitung](const QByteArray& w) {
+                const bool pass = !w.isEmpty() && w[0] >= '1' && w[0] <= '8';
+                if (leitung->Modus.load() != 2 || !pass)
+                    return std::vector<QByteArray>{w};
+                ++leitung->Doppelt;
+                return std::vector<QByteArray>{w, w};
+            });
+        } else if (m_Geraet.Emulator) {
+            if (leitung)
+                m_Geraet.Emulator->SetzeLeitung(
+                    [leitung](QByteArray a) { return (*leitung)(std::move(a)); });
+            else
+                m_Geraet.Emulator->SetzeLeitung({});
+        }
+    }
+    // Answers late: over Bluetooth LE the next notification with a pass comes late.
+    void Spaet(TDZLeitung& leitung, std::mt19937& rng)
+    {
+        if (!Ble()) {
+            leitung.Modus = 1;
+            return;
+        }
+        tFakeBleEinstellungen e = m_Ble.Ble().Einstellungen();
+        e.StauMs = std::uniform_int_distribution<int>(800, 1400)(rng);
+        m_Ble.Ble().Setze(e);
+        ++leitung.Spaet;
+    }
+    void Abstecken()
+    {
+        if (Ble())
+            m_Ble.Ble().Weg();
+        else
+            m_Geraet.Abstecken();
+    }
+    void Anstecken(bool gleicherPfad)
+    {
+        if (Ble())
+            m_Ble.Ble().Zurueck();
+        else
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(gleicherPfad, *Bahnliste));
+    }
+
     static bool Serie() { return GetParam().Art >= tDZArt::Serie; }
     static bool Team() { return GetParam().Art == tDZArt::SerieTeam; }
     static bool Single() { return GetParam().Art == tDZArt::SerieSingle; }
@@ -233,14 +292,17 @@ protected:
         const QString name = QLatin1String(fahrer[r][p]);
         return Team() ? QStringLiteral("Team ") + name : name;
     }
-    TCuEinheit& Unit() { return m_Geraet.Emulator->Einheit(); }
 
     void Strecke(const tDZPlan& plan)
     {
         DigitaleBahn();
         TimerData->SecurityTime = plan.Sicherheit;
-        m_Geraet.TrageEin(*Bahnliste);
-        ASSERT_NO_FATAL_FAILURE(m_Geraet.EigenerPort(Ordner.DatenPfad(), *Bahnliste));
+        if (Ble()) {
+            m_Ble.TrageEin(*Bahnliste, false);
+        } else {
+            m_Geraet.TrageEin(*Bahnliste);
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.EigenerPort(Ordner.DatenPfad(), *Bahnliste));
+        }
         for (int i = 0; i < Bahnliste->Count(); ++i)
             Bahnliste->GetDevice(i)->ReconnectCOMPort = true;
         Rennbildschirm(QStringLiteral("Test"));
@@ -375,7 +437,7 @@ protected:
                     aktiv = true;
                     switch (s.Art) {
                     case tDZStoerArt::Spaet:
-                        leitung.Modus = 1;
+                        Spaet(leitung, rng);
                         break;
                     case tDZStoerArt::Doppelt:
                         leitung.Modus = 2;
@@ -388,7 +450,7 @@ protected:
                     case tDZStoerArt::Kurz:
                     case tDZStoerArt::Anzahl:
                         m_Schnitte.emplace_back(ms(), INT64_MAX);
-                        m_Geraet.Abstecken();
+                        Abstecken();
                         break;
                     }
                 } else if (aktiv && t >= s.Von + s.Dauer) {
@@ -409,7 +471,7 @@ protected:
                     case tDZStoerArt::Schnitt:
                     case tDZStoerArt::Kurz:
                     case tDZStoerArt::Anzahl:
-                        ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(s.GleicherPfad, *Bahnliste));
+                        ASSERT_NO_FATAL_FAILURE(Anstecken(s.GleicherPfad));
                         m_Schnitte.back().second = ms();
                         break;
                     }
@@ -433,7 +495,7 @@ protected:
     int64_t Pollpause() const
     {
         const std::vector<TCuEinheit::tPoll> polls =
-            m_Geraet.Emulator->Einheit().Pollaufzeichnung();
+            const_cast<EndToEndDigitalZufall*>(this)->Unit().Pollaufzeichnung();
         const auto zeit = [this](const TCuEinheit::tPoll& p) {
             return std::chrono::duration_cast<std::chrono::milliseconds>(p.Zeit - m_Start).count();
         };
@@ -497,6 +559,7 @@ protected:
     QStringList m_Fragen;
     std::optional<TLogUmleitung> m_Log;
     int m_Wechsel = 0;
+    TBleCuGeraet m_Ble;
     TModalBeobachter<TFrmTrainingSlotwechsel> m_Bediener{[this](TFrmTrainingSlotwechsel& d) {
         QTest::mouseClick(++m_Wechsel == 1 ? d.btnStart : d.btnBeenden, Qt::LeftButton);
     }};
@@ -512,7 +575,7 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
 {
     static const uint64_t seed = ZufallsSeed("LW_DIGITAL_SEED");
     const tDZFall& fall = GetParam();
-    const int zeile = int(fall.Geraet == tE2EGeraet::Rundenzaehler) * 6 + int(fall.Art);
+    const int zeile = int(fall.Geraet) * 6 + int(fall.Art);
     std::mt19937 rng(uint32_t(seed * 16 + uint64_t(zeile)));
     const tDZPlan plan =
         ErzeugeDZPlan(rng, tDZStoerArt((uint64_t(zeile) + seed) % uint64_t(tDZStoerArt::Anzahl)));
@@ -530,7 +593,7 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
     }
 
     auto leitung = std::make_shared<TDZLeitung>(rng());
-    m_Geraet.Emulator->SetzeLeitung([leitung](QByteArray a) { return (*leitung)(std::move(a)); });
+    SetzeLeitung(leitung);
     Unit().ZeichnePollsAuf(true);
     ASSERT_NO_FATAL_FAILURE(Fahre(plan, rng, *leitung));
     ASSERT_TRUE(WarteBis([&] {
@@ -677,7 +740,7 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
     }
 
     // The next run (the heat's race 2) starts on the unit as it is now and counts its laps.
-    m_Geraet.Emulator->SetzeLeitung({});
+    SetzeLeitung(nullptr);
     LoescheAufgezeichneteMeldungen();
     if (Serie()) {
         ASSERT_NO_FATAL_FAILURE(StarteSerienRennen(2));
@@ -686,7 +749,9 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
         ASSERT_FALSE(Fenster.isNull()) << MeldungsTexte().toStdString();
         ASSERT_NO_FATAL_FAILURE(StarteLauf());
     }
-    m_Geraet.Fahre({{0, Kode(0)}, {200, Kode(1)}, {1504, Kode(0)}, {1808, Kode(1)}});
+    const uint32_t t0 = Unit().Uhr();
+    for (const auto& [ms, c] : {std::pair{0, 0}, {200, 1}, {1504, 0}, {1808, 1}})
+        Unit().Durchfahrt(Kode(c), 1, t0 + uint32_t(ms));
     EXPECT_TRUE(WarteBis([] { return RundenVon(Kode(0)) == 1 && RundenVon(Kode(1)) == 1; }))
         << RundenVon(Kode(0)) << " " << RundenVon(Kode(1));
     EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
@@ -700,7 +765,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tDZFall{"ControlUnitQuali", tE2EGeraet::ControlUnit, tDZArt::Quali},
                       tDZFall{"RundenzaehlerRennen", tE2EGeraet::Rundenzaehler, tDZArt::Rennen},
                       tDZFall{"RundenzaehlerTraining", tE2EGeraet::Rundenzaehler, tDZArt::Training},
-                      tDZFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tDZArt::Quali}),
+                      tDZFall{"RundenzaehlerQuali", tE2EGeraet::Rundenzaehler, tDZArt::Quali},
+                      tDZFall{"BleRennen", tE2EGeraet::Box, tDZArt::Rennen}),
     [](const ::testing::TestParamInfo<tDZFall>& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -711,5 +777,6 @@ INSTANTIATE_TEST_SUITE_P(
         tDZFall{"ControlUnitSerieSingle", tE2EGeraet::ControlUnit, tDZArt::SerieSingle},
         tDZFall{"RundenzaehlerSerie", tE2EGeraet::Rundenzaehler, tDZArt::Serie},
         tDZFall{"RundenzaehlerSerieTeam", tE2EGeraet::Rundenzaehler, tDZArt::SerieTeam},
-        tDZFall{"RundenzaehlerSerieSingle", tE2EGeraet::Rundenzaehler, tDZArt::SerieSingle}),
+        tDZFall{"RundenzaehlerSerieSingle", tE2EGeraet::Rundenzaehler, tDZArt::SerieSingle},
+        tDZFall{"BleSerieTeam", tE2EGeraet::Box, tDZArt::SerieTeam}),
     [](const ::testing::TestParamInfo<tDZFall>& info) { return std::string(info.param.Name); });
