@@ -334,10 +334,8 @@ protected:
         if (r == 1 || Single())
             Taste(Qt::Key_A, QStringLiteral("a"));
         if (!Single()) {
-            ASSERT_TRUE(WarteBis([] { return NachRennenDialog() != nullptr; }))
-                << MeldungsTexte().toStdString();
-            TFormSRNachRennen* start = NachRennenDialog();
-            start->sPageControlLauf->setCurrentWidget(start->tsNaechsterLauf);
+            TFormSRNachRennen* start = NaechsterLaufSeite();
+            ASSERT_NE(start, nullptr);
             for (int p = 1; p <= 2 && Team(); ++p)
                 start->FrameAuswahlFahrer->Zeilen[size_t(p)]->SetzeFahrer(StartName(r, p).mid(5));
             start->btnNaechsterLauf->click();
@@ -387,15 +385,7 @@ protected:
             << int(RaceState()) << " " << MeldungsTexte().toStdString();
     }
 
-    // Car code -> driver, as seated now; and the slot of each code.
-    static std::map<int, QString> Sitze()
-    {
-        std::map<int, QString> r;
-        std::lock_guard lock(*RealTimeCriticalSection);
-        for (int s = 1; s <= 2; ++s)
-            r[TimerData->Slot[s].SlotID] = FahrerData[s].FahrerName;
-        return r;
-    }
+    // The laps counted for car `kode`.
     static int RundenVon(int kode)
     {
         std::lock_guard lock(*RealTimeCriticalSection);
@@ -585,7 +575,7 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
     ASSERT_NO_FATAL_FAILURE(Strecke(plan));
     ASSERT_NO_FATAL_FAILURE(StarteAusDemStartCenter());
     ASSERT_NO_FATAL_FAILURE(StarteLauf());
-    const std::map<int, QString> sitze = Sitze();
+    const std::map<int, QString> sitze = SitzeNachKode();
     ASSERT_EQ(sitze.size(), 2u);
     {
         std::lock_guard lock(*RealTimeCriticalSection);
