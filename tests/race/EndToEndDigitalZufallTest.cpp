@@ -565,7 +565,10 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
 {
     static const uint64_t seed = ZufallsSeed("LW_DIGITAL_SEED");
     const tDZFall& fall = GetParam();
-    const int zeile = int(fall.Geraet) * 6 + int(fall.Art);
+    const int zeile = (fall.Geraet == tE2EGeraet::ControlUnit     ? 0
+                       : fall.Geraet == tE2EGeraet::Rundenzaehler ? 6
+                                                                  : 12) +
+                      int(fall.Art);
     std::mt19937 rng(uint32_t(seed * 16 + uint64_t(zeile)));
     const tDZPlan plan =
         ErzeugeDZPlan(rng, tDZStoerArt((uint64_t(zeile) + seed) % uint64_t(tDZStoerArt::Anzahl)));
