@@ -44,7 +44,8 @@ set(lange_suites
   Faelle/EndToEndModusAusfall=120 Faelle/EndToEndSerienRennen=100
   Faelle/EndToEndStatistikDigital=60 Faelle/EndToEndStartCenterRennen=50 CuComPort=90
   Faelle/EndToEndStatistikSerie=70
-  EndToEndAddOn=70 CuBtleTrennenThreads=60)
+  EndToEndAddOn=70 CuBtleTrennenThreads=60 StartCenter/EndToEndDigitalZufall=80
+  Serie/EndToEndDigitalZufall=90)
 set(openbox_suites ${suites})
 list(FILTER openbox_suites INCLUDE REGEX "Openbox$")
 set(zweimonitore_suites ${suites})

@@ -35,12 +35,7 @@ protected:
     {
         GeraeteRennenTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
-        m_Pfad = m_Geraet.Emulator->Pfad();
-        // The ports of the machine: the unit's terminal, wherever it is plugged in now.
-        ControlUnit->Seriell().SetzePortListe([this] {
-            std::lock_guard lock(m_PfadSperre);
-            return QStringList{m_Pfad};
-        });
+        m_Geraet.PortListeAmEmulator();
         DigitaleBahn();
         m_Geraet.TrageEin(*Bahnliste);
         for (int i = 0; i < Bahnliste->Count(); ++i)
@@ -82,13 +77,7 @@ protected:
         m_Geraet.Emulator->Abstecken();
         m_Abgesteckt.start();
     }
-    void Anstecken()
-    {
-        ASSERT_TRUE(m_Geraet.Emulator->Anstecken(false))
-            << m_Geraet.Emulator->Fehler().toStdString();
-        std::lock_guard lock(m_PfadSperre);
-        m_Pfad = m_Geraet.Emulator->Pfad();
-    }
+    void Anstecken() { ASSERT_NO_FATAL_FAILURE(m_Geraet.AnsteckenAnderswo()); }
 
     // The lap rows a driver should have: the differences of the car's timers.
     QStringList Erwartet() const { return RundenAusTimern(m_Timer); }
@@ -98,8 +87,6 @@ protected:
 
 private:
     TDigitalesGeraet m_Geraet;
-    std::mutex m_PfadSperre;
-    QString m_Pfad;
 };
 
 } // namespace

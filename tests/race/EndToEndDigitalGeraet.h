@@ -123,6 +123,28 @@ public:
         });
     }
 
+    // The machine's ports list the unit's terminal wherever it is plugged in now (on its
+    // device path now, and where AnsteckenAnderswo plugs it).
+    void PortListeAmEmulator()
+    {
+        {
+            std::lock_guard lock(m_PfadSperre);
+            m_Pfad = Emulator->Pfad();
+        }
+        ControlUnit->Seriell().SetzePortListe([this] {
+            std::lock_guard lock(m_PfadSperre);
+            return QStringList{m_Pfad};
+        });
+    }
+    // Plugged back on another device path, which the machine's ports list; the program is not
+    // told. Call through ASSERT_NO_FATAL_FAILURE.
+    void AnsteckenAnderswo()
+    {
+        ASSERT_TRUE(Emulator->Anstecken(false)) << Emulator->Fehler().toStdString();
+        std::lock_guard lock(m_PfadSperre);
+        m_Pfad = Emulator->Pfad();
+    }
+
     // Unplugged: gone from the machine's ports.
     void Abstecken()
     {

@@ -567,14 +567,7 @@ protected:
     }
 
     // The cars on slots 1 and 2 and their drivers, as seated now.
-    static std::map<int, QString> Sitze()
-    {
-        std::map<int, QString> r;
-        std::lock_guard lock(*RealTimeCriticalSection);
-        for (int s = 1; s <= 2; ++s)
-            r[TimerData->Slot[s].SlotID] = FahrerData[s].FahrerName;
-        return r;
-    }
+    static std::map<int, QString> Sitze() { return SitzeNachKode(); }
 
     static int Runden(int slot)
     {

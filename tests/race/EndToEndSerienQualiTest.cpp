@@ -13,6 +13,7 @@
 //    still without a time and is timed.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStartCenter.h"
+#include "QualiDialogHaken.h"
 #include "SerienRennenTest.h"
 
 #include "race/ui/FrAuswahlFahrer.h"
@@ -21,13 +22,13 @@
 #include "series/UQualifikation.h"
 #include "series/USerieLock.h"
 #include "series/ui/FoQualifikation.h"
-#include "series/ui/SerienDialogModal.h"
 #include "statistics/StatistikZeilen.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -66,18 +67,14 @@ protected:
         };
         ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(GetParam().Geraet));
         CU_AusfallMs = 3000;
-        m_AlterDialog = SetzeSerienDialogModal([this](QDialog& d) {
-            if (auto* q = qobject_cast<TFormQualifikation*>(&d))
-                ImQualiDialog(*q);
-            return d.result();
-        });
+        m_QualiHaken.emplace([this](TFormQualifikation& d) { ImQualiDialog(d); });
     }
     void TearDown() override
     {
         delete Fenster.data();
         QualiLoescheDurchgang();
         QualiBeendet();
-        SetzeSerienDialogModal(std::move(m_AlterDialog));
+        m_QualiHaken.reset();
         FreigebeStatistikHelper();
         CU_AusfallMs = CU_AusfallStandardMs;
         SerienRennenTest::TearDown();
@@ -285,7 +282,7 @@ protected:
     std::map<QString, std::vector<uint32_t>> m_ErsterLauf;
 
 private:
-    std::function<int(QDialog&)> m_AlterDialog;
+    std::optional<TQualiDialogHaken> m_QualiHaken;
 };
 
 } // namespace

@@ -16,7 +16,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 // Start lights in the race screen folder "Test" below `datenPfad` that release a training, a
 // qualifying and a race at once; the screen "Test" chosen for all three. Call through
@@ -76,6 +78,16 @@ inline void StarteVonSeite(TFrameRennen2& seite, QPointer<TFormRennScreen>& fens
         return true;
     };
     seite.FrameChange(QStringLiteral("btnStartClick"));
+}
+
+// The drivers seated now by the car (or lane) code of their slot, slots 1 and 2.
+inline std::map<int, QString> SitzeNachKode()
+{
+    std::map<int, QString> r;
+    std::lock_guard lock(*RealTimeCriticalSection);
+    for (int s = 1; s <= 2; ++s)
+        r[TimerData->Slot[s].SlotID] = FahrerData[s].FahrerName;
+    return r;
 }
 
 // Looks every 10 ms for a modal dialog of kind T and hands each one to `bei` once, at its first

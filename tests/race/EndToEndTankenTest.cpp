@@ -6,7 +6,10 @@
 // its pit time, and the single-lap page shows them. Healthy, the race runs to its end;
 // with the device gone for good after the stop, the race ends with its standings and its lap
 // rows (levels included) stored once, the message names the device and "LogSystem.txt", and
-// with the device back the next race starts on a full tank.
+// with the device back the next race starts on a full tank. With the unit unplugged for about a
+// second after the stop (Bernd passes meanwhile, the unit keeps the pass) and plugged back on
+// another path, the race goes on to its end with every lap and level, the one across the outage
+// too.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStatistik.h"
 #include "RennScreenTest.h"
@@ -24,7 +27,7 @@
 
 namespace {
 
-enum class tTankenFehler { Keiner, Weg };
+enum class tTankenFehler { Keiner, Kurz, Weg };
 
 struct tTankenFall
 {
@@ -97,6 +100,11 @@ protected:
             ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(tE2EGeraet::ControlUnit));
             DigitaleBahn();
             m_Geraet.TrageEin(*Bahnliste);
+            if (GetParam().Fehler == tTankenFehler::Kurz) {
+                // Plugged back on another path, the program finds it among the machine's ports.
+                ASSERT_NO_FATAL_FAILURE(m_Geraet.EigenerPort(Ordner.DatenPfad(), *Bahnliste));
+                Bahnliste->GetDevice(0)->ReconnectCOMPort = true;
+            }
             // As the track loads: the unit keeps the fuel and reports its pit lane.
             tCu30352& cu = GlobalData->Cu30352;
             cu.CCU_TankInhalt = true;
@@ -292,10 +300,27 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
     EXPECT_EQ(TankenSlot(1).EsWirdGetankt, 0);
     EXPECT_EQ(RaceState(), rsLaeuft);
 
-    if (GetParam().Fehler == tTankenFehler::Keiner) {
-        ASSERT_NO_FATAL_FAILURE(Pass(1));
-        ASSERT_NO_FATAL_FAILURE(Pass(2));
-        ASSERT_NO_FATAL_FAILURE(Pass(2));
+    if (GetParam().Fehler != tTankenFehler::Weg) {
+        if (GetParam().Fehler == tTankenFehler::Kurz) {
+            // About a second away; Bernd passes meanwhile and the unit keeps the pass.
+            m_Geraet.Abstecken();
+            QElapsedTimer weg;
+            weg.start();
+            ASSERT_NO_FATAL_FAILURE(Pass(2));
+            ASSERT_TRUE(WarteBis([&weg] { return weg.elapsed() >= 1000; }));
+            ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(false, *Bahnliste));
+            EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+                << GezeigteStatusTexte().join(" | ").toStdString();
+            ASSERT_TRUE(Runden(3, 3)) << TankenSlot(1).Runde << " " << TankenSlot(2).Runde;
+            EXPECT_EQ(TankenSlot(1).TankStopps, 1);
+            EXPECT_EQ(RaceState(), rsLaeuft);
+            ASSERT_NO_FATAL_FAILURE(Pass(1));
+            ASSERT_NO_FATAL_FAILURE(Pass(2));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Pass(1));
+            ASSERT_NO_FATAL_FAILURE(Pass(2));
+            ASSERT_NO_FATAL_FAILURE(Pass(2));
+        }
         ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
             << int(RaceState()) << " " << MeldungsTexte().toStdString();
         EXPECT_TRUE(MeldungsTexte().isEmpty()) << MeldungsTexte().toStdString();
@@ -338,5 +363,6 @@ INSTANTIATE_TEST_SUITE_P(
                       tTankenFall{"BoxWeg", tE2EGeraet::Box, tTankenFehler::Weg},
                       tTankenFall{"ControlUnitGesund", tE2EGeraet::ControlUnit,
                                   tTankenFehler::Keiner},
+                      tTankenFall{"ControlUnitKurz", tE2EGeraet::ControlUnit, tTankenFehler::Kurz},
                       tTankenFall{"ControlUnitWeg", tE2EGeraet::ControlUnit, tTankenFehler::Weg}),
     [](const ::testing::TestParamInfo<tTankenFall>& info) { return std::string(info.param.Name); });

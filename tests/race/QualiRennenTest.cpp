@@ -4,6 +4,7 @@
 // the last run the dialog ends the qualifying, the times and the pole are in the series heat,
 // the scratch heat is gone and the track and its drivers are as before. A box gone for good in a
 // run ends the qualifying as an abort that keeps the run's times.
+#include "QualiDialogHaken.h"
 #include "RennScreenTest.h"
 #include "common/Meldungstexte.h"
 #include "common/TestRennbahnDaten.h"
@@ -18,7 +19,6 @@
 #include "series/USerie.h"
 #include "series/ui/FoQualifikation.h"
 #include "series/ui/FrEditQualiErg.h"
-#include "series/ui/SerienDialogModal.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -90,11 +91,7 @@ protected:
         QString fehler;
         ASSERT_TRUE(TestRennbahnDaten::FuelleMitCache(&fehler)) << fehler.toStdString();
         ErzeugeSerienObjekte();
-        m_AlterDialog = SetzeSerienDialogModal([this](QDialog& d) {
-            if (auto* q = qobject_cast<TFormQualifikation*>(&d))
-                ImQualiDialog(*q);
-            return d.result();
-        });
+        m_QualiHaken.emplace([this](TFormQualifikation& d) { ImQualiDialog(d); });
     }
     void TearDown() override
     {
@@ -102,7 +99,7 @@ protected:
         QualiLoescheDurchgang();
         QualiBeendet();
         SetzeRennHelperDialoge(nullptr);
-        SetzeSerienDialogModal(std::move(m_AlterDialog));
+        m_QualiHaken.reset();
         FreigebeSerienObjekte();
         FreigebeDBCache();
         RennScreenTest::TearDown();
@@ -227,7 +224,7 @@ protected:
     std::vector<TQualiDialogBild> m_Bilder;
 
 private:
-    std::function<int(QDialog&)> m_AlterDialog;
+    std::optional<TQualiDialogHaken> m_QualiHaken;
 };
 
 } // namespace

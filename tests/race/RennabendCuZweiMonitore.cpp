@@ -22,12 +22,7 @@ protected:
         LW_NUR_MIT_ZWEI_MONITOREN();
         ASSERT_NO_FATAL_FAILURE(BaueAuf());
         ASSERT_NO_FATAL_FAILURE(m_Geraet.Starte(tE2EGeraet::ControlUnit));
-        m_Pfad = m_Geraet.Emulator->Pfad();
-        // The ports of the machine: the unit's terminal, wherever it is plugged in now.
-        ControlUnit->Seriell().SetzePortListe([this] {
-            std::lock_guard lock(m_PfadSperre);
-            return QStringList{m_Pfad};
-        });
+        m_Geraet.PortListeAmEmulator();
         DigitaleBahn();
         m_Geraet.TrageEin(*Bahnliste);
         TDevice* cu = Bahnliste->GetDevice(0);
@@ -103,20 +98,10 @@ protected:
                                                  << " / " << Reihenfolge(Rechts()).toStdString();
         return ::testing::AssertionSuccess();
     }
-    void Anstecken()
-    {
-        ASSERT_TRUE(m_Geraet.Emulator->Anstecken(false))
-            << m_Geraet.Emulator->Fehler().toStdString();
-        std::lock_guard lock(m_PfadSperre);
-        m_Pfad = m_Geraet.Emulator->Pfad();
-    }
+    void Anstecken() { ASSERT_NO_FATAL_FAILURE(m_Geraet.AnsteckenAnderswo()); }
 
     TDigitalesGeraet m_Geraet;
     uint32_t m_Letzter[3] = {};
-
-private:
-    std::mutex m_PfadSperre;
-    QString m_Pfad;
 };
 
 } // namespace

@@ -118,6 +118,19 @@ protected:
         return nullptr;
     }
 
+    // The start (or after-race) dialog on its page "Nächster Lauf"; nullptr (with the failure)
+    // when it did not come.
+    static TFormSRNachRennen* NaechsterLaufSeite()
+    {
+        if (!WarteBis([] { return NachRennenDialog() != nullptr; })) {
+            ADD_FAILURE() << "no start dialog: " << MeldungsTexte().toStdString();
+            return nullptr;
+        }
+        TFormSRNachRennen* d = NachRennenDialog();
+        d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
+        return d;
+    }
+
     // The race window, 'a', and the start dialog on its page "Nächster Lauf"; nullptr (with
     // the failure) when either did not come.
     TFormSRNachRennen* OeffneStartDialog()
@@ -126,13 +139,7 @@ protected:
         if (HasFatalFailure())
             return nullptr;
         Taste(Qt::Key_A, QStringLiteral("a"));
-        if (!WarteBis([] { return NachRennenDialog() != nullptr; })) {
-            ADD_FAILURE() << "no start dialog: " << MeldungsTexte().toStdString();
-            return nullptr;
-        }
-        TFormSRNachRennen* d = NachRennenDialog();
-        d->sPageControlLauf->setCurrentWidget(d->tsNaechsterLauf);
-        return d;
+        return NaechsterLaufSeite();
     }
 
     // 'a' and, in a series, the start dialog's "Lauf starten"; with `laeuft` waits until the
