@@ -162,15 +162,20 @@ protected:
         Emu->SetzeZeit(0, basis + Ticks(ereignisse.back().first + 100));
     }
 
-    // The laps and cars of slots 1 and 2, and the answers the emulated unit gave late.
+    // The laps and cars of slots 1 and 2 (with what keeps a slot's passes from counting: the
+    // slot stopped, the kernel paused), and the answers the emulated unit gave late.
     std::string Runden() const
     {
         std::string r;
         {
             std::lock_guard lock(*RealTimeCriticalSection);
-            for (int s = 1; s <= 2; ++s)
-                r += "car " + std::to_string(TimerData->Slot[s].SlotID) + ": " +
-                     std::to_string(TimerData->Slot[s].Runde) + " laps; ";
+            for (int s = 1; s <= 2; ++s) {
+                const tSlotData& sl = TimerData->Slot[s];
+                r += "car " + std::to_string(sl.SlotID) + ": " + std::to_string(sl.Runde) +
+                     " laps" + (sl.Gestoppt ? " (stopped)" : "") + "; ";
+            }
+            r += "state " + std::to_string(TimerData->RealTimeStatus) + ", pause " +
+                 std::to_string(TimerData->RennPause) + "; ";
         }
         if (m_Geraet.Emulator)
             r += "late answers " + std::to_string(m_Geraet.Emulator->SpaeteAntworten());

@@ -18,6 +18,20 @@ bool BLE_IstQuittungsBefehl(char c)
     return c == CU_BEFEHL_DATENWORT || c == CU_BEFEHL_RENNSTART || c == CU_BEFEHL_TASTE;
 }
 
+// The length of the timer event that a notification begins, -1 for none: a car 1..8, nibble
+// characters up to the checksum, then "$". (A cut status carries no pass and is not joined.)
+int BLE_EreignisLaenge(QByteArrayView a)
+{
+    if (a.isEmpty() || a[0] < '1' || a[0] > '8')
+        return -1;
+    for (qsizetype i = 1; i < a.size() && i < CU_EREIGNIS_LAENGE - 1; ++i)
+        if (!CU_IstNibble(a[i]))
+            return -1;
+    return a.size() < CU_EREIGNIS_LAENGE || a[CU_EREIGNIS_LAENGE - 1] == CU_ENDE
+               ? CU_EREIGNIS_LAENGE
+               : -1;
+}
+
 } // namespace
 
 TCUBtle::TCUBtle(TCuMeldung& meldung, tBleKitFabrik fabrik, const TCuAbbruch* abbruch)
@@ -157,6 +171,7 @@ void TCUBtle::Disconnect()
     LinkKopplung(false);
     m_SpaeteEreignisse.clear();
     m_LetztesEreignis.clear();
+    m_Teil.clear();
     m_Offen.clear();
 }
 
@@ -166,8 +181,39 @@ void TCUBtle::NimmSpaete()
         return;
     std::vector<QByteArray> spaete;
     m_Framework->WaitForNotification(&spaete);
-    for (const QByteArray& n : spaete)
-        Ordne(n, '\0');
+    for (QByteArray& n : spaete)
+        if (SetzeZusammen(n))
+            Ordne(n, '\0');
+}
+
+bool TCUBtle::SetzeZusammen(QByteArray& antwort)
+{
+    const int64_t jetzt = CU_SteadyMs();
+    if (!m_Teil.isEmpty()) {
+        const QByteArray ganz = m_Teil + antwort;
+        const int laenge = BLE_EreignisLaenge(ganz);
+        if (jetzt - m_TeilMs <= TeilFristMs && laenge > 0 && ganz.size() <= laenge) {
+            m_Teil.clear();
+            if (ganz.size() < laenge) {
+                m_Teil = ganz;
+                return false;
+            }
+            LogCaRzCu(QStringLiteral("TCUBtle: geteilte Antwort zusammengesetzt: ") +
+                      QString::fromLatin1(ganz));
+            antwort = ganz;
+            return true;
+        }
+        LogCaRzCu(QStringLiteral("TCUBtle: abgeschnittene Antwort verworfen: ") +
+                  QString::fromLatin1(m_Teil));
+        m_Teil.clear();
+    }
+    const int laenge = BLE_EreignisLaenge(antwort);
+    if (laenge > 0 && antwort.size() < laenge) {
+        m_Teil = antwort;
+        m_TeilMs = jetzt;
+        return false;
+    }
+    return true;
 }
 
 void TCUBtle::BehalteEreignis(const QByteArray& antwort)
@@ -285,7 +331,7 @@ int TCUBtle::SendString(const QByteArray& befehl, QByteArray& antwort, int warte
             m_Meldung.Fehler(QStringLiteral("TCUBtle.SendString: Timeout"));
             return 13;
         }
-        if (Ordne(a, art))
+        if (SetzeZusammen(a) && Ordne(a, art))
             break;
     }
     antwort = a;

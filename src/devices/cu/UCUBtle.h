@@ -23,6 +23,10 @@
 // since its write. SpaetMeldenAb late answers in a row are reported in the Control Unit log,
 // and so is the first acknowledgement in time after them.
 //
+// A notification the link cut (the first bytes of a timer event, the rest in the next
+// notification) is kept and joined with its rest; the next notification that cannot be its rest
+// drops it (logged), and so does TeilFristMs without one.
+//
 // The framework and its link thread are made on first use. Threading: see UCuTransport.h;
 // the diagnosis page calls KopplungBenutzen and KopplungFreigeben on the window thread while
 // no other thread uses the transport.
@@ -93,6 +97,7 @@ public:
     // many late answers in a row are reported.
     static constexpr int SpaetFaktor = 4;
     static constexpr int SpaetMeldenAb = 3;
+    static constexpr int TeilFristMs = 1500;
 
 private:
     TBTFramework& Fw();
@@ -105,6 +110,9 @@ private:
     // Places one notification (see the header): true when it answers the exchange of command
     // character `befehl` that waits ('\0': none waits).
     bool Ordne(const QByteArray& antwort, char befehl);
+    // A notification that may be the first part of a poll answer is held (false); one that
+    // completes a held part becomes the joined answer.
+    bool SetzeZusammen(QByteArray& antwort);
     // A timer event among late answers, kept for the next polls (once, and bounded).
     void BehalteEreignis(const QByteArray& antwort);
     void MeldeSpaet(char befehl, const QByteArray& antwort, int64_t ms);
@@ -122,6 +130,8 @@ private:
     // link doubled is no second pass).
     std::deque<QByteArray> m_SpaeteEreignisse;
     QByteArray m_LetztesEreignis;
+    QByteArray m_Teil; // the first part of a cut notification
+    int64_t m_TeilMs = 0;
     // Exchanges given up on whose answers are still to come, oldest first.
     struct tOffen
     {

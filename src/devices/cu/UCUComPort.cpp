@@ -14,6 +14,62 @@ namespace {
 
 const QString CuComPortName = QStringLiteral("CuComPort");
 
+// The length of the poll answer that begins with `anfang` (echo first): 0 while its kind has not
+// come, -1 when no answer begins so.
+int CuAntwortLaenge(QByteArrayView anfang, bool rz)
+{
+    if (anfang.isEmpty() || anfang[0] != CU_BEFEHL_POLL)
+        return -1;
+    if (anfang.size() < CU_POLL_KOPF_LAENGE)
+        return 0;
+    const char art = anfang[1];
+    if (rz) {
+        if (art == CU_PROBE_ANTWORT)
+            return CU_POLL_KOPF_LAENGE;
+        return CU_IstNibble(art) && art != '0' ? CU_POLL_KOPF_LAENGE + CU_RZ_DATEN_LAENGE : -1;
+    }
+    if (art == CU_STATUS_ART)
+        return CU_POLL_KOPF_LAENGE + CU_STATUS_LAENGE;
+    return art >= '1' && art <= '8' ? CU_POLL_KOPF_LAENGE + CU_EREIGNIS_REST_LAENGE : -1;
+}
+
+// Whether the bytes so far of a cut answer and what followed it can still be one answer: a
+// lap counter's detector 1..10, nibble characters where a detection or timer event has them,
+// and a timer event's closing "$". The next answer's echo and kind taken as a rest fail here.
+bool CuAntwortMoeglich(QByteArrayView a, bool rz)
+{
+    const int laenge = CuAntwortLaenge(a, rz);
+    if (laenge < 0)
+        return false;
+    if (a.size() < CU_POLL_KOPF_LAENGE || laenge == CU_POLL_KOPF_LAENGE || a[1] == CU_STATUS_ART)
+        return true;
+    if (rz && a[1] > CU_NibbleZeichen(10))
+        return false;
+    // A detection's closing character is not checked; a timer event's is "$".
+    for (qsizetype i = CU_POLL_KOPF_LAENGE; i < a.size() && i < laenge - 1; ++i)
+        if (!CU_IstNibble(a[i]))
+            return false;
+    return rz || a.size() < laenge || a[laenge - 1] == CU_ENDE;
+}
+
+// Whether a whole poll answer, a cut one joined with the bytes after it, is one: bytes of the
+// line's next answer taken as its rest fail the checksum or the closing "$".
+bool CuAntwortStimmt(QByteArrayView a, bool rz)
+{
+    if (a.size() == CU_POLL_KOPF_LAENGE)
+        return true;
+    if (rz) {
+        uint32_t timer = 0;
+        return CU_DekodiereRzDaten(CU_NibbleWert(a[1]), a.sliced(CU_POLL_KOPF_LAENGE), timer) ==
+               tCuDekodiert::Ok;
+    }
+    if (a[1] == CU_STATUS_ART)
+        return a.back() == CU_ENDE;
+    tCuZeitEreignis ereignis;
+    QString fehler;
+    return CU_DekodiereZeitEreignis(a.sliced(1), ereignis, fehler) == tCuDekodiert::Ok;
+}
+
 } // namespace
 
 bool CU_IstBtleWert(const QString& wert)
@@ -46,6 +102,8 @@ bool TCUComPort::OeffneMitEinstellungen(const QString& name)
     m_Port.ClearBuffer();
     m_Port.SetBufferSize(100);
     m_SpaeteAntworten.clear();
+    m_Vorrat.clear();
+    m_Teil.clear();
     m_Ausstehend = tAusstehend::Keine;
     m_Frueher = false;
     return true;
@@ -66,6 +124,7 @@ void TCUComPort::Purge()
 
 void TCUComPort::VerwirfWartende()
 {
+    m_Vorrat.clear();
     const int n = m_Port.WartendeBytes();
     if (n <= 0)
         return;
@@ -76,47 +135,150 @@ void TCUComPort::VerwirfWartende()
 
 void TCUComPort::HoleSpaeteAntwort()
 {
-    // Poll answers come one after another, each frame whole once it has begun: events and
-    // detections are kept, a status or an empty answer is passed over, and anything else is
-    // garbled and dropped with what follows it.
+    // Poll answers come one after another, each frame whole once it has begun unless the line
+    // cut it: events and detections are kept, a status or an empty answer is passed over, a
+    // frame that breaks off is kept for its rest, and anything else is garbled and dropped with
+    // what follows it.
     constexpr std::size_t hoechstens = 8;
     bool gefunden = false;
-    while (m_Port.WartendeBytes() > 0 && m_SpaeteAntworten.size() < hoechstens) {
-        const QByteArray kopf = Fortsetzung(CU_POLL_KOPF_LAENGE);
-        if (kopf.size() < CU_POLL_KOPF_LAENGE || kopf[0] != CU_BEFEHL_POLL)
-            break;
-        const char art = kopf[1];
-        if (m_SpaetRz && art == CU_PROBE_ANTWORT) {
-            gefunden = true;
-            continue;
-        }
-        if (!m_SpaetRz && art == CU_STATUS_ART) {
-            if (Fortsetzung(CU_STATUS_LAENGE).size() < CU_STATUS_LAENGE)
-                break;
-            gefunden = true;
-            continue;
-        }
-        if (m_SpaetRz ? !CU_IstNibble(art) || art == '0' : art < '1' || art > '8')
-            break;
-        const int laenge = m_SpaetRz ? CU_RZ_DATEN_LAENGE : CU_EREIGNIS_REST_LAENGE;
-        const QByteArray rahmen = art + Fortsetzung(laenge);
-        if (rahmen.size() < 1 + laenge)
-            break;
+    QByteArray rahmen;
+    const tTeil teil = SetzeTeilFort(0, rahmen);
+    if (teil == tTeil::Ganz) {
+        NimmSpaetenRahmen(rahmen);
         gefunden = true;
-        // The line sent the answer twice.
-        if (rahmen == m_Geliefert ||
-            (!m_SpaeteAntworten.empty() && rahmen == m_SpaeteAntworten.back())) {
-            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") +
-                      CU_HexText(kopf[0] + rahmen));
-            continue;
-        }
-        m_SpaeteAntworten.push_back(rahmen);
-        LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(kopf[0] + rahmen));
     }
-    VerwirfWartende();
+    while (m_Teil.isEmpty() && Wartend() > 0 && m_SpaeteAntworten.size() < hoechstens) {
+        QByteArray a = Fortsetzung(CU_POLL_KOPF_LAENGE);
+        const int laenge = CuAntwortLaenge(a, m_SpaetRz);
+        if (laenge < 0)
+            break;
+        if (laenge > a.size())
+            a += Fortsetzung(laenge - int(a.size()));
+        if (laenge == 0 || a.size() < laenge) {
+            BehalteTeil(a);
+            break;
+        }
+        gefunden = true;
+        NimmSpaetenRahmen(a);
+    }
+    // A kept cut answer read all that came: what comes now may be its rest.
+    if (m_Teil.isEmpty())
+        VerwirfWartende();
     // An answer given up on has come, or a poll that read one has had its own answer's time.
     if (gefunden || m_Ausstehend == tAusstehend::Gelesen)
         m_Ausstehend = tAusstehend::Keine;
+}
+
+void TCUComPort::NimmSpaetenRahmen(const QByteArray& a)
+{
+    if (a.size() <= CU_POLL_KOPF_LAENGE || a[1] == CU_STATUS_ART)
+        return;
+    const QByteArray rahmen = a.mid(1);
+    // The line sent the answer twice.
+    if (rahmen == m_Geliefert ||
+        (!m_SpaeteAntworten.empty() && rahmen == m_SpaeteAntworten.back())) {
+        LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(a));
+        return;
+    }
+    m_SpaeteAntworten.push_back(rahmen);
+    LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(a));
+}
+
+TCUComPort::tRest TCUComPort::RestVorAntwort(QByteArray& rahmen)
+{
+    if (m_Teil.isEmpty())
+        return tRest::Keiner;
+    const qsizetype vorher = m_Teil.size();
+    QByteArray ganz;
+    switch (SetzeTeilFort(AntwortFrist(1), ganz)) {
+    case tTeil::Ganz:
+        if (ganz.size() <= CU_POLL_KOPF_LAENGE || ganz[1] == CU_STATUS_ART)
+            return tRest::Keiner;
+        if (ganz.mid(1) == m_Geliefert) {
+            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(ganz));
+            return tRest::Keiner;
+        }
+        rahmen = ganz;
+        return tRest::Geliefert;
+    case tTeil::Offen:
+        return m_Teil.size() == vorher ? tRest::Stumm : tRest::Abgebrochen;
+    default:
+        return tRest::Keiner;
+    }
+}
+
+void TCUComPort::BehalteTeil(const QByteArray& anfang)
+{
+    if (CuAntwortLaenge(anfang, m_SpaetRz) < 0)
+        return;
+    m_Teil = anfang;
+    m_TeilMs = CU_SteadyMs();
+}
+
+TCUComPort::tTeil TCUComPort::SetzeTeilFort(int ersteMs, QByteArray& rahmen)
+{
+    if (m_Teil.isEmpty())
+        return tTeil::Keiner;
+    if (CU_SteadyMs() - m_TeilMs > TeilFristMs) {
+        LogCaRzCu(QStringLiteral("Abgeschnittene Antwort ohne Rest verworfen: ") +
+                  CU_HexText(m_Teil));
+        m_Teil.clear();
+        return tTeil::Verworfen;
+    }
+    if (ersteMs == 0 && Wartend() == 0)
+        return tTeil::Offen;
+    QByteArray neu;
+    bool ganzMoeglich = false;
+    for (;;) {
+        if (!CuAntwortMoeglich(m_Teil + neu, m_SpaetRz))
+            break;
+        const int laenge = CuAntwortLaenge(m_Teil + neu, m_SpaetRz);
+        const int fehlt =
+            (laenge == 0 ? CU_POLL_KOPF_LAENGE : laenge) - int(m_Teil.size() + neu.size());
+        if (laenge > 0 && fehlt <= 0) {
+            ganzMoeglich = true;
+            break;
+        }
+        const QByteArray stueck = LeseBytes(
+            fehlt, neu.isEmpty() ? std::max(ersteMs, ZeichenAbstandMs) : ZeichenAbstandMs);
+        if (stueck.isEmpty()) {
+            // The rest has not all come yet: what came of it stays with the cut answer.
+            m_Teil += neu;
+            return tTeil::Offen;
+        }
+        neu += stueck;
+    }
+    QByteArray ganz = m_Teil + neu;
+    // A lap counter's closing character is not checked: when the line lost it, the echo of the
+    // next answer comes in its place, and goes back to that answer.
+    const bool echoStattEnde = ganzMoeglich && m_SpaetRz && ganz.size() > CU_POLL_KOPF_LAENGE &&
+                               !neu.isEmpty() && ganz.back() == CU_BEFEHL_POLL;
+    if (echoStattEnde)
+        ganz.back() = CU_ENDE;
+    m_Teil.clear();
+    if (ganzMoeglich && CuAntwortStimmt(ganz, m_SpaetRz)) {
+        // The line's next answer taken for a lost rest begins with its echo, which may also be
+        // a rest's nibble 15: such a rest must end where an answer ends, with the next answer's
+        // echo or nothing after it (the next answer leaves its own end).
+        QByteArray danach;
+        if (echoStattEnde)
+            danach = QByteArray(1, CU_BEFEHL_POLL);
+        else if (neu.startsWith(CU_BEFEHL_POLL))
+            danach = LeseBytes(1, ersteMs == 0 ? 0 : ZeichenAbstandMs);
+        if (danach.isEmpty() || danach[0] == CU_BEFEHL_POLL) {
+            LogCaRzCu(QStringLiteral("Abgeschnittene Antwort zusammengesetzt: ") +
+                      CU_HexText(ganz));
+            m_Vorrat.prepend(danach);
+            rahmen = ganz;
+            return tTeil::Ganz;
+        }
+        neu += danach;
+    }
+    // Not its rest: the bytes belong to the answer after it.
+    LogCaRzCu(QStringLiteral("Abgeschnittene Antwort verworfen: ") +
+              CU_HexText(ganz.first(ganz.size() - neu.size())));
+    m_Vorrat.prepend(neu);
+    return tTeil::Verworfen;
 }
 
 void TCUComPort::AntwortAusstehend()
@@ -139,6 +301,7 @@ bool TCUComPort::NimmSpaeteAntwort(bool rundenzaehler, QByteArray& rahmen)
     if (m_SpaetRz != rundenzaehler) {
         m_SpaetRz = rundenzaehler;
         m_SpaeteAntworten.clear();
+        m_Teil.clear();
     }
     HoleSpaeteAntwort();
     if (m_SpaeteAntworten.empty())
@@ -148,25 +311,39 @@ bool TCUComPort::NimmSpaeteAntwort(bool rundenzaehler, QByteArray& rahmen)
     return true;
 }
 
+int TCUComPort::AntwortFrist(int n) const
+{
+    const int frist = m_AntwortFristMs;
+    return frist > 0 ? frist : TComPort::LeseProByteMs * n + TComPort::LeseKonstanteMs;
+}
+
+int TCUComPort::Wartend() const
+{
+    return int(m_Vorrat.size()) + m_Port.WartendeBytes();
+}
+
+QByteArray TCUComPort::LeseBytes(int n, int ersteMs)
+{
+    QByteArray aus = m_Vorrat.left(n);
+    m_Vorrat.remove(0, aus.size());
+    const int fehlt = n - int(aus.size());
+    if (fehlt <= 0)
+        return aus;
+    QByteArray puffer(fehlt, '\0');
+    int gelesen = 0;
+    m_Port.ReadBytes(puffer.data(), fehlt, gelesen, aus.isEmpty() ? ersteMs : ZeichenAbstandMs,
+                     ZeichenAbstandMs);
+    return aus + puffer.first(gelesen);
+}
+
 QByteArray TCUComPort::Lese(int n)
 {
-    QByteArray puffer(n, '\0');
-    int gelesen = 0;
-    const int frist = m_AntwortFristMs;
-    m_Port.ReadBytes(puffer.data(), n, gelesen,
-                     frist > 0 ? frist : TComPort::LeseProByteMs * n + TComPort::LeseKonstanteMs,
-                     ZeichenAbstandMs);
-    puffer.truncate(gelesen);
-    return puffer;
+    return LeseBytes(n, AntwortFrist(n));
 }
 
 QByteArray TCUComPort::Fortsetzung(int n)
 {
-    QByteArray puffer(n, '\0');
-    int gelesen = 0;
-    m_Port.ReadBytes(puffer.data(), n, gelesen, ZeichenAbstandMs, ZeichenAbstandMs);
-    puffer.truncate(gelesen);
-    return puffer;
+    return LeseBytes(n, ZeichenAbstandMs);
 }
 
 bool TCUComPort::Abgebrochen() const
@@ -207,6 +384,8 @@ bool TCUComPort::ProbeCU(const QString& name)
         return false;
     if (m_Port.IstOffen() && m_Port.Name() == name) {
         m_Port.ClearBuffer();
+        m_Vorrat.clear();
+        m_Teil.clear();
         // Probed again in full below, after the port was opened afresh.
         if (Probe(0))
             return true;
@@ -334,6 +513,8 @@ bool TCUComPort::SucheAnderenPort(const QString& name, const std::function<bool(
 bool TCUComPort::GetVersion(QString& version)
 {
     Befehl(CU_BEFEHL_VERSION);
+    if (QByteArray rahmen; RestVorAntwort(rahmen) == tRest::Geliefert)
+        NimmSpaetenRahmen(rahmen);
     const QByteArray a = Lese(CU_VERSION_LAENGE);
     if (a.size() < CU_VERSION_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("GetVersion lieferte keine 7 Bytes Ergebnis"));
@@ -354,11 +535,31 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
     }
     Befehl(CU_BEFEHL_POLL);
     antwort.Frueher = m_Frueher = PruefeFrueher();
-    const QByteArray kopf = Lese(CU_POLL_KOPF_LAENGE);
+    QByteArray kopf;
+    switch (RestVorAntwort(kopf)) {
+    case tRest::Geliefert:
+        // This poll's own answer follows: read as a late one.
+        m_Ausstehend = tAusstehend::Offen;
+        antwort.Art = tCuPollAntwort::Ereignis;
+        antwort.Zeichen = m_Geliefert = kopf.mid(1);
+        antwort.Frueher = m_Frueher = true;
+        return true;
+    case tRest::Stumm:
+        break;
+    case tRest::Abgebrochen:
+        m_Meldung.Fehler(QStringLiteral("Header<>10 aber nicht genug Daten dann angekommen"));
+        antwort.Art = tCuPollAntwort::Abgebrochen;
+        return true;
+    case tRest::Keiner:
+        kopf = Lese(CU_POLL_KOPF_LAENGE);
+        break;
+    }
     if (kopf.size() < CU_POLL_KOPF_LAENGE) {
         m_Meldung.Fehler(QStringLiteral("Keine 2 Bytes angekommen"));
         if (kopf.isEmpty())
             AntwortAusstehend();
+        else
+            BehalteTeil(kopf);
         return false;
     }
     // An answer that does not begin with the poll's echo lost or gained bytes on the line: its
@@ -374,6 +575,7 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
         const QByteArray rest = Fortsetzung(CU_STATUS_LAENGE);
         if (rest.size() < CU_STATUS_LAENGE) {
             m_Meldung.Fehler(QStringLiteral("Nicht genug Daten angekommen"));
+            BehalteTeil(kopf + rest);
             if (m_Port.Aufgelegt() || Abgebrochen())
                 return false;
             antwort.Art = tCuPollAntwort::Abgebrochen;
@@ -387,6 +589,7 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
         const QByteArray rest = Fortsetzung(CU_EREIGNIS_REST_LAENGE);
         if (rest.size() < CU_EREIGNIS_REST_LAENGE) {
             m_Meldung.Fehler(QStringLiteral("Header<>10 aber nicht genug Daten dann angekommen"));
+            BehalteTeil(kopf + rest);
             if (m_Port.Aufgelegt() || Abgebrochen())
                 return false;
             antwort.Art = tCuPollAntwort::Abgebrochen;
@@ -404,7 +607,11 @@ TCUComPort::tHandschlag TCUComPort::Handschlag(char befehl, QByteArrayView paylo
                                                const tHandschlagTexte& texte)
 {
     Befehl(befehl);
-    if (Lese(1).size() != 1) {
+    QByteArray rahmen;
+    const tRest rest = RestVorAntwort(rahmen);
+    if (rest == tRest::Geliefert)
+        NimmSpaetenRahmen(rahmen);
+    if (rest == tRest::Stumm || Lese(1).size() != 1) {
         m_Meldung.Fehler(texte.OhneAntwort);
         return tHandschlag::OhneAntwort;
     }
@@ -462,7 +669,22 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
     }
     Befehl(CU_BEFEHL_POLL);
     m_Frueher = PruefeFrueher();
-    const QByteArray echo = Lese(1);
+    QByteArray echo;
+    switch (RestVorAntwort(echo)) {
+    case tRest::Geliefert:
+        // This poll's own answer follows: read as a late one.
+        m_Ausstehend = tAusstehend::Offen;
+        m_Frueher = true;
+        return NimmRzErkennung(echo[1], echo.mid(CU_POLL_KOPF_LAENGE), timer, detektor);
+    case tRest::Stumm:
+        break;
+    case tRest::Abgebrochen:
+        m_Meldung.Fehler(QStringLiteral("Keine 10 Bytes gelesen"));
+        return true;
+    case tRest::Keiner:
+        echo = Lese(1);
+        break;
+    }
     if (echo.size() != 1) {
         m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: %1 Bytes").arg(echo.size()),
                          QStringLiteral("Senden: ?   Empfangen"));
@@ -478,6 +700,7 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
     const QByteArray art = Fortsetzung(1);
     if (art.size() != 1) {
         m_Meldung.Fehler(QStringLiteral("Senden: ?   Empfangen: 1 Bytes"));
+        BehalteTeil(echo);
         return false;
     }
     if (art[0] == CU_PROBE_ANTWORT)
@@ -497,8 +720,9 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
                              .arg(CU_HexText(daten))
                              .arg(CU_NibbleWert(art[0])),
                          QStringLiteral("Keine 10 Bytes gelesen"));
-        // A detection that broke off is dropped like one with a bad checksum; only a lost
-        // line is a transport failure.
+        BehalteTeil(echo + art + daten);
+        // A detection that broke off waits for its rest; only a lost line is a transport
+        // failure.
         return !m_Port.Aufgelegt() && !Abgebrochen();
     }
     return NimmRzErkennung(art[0], daten, timer, detektor);

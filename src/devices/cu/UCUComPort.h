@@ -20,6 +20,13 @@
 // (events and detections kept, anything else dropped): bytes that come after that look are
 // read with the command's answer, none goes with a flush.
 //
+// A poll answer cut on the line (its first bytes came, then a pause longer than
+// ZeichenAbstandMs) is reported as broken and kept: the bytes that come next, before the next
+// command or as the first of the answer after it, are its rest when they complete it as a
+// frame (its length, its checksum, its closing "$"), and the joined frame is delivered as a late
+// answer. Bytes that cannot be its rest stay for the answer they belong to; the cut frame is
+// dropped and logged then, and when no rest came within TeilFristMs.
+//
 // The probe is sent again, with a short wait each, when the first one got no "#": a unit whose
 // cable was pulled in the middle of a command still waits for that command's payload and takes
 // the probe's characters as it, until the payload is full.
@@ -125,6 +132,8 @@ public:
     // by the fourth. Together they keep a silent port's cost at about a second.
     static constexpr int ProbeNachfassen = 3;
     static constexpr int ProbeNachfassMs = 80;
+    // How long a cut answer waits for its rest.
+    static constexpr int TeilFristMs = 1500;
 
 private:
     // The commands with a payload: the command character, one answer character, then the
@@ -142,9 +151,27 @@ private:
     // The probe, sent again up to `nachfassen` times while no "#" came.
     bool Probe(int nachfassen = ProbeNachfassen);
     // Reads up to n bytes: the start of an answer (the port's read time-out for the first
-    // byte), or the rest of a frame that has begun (Fortsetzung).
+    // byte), or the rest of a frame that has begun (Fortsetzung). Bytes given back (m_Vorrat)
+    // come first.
     QByteArray Lese(int n);
     QByteArray Fortsetzung(int n);
+    QByteArray LeseBytes(int n, int ersteMs);
+    int Wartend() const;
+    int AntwortFrist(int n) const;
+    // A poll answer broke off after `anfang` (echo first): kept for its rest.
+    void BehalteTeil(const QByteArray& anfang);
+    // The kept cut answer takes the bytes that come within `ersteMs` (0: those waiting) as its
+    // rest. Ganz: `rahmen` is the joined answer, echo first; Offen: still waiting for more.
+    enum class tTeil { Keiner, Offen, Ganz, Verworfen };
+    tTeil SetzeTeilFort(int ersteMs, QByteArray& rahmen);
+    // After a command: a kept cut answer takes what comes first as its rest. Geliefert:
+    // `rahmen` (echo first) is an event or detection that came before the command's own
+    // answer; Stumm: nothing came within the answer's wait; Abgebrochen: only part of the rest.
+    enum class tRest { Keiner, Geliefert, Stumm, Abgebrochen };
+    tRest RestVorAntwort(QByteArray& rahmen);
+    // A whole poll answer read late (echo first): an event or detection is kept for delivery,
+    // unless it doubles the one before.
+    void NimmSpaetenRahmen(const QByteArray& rahmen);
     bool Abgebrochen() const;
     // Before a command, and as the purge: what waits on the line is read. A timer event or
     // detection in an answer to a poll given up on is kept for the next Poll or LeseRzTimer,
@@ -152,7 +179,7 @@ private:
     void HoleSpaeteAntwort();
     // The oldest late event (Poll) or detection (LeseRzTimer, `rundenzaehler`) kept.
     bool NimmSpaeteAntwort(bool rundenzaehler, QByteArray& rahmen);
-    // Reads and drops what waits on the line now, without waiting.
+    // Reads and drops what waits on the line now, without waiting (and the bytes given back).
     void VerwirfWartende();
     // A poll got no answer at all.
     void AntwortAusstehend();
@@ -182,6 +209,9 @@ private:
     // Late events or detections, oldest first: kind character and the rest.
     std::deque<QByteArray> m_SpaeteAntworten;
     QByteArray m_Geliefert; // the last event or detection delivered, the same way
+    QByteArray m_Vorrat;    // bytes read and given back: read before the port's
+    QByteArray m_Teil;      // a cut poll answer, echo first, waiting for its rest
+    int64_t m_TeilMs = 0;   // when it was cut
 };
 
 // The Linux form of "CuComPort": empty means scan, "BTLEAPP" means Bluetooth LE, anything

@@ -4,10 +4,12 @@
 #include "CuTestUmgebung.h"
 #include "common/WarteBis.h"
 
+#include "devices/cu/UCuCodec.h"
 #include "devices/cu/UQtBleKit.h"
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 class CuBtleThreads : public CuTestUmgebung
@@ -360,6 +362,51 @@ TEST_F(CuBtleThreads, APassTheLinkDoubledCountsOnce)
         ASSERT_TRUE(Cu->LeseTimerzeit(a));
         EXPECT_NE(a.Art, tCuAbfrage::Zeitereignis) << i;
     }
+}
+
+// A pass whose notification the link cut in two counts once and whole; a notification that
+// never comes costs only its poll: the polls after it go on and their passes count.
+TEST_F(CuBtleThreads, ANotificationCutInTwoIsJoinedAndALostOneCostsOnlyItsPoll)
+{
+    ASSERT_EQ(Oeffne(), 0);
+    // Cut: the link hands the first notification with a pass on in two.
+    for (int schnitt : {1, 5, CU_EREIGNIS_LAENGE - 1}) {
+        SCOPED_TRACE(schnitt);
+        auto einmal = std::make_shared<std::atomic<bool>>(true);
+        Ble->SetzeLeitung([einmal, schnitt](const QByteArray& n) {
+            if (n.size() == CU_EREIGNIS_LAENGE && einmal->exchange(false))
+                return std::vector<QByteArray>{n.first(schnitt), n.sliced(schnitt)};
+            return std::vector<QByteArray>{n};
+        });
+        const uint32_t timer = 6000u + uint32_t(schnitt);
+        BleEinheit.Ereignis(4, 1, timer);
+        tCuAbfrage a;
+        ASSERT_TRUE(Cu->LeseTimerzeit(a)) << Meldung().toStdString();
+        ASSERT_EQ(a.Art, tCuAbfrage::Zeitereignis) << Meldung().toStdString();
+        EXPECT_EQ(a.Ereignis, (tCuZeitEreignis{4, timer, 1}));
+        ASSERT_TRUE(Cu->LeseTimerzeit(a)) << Meldung().toStdString();
+        EXPECT_NE(a.Art, tCuAbfrage::Zeitereignis) << "the pass counts once";
+    }
+
+    // Lost: the poll that waits for it gives up, and the next ones answer as before.
+    Ble->SetzeLeitung([](const QByteArray& n) {
+        return n.size() == CU_EREIGNIS_LAENGE ? std::vector<QByteArray>{}
+                                              : std::vector<QByteArray>{n};
+    });
+    BleEinheit.Ereignis(2, 1, 7000u);
+    Cu->Btle().Fristen.AntwortMs = 300;
+    tCuAbfrage a;
+    EXPECT_FALSE(Cu->LeseTimerzeit(a));
+    Cu->Btle().Fristen.AntwortMs = AttrappenFristMs;
+    Ble->SetzeLeitung({});
+    BleEinheit.Ereignis(5, 1, 7100u);
+    std::vector<tCuZeitEreignis> passe;
+    for (int i = 0; i < 10 && passe.empty(); ++i) {
+        ASSERT_TRUE(Cu->LeseTimerzeit(a)) << Meldung().toStdString();
+        if (a.Art == tCuAbfrage::Zeitereignis)
+            passe.push_back(a.Ereignis);
+    }
+    EXPECT_EQ(passe, (std::vector<tCuZeitEreignis>{{5, 7100u, 1}}));
 }
 
 // A unit that answers every command only after the wait for it ended: each answer comes while a

@@ -1,9 +1,10 @@
 // The Control Unit and the lap counter through their real threads and the kernel while their
 // line misbehaves, over generated races: answers garbled on the line (a byte changed, lost or
-// added, the frame cut, no answer at all, the answer sent twice or only after the program gave
-// up waiting for it), a unit that stays connected and answers nothing for
-// 0.5 to 10 s, and the cable pulled for 0.5 to 10 s and plugged back under the same path or on
-// another one. The cars pass on the unit's clock as they drive; nothing stops meanwhile.
+// added, the frame cut, the frame cut with its rest 10 to 300 ms later, no answer at all, the
+// answer sent twice or only after the program gave up waiting for it), a unit that stays connected
+// and answers nothing for 0.5 to 10 s, and the cable pulled for 0.5 to 10 s and plugged back under
+// the same path or on another one. The cars pass on the unit's clock as they drive; nothing stops
+// meanwhile.
 //
 // What must hold in every race: each lap the kernel counted is the unit's time from one pass of
 // the car to a later one, with only passes between them whose answer the line garbled (or that
@@ -139,9 +140,15 @@ public:
         std::lock_guard lock(m_Sperre);
         return m_Spaet;
     }
+    int Geteilt() const
+    {
+        std::lock_guard lock(m_Sperre);
+        return m_Geteilt;
+    }
 
-    // Runs on the emulator's thread; a late answer holds it (and the unit's next answers).
-    QByteArray operator()(QByteArray a)
+    // Runs on the emulator's thread; a late answer or a cut one's rest holds it (and the unit's
+    // next answers).
+    std::vector<TCuPtyEmulator::tStueck> operator()(QByteArray a)
     {
         std::unique_lock lock(m_Sperre);
         // The passes in the answer, each with the end of its frame: the echo, the car or
@@ -169,12 +176,14 @@ public:
         // Frames ending after this position may be lost.
         qsizetype heil = a.size();
         int spaetMs = 0;
+        qsizetype schnitt = 0; // the rest from here goes out restMs later
+        int restMs = 0;
         if (m_Rate > 0 && std::uniform_real_distribution<double>(0, 1)(m_Rng) < m_Rate) {
             ++m_Verstuemmelt;
             auto stelle = [&](qsizetype n) {
                 return qsizetype(std::uniform_int_distribution<int>(0, int(n) - 1)(m_Rng));
             };
-            const int art = std::uniform_int_distribution<int>(0, 6)(m_Rng);
+            const int art = std::uniform_int_distribution<int>(0, 7)(m_Rng);
             const char zeichen = char(std::uniform_int_distribution<int>(0, 255)(m_Rng));
             switch (art) {
             case 0: // a byte changed
@@ -200,6 +209,13 @@ public:
             case 5: // the answer sent twice
                 a += a;
                 break;
+            case 6: // the frame cut, its rest after a pause
+                if (a.size() < 2)
+                    break;
+                schnitt = 1 + stelle(a.size() - 1);
+                restMs = std::uniform_int_distribution<int>(10, 300)(m_Rng);
+                ++m_Geteilt;
+                break;
             default: // the answer comes after the program's wait for it (a lap counter's
                      // 750 ms, a unit's 1 s), before its poll after the next is sent
                 spaetMs = std::uniform_int_distribution<int>(800, 1400)(m_Rng);
@@ -216,13 +232,28 @@ public:
             if (abgesteckt != m_Abgesteckt)
                 heil = 0;
         }
+        if (schnitt > 0) {
+            // The passes are sent with the rest.
+            const int abgesteckt = m_Abgesteckt;
+            auto rest = [this, passe, restMs, abgesteckt] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+                std::lock_guard lock(m_Sperre);
+                for (const tPass& p : passe) {
+                    if (abgesteckt == m_Abgesteckt)
+                        m_Gesendet.emplace_back(tCuStoerUhr::now(), p.Timer);
+                    else
+                        m_Vielleicht.insert(p.Timer);
+                }
+            };
+            return {{a.first(schnitt), {}}, {a.sliced(schnitt), rest}};
+        }
         for (const tPass& p : passe) {
             if (p.Ende <= heil)
                 m_Gesendet.emplace_back(tCuStoerUhr::now(), p.Timer);
             else
                 m_Vielleicht.insert(p.Timer);
         }
-        return a;
+        return {{a, {}}};
     }
 
 private:
@@ -232,6 +263,7 @@ private:
     double m_Rate = 0;
     int m_Verstuemmelt = 0;
     int m_Spaet = 0;
+    int m_Geteilt = 0;
     int m_Abgesteckt = 0; // cables pulled
     std::vector<std::pair<tCuStoerUhr::time_point, uint32_t>> m_Gesendet;
     std::set<uint32_t> m_Vielleicht;
@@ -470,7 +502,14 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             // Shared with the emulator's thread, which keeps it until the next race's emulator.
             auto geteilt = std::make_shared<TCuStoerLeitung>(rng(), !cu);
             TCuStoerLeitung& leitung = *geteilt;
-            Emu->SetzeLeitung([geteilt](QByteArray a) { return (*geteilt)(std::move(a)); });
+            Emu->SetzeStueckLeitung([geteilt](QByteArray a) {
+                auto stuecke = (*geteilt)(std::move(a));
+                // A rest still on its way keeps the line it reports to.
+                for (TCuPtyEmulator::tStueck& s : stuecke)
+                    if (s.Vorher)
+                        s.Vorher = [geteilt, vorher = std::move(s.Vorher)] { vorher(); };
+                return stuecke;
+            });
             bool ausgefallen = false;
             const auto passe = Fahre(plan, rng, leitung, ausgefallen);
             ASSERT_FALSE(HasFatalFailure());
@@ -540,7 +579,8 @@ TEST_F(CuStoerungZufallThreads, EveryLapLiesOnTheUnitsPassesWhateverTheLineDoes)
             std::cout << (cu ? "CU" : "Rz") << " race " << fall << ": " << plan.Text() << "; "
                       << ganz << " passes arrived whole, " << vielleicht.size() << " may be lost, "
                       << leitung.Verstuemmelt() << " answers garbled (" << leitung.Spaet()
-                      << " late)" << std::endl;
+                      << " late, " << leitung.Geteilt() << " cut with their rest later)"
+                      << std::endl;
         }
     }
 }

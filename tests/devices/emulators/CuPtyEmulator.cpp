@@ -78,8 +78,30 @@ bool TCuPtyEmulator::Anstecken(bool gleicherPfad)
 
 void TCuPtyEmulator::SetzeLeitung(std::function<QByteArray(QByteArray)> stoerung)
 {
+    if (!stoerung) {
+        SetzeStueckLeitung({});
+        return;
+    }
+    SetzeStueckLeitung([stoerung = std::move(stoerung)](QByteArray a) {
+        return std::vector<tStueck>{{stoerung(std::move(a)), {}}};
+    });
+}
+
+void TCuPtyEmulator::SetzeStueckLeitung(std::function<std::vector<tStueck>(QByteArray)> stoerung)
+{
     std::lock_guard lock(m_LeitungSperre);
     m_Leitung = std::move(stoerung);
+}
+
+bool TCuPtyEmulator::WarteAufBefehl(int ms)
+{
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_Stop.load() && std::chrono::steady_clock::now() < ende) {
+        pollfd p{m_Master, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0)
+            return true;
+    }
+    return false;
 }
 
 TCuPtyEmulator::~TCuPtyEmulator()
@@ -135,27 +157,37 @@ void TCuPtyEmulator::Lauf()
             polls += puffer[i] == CU_ANFUEHRUNG && puffer[i + 1] == CU_BEFEHL_POLL ? 1 : 0;
         if (polls > 1)
             m_SpaeteAntworten += polls - 1;
-        QByteArray antwort =
+        const QByteArray antwort =
             m_Einheit.SeriellEmpfange(QByteArrayView(puffer, static_cast<qsizetype>(n)));
+        std::vector<tStueck> stuecke{{antwort, {}}};
         {
             std::lock_guard lock(m_LeitungSperre);
             if (m_Leitung && !antwort.isEmpty())
-                antwort = m_Leitung(std::move(antwort));
+                stuecke = m_Leitung(antwort);
         }
         // Paced: the answer is there when the host's bytes and the answer's bytes would have
         // crossed the line. It goes out in one piece, so the pseudo-terminal's own hand-over
         // delay counts once and not once per byte.
         if (baud > 0)
             std::this_thread::sleep_until(empfangen + byteZeit * (n + antwort.size()));
-        qsizetype geschrieben = 0;
-        while (geschrieben < antwort.size() && !m_Stop.load()) {
-            const qsizetype stueck = antwort.size() - geschrieben;
-            const ssize_t k =
-                ::write(m_Master, antwort.constData() + geschrieben, static_cast<size_t>(stueck));
-            if (k > 0)
-                geschrieben += k;
-            else
-                ::usleep(1000);
+        for (const tStueck& s : stuecke) {
+            if (s.Vorher)
+                s.Vorher();
+            Schreibe(s.Bytes);
         }
+    }
+}
+
+void TCuPtyEmulator::Schreibe(const QByteArray& bytes)
+{
+    qsizetype geschrieben = 0;
+    while (geschrieben < bytes.size() && !m_Stop.load()) {
+        const qsizetype stueck = bytes.size() - geschrieben;
+        const ssize_t k =
+            ::write(m_Master, bytes.constData() + geschrieben, static_cast<size_t>(stueck));
+        if (k > 0)
+            geschrieben += k;
+        else
+            ::usleep(1000);
     }
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class TCuPtyEmulator
 {
@@ -62,9 +63,21 @@ public:
     // A fault of the line: every answer passes through it before it goes out (bytes garbled,
     // lost or added; an empty result answers nothing). Empty: the line is clean.
     void SetzeLeitung(std::function<QByteArray(QByteArray)> stoerung);
+    // A line that may also cut an answer: its pieces go out one after another, each once its
+    // Vorher (run on the emulator's thread: a pause, a gate, WarteAufBefehl) has returned.
+    struct tStueck
+    {
+        QByteArray Bytes;
+        std::function<void()> Vorher;
+    };
+    void SetzeStueckLeitung(std::function<std::vector<tStueck>(QByteArray)> stoerung);
+    // For a piece's Vorher: waits until the program has written its next command (at most
+    // `ms`), which the emulator reads after the piece.
+    bool WarteAufBefehl(int ms);
 
 private:
     void Lauf();
+    void Schreibe(const QByteArray& bytes);
     bool Oeffne(const QString& symlink);
 
     TCuEinheit m_Einheit;
@@ -77,7 +90,7 @@ private:
     QString m_SymlinkWunsch; // the symlink asked for, kept while unplugged
     QString m_Fehler;
     std::mutex m_LeitungSperre;
-    std::function<QByteArray(QByteArray)> m_Leitung;
+    std::function<std::vector<tStueck>(QByteArray)> m_Leitung;
     std::atomic<bool> m_Stop{false};
     std::atomic<int> m_Baud{0};
     std::atomic<int> m_SpaeteAntworten{0};
