@@ -230,7 +230,8 @@ protected:
     TLwScreen* Rechts() const { return Monitor() ? Monitor()->Screen() : nullptr; }
 
     // The race window's frame lies whole on the left monitor, the extra monitor's on the right
-    // one: no window off its screen or over the other.
+    // one: no window off its screen or over the other. The window manager frames and places a
+    // window after it is mapped, so this waits for the frames before it judges them.
     void JederAufSeinemMonitor() const
     {
         const QRect links(0, 0, TXvfbOpenbox::MonitorBreite, TXvfbOpenbox::MonitorHoehe);
@@ -239,8 +240,16 @@ protected:
             const TXFensterMasse m = XFensterMasse(w->winId());
             return QRect(m.RahmenX, m.RahmenY, m.RahmenBreite, m.RahmenHoehe);
         };
-        EXPECT_TRUE(links.contains(rahmen(Fenster))) << "race window";
-        EXPECT_TRUE(rechts.contains(rahmen(Monitor()))) << "extra monitor";
+        WarteBis([&] {
+            return links.contains(rahmen(Fenster)) && rechts.contains(rahmen(Monitor()));
+        });
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                .toStdString();
+        };
+        EXPECT_TRUE(links.contains(rahmen(Fenster))) << "race window at " << text(rahmen(Fenster));
+        EXPECT_TRUE(rechts.contains(rahmen(Monitor())))
+            << "extra monitor at " << text(rahmen(Monitor()));
     }
 
     // The message box that ends the race for a device, as both screens showed it: each screen's
