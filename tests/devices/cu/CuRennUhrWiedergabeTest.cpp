@@ -4,7 +4,7 @@
 // failed, or for every race with LW_UHR_AUFZEICHNEN=1; kept under uhr-aufzeichnungen/).
 // Played back, the clock reads the same counter values and stamps the same passes, so a fault
 // of the clock's rule shows the same way on every run.
-#include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuRennUhr.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@
 #include "CarreraCuTest.h"
 
 #include "devices/UAudioEreignisNummern.h"
-#include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuRennUhr.h"
 
 #include <QCoreApplication>
 #include <QDir>
