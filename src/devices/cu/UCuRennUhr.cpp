@@ -588,7 +588,9 @@ void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
     }
     // A car's first pass on a line after its last one on the line before: its lap across the
     // restart is what the device timed on both lines plus the time the device stayed on after
-    // the line's last pass. Nine tenths of its fastest lap leave room for a faster one.
+    // the line's last pass. Nine tenths of its fastest lap leave room for a faster one; where
+    // nothing tells its pace, the security time at least, which a real lap never falls under
+    // (one below it loses its pass).
     linie.fill(SIZE_MAX);
     for (std::size_t c = 0; c < AnzahlNummern; ++c)
         if (m_Fahrten[c].Linie == m_LinieNr && m_HoechsterStempel != INT64_MIN)
@@ -601,11 +603,12 @@ void TCuRennUhr::BedarfJeNeustart(bool fortgesetzt)
                                               m_HoechsterStempel != INT64_MIN &&
                                               linie[c] == SIZE_MAX && !fortgesetzt
                                         : linie[c] == g.Linie - 1;
-        if (davor && schnellste[c] != INT64_MAX) {
+        const int64_t runde =
+            std::max(schnellste[c] != INT64_MAX ? schnellste[c] * 9 / 10 : 0, m_Sicherheitszeit);
+        if (davor && runde > 0) {
             const int64_t nachlauf =
                 g.Linie == 0 ? -letzter[c] : m_Linien[g.Linie - 1].HoechsterTimer - letzter[c];
-            m_Bedarf[g.Linie] =
-                std::max(m_Bedarf[g.Linie], schnellste[c] * 9 / 10 - nachlauf - int64_t(g.Timer));
+            m_Bedarf[g.Linie] = std::max(m_Bedarf[g.Linie], runde - nachlauf - int64_t(g.Timer));
         }
         letzter[c] = g.Timer;
         linie[c] = g.Linie;

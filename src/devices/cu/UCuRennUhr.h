@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -151,6 +152,10 @@ public:
     // The clock at 0, the PC's counter restarted, the next event is the first; held events
     // are dropped.
     void Neustart();
+    // The race's security time (0: none): the kernel refuses a car's pass less than that after
+    // its last one, so no lap across a restart whose place the readings leave open is laid
+    // shorter, where they allow.
+    void SetzeSicherheitszeit(int64_t ms) { m_Sicherheitszeit = std::max<int64_t>(0, ms); }
     // Milliseconds of the PC's counter since the clock started (a cycle reads it before its
     // pause and hands it to Weiter).
     int64_t MsZaehler() const;
@@ -241,7 +246,8 @@ private:
     // Places the held lines; `blind`: without a pass read as it happens.
     void Lege(bool blind = false);
     // How long the device must have stayed on after the last pass before each held line's
-    // restart for every car's lap across it to be near its fastest (into m_Bedarf).
+    // restart for every car's lap across it to be near its fastest and not under the security
+    // time (into m_Bedarf).
     void BedarfJeNeustart(bool fortgesetzt);
     // A held line from its passes [von, bis); `neu`: the first one starts it.
     tLinie LinieAus(std::size_t von, std::size_t bis, bool neu) const;
@@ -271,6 +277,7 @@ private:
                  int64_t linie, int64_t oben, int64_t unten);
 
     std::function<int64_t()> m_PcUhr;
+    int64_t m_Sicherheitszeit = 0;
     TCuUhrAufzeichnung* m_Aufzeichnung = nullptr;
     bool m_ImAufruf = false;
     int64_t m_ZaehlerStart = 0;

@@ -151,6 +151,11 @@ const tZufallFund ZufallFunde[] = {
     // A long queue on one timer of a device whose clock runs several hundred ppm fast: its
     // stamps lay up to 55 ms ahead of the race clock, which never runs ahead of the PC.
     {tCuGeraeteArt::Rundenzaehler, 1936392555u, 8},
+    // Each car one pass before restarts in a cut and one on the queued line, then 39 s without a
+    // pass: the line laid blindly right after the line before made a lap of 669 ms, refused by
+    // the security time.
+    {tCuGeraeteArt::ControlUnit, 2394975868u, 6},
+    {tCuGeraeteArt::Rundenzaehler, 2394975868u, 6},
 };
 
 // One generated race; times in ms of the race's clock from its start.
