@@ -833,7 +833,7 @@ std::size_t TCuRennUhr::BesteTeilung(std::size_t erster, std::size_t ab, std::si
                                      std::size_t& gleich) const
 {
     std::size_t beste = SIZE_MAX;
-    int bestePaare = -1;
+    int bestePaare = INT_MIN + 1;
     gleich = SIZE_MAX;
     for (std::size_t j = bis + 1; j-- > ab;) {
         const int paare = PaareWennGeteilt(erster, j, ende, tempi);
@@ -983,7 +983,7 @@ int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis
         for (std::size_t k = a; k < b; ++k) {
             const tGehalten& g = m_Gehalten[k];
             if (hoechster != INT64_MIN && int64_t(g.Timer) <= hoechster - UmordnungMs)
-                return -1;
+                return INT_MIN;
             hoechster = std::max<int64_t>(hoechster, g.Timer);
             for (std::size_t m = k + 1; m < b; ++m) {
                 const tGehalten& h = m_Gehalten[m];
@@ -993,9 +993,19 @@ int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis
                 const int64_t bezug = tempi ? BezugOhne(*tempi, g.Nummer, g.Gruppe, runde)
                                             : Bezug(g.Nummer, g.Gruppe);
                 if (h.Timer < g.Timer || ZuKurz(runde, bezug))
-                    return -1;
-                // A lap of a car whose pace nothing tells is no evidence for one place.
-                paare += bezug != INT64_MAX ? 1 : 0;
+                    return INT_MIN;
+                // A lap of a car whose pace nothing tells is no evidence for one place; one
+                // that comes out far below the car's pace, though not too short for one timer,
+                // tells against it (measured against its stamped laps: the held ones are
+                // what the split is to tell).
+                const bool stempel =
+                    std::size_t(g.Nummer) < AnzahlNummern && std::size_t(g.Gruppe) < AnzahlGruppen;
+                const tRunde* r =
+                    stempel ? &m_Runden[std::size_t(g.Nummer)][std::size_t(g.Gruppe)] : nullptr;
+                const int64_t tempo = tempi                 ? bezug
+                                      : r && r->Runden >= 2 ? r->Schnellste
+                                                            : INT64_MAX;
+                paare += bezug == INT64_MAX ? 0 : Unplausibel(runde, tempo) ? -1 : 1;
                 break;
             }
         }

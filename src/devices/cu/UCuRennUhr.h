@@ -350,6 +350,13 @@ private:
     {
         return bezug != INT64_MAX && runde * 3 < bezug * 2;
     }
+    // A lap on one timer of less than nine tenths of the lap it is measured against: a car
+    // may lap that fast now and then, so the lap does not tell a restart, but it is no evidence
+    // for one timer either where the passes' line is open.
+    static bool Unplausibel(int64_t runde, int64_t bezug)
+    {
+        return bezug != INT64_MAX && runde * 10 < bezug * 9;
+    }
     // The lap a car's lap at a sensor is measured against: its fastest there on one timer, stamped
     // or held (of two laps at least); INT64_MAX where nothing tells its pace.
     int64_t Bezug(int nummer, int gruppe) const;
@@ -384,8 +391,9 @@ private:
     std::size_t BesteTeilung(std::size_t erster, std::size_t ab, std::size_t bis, std::size_t ende,
                              const tTempi* tempi, std::size_t& gleich) const;
     // The laps on one timer of the held passes [von, bis) split into two lines at `j`, of cars
-    // whose pace is known (Bezug, or BezugOhne with `tempi`); -1 where a line would hold a car's
-    // lap far too short, a car's passes out of order or a fall of its timer.
+    // whose pace is known (Bezug, or BezugOhne with `tempi`), less those far below the car's
+    // pace (Unplausibel); INT_MIN where a line would hold a car's lap far too short, a car's
+    // passes out of order or a fall of its timer.
     int PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis,
                          const tTempi* tempi = nullptr) const;
     // The event lies on its line too short a lap (ZuKurz) after the car's last pass there on the

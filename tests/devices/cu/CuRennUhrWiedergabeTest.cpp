@@ -415,6 +415,13 @@ TEST(CuRennUhrWiedergabe, PassesThatFitTwoLinesAreNamedApproximate)
         // one, and the next line 1294 … read as it happens: car 2's 281 fits that line as well
         // and lies on it (its lap to 2435 came out 2932 ms for 2154 on one timer).
         "rz-durchfahrt-unter-umordnung-am-neuen-timer.txt",
+        // Restarts 0.7 s, 0.2 s and 4.5 s apart, the last three lines' passes queued in a cut:
+        // 72 | 731 … 1417 | 2347 2393 2514 2497 2607, then 4076 read as it happens. Car 4's
+        // 1357 to 2497 tells a restart between them; split at 2497, three cars' laps from 731 and
+        // 995 fitted one timer (car 5's of 1352 ms though its laps were 1740 ms and more), and
+        // the laps out of that line came out 5.2 s for 1.7 s without a notice. Split at 2347
+        // fits as well: the cars between are named approximate.
+        "cu-drei-kurze-linien-im-schnitt.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));

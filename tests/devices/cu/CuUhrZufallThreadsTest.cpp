@@ -156,6 +156,10 @@ const tZufallFund ZufallFunde[] = {
     // the security time.
     {tCuGeraeteArt::ControlUnit, 2394975868u, 6},
     {tCuGeraeteArt::Rundenzaehler, 2394975868u, 6},
+    // Three restarts in quick succession, the passes of the last three lines queued in a cut: a
+    // car's lap of 78 % of its pace on one timer made the queue's split fall one restart late
+    // (laps of 5.2 s for 1.7 s, not named approximate).
+    {tCuGeraeteArt::ControlUnit, 353231548u, 4},
 };
 
 // One generated race; times in ms of the race's clock from its start.
