@@ -80,7 +80,9 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // car with two) after its last one there on the line is on a restarted timer too (restarts
 // within a lap whose timers rose). Where the passes held between the car's
 // two passes leave the restart open, it is laid, once the lines are laid, where the laps of all
-// cars on both lines fit best: no lap too short, the most laps on one timer. Where nothing told a
+// cars on both lines fit best: no lap too short, the most laps on one timer (a lap far below
+// the car's stamped pace counts against a place); places that fit equally well name the cars
+// between them approximate. Where nothing told a
 // car's pace as its passes were read, the passes held after them tell it once the lines are laid:
 // a car's lap on a held line under two thirds of its other laps (of two at least; with fewer, as
 // above against the field) splits that line between the car's two passes, where the laps of both
@@ -107,7 +109,8 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // between the end of the stamped line and the newest held line, less the held lines' own spans, is
 // what the device stayed on after each line's last pass before its restart: nothing read splits it
 // where every line's passes waited in the queue. It is shared among those restarts first so that
-// each car's lap across a restart comes to nine tenths of its fastest lap on one timer, the rest
+// each car's lap across a restart comes to nine tenths of its fastest lap on one timer (and to
+// the race's security time at least, also where nothing tells the car's pace), the rest
 // evenly (no line laid later than its readings allow and none before the end of the line before
 // it): every lap across a restart stays positive, and none comes out far below the car's own laps
 // (and under a security time) because another restart took the device's time. Only when the device
