@@ -307,6 +307,11 @@ bool TCarreraCuZyklus::ToggleGesetzt() const
 void TCarreraCuZyklus::Zeitstempel(const tCuAbfrage& abfrage, int64_t d, int64_t gesendet)
 {
     const int32_t vorher = m_RennUhr.Zeit();
+    if (m_RennUhr.AnzahlGehalten() > 0) {
+        // Held passes are laid with the race's security time in mind.
+        std::lock_guard lock(*RealTimeCriticalSection);
+        m_RennUhr.SetzeSicherheitszeit(TimerData->SecurityTime);
+    }
     m_RennUhr.Weiter(d);
     const int gehalten = m_RennUhr.AnzahlGehalten();
     if (abfrage.Art == tCuAbfrage::Zeitereignis && abfrage.Ereignis.Fahrzeug > 0)

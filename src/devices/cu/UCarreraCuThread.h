@@ -18,6 +18,7 @@
 
 #include "devices/URealTimeKernel.h"
 #include "devices/cu/UControlUnit.h"
+#include "devices/cu/UCuRennUhr.h"
 #include "devices/cu/UCuThreadHilfe.h"
 #include "devices/cu/UCuVerbindungsWache.h"
 

@@ -158,6 +158,7 @@ int TCarreraRzZyklus::Kernel()
     int senden = -1;
     {
         std::lock_guard lock(*RealTimeCriticalSection);
+        m_RennUhr.SetzeSicherheitszeit(TimerData->SecurityTime);
         // One kernel cycle per stamped detection (several when a held queue is let go), each
         // at its stamp; a cycle without one runs the kernel once for timing.
         const int n = m_RennUhr.AnzahlGestempelt();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "devices/cu/UCuRennUhr.h"
 #include "devices/cu/UCuThreadHilfe.h"
 #include "devices/cu/UCuVerbindungsWache.h"
 

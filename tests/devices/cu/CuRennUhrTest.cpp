@@ -2,7 +2,7 @@
 // device: the test plays the cycle (the PC's counter, polls sent, answered and handled) and the
 // device's queue over generated races.
 #include "common/ZufallsSeed.h"
-#include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuRennUhr.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // failed, or for every race with LW_UHR_AUFZEICHNEN=1; kept under uhr-aufzeichnungen/).
 // Played back, the clock reads the same counter values and stamps the same passes, so a fault
 // of the clock's rule shows the same way on every run.
-#include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuRennUhr.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +88,11 @@ std::string LiesWiedergabe(const std::string& text, tWiedergabe& w)
 // rule makes (a pass it held is stamped now, or the other way round): those of a call that are
 // left over are dropped, and a call that reads more than recorded reads the last value again.
 // `ungefaehr`: per car or detector, the most the clock named its laps across a restart off by.
+// `sicherheit`: the race's security time, as its cycle handed it to the clock.
 std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung::tAufruf>& aufrufe,
                                            bool genau = false,
-                                           std::vector<int64_t>* ungefaehr = nullptr)
+                                           std::vector<int64_t>* ungefaehr = nullptr,
+                                           int64_t sicherheit = 0)
 {
     std::deque<int64_t> pcWerte;
     int64_t pcZuletzt = 0;
@@ -104,6 +106,7 @@ std::vector<std::vector<int64_t>> SpieleAb(const std::vector<TCuUhrAufzeichnung:
         }
         return pcZuletzt;
     });
+    uhr.SetzeSicherheitszeit(sicherheit);
     std::vector<std::vector<int64_t>> stempel;
     int gesehen = 0;
     while (i < aufrufe.size()) {
@@ -182,7 +185,8 @@ void PruefeWiedergabe(const QString& name)
     ASSERT_EQ(fehler, "");
     ASSERT_FALSE(w.Runden.empty());
     std::vector<int64_t> ungefaehr;
-    const std::vector<std::vector<int64_t>> stempel = SpieleAb(w.Aufrufe, false, &ungefaehr);
+    const std::vector<std::vector<int64_t>> stempel =
+        SpieleAb(w.Aufrufe, false, &ungefaehr, w.Sicherheit);
     // Every pass counts: none lies less than the security time after the car's last one.
     for (std::size_t slot = 0; slot < stempel.size(); ++slot)
         for (std::size_t k = 1; k < stempel[slot].size(); ++k)
@@ -376,6 +380,11 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // lines were laid blindly, the newer one right after the older one's last pass, and two
         // laps across that restart came out at 933 and 938 ms.
         "cu-blind-gelegt-nach-neustart.txt",
+        // Each car one pass before restarts in a cut, one pass on the queued line, then 39 s
+        // without a pass: nothing tells a car's pace, and the queued line laid blindly right
+        // after the line before made car 5's lap across the restart 669 ms, refused by the
+        // security time (1000 ms).
+        "cu-blind-ohne-bekanntes-tempo.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));
@@ -406,6 +415,13 @@ TEST(CuRennUhrWiedergabe, PassesThatFitTwoLinesAreNamedApproximate)
         // one, and the next line 1294 … read as it happens: car 2's 281 fits that line as well
         // and lies on it (its lap to 2435 came out 2932 ms for 2154 on one timer).
         "rz-durchfahrt-unter-umordnung-am-neuen-timer.txt",
+        // Restarts 0.7 s, 0.2 s and 4.5 s apart, the last three lines' passes queued in a cut:
+        // 72 | 731 … 1417 | 2347 2393 2514 2497 2607, then 4076 read as it happens. Car 4's
+        // 1357 to 2497 tells a restart between them; split at 2497, three cars' laps from 731 and
+        // 995 fitted one timer (car 5's of 1352 ms though its laps were 1740 ms and more), and
+        // the laps out of that line came out 5.2 s for 1.7 s without a notice. Split at 2347
+        // fits as well: the cars between are named approximate.
+        "cu-drei-kurze-linien-im-schnitt.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));

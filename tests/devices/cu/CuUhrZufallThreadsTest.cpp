@@ -22,7 +22,8 @@
 // happens, the time the device stayed on after its last pass: nothing read tells it), or, for
 // a car or lane the program named "Runde über den Neustart nur ungefähr (±n ms)", within n;
 // the race clock never goes back nor runs ahead of the PC, and the running lap is never below
-// minus that poll period.
+// minus that poll period, less what a fast device's clock ran ahead of the PC's since the first
+// pass on the line of the car's last pass (the stamps keep the device's time).
 //
 // The seed is printed; LW_UHR_SEED repeats a run (LW_UHR_SEED=zufall draws one), LW_UHR_FAELLE
 // sets the number of races (besides one long queue) per device, LW_UHR_AB the first race to run
@@ -33,7 +34,7 @@
 #include "CarreraCuTest.h"
 
 #include "devices/UAudioEreignisNummern.h"
-#include "devices/cu/UCuThreadHilfe.h"
+#include "devices/cu/UCuRennUhr.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,6 +148,18 @@ const tZufallFund ZufallFunde[] = {
     // readings and its stamps ran 231 ms ahead of the clock.
     {tCuGeraeteArt::ControlUnit, 3229231510u, 7},
     {tCuGeraeteArt::Rundenzaehler, 3229231510u, 7},
+    // A long queue on one timer of a device whose clock runs several hundred ppm fast: its
+    // stamps lay up to 55 ms ahead of the race clock, which never runs ahead of the PC.
+    {tCuGeraeteArt::Rundenzaehler, 1936392555u, 8},
+    // Each car one pass before restarts in a cut and one on the queued line, then 39 s without a
+    // pass: the line laid blindly right after the line before made a lap of 669 ms, refused by
+    // the security time.
+    {tCuGeraeteArt::ControlUnit, 2394975868u, 6},
+    {tCuGeraeteArt::Rundenzaehler, 2394975868u, 6},
+    // Three restarts in quick succession, the passes of the last three lines queued in a cut: a
+    // car's lap of 78 % of its pace on one timer made the queue's split fall one restart late
+    // (laps of 5.2 s for 1.7 s, not named approximate).
+    {tCuGeraeteArt::ControlUnit, 353231548u, 4},
 };
 
 // One generated race; times in ms of the race's clock from its start.
@@ -327,8 +340,12 @@ struct tZufallErgebnis
     int GroessteWarteschlange = 0;
     int Rueckwaerts = 0;
     int Voraus = 0;
+    // The lowest running lap, plus what a fast device's clock ran ahead of the PC's on the
+    // line of the car's last pass since that line's first pass: the race clock never runs
+    // ahead of the PC, while the stamps keep the device's own time.
     int32_t MinLaufend = INT32_MAX;
-    std::string MinLaufendBei;           // where it was seen: slot, clock, last pass, race time
+    std::string MinLaufendBei;    // where it was seen: slot, clock, last pass, race time, drift
+    std::vector<int64_t> LinieAb; // per line: its first pass
     std::vector<tZufallSpanne> Schnitte; // as they happened
     int64_t Start = 0;                   // the race's clock at 0, on the fast clock
 };
@@ -431,6 +448,8 @@ protected:
                                  int64_t zeit) {
             neu.push_back({c, 1, timer});
             e.ProFahrzeug[std::size_t(c)].push_back({linie, timer, zeit});
+            if (e.LinieAb.size() <= std::size_t(linie))
+                e.LinieAb.resize(std::size_t(linie) + 1, zeit);
             e.Reihenfolge.emplace_back(c, e.ProFahrzeug[std::size_t(c)].size() - 1);
             zuletzt = zeit;
             letzte[std::size_t(c)] = zeit;
@@ -444,15 +463,28 @@ protected:
             {
                 std::lock_guard lock(*RealTimeCriticalSection);
                 j = TimerData->Jetzt;
-                for (int s = 1; s <= n; ++s)
-                    if (TimerData->Slot[s].Runde >= 0)
-                        if (TimerData->Slot[s].LaufendeRunde < e.MinLaufend) {
-                            e.MinLaufend = TimerData->Slot[s].LaufendeRunde;
-                            e.MinLaufendBei = "slot " + std::to_string(s) + ", clock " +
-                                              std::to_string(TimerData->Jetzt) + ", last pass " +
-                                              std::to_string(TimerData->Slot[s].LetzteDurchfahrt) +
-                                              ", at " + std::to_string(jetzt());
-                        }
+                for (int s = 1; s <= n; ++s) {
+                    const int runden = TimerData->Slot[s].Runde;
+                    const auto& p = e.ProFahrzeug[std::size_t(s)];
+                    if (runden < 0 || std::size_t(runden) >= p.size())
+                        continue;
+                    const tZufallDurchfahrt& d = p[std::size_t(runden)];
+                    const int64_t gang =
+                        plan.GangPpm <= 0
+                            ? 0
+                            : std::max<int64_t>(0, d.Zeit - e.LinieAb[std::size_t(d.Linie)]) *
+                                      plan.GangPpm / 1000000 +
+                                  TCuRennUhr::GangRundungMs;
+                    const int64_t laufend = TimerData->Slot[s].LaufendeRunde + gang;
+                    if (laufend < e.MinLaufend) {
+                        e.MinLaufend = int32_t(laufend);
+                        e.MinLaufendBei = "slot " + std::to_string(s) + ", clock " +
+                                          std::to_string(TimerData->Jetzt) + ", last pass " +
+                                          std::to_string(TimerData->Slot[s].LetzteDurchfahrt) +
+                                          ", at " + std::to_string(jetzt()) + ", drift " +
+                                          std::to_string(gang) + " ms";
+                    }
+                }
             }
             e.Rueckwaerts += j < vorher ? 1 : 0;
             e.Voraus += j > GerafftJetzt() - vorStart ? 1 : 0;
