@@ -712,8 +712,9 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
             for (int c = 0; c < 2; ++c) {
                 EXPECT_EQ(s[c]->FahrerName, StartName(1, c + 1));
                 EXPECT_EQ(s[c]->Runden, plan.Runden) << c;
-                if (getrennt)
+                if (getrennt) {
                     EXPECT_EQ(s[c]->Platz, c == vorn ? 1 : 2) << c;
+                }
             }
             EXPECT_GE(s[s[0]->Platz == 1 ? 0 : 1]->Punkte, s[s[0]->Platz == 1 ? 1 : 0]->Punkte);
             QStringList stints;
@@ -726,9 +727,10 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
                                   .arg(t->Vorlaeufig);
             }
             stints.sort();
-            if (Team())
+            if (Team()) {
                 EXPECT_EQ(stints, (QStringList{QStringLiteral("Anna|%1|0").arg(plan.Runden),
                                                QStringLiteral("Bernd|%1|0").arg(plan.Runden)}));
+            }
         }
     }
 
