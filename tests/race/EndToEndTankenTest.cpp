@@ -3,9 +3,10 @@
 // the program simulates the fuel (10 % a lap) and lane 1's pit sensors (entry on input 3, exit on
 // input 4) let its car refuel. Anna's fuel falls lap by lap, she stops in the pit lane and is
 // refuelled to full; every lap row carries the car's level, the lap of a stop the program refuels
-// its pit time, and the single-lap page shows them. Healthy, the race runs to its end;
-// with the device gone for good after the stop, the race ends with its standings and its lap
-// rows (levels included) stored once, the message names the device and "LogSystem.txt", and
+// its pit time, and the single-lap page shows them. Healthy, or with the box unplugged for about
+// a second after the stop (its pass meanwhile kept) and back on another path, the race runs to
+// its end; with the device gone for good after the stop, the race ends with its standings and its
+// lap rows (levels included) stored once, the message names the device and "LogSystem.txt", and
 // with the device back the next race starts on a full tank.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStatistik.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-enum class tTankenFehler { Keiner, Weg };
+enum class tTankenFehler { Keiner, Kurz, Weg };
 
 struct tTankenFall
 {
@@ -292,8 +293,21 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
     EXPECT_EQ(TankenSlot(1).EsWirdGetankt, 0);
     EXPECT_EQ(RaceState(), rsLaeuft);
 
-    if (GetParam().Fehler == tTankenFehler::Keiner) {
-        ASSERT_NO_FATAL_FAILURE(Pass(1));
+    if (GetParam().Fehler != tTankenFehler::Weg) {
+        if (GetParam().Fehler == tTankenFehler::Kurz) {
+            // About a second away; Anna finishes meanwhile, the device keeps her pass.
+            Abstecken();
+            QElapsedTimer weg;
+            weg.start();
+            ASSERT_NO_FATAL_FAILURE(Pass(1));
+            ASSERT_TRUE(
+                WarteBis([&] { return Box() ? UsbFehlerInFolge() >= 10 : weg.elapsed() >= 1000; }));
+            ASSERT_NO_FATAL_FAILURE(Anstecken());
+            EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+                << GezeigteStatusTexte().join(" | ").toStdString();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Pass(1));
+        }
         ASSERT_NO_FATAL_FAILURE(Pass(2));
         ASSERT_NO_FATAL_FAILURE(Pass(2));
         ASSERT_TRUE(WarteBis([] { return SingleAusgabe->RennModusText == "Rennen beendet"; }))
@@ -335,6 +349,7 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndTanken,
     ::testing::Values(tTankenFall{"BoxGesund", tE2EGeraet::Box, tTankenFehler::Keiner},
+                      tTankenFall{"BoxKurz", tE2EGeraet::Box, tTankenFehler::Kurz},
                       tTankenFall{"BoxWeg", tE2EGeraet::Box, tTankenFehler::Weg},
                       tTankenFall{"ControlUnitGesund", tE2EGeraet::ControlUnit,
                                   tTankenFehler::Keiner},
