@@ -43,7 +43,7 @@ set(lange_suites
   CarreraCuTest=50 HauptfensterRennenOpenbox=40 MainWindow=30 HauptfensterRennen=25
   Faelle/EndToEndModusAusfall=120 Faelle/EndToEndSerienRennen=100
   Faelle/EndToEndStatistikDigital=60 Faelle/EndToEndStartCenterRennen=50 CuComPort=90
-  Faelle/EndToEndStatistikSerie=70
+  Faelle/EndToEndStatistikSerie=70 Faelle/EndToEndBoxStoerungZufall=60
   EndToEndAddOn=70 CuBtleTrennenThreads=60 StartCenter/EndToEndDigitalZufall=80
   Serie/EndToEndDigitalZufall=90)
 set(openbox_suites ${suites})

@@ -14,6 +14,8 @@ TAusgabeHelper* AusgabeHelper = nullptr;
 namespace {
 
 constexpr qint32 TickMs = 200;
+constexpr qint32 HinweisMindestMs = 1000;
+constexpr std::size_t MaxWartendeHinweise = 8;
 constexpr qint32 StrafTextTicks = 25;  // 5 s of 200 ms ticks
 constexpr qint32 MeldungSekunden = 5;  // false-start and security-time messages
 constexpr qint32 StrafPunkteTakt = 11; // ticks between two penalty-point updates
@@ -62,6 +64,15 @@ void TAusgabeHelper::ZeigeStatusText(const QString& text, qint32 sekunden)
     m_Restzeit = 0;
 }
 
+void TAusgabeHelper::ZeigeHinweis(const QString& text, qint32 sekunden)
+{
+    std::lock_guard sperre(m_Sperre);
+    // A flood keeps the newest.
+    if (m_Hinweise.size() >= MaxWartendeHinweise)
+        m_Hinweise.pop_front();
+    m_Hinweise.emplace_back(text, sekunden);
+}
+
 qint32 TAusgabeHelper::StatusRestzeit() const
 {
     std::lock_guard sperre(m_Sperre);
@@ -71,7 +82,24 @@ qint32 TAusgabeHelper::StatusRestzeit() const
 void TAusgabeHelper::StatusSchritt()
 {
     std::lock_guard sperre(m_Sperre);
-    if (m_Restzeit <= 0 && m_TextWartet) {
+    // Notices first; those that came together each readable for a while: a text that came
+    // meanwhile waits (the latest one wins) and follows them.
+    if (m_Schonzeit > 0) {
+        m_Schonzeit = qMax(0, m_Schonzeit - TickMs);
+        if (m_Restzeit > 0)
+            m_Restzeit = qMax(TickMs, m_Restzeit - TickMs);
+        return;
+    }
+    if (!m_Hinweise.empty()) {
+        const auto [text, sekunden] = m_Hinweise.front();
+        m_Hinweise.pop_front();
+        SingleAusgabe->StatusText = text;
+        m_Restzeit = sekunden < 0 ? -1 : BegrenzeInt32(qint64(sekunden) * 1000);
+        // The next text replaces it at the next tick, as any text does, unless it came with it.
+        m_Schonzeit = m_Hinweise.empty() ? 0 : HinweisMindestMs - TickMs;
+        return;
+    }
+    if (m_TextWartet) {
         m_TextWartet = false;
         if (m_WartendeDauer != 0) {
             SingleAusgabe->StatusText = m_WartenderText;

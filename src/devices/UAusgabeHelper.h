@@ -4,9 +4,9 @@
 // the remaining laps, the displayed race times and the penalty points.
 //
 // Threads and locks:
-// - ZeigeStatusText may be called from any thread (reader threads leave their texts here and
-//   never show anything themselves); it takes only the helper's own lock. A caller may hold
-//   RealTimeCriticalSection while it calls it; the helper never waits for
+// - ZeigeStatusText and ZeigeHinweis may be called from any thread (reader threads leave their
+//   texts here and never show anything themselves); they take only the helper's own lock. A caller
+//   may hold RealTimeCriticalSection while it calls it; the helper never waits for
 //   RealTimeCriticalSection while it holds its own lock.
 // - Everything else runs on the window thread: Aktualisieren is the race window's 200 ms tick.
 //   It reads and writes the slot records (penalty states, message flags, output 27) inside
@@ -19,8 +19,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 // The series heat being raced, as far as these helpers read it. The series subsystem
 // implements it over its race list; the race window hands the current heat to the helper
@@ -52,6 +54,10 @@ public:
     // seconds; -1 keeps it until the next call. An empty text with 0 clears the line at the
     // next tick.
     void ZeigeStatusText(const QString& text, qint32 sekunden);
+    // A notice the race director must read (a device's lost or approximate lap): shown before
+    // any other text waiting; notices that come in the same tick are shown one after another,
+    // each for a second.
+    void ZeigeHinweis(const QString& text, qint32 sekunden);
 
     // The 200 ms tick of the race window: status line, false-start and security-time messages,
     // penalty texts and output 27, live series positions, remaining laps, displayed race times
@@ -95,11 +101,13 @@ private:
     void StrafTexte();
     void StrafPunkteSchritt();
 
-    mutable std::mutex m_Sperre; // guards the four status fields below
+    mutable std::mutex m_Sperre; // guards the status fields below
     QString m_WartenderText;
     qint32 m_WartendeDauer = 0; // seconds, -1 = until replaced
     bool m_TextWartet = false;
-    qint32 m_Restzeit = 0; // ms
+    qint32 m_Restzeit = 0;                             // ms
+    std::deque<std::pair<QString, qint32>> m_Hinweise; // waiting notices, seconds
+    qint32 m_Schonzeit = 0; // ms the notice shown stays before any other text
 
     qint32 m_Tick = 0;                                                           // 0..10
     LkArray<qint32, 1, 8> m_GeseheneRunde = LkArray<qint32, 1, 8>::Gefuellt(-1); // gaps

@@ -18,7 +18,7 @@ void TKernelUsbSenke::Hinweis(const QString& text)
 {
     // Long enough to be read during a race; the system log keeps every one.
     if (AusgabeHelper)
-        AusgabeHelper->ZeigeStatusText(text, 20);
+        AusgabeHelper->ZeigeHinweis(text, 20);
 }
 
 TKernelUsbSenke& KernelUsbSenke()

@@ -69,6 +69,24 @@ TEST_F(AusgabeHelper, StatusLineKeepsItsDuration)
     EXPECT_TRUE(SingleAusgabe->StatusText.isEmpty());
 }
 
+TEST_F(AusgabeHelper, NoticesOfOneTickAreShownOneAfterAnother)
+{
+    // Both boxes tell of a lost lap in the same tick, and the window sets its text meanwhile:
+    // the first notice is shown for a second, then the second, then the window's text.
+    const QString box0 = QStringLiteral("USB-Box SensorModul0: Antwort gestört, Spur 1");
+    const QString box1 = QStringLiteral("USB-Box SensorModul1: Antwort gestört, Spur 2");
+    Helper.ZeigeHinweis(box0, 20);
+    Helper.ZeigeHinweis(box1, 20);
+    Helper.Aktualisieren();
+    EXPECT_EQ(SingleAusgabe->StatusText, box0);
+    Helper.ZeigeStatusText(QStringLiteral("Tank leer"), 5);
+    EXPECT_EQ(TicksBisAenderung(), 5) << "a second of 200 ms ticks";
+    EXPECT_EQ(SingleAusgabe->StatusText, box1);
+    EXPECT_EQ(TicksBisAenderung(), 1) << "the last notice is replaced as any text";
+    EXPECT_EQ(SingleAusgabe->StatusText, QStringLiteral("Tank leer"));
+    EXPECT_EQ(TicksBisAenderung(), 25) << "5 s";
+}
+
 TEST_F(AusgabeHelper, SecurityTimeMessageFollowsTheSettingsVersion)
 {
     struct tFall

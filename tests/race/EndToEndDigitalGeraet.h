@@ -73,6 +73,8 @@ public:
         Emulator.reset();
     }
 
+    bool IstBox() const { return m_Geraet == tE2EGeraet::Box; }
+
     // The device as the track's timing device in `liste`; the Control Unit's start lights
     // leave the start to the race window's own.
     void TrageEin(TDevList& liste) const

@@ -98,12 +98,7 @@ protected:
     // stored, as the series explorer leaves it.
     void Durchgang()
     {
-        if (Digital()) {
-            DigitaleBahn();
-            m_Geraet.TrageEin(*Bahnliste);
-        } else {
-            Bahn();
-        }
+        StreckeFuer(m_Geraet);
         ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), Single(), Team(),
                                                    [](int r, int p) { return StartName(r, p); }));
     }

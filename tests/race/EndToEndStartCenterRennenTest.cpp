@@ -96,12 +96,7 @@ protected:
     // driver change that waits for the user.
     void Strecke()
     {
-        if (Box()) {
-            Bahn();
-        } else {
-            DigitaleBahn();
-            m_Geraet.TrageEin(*Bahnliste);
-        }
+        StreckeFuer(m_Geraet);
         Rennbildschirm(QStringLiteral("Test"));
         ASSERT_NO_FATAL_FAILURE(TestBildschirmFuerAlleArten(Ordner.DatenPfad()));
         tSession& s = GlobalData->Session;

@@ -139,12 +139,7 @@ protected:
     // The case's track and the heat of the two races, stored; the race window open.
     void OeffneDurchgang()
     {
-        if (Digital()) {
-            DigitaleBahn();
-            m_Geraet.TrageEin(*Bahnliste);
-        } else {
-            Bahn();
-        }
+        StreckeFuer(m_Geraet);
         ASSERT_NO_FATAL_FAILURE(AbendMitZweiRennen(Digital(), false, Team(), Start));
         if (Team()) {
             ASSERT_NO_FATAL_FAILURE(Teams());

@@ -3,13 +3,12 @@
 // the program simulates the fuel (10 % a lap) and lane 1's pit sensors (entry on input 3, exit on
 // input 4) let its car refuel. Anna's fuel falls lap by lap, she stops in the pit lane and is
 // refuelled to full; every lap row carries the car's level, the lap of a stop the program refuels
-// its pit time, and the single-lap page shows them. Healthy, the race runs to its end;
-// with the device gone for good after the stop, the race ends with its standings and its lap
-// rows (levels included) stored once, the message names the device and "LogSystem.txt", and
-// with the device back the next race starts on a full tank. With the unit unplugged for about a
-// second after the stop (Bernd passes meanwhile, the unit keeps the pass) and plugged back on
-// another path, the race goes on to its end with every lap and level, the one across the outage
-// too.
+// its pit time, and the single-lap page shows them. Healthy, the race runs to its end; with the
+// device gone for good after the stop, the race ends with its standings and its lap rows (levels
+// included) stored once, the message names the device and "LogSystem.txt", and with the device
+// back the next race starts on a full tank. With the device unplugged for about a second after the
+// stop (a car passes meanwhile, the device keeps the pass) and plugged back on another path, the
+// race goes on to its end with every lap and level, the one across the outage too.
 #include "EndToEndDigitalGeraet.h"
 #include "EndToEndStatistik.h"
 #include "RennScreenTest.h"
@@ -302,20 +301,32 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
 
     if (GetParam().Fehler != tTankenFehler::Weg) {
         if (GetParam().Fehler == tTankenFehler::Kurz) {
-            // About a second away; Bernd passes meanwhile and the unit keeps the pass.
-            m_Geraet.Abstecken();
-            QElapsedTimer weg;
-            weg.start();
-            ASSERT_NO_FATAL_FAILURE(Pass(2));
-            ASSERT_TRUE(WarteBis([&weg] { return weg.elapsed() >= 1000; }));
-            ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(false, *Bahnliste));
-            EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
-                << GezeigteStatusTexte().join(" | ").toStdString();
-            ASSERT_TRUE(Runden(3, 3)) << TankenSlot(1).Runde << " " << TankenSlot(2).Runde;
-            EXPECT_EQ(TankenSlot(1).TankStopps, 1);
-            EXPECT_EQ(RaceState(), rsLaeuft);
-            ASSERT_NO_FATAL_FAILURE(Pass(1));
-            ASSERT_NO_FATAL_FAILURE(Pass(2));
+            if (Box()) {
+                // Anna finishes meanwhile, the box keeps her pass.
+                Abstecken();
+                ASSERT_NO_FATAL_FAILURE(Pass(1));
+                ASSERT_TRUE(WarteBis([&] { return UsbFehlerInFolge() >= 10; }));
+                ASSERT_NO_FATAL_FAILURE(Anstecken());
+                EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+                    << GezeigteStatusTexte().join(" | ").toStdString();
+                ASSERT_NO_FATAL_FAILURE(Pass(2));
+                ASSERT_NO_FATAL_FAILURE(Pass(2));
+            } else {
+                // Bernd passes meanwhile and the unit keeps the pass.
+                m_Geraet.Abstecken();
+                QElapsedTimer weg;
+                weg.start();
+                ASSERT_NO_FATAL_FAILURE(Pass(2));
+                ASSERT_TRUE(WarteBis([&weg] { return weg.elapsed() >= 1000; }));
+                ASSERT_NO_FATAL_FAILURE(m_Geraet.Anstecken(false, *Bahnliste));
+                EXPECT_TRUE(StatusZeigte(QStringLiteral("wieder")))
+                    << GezeigteStatusTexte().join(" | ").toStdString();
+                ASSERT_TRUE(Runden(3, 3)) << TankenSlot(1).Runde << " " << TankenSlot(2).Runde;
+                EXPECT_EQ(TankenSlot(1).TankStopps, 1);
+                EXPECT_EQ(RaceState(), rsLaeuft);
+                ASSERT_NO_FATAL_FAILURE(Pass(1));
+                ASSERT_NO_FATAL_FAILURE(Pass(2));
+            }
         } else {
             ASSERT_NO_FATAL_FAILURE(Pass(1));
             ASSERT_NO_FATAL_FAILURE(Pass(2));
@@ -360,6 +371,7 @@ TEST_P(EndToEndTanken, FuelFallsThePitStopRefuelsAndEveryLapKeepsItsLevel)
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EndToEndTanken,
     ::testing::Values(tTankenFall{"BoxGesund", tE2EGeraet::Box, tTankenFehler::Keiner},
+                      tTankenFall{"BoxKurz", tE2EGeraet::Box, tTankenFehler::Kurz},
                       tTankenFall{"BoxWeg", tE2EGeraet::Box, tTankenFehler::Weg},
                       tTankenFall{"ControlUnitGesund", tE2EGeraet::ControlUnit,
                                   tTankenFehler::Keiner},

@@ -180,6 +180,18 @@ protected:
             box->Schaltregel[f + 1][0][f].Aktiv = true;
     }
 
+    // The track of a race on `geraet` (a TDigitalesGeraet): the analogue track on the box, else
+    // the digital track with the device as its timing device.
+    template <class Geraet> void StreckeFuer(const Geraet& geraet)
+    {
+        if (geraet.IstBox()) {
+            Bahn();
+            return;
+        }
+        DigitaleBahn();
+        geraet.TrageEin(*Bahnliste);
+    }
+
     // A digital track of two lanes, its cars found by their codes, with Anna and Bernd; its
     // timing device is the caller's.
     static void DigitaleBahn()
