@@ -174,14 +174,27 @@ void TCUComPort::NimmSpaetenRahmen(const QByteArray& a)
     if (a.size() <= CU_POLL_KOPF_LAENGE || a[1] == CU_STATUS_ART)
         return;
     const QByteArray rahmen = a.mid(1);
-    // The line sent the answer twice.
-    if (rahmen == m_Geliefert ||
-        (!m_SpaeteAntworten.empty() && rahmen == m_SpaeteAntworten.back())) {
-        LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(a));
+    if (VerwirfZwilling(rahmen))
         return;
-    }
     m_SpaeteAntworten.push_back(rahmen);
     LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(a));
+}
+
+bool TCUComPort::VerwirfZwilling(const QByteArray& rahmen)
+{
+    const auto gleich = [&rahmen](const QByteArray& r) { return r == rahmen; };
+    if (std::none_of(m_Geliefert.begin(), m_Geliefert.end(), gleich) &&
+        std::none_of(m_SpaeteAntworten.begin(), m_SpaeteAntworten.end(), gleich))
+        return false;
+    LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(CU_BEFEHL_POLL + rahmen));
+    return true;
+}
+
+void TCUComPort::MerkeGeliefert(const QByteArray& rahmen)
+{
+    m_Geliefert.push_back(rahmen);
+    if (m_Geliefert.size() > GeliefertMerken)
+        m_Geliefert.pop_front();
 }
 
 TCUComPort::tRest TCUComPort::RestVorAntwort(QByteArray& rahmen)
@@ -194,10 +207,8 @@ TCUComPort::tRest TCUComPort::RestVorAntwort(QByteArray& rahmen)
     case tTeil::Ganz:
         if (ganz.size() <= CU_POLL_KOPF_LAENGE || ganz[1] == CU_STATUS_ART)
             return tRest::Keiner;
-        if (ganz.mid(1) == m_Geliefert) {
-            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(ganz));
+        if (VerwirfZwilling(ganz.mid(1)))
             return tRest::Keiner;
-        }
         rahmen = ganz;
         return tRest::Geliefert;
     case tTeil::Offen:
@@ -530,7 +541,7 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
     if (NimmSpaeteAntwort(false, antwort.Zeichen)) {
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Frueher = m_Frueher = true;
-        m_Geliefert = antwort.Zeichen;
+        MerkeGeliefert(antwort.Zeichen);
         return true;
     }
     Befehl(CU_BEFEHL_POLL);
@@ -541,7 +552,8 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
         // This poll's own answer follows: read as a late one.
         m_Ausstehend = tAusstehend::Offen;
         antwort.Art = tCuPollAntwort::Ereignis;
-        antwort.Zeichen = m_Geliefert = kopf.mid(1);
+        antwort.Zeichen = kopf.mid(1);
+        MerkeGeliefert(antwort.Zeichen);
         antwort.Frueher = m_Frueher = true;
         return true;
     case tRest::Stumm:
@@ -595,9 +607,15 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
             antwort.Art = tCuPollAntwort::Abgebrochen;
             return true;
         }
+        if (VerwirfZwilling(art + rest)) {
+            // A twin sent ahead of this poll's own answer, which follows: read as a late one.
+            m_Ausstehend = tAusstehend::Offen;
+            antwort.Frueher = m_Frueher = true;
+            return true;
+        }
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Zeichen = art + rest;
-        m_Geliefert = antwort.Zeichen;
+        MerkeGeliefert(antwort.Zeichen);
         return true;
     }
     return true;
@@ -725,6 +743,12 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
         // failure.
         return !m_Port.Aufgelegt() && !Abgebrochen();
     }
+    if (VerwirfZwilling(art + daten)) {
+        // A twin sent ahead of this poll's own answer, which follows: read as a late one.
+        m_Ausstehend = tAusstehend::Offen;
+        m_Frueher = true;
+        return true;
+    }
     return NimmRzErkennung(art[0], daten, timer, detektor);
 }
 
@@ -736,7 +760,7 @@ bool TCUComPort::NimmRzErkennung(char art, const QByteArray& daten, uint32_t& ti
         m_Meldung.Fehler(QStringLiteral("Prüfsummenfehler aufgetreten"));
         return true;
     }
-    m_Geliefert = art + daten;
+    MerkeGeliefert(art + daten);
     timer = t;
     detektor = nummer;
     return true;
