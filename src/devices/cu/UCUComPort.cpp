@@ -147,11 +147,20 @@ void TCUComPort::HoleSpaeteAntwort()
         NimmSpaetenRahmen(rahmen);
         gefunden = true;
     }
-    while (m_Teil.isEmpty() && Wartend() > 0 && m_SpaeteAntworten.size() < hoechstens) {
+    // Dropped only after a garbled frame or a full queue: bytes that come after the look that
+    // found the line empty are read with the next command's answer.
+    bool verwerfen = false;
+    while (m_Teil.isEmpty() && Wartend() > 0) {
+        if (m_SpaeteAntworten.size() >= hoechstens) {
+            verwerfen = true;
+            break;
+        }
         QByteArray a = Fortsetzung(CU_POLL_KOPF_LAENGE);
         const int laenge = CuAntwortLaenge(a, m_SpaetRz);
-        if (laenge < 0)
+        if (laenge < 0) {
+            verwerfen = true;
             break;
+        }
         if (laenge > a.size())
             a += Fortsetzung(laenge - int(a.size()));
         if (laenge == 0 || a.size() < laenge) {
@@ -162,7 +171,7 @@ void TCUComPort::HoleSpaeteAntwort()
         NimmSpaetenRahmen(a);
     }
     // A kept cut answer read all that came: what comes now may be its rest.
-    if (m_Teil.isEmpty())
+    if (verwerfen && m_Teil.isEmpty())
         VerwirfWartende();
     // An answer given up on has come, or a poll that read one has had its own answer's time.
     if (gefunden || m_Ausstehend == tAusstehend::Gelesen)

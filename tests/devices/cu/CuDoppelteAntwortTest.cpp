@@ -1,6 +1,7 @@
 // A poll answer with a pass that the line sends twice: the twin may come right after it, with
 // the next poll's answer, after the answer was read late, or after a newer pass. Each pass is
 // delivered once and in order, and the pass after the twin is not lost.
+#include "CuPollHilfe.h"
 #include "CuTestUmgebung.h"
 
 #include "common/WarteBis.h"
@@ -9,8 +10,6 @@
 #include "devices/cu/UCuMeldung.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,28 +36,6 @@ struct tCuDoppeltFall
     *os << fall.Name;
 }
 
-// Holds a piece of an answer until Oeffne.
-class TCuZwillingTor
-{
-public:
-    void Warte()
-    {
-        std::unique_lock lock(m_Sperre);
-        m_Offen.wait_for(lock, std::chrono::seconds(30), [this] { return m_Auf; });
-    }
-    void Oeffne()
-    {
-        std::lock_guard lock(m_Sperre);
-        m_Auf = true;
-        m_Offen.notify_all();
-    }
-
-private:
-    std::mutex m_Sperre;
-    std::condition_variable m_Offen;
-    bool m_Auf = false;
-};
-
 class CuDoppelteAntwort : public CuTestUmgebung,
                           public ::testing::WithParamInterface<tCuDoppeltFall>
 {
@@ -78,25 +55,9 @@ TEST_P(CuDoppelteAntwort, EachPassCountsOnceAndInOrder)
     port.SetzeAntwortFrist(2000);
 
     std::vector<uint32_t> geliefert;
-    auto poll = [&] {
-        if (rz) {
-            uint32_t timer = 0;
-            int detektor = 0;
-            port.LeseRzTimer(timer, detektor);
-            if (detektor != 0)
-                geliefert.push_back(timer);
-            return;
-        }
-        tCuPollAntwort a;
-        port.Poll(a);
-        tCuZeitEreignis e;
-        QString fehler;
-        if (a.Art == tCuPollAntwort::Ereignis &&
-            CU_DekodiereZeitEreignis(a.Zeichen, e, fehler) == tCuDekodiert::Ok)
-            geliefert.push_back(e.Timer);
-    };
+    auto poll = [&] { CU_PollUndSammle(port, rz, geliefert); };
 
-    TCuZwillingTor tor;
+    TCuTor tor;
     std::atomic<int> paesse{0};
     std::atomic<int> ersterLaenge{0};
     QByteArray erster; // written on the emulator's thread before the second pass is queued
