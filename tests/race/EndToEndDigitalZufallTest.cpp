@@ -27,6 +27,7 @@
 
 #include "common/LogUmleitung.h"
 #include "common/ZufallsSeed.h"
+#include "core/UExtendedKonfig.h"
 #include "devices/cu/UCuCodec.h"
 #include "race/UAuswahlFahrer.h"
 #include "race/ui/FoTrainingSlotwechsel.h"
@@ -209,6 +210,9 @@ protected:
         if (Ble())
             m_Ble.Starte();
         m_Log.emplace(Ordner.DatenPfad());
+        // The link's log tells a failure's story: answers dropped as doubles, read late, cut.
+        ExtendedKonfig->LogCaRzCU = true;
+        ExtendedKonfig->UebergebeLogSchalter();
         StatistikHelper->Frage = [this](const QString& frage) {
             m_Fragen << frage;
             return true;
@@ -501,6 +505,21 @@ protected:
         return pause;
     }
 
+    // The serial link's lines about answers it dropped as doubles, read late or joined, and the
+    // passes the race clock held, for a failure's message.
+    std::string Leitungslog() const
+    {
+        const QString log = QString::fromUtf8(
+            LiesLogDatei(QDir(Ordner.DatenPfad()).filePath(QStringLiteral("LogCaRzCu.txt"))));
+        static const QRegularExpression zeile(
+            QStringLiteral("Doppelte Antwort|Verspätete Antwort|Abgeschnittene Antwort|Timer "
+                           "zurück|Antwort ohne Echo"));
+        QStringList treffer = log.split(QLatin1Char('\n')).filter(zeile);
+        if (treffer.size() > 80)
+            treffer = treffer.mid(treffer.size() - 80);
+        return "\nlink log:\n" + treffer.join(QLatin1Char('\n')).toStdString();
+    }
+
     // Per car code: by how much the program said its laps across a restart may be off.
     std::map<int, int64_t> Ungefaehr() const
     {
@@ -593,7 +612,7 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
         return RundenVon(Kode(0)) == plan.Runden && RundenVon(Kode(1)) == plan.Runden;
     })) << "laps counted: "
         << RundenVon(Kode(0)) << " " << RundenVon(Kode(1)) << ", late answers " << leitung->Spaet
-        << ", doubled " << leitung->Doppelt;
+        << ", doubled " << leitung->Doppelt << Leitungslog();
     // The counted laps stay what they are (a doubled answer counts once).
     ASSERT_FALSE(
         WarteBis([&] { return RundenVon(Kode(0)) + RundenVon(Kode(1)) > 2 * plan.Runden; }, 300));
@@ -655,7 +674,8 @@ TEST_P(EndToEndDigitalZufall, EveryPassCountsAndTheRunIsStoredOnceWhateverTheUni
             QRegularExpression(QStringLiteral("^%1\\|").arg(QRegularExpression::escape(fahrer))));
         const auto u = ungefaehr.find(Kode(c));
         ASSERT_NO_FATAL_FAILURE(PruefeRunden(c, fahrer, eigene, pause,
-                                             u == ungefaehr.end() ? 0 : u->second, runden[c]));
+                                             u == ungefaehr.end() ? 0 : u->second, runden[c]))
+            << Leitungslog();
     }
     std::cout << "[ figures  ] " << fall.Name << ": " << m_Passe[0].size() + m_Passe[1].size()
               << " passes, " << m_Linie << " restarts, " << leitung->Spaet << " late and "

@@ -147,11 +147,20 @@ void TCUComPort::HoleSpaeteAntwort()
         NimmSpaetenRahmen(rahmen);
         gefunden = true;
     }
-    while (m_Teil.isEmpty() && Wartend() > 0 && m_SpaeteAntworten.size() < hoechstens) {
+    // Dropped only after a garbled frame or a full queue: bytes that come after the look that
+    // found the line empty are read with the next command's answer.
+    bool verwerfen = false;
+    while (m_Teil.isEmpty() && Wartend() > 0) {
+        if (m_SpaeteAntworten.size() >= hoechstens) {
+            verwerfen = true;
+            break;
+        }
         QByteArray a = Fortsetzung(CU_POLL_KOPF_LAENGE);
         const int laenge = CuAntwortLaenge(a, m_SpaetRz);
-        if (laenge < 0)
+        if (laenge < 0) {
+            verwerfen = true;
             break;
+        }
         if (laenge > a.size())
             a += Fortsetzung(laenge - int(a.size()));
         if (laenge == 0 || a.size() < laenge) {
@@ -162,7 +171,7 @@ void TCUComPort::HoleSpaeteAntwort()
         NimmSpaetenRahmen(a);
     }
     // A kept cut answer read all that came: what comes now may be its rest.
-    if (m_Teil.isEmpty())
+    if (verwerfen && m_Teil.isEmpty())
         VerwirfWartende();
     // An answer given up on has come, or a poll that read one has had its own answer's time.
     if (gefunden || m_Ausstehend == tAusstehend::Gelesen)
@@ -174,14 +183,27 @@ void TCUComPort::NimmSpaetenRahmen(const QByteArray& a)
     if (a.size() <= CU_POLL_KOPF_LAENGE || a[1] == CU_STATUS_ART)
         return;
     const QByteArray rahmen = a.mid(1);
-    // The line sent the answer twice.
-    if (rahmen == m_Geliefert ||
-        (!m_SpaeteAntworten.empty() && rahmen == m_SpaeteAntworten.back())) {
-        LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(a));
+    if (VerwirfZwilling(rahmen))
         return;
-    }
     m_SpaeteAntworten.push_back(rahmen);
     LogCaRzCu(QStringLiteral("Verspätete Antwort gelesen: ") + CU_HexText(a));
+}
+
+bool TCUComPort::VerwirfZwilling(const QByteArray& rahmen)
+{
+    const auto gleich = [&rahmen](const QByteArray& r) { return r == rahmen; };
+    if (std::none_of(m_Geliefert.begin(), m_Geliefert.end(), gleich) &&
+        std::none_of(m_SpaeteAntworten.begin(), m_SpaeteAntworten.end(), gleich))
+        return false;
+    LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(CU_BEFEHL_POLL + rahmen));
+    return true;
+}
+
+void TCUComPort::MerkeGeliefert(const QByteArray& rahmen)
+{
+    m_Geliefert.push_back(rahmen);
+    if (m_Geliefert.size() > GeliefertMerken)
+        m_Geliefert.pop_front();
 }
 
 TCUComPort::tRest TCUComPort::RestVorAntwort(QByteArray& rahmen)
@@ -194,10 +216,8 @@ TCUComPort::tRest TCUComPort::RestVorAntwort(QByteArray& rahmen)
     case tTeil::Ganz:
         if (ganz.size() <= CU_POLL_KOPF_LAENGE || ganz[1] == CU_STATUS_ART)
             return tRest::Keiner;
-        if (ganz.mid(1) == m_Geliefert) {
-            LogCaRzCu(QStringLiteral("Doppelte Antwort verworfen: ") + CU_HexText(ganz));
+        if (VerwirfZwilling(ganz.mid(1)))
             return tRest::Keiner;
-        }
         rahmen = ganz;
         return tRest::Geliefert;
     case tTeil::Offen:
@@ -530,7 +550,7 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
     if (NimmSpaeteAntwort(false, antwort.Zeichen)) {
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Frueher = m_Frueher = true;
-        m_Geliefert = antwort.Zeichen;
+        MerkeGeliefert(antwort.Zeichen);
         return true;
     }
     Befehl(CU_BEFEHL_POLL);
@@ -541,7 +561,8 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
         // This poll's own answer follows: read as a late one.
         m_Ausstehend = tAusstehend::Offen;
         antwort.Art = tCuPollAntwort::Ereignis;
-        antwort.Zeichen = m_Geliefert = kopf.mid(1);
+        antwort.Zeichen = kopf.mid(1);
+        MerkeGeliefert(antwort.Zeichen);
         antwort.Frueher = m_Frueher = true;
         return true;
     case tRest::Stumm:
@@ -595,9 +616,15 @@ bool TCUComPort::Poll(tCuPollAntwort& antwort)
             antwort.Art = tCuPollAntwort::Abgebrochen;
             return true;
         }
+        if (VerwirfZwilling(art + rest)) {
+            // A twin sent ahead of this poll's own answer, which follows: read as a late one.
+            m_Ausstehend = tAusstehend::Offen;
+            antwort.Frueher = m_Frueher = true;
+            return true;
+        }
         antwort.Art = tCuPollAntwort::Ereignis;
         antwort.Zeichen = art + rest;
-        m_Geliefert = antwort.Zeichen;
+        MerkeGeliefert(antwort.Zeichen);
         return true;
     }
     return true;
@@ -725,6 +752,12 @@ bool TCUComPort::LeseRzTimer(uint32_t& timer, int& detektor)
         // failure.
         return !m_Port.Aufgelegt() && !Abgebrochen();
     }
+    if (VerwirfZwilling(art + daten)) {
+        // A twin sent ahead of this poll's own answer, which follows: read as a late one.
+        m_Ausstehend = tAusstehend::Offen;
+        m_Frueher = true;
+        return true;
+    }
     return NimmRzErkennung(art[0], daten, timer, detektor);
 }
 
@@ -736,7 +769,7 @@ bool TCUComPort::NimmRzErkennung(char art, const QByteArray& daten, uint32_t& ti
         m_Meldung.Fehler(QStringLiteral("Prüfsummenfehler aufgetreten"));
         return true;
     }
-    m_Geliefert = art + daten;
+    MerkeGeliefert(art + daten);
     timer = t;
     detektor = nummer;
     return true;

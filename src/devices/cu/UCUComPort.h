@@ -14,7 +14,8 @@
 // poll cadence goes on. An answer to a poll that came only after the wait for it ended has
 // taken its event out of the device's queue: a timer event in it is delivered by the next
 // Poll, a lap counter's detection by the next LeseRzTimer (the same frame twice, as a line
-// that doubles an answer sends it, is delivered once). Such an answer may come before the
+// that doubles an answer sends it, is delivered once, also where the twin comes as a later
+// poll's answer or after a newer frame). Such an answer may come before the
 // next command or after the next poll was sent (that poll reads it, and its own answer
 // follows), so the line is read before each command and as the purge instead of flushed
 // (events and detections kept, anything else dropped): bytes that come after that look are
@@ -170,8 +171,12 @@ private:
     enum class tRest { Keiner, Geliefert, Stumm, Abgebrochen };
     tRest RestVorAntwort(QByteArray& rahmen);
     // A whole poll answer read late (echo first): an event or detection is kept for delivery,
-    // unless it doubles the one before.
+    // unless it doubles one delivered or kept.
     void NimmSpaetenRahmen(const QByteArray& rahmen);
+    // An event or detection (kind character and the rest) that was delivered or is kept
+    // already: the line sent it twice, and it is logged as dropped.
+    bool VerwirfZwilling(const QByteArray& rahmen);
+    void MerkeGeliefert(const QByteArray& rahmen);
     bool Abgebrochen() const;
     // Before a command, and as the purge: what waits on the line is read. A timer event or
     // detection in an answer to a poll given up on is kept for the next Poll or LeseRzTimer,
@@ -208,7 +213,10 @@ private:
     bool m_Frueher = false; // the last poll's answer may be an earlier poll's
     // Late events or detections, oldest first: kind character and the rest.
     std::deque<QByteArray> m_SpaeteAntworten;
-    QByteArray m_Geliefert; // the last event or detection delivered, the same way
+    // The last events or detections delivered, the same way, newest last: the twin of one may
+    // come after a newer one. A pass's timer makes each frame unique.
+    std::deque<QByteArray> m_Geliefert;
+    static constexpr std::size_t GeliefertMerken = 8;
     QByteArray m_Vorrat;    // bytes read and given back: read before the port's
     QByteArray m_Teil;      // a cut poll answer, echo first, waiting for its rest
     int64_t m_TeilMs = 0;   // when it was cut

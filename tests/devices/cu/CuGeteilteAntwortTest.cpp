@@ -2,6 +2,7 @@
 // then the rest (before the next poll, or after it was sent and ahead of that poll's answer,
 // or never). The pass in it is delivered once and before the next one; a cut answer whose rest
 // never comes is dropped and logged, and the answer after it is not lost.
+#include "CuPollHilfe.h"
 #include "CuTestUmgebung.h"
 
 #include "common/WarteBis.h"
@@ -10,8 +11,6 @@
 #include "devices/cu/UCuMeldung.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,28 +32,6 @@ struct tCuGeteiltFall
     *os << fall.Name;
 }
 
-// Holds the rest of a cut answer until Oeffne.
-class TCuRestTor
-{
-public:
-    void Warte()
-    {
-        std::unique_lock lock(m_Sperre);
-        m_Offen.wait_for(lock, std::chrono::seconds(30), [this] { return m_Auf; });
-    }
-    void Oeffne()
-    {
-        std::lock_guard lock(m_Sperre);
-        m_Auf = true;
-        m_Offen.notify_all();
-    }
-
-private:
-    std::mutex m_Sperre;
-    std::condition_variable m_Offen;
-    bool m_Auf = false;
-};
-
 class CuGeteilteAntwort : public CuTestUmgebung,
                           public ::testing::WithParamInterface<tCuGeteiltFall>
 {
@@ -75,25 +52,9 @@ TEST_P(CuGeteilteAntwort, ThePassInItCountsOnceAndInOrder)
 
     // The polls' passes as timers, in the order delivered.
     std::vector<uint32_t> geliefert;
-    auto poll = [&] {
-        if (rz) {
-            uint32_t timer = 0;
-            int detektor = 0;
-            port.LeseRzTimer(timer, detektor);
-            if (detektor != 0)
-                geliefert.push_back(timer);
-            return;
-        }
-        tCuPollAntwort a;
-        port.Poll(a);
-        tCuZeitEreignis e;
-        QString fehler;
-        if (a.Art == tCuPollAntwort::Ereignis &&
-            CU_DekodiereZeitEreignis(a.Zeichen, e, fehler) == tCuDekodiert::Ok)
-            geliefert.push_back(e.Timer);
-    };
+    auto poll = [&] { CU_PollUndSammle(port, rz, geliefert); };
 
-    TCuRestTor tor;
+    TCuTor tor; // holds the rest of the cut answer
     std::atomic<bool> geschnitten{false};
     std::atomic<int> restLaenge{0};
     emu.SetzeStueckLeitung([&](QByteArray a) {
