@@ -254,10 +254,12 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     if (!halten && gleicheLinie) {
         int64_t s = m_Versatz + t;
         if (m_Unsicher && m_LeerDavor) {
-            // The line was laid without a pass read as it happens; this one happened between
-            // the empty poll before it and its reading. The line moves there, never to or
-            // before a stamp already given.
-            const int64_t neu = std::max(std::clamp(s, m_LeerDavorPc + m_Lage, pc + m_Lage),
+            // The line was laid without a pass read as it happens; this one happened after
+            // the empty poll before it: the line moves on to there, never to or before a stamp
+            // already given. It never moves back: laid later than its pass was read (what its
+            // restart needed took more than the device stayed on), the car's lap on one timer
+            // from its stamped pass is the device's own, and moved back it would come out short.
+            const int64_t neu = std::max(std::max(s, m_LeerDavorPc + m_Lage),
                                          m_HoechsterStempel + 1);
             m_Versatz += neu - s;
             s = neu;

@@ -119,8 +119,10 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // lies ahead of its pass, yet no earlier after the line before than what its restart needs for
 // each car's lap across it (as far as its readings allow), so none of those laps loses its pass
 // to a security time. The next pass read as it happens on that line then brings the line to the
-// clock: between the empty poll before it and its reading, never to or before a stamp already
-// given; that lap is long by what the early placement missed, short by at most a poll period.
+// clock: on to the empty poll before it, never to or before a stamp already given, and never
+// back (where what its restart needed laid it later than the pass was read, the laps on that
+// timer are the device's own); that lap is long by what the early placement missed, short by at
+// most a poll period.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr

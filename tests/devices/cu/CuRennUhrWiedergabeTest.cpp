@@ -385,6 +385,12 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // after the line before made car 5's lap across the restart 669 ms, refused by the
         // security time (1000 ms).
         "cu-blind-ohne-bekanntes-tempo.txt",
+        // A lap counter's cut of 18 s whose queue holds a restarted line, laid blindly after 30 s
+        // of empty polls: what each car's lap across the restart needed (nine tenths of its
+        // fastest) laid it 151 ms later than it lay. The next pass read as it happens, 42 s on,
+        // moved the line back to its reading, and every car's lap on that one timer came out
+        // 150 ms short.
+        "rz-blind-gelegt-spaeter-als-gelesen.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));
