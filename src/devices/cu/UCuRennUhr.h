@@ -365,6 +365,9 @@ private:
     // The lap a car's lap at a sensor is measured against: its fastest there on one timer, stamped
     // or held (of two laps at least); INT64_MAX where nothing tells its pace.
     int64_t Bezug(int nummer, int gruppe) const;
+    // The lap too short a lap is measured against: Bezug; where nothing tells the car's pace,
+    // the security time's (no lap under it is one on one timer); INT64_MAX without one.
+    int64_t KuerzesteBezug(int nummer, int gruppe) const;
     // The index of the car's last pass there on the newest held line; SIZE_MAX where none.
     std::size_t LetzterGehalten(int nummer, int gruppe) const;
     // Lines started by a car's too short lap: each restart moved to the pass between the car's
