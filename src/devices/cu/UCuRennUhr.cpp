@@ -254,10 +254,12 @@ void TCuRennUhr::Ereignis(uint32_t timer, int nummer, int gruppe)
     if (!halten && gleicheLinie) {
         int64_t s = m_Versatz + t;
         if (m_Unsicher && m_LeerDavor) {
-            // The line was laid without a pass read as it happens; this one happened between
-            // the empty poll before it and its reading. The line moves there, never to or
-            // before a stamp already given.
-            const int64_t neu = std::max(std::clamp(s, m_LeerDavorPc + m_Lage, pc + m_Lage),
+            // The line was laid without a pass read as it happens; this one happened after
+            // the empty poll before it: the line moves on to there, never to or before a stamp
+            // already given. It never moves back: laid later than its pass was read (what its
+            // restart needed took more than the device stayed on), the car's lap on one timer
+            // from its stamped pass is the device's own, and moved back it would come out short.
+            const int64_t neu = std::max(std::max(s, m_LeerDavorPc + m_Lage),
                                          m_HoechsterStempel + 1);
             m_Versatz += neu - s;
             s = neu;
@@ -680,7 +682,7 @@ bool TCuRennUhr::ZuKurzAlsFortsetzung(std::size_t bis) const
         bool& schon = gesehen[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
         const tRunde& r = m_Runden[std::size_t(g.Nummer)][std::size_t(g.Gruppe)];
         if (!schon && r.Stempel != INT64_MIN &&
-            ZuKurz(m_Versatz + int64_t(g.Timer) - r.Stempel, Bezug(g.Nummer, g.Gruppe)))
+            ZuKurz(m_Versatz + int64_t(g.Timer) - r.Stempel, KuerzesteBezug(g.Nummer, g.Gruppe)))
             return true;
         schon = true;
     }
@@ -782,6 +784,14 @@ int64_t TCuRennUhr::Bezug(int nummer, int gruppe) const
         if (const tSchnellste f = runden(c); f.Runden >= 2)
             feld = std::min(feld, f.Schnellste);
     return feld == INT64_MAX ? INT64_MAX : std::min(eigene.Schnellste, feld * 9 / 8);
+}
+
+int64_t TCuRennUhr::KuerzesteBezug(int nummer, int gruppe) const
+{
+    const int64_t bezug = Bezug(nummer, gruppe);
+    // Where nothing tells the pace, no lap under the security time is one (its pass would be
+    // refused): measured as ZuKurz measures, against three halves of it.
+    return bezug != INT64_MAX || m_Sicherheitszeit <= 0 ? bezug : m_Sicherheitszeit * 3 / 2;
 }
 
 void TCuRennUhr::VerlegeTeilungen()
@@ -992,7 +1002,8 @@ int TCuRennUhr::PaareWennGeteilt(std::size_t von, std::size_t j, std::size_t bis
                 const int64_t runde = int64_t(h.Timer) - g.Timer;
                 const int64_t bezug = tempi ? BezugOhne(*tempi, g.Nummer, g.Gruppe, runde)
                                             : Bezug(g.Nummer, g.Gruppe);
-                if (h.Timer < g.Timer || ZuKurz(runde, bezug))
+                if (h.Timer < g.Timer ||
+                    ZuKurz(runde, tempi ? bezug : KuerzesteBezug(g.Nummer, g.Gruppe)))
                     return INT_MIN;
                 // A lap of a car whose pace nothing tells is no evidence for one place; one
                 // that comes out far below the car's pace, though not too short for one timer,
@@ -1029,7 +1040,7 @@ bool TCuRennUhr::ZuKurzNachLetzter(uint32_t timer, int nummer, int gruppe, bool 
     // Before the car's last pass there among held passes: a car's passes at one sensor come in
     // their order, also before it has a lap on one timer.
     return letzter != INT64_MIN && ((gehalten && int64_t(timer) < letzter) ||
-                                    ZuKurz(int64_t(timer) - letzter, Bezug(nummer, gruppe)));
+                                    ZuKurz(int64_t(timer) - letzter, KuerzesteBezug(nummer, gruppe)));
 }
 
 void TCuRennUhr::Stemple(int64_t stempel, tStempel art, uint32_t timer, int nummer, int gruppe,

@@ -119,8 +119,10 @@ extern std::atomic<TCuUhrAufzeichnung*> CU_UhrAufzeichnung;
 // lies ahead of its pass, yet no earlier after the line before than what its restart needs for
 // each car's lap across it (as far as its readings allow), so none of those laps loses its pass
 // to a security time. The next pass read as it happens on that line then brings the line to the
-// clock: between the empty poll before it and its reading, never to or before a stamp already
-// given; that lap is long by what the early placement missed, short by at most a poll period.
+// clock: on to the empty poll before it, never to or before a stamp already given, and never
+// back (where what its restart needed laid it later than the pass was read, the laps on that
+// timer are the device's own); that lap is long by what the early placement missed, short by at
+// most a poll period.
 //
 // Threads: belongs to the cycle that owns it.
 class TCuRennUhr
@@ -363,6 +365,9 @@ private:
     // The lap a car's lap at a sensor is measured against: its fastest there on one timer, stamped
     // or held (of two laps at least); INT64_MAX where nothing tells its pace.
     int64_t Bezug(int nummer, int gruppe) const;
+    // The lap too short a lap is measured against: Bezug; where nothing tells the car's pace,
+    // the security time's (no lap under it is one on one timer); INT64_MAX without one.
+    int64_t KuerzesteBezug(int nummer, int gruppe) const;
     // The index of the car's last pass there on the newest held line; SIZE_MAX where none.
     std::size_t LetzterGehalten(int nummer, int gruppe) const;
     // Lines started by a car's too short lap: each restart moved to the pass between the car's

@@ -385,6 +385,21 @@ TEST(CuRennUhrWiedergabe, RacesTheRuleGotWrongKeepTheirLaps)
         // after the line before made car 5's lap across the restart 669 ms, refused by the
         // security time (1000 ms).
         "cu-blind-ohne-bekanntes-tempo.txt",
+        // A lap counter's cut of 18 s whose queue holds a restarted line, laid blindly after 30 s
+        // of empty polls: what each car's lap across the restart needed (nine tenths of its
+        // fastest) laid it 151 ms later than it lay. The next pass read as it happens, 42 s on,
+        // moved the line back to its reading, and every car's lap on that one timer came out
+        // 150 ms short.
+        "rz-blind-gelegt-spaeter-als-gelesen.txt",
+        // Restarts at 1.0 and 1.9 s, before any car had a lap: car 4's 45 queued behind the next
+        // line's 958 and 762 (a fall under UmordnungMs) was laid on their line, 542 ms after its
+        // last pass, and refused by the security time (1000 ms); its next lap came out 2536 ms for
+        // 1571. Where nothing tells a car's pace, a lap under the security time is too short for
+        // one timer.
+        "cu-zwei-neustarts-vor-bekanntem-tempo.txt",
+        // A cut of 8 s after car 3's 450 read as it happens: its 590 in the queue, 140 ms on, lies
+        // on a timer restarted since; taken for one timer, its lap came out 683 ms and was refused.
+        "cu-kurze-runde-unter-sicherheitszeit.txt",
     };
     for (const char* name : aufzeichnungen)
         PruefeWiedergabe(QString::fromLatin1(name));

@@ -9,9 +9,10 @@
 // brought to the clock by the next pass read as it happens: that lap is long by no more than
 // was open and short by no more than the poll period), and races that end while a restarted
 // line's passes are held. The device's oscillator runs off the PC's counter by as much as the
-// race clock allows for (TCuRennUhr::GangPpm), either way. Each race runs on a clock that goes
-// `Zeitraffer` times faster than the wall clock: the threads' PC counter and pauses, and the
-// device's timers the test hands the emulator.
+// race clock allows for (TCuRennUhr::GangPpm), either way: the test's `timer()` applies that
+// drift to each pass's timer before it hands the pass to the emulator, which reports it as
+// given. Each race runs on a clock that goes `Zeitraffer` times faster than the wall clock: the
+// threads' PC counter and pauses, and the device's timers.
 //
 // What must hold in every race: every pass counts (also with a security time of 1000 ms), no
 // lap is zero or negative, a lap between two passes on one device timer is exactly the
